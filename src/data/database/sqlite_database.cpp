@@ -1,0 +1,328 @@
+#include "data/database/sqlite_database.h"
+
+#include "foundation/errors/app_error.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace tessavane {
+namespace {
+
+// SQLite keeps its temporary files in the user's temporary folder instead of the working directory.
+void pointTemporaryFolderOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::error_code error;
+        const auto folder = std::filesystem::temp_directory_path(error).string();
+        if (error || folder.empty()) {
+            return;
+        }
+        auto* copy = static_cast<char*>(sqlite3_malloc(static_cast<int>(folder.size() + 1)));
+        if (!copy) {
+            return;
+        }
+        std::memcpy(copy, folder.c_str(), folder.size() + 1);
+        sqlite3_temp_directory = copy;
+    });
+}
+
+SQLiteError openError(sqlite3* handle, const char* fallback)
+{
+    if (!handle) {
+        return SQLiteError(1, 1, fallback, std::nullopt, std::nullopt);
+    }
+    const char* message = sqlite3_errmsg(handle);
+    return SQLiteError(sqlite3_errcode(handle), sqlite3_extended_errcode(handle), message ? message : fallback,
+                       std::nullopt, std::nullopt);
+}
+
+std::string percentEncodedPath(const std::string& path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char character : path) {
+        if (std::isalnum(character) || std::strchr("/-._~", character)) {
+            encoded.push_back(static_cast<char>(character));
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(hex[character >> 4]);
+            encoded.push_back(hex[character & 0x0f]);
+        }
+    }
+    return encoded;
+}
+
+std::filesystem::path siblingTemporaryPath(const std::filesystem::path& path)
+{
+    std::random_device device;
+    return path.parent_path() / (path.filename().string() + ".replacing-" + std::to_string(device()));
+}
+
+// Copies `source` to `target` and flushes it to disk, so a rename afterwards never exposes a partial file.
+void copyDurably(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+    const int descriptor = ::open(target.c_str(), O_RDONLY);
+    if (descriptor < 0) {
+        throw std::filesystem::filesystem_error("cannot open copied database", target,
+                                                std::error_code(errno, std::generic_category()));
+    }
+    const int result = ::fsync(descriptor);
+    const int savedErrno = errno;
+    ::close(descriptor);
+    if (result != 0) {
+        throw std::filesystem::filesystem_error("cannot flush copied database", target,
+                                                std::error_code(savedErrno, std::generic_category()));
+    }
+}
+
+} // namespace
+
+SQLiteDatabase::SQLiteDatabase(std::filesystem::path path)
+    : m_path(std::move(path))
+{
+}
+
+SQLiteDatabase::~SQLiteDatabase()
+{
+    close();
+}
+
+void SQLiteDatabase::open()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_writer) {
+        return;
+    }
+    if (m_path.has_parent_path()) {
+        std::filesystem::create_directories(m_path.parent_path());
+    }
+    sqlite3* handle = nullptr;
+    const int result = sqlite3_open_v2(m_path.c_str(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (result != SQLITE_OK || !handle) {
+        auto error = openError(handle, "Unable to open SQLite database");
+        sqlite3_close(handle);
+        throw error;
+    }
+    m_writer = handle;
+    pointTemporaryFolderOnce();
+    configureReadWriteConnection();
+    m_log.info("Opened SQLite database");
+}
+
+void SQLiteDatabase::configureReadWriteConnection()
+{
+    execute("PRAGMA foreign_keys = ON;");
+    execute("PRAGMA journal_mode = WAL;");
+    execute("PRAGMA synchronous = NORMAL;");
+    execute("PRAGMA temp_store = MEMORY;");
+    execute("PRAGMA busy_timeout = 5000;");
+}
+
+void SQLiteDatabase::openReadOnly()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_writer) {
+        return;
+    }
+    const auto absolute = std::filesystem::absolute(m_path).string();
+    const auto uri = "file://" + percentEncodedPath(absolute) + "?immutable=1";
+    sqlite3* handle = nullptr;
+    const int result =
+        sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (result != SQLITE_OK || !handle) {
+        auto error = openError(handle, "Unable to open SQLite database read-only");
+        sqlite3_close(handle);
+        throw error;
+    }
+    m_writer = handle;
+    pointTemporaryFolderOnce();
+    execute("PRAGMA query_only = ON;");
+    execute("PRAGMA busy_timeout = 5000;");
+}
+
+void SQLiteDatabase::close()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_writer) {
+        return;
+    }
+    sqlite3_close(m_writer);
+    m_writer = nullptr;
+}
+
+void SQLiteDatabase::enableDefensiveMode()
+{
+    std::lock_guard lock(m_mutex);
+    requireConnection();
+    sqlite3_db_config(m_writer, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_writer, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    execute("PRAGMA trusted_schema = OFF;");
+}
+
+std::int64_t SQLiteDatabase::currentSQLOperationCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sqlOperationCount;
+}
+
+void SQLiteDatabase::resetSQLOperationCount()
+{
+    std::lock_guard lock(m_mutex);
+    m_sqlOperationCount = 0;
+}
+
+void SQLiteDatabase::requireConnection() const
+{
+    if (!m_writer) {
+        throw AppError::database("Database is not open");
+    }
+}
+
+void SQLiteDatabase::execute(std::string_view sql)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_sqlOperationCount;
+    requireConnection();
+    const std::string text(sql);
+    char* errorText = nullptr;
+    const int result = sqlite3_exec(m_writer, text.c_str(), nullptr, nullptr, &errorText);
+    std::optional<std::string> message;
+    if (errorText) {
+        message = errorText;
+        sqlite3_free(errorText);
+    }
+    if (result == SQLITE_OK) {
+        return;
+    }
+    if (message) {
+        throw SQLiteError(result, result, *message, std::nullopt, std::nullopt);
+    }
+    const char* connectionMessage = sqlite3_errmsg(m_writer);
+    throw SQLiteError(sqlite3_errcode(m_writer), sqlite3_extended_errcode(m_writer),
+                      connectionMessage ? connectionMessage : "sqlite3_exec failed", std::nullopt, std::nullopt);
+}
+
+SQLiteStatement SQLiteDatabase::prepare(std::string_view sql)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_sqlOperationCount;
+    requireConnection();
+    const std::string text(sql);
+    sqlite3_stmt* handle = nullptr;
+    const int result = sqlite3_prepare_v2(m_writer, text.c_str(), -1, &handle, nullptr);
+    if (result == SQLITE_OK && handle) {
+        return SQLiteStatement(handle);
+    }
+    if (handle) {
+        sqlite3_finalize(handle);
+    }
+    const char* message = sqlite3_errmsg(m_writer);
+    throw SQLiteError(sqlite3_errcode(m_writer), sqlite3_extended_errcode(m_writer),
+                      message ? message : "Failed to prepare statement", text, "prepare");
+}
+
+void SQLiteDatabase::run(std::string_view sql, const SQLiteBinder& bind)
+{
+    std::lock_guard lock(m_mutex);
+    auto statement = prepare(sql);
+    if (bind) {
+        bind(statement);
+    }
+    statement.step();
+}
+
+std::int64_t SQLiteDatabase::scalarInt(std::string_view sql, const SQLiteBinder& bind)
+{
+    const auto values = query(sql, bind, [](SQLiteStatement& row) { return row.int64(0); });
+    return values.empty() ? 0 : values.front();
+}
+
+std::int64_t SQLiteDatabase::schemaVersion()
+{
+    return scalarInt("PRAGMA user_version;");
+}
+
+void SQLiteDatabase::setSchemaVersion(std::int64_t version)
+{
+    execute("PRAGMA user_version = " + std::to_string(version) + ";");
+}
+
+bool SQLiteDatabase::isConnectionOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writer != nullptr;
+}
+
+std::int64_t SQLiteDatabase::transactionDepth() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_transactionDepth;
+}
+
+void SQLiteDatabase::checkpointWAL()
+{
+    execute("PRAGMA wal_checkpoint(FULL);");
+}
+
+std::string SQLiteDatabase::integrityCheck()
+{
+    const auto rows =
+        query("PRAGMA integrity_check;", {}, [](SQLiteStatement& row) { return row.text(0).value_or("failed"); });
+    return rows.empty() ? std::string("failed") : rows.front();
+}
+
+std::int64_t SQLiteDatabase::foreignKeyViolationCount()
+{
+    const auto rows = query("PRAGMA foreign_key_check;", {}, [](SQLiteStatement&) { return 1; });
+    return static_cast<std::int64_t>(rows.size());
+}
+
+void SQLiteDatabase::replaceFile(const std::filesystem::path& source)
+{
+    std::lock_guard lock(m_mutex);
+    checkpointWAL();
+    close();
+    // The copy lands beside the live file first, so a failed copy leaves the current database whole.
+    const auto staging = siblingTemporaryPath(m_path);
+    try {
+        copyDurably(source, staging);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(staging, ignored);
+        open();
+        throw;
+    }
+    try {
+        for (const auto* suffix : {"-wal", "-shm"}) {
+            const std::filesystem::path companion = m_path.string() + suffix;
+            if (std::filesystem::exists(companion)) {
+                std::filesystem::remove(companion);
+            }
+        }
+        std::filesystem::rename(staging, m_path);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(staging, ignored);
+        throw;
+    }
+    open();
+}
+
+void SQLiteDatabase::rollbackQuietly()
+{
+    try {
+        execute("ROLLBACK;");
+    } catch (...) {
+    }
+    m_transactionDepth = 0;
+}
+
+} // namespace tessavane

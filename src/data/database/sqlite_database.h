@@ -1,0 +1,141 @@
+#pragma once
+
+#include "data/database/sqlite_error.h"
+#include "data/database/sqlite_statement.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+struct sqlite3;
+
+namespace tessavane {
+
+using SQLiteBinder = std::function<void(SQLiteStatement&)>;
+
+// Owns one SQLite connection and runs one caller at a time. Every SQL statement of the program is a member
+// function; the query families of each area are defined in their own sqlite_database_<area>.cpp.
+class SQLiteDatabase {
+public:
+    explicit SQLiteDatabase(std::filesystem::path path);
+    ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    void open();
+    // Immutable read-only connection for files nothing else writes while they are read.
+    void openReadOnly();
+    void close();
+    // For files from outside (downloads, snapshots, backups): defensive mode and no trusted schema.
+    void enableDefensiveMode();
+
+    std::int64_t currentSQLOperationCount() const;
+    void resetSQLOperationCount();
+
+    void execute(std::string_view sql);
+    SQLiteStatement prepare(std::string_view sql);
+
+    template <typename Map>
+    auto query(std::string_view sql, const SQLiteBinder& bind, Map&& map)
+        -> std::vector<std::invoke_result_t<Map&, SQLiteStatement&>>;
+    template <typename Map>
+    auto queryOne(std::string_view sql, const SQLiteBinder& bind, Map&& map)
+        -> std::optional<std::invoke_result_t<Map&, SQLiteStatement&>>;
+    void run(std::string_view sql, const SQLiteBinder& bind = {});
+    std::int64_t scalarInt(std::string_view sql, const SQLiteBinder& bind = {});
+
+    // Runs the body in one write transaction; a nested call joins the outer one.
+    template <typename Body> auto transaction(Body&& body) -> std::invoke_result_t<Body&>;
+
+    std::int64_t schemaVersion();
+    void setSchemaVersion(std::int64_t version);
+    const std::filesystem::path& filePath() const { return m_path; }
+    bool isConnectionOpen() const;
+    void checkpointWAL();
+    std::string integrityCheck();
+    std::int64_t foreignKeyViolationCount();
+    // Replaces the file by a copy of `source` (copied beside it, then renamed over it) and reopens.
+    void replaceFile(const std::filesystem::path& source);
+
+    // Holds the connection for a sequence of calls that must not interleave with other callers.
+    std::unique_lock<std::recursive_mutex> exclusiveAccess() const { return std::unique_lock(m_mutex); }
+    std::int64_t transactionDepth() const;
+
+    // ---- Schema installer (sqlite_database_schema.cpp) ----
+    // ---- Settings (sqlite_database_settings.cpp) ----
+    // ---- Metadata, taxonomy and card images (sqlite_database_metadata.cpp) ----
+
+private:
+    void requireConnection() const;
+    void configureReadWriteConnection();
+    void rollbackQuietly();
+
+    mutable std::recursive_mutex m_mutex;
+    std::filesystem::path m_path;
+    sqlite3* m_writer = nullptr;
+    std::int64_t m_transactionDepth = 0;
+    std::int64_t m_sqlOperationCount = 0;
+    AppLogger m_log{AppLogCategory::database};
+};
+
+template <typename Map>
+auto SQLiteDatabase::query(std::string_view sql, const SQLiteBinder& bind, Map&& map)
+    -> std::vector<std::invoke_result_t<Map&, SQLiteStatement&>>
+{
+    std::lock_guard lock(m_mutex);
+    auto statement = prepare(sql);
+    if (bind) {
+        bind(statement);
+    }
+    std::vector<std::invoke_result_t<Map&, SQLiteStatement&>> rows;
+    while (statement.step()) {
+        rows.push_back(map(statement));
+    }
+    return rows;
+}
+
+template <typename Map>
+auto SQLiteDatabase::queryOne(std::string_view sql, const SQLiteBinder& bind, Map&& map)
+    -> std::optional<std::invoke_result_t<Map&, SQLiteStatement&>>
+{
+    auto rows = query(sql, bind, std::forward<Map>(map));
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return std::move(rows.front());
+}
+
+template <typename Body> auto SQLiteDatabase::transaction(Body&& body) -> std::invoke_result_t<Body&>
+{
+    using Result = std::invoke_result_t<Body&>;
+    std::lock_guard lock(m_mutex);
+    if (m_transactionDepth >= 1) {
+        return body();
+    }
+    execute("BEGIN IMMEDIATE;");
+    m_transactionDepth = 1;
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            body();
+            execute("COMMIT;");
+            m_transactionDepth = 0;
+        } else {
+            Result result = body();
+            execute("COMMIT;");
+            m_transactionDepth = 0;
+            return result;
+        }
+    } catch (...) {
+        rollbackQuietly();
+        throw;
+    }
+}
+
+} // namespace tessavane

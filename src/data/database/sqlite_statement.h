@@ -1,0 +1,69 @@
+#pragma once
+
+#include "foundation/time/iso8601.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace tessavane {
+
+using Blob = std::vector<std::uint8_t>;
+
+// One prepared statement, finalized when dropped. Never reset or reused.
+class SQLiteStatement {
+public:
+    explicit SQLiteStatement(sqlite3_stmt* handle);
+    ~SQLiteStatement();
+    SQLiteStatement(SQLiteStatement&& other) noexcept;
+    SQLiteStatement& operator=(SQLiteStatement&&) = delete;
+    SQLiteStatement(const SQLiteStatement&) = delete;
+    SQLiteStatement& operator=(const SQLiteStatement&) = delete;
+
+    // Parameters are 1-based; an absent value binds NULL. Text ends at its first NUL character.
+    void bind(const std::optional<std::string>& value, int index);
+    void bind(std::string_view value, int index);
+    void bind(const char* value, int index);
+    void bind(const std::optional<Blob>& value, int index);
+    void bind(const Blob& value, int index);
+    void bind(std::int64_t value, int index);
+    void bind(std::optional<std::int64_t> value, int index);
+    void bind(int value, int index) { bind(static_cast<std::int64_t>(value), index); }
+    void bind(double value, int index);
+    void bind(std::optional<double> value, int index);
+    void bind(bool value, int index);
+    void bind(std::optional<bool> value, int index);
+    void bindNull(int index);
+
+    // True when a row is available, false when done; any other result throws SQLiteError.
+    bool step();
+
+    // Columns are 0-based.
+    bool isNull(int column) const;
+    std::string string(int column) const;
+    std::optional<std::string> text(int column) const;
+    std::int64_t int64(int column) const;
+    std::optional<std::int64_t> optionalInt64(int column) const;
+    double doubleValue(int column) const;
+    std::optional<double> optionalDouble(int column) const;
+    bool boolean(int column) const;
+    std::optional<bool> optionalBool(int column) const;
+    // An http(s), file or other absolute URL with a scheme; none otherwise.
+    std::optional<std::string> url(int column) const;
+    std::optional<Timestamp> date(int column) const;
+    std::optional<Blob> data(int column) const;
+    int columnCount() const;
+
+    sqlite3_stmt* handle() const { return m_handle; }
+
+private:
+    void check(int result);
+
+    sqlite3_stmt* m_handle;
+};
+
+} // namespace tessavane

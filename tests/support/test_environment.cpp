@@ -1,0 +1,66 @@
+#include "support/test_environment.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tessavane::testing {
+namespace {
+
+std::filesystem::path makeTemporaryFolder(const char* prefix)
+{
+    auto pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+    return pattern;
+}
+
+} // namespace
+
+TemporaryDirectory::TemporaryDirectory()
+    : m_path(makeTemporaryFolder("tessavane-test-"))
+{
+}
+
+TemporaryDirectory::~TemporaryDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void IsolatedHomeEnvironment::SetUp()
+{
+    m_root = makeTemporaryFolder("tessavane-home-");
+    std::filesystem::create_directories(m_root / "data");
+    std::filesystem::create_directories(m_root / "config");
+    setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+    setenv("HOME", m_root.c_str(), 1);
+}
+
+void IsolatedHomeEnvironment::TearDown()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view contents)
+{
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path());
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+} // namespace tessavane::testing
