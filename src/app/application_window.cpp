@@ -1,29 +1,55 @@
 #include "app/application_window.h"
 
+#include "features/launch/desktop_license_window_frame.h"
 #include "tessavane/build_config.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QEvent>
 
 namespace tessavane {
 
-ApplicationWindow::ApplicationWindow(QWidget* parent)
+ApplicationWindow::ApplicationWindow(ApplicationLaunchSession* session, std::function<void()> terminate,
+                                     QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName("tessavane.mainWindow");
     setWindowTitle(QString::fromUtf8(build::productName));
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    auto* title = new QLabel(QString::fromUtf8(build::productName), page);
-    title->setObjectName("tessavane.mainWindow.title");
-    QFont font = title->font();
-    font.setPointSize(28);
-    font.setBold(true);
-    title->setFont(font);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    setCentralWidget(page);
-    resize(1440, 900);
+    m_root = new DesktopLaunchRoot(session, std::move(terminate), this);
+    setCentralWidget(m_root);
+    resize(DesktopLicenseWindowFrame::metrics(usesLicenseWindowMetrics(*session)).contentSize);
+    connect(this, &ApplicationWindow::scenePhaseChanged, m_root, &DesktopLaunchRoot::handleScenePhase);
+}
+
+void ApplicationWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        return;
+    }
+    setAway(isMinimized());
+}
+
+void ApplicationWindow::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    setAway(true);
+}
+
+void ApplicationWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_shownOnce) {
+        setAway(isMinimized() || !isVisible());
+    }
+}
+
+void ApplicationWindow::setAway(bool away)
+{
+    if (m_away == away) {
+        return;
+    }
+    m_away = away;
+    emit scenePhaseChanged(away ? DesktopScenePhase::background : DesktopScenePhase::active);
 }
 
 } // namespace tessavane

@@ -1,15 +1,35 @@
 #pragma once
 
+#include "app/desktop_launch_root.h"
+
 #include <QMainWindow>
 
 namespace tessavane {
 
-// The main window until the desktop workspace exists: the application's name on a plain page.
+// The application's one window; its content is the launch root. Reports when it returns from hidden or minimised
+// (active) and when it is hidden or minimised (background).
 class ApplicationWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ApplicationWindow(QWidget* parent = nullptr);
+    ApplicationWindow(ApplicationLaunchSession* session, std::function<void()> terminate, QWidget* parent = nullptr);
+
+    DesktopLaunchRoot* launchRoot() const { return m_root; }
+
+signals:
+    void scenePhaseChanged(tessavane::DesktopScenePhase phase);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setAway(bool away);
+
+    DesktopLaunchRoot* m_root = nullptr;
+    bool m_shownOnce = false;
+    bool m_away = false;
 };
 
 } // namespace tessavane

@@ -1,4 +1,6 @@
-#include "app/application_window.h"
+#include "app/tessavane_desktop_app.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/storage/demo_mode.h"
 #include "tessavane/build_config.h"
 
 #include <QApplication>
@@ -8,7 +10,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(tessavane::build::productName));
     QApplication::setApplicationVersion(QString::fromUtf8(tessavane::build::applicationVersion));
-    tessavane::ApplicationWindow window;
-    window.show();
+    tessavane::AppLogger::setLogFolder(tessavane::DemoMode::applicationSupportFolder());
+    tessavane::TessavaneDesktopApp::installEmbeddedResources();
+    tessavane::TessavaneDesktopApp app;
+    app.show();
     return QApplication::exec();
 }

@@ -2,21 +2,79 @@
 
 #include "data/database/sqlite_error.h"
 #include "data/database/sqlite_statement.h"
+#include "domain/models/artwork/artwork_prefetch_failure_kind.h"
+#include "domain/models/artwork/catalog_image_download_job.h"
+#include "domain/models/artwork/reference_artwork_rows.h"
+#include "domain/models/artwork/registered_artwork_record.h"
+#include "domain/models/artwork/set_offline_artwork_status.h"
+#include "domain/models/catalog/card_image_record.h"
+#include "domain/models/catalog/catalog_counts.h"
+#include "domain/models/collection/collection_activity.h"
+#include "domain/models/collection/collection_item_record.h"
+#include "domain/models/collection/collection_query.h"
+#include "domain/models/recognition/card_recognition_candidate.h"
+#include "domain/models/recognition/recognition_catalog_row.h"
+#include "domain/models/recognition/recognition_readiness.h"
+#include "domain/models/recognition/stored_image_feature.h"
+#include "domain/models/recognition/visual_index_progress.h"
+#include "domain/models/catalog_sync/sync_kind.h"
+#include "domain/models/settings/app_settings.h"
+#include "domain/models/sync/personal_sync_record.h"
+#include "domain/models/sync/sync_entity_metadata.h"
+#include "domain/models/taxonomy/taxonomy_records.h"
+#include "foundation/ids/uuid.h"
 #include "foundation/logging/app_logger.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
 
 namespace tessavane {
+
+class EvolutionRelationshipBuilder;
+struct CatalogCardDetail;
+struct CatalogCardSummary;
+struct CatalogNameSearchQuery;
+struct ExpansionSet;
+struct PokemonSpecies;
+struct SearchQuery;
+struct Series;
+class EvolutionCatalogBuilders;
+struct EvolutionCatalogIndex;
+struct StoredUserEvolutionChain;
+struct UserEvolutionChainDraft;
+struct CatalogIngestCard;
+struct CatalogIngestSeries;
+struct CatalogIngestSet;
+struct CatalogIntegrityReport;
+struct CatalogManifest;
+struct CatalogSeriesReconcileResult;
+struct CatalogSyncPersistentState;
+struct CatalogUpdatePersistentJob;
+struct SetOverrideRecord;
+struct CatalogPricingCoverage;
+struct CatalogPriceBuildRecord;
+struct CatalogPriceBuildWorkItem;
+struct PricingVariantAttempt;
+struct CatalogMissingPricePage;
+enum class CatalogMissingPriceSort;
+enum class MissingPriceStatusFilter;
+struct MissingCatalogPriceScope;
+struct CatalogForeignKeyViolation;
+struct PersonalDataIntegritySnapshot;
+struct PersonalAssetIntegritySnapshot;
 
 using SQLiteBinder = std::function<void(SQLiteStatement&)>;
 
@@ -69,8 +127,375 @@ public:
     std::int64_t transactionDepth() const;
 
     // ---- Schema installer (sqlite_database_schema.cpp) ----
+    // Installs, updates, adopts or refuses the open file; throws AppError.database for a refused version.
+    void ensureSchema(std::string_view applicationVersion);
+    void recordMigration(std::int64_t version, std::string_view name, std::string_view applicationVersion);
+    // Rebuilds cards_fts when the catalog has cards and the index has none.
+    void repairEmptyCardsSearchIndex();
+    bool isInstalledProductionCatalog(std::int64_t userVersion);
+    void acceptInstalledProductionCatalog(std::string_view applicationVersion);
+    void repairEmptyCardsSearchIndexIfPresent();
+
+    // ---- Evolution data (sqlite_database_evolution.cpp) ----
+    // Brings the species evolution links up to date when the catalog's evolution facts changed.
+    void rebuildEvolutionRelationships();
+    // "integrity-1|<pokemon cards>|<with evolves-from>|<latest updated_at>" over the catalog's Pokémon cards.
+    std::string evolutionContentStamp();
+    // Without a builder the rebuild stops after the stamp check.
+    void setEvolutionRelationshipBuilder(std::shared_ptr<EvolutionRelationshipBuilder> builder);
+
     // ---- Settings (sqlite_database_settings.cpp) ----
+    std::optional<std::string> setting(std::string_view key);
+    void setSetting(std::string_view value, std::string_view key);
+    void deleteSetting(std::string_view key);
+    // Missing or unreadable keys keep their defaults; both diagnostics switches are always off after a load.
+    AppSettings loadSettings();
+    // Writes every key in one transaction, so a failure leaves the stored settings as they were.
+    void saveSettings(const AppSettings& settings);
+
     // ---- Metadata, taxonomy and card images (sqlite_database_metadata.cpp) ----
+    std::optional<std::string> metadata(std::string_view key);
+    std::vector<Rarity> taxonomyRarities();
+    std::vector<Condition> taxonomyConditions();
+    std::vector<GradingCompany> taxonomyGradingCompanies();
+    std::vector<Marketplace> taxonomyMarketplaces();
+    std::optional<CardImageRecord> imageRecord(const ImageID& id);
+    // Absent checksum or dimensions keep the stored values; an unknown identifier touches nothing.
+    void markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
+                        std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id);
+
+    // ---- Catalog counts, series, set and species reads (sqlite_database_catalog_reads.cpp) ----
+    CatalogCounts catalogCounts();
+    // Without the rows of the provider "user".
+    CatalogCounts officialCatalogCounts();
+    std::vector<Series> allSeries();
+    std::optional<Series> series(const SeriesID& id);
+    // The sets whose effective series (the override's first) is this one.
+    std::vector<ExpansionSet> sets(const SeriesID& seriesID);
+    std::vector<ExpansionSet> allSets();
+    std::optional<ExpansionSet> set(const SetID& id);
+    std::vector<PokemonSpecies> allSpecies();
+    std::optional<PokemonSpecies> species(const PokemonID& id);
+    // The cards that show the species, oldest set first, then by collector number.
+    std::vector<CatalogCardSummary> cards(const PokemonID& pokemonID);
+    std::optional<Timestamp> lastSyncDate(SyncKind kind);
+
+    // ---- Catalog card full-text search (sqlite_database_card_search.cpp) ----
+    // Quoted prefix terms joined with AND, so no search text can reach FTS5 syntax; none when no word is usable.
+    static std::optional<std::string> ftsMatch(std::string_view text);
+    // Ranked by full-text relevance with every filter of the query.
+    std::vector<CatalogCardSummary> searchCards(const SearchQuery& query);
+    // Name, printed name or number by substring, or any indexed field; ownership, series and set filters only.
+    std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query);
+    std::int64_t searchCatalogCardsCount(const SearchQuery& query);
+
+    // ---- Card name search (sqlite_database_card_name_search.cpp) ----
+    // Punctuation- and accent-insensitive name match; hints reorder, never filter. HP and types filled in.
+    std::vector<CatalogCardSummary> searchCardsByName(const CatalogNameSearchQuery& query);
+    std::int64_t searchCardsByNameCount(const CatalogNameSearchQuery& query);
+
+    // ---- Set card list (sqlite_database_set_cards.cpp) ----
+    // In collector-number order, with HP, rarity order, types and foil types.
+    std::vector<CatalogCardSummary> setBrowseCards(const SetID& setID);
+
+    // ---- Card detail (sqlite_database_card_detail.cpp) ----
+    // Absent for an unknown card, or one whose set or effective series row is missing.
+    std::optional<CatalogCardDetail> cardDetail(const CardID& id);
+
+    // ---- Catalog identifiers, series and set upsert (sqlite_database_catalog_upsert.cpp) ----
+    // Keys are built from the provider and its identifier; stored identifiers keep their "/".
+    SeriesID upsertSeries(const CatalogIngestSeries& series, std::string_view provider);
+    // Every column but the key and provider identifiers takes the new value, absent ones included.
+    SetID upsertSet(const CatalogIngestSet& set, const SeriesID& seriesID, std::string_view provider);
+    std::optional<SeriesID> existingSeriesID(std::string_view provider, std::string_view providerSeriesID);
+
+    // ---- Card upsert (sqlite_database_card_upsert.cpp) ----
+    // Writes the card with its lookup rows, relationships, artwork, variants and gameplay identity; opens no
+    // transaction. Values the record lacks keep what is stored (a missing language included).
+    CardID upsertCard(const CatalogIngestCard& card, const SetID& setID, std::string_view provider,
+                      std::optional<std::int64_t> officialCardCount, bool reindex);
+    // The same write, reindexed, in its own transaction unless one is open.
+    CardID upsertCardAtomically(const CatalogIngestCard& card, const SetID& setID, std::string_view provider);
+    // A card whose set or series is missing ends up without an index row.
+    void reindexCard(const CardID& cardID);
+    void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
+                                 const std::optional<std::string>& printedName,
+                                 const std::optional<std::string>& rawJSON);
+
+    // ---- Card relationships and energy types (sqlite_database_card_relationships.cpp) ----
+private:
+    // Steps of the card writes: they run inside whatever transaction the card write runs in.
+    void replaceCardRelationships(const CardID& cardID, const CatalogIngestCard& card, std::string_view provider);
+    void replaceCardTypes(const CardID& cardID, const std::vector<std::string>& types, std::string_view provider);
+
+public:
+
+    // ---- Catalog update job (sqlite_database_catalog_update_job.cpp) ----
+    // Absent when nothing is stored or the stored text no longer decodes.
+    std::optional<CatalogUpdatePersistentJob> loadCatalogUpdateJob();
+    void saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job);
+    // At launch: catalog runs and the job still marked running were cut short, so they become failed.
+    void failStaleCatalogSyncRuns();
+
+    // ---- Catalog integrity and series reconciliation (sqlite_database_catalog_integrity.cpp) ----
+    CatalogIntegrityReport catalogIntegrityReport();
+    // Moves sets filed under fragment series back to their series and prunes series nothing references;
+    // rows of the provider "user" are never touched. Opens no transaction.
+    CatalogSeriesReconcileResult reconcileFragmentedSeries();
+
+    // ---- Set overrides (sqlite_database_set_overrides.cpp) ----
+    std::optional<SetOverrideRecord> setOverride(const SetID& id);
+    // Replaces every value of an existing override; blank texts are stored as NULL.
+    void saveSetOverride(const SetOverrideRecord& record);
+    void deleteSetOverride(const SetID& id);
+
+    // ---- Catalog price build and price checks (sqlite_database_price_build.cpp) ----
+    CatalogPricingCoverage catalogPricingCoverage();
+    // The idle record when none is stored.
+    CatalogPriceBuildRecord catalogPriceBuildRecord();
+    void saveCatalogPriceBuildRecord(const CatalogPriceBuildRecord& record);
+    // Logs one processed item and forgets those older than 8 hours before it.
+    void recordCatalogPriceBuildCompletion(Timestamp at);
+    std::vector<Timestamp> catalogPriceBuildCompletions(Timestamp since);
+    // The next due card without a usable price, with all its unpriced, not unavailable variants.
+    std::optional<CatalogPriceBuildWorkItem> nextCatalogPriceBuildWorkItem(Timestamp now);
+    // An absent variant stands for the card-level row (card_variant_id '').
+    std::optional<PricingVariantAttempt> pricingVariantAttempt(const CardID& cardID,
+                                                               const std::optional<CardVariantID>& variantID);
+    void upsertPricingVariantAttempt(const PricingVariantAttempt& attempt);
+    void deletePricingVariantAttempt(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+    bool variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+    bool variantHasCanonicalTCGplayerPrice(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+
+    // ---- Missing catalog prices (sqlite_database_missing_prices.cpp) ----
+    CatalogMissingPricePage missingCatalogPrices(CatalogMissingPriceSort sort, MissingPriceStatusFilter filter,
+                                                 std::int64_t limit, std::int64_t offset, Timestamp now,
+                                                 const std::optional<std::string>& search,
+                                                 const std::optional<std::string>& setName,
+                                                 const std::optional<std::string>& seriesName,
+                                                 const std::optional<std::string>& variantName);
+    MissingCatalogPriceScope missingCatalogPriceScope(MissingPriceStatusFilter filter,
+                                                      const std::optional<std::string>& search,
+                                                      const std::optional<std::string>& setName,
+                                                      const std::optional<std::string>& seriesName,
+                                                      const std::optional<std::string>& variantName);
+    std::vector<std::string> distinctMissingNames(std::string_view column, std::string_view fromSQL,
+                                                  const MissingCatalogPriceScope& scope);
+
+    // ---- Catalog snapshots (sqlite_database_catalog_snapshot.cpp) ----
+    // Run on a received snapshot: carries this device's personal tables, user-made catalog rows, job tables,
+    // newer prices and kept metadata over from the live file, which is attached read-only. The snapshot is
+    // treated as outside data: defensive mode, and refused when its schema holds triggers or views.
+    void transplantPersonalTables(const std::filesystem::path& livePath);
+    void transplantUserOwnedCatalogArtifacts();
+    void copyLiveRows(std::string_view table, std::string_view whereSQL);
+    void mergeLiveCatalogPricingCache();
+    void resetDevicePricingJobsAfterCatalogImport();
+    void mergeLiveMetadata();
+    // Every table of the schema but SQLite's own and FTS5 shadow tables, by name; unsafe names are dropped.
+    std::vector<std::string> userTableNames();
+    // The user table names that are neither catalog, device-job, competitive-cache nor bookkeeping tables.
+    std::vector<std::string> personalTableNames();
+    std::vector<CatalogForeignKeyViolation> foreignKeyViolations();
+    // Re-creates the provider-confirmed enriched variants of existing cards in card_variants.
+    void reprojectEnrichedVariants();
+
+    // ---- Catalog snapshot swap (sqlite_database_catalog_snapshot_swap.cpp) ----
+    // Swaps the prepared file in for the live one, keeping the old one as "catalog-prev.sqlite"; puts it back
+    // and throws CatalogSyncError when personal rows or personal image files did not survive. The live file
+    // name always points at a whole database file: the swap and the restore are renames over it.
+    void replaceFileAtomically(const std::filesystem::path& incomingPath);
+    // Throws CatalogSyncError::repositoryReopenFailed when there is no previous file.
+    void restorePreviousCatalogIfPresent();
+    // Test seam: called with the name of each file step of the swap and the restore; a throw fails that step.
+    void setCatalogFileStepProbe(std::function<void(std::string_view step)> probe);
+
+    // ---- Catalog snapshot strip (sqlite_database_catalog_snapshot_strip.cpp) ----
+    // Writes a compacted copy of the open database to the target, replacing any file and sidecars there.
+    void vacuumInto(const std::filesystem::path& target);
+    // Run on a copy for sending: removes personal rows, user-owned catalog rows and device state, then vacuums.
+    void stripPersonalTablesForCatalogSnapshot();
+    void stripUserOwnedCatalogArtifacts();
+    void stripInstallationIdentityMetadata();
+    void stripDeviceLocalCatalogSyncMetadata();
+
+    // ---- Personal data integrity snapshots (sqlite_database_personal_integrity.cpp) ----
+    PersonalDataIntegritySnapshot capturePersonalDataIntegritySnapshot();
+    // Image rows of the open database and personal image files under imageRoot/"Images".
+    PersonalAssetIntegritySnapshot capturePersonalAssetIntegritySnapshot(const std::filesystem::path& imageRoot);
+
+    // ---- Catalog manifest and sync metadata (sqlite_database_catalog_manifest.cpp) ----
+    void setMetadata(std::string_view value, std::string_view key);
+    // SHA-256 over the official catalog's counts and high-water marks; the user's own rows do not count.
+    std::string catalogContentFingerprint();
+    CatalogManifest currentCatalogManifest(std::string_view source);
+    void applyCatalogSnapshotMetadata(const CatalogManifest& manifest, bool includingSource);
+    void markMacCatalogSync(Timestamp at);
+    // A missing or damaged stored state reads as idle.
+    CatalogSyncPersistentState loadCatalogSyncPersistentState();
+    void saveCatalogSyncPersistentState(const CatalogSyncPersistentState& state);
+    void commitSuccessfulCatalogNetworkSync(const CatalogManifest& manifest, Timestamp syncedAt,
+                                            const std::optional<std::string>& macName);
+
+    // ---- User evolution chains (sqlite_database_user_evolution_chains.cpp) ----
+    // Validates the chain (throws UserEvolutionChainError, writing nothing) and stores it; returns its id.
+    std::string saveUserEvolutionChain(const UserEvolutionChainDraft& draft);
+    std::vector<StoredUserEvolutionChain> storedUserEvolutionChains();
+    // True when every card shows one species and each species evolves from the one before it.
+    bool userEvolutionChainIsCatalogVerified(const std::vector<CardID>& cardIDs);
+
+    // ---- Evolution catalog load (sqlite_database_evolution_catalog.cpp) ----
+    EvolutionCatalogIndex loadEvolutionCatalog();
+    // Without builders the load returns its cards unassembled and no families.
+    void setEvolutionCatalogBuilders(std::shared_ptr<EvolutionCatalogBuilders> builders);
+
+    // ---- Artwork registry, offline status and prefetch failures (sqlite_database_artwork.cpp) ----
+    std::int64_t catalogCardCount();
+    std::int64_t countRegisteredArtworkRecords();
+    std::int64_t countRegisteredArtworkCards();
+    std::int64_t countMissingArtworkCards();
+    bool cardExists(const CardID& id);
+    std::vector<RegisteredArtworkRecord> registeredArtworkRecords(std::int64_t limit, std::int64_t offset);
+    // Cards with a local picture and no current feature print.
+    std::int64_t countCardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version);
+    std::vector<RecognitionCatalogRow> cardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version,
+                                                                std::int64_t limit, std::int64_t offset);
+    // Pairs of a feature row and a local picture of its card that disagree on version, data or checksum.
+    std::int64_t countStaleFeatures(std::string_view algorithm, std::int64_t version);
+    // Clears the local path of small card pictures at the given paths; others are skipped. Returns rows changed.
+    std::int64_t clearCatalogSmallThumbnailPaths(const std::vector<std::string>& relativePaths);
+
+    std::int64_t artworkCount(const SetID& setID);
+    std::int64_t featureCount(const SetID& setID, std::string_view algorithm, std::int64_t version);
+    std::int64_t prefetchFailureCount(const SetID& setID);
+    SetOfflineArtworkStatus offlineArtworkStatus(const SetID& setID, std::string_view algorithm,
+                                                 std::int64_t version);
+    OfflineArtworkCounts offlineArtworkStatus(const std::vector<SetID>& setIDs, std::string_view algorithm,
+                                              std::int64_t version);
+    std::unordered_map<SetID, SetOfflineArtworkStatus> offlineArtworkStatusBySet(std::string_view algorithm,
+                                                                                  std::int64_t version);
+    std::vector<CardID> cardsNeedingFeaturePrefetch(const std::vector<SetID>& setIDs, std::string_view algorithm,
+                                                    std::int64_t version, std::int64_t limit, std::int64_t offset);
+    void clearPrefetchFailure(const CardID& cardID);
+    void recordPrefetchFailure(const CardID& cardID, ArtworkPrefetchFailureKind kind,
+                               const std::optional<std::string>& message);
+
+    // ---- Catalog image download bookkeeping (sqlite_database_image_download.cpp) ----
+    // Absent when nothing is stored or the stored text no longer decodes.
+    std::optional<CatalogImageDownloadJob> loadCatalogImageDownloadJob();
+    void saveCatalogImageDownloadJob(const CatalogImageDownloadJob& job);
+    std::vector<CatalogImageDownloadHistoryEntry> loadCatalogImageDownloadHistory();
+    // Keeps the first five entries (the caller passes them newest first).
+    void saveCatalogImageDownloadHistory(const std::vector<CatalogImageDownloadHistoryEntry>& entries);
+    std::vector<CatalogImageDownloadCard> catalogImageDownloadCandidates(const std::vector<SetID>& setIDs,
+                                                                         bool retryFailedOnly, std::int64_t limit,
+                                                                         std::int64_t offset);
+
+    // ---- Image features and recognition runs (sqlite_database_image_features.cpp) ----
+    struct IndexedWholeFeature {
+        CardID cardID;
+        Blob featureData;
+        std::string sourceChecksum;
+
+        friend bool operator==(const IndexedWholeFeature&, const IndexedWholeFeature&) = default;
+    };
+    std::optional<StoredImageFeature> storedFeature(const CardID& cardID, std::string_view algorithm,
+                                                    std::int64_t version);
+    // Inserts, or refreshes the prints, checksum and algorithm of the row with the feature's id.
+    void upsertFeature(const StoredImageFeature& feature);
+    std::vector<IndexedWholeFeature> indexedWholeFeatures(std::string_view algorithm, std::int64_t version,
+                                                          std::int64_t limit, std::int64_t offset);
+    std::int64_t countCardsWithLocalImages();
+    VisualIndexProgress visualIndexProgress(std::string_view algorithm, std::int64_t version);
+    RecognitionReadiness featureCounts();
+    // The run and all its candidates, or nothing.
+    void insertRecognitionRun(const ScanID& scanID, std::string_view version,
+                              const std::optional<std::string>& visualVersion, std::optional<double> confidence,
+                              std::optional<double> margin, const std::optional<std::string>& metricsJSON,
+                              const std::vector<CardRecognitionCandidate>& candidates);
+
+    // ---- Reference artwork (sqlite_database_reference_artwork.cpp) ----
+    std::vector<ReferenceArtworkSeriesLogoRow> referenceArtworkSeriesLogoRows();
+    std::vector<ReferenceArtworkSetLogoRow> referenceArtworkSetLogoRows();
+    std::vector<ReferenceArtworkSetSymbolRow> referenceArtworkSetSymbolRows();
+    std::unordered_set<std::string> referenceArtworkPermanentFailureKeys();
+    std::int64_t referenceArtworkPermanentFailureCount();
+    void clearReferenceArtworkFailure(std::string_view assetKey);
+    void recordReferenceArtworkFailure(std::string_view assetKey, std::string_view kind, std::string_view entityID,
+                                       std::string_view failureKind, std::string_view message);
+
+    // ---- Collection reads and browse (sqlite_database_collection_reads.cpp) ----
+    std::optional<CollectionItem> collectionItemsRaw(const CollectionItemID& id);
+    std::optional<CollectionItemRecord> collectionItemRecord(const CollectionItemID& id);
+    // The oldest ungraded stored item a new copy can merge into; none for a graded copy.
+    std::optional<CollectionItem> compatibleCollectionItem(const CollectionItem& item);
+    std::vector<CollectionItemRecord> items(const LocationID& locationID);
+
+    // ---- Collection browse (sqlite_database_collection_browse.cpp) ----
+
+    // ---- Collection full-text row (sqlite_database_collection_search_index.cpp) ----
+    // Rewrites the item's collection_fts row; an item whose card, set or series is missing is left without one.
+    void reindexCollectionItem(const CollectionItemID& id);
+
+    // ---- Collection writes (sqlite_database_collection_writes.cpp) ----
+    // Binds the 33 collection_items columns of the insert to placeholders 1-33.
+    static void bindCollectionItem(const CollectionItem& item, SQLiteStatement& statement);
+    // The item a captured photo has already been committed to.
+    std::optional<CollectionItemID> collectionItemID(const UUID& captureID);
+    void recordScannerCapture(const UUID& captureID, const CollectionItemID& itemID);
+    // One write transaction (joining an open one) with the valuation, full-text, activity and sync rows. False, with
+    // nothing written, when the item's capture was already committed. Quantity below 1 throws AppError.database.
+    bool insertCollectionItem(const CollectionItem& item, CollectionActivitySource source, bool enqueueSync,
+                              bool recordsActivity);
+    // Adds `by` (may be negative) to an existing item's quantity; false when the capture was already committed.
+    // An unknown item throws AppError.notFound("collection item"); a result below 1 throws AppError.database.
+    bool incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source,
+                                     bool enqueueSync, const std::optional<UUID>& sourceCaptureID = std::nullopt);
+    // Sets or clears a card's favourite flag and mirrors it onto its copies, in a write transaction (joining an
+    // open one). An unknown card throws AppError.notFound("card"); an unchanged flag writes nothing.
+    void setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync);
+    // Every card in one transaction, each queued for sync like the single form.
+    void setCardFavoriteFlags(const std::vector<CardID>& cardIDs, bool isFavorite);
+    // Upserts the item's collection_item_valuations row.
+    void upsertItemValuation(const CollectionItem& item);
+    // Queues a pending owned-variant hydration row for a TCGdex card not yet queued; true when one was added.
+    bool enqueueOwnedVariantHydration(const CardID& cardID);
+
+    // ---- Sync bookkeeping (sqlite_database_sync_bookkeeping.cpp) ----
+    // None of these opens a transaction except enqueueOutbox (which joins an open one); writers call them inside
+    // their own write transaction so a failure rolls the bookkeeping back with the change.
+    // This installation's device id (lower-case UUID) from database_metadata "device_id", minted when missing.
+    std::string ensureInstallationIdentity(bool remintUnowned = false);
+    std::optional<SyncEntityMetadata> entityMetadataRaw(SyncEntityType type, std::string_view id);
+    // Unreadable or missing maps read as empty.
+    SyncFieldMap fieldModifiedMap(SyncEntityType type, std::string_view id);
+    void upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted);
+    // Raises database_metadata "local_collection_revision" by one.
+    void bumpLocalCollectionRevision();
+    // Rewrites the entity's newest pending/failed outbox row when none is in flight, else inserts a new one; then
+    // records the entity's metadata and, with bumpRevision, raises the revision. Kinds not uploaded are skipped.
+    void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision);
+    // The item's current record from its joined row; none when the item (or its card, set, series) is missing.
+    std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID);
+    // Stamps the changed fields with now and queues the item's record (version + 1); no row, no effect.
+    void enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
+                                      const std::vector<std::string>& changedFields);
+    // Writes one collection_activity row and, when queuesSyncRecord, its "activity" sync record (create);
+    // returns the new row id.
+    std::string recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord);
+    // One local quantity change for sync (INSERT OR IGNORE, this device as origin).
+    void recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta);
+    std::vector<QuantityEvent> quantityEvents(const CollectionItemID& itemID);
+    // Closes the entity's unresolved conflicts as "supersededByDeletion".
+    void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
+
+    // ---- Storage locations (sqlite_database_locations.cpp) ----
+
+    // ---- Inventory audits (sqlite_database_audits.cpp) ----
+
+    // ---- Condition analysis runs (sqlite_database_condition_runs.cpp) ----
+
+    // ---- Collection pricing ledger (sqlite_database_pricing_ledger.cpp) ----
 
 private:
     void requireConnection() const;
@@ -83,6 +508,9 @@ private:
     std::int64_t m_transactionDepth = 0;
     std::int64_t m_sqlOperationCount = 0;
     AppLogger m_log{AppLogCategory::database};
+    std::shared_ptr<EvolutionRelationshipBuilder> m_evolutionBuilder;
+    std::function<void(std::string_view)> m_catalogFileStepProbe;
+    std::shared_ptr<EvolutionCatalogBuilders> m_evolutionCatalogBuilders;
 };
 
 template <typename Map>

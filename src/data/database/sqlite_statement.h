@@ -27,6 +27,7 @@ public:
     // Parameters are 1-based; an absent value binds NULL. Text ends at its first NUL character.
     void bind(const std::optional<std::string>& value, int index);
     void bind(std::string_view value, int index);
+    void bind(const std::string& value, int index) { bind(std::string_view(value), index); }
     void bind(const char* value, int index);
     void bind(const std::optional<Blob>& value, int index);
     void bind(const Blob& value, int index);

@@ -73,12 +73,7 @@ std::string AppError::debugDescription() const
 
 const char* AppError::what() const noexcept
 {
-    try {
-        m_whatCache = debugDescription();
-        return m_whatCache.c_str();
-    } catch (...) {
-        return "AppError";
-    }
+    return m_what.c_str();
 }
 
 std::string describeError(const std::exception& error)

@@ -61,18 +61,21 @@ private:
     AppError(Kind kind, std::string detail)
         : m_kind(kind)
         , m_detail(std::move(detail))
+        , m_what(debugDescription())
     {
     }
     explicit AppError(std::optional<double> retryAfter)
         : m_kind(Kind::throttled)
         , m_retryAfter(retryAfter)
+        , m_what(debugDescription())
     {
     }
 
     Kind m_kind;
     std::string m_detail;
     std::optional<double> m_retryAfter;
-    mutable std::string m_whatCache;
+    // Built once, so what() on an error shared between threads (a rethrown exception_ptr) writes nothing.
+    std::string m_what;
 };
 
 // The description of any thrown value, as log lines and error messages show it.

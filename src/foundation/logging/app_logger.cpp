@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -197,16 +198,23 @@ void AppLogger::write(AppLogLevel level, std::string_view message) const
     const auto line = fmt::format("{} [{}:{}] {}: {}\n", timestampNow(), record.subsystem, toString(m_category),
                                   levelName(level), record.message);
     auto& log = state();
-    std::lock_guard lock(log.mutex);
-    if (log.standardError) {
-        std::fputs(line.c_str(), stderr);
+    std::vector<Observer> observers;
+    {
+        std::lock_guard lock(log.mutex);
+        if (log.standardError) {
+            std::fputs(line.c_str(), stderr);
+        }
+        if (log.file.is_open()) {
+            log.file << line;
+            log.file.flush();
+            rotateIfNeeded(log);
+        }
+        for (const auto& [token, observer] : log.observers) {
+            observers.push_back(observer);
+        }
     }
-    if (log.file.is_open()) {
-        log.file << line;
-        log.file.flush();
-        rotateIfNeeded(log);
-    }
-    for (const auto& [token, observer] : log.observers) {
+    // Called outside the lock, so an observer may log itself.
+    for (const auto& observer : observers) {
         observer(record);
     }
 }

@@ -1,6 +1,7 @@
 #include "foundation/time/iso8601.h"
 
 #include <cctype>
+#include <cstdint>
 #include <ctime>
 #include <fmt/format.h>
 #include <string>
@@ -188,14 +189,15 @@ std::optional<Timestamp> localDay(std::optional<std::string_view> text)
         return std::nullopt;
     }
     const auto head = text->substr(0, 10);
-    std::vector<int> numbers;
+    // Ten digits without a dash overflow an int; three numbers in ten characters always fit one.
+    std::vector<std::int64_t> numbers;
     std::size_t start = 0;
     while (start <= head.size()) {
         const auto end = std::min(head.find('-', start), head.size());
         const auto piece = head.substr(start, end - start);
         if (!piece.empty()) {
             bool numeric = true;
-            int value = 0;
+            std::int64_t value = 0;
             for (const char character : piece) {
                 if (!std::isdigit(static_cast<unsigned char>(character))) {
                     numeric = false;
@@ -213,9 +215,9 @@ std::optional<Timestamp> localDay(std::optional<std::string_view> text)
         return std::nullopt;
     }
     std::tm parts{};
-    parts.tm_year = numbers[0] - 1900;
-    parts.tm_mon = numbers[1] - 1;
-    parts.tm_mday = numbers[2];
+    parts.tm_year = static_cast<int>(numbers[0]) - 1900;
+    parts.tm_mon = static_cast<int>(numbers[1]) - 1;
+    parts.tm_mday = static_cast<int>(numbers[2]);
     parts.tm_isdst = -1;
     const std::time_t local = std::mktime(&parts);
     if (local == static_cast<std::time_t>(-1)) {

@@ -1,0 +1,173 @@
+#include "app/desktop_launch_root.h"
+
+#include "app/app_dependencies.h"
+#include "app/database_overview.h"
+#include "app/launch_ready_page.h"
+#include "data/database/sqlite_database.h"
+#include "domain/services/license/license_document.h"
+#include "features/launch/app_launch_failure_view.h"
+#include "features/launch/app_launch_view.h"
+#include "features/launch/application_launch_host.h"
+#include "features/launch/desktop_license_window_frame.h"
+#include "features/license/license_acceptance_view.h"
+#include "foundation/storage/demo_mode.h"
+#include "ui/layout/desktop_page_layout.h"
+
+#include <QCoroFuture>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+
+namespace tessavane {
+namespace {
+
+struct ReadyContent {
+    bool showMemoryUsage = false;
+    std::optional<DatabaseOverview> overview;
+};
+
+ReadyContent readReadyContent(const std::shared_ptr<SQLiteDatabase>& database)
+{
+    ReadyContent content;
+    try {
+        content.showMemoryUsage = database->loadSettings().showMemoryUsage;
+    } catch (...) {
+        content.showMemoryUsage = AppSettings{}.showMemoryUsage;
+    }
+    try {
+        content.overview = DatabaseOverview::read(*database);
+    } catch (...) {
+        content.overview.reset();
+    }
+    return content;
+}
+
+} // namespace
+
+DesktopLaunchRoot::DesktopLaunchRoot(ApplicationLaunchSession* session, std::function<void()> terminate,
+                                     QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_terminate(std::move(terminate))
+{
+    setObjectName("launch.root");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_host = new ApplicationLaunchHost(session, this);
+    layout->addWidget(m_host);
+    connect(session, &ApplicationLaunchSession::phaseChanged, this, &DesktopLaunchRoot::handlePhaseChange);
+    connect(session, &ApplicationLaunchSession::dependenciesChanged, this, &DesktopLaunchRoot::route);
+    route();
+}
+
+void DesktopLaunchRoot::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_appeared) {
+        m_appeared = true;
+        applyWindowFrame();
+    }
+}
+
+void DesktopLaunchRoot::applyWindowFrame()
+{
+    if (m_session) {
+        DesktopLicenseWindowFrame::apply(usesLicenseWindowMetrics(*m_session));
+    }
+}
+
+void DesktopLaunchRoot::handlePhaseChange()
+{
+    applyWindowFrame();
+    route();
+    if (m_session && m_session->phase() == ApplicationLaunchSession::Phase::ready && m_session->dependencies()) {
+        loadReadyContent(m_session->dependencies());
+    }
+}
+
+void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
+{
+    if (DemoMode::isXCTestHost() || !m_session) {
+        return;
+    }
+    if (phase == DesktopScenePhase::active) {
+        m_session->handleSceneBecameActive();
+    }
+}
+
+DesktopLaunchRoot::Screen DesktopLaunchRoot::screenForCurrentState() const
+{
+    using Phase = ApplicationLaunchSession::Phase;
+    switch (m_session->phase()) {
+    case Phase::splash:
+    case Phase::bootstrapping:
+        return Screen::splash;
+    case Phase::reviewingLicense:
+    case Phase::licenseDeclined:
+        return Screen::agreement;
+    case Phase::ready:
+        return m_session->dependencies() ? Screen::ready : Screen::failure;
+    case Phase::failed:
+        return Screen::failure;
+    }
+    return Screen::splash;
+}
+
+void DesktopLaunchRoot::route()
+{
+    if (!m_session) {
+        return;
+    }
+    const QSize minimum = DesktopLicenseWindowFrame::metrics(usesLicenseWindowMetrics(*m_session)).minimumContentSize;
+    setMinimumSize(minimum);
+    const Screen screen = screenForCurrentState();
+    if (screen == m_screen) {
+        return;
+    }
+    m_screen = screen;
+    m_host->setContent(buildScreen(screen));
+}
+
+QWidget* DesktopLaunchRoot::buildScreen(Screen screen)
+{
+    switch (screen) {
+    case Screen::agreement:
+        return new LicenseAcceptanceView(m_session, QString::fromStdString(LicenseDocument::mainText()), m_terminate);
+    case Screen::ready: {
+        auto* page = new LaunchReadyPage();
+        m_readyPage = page;
+        return desktopPageLayout(page);
+    }
+    case Screen::failure:
+        return new AppLaunchFailureView([session = m_session] {
+            if (session) {
+                session->requestRetry();
+            }
+        });
+    case Screen::none:
+    case Screen::splash:
+        break;
+    }
+    return new AppLaunchView();
+}
+
+QCoro::Task<void> DesktopLaunchRoot::loadReadyContent(std::shared_ptr<AppDependencies> container)
+{
+    QPointer<DesktopLaunchRoot> self(this);
+    const ReadyContent content = co_await QtConcurrent::run(readReadyContent, container->database());
+    if (!self) {
+        co_return;
+    }
+    m_showMemoryUsage = content.showMemoryUsage;
+    if (m_readyPage) {
+        if (content.overview) {
+            m_readyPage->showOverview(*content.overview);
+        } else {
+            m_readyPage->showOverviewUnavailable();
+        }
+    }
+    emit readyContentLoaded();
+}
+
+} // namespace tessavane

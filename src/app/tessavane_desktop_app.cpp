@@ -1,0 +1,62 @@
+#include "app/tessavane_desktop_app.h"
+
+#include "app/app_dependencies.h"
+#include "app/application_window.h"
+#include "domain/services/license/license_document.h"
+
+#include <QCoreApplication>
+
+#include <string>
+#include <string_view>
+
+namespace tessavane::embedded {
+std::optional<std::string_view> appResource(std::string_view name);
+}
+
+namespace tessavane {
+namespace {
+
+ApplicationLaunchSession::Bootstrap defaultBootstrap()
+{
+    return [] { return AppDependencies::bootstrap(true); };
+}
+
+std::function<void()> defaultTerminate()
+{
+    return [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); };
+}
+
+} // namespace
+
+TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QObject* parent)
+    : QObject(parent)
+{
+    ApplicationLaunchOptions launchOptions;
+    launchOptions.clock = std::move(options.clock);
+    m_session = new ApplicationLaunchSession(options.store ? std::move(*options.store)
+                                                           : LicenseAcceptanceStore::standard(),
+                                             options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(),
+                                             {}, std::move(launchOptions), this);
+    m_window = std::make_unique<ApplicationWindow>(
+        m_session, options.terminate ? std::move(options.terminate) : defaultTerminate());
+}
+
+TessavaneDesktopApp::~TessavaneDesktopApp() = default;
+
+void TessavaneDesktopApp::installEmbeddedResources()
+{
+    LicenseDocument::setMainResourceLookup([](std::string_view path) -> std::optional<std::string> {
+        const std::optional<std::string_view> contents = embedded::appResource(path);
+        if (!contents) {
+            return std::nullopt;
+        }
+        return std::string(*contents);
+    });
+}
+
+void TessavaneDesktopApp::show()
+{
+    m_window->show();
+}
+
+} // namespace tessavane

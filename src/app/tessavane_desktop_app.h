@@ -1,0 +1,45 @@
+#pragma once
+
+#include "features/launch/application_launch_session.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tessavane {
+
+class ApplicationWindow;
+
+// What a test may put in place of the application's own parts; empty members keep the defaults.
+struct TessavaneDesktopAppOptions {
+    ApplicationLaunchSession::Bootstrap bootstrap;
+    std::optional<LicenseAcceptanceStore> store;
+    std::shared_ptr<LaunchHoldClock> clock;
+    std::function<void()> terminate;
+};
+
+// The application object: the launch session, built with the bootstrap of the dependency container, and the one
+// window whose content is the launch root.
+class TessavaneDesktopApp : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TessavaneDesktopApp(TessavaneDesktopAppOptions options = {}, QObject* parent = nullptr);
+    ~TessavaneDesktopApp() override;
+
+    // Installs the embedded agreement text as the one the application ships.
+    static void installEmbeddedResources();
+
+    ApplicationLaunchSession& launchSession() const { return *m_session; }
+    ApplicationWindow& window() const { return *m_window; }
+
+    void show();
+
+private:
+    ApplicationLaunchSession* m_session = nullptr;
+    std::unique_ptr<ApplicationWindow> m_window;
+};
+
+} // namespace tessavane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/database/sqlite_statement.h"
+#include "domain/models/catalog/catalog_card.h"
+#include "domain/models/catalog/expansion_set.h"
+#include "domain/models/catalog/series.h"
+
+#include <string>
+
+namespace tessavane {
+
+// The one way catalog queries turn a row into a record. Each query selects its columns in exactly the order these
+// maps read, with the aliases the SQL fragments expect (c cards, st sets, s series, ov set_overrides, os the
+// override's series, r rarities).
+
+// 15 columns: the series fields in record order.
+Series mapSeries(const SQLiteStatement& row);
+// 34 columns: the set fields in record order, except providerOfficialCardCount, read from the last column.
+ExpansionSet mapSet(const SQLiteStatement& row);
+// A row of SQL::cardSummarySelect(); hp, rarity order, types and foil types are left empty.
+CatalogCardSummary mapCardSummary(const SQLiteStatement& row);
+
+namespace SQL {
+
+// Select list and joins of a card summary; callers append WHERE, ORDER and LIMIT.
+const std::string& cardSummarySelect();
+// A card's primary energy-type code: its first type that maps to a classification, else its species' first type.
+const std::string& primaryTypeCodeExpression();
+// Dated sets newest first (the override's date first), then undated; then displayed name, then id.
+const std::string& setBrowseOrder();
+// Series by start date, else their sets' earliest effective release date; then name, then id.
+const std::string& seriesBrowseOrder();
+
+} // namespace SQL
+
+} // namespace tessavane

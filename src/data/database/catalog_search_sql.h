@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/database/sqlite_statement.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+// SQL text of a catalog search built piece by piece, with one bind action per placeholder group in placeholder
+// order, so the positions always follow the final text.
+class CatalogSearchSQL {
+public:
+    explicit CatalogSearchSQL(std::string sql = {}) : m_sql(std::move(sql)) {}
+
+    void append(std::string_view text) { m_sql += text; }
+    // Binds the value at the next position.
+    void bindText(std::string value);
+    void bindInteger(std::int64_t value);
+    // LIMIT and OFFSET at the next two positions: a limit below 1 counts as 1, a negative offset as 0.
+    void bindPage(std::int64_t limit, std::int64_t offset);
+
+    const std::string& sql() const { return m_sql; }
+    int nextIndex() const { return m_index; }
+    // Runs every bind action in list order.
+    void bindAll(SQLiteStatement& statement) const;
+
+private:
+    std::string m_sql;
+    std::vector<std::function<void(SQLiteStatement&)>> m_binds;
+    int m_index = 1;
+};
+
+namespace CatalogSearchText {
+
+// "#" as "##", then "%" as "#%" and "_" as "#_", for LIKE ... ESCAPE '#'.
+std::string escapedForLike(std::string_view text);
+// A-Z only, as SQLite's LOWER() folds the column side of the comparisons.
+std::string asciiLowercased(std::string_view text);
+
+} // namespace CatalogSearchText
+
+} // namespace tessavane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/database/sqlite_statement.h"
+#include "domain/models/collection/collection_item.h"
+#include "domain/models/collection/collection_item_record.h"
+
+#include <string>
+
+namespace tessavane {
+
+// Owned copies are read by column position: every statement built on the two select lists below keeps their
+// column order, and these maps read it. Neither map fails: NULL or unreadable values take their fallbacks.
+
+// Positions 0-38 of SQL::collectionItemSelect() or SQL::collectionRecordSelect().
+CollectionItem mapCollectionItem(const SQLiteStatement& row);
+// Positions 0-52 of SQL::collectionRecordSelect(); a single row (no stack values).
+CollectionItemRecord mapCollectionRecord(const SQLiteStatement& row);
+
+namespace SQL {
+// The 39 item columns from collection_items ci with its valuation row civ; callers append WHERE and the rest.
+const std::string& collectionItemSelect();
+// The item columns and 14 display columns over ci, civ, c, st, s, r, cv, cond, lang and the location path lp.
+const std::string& collectionRecordSelect();
+} // namespace SQL
+
+} // namespace tessavane

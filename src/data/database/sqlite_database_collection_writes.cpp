@@ -1,0 +1,334 @@
+#include "data/database/sqlite_database.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+#include "foundation/time/iso8601.h"
+
+namespace tessavane {
+
+namespace {
+
+template <typename Tag> std::optional<std::string> rawText(const std::optional<TypedID<Tag>>& id)
+{
+    if (!id) {
+        return std::nullopt;
+    }
+    return id->rawValue();
+}
+
+std::optional<std::string> timestampText(const std::optional<Timestamp>& instant)
+{
+    if (!instant) {
+        return std::nullopt;
+    }
+    return ISO8601::string(*instant);
+}
+
+std::optional<double> moneyValue(const std::optional<Decimal>& amount)
+{
+    if (!amount) {
+        return std::nullopt;
+    }
+    return amount->toDouble();
+}
+
+// Fields whose modification times a new copy stamps in its sync record.
+const std::vector<std::string>& insertedItemChangedFields()
+{
+    static const std::vector<std::string> fields{"quantity", "locationID", "conditionID", "notes", "isFavorite"};
+    return fields;
+}
+
+std::map<std::string, std::string> quantityValues(std::int64_t quantity)
+{
+    return {{"quantity", std::to_string(quantity)}};
+}
+
+} // namespace
+
+void SQLiteDatabase::bindCollectionItem(const CollectionItem& item, SQLiteStatement& statement)
+{
+    std::optional<std::string> captureText;
+    if (item.sourceCaptureID) {
+        captureText = item.sourceCaptureID->uuidString();
+    }
+    statement.bind(item.id.rawValue(), 1);
+    statement.bind(item.cardID.rawValue(), 2);
+    statement.bind(rawText(item.cardVariantID), 3);
+    statement.bind(item.quantity, 4);
+    statement.bind(rawText(item.conditionID), 5);
+    statement.bind(std::int64_t{item.isGraded ? 1 : 0}, 6);
+    statement.bind(rawText(item.gradingCompanyID), 7);
+    statement.bind(item.grade, 8);
+    statement.bind(item.certificationNumber, 9);
+    statement.bind(item.language, 10);
+    statement.bind(rawText(item.languageID), 11);
+    statement.bind(timestampText(item.acquiredAt), 12);
+    statement.bind(moneyValue(item.purchasePrice), 13);
+    statement.bind(item.purchaseCurrency, 14);
+    statement.bind(item.purchaseSource, 15);
+    statement.bind(rawText(item.locationID), 16);
+    statement.bind(item.binder, 17);
+    statement.bind(item.page, 18);
+    statement.bind(item.slot, 19);
+    statement.bind(item.notes, 20);
+    statement.bind(std::int64_t{item.isFavorite ? 1 : 0}, 21);
+    statement.bind(std::int64_t{item.isForTrade ? 1 : 0}, 22);
+    statement.bind(std::int64_t{item.isForSale ? 1 : 0}, 23);
+    statement.bind(item.tradeNotes, 24);
+    statement.bind(moneyValue(item.askingPrice), 25);
+    statement.bind(item.saleNotes, 26);
+    statement.bind(rawText(item.userPhotoImageID), 27);
+    statement.bind(timestampText(item.scannedAt), 28);
+    statement.bind(moneyValue(item.estimatedValue), 29);
+    statement.bind(timestampText(item.priceRefreshedAt), 30);
+    statement.bind(ISO8601::string(item.createdAt), 31);
+    statement.bind(ISO8601::string(item.updatedAt), 32);
+    statement.bind(captureText, 33);
+}
+
+std::optional<CollectionItemID> SQLiteDatabase::collectionItemID(const UUID& captureID)
+{
+    return queryOne(
+        "SELECT collection_item_id FROM scan_capture_commits WHERE source_capture_id = ?;",
+        [&](SQLiteStatement& s) { s.bind(captureID.uuidString(), 1); },
+        [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
+}
+
+void SQLiteDatabase::recordScannerCapture(const UUID& captureID, const CollectionItemID& itemID)
+{
+    run("INSERT INTO scan_capture_commits (source_capture_id, collection_item_id, created_at)\n"
+        "VALUES (?, ?, ?);",
+        [&](SQLiteStatement& s) {
+            s.bind(captureID.uuidString(), 1);
+            s.bind(itemID.rawValue(), 2);
+            s.bind(ISO8601::nowString(), 3);
+        });
+}
+
+void SQLiteDatabase::upsertItemValuation(const CollectionItem& item)
+{
+    std::optional<std::string> manualValue;
+    if (item.manualEstimatedValue) {
+        manualValue = item.manualEstimatedValue->description();
+    }
+    run("INSERT INTO collection_item_valuations (collection_item_id, manual_estimated_value, manual_value_currency, "
+        "manual_value_notes, manual_value_updated_at, valuation_source, valuation_mode, updated_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(collection_item_id) DO UPDATE SET "
+        "manual_estimated_value = excluded.manual_estimated_value, "
+        "manual_value_currency = excluded.manual_value_currency, "
+        "manual_value_notes = excluded.manual_value_notes, "
+        "manual_value_updated_at = excluded.manual_value_updated_at, "
+        "valuation_source = excluded.valuation_source, valuation_mode = excluded.valuation_mode, "
+        "updated_at = excluded.updated_at;",
+        [&](SQLiteStatement& s) {
+            s.bind(item.id.rawValue(), 1);
+            s.bind(manualValue, 2);
+            s.bind(item.manualValueCurrency, 3);
+            s.bind(item.manualValueNotes, 4);
+            s.bind(timestampText(item.manualValueUpdatedAt), 5);
+            s.bind(item.valuationSourcePreference == ItemValuationPreference::manual ? "manual" : "automatic", 6);
+            s.bind(toString(item.gradedValuationMode), 7);
+            s.bind(ISO8601::nowString(), 8);
+        });
+}
+
+bool SQLiteDatabase::enqueueOwnedVariantHydration(const CardID& cardID)
+{
+    std::lock_guard lock(m_mutex);
+    const auto bindCard = [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); };
+    const auto countSQL = "SELECT COUNT(*) FROM owned_variant_hydration WHERE card_id = ?;";
+    const auto before = scalarInt(countSQL, bindCard);
+    run("INSERT INTO owned_variant_hydration (card_id, provider, provider_card_id, status, attempt_count, "
+        "updated_at)\n"
+        "SELECT c.id, c.primary_provider, c.provider_card_id, 'pending', 0, ? FROM cards c\n"
+        "WHERE c.id = ? AND c.primary_provider = 'tcgdex' AND COALESCE(c.provider_card_id, '') != ''\n"
+        "AND NOT EXISTS (SELECT 1 FROM owned_variant_hydration h WHERE h.card_id = c.id);",
+        [&](SQLiteStatement& s) {
+            s.bind(ISO8601::nowString(), 1);
+            s.bind(cardID.rawValue(), 2);
+        });
+    return scalarInt(countSQL, bindCard) > before;
+}
+
+bool SQLiteDatabase::insertCollectionItem(const CollectionItem& item, CollectionActivitySource source,
+                                          bool enqueueSync, bool recordsActivity)
+{
+    if (item.quantity < 1) {
+        throw AppError::database("Quantity must be greater than zero");
+    }
+    std::lock_guard lock(m_mutex);
+    bool hydrationQueued = false;
+    const bool inserted = transaction([&] {
+        // A captured photo changes the collection at most once.
+        if (item.sourceCaptureID && collectionItemID(*item.sourceCaptureID)) {
+            return false;
+        }
+        auto statement = prepare(
+            "INSERT INTO collection_items (id, card_id, card_variant_id, quantity, condition_id, is_graded, "
+            "grading_company_id, grade, certification_number, language, language_id, acquired_at, purchase_price, "
+            "purchase_currency, purchase_source, location_id, binder, page, slot, notes, is_favorite, is_for_trade, "
+            "is_for_sale, trade_notes, asking_price, sale_notes, user_photo_image_id, scanned_at, estimated_value, "
+            "price_refreshed_at, created_at, updated_at, source_capture_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+        bindCollectionItem(item, statement);
+        statement.step();
+        if (item.sourceCaptureID) {
+            recordScannerCapture(*item.sourceCaptureID, item.id);
+        }
+        if (item.isFavorite) {
+            setCardFavoriteFlag(item.cardID, true, enqueueSync);
+        }
+        upsertItemValuation(item);
+        reindexCollectionItem(item.id);
+        if (recordsActivity) {
+            recordCollectionActivity(
+                CollectionActivityEntry{
+                    .itemID = item.id,
+                    .cardID = item.cardID,
+                    .eventType = CollectionActivityType::cardAdded,
+                    .quantityDelta = item.quantity,
+                    .newValues = quantityValues(item.quantity),
+                    .source = source,
+                },
+                source != CollectionActivitySource::system);
+        }
+        if (enqueueSync) {
+            enqueueLocalCollectionChange(item.id, SyncOperation::create, insertedItemChangedFields());
+        }
+        hydrationQueued = enqueueOwnedVariantHydration(item.cardID);
+        return true;
+    });
+    if (inserted && hydrationQueued) {
+        NotificationCenter::shared().post(NotificationName::ownedVariantHydrationNeeded, item.cardID.rawValue());
+    }
+    return inserted;
+}
+
+bool SQLiteDatabase::incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by,
+                                                 CollectionActivitySource source, bool enqueueSync,
+                                                 const std::optional<UUID>& sourceCaptureID)
+{
+    std::lock_guard lock(m_mutex);
+    return transaction([&] {
+        if (sourceCaptureID && collectionItemID(*sourceCaptureID)) {
+            return false;
+        }
+        const auto row = queryOne(
+            "SELECT quantity, card_id FROM collection_items WHERE id = ?;",
+            [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
+            [](SQLiteStatement& r) { return std::make_pair(r.optionalInt64(0).value_or(0), r.text(1)); });
+        // An unknown item is refused before anything is written (no activity, no outbox entry).
+        if (!row) {
+            throw AppError::notFound("collection item");
+        }
+        const auto current = row->first;
+        const auto updated = current + by;
+        if (updated < 1) {
+            throw AppError::database("Quantity must remain at least 1");
+        }
+        run("UPDATE collection_items SET quantity = ?, updated_at = ? WHERE id = ?;", [&](SQLiteStatement& s) {
+            s.bind(updated, 1);
+            s.bind(ISO8601::nowString(), 2);
+            s.bind(id.rawValue(), 3);
+        });
+        std::optional<CardID> cardID;
+        if (row->second) {
+            cardID = CardID(*row->second);
+        }
+        recordCollectionActivity(
+            CollectionActivityEntry{
+                .itemID = id,
+                .cardID = cardID,
+                .eventType = CollectionActivityType::quantityIncreased,
+                .quantityDelta = by,
+                .oldValues = quantityValues(current),
+                .newValues = quantityValues(updated),
+                .source = source,
+            },
+            source != CollectionActivitySource::system);
+        if (enqueueSync) {
+            recordQuantityEvent(id, by);
+            enqueueLocalCollectionChange(id, SyncOperation::update, {"quantity"});
+        }
+        if (sourceCaptureID) {
+            recordScannerCapture(*sourceCaptureID, id);
+        }
+        return true;
+    });
+}
+
+void SQLiteDatabase::setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync)
+{
+    std::lock_guard lock(m_mutex);
+    const auto bindCard = [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); };
+    // Runs in its own transaction when called alone, so no flag change survives without its activity and sync.
+    transaction([&] {
+        if (scalarInt("SELECT COUNT(*) FROM cards WHERE id = ?;", bindCard) == 0) {
+            throw AppError::notFound("card");
+        }
+        const auto stored = query("SELECT is_favorite FROM collection_card_flags WHERE card_id = ?;", bindCard,
+                                  [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0); });
+        const auto current = stored.empty() ? 0 : stored.front();
+        const std::int64_t requested = isFavorite ? 1 : 0;
+        if (current == requested) {
+            return;
+        }
+        run("INSERT INTO collection_card_flags (card_id, is_favorite, updated_at)\n"
+            "VALUES (?, ?, ?)\n"
+            "ON CONFLICT(card_id) DO UPDATE SET is_favorite = excluded.is_favorite, updated_at = excluded.updated_at;",
+            [&](SQLiteStatement& s) {
+                s.bind(cardID.rawValue(), 1);
+                s.bind(requested, 2);
+                s.bind(ISO8601::nowString(), 3);
+            });
+        if (enqueueSync) {
+            run("UPDATE collection_items SET is_favorite = ?, updated_at = ? WHERE card_id = ?;",
+                [&](SQLiteStatement& s) {
+                    s.bind(requested, 1);
+                    s.bind(ISO8601::nowString(), 2);
+                    s.bind(cardID.rawValue(), 3);
+                });
+        } else {
+            run("UPDATE collection_items SET is_favorite = ? WHERE card_id = ?;", [&](SQLiteStatement& s) {
+                s.bind(requested, 1);
+                s.bind(cardID.rawValue(), 2);
+            });
+        }
+        recordCollectionActivity(
+            CollectionActivityEntry{
+                .cardID = cardID,
+                .eventType = CollectionActivityType::markedFavorite,
+                .source = enqueueSync ? CollectionActivitySource::manual : CollectionActivitySource::system,
+            },
+            enqueueSync);
+        if (!enqueueSync) {
+            return;
+        }
+        PersonalSyncRecord record;
+        record.recordType = SyncEntityType::cardFlag;
+        record.recordName = "flag-" + cardID.rawValue();
+        const auto metadata = entityMetadataRaw(SyncEntityType::cardFlag, record.recordName);
+        record.syncVersion = metadata ? metadata->version + 1 : 1;
+        record.originDeviceID = ensureInstallationIdentity(false);
+        record.updatedAt = ISO8601::nowString();
+        record.fields = {{"cardID", cardID.rawValue()}, {"isFavorite", isFavorite ? "1" : "0"}};
+        record.payloadVersion = 1;
+        enqueueOutbox(record, SyncOperation::update, true);
+    });
+}
+
+void SQLiteDatabase::setCardFavoriteFlags(const std::vector<CardID>& cardIDs, bool isFavorite)
+{
+    if (cardIDs.empty()) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    transaction([&] {
+        for (const auto& cardID : cardIDs) {
+            setCardFavoriteFlag(cardID, isFavorite, true);
+        }
+    });
+}
+
+} // namespace tessavane

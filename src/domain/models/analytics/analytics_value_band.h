@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/decimal/decimal.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace tessavane {
+
+// The price bands of the collection analytics; raw values 0 to 6 in this order.
+enum class AnalyticsValueBand {
+    underOne,
+    oneToFive,
+    fiveToTen,
+    tenToTwentyFive,
+    twentyFiveToFifty,
+    fiftyToOneHundred,
+    overOneHundred,
+};
+
+inline constexpr std::array<AnalyticsValueBand, 7> allAnalyticsValueBands{
+    AnalyticsValueBand::underOne,        AnalyticsValueBand::oneToFive,         AnalyticsValueBand::fiveToTen,
+    AnalyticsValueBand::tenToTwentyFive, AnalyticsValueBand::twentyFiveToFifty, AnalyticsValueBand::fiftyToOneHundred,
+    AnalyticsValueBand::overOneHundred};
+
+std::int64_t rawValue(AnalyticsValueBand band);
+// 0 to 6; any other integer gives none.
+std::optional<AnalyticsValueBand> analyticsValueBandFromRawValue(std::int64_t rawValue);
+
+// The band's bounds: the lower one included, the upper one excluded; the outer bands are open on one side.
+struct AnalyticsValueBandBounds {
+    std::optional<std::int64_t> lower;
+    std::optional<std::int64_t> upper;
+};
+AnalyticsValueBandBounds bounds(AnalyticsValueBand band);
+
+// Whether the amount lies in the band. The collection browse's SQL condition uses the same bounds.
+bool contains(AnalyticsValueBand band, const Decimal& amount);
+
+} // namespace tessavane

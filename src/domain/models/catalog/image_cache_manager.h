@@ -1,0 +1,18 @@
+#pragma once
+
+#include "domain/models/catalog/card_image_record.h"
+#include "foundation/ids/typed_id.h"
+
+#include <string>
+
+namespace tessavane {
+
+// Where the image store keeps catalog pictures, relative to the storage root.
+struct ImageCacheManager {
+    // "Images/Cards/<id>/small.webp" for cardSmall, "large.webp" for every other kind.
+    static std::string relativePath(const CardID& cardID, ImageKind kind);
+    // "Images/Sets/<id>/symbol.png" for setSymbol, "logo.png" for every other kind.
+    static std::string relativePath(const SetID& setID, ImageKind kind);
+};
+
+} // namespace tessavane

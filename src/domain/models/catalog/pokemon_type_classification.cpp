@@ -1,0 +1,129 @@
+#include "domain/models/catalog/pokemon_type_classification.h"
+
+#include "foundation/json/json_coding.h"
+#include "foundation/localization/l10n.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tessavane {
+
+namespace {
+
+struct TypeFacts {
+    PokemonTypeClassification type;
+    std::string_view code;
+    std::vector<std::string> aliases;
+    std::vector<double> hues;
+};
+
+const std::vector<TypeFacts>& typeTable()
+{
+    using T = PokemonTypeClassification;
+    static const std::vector<TypeFacts> table{
+        {T::normal, "normal", {"normal", "colorless", "incolore", "incolor", "incolora", "farblos"}, {}},
+        {T::fire, "fire", {"fire", "feu", "fuego", "fuoco", "fogo", "feuer"}, {8, 18}},
+        {T::water, "water", {"water", "eau", "agua", "acqua", "wasser"}, {210, 222}},
+        {T::grass, "grass", {"grass", "plante", "planta", "erba", "pflanze"}, {118, 132}},
+        {T::electric,
+         "electric",
+         {"electric", "lightning", "electrique", "rayo", "lampo", "eletrico", "elektro"},
+         {48, 56}},
+        {T::ice, "ice", {"ice"}, {188, 198}},
+        {T::fighting, "fighting", {"fighting", "combat", "lucha", "lotta", "lutador", "kampf"}, {28, 36}},
+        {T::poison, "poison", {"poison"}, {272, 284}},
+        {T::ground, "ground", {"ground"}, {38, 44}},
+        {T::flying, "flying", {"flying"}, {188, 198}},
+        {T::psychic, "psychic", {"psychic", "psy", "psiquico", "psico", "psycho"}, {300, 312}},
+        {T::bug, "bug", {"bug"}, {72, 82}},
+        {T::rock, "rock", {"rock"}, {36, 42}},
+        {T::ghost, "ghost", {"ghost"}, {262, 272}},
+        {T::dragon, "dragon", {"dragon", "drago", "dragao", "drache"}, {248, 260}},
+        {T::dark, "dark", {"dark", "darkness", "oscurita", "oscura", "obscurite", "sombrio", "unlicht"}, {}},
+        {T::steel, "steel", {"steel", "metal", "metale", "metalica", "metallo", "metall"}, {}},
+        {T::fairy, "fairy", {"fairy", "fee", "hada", "folletto", "fada"}, {328, 338}},
+    };
+    return table;
+}
+
+const TypeFacts& factsOf(PokemonTypeClassification type)
+{
+    return typeTable()[static_cast<std::size_t>(type)];
+}
+
+} // namespace
+
+const std::array<PokemonTypeClassification, 18>& allPokemonTypeClassifications()
+{
+    static const std::array<PokemonTypeClassification, 18> all = [] {
+        std::array<PokemonTypeClassification, 18> types{};
+        for (std::size_t index = 0; index < types.size(); ++index) {
+            types[index] = static_cast<PokemonTypeClassification>(index);
+        }
+        return types;
+    }();
+    return all;
+}
+
+std::string_view toString(PokemonTypeClassification type)
+{
+    return factsOf(type).code;
+}
+
+std::optional<PokemonTypeClassification> pokemonTypeClassificationFromString(std::string_view code)
+{
+    for (const auto& facts : typeTable()) {
+        if (facts.code == code) {
+            return facts.type;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string pokemonTypeDisplayNameKey(PokemonTypeClassification type)
+{
+    return "pokemon_type." + std::string(toString(type));
+}
+
+std::string pokemonTypeAccessibilityLabelKey(PokemonTypeClassification type)
+{
+    return pokemonTypeDisplayNameKey(type) + "_type";
+}
+
+std::string pokemonTypeDisplayName(PokemonTypeClassification type)
+{
+    return L10n::text(pokemonTypeDisplayNameKey(type));
+}
+
+std::string pokemonTypeAccessibilityLabel(PokemonTypeClassification type)
+{
+    return L10n::text(pokemonTypeAccessibilityLabelKey(type));
+}
+
+const std::vector<std::string>& pokemonTypeSourceAliases(PokemonTypeClassification type)
+{
+    return factsOf(type).aliases;
+}
+
+const std::vector<double>& pokemonTypeRecognitionHues(PokemonTypeClassification type)
+{
+    return factsOf(type).hues;
+}
+
+void to_json(nlohmann::json& json, PokemonTypeClassification type)
+{
+    json = std::string(toString(type));
+}
+
+void from_json(const nlohmann::json& json, PokemonTypeClassification& type)
+{
+    if (!json.is_string()) {
+        throw JSONCoding::DecodingError("Expected a type code");
+    }
+    const auto decoded = pokemonTypeClassificationFromString(json.get<std::string>());
+    if (!decoded) {
+        throw JSONCoding::DecodingError("Unknown type code: " + json.get<std::string>());
+    }
+    type = *decoded;
+}
+
+} // namespace tessavane

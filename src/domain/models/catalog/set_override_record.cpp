@@ -1,0 +1,64 @@
+#include "domain/models/catalog/set_override_record.h"
+
+#include "domain/models/common/trimmed_text.h"
+
+#include <algorithm>
+
+namespace tessavane {
+
+namespace {
+
+bool isPresentAndNotBlank(const std::optional<std::string>& text)
+{
+    return text && !isBlank(*text);
+}
+
+std::string asciiLowercased(std::string_view text)
+{
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char character) {
+        return character >= 'A' && character <= 'Z' ? character + 32 : character;
+    });
+    return lowered;
+}
+
+} // namespace
+
+bool SetOverrideRecord::hasMetadataOverride() const
+{
+    return isPresentAndNotBlank(name) || isPresentAndNotBlank(printedName) || seriesID.has_value() ||
+           releaseDate.has_value() || officialCardCount.has_value();
+}
+
+bool SetOverrideRecord::isEmpty() const
+{
+    return !hasMetadataOverride() && !isPresentAndNotBlank(localLogoRelativePath);
+}
+
+std::string CatalogSetPresentation::userArtworkRelativePath(const SetID& setID, std::string_view fileExtension)
+{
+    return "Images/CatalogArtwork/Sets/" + setID.rawValue() + "/logo." + sanitizedExtension(fileExtension);
+}
+
+std::string CatalogSetPresentation::sanitizedExtension(std::string_view fileExtension)
+{
+    const auto first = fileExtension.find_first_not_of('.');
+    if (first == std::string_view::npos) {
+        return "png";
+    }
+    const auto last = fileExtension.find_last_not_of('.');
+    // Only the extensions a logo is stored as are compared, all ASCII, so ASCII lower-casing is enough.
+    const auto extension = asciiLowercased(fileExtension.substr(first, last - first + 1));
+    if (extension == "jpg" || extension == "jpeg") {
+        return "jpg";
+    }
+    if (extension == "webp") {
+        return "webp";
+    }
+    if (extension == "heic" || extension == "heif") {
+        return "heic";
+    }
+    return "png";
+}
+
+} // namespace tessavane

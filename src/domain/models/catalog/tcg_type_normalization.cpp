@@ -1,0 +1,179 @@
+#include "domain/models/catalog/tcg_type_normalization.h"
+
+#include "domain/models/common/trimmed_text.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tessavane {
+
+namespace {
+
+bool isAsciiLetterOrDigit(unsigned char character)
+{
+    return (character >= 'a' && character <= 'z') || (character >= '0' && character <= '9');
+}
+
+// Lower-cases, folds é (and É) to e, and keeps only a-z and 0-9. Every other non-ASCII letter is dropped anyway, so
+// only the few characters whose lower-case form is ASCII need their own rule: İ (to i plus a dropped combining dot)
+// and the Kelvin sign (to k). The result equals a root-locale lower-casing followed by the same filtering.
+std::string normalizedSpelling(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const auto character = static_cast<unsigned char>(text[index]);
+        const auto rest = text.substr(index);
+        if (character >= 'A' && character <= 'Z') {
+            result.push_back(static_cast<char>(character + ('a' - 'A')));
+        } else if (isAsciiLetterOrDigit(character)) {
+            result.push_back(static_cast<char>(character));
+        } else if (rest.starts_with("\xC3\xA9") || rest.starts_with("\xC3\x89")) { // é, É
+            result.push_back('e');
+            ++index;
+        } else if (rest.starts_with("\xC4\xB0")) { // İ
+            result.push_back('i');
+            ++index;
+        } else if (rest.starts_with("\xE2\x84\xAA")) { // Kelvin sign
+            result.push_back('k');
+            index += 2;
+        }
+    }
+    return result;
+}
+
+void appendOnce(std::vector<PokemonTypeClassification>& list, PokemonTypeClassification type)
+{
+    if (std::find(list.begin(), list.end(), type) == list.end()) {
+        list.push_back(type);
+    }
+}
+
+bool isIdentifier(std::string_view text)
+{
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9')) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(), [](unsigned char character) {
+        return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+               (character >= '0' && character <= '9') || character == '_';
+    });
+}
+
+// For text already trimmed: a suffix that trimming shortens starts with white space.
+bool containsWhitespace(std::string_view trimmed)
+{
+    for (std::size_t index = 1; index < trimmed.size(); ++index) {
+        const auto suffix = trimmed.substr(index);
+        if (trimmedWhitespaceAndNewlines(suffix).size() != suffix.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void requirePlainColumn(std::string_view column)
+{
+    if (!isPlainSQLColumnReference(column)) {
+        throw std::invalid_argument("Not a plain SQL column reference: " + std::string(column));
+    }
+}
+
+} // namespace
+
+bool isPlainSQLColumnReference(std::string_view text)
+{
+    const auto dot = text.find('.');
+    if (dot == std::string_view::npos) {
+        return isIdentifier(text);
+    }
+    return isIdentifier(text.substr(0, dot)) && isIdentifier(text.substr(dot + 1));
+}
+
+std::optional<PokemonTypeClassification> TCGTypeNormalization::classify(const std::optional<std::string_view>& name)
+{
+    if (!name || name->empty()) {
+        return std::nullopt;
+    }
+    const auto spelling = normalizedSpelling(trimmedWhitespaceAndNewlines(*name));
+    if (spelling.empty()) {
+        return std::nullopt;
+    }
+    for (const auto type : allPokemonTypeClassifications()) {
+        const auto& aliases = pokemonTypeSourceAliases(type);
+        if (std::find(aliases.begin(), aliases.end(), spelling) != aliases.end()) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<PokemonTypeClassification>
+TCGTypeNormalization::classificationsFromNames(const std::vector<std::string>& names)
+{
+    std::vector<PokemonTypeClassification> result;
+    for (const auto& name : names) {
+        if (const auto type = classify(name)) {
+            appendOnce(result, *type);
+        }
+    }
+    return result;
+}
+
+std::vector<PokemonTypeClassification> TCGTypeNormalization::classificationsFrom(const std::vector<TCGType>& types)
+{
+    std::vector<PokemonTypeClassification> result;
+    for (const auto& row : types) {
+        auto type = row.code ? classify(*row.code) : std::nullopt;
+        if (!type) {
+            type = classify(row.name);
+        }
+        if (!type && row.providerTypeID) {
+            type = classify(*row.providerTypeID);
+        }
+        if (type) {
+            appendOnce(result, *type);
+        }
+    }
+    return result;
+}
+
+std::optional<PokemonTypeClassification> TCGTypeNormalization::matchingSearchToken(std::string_view token)
+{
+    const auto trimmed = trimmedWhitespaceAndNewlines(token);
+    if (trimmed.empty() || containsWhitespace(trimmed)) {
+        return std::nullopt;
+    }
+    return classify(trimmed);
+}
+
+std::string TCGTypeNormalization::classificationCodeSQL(std::string_view tableAlias)
+{
+    if (!isIdentifier(tableAlias)) {
+        throw std::invalid_argument("Not a plain SQL table alias: " + std::string(tableAlias));
+    }
+    const std::string alias(tableAlias);
+    std::string sql = "CASE LOWER(REPLACE(REPLACE(REPLACE(COALESCE(NULLIF(" + alias + ".code, ''), " + alias +
+                      ".name), ' ', ''), '-', ''), '_', ''))";
+    for (const auto type : allPokemonTypeClassifications()) {
+        const std::string code(toString(type));
+        for (const auto& spelling : pokemonTypeSourceAliases(type)) {
+            sql += " WHEN '" + spelling + "' THEN '" + code + "'";
+        }
+    }
+    sql += " ELSE NULL END";
+    return sql;
+}
+
+std::string TCGTypeNormalization::membershipSQL(std::string_view cardIDColumn)
+{
+    requirePlainColumn(cardIDColumn);
+    const std::string column(cardIDColumn);
+    return "(EXISTS (SELECT 1 FROM card_types mct JOIN tcg_types mtt ON mtt.id = mct.tcg_type_id WHERE mct.card_id = " +
+           column + " AND (" + classificationCodeSQL("mtt") +
+           ") = ?) OR EXISTS (SELECT 1 FROM card_pokemon mcp JOIN pokemon_species_type_links mpl ON mpl.pokemon_id = "
+           "mcp.pokemon_id JOIN pokemon_species_types mpt ON mpt.id = mpl.species_type_id WHERE mcp.card_id = " +
+           column + " AND mpt.code = ?))";
+}
+
+} // namespace tessavane

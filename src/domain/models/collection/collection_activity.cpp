@@ -1,0 +1,36 @@
+#include "domain/models/collection/collection_activity.h"
+
+namespace tessavane {
+
+std::string_view toString(CollectionActivityType type)
+{
+    switch (type) {
+    case CollectionActivityType::cardAdded:
+        return "cardAdded";
+    case CollectionActivityType::quantityIncreased:
+        return "quantityIncreased";
+    case CollectionActivityType::cardRemoved:
+        return "cardRemoved";
+    case CollectionActivityType::cardEdited:
+        return "cardEdited";
+    case CollectionActivityType::cardMoved:
+        return "cardMoved";
+    case CollectionActivityType::cardGraded:
+        return "cardGraded";
+    case CollectionActivityType::markedFavorite:
+        return "markedFavorite";
+    case CollectionActivityType::markedForTrade:
+        return "markedForTrade";
+    case CollectionActivityType::markedForSale:
+        return "markedForSale";
+    case CollectionActivityType::manualValueChanged:
+        return "manualValueChanged";
+    case CollectionActivityType::imported:
+        return "imported";
+    case CollectionActivityType::restored:
+        return "restored";
+    }
+    return "cardEdited";
+}
+
+} // namespace tessavane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tessavane {
+
+// Flash mode of the condition camera. Stored as the case name.
+enum class CameraFlashPreference {
+    off,
+    automatic, // stored as "auto", a C++ keyword
+    on,
+};
+
+std::string_view toString(CameraFlashPreference value);
+// Case-sensitive; unknown text gives none.
+std::optional<CameraFlashPreference> cameraFlashPreferenceFromString(std::string_view text);
+
+} // namespace tessavane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tessavane {
+
+// Pricing state of one print variant; stored as the case name.
+enum class PricingVariantClassification {
+    pending,
+    priced,
+    unavailable,
+    failed,
+};
+
+std::string_view toString(PricingVariantClassification classification);
+std::optional<PricingVariantClassification> pricingVariantClassificationFromString(std::string_view text);
+
+// Why a pricing attempt failed; stored as "timeout", "connection", "rate_limited", "server", "unavailable",
+// "unsupported", "cancelled", "unknown".
+enum class PricingFailureCategory {
+    timeout,
+    connection,
+    rateLimited,
+    server,
+    unavailable,
+    unsupported,
+    cancelled,
+    unknown,
+};
+
+std::string_view toString(PricingFailureCategory category);
+std::optional<PricingFailureCategory> pricingFailureCategoryFromString(std::string_view text);
+
+} // namespace tessavane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tessavane {
+
+// Which scan images are kept after recognition. Stored as the case name.
+enum class ScanImageRetention {
+    always,
+    confirmedOnly,
+    unidentifiedOnly,
+    never,
+};
+
+std::string_view toString(ScanImageRetention value);
+// Case-sensitive; unknown text gives none.
+std::optional<ScanImageRetention> scanImageRetentionFromString(std::string_view text);
+
+} // namespace tessavane

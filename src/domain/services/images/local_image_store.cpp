@@ -1,0 +1,117 @@
+#include "domain/services/images/local_image_store.h"
+
+#include "foundation/checksum/checksum.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/storage/storage_path.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace tessavane {
+namespace {
+
+std::filesystem::path temporarySibling(const std::filesystem::path& target)
+{
+    static std::atomic<std::uint64_t> counter{0};
+    auto name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter.fetch_add(1));
+    return target.parent_path() / name;
+}
+
+void writeFlushed(const std::filesystem::path& path, const LocalImageStore::Bytes& data)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw AppError::cache("Could not write image file");
+    }
+    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !flushed || !closed) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        throw AppError::cache("Could not write image file");
+    }
+}
+
+} // namespace
+
+LocalImageStore::LocalImageStore(std::filesystem::path root)
+    : m_root(std::move(root))
+{
+}
+
+std::string LocalImageStore::storeLocal(const Bytes& data, std::string_view relativePath) const
+{
+    const auto target = StoragePath::resolveOrThrow(m_root, relativePath);
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    if (error) {
+        throw AppError::cache("Could not create image folder");
+    }
+    const auto temporary = temporarySibling(target);
+    writeFlushed(temporary, data);
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw AppError::cache("Could not write image file");
+    }
+    return Checksum::sha256(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+}
+
+void LocalImageStore::removeLocal(std::string_view relativePath) const
+{
+    const auto target = StoragePath::resolveOrThrow(m_root, relativePath);
+    std::error_code error;
+    std::filesystem::remove(target, error);
+    if (error) {
+        throw AppError::cache("Could not delete image file");
+    }
+}
+
+std::optional<LocalImageStore::Bytes> LocalImageStore::readLocal(std::string_view relativePath) const
+{
+    const auto path = StoragePath::resolve(m_root, relativePath);
+    std::error_code error;
+    if (!path || !std::filesystem::is_regular_file(*path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream stream(*path, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool LocalImageStore::validImageExists(std::string_view relativePath) const
+{
+    const auto bytes = readLocal(relativePath);
+    return bytes && !bytes->empty() && dimensions(*bytes).has_value();
+}
+
+std::optional<std::pair<int, int>> LocalImageStore::dimensions(const Bytes& data)
+{
+    if (data.empty()) {
+        return std::nullopt;
+    }
+    try {
+        // The stored frame's own size, before any orientation is applied.
+        const auto image = cv::imdecode(data, cv::IMREAD_UNCHANGED | cv::IMREAD_IGNORE_ORIENTATION);
+        if (image.empty() || image.cols <= 0 || image.rows <= 0) {
+            return std::nullopt;
+        }
+        return std::pair{image.cols, image.rows};
+    } catch (const cv::Exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace tessavane

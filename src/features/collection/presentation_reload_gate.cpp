@@ -1,0 +1,42 @@
+#include "features/collection/presentation_reload_gate.h"
+
+#include "foundation/logging/app_logger.h"
+
+#include <exception>
+#include <utility>
+
+namespace tessavane {
+
+PresentationReloadGate::PresentationReloadGate(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void PresentationReloadGate::request(Operation operation)
+{
+    if (m_active) {
+        m_pending = true;
+        return;
+    }
+    m_active = true;
+    // The task runs on by itself; the flag stands for its handle until it ends.
+    perform(std::move(operation));
+}
+
+QCoro::Task<void> PresentationReloadGate::perform(Operation operation)
+{
+    ++m_runCount;
+    try {
+        co_await operation();
+    } catch (const std::exception& error) {
+        // A failed reload must not leave the gate closed for good.
+        AppLogger(AppLogCategory::ui).error("Reload failed", error);
+    }
+    m_active = false;
+    if (m_pending) {
+        m_pending = false;
+        request(std::move(operation));
+    }
+}
+
+} // namespace tessavane

@@ -1,0 +1,51 @@
+#include "features/launch/application_launch_host.h"
+
+#include "features/launch/application_launch_session.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/storage/demo_mode.h"
+
+#include <QVBoxLayout>
+
+namespace tessavane {
+
+ApplicationLaunchHost::ApplicationLaunchHost(ApplicationLaunchSession* session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+{
+    setObjectName("launch.host");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void ApplicationLaunchHost::setContent(QWidget* content)
+{
+    if (m_content == content) {
+        return;
+    }
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (m_content) {
+        m_content->setParent(this);
+        layout()->addWidget(m_content);
+        m_content->show();
+    }
+}
+
+void ApplicationLaunchHost::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    if (DemoMode::isXCTestHost() || !m_session) {
+        return;
+    }
+    AppLogger(AppLogCategory::app).info("[Launch] start");
+    m_session->evaluateLaunchState();
+}
+
+} // namespace tessavane

@@ -1,0 +1,400 @@
+#include "foundation/defaults/user_defaults.h"
+
+#include "foundation/logging/app_logger.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <pwd.h>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace tessavane {
+namespace {
+
+constexpr std::string_view dataKey = "data";
+constexpr std::string_view base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string encodeBase64(const UserDefaults::Data& bytes)
+{
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t index = 0; index < bytes.size(); index += 3) {
+        const std::size_t count = std::min<std::size_t>(3, bytes.size() - index);
+        std::uint32_t group = std::uint32_t{bytes[index]} << 16;
+        if (count > 1) {
+            group |= std::uint32_t{bytes[index + 1]} << 8;
+        }
+        if (count > 2) {
+            group |= bytes[index + 2];
+        }
+        for (std::size_t sextet = 0; sextet < 4; ++sextet) {
+            text += sextet <= count ? base64Alphabet[(group >> (18 - 6 * sextet)) & 0x3F] : '=';
+        }
+    }
+    return text;
+}
+
+// Strict: whole groups of four, padding only at the end (any other "=" is not in the alphabet).
+std::optional<UserDefaults::Data> decodeBase64(std::string_view text)
+{
+    std::size_t padding = 0;
+    while (padding < text.size() && text[text.size() - 1 - padding] == '=') {
+        ++padding;
+    }
+    if (text.size() % 4 != 0 || padding > 2) {
+        return std::nullopt;
+    }
+    UserDefaults::Data bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    std::uint32_t group = 0;
+    for (std::size_t index = 0; index < text.size() - padding; ++index) {
+        const auto value = base64Alphabet.find(text[index]);
+        if (value == std::string_view::npos) {
+            return std::nullopt;
+        }
+        group = (group << 6) | static_cast<std::uint32_t>(value);
+        if (index % 4 == 3) {
+            bytes.push_back(static_cast<std::uint8_t>(group >> 16));
+            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+            bytes.push_back(static_cast<std::uint8_t>(group));
+            group = 0;
+        }
+    }
+    if (padding == 2) {
+        bytes.push_back(static_cast<std::uint8_t>(group >> 4));
+    } else if (padding == 1) {
+        bytes.push_back(static_cast<std::uint8_t>(group >> 10));
+        bytes.push_back(static_cast<std::uint8_t>(group >> 2));
+    }
+    return bytes;
+}
+
+void requireUTF8(std::string_view text, const char* what)
+{
+    try {
+        (void)nlohmann::json(std::string(text)).dump();
+    } catch (const nlohmann::json::type_error&) {
+        throw std::invalid_argument(std::string(what) + " is not valid UTF-8");
+    }
+}
+
+std::filesystem::path absoluteFolderFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value || *value == '\0') {
+        return {};
+    }
+    std::filesystem::path folder(value);
+    // The base directory rules ignore relative values.
+    return folder.is_absolute() ? folder : std::filesystem::path();
+}
+
+std::filesystem::path userConfigFolder()
+{
+    if (auto configHome = absoluteFolderFromEnvironment("XDG_CONFIG_HOME"); !configHome.empty()) {
+        return configHome;
+    }
+    if (auto home = absoluteFolderFromEnvironment("HOME"); !home.empty()) {
+        return home / ".config";
+    }
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir != '\0') {
+        return std::filesystem::path(entry->pw_dir) / ".config";
+    }
+    std::error_code ignored;
+    return std::filesystem::temp_directory_path(ignored);
+}
+
+[[noreturn]] void throwSystemError(const std::string& action, const std::filesystem::path& path)
+{
+    throw std::system_error(errno, std::generic_category(), action + " " + path.string());
+}
+
+void writeAll(int descriptor, std::string_view contents, const std::filesystem::path& path)
+{
+    while (!contents.empty()) {
+        const auto written = ::write(descriptor, contents.data(), contents.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throwSystemError("cannot write", path);
+        }
+        contents.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+// A reader sees the old file or the new one, never a part of either.
+void writeAtomically(const std::filesystem::path& file, std::string_view contents)
+{
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::filesystem::create_directories(folder);
+    std::string temporary = file.string() + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        throwSystemError("cannot create", temporary);
+    }
+    try {
+        writeAll(descriptor, contents, temporary);
+        if (::fsync(descriptor) != 0) {
+            throwSystemError("cannot flush", temporary);
+        }
+    } catch (...) {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (::close(descriptor) != 0 || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        throwSystemError("cannot replace", file);
+    }
+    syncFolder(folder);
+}
+
+} // namespace
+
+struct UserDefaults::State {
+    std::filesystem::path file;
+    mutable std::mutex mutex; // guards values and changeCount
+    nlohmann::json values = nlohmann::json::object();
+    std::uint64_t changeCount = 0;
+    // Writing happens outside `mutex`, so readers never wait for the disk.
+    std::mutex writeMutex; // guards savedChangeCount and the file
+    std::uint64_t savedChangeCount = 0;
+    AppLogger logger{AppLogCategory::app};
+
+    void load();
+    void moveCorruptFileAside();
+    void store(std::string_view key, nlohmann::json value);
+    // Under `mutex`: the text to write and its change number.
+    std::pair<std::string, std::uint64_t> snapshot();
+    void save(const std::pair<std::string, std::uint64_t>& snapshot);
+    const nlohmann::json* find(std::string_view key) const;
+};
+
+void UserDefaults::State::load()
+{
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    if (!stream) {
+        logger.error("Cannot read user defaults at " + file.string() + "; starting empty");
+        return;
+    }
+    auto parsed = nlohmann::json::parse(contents.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        moveCorruptFileAside();
+        return;
+    }
+    values = std::move(parsed);
+}
+
+void UserDefaults::State::moveCorruptFileAside()
+{
+    auto corrupt = file;
+    corrupt += ".corrupt";
+    std::error_code error;
+    std::filesystem::rename(file, corrupt, error);
+    if (error) {
+        logger.error("User defaults at " + file.string() + " are corrupt and could not be moved aside (" +
+                     error.message() + "); starting empty");
+    } else {
+        logger.error("User defaults at " + file.string() + " are corrupt; kept as " + corrupt.string() +
+                     "; starting empty");
+    }
+}
+
+std::pair<std::string, std::uint64_t> UserDefaults::State::snapshot()
+{
+    return {values.dump(2) + "\n", ++changeCount};
+}
+
+void UserDefaults::State::save(const std::pair<std::string, std::uint64_t>& snapshot)
+{
+    const std::lock_guard lock(writeMutex);
+    if (snapshot.second <= savedChangeCount) {
+        return; // a later state is already on disk
+    }
+    try {
+        writeAtomically(file, snapshot.first);
+        savedChangeCount = snapshot.second;
+    } catch (const std::exception& error) {
+        // The value stays in memory; the next successful write stores it.
+        logger.error("Cannot save user defaults", error);
+    }
+}
+
+void UserDefaults::State::store(std::string_view key, nlohmann::json value)
+{
+    requireUTF8(key, "User defaults key");
+    std::pair<std::string, std::uint64_t> changed;
+    {
+        const std::lock_guard lock(mutex);
+        values[std::string(key)] = std::move(value);
+        changed = snapshot();
+    }
+    save(changed);
+}
+
+const nlohmann::json* UserDefaults::State::find(std::string_view key) const
+{
+    const auto found = values.find(std::string(key));
+    return found == values.end() ? nullptr : &*found;
+}
+
+UserDefaults::UserDefaults(std::filesystem::path file)
+    : m_state(std::make_unique<State>())
+{
+    m_state->file = std::move(file);
+    m_state->load();
+}
+
+UserDefaults::~UserDefaults() = default;
+
+UserDefaults& UserDefaults::standard()
+{
+    static UserDefaults shared(standardFilePath());
+    return shared;
+}
+
+std::filesystem::path UserDefaults::standardFilePath()
+{
+    return userConfigFolder() / "Tessavane" / "defaults.json";
+}
+
+const std::filesystem::path& UserDefaults::filePath() const
+{
+    return m_state->file;
+}
+
+std::optional<bool> UserDefaults::boolValue(std::string_view key) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const auto* value = m_state->find(key);
+    if (!value || !value->is_boolean()) {
+        return std::nullopt;
+    }
+    return value->get<bool>();
+}
+
+std::optional<std::int64_t> UserDefaults::integerValue(std::string_view key) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const auto* value = m_state->find(key);
+    if (!value || !value->is_number_integer()) {
+        return std::nullopt;
+    }
+    if (value->is_number_unsigned() &&
+        value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return std::nullopt;
+    }
+    return value->get<std::int64_t>();
+}
+
+std::optional<double> UserDefaults::doubleValue(std::string_view key) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const auto* value = m_state->find(key);
+    if (!value || !value->is_number()) {
+        return std::nullopt;
+    }
+    return value->get<double>();
+}
+
+std::optional<std::string> UserDefaults::textValue(std::string_view key) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const auto* value = m_state->find(key);
+    if (!value || !value->is_string()) {
+        return std::nullopt;
+    }
+    return value->get<std::string>();
+}
+
+std::optional<UserDefaults::Data> UserDefaults::dataValue(std::string_view key) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const auto* value = m_state->find(key);
+    if (!value || !value->is_object() || value->size() != 1) {
+        return std::nullopt;
+    }
+    const auto encoded = value->find(dataKey);
+    if (encoded == value->end() || !encoded->is_string()) {
+        return std::nullopt;
+    }
+    return decodeBase64(encoded->get_ref<const std::string&>());
+}
+
+void UserDefaults::setBool(std::string_view key, bool value)
+{
+    m_state->store(key, value);
+}
+
+void UserDefaults::setInteger(std::string_view key, std::int64_t value)
+{
+    m_state->store(key, value);
+}
+
+void UserDefaults::setDouble(std::string_view key, double value)
+{
+    if (!std::isfinite(value)) {
+        throw std::invalid_argument("User defaults cannot hold NaN or infinity");
+    }
+    m_state->store(key, value);
+}
+
+void UserDefaults::setText(std::string_view key, std::string value)
+{
+    requireUTF8(value, "User defaults text");
+    m_state->store(key, std::move(value));
+}
+
+void UserDefaults::setData(std::string_view key, const Data& value)
+{
+    m_state->store(key, nlohmann::json::object({{std::string(dataKey), encodeBase64(value)}}));
+}
+
+void UserDefaults::remove(std::string_view key)
+{
+    std::pair<std::string, std::uint64_t> changed;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        if (m_state->values.erase(std::string(key)) == 0) {
+            return;
+        }
+        changed = m_state->snapshot();
+    }
+    m_state->save(changed);
+}
+
+bool UserDefaults::contains(std::string_view key) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->find(key) != nullptr;
+}
+
+} // namespace tessavane

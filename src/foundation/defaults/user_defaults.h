@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+// The typed key-value store for preferences, shared by every layer.
+//
+// The file is one JSON object: booleans, integers, doubles and texts as JSON values of their kind, data as
+// {"data": "<base64>"}. Every change is written at once, atomically (a temporary file beside it, flushed to
+// disk, renamed over it). A file that cannot be read as such an object is moved aside to
+// "<file>.corrupt", logged, and the store starts empty. Safe to use from any thread.
+class UserDefaults {
+public:
+    using Data = std::vector<std::uint8_t>;
+
+    explicit UserDefaults(std::filesystem::path file);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // The process-wide store at standardFilePath(), resolved on first use.
+    static UserDefaults& standard();
+    // "defaults.json" in $XDG_CONFIG_HOME/Tessavane, or in ~/.config/Tessavane.
+    static std::filesystem::path standardFilePath();
+
+    const std::filesystem::path& filePath() const;
+
+    // Each getter gives none when the key is absent or holds another kind; doubleValue also reads integers.
+    std::optional<bool> boolValue(std::string_view key) const;
+    std::optional<std::int64_t> integerValue(std::string_view key) const;
+    std::optional<double> doubleValue(std::string_view key) const;
+    std::optional<std::string> textValue(std::string_view key) const;
+    std::optional<Data> dataValue(std::string_view key) const;
+
+    void setBool(std::string_view key, bool value);
+    void setInteger(std::string_view key, std::int64_t value);
+    // Throws std::invalid_argument for NaN and infinities, which JSON cannot hold.
+    void setDouble(std::string_view key, double value);
+    // Throws std::invalid_argument for text that is not valid UTF-8.
+    void setText(std::string_view key, std::string value);
+    void setData(std::string_view key, const Data& value);
+    void remove(std::string_view key);
+    bool contains(std::string_view key) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace tessavane

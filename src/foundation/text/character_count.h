@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tessavane::Text {
+
+// User-perceived characters (extended grapheme clusters): "é" written with a combining accent, a flag or a
+// family emoji each count as one.
+std::size_t characterCount(std::string_view text);
+
+} // namespace tessavane::Text

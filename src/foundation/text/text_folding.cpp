@@ -1,0 +1,125 @@
+#include "foundation/text/text_folding.h"
+
+#include "foundation/text/icu_conversion.h"
+
+#include <stdexcept>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace tessavane::Text {
+namespace {
+
+const icu::Normalizer2& normalizer(bool composed)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* instance =
+        composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || instance == nullptr) {
+        throw std::runtime_error("Unicode normalization data is unavailable");
+    }
+    return *instance;
+}
+
+icu::UnicodeString withoutNonspacingMarks(const icu::UnicodeString& decomposed)
+{
+    icu::UnicodeString result;
+    for (int32_t index = 0; index < decomposed.length();) {
+        const UChar32 character = decomposed.char32At(index);
+        if (u_charType(character) != U_NON_SPACING_MARK) {
+            result.append(character);
+        }
+        index += U16_LENGTH(character);
+    }
+    return result;
+}
+
+// Default case folding is locale-independent; folding before decomposing also strips the dot that folding
+// "İ" leaves behind.
+icu::UnicodeString foldedUnicode(std::string_view text)
+{
+    auto unicode = icu_text::toUnicode(text);
+    unicode.foldCase(U_FOLD_CASE_DEFAULT);
+    UErrorCode status = U_ZERO_ERROR;
+    const auto decomposed = normalizer(false).normalize(unicode, status);
+    auto result = normalizer(true).normalize(withoutNonspacingMarks(decomposed), status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error("Unicode normalization failed");
+    }
+    return result;
+}
+
+bool isApostrophe(UChar32 character)
+{
+    return character == u'\'' || character == u'\u2019' || character == u'`';
+}
+
+bool isFoldedWordCharacter(UChar32 character)
+{
+    return (character >= u'a' && character <= u'z') || (character >= u'0' && character <= u'9');
+}
+
+} // namespace
+
+std::string fold(std::string_view text)
+{
+    return icu_text::toUtf8(foldedUnicode(text));
+}
+
+std::string foldedForm(std::string_view text)
+{
+    const auto folded = foldedUnicode(text);
+    std::string result;
+    bool blankPending = false;
+    for (int32_t index = 0; index < folded.length();) {
+        const UChar32 character = folded.char32At(index);
+        index += U16_LENGTH(character);
+        if (isApostrophe(character)) {
+            continue;
+        }
+        if (!isFoldedWordCharacter(character)) {
+            blankPending = true;
+            continue;
+        }
+        if (blankPending && !result.empty()) {
+            result.push_back(' ');
+        }
+        blankPending = false;
+        result.push_back(static_cast<char>(character));
+    }
+    return result;
+}
+
+std::string trimmed(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 character = 0;
+        U8_NEXT(bytes, next, length, character);
+        if (character < 0 || !u_isUWhiteSpace(character)) {
+            break;
+        }
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 character = 0;
+        U8_PREV(bytes, start, previous, character);
+        if (character < 0 || !u_isUWhiteSpace(character)) {
+            break;
+        }
+        end = previous;
+    }
+    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+}
+
+bool isBlank(std::string_view text)
+{
+    return trimmed(text).empty();
+}
+
+} // namespace tessavane::Text

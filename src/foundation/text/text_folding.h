@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessavane::Text {
+
+// Case and diacritic folding. Always uses the root locale, never the user's: under a Turkish locale "TRAINER"
+// must still fold to "trainer", or every rule that compares folded texts would miss.
+std::string fold(std::string_view text);
+
+// The form rules compare card texts in: folded, apostrophes (' ’ `) removed, every run of other characters than
+// a-z and 0-9 turned into one blank, trimmed. "Farfetch’d" gives "farfetchd", "Ho-Oh" gives "ho oh".
+std::string foldedForm(std::string_view text);
+
+// Without white space and line breaks at both ends.
+std::string trimmed(std::string_view text);
+// Empty after trimming.
+bool isBlank(std::string_view text);
+
+} // namespace tessavane::Text

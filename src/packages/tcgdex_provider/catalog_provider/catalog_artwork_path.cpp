@@ -1,0 +1,170 @@
+#include "packages/tcgdex_provider/catalog_provider/catalog_artwork_path.h"
+
+#include <vector>
+
+namespace tessavane::catalog_provider {
+namespace {
+
+bool isAllowedURLCharacter(unsigned char character)
+{
+    if (character <= 0x20 || character >= 0x7f) {
+        return false;
+    }
+    switch (character) {
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool isSchemeCharacter(char character, bool first)
+{
+    const bool letter = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
+    if (first) {
+        return letter;
+    }
+    return letter || (character >= '0' && character <= '9') || character == '+' || character == '-' || character == '.';
+}
+
+// The path of an absolute or relative address; no value when the text is not a well-formed address.
+std::optional<std::string_view> pathOf(std::string_view url)
+{
+    if (url.empty()) {
+        return std::nullopt;
+    }
+    for (const char character : url) {
+        if (!isAllowedURLCharacter(static_cast<unsigned char>(character))) {
+            return std::nullopt;
+        }
+    }
+    std::string_view rest = url;
+    const auto colon = rest.find(':');
+    const auto firstDelimiter = rest.find_first_of("/?#");
+    if (colon != std::string_view::npos && colon > 0 && colon < firstDelimiter) {
+        bool isScheme = true;
+        for (std::size_t index = 0; index < colon; ++index) {
+            isScheme = isScheme && isSchemeCharacter(rest[index], index == 0);
+        }
+        if (isScheme) {
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    if (rest.substr(0, 2) == "//") {
+        rest.remove_prefix(2);
+        rest.remove_prefix(std::min(rest.find_first_of("/?#"), rest.size()));
+    }
+    return rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
+}
+
+int hexValue(char character)
+{
+    if (character >= '0' && character <= '9') {
+        return character - '0';
+    }
+    if (character >= 'a' && character <= 'f') {
+        return character - 'a' + 10;
+    }
+    if (character >= 'A' && character <= 'F') {
+        return character - 'A' + 10;
+    }
+    return -1;
+}
+
+std::optional<std::string> percentDecoded(std::string_view piece)
+{
+    std::string decoded;
+    for (std::size_t index = 0; index < piece.size(); ++index) {
+        if (piece[index] != '%') {
+            decoded.push_back(piece[index]);
+            continue;
+        }
+        if (index + 2 >= piece.size()) {
+            return std::nullopt;
+        }
+        const int high = hexValue(piece[index + 1]);
+        const int low = hexValue(piece[index + 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        decoded.push_back(static_cast<char>(high * 16 + low));
+        index += 2;
+    }
+    return decoded;
+}
+
+std::optional<std::vector<std::string>> nonEmptyPieces(std::string_view path)
+{
+    std::vector<std::string> pieces;
+    while (!path.empty()) {
+        const auto slash = std::min(path.find('/'), path.size());
+        if (slash > 0) {
+            auto piece = percentDecoded(path.substr(0, slash));
+            if (!piece) {
+                return std::nullopt;
+            }
+            pieces.push_back(std::move(*piece));
+        }
+        path.remove_prefix(std::min(slash + 1, path.size()));
+    }
+    return pieces;
+}
+
+bool isBlankCharacter(char character)
+{
+    return character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\v' ||
+           character == '\f';
+}
+
+std::string trimmed(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlankCharacter(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlankCharacter(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+} // namespace
+
+namespace CatalogArtworkPath {
+
+std::optional<std::string> seriesID(std::optional<std::string_view> remoteURL)
+{
+    if (!remoteURL) {
+        return std::nullopt;
+    }
+    const auto path = pathOf(*remoteURL);
+    if (!path) {
+        return std::nullopt;
+    }
+    const auto pieces = nonEmptyPieces(*path);
+    if (!pieces || pieces->size() < 3) {
+        return std::nullopt;
+    }
+    // Language folders are two-letter codes or "univ".
+    if ((*pieces)[0].size() >= 5) {
+        return std::nullopt;
+    }
+    auto series = trimmed((*pieces)[1]);
+    if (series.empty()) {
+        return std::nullopt;
+    }
+    return series;
+}
+
+} // namespace CatalogArtworkPath
+
+} // namespace tessavane::catalog_provider

@@ -1,0 +1,206 @@
+#include "app/app_dependencies.h"
+#include "app/application_window.h"
+#include "app/desktop_launch_root.h"
+#include "app/tessavane_desktop_app.h"
+#include "data/database/sqlite_database.h"
+#include "domain/services/license/license_document.h"
+#include "features/launch/app_launch_failure_view.h"
+#include "features/license/license_acceptance_view.h"
+#include "foundation/defaults/user_defaults.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/logging/app_logger.h"
+#include "support/test_environment.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+using Phase = ApplicationLaunchSession::Phase;
+using namespace std::chrono_literals;
+
+// Hold sleeps end at once, so an ordinary launch does not wait two seconds in a test.
+class InstantClock final : public LaunchHoldClock {
+public:
+    Instant now() const override { return std::chrono::steady_clock::now(); }
+    QCoro::Task<void> sleepFor(std::chrono::milliseconds duration) override
+    {
+        sleeps.push_back(duration);
+        co_return;
+    }
+    std::vector<std::chrono::milliseconds> sleeps;
+};
+
+class LaunchFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        m_previousDataHome = previous ? previous : "";
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        TessavaneDesktopApp::installEmbeddedResources();
+        m_logToken = AppLogger::addObserver([this](const AppLogRecord& record) { log.push_back(record.message); });
+    }
+
+    void TearDown() override
+    {
+        AppLogger::removeObserver(m_logToken);
+        setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
+    }
+
+    std::unique_ptr<TessavaneDesktopApp> makeApp(ApplicationLaunchSession::Bootstrap bootstrap = {})
+    {
+        TessavaneDesktopAppOptions options;
+        options.bootstrap = std::move(bootstrap);
+        options.store = LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10);
+        options.clock = clock;
+        options.terminate = [this] { ++terminateCalls; };
+        return std::make_unique<TessavaneDesktopApp>(std::move(options));
+    }
+
+    std::filesystem::path databasePath() const { return folder / "data" / "Tessavane" / "catalog.sqlite"; }
+
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+
+    template <typename Widget> static Widget* visible(QWidget& root, const char* name)
+    {
+        auto* widget = root.findChild<Widget*>(name);
+        return widget && widget->isVisible() ? widget : nullptr;
+    }
+
+    static void expectWindow(const QWidget& window, QSize size, QSize minimum)
+    {
+        EXPECT_EQ(window.size(), size);
+        EXPECT_EQ(window.minimumSize(), minimum);
+    }
+
+    testing::TemporaryDirectory folder;
+    UserDefaults defaults{folder / "config" / "defaults.json"};
+    std::shared_ptr<InstantClock> clock = std::make_shared<InstantClock>();
+    std::vector<std::string> log;
+    int terminateCalls = 0;
+
+private:
+    std::string m_previousDataHome;
+    int m_logToken = 0;
+};
+
+TEST_F(LaunchFlowTest, FirstStartShowsTheAgreementAndAcceptingOpensTheMainWindowOnANewDatabase)
+{
+    auto app = makeApp();
+    ApplicationWindow& window = app->window();
+    QSignalSpy loaded(window.launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::reviewingLicense; }));
+    ASSERT_TRUE(waitFor([&] { return visible<QPushButton>(window, "license.accept") != nullptr; }));
+    expectWindow(window, {800, 900}, {740, 800});
+    const auto* agreement = window.findChild<QWidget*>("license.agreement");
+    ASSERT_NE(agreement, nullptr);
+
+    visible<QPushButton>(window, "license.accept")->click();
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    ASSERT_NE(visible<QLabel>(window, "launch.ready.databasePath"), nullptr);
+
+    EXPECT_TRUE(std::filesystem::exists(databasePath()));
+    EXPECT_EQ(visible<QLabel>(window, "launch.ready.databasePath")->text().toStdString(), databasePath().string());
+    EXPECT_NE(visible<QLabel>(window, "launch.ready.schemaVersion")->text(), QStringLiteral("0"));
+    EXPECT_EQ(visible<QLabel>(window, "launch.ready.itemCount")->text(), QStringLiteral("0"));
+    expectWindow(window, {1440, 900}, {1280, 800});
+    EXPECT_TRUE(clock->sleeps.empty());
+    EXPECT_TRUE(app->launchSession().store().hasAcceptedCurrentAgreement());
+
+    const std::vector<std::string> expected{"[Launch] opening database", "[Launch] migrations complete",
+                                            "[Launch] catalog ready", "[Launch] collection ready",
+                                            "[Launch] startup services ready"};
+    std::vector<std::string> milestones;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(milestones), [&](const std::string& line) {
+        return std::find(expected.begin(), expected.end(), line) != expected.end();
+    });
+    EXPECT_EQ(milestones, expected);
+}
+
+TEST_F(LaunchFlowTest, ASecondStartSkipsTheAgreementAndOpensWide)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    expectWindow(app->window(), {1440, 900}, {0, 0});
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    EXPECT_EQ(std::count(app->launchSession().observedPhases().begin(), app->launchSession().observedPhases().end(),
+                         Phase::reviewingLicense),
+              0);
+    EXPECT_EQ(clock->sleeps.size(), 1u);
+    expectWindow(app->window(), {1440, 900}, {1280, 800});
+    EXPECT_NE(visible<QLabel>(app->window(), "launch.ready.title"), nullptr);
+}
+
+TEST_F(LaunchFlowTest, DecliningShowsTheDeclinedStateAndEndsTheApplication)
+{
+    auto app = makeApp();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return visible<QPushButton>(app->window(), "license.decline") != nullptr; }));
+    visible<QPushButton>(app->window(), "license.decline")->click();
+
+    EXPECT_EQ(app->launchSession().phase(), Phase::licenseDeclined);
+    EXPECT_EQ(terminateCalls, 1);
+    ASSERT_TRUE(waitFor([&] { return visible<QWidget>(app->window(), "license.declined") != nullptr; }));
+    expectWindow(app->window(), {800, 900}, {740, 800});
+    EXPECT_FALSE(std::filesystem::exists(databasePath()));
+}
+
+TEST_F(LaunchFlowTest, ARefusedDatabaseShowsTheFailureScreenAndRetryRecovers)
+{
+    std::filesystem::create_directories(databasePath().parent_path());
+    {
+        SQLiteDatabase foreign(databasePath());
+        foreign.open();
+        foreign.setSchemaVersion(987654);
+    }
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return visible<QPushButton>(app->window(), "launch.failure.retry") != nullptr; }));
+    EXPECT_EQ(app->launchSession().phase(), Phase::failed);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.rfind("[Launch] initialization failed: ", 0) == 0;
+    }));
+
+    std::filesystem::remove(databasePath());
+    visible<QPushButton>(app->window(), "launch.failure.retry")->click();
+    ASSERT_TRUE(waitFor([&] { return visible<QLabel>(app->window(), "launch.ready.title") != nullptr; }));
+    EXPECT_EQ(app->launchSession().personalBootstrapCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(databasePath()));
+}
+
+TEST_F(LaunchFlowTest, AFailingBootstrapClosureShowsTheFailureScreen)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    int calls = 0;
+    auto app = makeApp([&]() -> QCoro::Task<std::shared_ptr<AppDependencies>> {
+        if (++calls == 1) {
+            throw AppError::database("Database is not open");
+        }
+        co_return co_await AppDependencies::bootstrap(true);
+    });
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return visible<QWidget>(app->window(), "launch.failure") != nullptr; }));
+    visible<QPushButton>(app->window(), "launch.failure.retry")->click();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    EXPECT_EQ(calls, 2);
+}
+
+} // namespace
+} // namespace tessavane

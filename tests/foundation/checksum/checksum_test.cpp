@@ -1,0 +1,52 @@
+#include "foundation/checksum/checksum.h"
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+TEST(ChecksumTest, MatchesPublishedVectorsForDataAndFiles)
+{
+    const struct {
+        std::string data;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    const testing::TemporaryDirectory folder;
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Checksum::sha256(testCase.data), testCase.digest);
+        const auto path = folder / "payload.bin";
+        testing::writeFile(path, testCase.data);
+        EXPECT_EQ(Checksum::sha256File(path), testCase.digest) << testCase.data.size() << " bytes";
+    }
+}
+
+TEST(ChecksumTest, FileDigestAgreesWithDataAcrossChunkBoundaries)
+{
+    const testing::TemporaryDirectory folder;
+    for (const std::size_t size :
+         {std::size_t{262143}, std::size_t{262144}, std::size_t{262145}, std::size_t{524288}}) {
+        std::string data(size, '\0');
+        for (std::size_t index = 0; index < size; ++index) {
+            data[index] = static_cast<char>(index * 31 % 251);
+        }
+        const auto path = folder / "chunked.bin";
+        testing::writeFile(path, data);
+        EXPECT_EQ(Checksum::sha256File(path), Checksum::sha256(data)) << size;
+    }
+}
+
+TEST(ChecksumTest, MissingFileThrows)
+{
+    const testing::TemporaryDirectory folder;
+    EXPECT_THROW(Checksum::sha256File(folder / "missing.bin"), std::filesystem::filesystem_error);
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,85 @@
+#include "foundation/errors/app_error.h"
+#include "foundation/storage/storage_path.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+using namespace std::string_view_literals;
+
+const std::filesystem::path root = "/data/Tessavane";
+
+TEST(StoragePathTest, AcceptedPathsStayInsideTheRoot)
+{
+    const struct {
+        std::string_view relative;
+        std::filesystem::path expected;
+    } cases[] = {
+        {"catalog.sqlite", root / "catalog.sqlite"},
+        {"Images/Cards/sv03.5-001/small.webp", root / "Images" / "Cards" / "sv03.5-001" / "small.webp"},
+        {"..hidden/a..b/...", root / "..hidden" / "a..b" / "..."},
+        {"Scans/café 1.jpg", root / "Scans" / "café 1.jpg"},
+    };
+    for (const auto& testCase : cases) {
+        const auto resolved = StoragePath::resolve(root, testCase.relative);
+        ASSERT_TRUE(resolved.has_value()) << testCase.relative;
+        EXPECT_EQ(*resolved, testCase.expected);
+        EXPECT_EQ(StoragePath::resolveOrThrow(root, testCase.relative), testCase.expected);
+    }
+}
+
+TEST(StoragePathTest, PathsThatCouldLeaveTheRootAreRefused)
+{
+    const std::string_view cases[] = {
+        ""sv,
+        "/etc/passwd"sv,
+        "../catalog.sqlite"sv,
+        "Images/../../etc"sv,
+        "Images/.."sv,
+        "./catalog.sqlite"sv,
+        "Images/./Cards"sv,
+        "Images//Cards"sv,
+        "Images/"sv,
+        "/"sv,
+        "Images\\..\\catalog.sqlite"sv,
+        "Images/card\0.webp"sv,
+        "."sv,
+        ".."sv,
+    };
+    for (const auto relative : cases) {
+        EXPECT_FALSE(StoragePath::resolve(root, relative).has_value()) << relative;
+        EXPECT_THROW(StoragePath::resolveOrThrow(root, relative), AppError) << relative;
+    }
+}
+
+TEST(StoragePathTest, RefusalIsAnInvalidPathCacheError)
+{
+    try {
+        StoragePath::resolveOrThrow(root, "../x");
+        FAIL() << "expected an error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error, AppError::cache("Invalid storage path"));
+    }
+}
+
+TEST(StoragePathTest, IdentifiersMustBeOneVisibleAsciiName)
+{
+    const struct {
+        std::string_view identifier;
+        bool safe;
+    } cases[] = {
+        {"swsh3-136", true}, {"sv03.5", true}, {"ex5-?", true},      {"6F1D2E3A-0B4C-4D5E-8F90-123456789ABC", true},
+        {"", false},         {".", false},     {"..", false},        {"a/b", false},
+        {"a\\b", false},     {"a b", false},   {"tab\there", false}, {"nul\0"sv, false},
+        {"café", false},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(StoragePath::isSafeIdentifier(testCase.identifier), testCase.safe) << testCase.identifier;
+    }
+    EXPECT_TRUE(StoragePath::isSafeIdentifier(std::string(255, 'a')));
+    EXPECT_FALSE(StoragePath::isSafeIdentifier(std::string(256, 'a')));
+}
+
+} // namespace
+} // namespace tessavane

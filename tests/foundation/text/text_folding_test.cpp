@@ -1,0 +1,82 @@
+#include "foundation/scoped_icu_locale.h"
+#include "foundation/text/text_folding.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+struct TextCase {
+    const char* input;
+    const char* expected;
+};
+
+TEST(TextFoldingTest, FoldsCaseAndDiacritics)
+{
+    const TextCase cases[] = {
+        {"Pokémon", "pokemon"}, {"TRAINER", "trainer"},   {"Flabébé", "flabebe"},   {"Pokémon", "pokemon"}, // combining
+                                                                                                            // accent
+        {"Straße", "strasse"},  {"İSTANBUL", "istanbul"}, {"ÅNGSTRÖM", "angstrom"}, {"Ho-Oh", "ho-oh"},     {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::fold(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, FoldedFormKeepsOnlyLettersDigitsAndSingleBlanks)
+{
+    const TextCase cases[] = {
+        {"Farfetch’d", "farfetchd"},
+        {"Farfetch'd", "farfetchd"},
+        {"Farfetch`d", "farfetchd"},
+        {"Pokémon", "pokemon"},
+        {"Ho-Oh", "ho oh"},
+        {" Pokémon — Tool ", "pokemon tool"},
+        {"Trainer’s Item", "trainers item"},
+        {"Mr. Mime", "mr mime"},
+        {"Porygon2", "porygon2"},
+        {"Nidoran♀", "nidoran"},
+        {"\tBasic  Fire\nEnergy ", "basic fire energy"},
+        {"Pokémon ex", "pokemon ex"},
+        {"?!… —", ""},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::foldedForm(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, IgnoresTheUsersLocale)
+{
+    testing::ScopedICULocale turkish("tr_TR");
+    ASSERT_STREQ(icu::Locale::getDefault().getLanguage(), "tr");
+    EXPECT_EQ(Text::fold("TRAINER"), "trainer");
+    EXPECT_EQ(Text::foldedForm("TRAINER İTEM"), "trainer item");
+    EXPECT_EQ(Text::foldedForm("ITEM"), "item");
+}
+
+TEST(TextFoldingTest, TrimsWhiteSpaceAndLineBreaks)
+{
+    const TextCase cases[] = {
+        {"  Pikachu  ", "Pikachu"},
+        {"\n\t Base Set \r\n", "Base Set"},
+        {"\u00a0Éclair\u3000", "Éclair"},
+        {"a  b", "a  b"},
+        {" \n ", ""},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::trimmed(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, BlankMeansEmptyAfterTrimming)
+{
+    EXPECT_TRUE(Text::isBlank(""));
+    EXPECT_TRUE(Text::isBlank(" \t\r\n\u2028"));
+    EXPECT_FALSE(Text::isBlank(" x "));
+    EXPECT_FALSE(Text::isBlank("."));
+}
+
+} // namespace
+} // namespace tessavane
