@@ -1,6 +1,7 @@
 #include "app/app_dependencies.h"
 
 #include "data/database/sqlite_database.h"
+#include "features/collection/collection_browse_session.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/application_support_store.h"
@@ -17,14 +18,14 @@ namespace tessavane {
 namespace {
 
 struct BootstrapOutcome {
-    std::shared_ptr<AppDependencies> container;
+    AppDependencies::Services services;
     std::exception_ptr failure;
 };
 
-// The fixed order of the start-up services: each stage builds what the next ones are given.
+// The services built before the container, in their fixed order: each stage builds what the next ones are given.
 class BootstrapSequence {
 public:
-    std::shared_ptr<AppDependencies> run()
+    AppDependencies::Services run()
     {
         prepareStorageRoot();
         openDatabase();
@@ -32,53 +33,48 @@ public:
         buildRecognitionStack();
         m_log.info("[Launch] catalog ready");
         m_log.info("[Launch] collection ready");
-        m_log.info("[Launch] startup services ready");
-        return std::make_shared<AppDependencies>(m_database, m_storageRoot, m_credentials);
+        return std::move(m_services);
     }
 
 private:
-    void prepareStorageRoot() { m_storageRoot = ApplicationSupportStore::prepareFolder(); }
+    void prepareStorageRoot() { m_services.storageRoot = ApplicationSupportStore::prepareFolder(); }
 
     void openDatabase()
     {
-        m_database = std::make_shared<SQLiteDatabase>(m_storageRoot / ProductBrand::sqliteFileName);
+        m_services.database = std::make_shared<SQLiteDatabase>(m_services.storageRoot / ProductBrand::sqliteFileName);
         m_log.info("[Launch] opening database");
-        m_database->open();
+        m_services.database->open();
     }
 
     void installSchema()
     {
-        m_database->ensureSchema(AppDependencies::applicationVersion());
+        m_services.database->ensureSchema(AppDependencies::applicationVersion());
         m_log.info("[Launch] migrations complete");
     }
 
     void buildRecognitionStack()
     {
-        m_credentials = std::make_shared<KeychainCredentialStore>(build::bundleIdentifier);
+        m_services.credentials = std::make_shared<KeychainCredentialStore>(build::bundleIdentifier);
     }
 
     AppLogger m_log{AppLogCategory::app};
-    std::filesystem::path m_storageRoot;
-    std::shared_ptr<SQLiteDatabase> m_database;
-    std::shared_ptr<KeychainCredentialStore> m_credentials;
+    AppDependencies::Services m_services;
 };
 
-BootstrapOutcome runCaught(bool deferBackgroundWork)
+BootstrapOutcome buildServices()
 {
     try {
-        return {AppDependencies::build(deferBackgroundWork), nullptr};
+        return {BootstrapSequence().run(), nullptr};
     } catch (...) {
-        return {nullptr, std::current_exception()};
+        return {{}, std::current_exception()};
     }
 }
 
 } // namespace
 
-AppDependencies::AppDependencies(std::shared_ptr<SQLiteDatabase> database, std::filesystem::path storageRoot,
-                                 std::shared_ptr<KeychainCredentialStore> credentials)
-    : m_database(std::move(database))
-    , m_storageRoot(std::move(storageRoot))
-    , m_credentials(std::move(credentials))
+AppDependencies::AppDependencies(Services services)
+    : m_services(std::move(services))
+    , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
 {
 }
 
@@ -90,18 +86,15 @@ std::string AppDependencies::applicationVersion()
     return std::string(version.empty() ? ProductBrand::fallbackApplicationVersion : version);
 }
 
-std::shared_ptr<AppDependencies> AppDependencies::build([[maybe_unused]] bool deferBackgroundWork)
+QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork)
 {
-    return BootstrapSequence().run();
-}
-
-QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap(bool deferBackgroundWork)
-{
-    BootstrapOutcome outcome = co_await QtConcurrent::run(runCaught, deferBackgroundWork);
+    BootstrapOutcome outcome = co_await QtConcurrent::run(buildServices);
     if (outcome.failure) {
         std::rethrow_exception(outcome.failure);
     }
-    co_return outcome.container;
+    auto container = std::make_shared<AppDependencies>(std::move(outcome.services));
+    AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
+    co_return container;
 }
 
 } // namespace tessavane

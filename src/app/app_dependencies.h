@@ -8,36 +8,42 @@
 
 namespace tessavane {
 
+class CollectionBrowseSession;
 class KeychainCredentialStore;
 class SQLiteDatabase;
 
 // Owns every long-lived service for the life of the process; built once per successful launch by bootstrap and
-// never changed afterwards.
+// never changed afterwards. Lives on the main thread.
 class AppDependencies {
 public:
-    AppDependencies(std::shared_ptr<SQLiteDatabase> database, std::filesystem::path storageRoot,
-                    std::shared_ptr<KeychainCredentialStore> credentials);
+    // The services built before the container, in bootstrap order.
+    struct Services {
+        std::shared_ptr<SQLiteDatabase> database;
+        std::filesystem::path storageRoot;
+        std::shared_ptr<KeychainCredentialStore> credentials;
+    };
+
+    // Takes the services built before it and builds, on the calling (main) thread, those it owns itself.
+    explicit AppDependencies(Services services);
     ~AppDependencies();
     AppDependencies(const AppDependencies&) = delete;
     AppDependencies& operator=(const AppDependencies&) = delete;
 
-    // Builds the services in their fixed order on a worker thread and resumes on the calling (main) thread.
+    // Builds the services in their fixed order on a worker thread, then the container on the calling (main) thread.
     // Throws what preparing the storage folder, opening the database or installing the schema throws.
     static QCoro::Task<std::shared_ptr<AppDependencies>> bootstrap(bool deferBackgroundWork);
-    // The same sequence, run on the calling thread.
-    static std::shared_ptr<AppDependencies> build(bool deferBackgroundWork);
 
     // The build's version, or "1.0.0" when it carries none.
     static std::string applicationVersion();
 
-    const std::shared_ptr<SQLiteDatabase>& database() const { return m_database; }
-    const std::filesystem::path& storageRoot() const { return m_storageRoot; }
-    const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_credentials; }
+    const std::shared_ptr<SQLiteDatabase>& database() const { return m_services.database; }
+    const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
+    const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
+    CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
 
 private:
-    std::shared_ptr<SQLiteDatabase> m_database;
-    std::filesystem::path m_storageRoot;
-    std::shared_ptr<KeychainCredentialStore> m_credentials;
+    Services m_services;
+    std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
 };
 
 } // namespace tessavane

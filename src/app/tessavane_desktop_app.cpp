@@ -23,7 +23,8 @@ ApplicationLaunchSession::Bootstrap defaultBootstrap()
 
 std::function<void()> defaultTerminate()
 {
-    return [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); };
+    return
+        [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); };
 }
 
 } // namespace
@@ -33,12 +34,11 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
 {
     ApplicationLaunchOptions launchOptions;
     launchOptions.clock = std::move(options.clock);
-    m_session = new ApplicationLaunchSession(options.store ? std::move(*options.store)
-                                                           : LicenseAcceptanceStore::standard(),
-                                             options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(),
-                                             {}, std::move(launchOptions), this);
-    m_window = std::make_unique<ApplicationWindow>(
-        m_session, options.terminate ? std::move(options.terminate) : defaultTerminate());
+    m_session = new ApplicationLaunchSession(
+        options.store ? std::move(*options.store) : LicenseAcceptanceStore::standard(),
+        options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(), {}, std::move(launchOptions), this);
+    m_window = std::make_unique<ApplicationWindow>(m_session, options.terminate ? std::move(options.terminate)
+                                                                                : defaultTerminate());
 }
 
 TessavaneDesktopApp::~TessavaneDesktopApp() = default;

@@ -14,7 +14,10 @@ namespace tessavane {
 // order, so the positions always follow the final text.
 class CatalogSearchSQL {
 public:
-    explicit CatalogSearchSQL(std::string sql = {}) : m_sql(std::move(sql)) {}
+    explicit CatalogSearchSQL(std::string sql = {})
+        : m_sql(std::move(sql))
+    {
+    }
 
     void append(std::string_view text) { m_sql += text; }
     // Binds the value at the next position.

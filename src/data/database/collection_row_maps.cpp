@@ -109,13 +109,12 @@ CollectionItem mapCollectionItem(const SQLiteStatement& row)
     item.manualValueCurrency = row.text(33);
     item.manualValueNotes = row.text(34);
     item.manualValueUpdatedAt = row.date(35);
-    item.valuationSourcePreference =
-        row.text(36) == std::optional<std::string>("manual") ? ItemValuationPreference::manual
-                                                              : ItemValuationPreference::automatic;
+    item.valuationSourcePreference = row.text(36) == std::optional<std::string>("manual")
+                                         ? ItemValuationPreference::manual
+                                         : ItemValuationPreference::automatic;
     const auto mode = row.text(37);
-    item.gradedValuationMode =
-        mode ? gradedValuationModeFromString(*mode).value_or(GradedValuationMode::unavailable)
-             : GradedValuationMode::unavailable;
+    item.gradedValuationMode = mode ? gradedValuationModeFromString(*mode).value_or(GradedValuationMode::unavailable)
+                                    : GradedValuationMode::unavailable;
     if (const auto capture = row.text(38)) {
         item.sourceCaptureID = UUID::fromString(*capture);
     }

@@ -7,21 +7,29 @@
 #include "domain/models/artwork/reference_artwork_rows.h"
 #include "domain/models/artwork/registered_artwork_record.h"
 #include "domain/models/artwork/set_offline_artwork_status.h"
+#include "domain/models/audit/audit_records.h"
 #include "domain/models/catalog/card_image_record.h"
 #include "domain/models/catalog/catalog_counts.h"
+#include "domain/models/catalog_sync/sync_kind.h"
 #include "domain/models/collection/collection_activity.h"
 #include "domain/models/collection/collection_item_record.h"
+#include "domain/models/collection/collection_language.h"
+#include "domain/models/collection/collection_location.h"
 #include "domain/models/collection/collection_query.h"
+#include "domain/models/collection/collection_totals.h"
+#include "domain/models/collection/usable_current_price.h"
+#include "domain/models/pricing/currency_rate.h"
 #include "domain/models/recognition/card_recognition_candidate.h"
 #include "domain/models/recognition/recognition_catalog_row.h"
 #include "domain/models/recognition/recognition_readiness.h"
+#include "domain/models/recognition/scan_history_record.h"
 #include "domain/models/recognition/stored_image_feature.h"
 #include "domain/models/recognition/visual_index_progress.h"
-#include "domain/models/catalog_sync/sync_kind.h"
 #include "domain/models/settings/app_settings.h"
 #include "domain/models/sync/personal_sync_record.h"
 #include "domain/models/sync/sync_entity_metadata.h"
 #include "domain/models/taxonomy/taxonomy_records.h"
+#include "foundation/decimal/decimal.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/logging/app_logger.h"
 
@@ -141,7 +149,7 @@ public:
     void rebuildEvolutionRelationships();
     // "integrity-1|<pokemon cards>|<with evolves-from>|<latest updated_at>" over the catalog's Pokémon cards.
     std::string evolutionContentStamp();
-    // Without a builder the rebuild stops after the stamp check.
+    // Replaces the built-in recomputation; the coordinator still allows one rebuild at a time.
     void setEvolutionRelationshipBuilder(std::shared_ptr<EvolutionRelationshipBuilder> builder);
 
     // ---- Settings (sqlite_database_settings.cpp) ----
@@ -229,7 +237,6 @@ private:
     void replaceCardTypes(const CardID& cardID, const std::vector<std::string>& types, std::string_view provider);
 
 public:
-
     // ---- Catalog update job (sqlite_database_catalog_update_job.cpp) ----
     // Absent when nothing is stored or the stored text no longer decodes.
     std::optional<CatalogUpdatePersistentJob> loadCatalogUpdateJob();
@@ -368,12 +375,11 @@ public:
     std::int64_t artworkCount(const SetID& setID);
     std::int64_t featureCount(const SetID& setID, std::string_view algorithm, std::int64_t version);
     std::int64_t prefetchFailureCount(const SetID& setID);
-    SetOfflineArtworkStatus offlineArtworkStatus(const SetID& setID, std::string_view algorithm,
-                                                 std::int64_t version);
+    SetOfflineArtworkStatus offlineArtworkStatus(const SetID& setID, std::string_view algorithm, std::int64_t version);
     OfflineArtworkCounts offlineArtworkStatus(const std::vector<SetID>& setIDs, std::string_view algorithm,
                                               std::int64_t version);
     std::unordered_map<SetID, SetOfflineArtworkStatus> offlineArtworkStatusBySet(std::string_view algorithm,
-                                                                                  std::int64_t version);
+                                                                                 std::int64_t version);
     std::vector<CardID> cardsNeedingFeaturePrefetch(const std::vector<SetID>& setIDs, std::string_view algorithm,
                                                     std::int64_t version, std::int64_t limit, std::int64_t offset);
     void clearPrefetchFailure(const CardID& cardID);
@@ -430,8 +436,24 @@ public:
     // The oldest ungraded stored item a new copy can merge into; none for a graded copy.
     std::optional<CollectionItem> compatibleCollectionItem(const CollectionItem& item);
     std::vector<CollectionItemRecord> items(const LocationID& locationID);
+    // Counts and summaries (also sqlite_database_collection_reads.cpp).
+    CollectionSnapshot collectionSnapshot();
+    // Always 18 entries, in the declaration order of the types.
+    std::vector<CollectionTypeCount> collectionTypeCounts();
+    // Ordered by the latest acquisition activity, else creation time, newest first.
+    std::vector<CollectionItemRecord> recentlyAddedCollection(std::int64_t limit);
+    std::optional<SetCollectionCount> setCollectionCount(const SetID& setID);
+    std::int64_t ownedQuantity(const CardID& cardID);
+    std::vector<CollectionLanguage> collectionLanguages();
 
     // ---- Collection browse (sqlite_database_collection_browse.cpp) ----
+    // The usable current prices of the owned items (the analytics price map); asked only for a price filter.
+    using UsablePriceSource = std::function<UsableCurrentPrices()>;
+    // One page of item rows, or of (card, variant) stacks with aggregateStacks (newest first).
+    std::vector<CollectionItemRecord> browseCollection(const CollectionQuery& query, const UsablePriceSource& prices);
+    std::int64_t browseCollectionCount(const CollectionQuery& query, const UsablePriceSource& prices);
+    // The query with usablePriceItemIDs filled in when a price filter is set and no list was given.
+    CollectionQuery resolvingUsablePrices(const CollectionQuery& query, const UsablePriceSource& prices);
 
     // ---- Collection full-text row (sqlite_database_collection_search_index.cpp) ----
     // Rewrites the item's collection_fts row; an item whose card, set or series is missing is left without one.
@@ -460,6 +482,32 @@ public:
     void upsertItemValuation(const CollectionItem& item);
     // Queues a pending owned-variant hydration row for a TCGdex card not yet queued; true when one was added.
     bool enqueueOwnedVariantHydration(const CardID& cardID);
+
+    // ---- Collection updates (sqlite_database_collection_updates.cpp) ----
+    // Writes every editable field over the stored row with its favourite, valuation, full-text, activity and sync
+    // rows in one write transaction (joining an open one). Throws AppError.database for a quantity below 1 or
+    // incomplete grading, and AppError.notFound("collection item") for an unknown id, with nothing written.
+    void updateCollectionItem(const CollectionItem& item, bool enqueueSync, bool recordsActivity);
+
+    // ---- Collection deletes and duplicates (sqlite_database_collection_delete.cpp) ----
+    // Removes the item with its quantity events, full-text row and scan links; logs a "cardRemoved" activity, queues
+    // the delete record and closes open conflicts. Write transaction (joining an open one); an unknown id throws
+    // AppError.notFound("collection item") and writes nothing. Failures are logged with the step that ran.
+    void deleteCollectionItem(const CollectionItemID& id, bool enqueueSync, CollectionActivitySource source);
+    // Every item in one transaction, each queued for sync like a single manual delete; the first failure undoes all.
+    void deleteCollectionItems(const std::vector<CollectionItemID>& ids);
+    // Inserts a fresh copy (quantity 1, no grading, prices or trade data) and returns its id.
+    CollectionItemID duplicateCollectionItem(const CollectionItemID& id);
+
+    // ---- Collection moves (sqlite_database_collection_move.cpp) ----
+    // Stores the place (absent values as NULL) with its full-text row, "cardMoved" activity and the item's sync
+    // change, in one write transaction (joining an open one). An unknown id throws AppError.notFound.
+    void moveCollectionItem(const CollectionItemID& id, const std::optional<LocationID>& locationID,
+                            std::optional<std::int64_t> page, std::optional<std::int64_t> slot,
+                            CollectionActivitySource source);
+    // Every item to the same place in one transaction, each as a manual single move; the first failure undoes all.
+    void moveCollectionItems(const std::vector<CollectionItemID>& ids, const std::optional<LocationID>& locationID,
+                             std::optional<std::int64_t> page, std::optional<std::int64_t> slot);
 
     // ---- Sync bookkeeping (sqlite_database_sync_bookkeeping.cpp) ----
     // None of these opens a transaction except enqueueOutbox (which joins an open one); writers call them inside
@@ -490,12 +538,77 @@ public:
     void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
 
     // ---- Storage locations (sqlite_database_locations.cpp) ----
+    // Ordered by sort order, then name; each with the quantity kept directly there and its path from the root.
+    std::vector<CollectionLocation> allLocations();
+    std::optional<CollectionLocation> location(const LocationID& id);
+    // Write transaction (joining an open one). A parent that is the location itself or one of its descendants throws
+    // AppError.database, an unknown parent AppError.notFound; "loc-main" is never queued for sync.
+    void insertLocation(const CollectionLocation& location, bool enqueueSync);
+    // As insert; an unknown id throws AppError.notFound and the fixed rows keep their parent.
+    void updateLocation(const CollectionLocation& location, bool enqueueSync);
+    // Moves the copies of the whole subtree to the target (none: no location), reindexing and queueing them, then
+    // deletes the subtree, deepest first, in one write transaction. The fixed rows are refused; an unknown id or
+    // target throws AppError.notFound.
+    void deleteLocation(const LocationID& id, const std::optional<LocationID>& movingCardsTo, bool enqueueSync);
+    static SyncFieldMap locationFields(const CollectionLocation& location);
+
+private:
+    // The location and all its descendants, ancestors before descendants; ends on a parent cycle.
+    std::vector<LocationID> locationIDs(const LocationID& rootID);
+    bool locationExists(const LocationID& id);
+    void requireAcyclicParent(const CollectionLocation& location);
+    // `location` is null for a deletion record.
+    void enqueueLocationRecord(const LocationID& id, const CollectionLocation* location, SyncOperation operation);
+
+public:
+    // ---- Trade and sale flags (sqlite_database_collection_flags.cpp) ----
+    // Sets the flag on every copy of the item's card and variant and the notes on the item alone, in a write
+    // transaction (joining an open one). An unknown id throws AppError.notFound; an unchanged group writes the notes
+    // only (no activity, no sync).
+    void setCollectionTrade(const CollectionItemID& id, bool isForTrade, const std::optional<std::string>& notes);
+    // One transaction; each card-and-variant group once, through its first listed item. Unknown ids are skipped.
+    void setCollectionTrade(const std::vector<CollectionItemID>& ids, bool isForTrade,
+                            const std::optional<std::string>& notes);
+    // Writes the flag, price and notes with a "markedForSale" activity and the item's sync change, in a write
+    // transaction (joining an open one). An unknown id throws AppError.notFound.
+    void setCollectionSale(const CollectionItemID& id, bool isForSale, const std::optional<Decimal>& askingPrice,
+                           const std::optional<std::string>& notes);
 
     // ---- Inventory audits (sqlite_database_audits.cpp) ----
+    std::optional<AuditSession> auditSession(const AuditSessionID& id);
+    // The newest session of the location that is not discarded.
+    std::optional<AuditSession> latestAuditSession(const LocationID& locationID);
+    // Oldest first.
+    std::vector<AuditObservation> auditObservations(const AuditSessionID& sessionID);
+    // Unresolved issue results of sessions not discarded, newest first, with the names a screen shows.
+    std::vector<AuditIssue> unresolvedAuditIssues();
+    std::int64_t unresolvedAuditIssueCount();
+    // Applies the effect on the named copy (move, removal or recount, source "audit"), stores the resolution,
+    // resolves its observation and recounts the session, all in one write transaction (joining an open one).
+    void resolveAudit(const AuditResolution& resolution);
+    std::vector<AuditExportRow> auditExportRows(const AuditSessionID& sessionID);
+    // The copies stored directly at the location, by page, slot, then card name.
+    std::vector<AuditExportRow> auditChecklistRows(const LocationID& locationID);
 
+private:
+    void refreshAuditCounts(const AuditSessionID& sessionID);
+    void applyAuditResolutionEffect(const AuditResolution& resolution);
+
+public:
     // ---- Condition analysis runs (sqlite_database_condition_runs.cpp) ----
 
     // ---- Collection pricing ledger (sqlite_database_pricing_ledger.cpp) ----
+
+    // ---- Currency rates (sqlite_database_currency_rates.cpp) ----
+    // The newest stored rate of the pair, whatever its provider; never the reverse pair, never a derived rate.
+    std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency, const std::string& destinationCurrency);
+
+    // ---- Scan history links (sqlite_database_scan_history.cpp) ----
+    std::optional<ScanHistoryRecord> scanRecord(const ScanID& id);
+    // The newest scan linked to the item by created_at.
+    std::optional<ScanHistoryRecord> latestScan(const CollectionItemID& collectionItemID);
+    // Rewrites every column but created_at and candidates_json; an unknown id changes nothing.
+    void updateScan(const ScanHistoryRecord& record);
 
 private:
     void requireConnection() const;

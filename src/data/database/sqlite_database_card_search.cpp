@@ -73,8 +73,7 @@ std::string quotedPrefixTerm(std::string_view term)
     return quoted + "\"*";
 }
 
-void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, bool includeOwnership,
-                         bool includeTaxonomy)
+void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, bool includeOwnership, bool includeTaxonomy)
 {
     const auto isSet = [](const std::optional<bool>& flag) { return flag.value_or(false); };
     if (includeOwnership) {
@@ -88,13 +87,16 @@ void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, bool i
             sql.append(" AND EXISTS (SELECT 1 FROM wishlist_items wi WHERE wi.card_id = c.id)");
         }
         if (isSet(query.duplicateOnly)) {
-            sql.append(" AND (SELECT COALESCE(SUM(ci.quantity), 0) FROM collection_items ci WHERE ci.card_id = c.id) > 1");
+            sql.append(
+                " AND (SELECT COALESCE(SUM(ci.quantity), 0) FROM collection_items ci WHERE ci.card_id = c.id) > 1");
         }
         if (isSet(query.forTradeOnly)) {
-            sql.append(" AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id AND ci.is_for_trade = 1)");
+            sql.append(
+                " AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id AND ci.is_for_trade = 1)");
         }
         if (isSet(query.forSaleOnly)) {
-            sql.append(" AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id AND ci.is_for_sale = 1)");
+            sql.append(
+                " AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id AND ci.is_for_sale = 1)");
         }
     }
     if (query.seriesID) {
@@ -187,7 +189,8 @@ std::vector<CatalogCardSummary> SQLiteDatabase::searchCatalogCards(const SearchQ
     appendCatalogTextConditions(query, trimmedText, sql);
     sql.append(" ORDER BY c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
-    return this->query(sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, mapCardSummary);
+    return this->query(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, mapCardSummary);
 }
 
 std::int64_t SQLiteDatabase::searchCatalogCardsCount(const SearchQuery& query)
@@ -233,7 +236,8 @@ std::vector<CatalogCardSummary> SQLiteDatabase::searchCards(const SearchQuery& q
                                              : " ORDER BY bm25(cards_fts), c.name COLLATE NOCASE, c.id");
     sql.append(" LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
-    return this->query(sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, mapCardSummary);
+    return this->query(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, mapCardSummary);
 }
 
 } // namespace tessavane

@@ -24,7 +24,7 @@ bool isUsableTableName(std::string_view name)
 }
 
 // Only names that passed isUsableTableName reach this.
-std::string quoted(std::string_view name)
+std::string quotedName(std::string_view name)
 {
     return "\"" + std::string(name) + "\"";
 }
@@ -64,15 +64,16 @@ std::vector<LiveRowCopy> userOwnedCatalogCopies()
         {"rarities", "provider = 'user'"},
         {"artists", "provider = 'user'"},
         {"tcg_types", "provider = 'user'"},
-        {"pokemon", std::string("id IN (SELECT pokemon_id FROM live.card_pokemon WHERE card_id IN ") + userCardIDs + ")"},
+        {"pokemon",
+         std::string("id IN (SELECT pokemon_id FROM live.card_pokemon WHERE card_id IN ") + userCardIDs + ")"},
         {"cards", "primary_provider = 'user'"},
         {"card_pokemon", cardsOfUser},
         {"card_types", cardsOfUser},
         {"card_subtypes", cardsOfUser},
         {"card_mechanic_links", cardsOfUser},
         {"card_attacks", cardsOfUser},
-        {"card_attack_costs", std::string("attack_id IN (SELECT id FROM live.card_attacks WHERE card_id IN ") +
-                                  userCardIDs + ")"},
+        {"card_attack_costs",
+         std::string("attack_id IN (SELECT id FROM live.card_attacks WHERE card_id IN ") + userCardIDs + ")"},
         {"card_abilities", cardsOfUser},
         {"card_weaknesses", cardsOfUser},
         {"card_resistances", cardsOfUser},
@@ -131,8 +132,8 @@ void SQLiteDatabase::transplantPersonalTables(const std::filesystem::path& liveP
             if (!isUsableTableName(table)) {
                 continue;
             }
-            execute("DELETE FROM main." + quoted(table) + ";");
-            execute("INSERT INTO main." + quoted(table) + " SELECT * FROM live." + quoted(table) + ";");
+            execute("DELETE FROM main." + quotedName(table) + ";");
+            execute("INSERT INTO main." + quotedName(table) + " SELECT * FROM live." + quotedName(table) + ";");
         }
         mergeLiveCatalogPricingCache();
         reprojectEnrichedVariants();
@@ -152,7 +153,7 @@ void SQLiteDatabase::copyLiveRows(std::string_view table, std::string_view where
     if (!isUsableTableName(table)) {
         return;
     }
-    execute("INSERT OR IGNORE INTO main." + quoted(table) + " SELECT * FROM live." + quoted(table) + " WHERE " +
+    execute("INSERT OR IGNORE INTO main." + quotedName(table) + " SELECT * FROM live." + quotedName(table) + " WHERE " +
             std::string(whereSQL) + ";");
 }
 
@@ -164,12 +165,15 @@ void SQLiteDatabase::transplantUserOwnedCatalogArtifacts()
     }
     try {
         execute(std::string("INSERT OR IGNORE INTO main.cards_fts (") + searchIndexColumns + ") SELECT " +
-                searchIndexColumns + " FROM live.cards_fts WHERE card_id IN " + userCardIDs + ";");
+                searchIndexColumns + " FROM live.cards_fts WHERE card_id IN " + userCardIDs +
+                // FTS5 has no key to ignore a duplicate on: a card the snapshot already indexes keeps its row.
+                " AND card_id NOT IN (SELECT card_id FROM main.cards_fts WHERE card_id IS NOT NULL);");
     } catch (...) {
         // The sender's index may be unreadable; the user cards' rows are rebuilt from their card rows instead.
-        const auto cards = query("SELECT id FROM main.cards WHERE primary_provider = ?;",
-                                 [](SQLiteStatement& statement) { statement.bind("user", 1); },
-                                 [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+        const auto cards = query(
+            "SELECT id FROM main.cards WHERE primary_provider = ?;",
+            [](SQLiteStatement& statement) { statement.bind("user", 1); },
+            [](SQLiteStatement& row) { return row.text(0).value_or(""); });
         for (const auto& card : cards) {
             if (card.empty()) {
                 continue;
@@ -199,16 +203,17 @@ void SQLiteDatabase::mergeLiveCatalogPricingCache()
             "AND incoming.marketplace_id = live_mp.marketplace_id "
             "AND COALESCE(incoming.last_verified_at, incoming.last_synchronized_at, '') >= "
             "COALESCE(live_mp.last_verified_at, live_mp.last_synchronized_at, ''));");
-    execute("INSERT INTO main.currency_rates (id, source_currency, destination_currency, rate, rate_timestamp, provider) "
-            "SELECT live_fx.id, live_fx.source_currency, live_fx.destination_currency, live_fx.rate, "
-            "live_fx.rate_timestamp, live_fx.provider FROM live.currency_rates live_fx "
-            "WHERE NOT EXISTS (SELECT 1 FROM main.currency_rates incoming "
-            "WHERE incoming.source_currency = live_fx.source_currency "
-            "AND incoming.destination_currency = live_fx.destination_currency "
-            "AND incoming.provider = live_fx.provider AND incoming.rate_timestamp >= live_fx.rate_timestamp) "
-            "ON CONFLICT(source_currency, destination_currency, provider) DO UPDATE SET id = excluded.id, "
-            "rate = excluded.rate, rate_timestamp = excluded.rate_timestamp "
-            "WHERE excluded.rate_timestamp > currency_rates.rate_timestamp;");
+    execute(
+        "INSERT INTO main.currency_rates (id, source_currency, destination_currency, rate, rate_timestamp, provider) "
+        "SELECT live_fx.id, live_fx.source_currency, live_fx.destination_currency, live_fx.rate, "
+        "live_fx.rate_timestamp, live_fx.provider FROM live.currency_rates live_fx "
+        "WHERE NOT EXISTS (SELECT 1 FROM main.currency_rates incoming "
+        "WHERE incoming.source_currency = live_fx.source_currency "
+        "AND incoming.destination_currency = live_fx.destination_currency "
+        "AND incoming.provider = live_fx.provider AND incoming.rate_timestamp >= live_fx.rate_timestamp) "
+        "ON CONFLICT(source_currency, destination_currency, provider) DO UPDATE SET id = excluded.id, "
+        "rate = excluded.rate, rate_timestamp = excluded.rate_timestamp "
+        "WHERE excluded.rate_timestamp > currency_rates.rate_timestamp;");
     execute("DELETE FROM main.pricing_variant_status WHERE EXISTS (SELECT 1 FROM main.price_snapshots ps "
             "WHERE ps.card_id = pricing_variant_status.card_id "
             "AND COALESCE(ps.card_variant_id, '') = pricing_variant_status.card_variant_id AND " +
@@ -238,7 +243,7 @@ void SQLiteDatabase::resetDevicePricingJobsAfterCatalogImport()
     const auto coverage = catalogPricingCoverage();
     auto record = CatalogPriceBuildRecord::idle();
     record.status = coverage.eligibleCount > 0 && coverage.missingCount == 0 ? CatalogPriceBuildStatus::completed
-                                                                              : CatalogPriceBuildStatus::idle;
+                                                                             : CatalogPriceBuildStatus::idle;
     record.totalEligible = coverage.eligibleCount;
     record.completedCount = coverage.pricedCount + coverage.unavailableCount;
     record.remainingCount = coverage.missingCount;
@@ -254,9 +259,8 @@ void SQLiteDatabase::resetDevicePricingJobsAfterCatalogImport()
 void SQLiteDatabase::mergeLiveMetadata()
 {
     std::lock_guard lock(m_mutex);
-    const auto rows = query("SELECT key, value FROM live.database_metadata;", {}, [](SQLiteStatement& row) {
-        return std::pair(row.text(0).value_or(""), row.text(1));
-    });
+    const auto rows = query("SELECT key, value FROM live.database_metadata;", {},
+                            [](SQLiteStatement& row) { return std::pair(row.text(0).value_or(""), row.text(1)); });
     const auto& preserved = CatalogSnapshotTables::metadataKeysToPreserveOnImport();
     for (const auto& [key, value] : rows) {
         if (!preserved.contains(key)) {
@@ -331,13 +335,13 @@ void SQLiteDatabase::reprojectEnrichedVariants()
         std::string key;
         std::string displayName;
     };
-    const auto variants = query(
-        "SELECT id, card_id, provider, provider_variant_key, display_name FROM main.enriched_card_variants "
-        "WHERE provenance = 'provider_confirmed';",
-        {}, [](SQLiteStatement& row) {
-            return ConfirmedVariant{row.text(0).value_or(""), row.text(1).value_or(""), row.text(2),
-                                    row.text(3).value_or(""), row.text(4).value_or("")};
-        });
+    const auto variants =
+        query("SELECT id, card_id, provider, provider_variant_key, display_name FROM main.enriched_card_variants "
+              "WHERE provenance = 'provider_confirmed';",
+              {}, [](SQLiteStatement& row) {
+                  return ConfirmedVariant{row.text(0).value_or(""), row.text(1).value_or(""), row.text(2),
+                                          row.text(3).value_or(""), row.text(4).value_or("")};
+              });
     for (const auto& variant : variants) {
         if (scalarInt("SELECT COUNT(*) FROM main.cards WHERE id = ?;",
                       [&](SQLiteStatement& statement) { statement.bind(variant.cardID, 1); }) == 0) {

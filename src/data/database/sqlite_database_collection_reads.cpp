@@ -1,5 +1,6 @@
 #include "data/database/collection_row_maps.h"
 #include "data/database/sqlite_database.h"
+#include "domain/models/catalog/tcg_type_normalization.h"
 
 namespace tessavane {
 
@@ -78,6 +79,133 @@ std::vector<CollectionItemRecord> SQLiteDatabase::items(const LocationID& locati
             " WHERE ci.location_id = ? ORDER BY ci.page, ci.slot, c.name COLLATE NOCASE, ci.id;",
         [&](SQLiteStatement& s) { s.bind(locationID.rawValue(), 1); },
         [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+}
+
+CollectionSnapshot SQLiteDatabase::collectionSnapshot()
+{
+    std::lock_guard lock(m_mutex);
+    CollectionSnapshot snapshot;
+    snapshot.totalOwned = scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
+    snapshot.uniqueCards =
+        scalarInt("SELECT COUNT(DISTINCT card_id || char(31) || COALESCE(card_variant_id, '')) FROM collection_items;");
+    snapshot.setsRepresented =
+        scalarInt("SELECT COUNT(DISTINCT c.set_id) FROM collection_items ci JOIN cards c ON c.id = ci.card_id;");
+    snapshot.pokemonRepresented = scalarInt("SELECT COUNT(DISTINCT cp.pokemon_id)\n"
+                                            "FROM collection_items ci\n"
+                                            "JOIN card_pokemon cp ON cp.card_id = ci.card_id;");
+    snapshot.gradedCount = scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE is_graded = 1;");
+    snapshot.favoriteCount = scalarInt("SELECT COUNT(*) FROM collection_card_flags WHERE is_favorite = 1;");
+    snapshot.tradeCount = scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE is_for_trade = 1;");
+    snapshot.saleCount = scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE is_for_sale = 1;");
+    snapshot.duplicateCards = std::max<std::int64_t>(snapshot.totalOwned - snapshot.uniqueCards, 0);
+    snapshot.rawCount = std::max<std::int64_t>(snapshot.totalOwned - snapshot.gradedCount, 0);
+    snapshot.estimatedRawValue = std::nullopt;
+    snapshot.currency = "USD";
+    return snapshot;
+}
+
+std::vector<CollectionTypeCount> SQLiteDatabase::collectionTypeCounts()
+{
+    static const std::string sql = [] {
+        const auto typeCode = TCGTypeNormalization::classificationCodeSQL("t");
+        return "WITH membership AS (\n"
+               "SELECT ct.card_id AS card_id, (" +
+               typeCode +
+               ") AS type_code\n"
+               "FROM card_types ct\n"
+               "JOIN tcg_types t ON t.id = ct.tcg_type_id\n"
+               "WHERE (" +
+               typeCode +
+               ") IS NOT NULL\n"
+               "UNION\n"
+               "SELECT cp.card_id, st.code\n"
+               "FROM card_pokemon cp\n"
+               "JOIN pokemon_species_type_links links ON links.pokemon_id = cp.pokemon_id\n"
+               "JOIN pokemon_species_types st ON st.id = links.species_type_id\n"
+               ")\n"
+               "SELECT m.type_code,\n"
+               "COUNT(DISTINCT ci.card_id),\n"
+               "COALESCE(SUM(ci.quantity), 0)\n"
+               "FROM collection_items ci\n"
+               "JOIN membership m ON m.card_id = ci.card_id\n"
+               "GROUP BY m.type_code;";
+    }();
+    std::vector<CollectionTypeCount> counts;
+    for (const auto type : allPokemonTypeClassifications()) {
+        counts.push_back(CollectionTypeCount{.type = type});
+    }
+    query(sql, {}, [&](SQLiteStatement& row) {
+        const auto code = row.text(0);
+        const auto type = code ? pokemonTypeClassificationFromString(*code) : std::nullopt;
+        if (type) {
+            auto& entry = counts[static_cast<std::size_t>(*type)];
+            entry.uniqueCards = row.optionalInt64(1).value_or(0);
+            entry.ownedCopies = row.optionalInt64(2).value_or(0);
+        }
+        return 0;
+    });
+    return counts;
+}
+
+std::vector<CollectionItemRecord> SQLiteDatabase::recentlyAddedCollection(std::int64_t limit)
+{
+    return query(
+        SQL::collectionRecordSelect() +
+            "\nLEFT JOIN ("
+            "\nSELECT collection_item_id AS acquired_item_id, MAX(created_at) AS last_acquired_at"
+            "\nFROM collection_activity"
+            "\nWHERE event_type IN ('cardAdded', 'quantityIncreased', 'imported', 'restored')"
+            "\nAND collection_item_id IS NOT NULL"
+            "\nGROUP BY collection_item_id"
+            "\n) acq ON acq.acquired_item_id = ci.id"
+            "\nORDER BY COALESCE(acq.last_acquired_at, ci.created_at) DESC, ci.id DESC"
+            "\nLIMIT ?;",
+        [&](SQLiteStatement& s) { s.bind(limit, 1); }, [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+}
+
+std::optional<SetCollectionCount> SQLiteDatabase::setCollectionCount(const SetID& setID)
+{
+    return queryOne(
+        "SELECT st.id, st.name, s.name, st.official_card_count,\n"
+        "(SELECT COUNT(*) FROM cards WHERE set_id = st.id),\n"
+        "(SELECT COUNT(DISTINCT ci.card_id) FROM collection_items ci JOIN cards c2 ON c2.id = ci.card_id WHERE "
+        "c2.set_id = st.id),\n"
+        "(SELECT COALESCE(SUM(ci.quantity), 0) FROM collection_items ci JOIN cards c2 ON c2.id = ci.card_id WHERE "
+        "c2.set_id = st.id)\n"
+        "FROM sets st\n"
+        "JOIN series s ON s.id = st.series_id\n"
+        "WHERE st.id = ?;",
+        [&](SQLiteStatement& s) { s.bind(setID.rawValue(), 1); },
+        [](SQLiteStatement& row) {
+            return SetCollectionCount{
+                .id = SetID(row.text(0).value_or("")),
+                .name = row.text(1).value_or(""),
+                .seriesName = row.text(2).value_or(""),
+                .officialCardCount = row.optionalInt64(3),
+                .catalogCardCount = row.optionalInt64(4).value_or(0),
+                .uniqueOwned = row.optionalInt64(5).value_or(0),
+                .totalPhysical = row.optionalInt64(6).value_or(0),
+            };
+        });
+}
+
+std::int64_t SQLiteDatabase::ownedQuantity(const CardID& cardID)
+{
+    return scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE card_id = ?;",
+                     [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); });
+}
+
+std::vector<CollectionLanguage> SQLiteDatabase::collectionLanguages()
+{
+    return query("SELECT id, code, name, sort_order FROM languages ORDER BY sort_order, name;", {},
+                 [](SQLiteStatement& row) {
+                     return CollectionLanguage{
+                         .id = LanguageID(row.text(0).value_or("")),
+                         .code = row.text(1).value_or(""),
+                         .name = row.text(2).value_or(""),
+                         .sortOrder = row.optionalInt64(3).value_or(0),
+                     };
+                 });
 }
 
 } // namespace tessavane

@@ -151,8 +151,8 @@ bool SQLiteDatabase::enqueueOwnedVariantHydration(const CardID& cardID)
     return scalarInt(countSQL, bindCard) > before;
 }
 
-bool SQLiteDatabase::insertCollectionItem(const CollectionItem& item, CollectionActivitySource source,
-                                          bool enqueueSync, bool recordsActivity)
+bool SQLiteDatabase::insertCollectionItem(const CollectionItem& item, CollectionActivitySource source, bool enqueueSync,
+                                          bool recordsActivity)
 {
     if (item.quantity < 1) {
         throw AppError::database("Quantity must be greater than zero");

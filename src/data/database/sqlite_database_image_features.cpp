@@ -1,6 +1,6 @@
-#include "data/database/database_uuid.h"
 #include "data/database/feature_print_sql.h"
 #include "data/database/sqlite_database.h"
+#include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
 
 #include <algorithm>
@@ -159,7 +159,7 @@ void SQLiteDatabase::insertRecognitionRun(const ScanID& scanID, std::string_view
                                           const std::optional<std::string>& metricsJSON,
                                           const std::vector<CardRecognitionCandidate>& candidates)
 {
-    const auto runID = DatabaseUUID::makeLowercase();
+    const auto runID = UUID::random().lowercasedString();
     const auto now = ISO8601::nowString();
     // A run is logged whole or not at all: a half-written candidate list would misreport the ranking.
     transaction([&] {

@@ -126,19 +126,17 @@ std::vector<std::string> SQLiteDatabase::distinctMissingNames(std::string_view c
                                                               const MissingCatalogPriceScope& scope)
 {
     const std::string name(column);
-    return query("SELECT DISTINCT " + name + " " + std::string(fromSQL) + " WHERE " + scope.whereSQL + " AND " + name +
-                     " IS NOT NULL AND " + name + " != '' ORDER BY " + name + " COLLATE NOCASE ASC;",
-                 [&](SQLiteStatement& statement) { scope.bind(statement, 1); },
-                 [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    return query(
+        "SELECT DISTINCT " + name + " " + std::string(fromSQL) + " WHERE " + scope.whereSQL + " AND " + name +
+            " IS NOT NULL AND " + name + " != '' ORDER BY " + name + " COLLATE NOCASE ASC;",
+        [&](SQLiteStatement& statement) { scope.bind(statement, 1); },
+        [](SQLiteStatement& row) { return row.text(0).value_or(""); });
 }
 
-CatalogMissingPricePage SQLiteDatabase::missingCatalogPrices(CatalogMissingPriceSort sort,
-                                                             MissingPriceStatusFilter filter, std::int64_t limit,
-                                                             std::int64_t offset, Timestamp now,
-                                                             const std::optional<std::string>& search,
-                                                             const std::optional<std::string>& setName,
-                                                             const std::optional<std::string>& seriesName,
-                                                             const std::optional<std::string>& variantName)
+CatalogMissingPricePage SQLiteDatabase::missingCatalogPrices(
+    CatalogMissingPriceSort sort, MissingPriceStatusFilter filter, std::int64_t limit, std::int64_t offset,
+    Timestamp now, const std::optional<std::string>& search, const std::optional<std::string>& setName,
+    const std::optional<std::string>& seriesName, const std::optional<std::string>& variantName)
 {
     std::lock_guard lock(m_mutex);
     const auto rowScope = missingCatalogPriceScope(filter, search, setName, seriesName, variantName);
@@ -153,8 +151,7 @@ CatalogMissingPricePage SQLiteDatabase::missingCatalogPrices(CatalogMissingPrice
         "SELECT eligible.card_id, eligible.variant_id, eligible.card_name, eligible.set_name, eligible.series_name, "
         "eligible.variant_name, status.last_attempted_at, status.classification, status.failure_category, "
         "status.next_eligible_at, status.retry_eligible, eligible.collector_number " +
-            fromSQL + " WHERE " + rowScope.whereSQL + " ORDER BY " + std::string(sqlOrder(sort)) +
-            " LIMIT ? OFFSET ?;",
+            fromSQL + " WHERE " + rowScope.whereSQL + " ORDER BY " + std::string(sqlOrder(sort)) + " LIMIT ? OFFSET ?;",
         [&](SQLiteStatement& statement) {
             const int next = rowScope.bind(statement, 1);
             statement.bind(limit, next);

@@ -6,10 +6,9 @@
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
-
-#include <charconv>
 
 namespace tessavane {
 
@@ -17,9 +16,11 @@ namespace {
 
 std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key)
 {
-    return database.queryOne(
-        "SELECT value FROM database_metadata WHERE key = ?;", [&](SQLiteStatement& s) { s.bind(key, 1); },
-        [](SQLiteStatement& row) { return row.text(0); }).value_or(std::nullopt);
+    return database
+        .queryOne(
+            "SELECT value FROM database_metadata WHERE key = ?;", [&](SQLiteStatement& s) { s.bind(key, 1); },
+            [](SQLiteStatement& row) { return row.text(0); })
+        .value_or(std::nullopt);
 }
 
 void writeMetadataValue(SQLiteDatabase& database, std::string_view key, std::string_view value)
@@ -97,7 +98,7 @@ SyncFieldMap collectionItemFields(const CollectionItemRecord& record)
     putIfPresent(fields, "certificationNumber", item.certificationNumber);
     putIfPresent(fields, "grade", item.grade);
     if (item.isGraded) {
-        fields["isGraded"] = "1";
+        fields.emplace("isGraded", "1");
     }
     putIfPresent(fields, "gradingCompanyID", item.gradingCompanyID);
     putIfPresent(fields, "purchasePrice", item.purchasePrice);

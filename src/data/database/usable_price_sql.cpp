@@ -65,10 +65,11 @@ const std::string& eligibleTargets()
 
 const std::string& eligibleWithStatusFrom()
 {
-    static const std::string sql = "FROM (" + eligibleTargets() +
-                                   ") eligible "
-                                   "LEFT JOIN pricing_variant_status status "
-                                   "ON status.card_id = eligible.card_id AND status.card_variant_id = eligible.variant_id";
+    static const std::string sql =
+        "FROM (" + eligibleTargets() +
+        ") eligible "
+        "LEFT JOIN pricing_variant_status status "
+        "ON status.card_id = eligible.card_id AND status.card_variant_id = eligible.variant_id";
     return sql;
 }
 

@@ -17,8 +17,8 @@ AppLaunchFailureView::AppLaunchFailureView(std::function<void()> retry, QWidget*
     layout->setSpacing(18);
     layout->addStretch();
 
-    auto* title =
-        new QLabel(QString::fromStdString(L10n::resolved("launch.failed_title", "Tessavane could not start", {})), this);
+    auto* title = new QLabel(
+        QString::fromStdString(L10n::resolved("launch.failed_title", "Tessavane could not start", {})), this);
     title->setObjectName("launch.failure.title");
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignHCenter);

@@ -45,8 +45,9 @@ ApplicationLaunchSession::ApplicationLaunchSession(LicenseAcceptanceStore store,
     , m_startDeferredWork(std::move(startDeferredWork))
     , m_requiredAgreement(options.requiredAgreement ? std::move(options.requiredAgreement)
                                                     : RequiredAgreement([] { return LicenseAgreement::current(); }))
-    , m_agreementAvailable(options.agreementAvailable ? std::move(options.agreementAvailable)
-                                                      : AgreementAvailability([] { return LicenseDocument::isAvailable(); }))
+    , m_agreementAvailable(options.agreementAvailable
+                               ? std::move(options.agreementAvailable)
+                               : AgreementAvailability([] { return LicenseDocument::isAvailable(); }))
     , m_clock(options.clock ? std::move(options.clock) : LaunchHoldClock::system())
     , m_bundle(std::move(options.bundle))
 {
@@ -193,9 +194,8 @@ QCoro::Task<void> ApplicationLaunchSession::holdPlaceholder(LaunchHoldClock::Ins
     if (elapsed >= minimumPlaceholderDuration) {
         co_return;
     }
-    const auto remaining =
-        std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::duration(minimumPlaceholderDuration) -
-                                                     elapsed);
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(
+        std::chrono::steady_clock::duration(minimumPlaceholderDuration) - elapsed);
     try {
         co_await m_clock->sleepFor(remaining);
     } catch (...) {
@@ -214,7 +214,8 @@ void ApplicationLaunchSession::startDeferredWork(std::shared_ptr<AppDependencies
 
 void ApplicationLaunchSession::requestAccept()
 {
-    QMetaObject::invokeMethod(this, [this] { acceptCurrentAgreement(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { acceptCurrentAgreement(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> ApplicationLaunchSession::acceptCurrentAgreement()
@@ -264,7 +265,8 @@ void ApplicationLaunchSession::reviewAgreementAgain()
 
 void ApplicationLaunchSession::requestRetry()
 {
-    QMetaObject::invokeMethod(this, [this] { retry(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { retry(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> ApplicationLaunchSession::retry()

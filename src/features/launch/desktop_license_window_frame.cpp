@@ -1,7 +1,6 @@
 #include "features/launch/desktop_license_window_frame.h"
 
 #include "features/launch/application_launch_session.h"
-
 #include "foundation/storage/demo_mode.h"
 
 #include <QApplication>
@@ -34,8 +33,8 @@ namespace {
 
 bool isCandidate(const QWidget* widget)
 {
-    return widget->isWindow() && widget->windowType() == Qt::Window && !widget->windowFlags().testFlag(Qt::FramelessWindowHint) &&
-           !widget->testAttribute(Qt::WA_DontShowOnScreen);
+    return widget->isWindow() && widget->windowType() == Qt::Window &&
+           !widget->windowFlags().testFlag(Qt::FramelessWindowHint) && !widget->testAttribute(Qt::WA_DontShowOnScreen);
 }
 
 } // namespace

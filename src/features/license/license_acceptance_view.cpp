@@ -235,8 +235,8 @@ QWidget* LicenseAcceptanceView::buildLinks()
     addOptional(text("license.support", "Support"), ProductLegal::supportURL(), "license.link.support");
     layout->addWidget(link(text("license.contact_support", "Email support"), ProductContact::supportMailto(),
                            "license.link.supportMail", links));
-    layout->addWidget(link(text("license.contact_privacy", "Email privacy questions"),
-                           ProductContact::privacyMailto(), "license.link.privacyMail", links));
+    layout->addWidget(link(text("license.contact_privacy", "Email privacy questions"), ProductContact::privacyMailto(),
+                           "license.link.privacyMail", links));
     return links;
 }
 

@@ -29,8 +29,8 @@ Layout layout(double width, std::optional<double> height, double actionColumnWid
     if (result.isSideBySide) {
         const double rest = width - besidesImages;
         const double half = rest / 2;
-        result.imageWidth = rest < 0 || half < minimumSideBySideWidth ? minimumSideBySideWidth
-                                                                      : std::min(half, maximumImageWidth);
+        result.imageWidth =
+            rest < 0 || half < minimumSideBySideWidth ? minimumSideBySideWidth : std::min(half, maximumImageWidth);
     } else {
         result.imageWidth = std::min(std::max(width, 0.0), maximumImageWidth);
     }
@@ -54,7 +54,16 @@ namespace {
 constexpr double verticalGap = 8;
 constexpr double controlGap = 84;
 
-enum Part { catalogTitle, catalogImage, catalogFooter, scanTitle, confirmControl, rejectControl, scanImage, scanAction };
+enum Part {
+    catalogTitle,
+    catalogImage,
+    catalogFooter,
+    scanTitle,
+    confirmControl,
+    rejectControl,
+    scanImage,
+    scanAction
+};
 
 double gapAfter(double height)
 {
@@ -91,13 +100,13 @@ ReviewComparisonColumnFrames ReviewComparisonColumns::frames(double width, std::
                                                              int count, const Measurements& measure)
 {
     ReviewComparisonColumnFrames frames;
+    frames.size = QSizeF(0, 0);
     if (count != partCount) {
         return frames;
     }
     const QSizeF confirm = measure.idealSize(Part::confirmControl);
     const QSizeF reject = measure.idealSize(Part::rejectControl);
-    const bool hasControls =
-        confirm.width() > 1 && confirm.height() > 1 && reject.width() > 1 && reject.height() > 1;
+    const bool hasControls = confirm.width() > 1 && confirm.height() > 1 && reject.width() > 1 && reject.height() > 1;
     const double controlWidth = std::max(confirm.width(), reject.width());
     const double actionWidth = hasControls ? controlWidth : 0;
     const std::optional<double> height =
@@ -155,8 +164,7 @@ ReviewComparisonColumnFrames ReviewComparisonColumns::frames(double width, std::
     frames.catalogTitle = QRectF(0, 0, total, catalogTitleHeight);
     const double imageY = catalogTitleHeight > 0 ? catalogTitleHeight + verticalGap : 0;
     frames.catalogImage = QRectF(imageX, imageY, imageWidth, imageHeight);
-    frames.catalogFooter =
-        QRectF(0, imageY + imageHeight + gapAfter(footerHeight), total, footerHeight);
+    frames.catalogFooter = QRectF(0, imageY + imageHeight + gapAfter(footerHeight), total, footerHeight);
     double next = frames.catalogFooter.bottom();
     if (hasControls) {
         frames.confirmControl =
@@ -220,7 +228,9 @@ QLayoutItem* ReviewComparisonColumns::takeAt(int index)
 ReviewComparisonColumnFrames ReviewComparisonColumns::framesForWidth(double width) const
 {
     Measurements measure;
-    measure.idealSize = [this](int position) { return QSizeF(m_items[static_cast<std::size_t>(position)]->sizeHint()); };
+    measure.idealSize = [this](int position) {
+        return QSizeF(m_items[static_cast<std::size_t>(position)]->sizeHint());
+    };
     measure.heightForWidth = [this](int position, double atWidth) -> double {
         QLayoutItem* item = m_items[static_cast<std::size_t>(position)];
         if (item->isEmpty()) {

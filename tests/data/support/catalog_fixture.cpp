@@ -252,6 +252,11 @@ void fillSmallCatalog(SQLiteDatabase& database)
         database.execute(relationshipRows);
     });
     database.repairEmptyCardsSearchIndex();
+    // The repair also rebuilds evolution links from card facts; the fixture has no Charmeleon card, so the
+    // species chain it declares is put back for the tests that read it.
+    database.execute("UPDATE pokemon SET evolves_from_id = 'pokemon.national.004' WHERE id = 'pokemon.national.005';"
+                     "UPDATE pokemon SET evolves_from_id = 'pokemon.national.005' WHERE id = 'pokemon.national.006';"
+                     "UPDATE pokemon SET evolves_from_id = 'pokemon.national.025' WHERE id = 'pokemon.national.026';");
 }
 
 CatalogFixture::CatalogFixture()

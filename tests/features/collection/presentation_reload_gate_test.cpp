@@ -1,26 +1,37 @@
 #include "features/collection/presentation_reload_gate.h"
 
-#include <coroutine>
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QObject>
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace tessavane {
 namespace {
 
-// An awaitable the test opens by hand, so a reload stays "running" exactly as long as the test wants.
-struct ManualGate {
-    std::coroutine_handle<> waiting;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { waiting = handle; }
-    void await_resume() const noexcept {}
+// A wait the test ends by hand, so a reload stays "running" exactly as long as the test wants.
+class ManualGate {
+public:
+    QCoro::Task<void> wait()
+    {
+        ++m_waiting;
+        co_await qCoro(&m_trigger, &QObject::objectNameChanged);
+    }
     void open()
     {
-        auto handle = waiting;
-        waiting = {};
-        handle.resume();
+        const int waiting = m_waiting;
+        m_waiting = 0;
+        m_trigger.setObjectName(QString::number(++m_opened));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(waiting, 1);
     }
-    bool isWaiting() const { return static_cast<bool>(waiting); }
+    bool isWaiting() const { return m_waiting > 0; }
+
+private:
+    QObject m_trigger;
+    int m_waiting = 0;
+    int m_opened = 0;
 };
 
 TEST(PresentationReloadGateTest, BurstDuringRunCostsExactlyOneFurtherRun)
@@ -30,7 +41,7 @@ TEST(PresentationReloadGateTest, BurstDuringRunCostsExactlyOneFurtherRun)
     int started = 0;
     auto reload = [&]() -> QCoro::Task<void> {
         ++started;
-        co_await manual;
+        co_await manual.wait();
     };
 
     gate.request(reload);
@@ -67,7 +78,7 @@ TEST(PresentationReloadGateTest, PendingRunRepeatsTheRunningOperationNotTheLater
     int later = 0;
     gate.request([&]() -> QCoro::Task<void> {
         ++first;
-        co_await manual;
+        co_await manual.wait();
     });
     gate.request([&]() -> QCoro::Task<void> {
         ++later;

@@ -8,9 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,10 +134,14 @@ TEST_F(ApplicationLaunchSessionTest, FirstLaunchAsksForTheAgreementAndAcceptance
     EXPECT_TRUE(clock->sleeps.empty());
     EXPECT_EQ(session->observedPhases(),
               (std::vector<Phase>{Phase::reviewingLicense, Phase::bootstrapping, Phase::ready}));
-    const std::vector<std::string> expected{"[Launch] license accepted = false", "[Launch] requiresLicense",
-                                            "[License] acceptance requested",    "[License] acceptance persisted",
-                                            "[Launch] licenseAccepted event",    "[Launch] license accepted = true",
-                                            "[Launch] initializing",             "[Launch] ready"};
+    const std::vector<std::string> expected{"[Launch] license accepted = false",
+                                            "[Launch] requiresLicense",
+                                            "[License] acceptance requested",
+                                            "[License] acceptance persisted",
+                                            "[Launch] licenseAccepted event",
+                                            "[Launch] license accepted = true",
+                                            "[Launch] initializing",
+                                            "[Launch] ready"};
     EXPECT_EQ(log.lines, expected);
 }
 

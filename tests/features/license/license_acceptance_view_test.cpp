@@ -3,6 +3,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "support/test_environment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,6 +68,8 @@ TEST_F(LicenseAcceptanceViewFlowTest, ShowsTheTextVerbatimInAColumnAndAcceptsWit
     ASSERT_NE(shown<QLabel>("license.link.viewOnline"), nullptr);
     EXPECT_NE(shown<QLabel>("license.link.supportMail"), nullptr);
 
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     QTest::keyClick(shown<QWidget>("license.review"), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::ready; }, 5000));
     EXPECT_EQ(bootstraps, 1);

@@ -2,11 +2,9 @@
 #include "foundation/defaults/user_defaults.h"
 #include "support/test_environment.h"
 
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace tessavane {
@@ -112,8 +110,9 @@ TEST_F(LicenseAcceptanceStoreTest, UnreadableValuesReadAsNoAcceptance)
     defaults.setText(LicenseAcceptanceStore::currentKey, "{}");
     EXPECT_EQ(licenses.currentRecord(), std::nullopt);
 
-    const std::string withFraction = R"({"agreementID":"a","agreementVersion":"v","acceptedAt":"2025-03-01T14:05:09.5Z",)"
-                                     R"("appVersion":"1","appBuild":"1","deviceScope":"d"})";
+    const std::string withFraction =
+        R"({"agreementID":"a","agreementVersion":"v","acceptedAt":"2025-03-01T14:05:09.5Z",)"
+        R"("appVersion":"1","appBuild":"1","deviceScope":"d"})";
     defaults.setData(LicenseAcceptanceStore::currentKey, UserDefaults::Data(withFraction.begin(), withFraction.end()));
     EXPECT_EQ(licenses.currentRecord(), std::nullopt);
 
@@ -128,9 +127,12 @@ TEST_F(LicenseAcceptanceStoreTest, UnreadableValuesReadAsNoAcceptance)
 TEST_F(LicenseAcceptanceStoreTest, ExtraKeysAreIgnoredAndMissingKeysRefuseTheRecord)
 {
     auto licenses = store();
-    nlohmann::json record = {{"agreementID", "apple-standard-eula"}, {"agreementVersion", agreement(1).version},
-                             {"acceptedAt", "2025-03-01T14:05:09Z"}, {"appVersion", "1"},
-                             {"appBuild", "1"},                       {"deviceScope", thisDevice},
+    nlohmann::json record = {{"agreementID", "apple-standard-eula"},
+                             {"agreementVersion", agreement(1).version},
+                             {"acceptedAt", "2025-03-01T14:05:09Z"},
+                             {"appVersion", "1"},
+                             {"appBuild", "1"},
+                             {"deviceScope", thisDevice},
                              {"extra", 42}};
     std::string text = record.dump();
     defaults.setData(LicenseAcceptanceStore::currentKey, UserDefaults::Data(text.begin(), text.end()));

@@ -2,9 +2,8 @@
 #include "domain/services/license/product_legal.h"
 #include "support/test_environment.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tessavane {

@@ -2,7 +2,6 @@
 #include "domain/services/license/license_document.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 
@@ -26,9 +25,9 @@ const std::string legal = "app/license/Legal/EndUserAgreement.txt";
 TEST(LicenseDocumentTest, LineEndingsNeverChangeTheTextOrItsVersion)
 {
     const std::string expected = "First line\nSecond line\n";
-    for (const std::string stored : {"First line\nSecond line\n", "First line\r\nSecond line\r\n",
-                                     "First line\rSecond line\r", "First line\nSecond line",
-                                     "First line\r\nSecond line"}) {
+    for (const std::string stored :
+         {"First line\nSecond line\n", "First line\r\nSecond line\r\n", "First line\rSecond line\r",
+          "First line\nSecond line", "First line\r\nSecond line"}) {
         const std::string text = LicenseDocument::read(resources({{topLevel, stored}}));
         EXPECT_EQ(text, expected) << stored;
         EXPECT_EQ(LicenseAgreement::version(text), LicenseAgreement::version(expected));

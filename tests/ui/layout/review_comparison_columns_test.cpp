@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace tessavane {
@@ -24,14 +23,10 @@ TEST(ReviewComparisonImageMetricsTest, ChoosesArrangementAndImageSize)
     const double tallest = ReviewComparisonImageMetrics::maximumImageHeight;
     const double ratio = ReviewComparisonImageMetrics::cardAspectRatio;
     const Case cases[] = {
-        {520, std::nullopt, 0, true, 200, tallest},
-        {251, std::nullopt, 0, false, 200, tallest},
-        {252, std::nullopt, 0, true, 120, 120 / ratio},
-        {400, std::nullopt, 100, true, 138, 138 / ratio},
-        {363, std::nullopt, 100, false, 200, tallest},
-        {520, 700, 0, true, 240 * ratio, 240},
-        {520, 500, 0, true, 110 * ratio, 110},
-        {-5, std::nullopt, 0, false, 0, 0},
+        {520, std::nullopt, 0, true, 200, tallest},     {251, std::nullopt, 0, false, 200, tallest},
+        {252, std::nullopt, 0, true, 120, 120 / ratio}, {400, std::nullopt, 100, true, 138, 138 / ratio},
+        {363, std::nullopt, 100, false, 200, tallest},  {520, 700, 0, true, 240 * ratio, 240},
+        {520, 500, 0, true, 110 * ratio, 110},          {-5, std::nullopt, 0, false, 0, 0},
     };
     for (const Case& test : cases) {
         const auto layout = ReviewComparisonImageMetrics::layout(test.width, test.height, test.actionWidth);
@@ -114,13 +109,16 @@ TEST(ReviewComparisonColumnsTest, PlacesEightWidgetsAtTheirFrames)
     std::vector<QWidget*> parts;
     for (int index = 0; index < 8; ++index) {
         auto* part = new QWidget(&host);
-        part->setFixedSize(index == 4 || index == 5 ? QSize(100, 30) : QSize(50, 20));
+        if (index == 4 || index == 5) {
+            part->setFixedSize(100, 30);
+        }
         layout->addWidget(part);
         parts.push_back(part);
     }
     layout->setGeometry(QRect(10, 10, 700, 400));
-    EXPECT_EQ(parts[4]->geometry().topLeft(), QPoint(310, 10 + 28 + 125));
-    EXPECT_EQ(parts[1]->geometry().size(), QSize(200, 279));
+    EXPECT_EQ(parts[4]->geometry(), QRect(310, 135, 100, 30));
+    EXPECT_EQ(parts[1]->geometry(), QRect(54, 10, 200, 279));
+    EXPECT_EQ(parts[6]->geometry(), QRect(466, 10, 200, 279));
 }
 
 TEST(DesktopPageLayoutTest, KeepsASmallPageAtTheTopLeadingCorner)

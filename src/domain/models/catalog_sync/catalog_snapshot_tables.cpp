@@ -8,19 +8,45 @@ namespace tessavane::CatalogSnapshotTables {
 const NameSet& publicCatalogTables()
 {
     static const NameSet names{
-        "api_sources",         "pokemon_species_types",   "pokemon",
-        "pokemon_species_type_links", "tcg_types",         "tcg_type_aliases",
-        "series",              "sets",                    "subsets",
-        "rarities",            "artists",                 "regulation_marks",
-        "card_mechanics",      "variants",                "cards",
-        "card_pokemon",        "card_types",              "card_subtypes",
-        "card_mechanic_links", "card_attacks",            "card_attack_costs",
-        "card_abilities",      "card_weaknesses",         "card_resistances",
-        "card_variants",       "card_variant_attributes", "card_images",
-        "image_features",      "cards_fts",               "card_gameplay_identities",
-        "marketplaces",        "marketplace_products",    "price_snapshots",
-        "pricing_providers",   "pricing_variant_status",  "currency_rates",
-        "languages",           "conditions",              "grading_companies",
+        "api_sources",
+        "pokemon_species_types",
+        "pokemon",
+        "pokemon_species_type_links",
+        "tcg_types",
+        "tcg_type_aliases",
+        "series",
+        "sets",
+        "subsets",
+        "rarities",
+        "artists",
+        "regulation_marks",
+        "card_mechanics",
+        "variants",
+        "cards",
+        "card_pokemon",
+        "card_types",
+        "card_subtypes",
+        "card_mechanic_links",
+        "card_attacks",
+        "card_attack_costs",
+        "card_abilities",
+        "card_weaknesses",
+        "card_resistances",
+        "card_variants",
+        "card_variant_attributes",
+        "card_images",
+        "image_features",
+        "cards_fts",
+        "card_gameplay_identities",
+        "marketplaces",
+        "marketplace_products",
+        "price_snapshots",
+        "pricing_providers",
+        "pricing_variant_status",
+        "currency_rates",
+        "languages",
+        "conditions",
+        "grading_companies",
     };
     return names;
 }
@@ -34,8 +60,8 @@ const NameSet& deviceJobTables()
 const NameSet& competitiveCacheTables()
 {
     static const NameSet names{
-        "battle_format_rules",    "battle_banned_identities", "battle_profile_cache",       "competitive_sync_state",
-        "competitive_tournaments", "competitive_decklists",   "competitive_decklist_cards", "competitive_archetypes",
+        "battle_format_rules",     "battle_banned_identities", "battle_profile_cache",       "competitive_sync_state",
+        "competitive_tournaments", "competitive_decklists",    "competitive_decklist_cards", "competitive_archetypes",
     };
     return names;
 }

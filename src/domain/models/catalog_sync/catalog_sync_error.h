@@ -13,14 +13,20 @@ public:
         repositoryReopenFailed,
     };
 
-    static CatalogSyncError personalDataTransplantFailed() { return CatalogSyncError(Kind::personalDataTransplantFailed); }
+    static CatalogSyncError personalDataTransplantFailed()
+    {
+        return CatalogSyncError(Kind::personalDataTransplantFailed);
+    }
     static CatalogSyncError repositoryReopenFailed() { return CatalogSyncError(Kind::repositoryReopenFailed); }
 
     Kind kind() const { return m_kind; }
     // The case name, for log lines.
     const char* what() const noexcept override;
 
-    friend bool operator==(const CatalogSyncError& lhs, const CatalogSyncError& rhs) { return lhs.m_kind == rhs.m_kind; }
+    friend bool operator==(const CatalogSyncError& lhs, const CatalogSyncError& rhs)
+    {
+        return lhs.m_kind == rhs.m_kind;
+    }
 
 private:
     explicit CatalogSyncError(Kind kind)

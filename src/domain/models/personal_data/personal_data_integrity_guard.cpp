@@ -33,7 +33,8 @@ bool collectionCollapsed(const PersonalDataIntegritySnapshot& before, const Pers
     if (before.collectionRows <= 9 && before.collectionQuantity <= 9) {
         return false;
     }
-    return after.collectionRows < 2 || after.collectionQuantity < 2 || after.collectionRows * 10 < before.collectionRows ||
+    return after.collectionRows < 2 || after.collectionQuantity < 2 ||
+           after.collectionRows * 10 < before.collectionRows ||
            after.collectionQuantity * 10 < before.collectionQuantity;
 }
 

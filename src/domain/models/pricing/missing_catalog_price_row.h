@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/pricing/pricing_variant_classification.h"
+#include "domain/models/pricing/pricing_failure_category.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 

@@ -13,17 +13,6 @@ constexpr std::array<std::pair<PricingVariantClassification, std::string_view>, 
     {PricingVariantClassification::failed, "failed"},
 }};
 
-constexpr std::array<std::pair<PricingFailureCategory, std::string_view>, 8> categoryNames{{
-    {PricingFailureCategory::timeout, "timeout"},
-    {PricingFailureCategory::connection, "connection"},
-    {PricingFailureCategory::rateLimited, "rate_limited"},
-    {PricingFailureCategory::server, "server"},
-    {PricingFailureCategory::unavailable, "unavailable"},
-    {PricingFailureCategory::unsupported, "unsupported"},
-    {PricingFailureCategory::cancelled, "cancelled"},
-    {PricingFailureCategory::unknown, "unknown"},
-}};
-
 template <typename Value, std::size_t Count>
 std::string_view nameOf(const std::array<std::pair<Value, std::string_view>, Count>& names, Value value)
 {
@@ -56,16 +45,6 @@ std::string_view toString(PricingVariantClassification classification)
 std::optional<PricingVariantClassification> pricingVariantClassificationFromString(std::string_view text)
 {
     return valueOf(classificationNames, text);
-}
-
-std::string_view toString(PricingFailureCategory category)
-{
-    return nameOf(categoryNames, category);
-}
-
-std::optional<PricingFailureCategory> pricingFailureCategoryFromString(std::string_view text)
-{
-    return valueOf(categoryNames, text);
 }
 
 } // namespace tessavane

@@ -16,20 +16,4 @@ enum class PricingVariantClassification {
 std::string_view toString(PricingVariantClassification classification);
 std::optional<PricingVariantClassification> pricingVariantClassificationFromString(std::string_view text);
 
-// Why a pricing attempt failed; stored as "timeout", "connection", "rate_limited", "server", "unavailable",
-// "unsupported", "cancelled", "unknown".
-enum class PricingFailureCategory {
-    timeout,
-    connection,
-    rateLimited,
-    server,
-    unavailable,
-    unsupported,
-    cancelled,
-    unknown,
-};
-
-std::string_view toString(PricingFailureCategory category);
-std::optional<PricingFailureCategory> pricingFailureCategoryFromString(std::string_view text);
-
 } // namespace tessavane

@@ -1,10 +1,9 @@
 #include "domain/services/license/license_acceptance_record.h"
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <ctime>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace tessavane::LicenseAcceptanceCoding {
 namespace {
@@ -72,8 +71,7 @@ bool readNumber(std::string_view text, std::size_t offset, std::size_t length, i
 
 std::string internetDateTime(Timestamp instant)
 {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(instant));
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(instant));
     std::tm parts{};
     gmtime_r(&seconds, &parts);
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
@@ -125,8 +123,8 @@ std::optional<LicenseAcceptanceRecord> decodeRecord(std::string_view text)
     if (!head || !appVersion || !appBuild || !deviceScope) {
         return std::nullopt;
     }
-    return LicenseAcceptanceRecord{head->agreementID,    head->agreementVersion, head->acceptedAt,
-                                   std::move(*appVersion), std::move(*appBuild),  std::move(*deviceScope)};
+    return LicenseAcceptanceRecord{head->agreementID,      head->agreementVersion, head->acceptedAt,
+                                   std::move(*appVersion), std::move(*appBuild),   std::move(*deviceScope)};
 }
 
 std::string encode(const std::vector<LicenseAcceptanceHistoryEntry>& history)

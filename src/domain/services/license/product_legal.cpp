@@ -40,8 +40,8 @@ std::string mailto(std::string_view address)
     std::string encoded = "mailto:";
     for (const char character : address) {
         const auto byte = static_cast<unsigned char>(character);
-        const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-                          byte == '@' || byte == '.' || byte == '-';
+        const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                          (byte >= '0' && byte <= '9') || byte == '@' || byte == '.' || byte == '-';
         if (kept) {
             encoded.push_back(character);
         } else {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "data/database/sqlite_statement.h"
+#include "domain/models/catalog/pokemon_species.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessavane::CatalogSpeciesRow {
+
+// The 11 species columns in record order, each prefixed by the alias ("p." or "").
+std::string columns(std::string_view aliasPrefix);
+// Reads those columns starting at `first`; the types list stays empty.
+PokemonSpecies map(const SQLiteStatement& row, int first = 0);
+
+} // namespace tessavane::CatalogSpeciesRow

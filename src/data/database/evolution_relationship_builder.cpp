@@ -1,7 +1,0 @@
-#include "data/database/evolution_relationship_builder.h"
-
-namespace tessavane {
-
-void NoEvolutionRelationshipBuilder::rebuild(SQLiteDatabase&, const std::string&) {}
-
-} // namespace tessavane

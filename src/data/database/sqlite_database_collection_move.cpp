@@ -1,0 +1,60 @@
+#include "data/database/sqlite_database.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/time/iso8601.h"
+
+namespace tessavane {
+
+void SQLiteDatabase::moveCollectionItem(const CollectionItemID& id, const std::optional<LocationID>& locationID,
+                                        std::optional<std::int64_t> page, std::optional<std::int64_t> slot,
+                                        CollectionActivitySource source)
+{
+    std::optional<std::string> locationText;
+    if (locationID) {
+        locationText = locationID->rawValue();
+    }
+    std::lock_guard lock(m_mutex);
+    // One transaction, so a failure part-way never leaves a moved row without its search row, activity or sync.
+    transaction([&] {
+        const auto previous = collectionItemsRaw(id);
+        if (!previous) {
+            throw AppError::notFound("collection item");
+        }
+        run("UPDATE collection_items SET location_id = ?, page = ?, slot = ?, updated_at = ? WHERE id = ?;",
+            [&](SQLiteStatement& s) {
+                s.bind(locationText, 1);
+                s.bind(page, 2);
+                s.bind(slot, 3);
+                s.bind(ISO8601::nowString(), 4);
+                s.bind(id.rawValue(), 5);
+            });
+        // The location path is searchable.
+        reindexCollectionItem(id);
+        recordCollectionActivity(
+            CollectionActivityEntry{
+                .itemID = id,
+                .cardID = previous->cardID,
+                .eventType = CollectionActivityType::cardMoved,
+                .source = source,
+            },
+            source != CollectionActivitySource::system);
+        // Page and slot travel with the location, so only the location is stamped.
+        enqueueLocalCollectionChange(id, SyncOperation::update, {"locationID"});
+    });
+}
+
+void SQLiteDatabase::moveCollectionItems(const std::vector<CollectionItemID>& ids,
+                                         const std::optional<LocationID>& locationID, std::optional<std::int64_t> page,
+                                         std::optional<std::int64_t> slot)
+{
+    if (ids.empty()) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    transaction([&] {
+        for (const auto& id : ids) {
+            moveCollectionItem(id, locationID, page, slot, CollectionActivitySource::manual);
+        }
+    });
+}
+
+} // namespace tessavane

@@ -1,0 +1,155 @@
+#include "data/database/collection_edit_changed_fields.h"
+#include "data/database/sqlite_database.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/time/iso8601.h"
+
+namespace tessavane {
+
+namespace {
+
+template <typename Tag> std::optional<std::string> rawText(const std::optional<TypedID<Tag>>& id)
+{
+    if (!id) {
+        return std::nullopt;
+    }
+    return id->rawValue();
+}
+
+std::optional<std::string> timestampText(const std::optional<Timestamp>& instant)
+{
+    if (!instant) {
+        return std::nullopt;
+    }
+    return ISO8601::string(*instant);
+}
+
+std::optional<double> moneyValue(const std::optional<Decimal>& amount)
+{
+    if (!amount) {
+        return std::nullopt;
+    }
+    return amount->toDouble();
+}
+
+void validateEditedItem(const CollectionItem& item)
+{
+    if (item.quantity < 1) {
+        throw AppError::database("Quantity must be greater than zero");
+    }
+    if (item.isGraded && (!item.gradingCompanyID || !item.grade || item.grade->empty())) {
+        throw AppError::database("Graded cards require a company and grade");
+    }
+}
+
+// The card's stored favourite flag; a card without a flags row is not a favourite.
+bool cardFavorite(SQLiteDatabase& database, const CardID& cardID)
+{
+    const auto flags = database.query(
+        "SELECT is_favorite FROM collection_card_flags WHERE card_id = ?;",
+        [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); },
+        [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0) != 0; });
+    return !flags.empty() && flags.front();
+}
+
+bool sameManualValue(const std::optional<Decimal>& lhs, const std::optional<Decimal>& rhs)
+{
+    if (!lhs || !rhs) {
+        return lhs.has_value() == rhs.has_value();
+    }
+    return (*lhs <=> *rhs) == 0;
+}
+
+CollectionActivityType editActivityType(const CollectionItem& previous, const CollectionItem& item)
+{
+    if (previous.locationID != item.locationID) {
+        return CollectionActivityType::cardMoved;
+    }
+    if (previous.isGraded != item.isGraded || previous.grade != item.grade) {
+        return CollectionActivityType::cardGraded;
+    }
+    if (!sameManualValue(previous.manualEstimatedValue, item.manualEstimatedValue)) {
+        return CollectionActivityType::manualValueChanged;
+    }
+    return CollectionActivityType::cardEdited;
+}
+
+void bindEditedColumns(const CollectionItem& item, SQLiteStatement& s)
+{
+    s.bind(rawText(item.cardVariantID), 1);
+    s.bind(item.quantity, 2);
+    s.bind(rawText(item.conditionID), 3);
+    s.bind(std::int64_t{item.isGraded ? 1 : 0}, 4);
+    s.bind(rawText(item.gradingCompanyID), 5);
+    s.bind(item.grade, 6);
+    s.bind(item.certificationNumber, 7);
+    s.bind(item.language, 8);
+    s.bind(rawText(item.languageID), 9);
+    s.bind(timestampText(item.acquiredAt), 10);
+    s.bind(moneyValue(item.purchasePrice), 11);
+    s.bind(item.purchaseCurrency, 12);
+    s.bind(item.purchaseSource, 13);
+    s.bind(rawText(item.locationID), 14);
+    s.bind(item.binder, 15);
+    s.bind(item.page, 16);
+    s.bind(item.slot, 17);
+    s.bind(item.notes, 18);
+    s.bind(std::int64_t{item.isFavorite ? 1 : 0}, 19);
+    s.bind(std::int64_t{item.isForTrade ? 1 : 0}, 20);
+    s.bind(std::int64_t{item.isForSale ? 1 : 0}, 21);
+    s.bind(item.tradeNotes, 22);
+    s.bind(moneyValue(item.askingPrice), 23);
+    s.bind(item.saleNotes, 24);
+    s.bind(rawText(item.userPhotoImageID), 25);
+    s.bind(timestampText(item.scannedAt), 26);
+    s.bind(moneyValue(item.estimatedValue), 27);
+    s.bind(timestampText(item.priceRefreshedAt), 28);
+    s.bind(ISO8601::string(item.updatedAt), 29);
+    s.bind(item.id.rawValue(), 30);
+}
+
+} // namespace
+
+void SQLiteDatabase::updateCollectionItem(const CollectionItem& item, bool enqueueSync, bool recordsActivity)
+{
+    validateEditedItem(item);
+    std::lock_guard lock(m_mutex);
+    transaction([&] {
+        const auto previous = collectionItemsRaw(item.id);
+        // Refused before any write, so an unknown id leaves no activity, valuation or outbox row behind.
+        if (!previous) {
+            throw AppError::notFound("collection item");
+        }
+        // card_id, created_at and source_capture_id never change through an edit.
+        run("UPDATE collection_items SET card_variant_id = ?, quantity = ?, condition_id = ?, is_graded = ?, "
+            "grading_company_id = ?, grade = ?, certification_number = ?, language = ?, language_id = ?, "
+            "acquired_at = ?, purchase_price = ?, purchase_currency = ?, purchase_source = ?, location_id = ?, "
+            "binder = ?, page = ?, slot = ?, notes = ?, is_favorite = ?, is_for_trade = ?, is_for_sale = ?, "
+            "trade_notes = ?, asking_price = ?, sale_notes = ?, user_photo_image_id = ?, scanned_at = ?, "
+            "estimated_value = ?, price_refreshed_at = ?, updated_at = ? WHERE id = ?;",
+            [&](SQLiteStatement& s) { bindEditedColumns(item, s); });
+        // Marking a copy favourite marks its card; clearing it leaves the card's flag alone.
+        const bool favorite = item.isFavorite || cardFavorite(*this, item.cardID);
+        setCardFavoriteFlag(item.cardID, favorite, enqueueSync);
+        upsertItemValuation(item);
+        reindexCollectionItem(item.id);
+        if (recordsActivity) {
+            recordCollectionActivity(
+                CollectionActivityEntry{
+                    .itemID = item.id,
+                    .cardID = item.cardID,
+                    .eventType = editActivityType(*previous, item),
+                    .source = enqueueSync ? CollectionActivitySource::manual : CollectionActivitySource::system,
+                },
+                enqueueSync);
+        }
+        if (!enqueueSync) {
+            return;
+        }
+        const auto changedFields = collectionEditChangedFields(previous, item);
+        if (!changedFields.empty()) {
+            enqueueLocalCollectionChange(item.id, SyncOperation::update, changedFields);
+        }
+    });
+}
+
+} // namespace tessavane

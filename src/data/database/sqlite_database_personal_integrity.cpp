@@ -1,0 +1,97 @@
+#include "data/database/sqlite_database.h"
+#include "domain/models/personal_data/personal_data_integrity_snapshot.h"
+
+#include <array>
+
+namespace tessavane {
+namespace {
+
+struct FileTally {
+    std::int64_t count = 0;
+    std::int64_t bytes = 0;
+};
+
+bool isHidden(const std::filesystem::path& path)
+{
+    const auto name = path.filename().string();
+    return !name.empty() && name.front() == '.';
+}
+
+// Regular files below the folder, hidden files and folders skipped; what cannot be read is passed over.
+FileTally countFiles(const std::filesystem::path& folder, bool scanOriginalsOnly)
+{
+    FileTally tally;
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error)) {
+        return tally;
+    }
+    std::filesystem::recursive_directory_iterator entries(
+        folder, std::filesystem::directory_options::skip_permission_denied, error);
+    if (error) {
+        return tally;
+    }
+    for (auto entry = entries; entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        if (error) {
+            break;
+        }
+        const auto& path = entry->path();
+        if (isHidden(path)) {
+            if (entry->is_directory(error)) {
+                entry.disable_recursion_pending();
+            }
+            continue;
+        }
+        if (scanOriginalsOnly && path.filename() != "original.jpg") {
+            continue;
+        }
+        std::error_code attributeError;
+        if (!entry->is_regular_file(attributeError) || attributeError) {
+            continue;
+        }
+        const auto size = entry->file_size(attributeError);
+        tally.count += 1;
+        tally.bytes += attributeError ? 0 : static_cast<std::int64_t>(size);
+    }
+    return tally;
+}
+
+} // namespace
+
+PersonalDataIntegritySnapshot SQLiteDatabase::capturePersonalDataIntegritySnapshot()
+{
+    std::lock_guard lock(m_mutex);
+    const bool hasUserChains = scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                         "AND name = 'user_evolution_chains';") != 0;
+    PersonalDataIntegritySnapshot snapshot;
+    snapshot.collectionRows = scalarInt("SELECT COUNT(*) FROM collection_items;");
+    snapshot.collectionQuantity = scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
+    snapshot.wishlistItems = scalarInt("SELECT COUNT(*) FROM wishlist_items;");
+    snapshot.decks = scalarInt("SELECT COUNT(*) FROM battle_decks;");
+    snapshot.trackedSets = scalarInt("SELECT COUNT(*) FROM set_goals;");
+    snapshot.userCreatedCards = scalarInt("SELECT COUNT(*) FROM cards WHERE primary_provider = ?;",
+                                          [](SQLiteStatement& statement) { statement.bind("user", 1); });
+    snapshot.scanHistory = scalarInt("SELECT COUNT(*) FROM scan_history;");
+    snapshot.activityEvents = scalarInt("SELECT COUNT(*) FROM collection_activity;");
+    snapshot.collectionPhotos = scalarInt("SELECT COUNT(*) FROM card_images WHERE kind = 'collectionPhoto';");
+    snapshot.userEvolutionChains = hasUserChains ? scalarInt("SELECT COUNT(*) FROM user_evolution_chains;") : 0;
+    snapshot.valuations = scalarInt("SELECT COUNT(*) FROM collection_item_valuations;");
+    snapshot.priceAlerts = scalarInt("SELECT COUNT(*) FROM price_alerts;");
+    return snapshot;
+}
+
+PersonalAssetIntegritySnapshot
+SQLiteDatabase::capturePersonalAssetIntegritySnapshot(const std::filesystem::path& imageRoot)
+{
+    std::lock_guard lock(m_mutex);
+    PersonalAssetIntegritySnapshot snapshot;
+    snapshot.collectionPhotoReferences = scalarInt("SELECT COUNT(*) FROM card_images WHERE kind = 'collectionPhoto';");
+    snapshot.scanOriginalReferences = scalarInt("SELECT COUNT(*) FROM card_images WHERE kind = 'scanOriginal';");
+    const auto photos = countFiles(imageRoot / "Images" / "Collection", false);
+    const auto scans = countFiles(imageRoot / "Images" / "Scans", true);
+    snapshot.collectionPhotoFiles = photos.count;
+    snapshot.scanOriginalFiles = scans.count;
+    snapshot.fileBytes = photos.bytes + scans.bytes;
+    return snapshot;
+}
+
+} // namespace tessavane

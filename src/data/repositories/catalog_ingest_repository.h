@@ -1,0 +1,37 @@
+#pragma once
+
+#include "domain/models/catalog/expansion_set.h"
+#include "domain/models/catalog_sync/catalog_update_persistent_job.h"
+#include "foundation/ids/typed_id.h"
+#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
+#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_set.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessavane {
+
+// The catalog writes of catalog synchronisation and user-made cards. `provider` is the catalog provider's identifier.
+class CatalogIngestRepository {
+public:
+    virtual ~CatalogIngestRepository() = default;
+
+    virtual SeriesID upsert(const CatalogIngestSeries& series, std::string_view provider) = 0;
+    virtual SetID upsert(const CatalogIngestSet& set, const SeriesID& seriesID, std::string_view provider) = 0;
+    // The card with its full-text row, in its own transaction unless one is open.
+    virtual CardID upsert(const CatalogIngestCard& card, const SetID& setID, std::string_view provider) = 0;
+    virtual void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
+                                         const std::optional<std::string>& printedName,
+                                         const std::optional<std::string>& rawJSON) = 0;
+    virtual void reindex(const CardID& cardID) = 0;
+    virtual std::optional<SeriesID> existingSeries(std::string_view provider, std::string_view providerSeriesID) = 0;
+    virtual void failStaleCatalogSyncRuns() = 0;
+    virtual std::optional<CatalogUpdatePersistentJob> loadCatalogUpdateJob() = 0;
+    virtual void saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job) = 0;
+    // The synchronisation reads sets through this interface too.
+    virtual std::optional<ExpansionSet> set(const SetID& id) = 0;
+};
+
+} // namespace tessavane

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "domain/models/catalog/card_image_record.h"
+#include "domain/models/catalog/catalog_card.h"
+#include "domain/models/catalog/catalog_counts.h"
+#include "domain/models/catalog/catalog_name_search.h"
+#include "domain/models/catalog/database_information.h"
+#include "domain/models/catalog/expansion_set.h"
+#include "domain/models/catalog/pokemon_species.h"
+#include "domain/models/catalog/search_query.h"
+#include "domain/models/catalog/series.h"
+#include "domain/models/catalog/set_override_record.h"
+#include "domain/models/catalog_sync/sync_kind.h"
+#include "domain/models/collection/collection_totals.h"
+#include "domain/models/settings/app_settings.h"
+#include "domain/models/taxonomy/taxonomy_records.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/time/iso8601.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The catalog reads of the browsing, details, search, settings and picker screens. None of them posts a notification.
+namespace tessavane {
+
+class CardRepository {
+public:
+    virtual ~CardRepository() = default;
+
+    virtual std::optional<CatalogCardDetail> card(const CardID& id) = 0;
+    virtual std::vector<CatalogCardSummary> setBrowseCards(const SetID& setID) = 0;
+    virtual std::vector<Series> seriesList() = 0;
+    virtual std::optional<Series> series(const SeriesID& id) = 0;
+    virtual std::vector<ExpansionSet> sets(const SeriesID& seriesID) = 0;
+    virtual std::vector<ExpansionSet> allSets() = 0;
+    virtual std::optional<ExpansionSet> set(const SetID& id) = 0;
+    virtual CatalogCounts catalogCounts() = 0;
+    virtual std::optional<SetCollectionCount> setCollectionCount(const SetID& setID) = 0;
+    virtual std::optional<SetOverrideRecord> setOverride(const SetID& id) = 0;
+    virtual void saveSetOverride(const SetOverrideRecord& record) = 0;
+    virtual void deleteSetOverride(const SetID& id) = 0;
+};
+
+class SpeciesRepository {
+public:
+    virtual ~SpeciesRepository() = default;
+
+    virtual std::vector<PokemonSpecies> allSpecies() = 0;
+    virtual std::optional<PokemonSpecies> species(const PokemonID& id) = 0;
+    virtual std::vector<CatalogCardSummary> cards(const PokemonID& pokemonID) = 0;
+};
+
+class ImageRepository {
+public:
+    virtual ~ImageRepository() = default;
+
+    virtual std::optional<CardImageRecord> record(const ImageID& id) = 0;
+    // On an existing row: card, set, kind, provider and creation stay; the remote URL is replaced even by none,
+    // path, checksum, size and MIME type only by present values.
+    virtual void upsert(const CardImageRecord& record) = 0;
+    virtual void markLocalPath(const std::string& relativePath, const std::optional<std::string>& checksum,
+                               std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id) = 0;
+};
+
+class SearchRepository {
+public:
+    virtual ~SearchRepository() = default;
+
+    virtual std::vector<CatalogCardSummary> search(const SearchQuery& query) = 0;
+    virtual std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query) = 0;
+    virtual std::int64_t searchCatalogCardsCount(const SearchQuery& query) = 0;
+    virtual std::vector<CatalogCardSummary> searchCardsByName(const CatalogNameSearchQuery& query) = 0;
+    virtual std::int64_t searchCardsByNameCount(const CatalogNameSearchQuery& query) = 0;
+};
+
+class SettingsRepository {
+public:
+    virtual ~SettingsRepository() = default;
+
+    virtual AppSettings load() = 0;
+    virtual void save(const AppSettings& settings) = 0;
+    // All reads or none: the first failing read fails the whole record. The image cache size is left at 0.
+    virtual DatabaseInformation databaseInformation() = 0;
+    // The end of the newest completed run of that kind.
+    virtual std::optional<Timestamp> lastUpdate(SyncKind kind) = 0;
+};
+
+class TaxonomyRepository {
+public:
+    virtual ~TaxonomyRepository() = default;
+
+    virtual std::vector<Rarity> rarities() = 0;
+    virtual std::vector<Condition> conditions() = 0;
+    virtual std::vector<GradingCompany> gradingCompanies() = 0;
+    virtual std::vector<Marketplace> marketplaces() = 0;
+};
+
+} // namespace tessavane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "domain/models/collection/collection_item.h"
+#include "domain/models/pricing/catalog_missing_price_page.h"
+#include "domain/models/pricing/catalog_missing_price_sort.h"
+#include "domain/models/pricing/catalog_price_build_record.h"
+#include "domain/models/pricing/catalog_price_build_work_item.h"
+#include "domain/models/pricing/catalog_pricing_coverage.h"
+#include "domain/models/pricing/currency_rate.h"
+#include "domain/models/pricing/pricing_variant_attempt.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/time/iso8601.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// Stored prices, rates and the catalog price build, for the price services and the pricing screens.
+class PricingRepository {
+public:
+    virtual ~PricingRepository() = default;
+
+    virtual void upsertItemValuation(const CollectionItem& item) = 0;
+    virtual std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency,
+                                                     const std::string& destinationCurrency) = 0;
+    virtual CatalogPricingCoverage catalogPricingCoverage() = 0;
+    virtual CatalogPriceBuildRecord catalogPriceBuildRecord() = 0;
+    virtual void saveCatalogPriceBuildRecord(const CatalogPriceBuildRecord& record) = 0;
+    virtual void recordCatalogPriceBuildCompletion(Timestamp at) = 0;
+    virtual std::vector<Timestamp> catalogPriceBuildCompletions(Timestamp since) = 0;
+    virtual std::optional<CatalogPriceBuildWorkItem> nextCatalogPriceBuildWorkItem(Timestamp now) = 0;
+    virtual CatalogMissingPricePage missingCatalogPrices(CatalogMissingPriceSort sort, MissingPriceStatusFilter filter,
+                                                         std::int64_t limit, std::int64_t offset, Timestamp now,
+                                                         const std::optional<std::string>& search,
+                                                         const std::optional<std::string>& setName,
+                                                         const std::optional<std::string>& seriesName,
+                                                         const std::optional<std::string>& variantName) = 0;
+    // An absent variant stands for the card as a whole.
+    virtual std::optional<PricingVariantAttempt>
+    pricingVariantAttempt(const CardID& cardID, const std::optional<CardVariantID>& variantID) = 0;
+    virtual void upsertPricingVariantAttempt(const PricingVariantAttempt& attempt) = 0;
+    virtual void deletePricingVariantAttempt(const CardID& cardID, const std::optional<CardVariantID>& variantID) = 0;
+    virtual bool variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID) = 0;
+    virtual bool variantHasCanonicalTCGplayerPrice(const CardID& cardID,
+                                                   const std::optional<CardVariantID>& variantID) = 0;
+};
+
+} // namespace tessavane

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "data/repositories/catalog_artwork_availability_scheduler.h"
+#include "data/repositories/catalog_ingest_repository.h"
+#include "data/repositories/catalog_repositories.h"
+#include "data/repositories/collection_analytics_repository.h"
+#include "data/repositories/collection_audit_repository.h"
+#include "data/repositories/collection_repository.h"
+#include "data/repositories/collection_usable_price_valuator.h"
+#include "data/repositories/pricing_repository.h"
+#include "data/repositories/scan_repository.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/notifications/notification_center.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+class SQLiteDatabase;
+
+// The one object most screens and services reach the database through, each by one narrow interface. Almost every
+// operation is a call into the database's query families; database errors pass through unchanged. Writes to owned
+// copies post collectionDidChange afterwards and fetch the artwork of cards that just became owned.
+class SQLiteCardRepository final : public CardRepository,
+                                   public SpeciesRepository,
+                                   public CollectionRepository,
+                                   public ImageRepository,
+                                   public SearchRepository,
+                                   public SettingsRepository,
+                                   public TaxonomyRepository,
+                                   public ScanRepository,
+                                   public CatalogIngestRepository,
+                                   public PricingRepository,
+                                   public CollectionAnalyticsRepository,
+                                   public CollectionAuditRepository {
+public:
+    explicit SQLiteCardRepository(std::shared_ptr<SQLiteDatabase> database,
+                                  NotificationCenter& notifications = NotificationCenter::shared());
+
+    std::shared_ptr<CatalogArtworkAvailabilityScheduler> ownedCatalogArtwork() const;
+    // Replaces any earlier service; until one is attached, newly owned cards fetch no artwork.
+    void attachOwnedCatalogArtworkService(std::shared_ptr<CatalogArtworkAvailabilityScheduler> service);
+    // Until one is attached, price-filtered browses find no priced copy.
+    void attachUsablePriceValuator(std::shared_ptr<CollectionUsablePriceValuator> valuator);
+
+    // CardRepository
+    std::optional<CatalogCardDetail> card(const CardID& id) override;
+    std::vector<CatalogCardSummary> setBrowseCards(const SetID& setID) override;
+    std::vector<Series> seriesList() override;
+    std::optional<Series> series(const SeriesID& id) override;
+    std::vector<ExpansionSet> sets(const SeriesID& seriesID) override;
+    std::vector<ExpansionSet> allSets() override;
+    std::optional<ExpansionSet> set(const SetID& id) override;
+    CatalogCounts catalogCounts() override;
+    std::optional<SetCollectionCount> setCollectionCount(const SetID& setID) override;
+    std::optional<SetOverrideRecord> setOverride(const SetID& id) override;
+    void saveSetOverride(const SetOverrideRecord& record) override;
+    void deleteSetOverride(const SetID& id) override;
+
+    // SpeciesRepository
+    std::vector<PokemonSpecies> allSpecies() override;
+    std::optional<PokemonSpecies> species(const PokemonID& id) override;
+    std::vector<CatalogCardSummary> cards(const PokemonID& pokemonID) override;
+
+    // CollectionRepository
+    CollectionSnapshot snapshot() override;
+    std::optional<CollectionItemRecord> item(const CollectionItemID& id) override;
+    std::vector<CollectionItemRecord> browse(const CollectionQuery& query) override;
+    std::int64_t browseCount(const CollectionQuery& query) override;
+    std::vector<CollectionTypeCount> typeCounts() override;
+    std::vector<CollectionItemRecord> recentlyAdded(std::int64_t limit) override;
+    std::int64_t ownedQuantity(const CardID& cardID) override;
+    std::optional<CollectionItem> compatibleItem(const CollectionItem& item) override;
+    std::optional<CollectionItemID> collectionItemID(const UUID& captureID) override;
+    bool insert(const CollectionItem& item) override;
+    bool incrementQuantity(const CollectionItemID& id, std::int64_t by) override;
+    bool incrementQuantity(const CollectionItemID& id, std::int64_t by, const UUID& sourceCaptureID) override;
+    void update(const CollectionItem& item) override;
+    void deleteItem(const CollectionItemID& id) override;
+    void deleteItems(const std::vector<CollectionItemID>& ids) override;
+    CollectionItemID duplicate(const CollectionItemID& id) override;
+    void move(const CollectionItemID& id, const std::optional<LocationID>& locationID, std::optional<std::int64_t> page,
+              std::optional<std::int64_t> slot) override;
+    void move(const std::vector<CollectionItemID>& ids, const std::optional<LocationID>& locationID,
+              std::optional<std::int64_t> page, std::optional<std::int64_t> slot) override;
+    void setCardFavorite(const CardID& cardID, bool isFavorite) override;
+    void setCardFavorite(const std::vector<CardID>& cardIDs, bool isFavorite) override;
+    void setForTrade(const CollectionItemID& id, bool isForTrade, const std::optional<std::string>& notes) override;
+    void setForTrade(const std::vector<CollectionItemID>& ids, bool isForTrade,
+                     const std::optional<std::string>& notes) override;
+    void setForSale(const CollectionItemID& id, bool isForSale, const std::optional<Decimal>& askingPrice,
+                    const std::optional<std::string>& notes) override;
+    void setForSale(const std::vector<CollectionItemID>& ids, bool isForSale, const std::optional<Decimal>& askingPrice,
+                    const std::optional<std::string>& notes) override;
+    std::vector<CollectionLocation> locations() override;
+    std::optional<CollectionLocation> location(const LocationID& id) override;
+    void insertLocation(const CollectionLocation& location) override;
+    void updateLocation(const CollectionLocation& location) override;
+    void deleteLocation(const LocationID& id, const std::optional<LocationID>& movingCardsTo) override;
+    std::vector<CollectionItemRecord> items(const LocationID& locationID) override;
+    std::vector<CollectionLanguage> languages() override;
+
+    // ImageRepository
+    std::optional<CardImageRecord> record(const ImageID& id) override;
+    void upsert(const CardImageRecord& record) override;
+    void markLocalPath(const std::string& relativePath, const std::optional<std::string>& checksum,
+                       std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id) override;
+
+    // SearchRepository
+    std::vector<CatalogCardSummary> search(const SearchQuery& query) override;
+    std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query) override;
+    std::int64_t searchCatalogCardsCount(const SearchQuery& query) override;
+    std::vector<CatalogCardSummary> searchCardsByName(const CatalogNameSearchQuery& query) override;
+    std::int64_t searchCardsByNameCount(const CatalogNameSearchQuery& query) override;
+
+    // SettingsRepository
+    AppSettings load() override;
+    void save(const AppSettings& settings) override;
+    DatabaseInformation databaseInformation() override;
+    std::optional<Timestamp> lastUpdate(SyncKind kind) override;
+
+    // TaxonomyRepository
+    std::vector<Rarity> rarities() override;
+    std::vector<Condition> conditions() override;
+    std::vector<GradingCompany> gradingCompanies() override;
+    std::vector<Marketplace> marketplaces() override;
+
+    // ScanRepository
+    void updateScan(const ScanHistoryRecord& record) override;
+    std::optional<ScanHistoryRecord> scan(const ScanID& id) override;
+    std::optional<ScanHistoryRecord> latestScan(const CollectionItemID& collectionItemID) override;
+
+    // CatalogIngestRepository
+    SeriesID upsert(const CatalogIngestSeries& series, std::string_view provider) override;
+    SetID upsert(const CatalogIngestSet& set, const SeriesID& seriesID, std::string_view provider) override;
+    CardID upsert(const CatalogIngestCard& card, const SetID& setID, std::string_view provider) override;
+    void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
+                                 const std::optional<std::string>& printedName,
+                                 const std::optional<std::string>& rawJSON) override;
+    void reindex(const CardID& cardID) override;
+    std::optional<SeriesID> existingSeries(std::string_view provider, std::string_view providerSeriesID) override;
+    void failStaleCatalogSyncRuns() override;
+    std::optional<CatalogUpdatePersistentJob> loadCatalogUpdateJob() override;
+    void saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job) override;
+
+    // PricingRepository
+    void upsertItemValuation(const CollectionItem& item) override;
+    std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency,
+                                             const std::string& destinationCurrency) override;
+    CatalogPricingCoverage catalogPricingCoverage() override;
+    CatalogPriceBuildRecord catalogPriceBuildRecord() override;
+    void saveCatalogPriceBuildRecord(const CatalogPriceBuildRecord& record) override;
+    void recordCatalogPriceBuildCompletion(Timestamp at) override;
+    std::vector<Timestamp> catalogPriceBuildCompletions(Timestamp since) override;
+    std::optional<CatalogPriceBuildWorkItem> nextCatalogPriceBuildWorkItem(Timestamp now) override;
+    CatalogMissingPricePage missingCatalogPrices(CatalogMissingPriceSort sort, MissingPriceStatusFilter filter,
+                                                 std::int64_t limit, std::int64_t offset, Timestamp now,
+                                                 const std::optional<std::string>& search,
+                                                 const std::optional<std::string>& setName,
+                                                 const std::optional<std::string>& seriesName,
+                                                 const std::optional<std::string>& variantName) override;
+    std::optional<PricingVariantAttempt> pricingVariantAttempt(const CardID& cardID,
+                                                               const std::optional<CardVariantID>& variantID) override;
+    void upsertPricingVariantAttempt(const PricingVariantAttempt& attempt) override;
+    void deletePricingVariantAttempt(const CardID& cardID, const std::optional<CardVariantID>& variantID) override;
+    bool variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID) override;
+    bool variantHasCanonicalTCGplayerPrice(const CardID& cardID,
+                                           const std::optional<CardVariantID>& variantID) override;
+
+    // CollectionAnalyticsRepository
+    void insertItem(const CollectionItem& item, CollectionActivitySource source) override;
+    void incrementQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source) override;
+
+    // CollectionAuditRepository
+    std::optional<AuditSession> session(const AuditSessionID& id) override;
+    std::optional<AuditSession> latestSession(const LocationID& locationID) override;
+    std::vector<AuditObservation> observations(const AuditSessionID& sessionID) override;
+    std::vector<AuditIssue> unresolvedIssues() override;
+    std::int64_t unresolvedIssueCount() override;
+    void resolve(const AuditResolution& resolution) override;
+    std::vector<AuditExportRow> exportRows(const AuditSessionID& sessionID) override;
+    std::vector<AuditExportRow> checklistRows(const LocationID& locationID) override;
+
+    // The currencies whose rates to the preferred currency a valuation loads, in lookup order.
+    static const std::vector<std::string>& rateSourceCurrencies();
+
+private:
+    // Never throws: a failed read of the copy skips the artwork.
+    void scheduleOwnedCatalogArtwork(const CollectionItemID& itemID, std::int64_t amount);
+    void scheduleCatalogArtwork(const CardID& cardID);
+    void postCollectionDidChange();
+    // Asked only when a query filters by price: settings (defaults when unreadable) and the rates that load.
+    std::function<UsableCurrentPrices()> usablePriceSource();
+    // Failed lookups are skipped, so a valuation always gets what rates could be read.
+    std::vector<CurrencyRate> loadRatesSkippingFailures(const std::string& currency);
+
+    std::shared_ptr<SQLiteDatabase> m_database;
+    NotificationCenter& m_notifications;
+    AppLogger m_log{AppLogCategory::database};
+    mutable std::mutex m_mutex;
+    std::shared_ptr<CatalogArtworkAvailabilityScheduler> m_ownedCatalogArtwork;
+    std::shared_ptr<CollectionUsablePriceValuator> m_usablePriceValuator;
+};
+
+} // namespace tessavane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/support/catalog_fixture.h"
+
+#include <chrono>
+#include <string>
+
+namespace tessavane::testing {
+
+// The small catalog with its owned copies removed, so each test starts from an empty collection.
+class EmptyCollectionFixture : public ::testing::Test {
+protected:
+    EmptyCollectionFixture()
+    {
+        db().execute("DELETE FROM collection_items;");
+        db().execute("DELETE FROM collection_fts;");
+    }
+
+    SQLiteDatabase& db() { return m_catalog.database(); }
+
+    std::int64_t count(const std::string& table, const std::string& where = "1")
+    {
+        return db().scalarInt("SELECT COUNT(*) FROM " + table + " WHERE " + where + ";");
+    }
+
+    std::optional<std::string> text(const std::string& sql)
+    {
+        return db().queryOne(sql, {}, [](SQLiteStatement& row) { return row.text(0); }).value_or(std::nullopt);
+    }
+
+    // A fresh copy created `minutesAgo` minutes before a fixed instant, so creation order is predictable.
+    static CollectionItem makeItem(const std::string& id, const std::string& cardID, int minutesAgo = 0)
+    {
+        CollectionItem item;
+        item.id = CollectionItemID(id);
+        item.cardID = CardID(cardID);
+        item.quantity = 1;
+        const auto base = std::chrono::sys_days{std::chrono::year{2025} / 1 / 1};
+        item.createdAt = base - std::chrono::minutes(minutesAgo);
+        item.updatedAt = item.createdAt;
+        return item;
+    }
+
+    void insert(const CollectionItem& item, bool enqueueSync = true)
+    {
+        db().insertCollectionItem(item, CollectionActivitySource::manual, enqueueSync, true);
+    }
+
+private:
+    CatalogFixture m_catalog;
+};
+
+} // namespace tessavane::testing

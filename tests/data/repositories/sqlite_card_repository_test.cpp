@@ -1,0 +1,528 @@
+#include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
+#include "data/support/catalog_fixture.h"
+#include "domain/models/collection/location_kind.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/notifications/notification_names.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessavane::testing {
+namespace {
+
+namespace Keys = CatalogFixtureKeys;
+
+class RecordingArtworkScheduler final : public CatalogArtworkAvailabilityScheduler {
+public:
+    void scheduleEnsureCatalogArtworkAvailable(const CardID& cardID) override { scheduled.push_back(cardID); }
+    std::vector<CardID> scheduled;
+};
+
+class RecordingPriceValuator final : public CollectionUsablePriceValuator {
+public:
+    UsableCurrentPrices usableCurrentPrices(const std::string& preferredCurrency,
+                                            const std::vector<CurrencyRate>& rates) override
+    {
+        currencies.push_back(preferredCurrency);
+        lastRates = rates;
+        return prices;
+    }
+    UsableCurrentPrices prices;
+    std::vector<std::string> currencies;
+    std::vector<CurrencyRate> lastRates;
+};
+
+class SQLiteCardRepositoryTest : public ::testing::Test {
+protected:
+    SQLiteCardRepositoryTest()
+        : m_database(std::shared_ptr<SQLiteDatabase>(&m_catalog.database(), [](SQLiteDatabase*) {}))
+        , repository(m_database, notifications)
+    {
+        artwork = std::make_shared<RecordingArtworkScheduler>();
+        repository.attachOwnedCatalogArtworkService(artwork);
+        notifications.addObserver(NotificationName::collectionDidChange, [this](const Notification& notification) {
+            EXPECT_TRUE(notification.userInfo.is_null());
+            ++changeSignals;
+        });
+    }
+
+    SQLiteDatabase& db() { return *m_database; }
+
+    static CollectionItem makeItem(const std::string& id, const std::string& cardID, std::int64_t quantity = 1)
+    {
+        CollectionItem item;
+        item.id = CollectionItemID(id);
+        item.cardID = CardID(cardID);
+        item.quantity = quantity;
+        item.createdAt = std::chrono::sys_days{std::chrono::year{2025} / 1 / 1};
+        item.updatedAt = item.createdAt;
+        return item;
+    }
+
+    std::int64_t quantityOf(const std::string& itemID)
+    {
+        return db().scalarInt("SELECT quantity FROM collection_items WHERE id = ?;",
+                              [&](SQLiteStatement& statement) { statement.bind(itemID, 1); });
+    }
+
+    void storeRate(const std::string& from, const std::string& to, const std::string& rate)
+    {
+        db().run("INSERT INTO currency_rates (id, source_currency, destination_currency, rate, rate_timestamp, "
+                 "provider) VALUES (?, ?, ?, ?, '2025-01-01T00:00:00.000Z', 'test');",
+                 [&](SQLiteStatement& statement) {
+                     statement.bind("rate-" + from + "-" + to, 1);
+                     statement.bind(from, 2);
+                     statement.bind(to, 3);
+                     statement.bind(rate, 4);
+                 });
+    }
+
+private:
+    CatalogFixture m_catalog;
+    std::shared_ptr<SQLiteDatabase> m_database;
+
+protected:
+    NotificationCenter notifications;
+    SQLiteCardRepository repository;
+    std::shared_ptr<RecordingArtworkScheduler> artwork;
+    int changeSignals = 0;
+};
+
+TEST_F(SQLiteCardRepositoryTest, OwnedCopyWritesSignalTheChangeAndFetchArtworkOfNewlyOwnedCards)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::function<bool()> written;
+        std::vector<std::string> artworkCards;
+    };
+    const auto capture = UUID::random();
+    const std::vector<Case> cases{
+        {"insert",
+         [&] { EXPECT_TRUE(repository.insert(makeItem("item-new", Keys::raichu))); },
+         [&] { return quantityOf("item-new") == 1; },
+         {Keys::raichu}},
+        {"increment",
+         [&] { EXPECT_TRUE(repository.incrementQuantity(CollectionItemID("item-pikachu-1"), 2)); },
+         [&] { return quantityOf("item-pikachu-1") == 3; },
+         {Keys::pikachuBase}},
+        {"increment from a capture",
+         [&] { EXPECT_TRUE(repository.incrementQuantity(CollectionItemID("item-charizard-2"), 1, capture)); },
+         [&] { return repository.collectionItemID(capture) == CollectionItemID("item-charizard-2"); },
+         {Keys::charizard}},
+        {"increment by zero",
+         [&] { EXPECT_TRUE(repository.incrementQuantity(CollectionItemID("item-pikachu-1"), 0)); },
+         [&] { return quantityOf("item-pikachu-1") == 3; },
+         {}},
+        {"decrement",
+         [&] { EXPECT_TRUE(repository.incrementQuantity(CollectionItemID("item-pikachu-1"), -1)); },
+         [&] { return quantityOf("item-pikachu-1") == 2; },
+         {}},
+        {"favourite card",
+         [&] { repository.setCardFavorite(CardID(Keys::charizard), true); },
+         [&] {
+             return db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE card_id = ? AND is_favorite = 1;",
+                                   [](SQLiteStatement& s) { s.bind(Keys::charizard, 1); }) == 2;
+         },
+         {}},
+        {"favourite cards",
+         [&] {
+             repository.setCardFavorite(std::vector{CardID(Keys::charizard), CardID(Keys::pikachuBase)}, false);
+         },
+         [&] { return db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE is_favorite = 1;") == 0; },
+         {}},
+        {"import insert",
+         [&] { repository.insertItem(makeItem("item-imported", Keys::mrMime), CollectionActivitySource::import); },
+         [&] { return quantityOf("item-imported") == 1; },
+         {Keys::mrMime}},
+        {"import increment",
+         [&] { repository.incrementQuantity(CollectionItemID("item-imported"), 4, CollectionActivitySource::import); },
+         [&] { return quantityOf("item-imported") == 5; },
+         {Keys::mrMime}},
+    };
+    CollectionLocation binder;
+    binder.id = LocationID("loc-binder");
+    binder.parentID = CollectionLocation::mainID;
+    binder.name = "Binder";
+    binder.kind = LocationKind::binder;
+    CollectionItemID copyID;
+    const std::vector<Case> moreCases{
+        {"update",
+         [&] {
+             auto changed = *repository.item(CollectionItemID("item-pikachu-1"));
+             changed.item.notes = "shiny";
+             repository.update(changed.item);
+         },
+         [&] { return repository.item(CollectionItemID("item-pikachu-1"))->item.notes == "shiny"; },
+         {}},
+        {"duplicate",
+         [&] { copyID = repository.duplicate(CollectionItemID("item-pikachu-1")); },
+         [&] { return repository.item(copyID).has_value(); },
+         {Keys::pikachuBase}},
+        {"move",
+         [&] { repository.move(copyID, CollectionLocation::mainID, 2, 3); },
+         [&] { return repository.item(copyID)->item.page == 2; },
+         {}},
+        {"move several",
+         [&] {
+             repository.move(std::vector{copyID, CollectionItemID("item-imported")}, std::nullopt, 1, std::nullopt);
+         },
+         [&] { return repository.item(CollectionItemID("item-imported"))->item.page == 1; },
+         {}},
+        {"trade",
+         [&] { repository.setForTrade(copyID, true, std::string("swap")); },
+         [&] { return repository.item(copyID)->item.tradeNotes == "swap"; },
+         {}},
+        {"trade several",
+         [&] { repository.setForTrade(std::vector{copyID}, false, std::nullopt); },
+         [&] { return !repository.item(copyID)->item.isForTrade; },
+         {}},
+        {"sale",
+         [&] { repository.setForSale(copyID, true, Decimal::fromString("4.20"), std::nullopt); },
+         [&] { return repository.item(copyID)->item.isForSale; },
+         {}},
+        {"sale of none",
+         [&] { repository.setForSale(std::vector<CollectionItemID>{}, true, std::nullopt, std::nullopt); },
+         [] { return true; },
+         {}},
+        {"delete", [&] { repository.deleteItem(copyID); }, [&] { return !repository.item(copyID).has_value(); }, {}},
+        {"delete several",
+         [&] { repository.deleteItems({CollectionItemID("item-imported")}); },
+         [&] { return !repository.item(CollectionItemID("item-imported")).has_value(); },
+         {}},
+        {"delete location",
+         [&] {
+             repository.insertLocation(binder);
+             EXPECT_EQ(changeSignals, 0); // a new location changes no owned copy
+             repository.move(CollectionItemID("item-pikachu-1"), binder.id, std::nullopt, std::nullopt);
+             changeSignals = 0;
+             repository.deleteLocation(binder.id, CollectionLocation::mainID);
+         },
+         [&] {
+             return !repository.location(binder.id) &&
+                    repository.item(CollectionItemID("item-pikachu-1"))->item.locationID == CollectionLocation::mainID;
+         },
+         {}},
+    };
+    auto allCases = cases;
+    allCases.insert(allCases.end(), moreCases.begin(), moreCases.end());
+    for (const auto& testCase : allCases) {
+        SCOPED_TRACE(testCase.name);
+        changeSignals = 0;
+        artwork->scheduled.clear();
+        testCase.write();
+        EXPECT_TRUE(testCase.written());
+        EXPECT_EQ(changeSignals, 1);
+        std::vector<CardID> expectedArtwork;
+        for (const auto& card : testCase.artworkCards) {
+            expectedArtwork.emplace_back(card);
+        }
+        EXPECT_EQ(artwork->scheduled, expectedArtwork);
+    }
+}
+
+TEST_F(SQLiteCardRepositoryTest, ACaptureAlreadyCommittedSignalsOnlyForImports)
+{
+    auto first = makeItem("item-first", Keys::raichu);
+    first.sourceCaptureID = UUID::random();
+    ASSERT_TRUE(repository.insert(first));
+    changeSignals = 0;
+    artwork->scheduled.clear();
+
+    auto again = makeItem("item-again", Keys::raichu);
+    again.sourceCaptureID = first.sourceCaptureID;
+    EXPECT_FALSE(repository.insert(again));
+    EXPECT_FALSE(repository.incrementQuantity(CollectionItemID("item-first"), 1, *first.sourceCaptureID));
+    EXPECT_EQ(changeSignals, 0);
+    EXPECT_TRUE(artwork->scheduled.empty());
+
+    repository.insertItem(again, CollectionActivitySource::import);
+    EXPECT_EQ(changeSignals, 1);
+    EXPECT_EQ(quantityOf("item-first"), 1);
+    EXPECT_EQ(db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE id = 'item-again';"), 0);
+}
+
+TEST_F(SQLiteCardRepositoryTest, DatabaseErrorsPassThroughUnchangedAndSignalNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        AppError::Kind kind;
+        std::string detail;
+    };
+    const std::vector<Case> cases{
+        {"insert below one copy", [&] { repository.insert(makeItem("item-none", Keys::raichu, 0)); },
+         AppError::Kind::database, "Quantity must be greater than zero"},
+        {"increment below one copy", [&] { repository.incrementQuantity(CollectionItemID("item-pikachu-1"), -1); },
+         AppError::Kind::database, "Quantity must remain at least 1"},
+        {"import increment below one copy",
+         [&] {
+             repository.incrementQuantity(CollectionItemID("item-pikachu-1"), -5, CollectionActivitySource::import);
+         },
+         AppError::Kind::database, "Quantity must remain at least 1"},
+        {"increment unknown item", [&] { repository.incrementQuantity(CollectionItemID("item-unknown"), 1); },
+         AppError::Kind::notFound, "collection item"},
+        {"favourite unknown card", [&] { repository.setCardFavorite(CardID("card.tcgdex.nowhere-1"), true); },
+         AppError::Kind::notFound, "card"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        try {
+            testCase.write();
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.kind(), testCase.kind);
+            EXPECT_EQ(error.detail(), testCase.detail);
+        }
+    }
+    EXPECT_EQ(changeSignals, 0);
+    EXPECT_TRUE(artwork->scheduled.empty());
+    EXPECT_EQ(quantityOf("item-pikachu-1"), 1);
+}
+
+TEST_F(SQLiteCardRepositoryTest, ASaleBatchChangesEveryItemOrNone)
+{
+    const std::vector<CollectionItemID> ids{CollectionItemID("item-charizard-1"), CollectionItemID("item-pikachu-1"),
+                                            CollectionItemID("item-unknown")};
+    EXPECT_THROW(repository.setForSale(ids, true, Decimal::fromString("10"), std::string("mint")), AppError);
+    EXPECT_EQ(db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE is_for_sale = 1;"), 0);
+    EXPECT_EQ(changeSignals, 0);
+
+    repository.setForSale({ids[0], ids[1]}, true, Decimal::fromString("10"), std::string("mint"));
+    EXPECT_EQ(db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE is_for_sale = 1;"), 2);
+    EXPECT_EQ(changeSignals, 1);
+}
+
+TEST_F(SQLiteCardRepositoryTest, WithoutAnArtworkServiceWritesStillSignal)
+{
+    SQLiteCardRepository bare(std::shared_ptr<SQLiteDatabase>(&db(), [](SQLiteDatabase*) {}), notifications);
+    EXPECT_EQ(bare.ownedCatalogArtwork(), nullptr);
+    EXPECT_TRUE(bare.insert(makeItem("item-bare", Keys::raichu)));
+    EXPECT_TRUE(bare.incrementQuantity(CollectionItemID("item-bare"), 1));
+    EXPECT_EQ(changeSignals, 2);
+    EXPECT_TRUE(artwork->scheduled.empty());
+}
+
+TEST_F(SQLiteCardRepositoryTest, ReadsReturnWhatTheDatabaseGives)
+{
+    PokemonID pokemonID;
+    for (const auto& species : db().allSpecies()) {
+        if (!db().cards(species.id).empty()) {
+            pokemonID = species.id;
+        }
+    }
+    SearchQuery search;
+    search.text = "Pikachu";
+    search.limit = 20;
+    CatalogNameSearchQuery nameSearch;
+    nameSearch.text = "Farfetch'd";
+    nameSearch.limit = 20;
+    CollectionQuery everything;
+    everything.limit = 50;
+    struct Case {
+        const char* name;
+        std::function<bool()> sameAsDatabase;
+        std::function<bool()> nonEmpty;
+    };
+    const std::vector<Case> cases{
+        {"card", [&] { return repository.card(CardID(Keys::charizard)) == db().cardDetail(CardID(Keys::charizard)); },
+         [&] { return repository.card(CardID(Keys::charizard)).has_value(); }},
+        {"set cards",
+         [&] { return repository.setBrowseCards(SetID(Keys::baseSet)) == db().setBrowseCards(SetID(Keys::baseSet)); },
+         [&] { return !repository.setBrowseCards(SetID(Keys::baseSet)).empty(); }},
+        {"series", [&] { return repository.seriesList() == db().allSeries(); },
+         [&] { return repository.series(SeriesID(Keys::baseSeries)).has_value(); }},
+        {"sets", [&] { return repository.sets(SeriesID(Keys::baseSeries)) == db().sets(SeriesID(Keys::baseSeries)); },
+         [&] { return repository.allSets() == db().allSets() && repository.set(SetID(Keys::jungleSet)); }},
+        {"counts", [&] { return repository.catalogCounts() == db().catalogCounts(); },
+         [&] { return repository.catalogCounts().cards > 0; }},
+        {"set collection count",
+         [&] {
+             return repository.setCollectionCount(SetID(Keys::baseSet)) ==
+                    db().setCollectionCount(SetID(Keys::baseSet));
+         },
+         [&] { return repository.setCollectionCount(SetID(Keys::baseSet)).has_value(); }},
+        {"set override",
+         [&] {
+             return repository.setOverride(SetID(Keys::obsidianFlamesSet)) ==
+                    db().setOverride(SetID(Keys::obsidianFlamesSet));
+         },
+         [&] { return repository.setOverride(SetID(Keys::obsidianFlamesSet)).has_value(); }},
+        {"species",
+         [&] {
+             return repository.allSpecies() == db().allSpecies() &&
+                    repository.species(pokemonID) == db().species(pokemonID);
+         },
+         [&] { return repository.cards(pokemonID) == db().cards(pokemonID) && !repository.cards(pokemonID).empty(); }},
+        {"search", [&] { return repository.search(search) == db().searchCards(search); },
+         [&] { return !repository.search(search).empty(); }},
+        {"catalog search",
+         [&] {
+             return repository.searchCatalogCards(search) == db().searchCatalogCards(search) &&
+                    repository.searchCatalogCardsCount(search) == db().searchCatalogCardsCount(search);
+         },
+         [&] { return repository.searchCatalogCardsCount(search) > 0; }},
+        {"name search",
+         [&] {
+             return repository.searchCardsByName(nameSearch) == db().searchCardsByName(nameSearch) &&
+                    repository.searchCardsByNameCount(nameSearch) == db().searchCardsByNameCount(nameSearch);
+         },
+         [&] { return !repository.searchCardsByName(nameSearch).empty(); }},
+        {"taxonomy",
+         [&] {
+             return repository.rarities() == db().taxonomyRarities() &&
+                    repository.conditions() == db().taxonomyConditions() &&
+                    repository.gradingCompanies() == db().taxonomyGradingCompanies() &&
+                    repository.marketplaces() == db().taxonomyMarketplaces();
+         },
+         [&] { return !repository.conditions().empty(); }},
+        {"collection snapshot", [&] { return repository.snapshot() == db().collectionSnapshot(); },
+         [&] { return repository.ownedQuantity(CardID(Keys::charizard)) == 2; }},
+        {"collection item",
+         [&] {
+             return repository.item(CollectionItemID("item-pikachu-1")) ==
+                    db().collectionItemRecord(CollectionItemID("item-pikachu-1"));
+         },
+         [&] { return repository.item(CollectionItemID("item-pikachu-1")).has_value(); }},
+        {"browse",
+         [&] {
+             return repository.browse(everything) == db().browseCollection(everything, nullptr) &&
+                    repository.browseCount(everything) == db().browseCollectionCount(everything, nullptr);
+         },
+         [&] { return repository.browseCount(everything) == 3; }},
+        {"collection lists",
+         [&] {
+             return repository.typeCounts() == db().collectionTypeCounts() &&
+                    repository.recentlyAdded(10) == db().recentlyAddedCollection(10) &&
+                    repository.languages() == db().collectionLanguages();
+         },
+         [&] { return repository.recentlyAdded(10).size() == 3; }},
+        {"image record",
+         [&] {
+             return repository.record(ImageID("card.tcgdex.base1-4.image.cardLarge")) ==
+                    db().imageRecord(ImageID("card.tcgdex.base1-4.image.cardLarge"));
+         },
+         [&] { return repository.record(ImageID("card.tcgdex.base1-4.image.cardLarge")).has_value(); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_TRUE(testCase.sameAsDatabase());
+        EXPECT_TRUE(testCase.nonEmpty());
+    }
+    EXPECT_EQ(changeSignals, 0);
+}
+
+TEST_F(SQLiteCardRepositoryTest, BrowseValuesOnlyForPriceFiltersWithSettingsAndRatesItCanRead)
+{
+    auto valuator = std::make_shared<RecordingPriceValuator>();
+    valuator->prices[CollectionItemID("item-pikachu-1")] = UsableCurrentPrice{.amount = Decimal::fromString("2.50")};
+    repository.attachUsablePriceValuator(valuator);
+    AppSettings settings;
+    settings.preferredCurrency = "EUR";
+    repository.save(settings);
+    storeRate("USD", "EUR", "0.9");
+    storeRate("EUR", "EUR", "1");
+
+    CollectionQuery plain;
+    plain.limit = 50;
+    EXPECT_EQ(repository.browseCount(plain), 3);
+    EXPECT_TRUE(valuator->currencies.empty());
+
+    CollectionQuery priced = plain;
+    priced.pricedOnly = true;
+    const auto records = repository.browse(priced);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front().item.id, CollectionItemID("item-pikachu-1"));
+    ASSERT_EQ(valuator->currencies, std::vector<std::string>{"EUR"});
+    // Every source currency in its fixed order, each as the database reads it.
+    std::vector<CurrencyRate> expectedRates;
+    for (const auto& source : SQLiteCardRepository::rateSourceCurrencies()) {
+        if (auto rate = db().currencyRate(source, "EUR")) {
+            expectedRates.push_back(*rate);
+        }
+    }
+    EXPECT_EQ(valuator->lastRates, expectedRates);
+    ASSERT_GE(valuator->lastRates.size(), 2u);
+    EXPECT_EQ(valuator->lastRates.front().sourceCurrency, "USD");
+
+    // Unreadable settings and rates fall back to US dollars without conversion instead of failing the browse.
+    db().execute("DROP TABLE settings;");
+    db().execute("DROP TABLE currency_rates;");
+    CollectionQuery stale = plain;
+    stale.stalePriceOnly = true;
+    EXPECT_EQ(repository.browseCount(stale), 0);
+    EXPECT_EQ(valuator->currencies.back(), "USD");
+    EXPECT_TRUE(valuator->lastRates.empty());
+}
+
+TEST_F(SQLiteCardRepositoryTest, CardImageUpsertKeepsWhatAnIncompleteRecordLacks)
+{
+    CardImageRecord record;
+    record.id = ImageID("card.tcgdex.base1-14.image.cardSmall");
+    record.cardID = CardID(Keys::raichu);
+    record.kind = ImageKind::cardSmall;
+    record.remoteURL = "https://assets.tcgdex.net/en/base/base1/14/low.webp";
+    record.localRelativePath = "Images/Cards/card.tcgdex.base1-14/small.webp";
+    record.width = 245;
+    repository.upsert(record);
+    auto stored = repository.record(record.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->provider, "local");
+    EXPECT_EQ(stored->width, 245);
+
+    CardImageRecord update;
+    update.id = record.id;
+    update.kind = ImageKind::cardLarge;
+    update.provider = "tcgdex";
+    update.height = 342;
+    repository.upsert(update);
+    stored = repository.record(record.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->provider, "local");
+    EXPECT_EQ(stored->kind, ImageKind::cardSmall);
+    EXPECT_EQ(stored->cardID, CardID(Keys::raichu));
+    EXPECT_EQ(stored->remoteURL, std::nullopt);
+    EXPECT_EQ(stored->localRelativePath, record.localRelativePath);
+    EXPECT_EQ(stored->width, 245);
+    EXPECT_EQ(stored->height, 342);
+}
+
+TEST_F(SQLiteCardRepositoryTest, DatabaseInformationReadsOneRecordWithDefaults)
+{
+    db().execute("DELETE FROM database_metadata WHERE key IN ('created_at', 'application_version');");
+    db().execute("DELETE FROM sync_history;");
+    db().execute("INSERT INTO sync_history (id, kind, provider, status, started_at, finished_at) VALUES "
+                 "('run-1', 'pricing', 'tcgdex', 'completed', '2025-02-01T00:00:00.000Z', '2025-02-01T01:00:00.000Z'),"
+                 "('run-2', 'catalog', 'tcgdex', 'failed', '2025-02-02T00:00:00.000Z', '2025-02-02T01:00:00.000Z');");
+
+    const auto information = repository.databaseInformation();
+    const auto counts = db().officialCatalogCounts();
+    EXPECT_EQ(information.catalogCardCount, counts.cards);
+    EXPECT_EQ(information.setCount, counts.sets);
+    EXPECT_EQ(information.seriesCount, counts.series);
+    EXPECT_EQ(information.catalogCardCount, CatalogFixture::cardCount - CatalogFixture::userCardCount);
+    EXPECT_EQ(information.schemaVersion, db().schemaVersion());
+    EXPECT_EQ(information.createdAt, std::nullopt);
+    EXPECT_EQ(information.applicationVersion, "1.0.0");
+    EXPECT_EQ(information.lastCatalogUpdate, std::nullopt);
+    EXPECT_EQ(information.lastPricingUpdate, ISO8601::date("2025-02-01T01:00:00.000Z"));
+    EXPECT_EQ(information.imageCacheByteCount, 0);
+    EXPECT_EQ(repository.lastUpdate(SyncKind::pricing), information.lastPricingUpdate);
+
+    db().execute("INSERT INTO database_metadata (key, value) VALUES ('application_version', '2.3.0'), "
+                 "('created_at', '2024-05-06T07:08:09.000Z');");
+    const auto stamped = repository.databaseInformation();
+    EXPECT_EQ(stamped.applicationVersion, "2.3.0");
+    EXPECT_EQ(stamped.createdAt, ISO8601::date("2024-05-06T07:08:09.000Z"));
+
+    // Any failing read fails the whole record.
+    db().execute("DROP TABLE sync_history;");
+    EXPECT_ANY_THROW(repository.databaseInformation());
+}
+
+} // namespace
+} // namespace tessavane::testing

@@ -1,0 +1,57 @@
+#include "domain/models/collection/collection_location.h"
+#include "domain/models/collection/storage_view_preferences.h"
+#include "foundation/defaults/user_defaults.h"
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+TEST(LocationKindTest, RawValuesDecodeExactly)
+{
+    const std::pair<const char*, std::optional<LocationKind>> cases[] = {
+        {"case", LocationKind::storageCase}, {"storageCase", std::nullopt},
+        {"binder", LocationKind::binder},    {"Binder", std::nullopt},
+        {"custom", LocationKind::custom},    {"", std::nullopt},
+    };
+    for (const auto& [text, kind] : cases) {
+        EXPECT_EQ(locationKindFromString(text), kind) << text;
+    }
+    for (const auto kind : allLocationKinds) {
+        EXPECT_EQ(locationKindFromString(toString(kind)), kind);
+        EXPECT_EQ(titleKey(kind), "collection.location_" + std::string(toString(kind)));
+    }
+    EXPECT_EQ(titleKey(LocationKind::storageCase), "collection.location_case");
+}
+
+TEST(CollectionLocationTest, OnlyTheTwoBaselineRowsAreFixed)
+{
+    EXPECT_TRUE(CollectionLocation::isFixedLocation(LocationID("loc-main")));
+    EXPECT_TRUE(CollectionLocation::isFixedLocation(LocationID("loc-unknown")));
+    EXPECT_FALSE(CollectionLocation::isFixedLocation(LocationID("loc-main ")));
+    EXPECT_FALSE(CollectionLocation::isFixedLocation(LocationID("binder-1")));
+}
+
+TEST(StorageViewPreferencesTest, OnlyTheExactListTextGivesList)
+{
+    testing::TemporaryDirectory directory;
+    UserDefaults defaults(directory / "defaults.json");
+    EXPECT_EQ(StorageViewPreferences::viewStyle(defaults), CollectionViewStyle::grid);
+
+    const std::pair<const char*, CollectionViewStyle> cases[] = {
+        {"list", CollectionViewStyle::list},
+        {"grid", CollectionViewStyle::grid},
+        {"List", CollectionViewStyle::grid},
+        {"table", CollectionViewStyle::grid},
+    };
+    for (const auto& [stored, style] : cases) {
+        defaults.setText("storage.viewStyle", stored);
+        EXPECT_EQ(StorageViewPreferences::viewStyle(defaults), style) << stored;
+    }
+    defaults.setBool("storage.viewStyle", true);
+    EXPECT_EQ(StorageViewPreferences::viewStyle(defaults), CollectionViewStyle::grid);
+}
+
+} // namespace
+} // namespace tessavane
