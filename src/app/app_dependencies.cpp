@@ -1,6 +1,7 @@
 #include "app/app_dependencies.h"
 
 #include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
 #include "features/collection/collection_browse_session.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
@@ -30,6 +31,7 @@ public:
         prepareStorageRoot();
         openDatabase();
         installSchema();
+        buildRepository();
         buildRecognitionStack();
         m_log.info("[Launch] catalog ready");
         m_log.info("[Launch] collection ready");
@@ -50,7 +52,10 @@ private:
     {
         m_services.database->ensureSchema(AppDependencies::applicationVersion());
         m_log.info("[Launch] migrations complete");
+        m_services.database->ensureInstallationIdentity();
     }
+
+    void buildRepository() { m_services.repository = std::make_shared<SQLiteCardRepository>(m_services.database); }
 
     void buildRecognitionStack()
     {

@@ -10,6 +10,7 @@ namespace tessavane {
 
 class CollectionBrowseSession;
 class KeychainCredentialStore;
+class SQLiteCardRepository;
 class SQLiteDatabase;
 
 // Owns every long-lived service for the life of the process; built once per successful launch by bootstrap and
@@ -19,6 +20,7 @@ public:
     // The services built before the container, in bootstrap order.
     struct Services {
         std::shared_ptr<SQLiteDatabase> database;
+        std::shared_ptr<SQLiteCardRepository> repository;
         std::filesystem::path storageRoot;
         std::shared_ptr<KeychainCredentialStore> credentials;
     };
@@ -37,6 +39,7 @@ public:
     static std::string applicationVersion();
 
     const std::shared_ptr<SQLiteDatabase>& database() const { return m_services.database; }
+    const std::shared_ptr<SQLiteCardRepository>& repository() const { return m_services.repository; }
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
