@@ -1,5 +1,6 @@
 #include "data/database/collection_edit_changed_fields.h"
 
+#include "data/database/collection_item_binding.h"
 #include "foundation/text/unicode_normalization.h"
 
 namespace tessavane {
@@ -28,13 +29,7 @@ bool textChanged(const std::optional<std::string>& lhs, const std::optional<std:
     return !sameText(nonEmpty(lhs), nonEmpty(rhs));
 }
 
-template <typename Tag> std::optional<std::string> rawText(const std::optional<TypedID<Tag>>& id)
-{
-    if (!id) {
-        return std::nullopt;
-    }
-    return id->rawValue();
-}
+using collection_sql::rawText;
 
 template <typename Tag> bool idChanged(const std::optional<TypedID<Tag>>& lhs, const std::optional<TypedID<Tag>>& rhs)
 {
@@ -50,13 +45,7 @@ bool amountChanged(const std::optional<Decimal>& lhs, const std::optional<Decima
     return lhs->toDouble() != rhs->toDouble();
 }
 
-std::optional<std::string> timestampText(const std::optional<Timestamp>& instant)
-{
-    if (!instant) {
-        return std::nullopt;
-    }
-    return ISO8601::string(*instant);
-}
+using collection_sql::timestampText;
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "domain/models/collection/collection_query.h"
 #include "domain/models/collection/collection_totals.h"
 #include "domain/models/collection/usable_current_price.h"
+#include "domain/models/condition/condition_analysis_run.h"
 #include "domain/models/pricing/currency_rate.h"
 #include "domain/models/recognition/card_recognition_candidate.h"
 #include "domain/models/recognition/recognition_catalog_row.h"
@@ -596,6 +597,8 @@ private:
 
 public:
     // ---- Condition analysis runs (sqlite_database_condition_runs.cpp) ----
+    // The stored runs of one copy, newest first; bad stored values read as defaults, never as a failure.
+    std::vector<ConditionAnalysisRun> conditionAnalysisRuns(const CollectionItemID& itemID);
 
     // ---- Collection pricing ledger (sqlite_database_pricing_ledger.cpp) ----
 

@@ -1,3 +1,4 @@
+#include "data/database/collection_item_binding.h"
 #include "data/database/collection_row_maps.h"
 #include "data/database/sqlite_database.h"
 #include "domain/models/catalog/tcg_type_normalization.h"
@@ -13,13 +14,7 @@ void bindPair(SQLiteStatement& statement, const std::optional<std::string>& valu
     statement.bind(value, first + 1);
 }
 
-template <typename Tag> std::optional<std::string> rawText(const std::optional<TypedID<Tag>>& id)
-{
-    if (!id) {
-        return std::nullopt;
-    }
-    return id->rawValue();
-}
+using collection_sql::rawText;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "data/database/collection_edit_changed_fields.h"
+#include "data/database/collection_item_binding.h"
 #include "data/database/sqlite_database.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
@@ -7,29 +8,9 @@ namespace tessavane {
 
 namespace {
 
-template <typename Tag> std::optional<std::string> rawText(const std::optional<TypedID<Tag>>& id)
-{
-    if (!id) {
-        return std::nullopt;
-    }
-    return id->rawValue();
-}
-
-std::optional<std::string> timestampText(const std::optional<Timestamp>& instant)
-{
-    if (!instant) {
-        return std::nullopt;
-    }
-    return ISO8601::string(*instant);
-}
-
-std::optional<double> moneyValue(const std::optional<Decimal>& amount)
-{
-    if (!amount) {
-        return std::nullopt;
-    }
-    return amount->toDouble();
-}
+using collection_sql::moneyValue;
+using collection_sql::rawText;
+using collection_sql::timestampText;
 
 void validateEditedItem(const CollectionItem& item)
 {
@@ -75,34 +56,7 @@ CollectionActivityType editActivityType(const CollectionItem& previous, const Co
 
 void bindEditedColumns(const CollectionItem& item, SQLiteStatement& s)
 {
-    s.bind(rawText(item.cardVariantID), 1);
-    s.bind(item.quantity, 2);
-    s.bind(rawText(item.conditionID), 3);
-    s.bind(std::int64_t{item.isGraded ? 1 : 0}, 4);
-    s.bind(rawText(item.gradingCompanyID), 5);
-    s.bind(item.grade, 6);
-    s.bind(item.certificationNumber, 7);
-    s.bind(item.language, 8);
-    s.bind(rawText(item.languageID), 9);
-    s.bind(timestampText(item.acquiredAt), 10);
-    s.bind(moneyValue(item.purchasePrice), 11);
-    s.bind(item.purchaseCurrency, 12);
-    s.bind(item.purchaseSource, 13);
-    s.bind(rawText(item.locationID), 14);
-    s.bind(item.binder, 15);
-    s.bind(item.page, 16);
-    s.bind(item.slot, 17);
-    s.bind(item.notes, 18);
-    s.bind(std::int64_t{item.isFavorite ? 1 : 0}, 19);
-    s.bind(std::int64_t{item.isForTrade ? 1 : 0}, 20);
-    s.bind(std::int64_t{item.isForSale ? 1 : 0}, 21);
-    s.bind(item.tradeNotes, 22);
-    s.bind(moneyValue(item.askingPrice), 23);
-    s.bind(item.saleNotes, 24);
-    s.bind(rawText(item.userPhotoImageID), 25);
-    s.bind(timestampText(item.scannedAt), 26);
-    s.bind(moneyValue(item.estimatedValue), 27);
-    s.bind(timestampText(item.priceRefreshedAt), 28);
+    collection_sql::bindEditableColumns(item, s, 1);
     s.bind(ISO8601::string(item.updatedAt), 29);
     s.bind(item.id.rawValue(), 30);
 }

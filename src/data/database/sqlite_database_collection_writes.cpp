@@ -1,3 +1,4 @@
+#include "data/database/collection_item_binding.h"
 #include "data/database/sqlite_database.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
@@ -8,29 +9,9 @@ namespace tessavane {
 
 namespace {
 
-template <typename Tag> std::optional<std::string> rawText(const std::optional<TypedID<Tag>>& id)
-{
-    if (!id) {
-        return std::nullopt;
-    }
-    return id->rawValue();
-}
-
-std::optional<std::string> timestampText(const std::optional<Timestamp>& instant)
-{
-    if (!instant) {
-        return std::nullopt;
-    }
-    return ISO8601::string(*instant);
-}
-
-std::optional<double> moneyValue(const std::optional<Decimal>& amount)
-{
-    if (!amount) {
-        return std::nullopt;
-    }
-    return amount->toDouble();
-}
+using collection_sql::moneyValue;
+using collection_sql::rawText;
+using collection_sql::timestampText;
 
 // Fields whose modification times a new copy stamps in its sync record.
 const std::vector<std::string>& insertedItemChangedFields()
@@ -54,34 +35,7 @@ void SQLiteDatabase::bindCollectionItem(const CollectionItem& item, SQLiteStatem
     }
     statement.bind(item.id.rawValue(), 1);
     statement.bind(item.cardID.rawValue(), 2);
-    statement.bind(rawText(item.cardVariantID), 3);
-    statement.bind(item.quantity, 4);
-    statement.bind(rawText(item.conditionID), 5);
-    statement.bind(std::int64_t{item.isGraded ? 1 : 0}, 6);
-    statement.bind(rawText(item.gradingCompanyID), 7);
-    statement.bind(item.grade, 8);
-    statement.bind(item.certificationNumber, 9);
-    statement.bind(item.language, 10);
-    statement.bind(rawText(item.languageID), 11);
-    statement.bind(timestampText(item.acquiredAt), 12);
-    statement.bind(moneyValue(item.purchasePrice), 13);
-    statement.bind(item.purchaseCurrency, 14);
-    statement.bind(item.purchaseSource, 15);
-    statement.bind(rawText(item.locationID), 16);
-    statement.bind(item.binder, 17);
-    statement.bind(item.page, 18);
-    statement.bind(item.slot, 19);
-    statement.bind(item.notes, 20);
-    statement.bind(std::int64_t{item.isFavorite ? 1 : 0}, 21);
-    statement.bind(std::int64_t{item.isForTrade ? 1 : 0}, 22);
-    statement.bind(std::int64_t{item.isForSale ? 1 : 0}, 23);
-    statement.bind(item.tradeNotes, 24);
-    statement.bind(moneyValue(item.askingPrice), 25);
-    statement.bind(item.saleNotes, 26);
-    statement.bind(rawText(item.userPhotoImageID), 27);
-    statement.bind(timestampText(item.scannedAt), 28);
-    statement.bind(moneyValue(item.estimatedValue), 29);
-    statement.bind(timestampText(item.priceRefreshedAt), 30);
+    collection_sql::bindEditableColumns(item, statement, 3);
     statement.bind(ISO8601::string(item.createdAt), 31);
     statement.bind(ISO8601::string(item.updatedAt), 32);
     statement.bind(captureText, 33);
