@@ -12,6 +12,8 @@ namespace tessavane {
 // One stored price observation of a card (or of one of its variants) at one marketplace.
 struct PriceSnapshot {
     PriceSnapshotID id;
+    // None when the snapshot is not tied to a known card.
+    std::optional<CardID> cardID;
     // None for a card-level price.
     std::optional<CardVariantID> cardVariantID;
     MarketplaceID marketplaceID;

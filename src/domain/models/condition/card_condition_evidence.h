@@ -1,0 +1,167 @@
+#pragma once
+
+#include "foundation/ids/typed_id.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+// What the on-device condition analysis measured on the photos of one card. The evidence of a run is stored
+// as JSON, keyed by the field names below; enumerations are stored as their case names.
+
+enum class CardSide { front, back };
+enum class CardCorner { topLeft, topRight, bottomLeft, bottomRight };
+enum class CardEdge { top, right, bottom, left };
+enum class CenteringGradeBand { excellent, good, fair, poor, unavailable };
+enum class CornerObservation { sharp, minorWear, whitening, rounding, crease, damage, uncertain };
+enum class EdgeObservation { clean, whitening, chipping, fraying, dent, wear, peeling, cut, uncertain };
+enum class CardDefectType {
+    whitening,
+    scratch,
+    scuff,
+    crease,
+    dent,
+    stain,
+    edgeWear,
+    cornerWear,
+    rounding,
+    chipping,
+    printLine,
+    miscut,
+    discoloration,
+    surfaceDamage,
+    unknown,
+};
+enum class DefectSeverity { minor, moderate, severe };
+enum class ConditionQualityWarning {
+    blurry,
+    tooDark,
+    tooBright,
+    glare,
+    poorPerspective,
+    lowCoverage,
+    lowResolution,
+    sleeveOrHolder,
+    slabbed,
+    missingBack,
+    surfaceLimited,
+};
+enum class AnalysisConfidenceBand { high, medium, low, unavailable };
+
+// Fractions of the analysed image, origin top-left.
+struct NormalizedRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    bool operator==(const NormalizedRect&) const = default;
+};
+
+// Border split of one side in whole percent.
+struct CenteringRatios {
+    std::int64_t left = 50;
+    std::int64_t right = 50;
+    std::int64_t top = 50;
+    std::int64_t bottom = 50;
+    bool operator==(const CenteringRatios&) const = default;
+};
+
+struct CenteringEvidence {
+    CardSide side = CardSide::front;
+    std::optional<CenteringRatios> ratios;
+    CenteringGradeBand band = CenteringGradeBand::unavailable;
+    double confidence = 0;
+    bool available = false;
+    double leftBorder = 0;
+    double rightBorder = 0;
+    double topBorder = 0;
+    double bottomBorder = 0;
+    bool operator==(const CenteringEvidence&) const = default;
+};
+
+struct CornerEvidence {
+    CardCorner corner = CardCorner::topLeft;
+    CardSide side = CardSide::front;
+    CornerObservation observation = CornerObservation::uncertain;
+    std::optional<DefectSeverity> severity;
+    double confidence = 0;
+    NormalizedRect region;
+    bool glareLimited = false;
+    bool operator==(const CornerEvidence&) const = default;
+};
+
+struct EdgeEvidence {
+    CardEdge edge = CardEdge::top;
+    CardSide side = CardSide::front;
+    EdgeObservation observation = EdgeObservation::uncertain;
+    std::optional<DefectSeverity> severity;
+    double confidence = 0;
+    NormalizedRect region;
+    bool glareLimited = false;
+    bool operator==(const EdgeEvidence&) const = default;
+};
+
+struct SurfaceEvidence {
+    CardSide side = CardSide::front;
+    bool limited = false;
+    double glareCoverage = 0;
+    bool majorDefectsDetected = false;
+    double confidence = 0;
+    std::vector<ConditionQualityWarning> notes;
+    bool operator==(const SurfaceEvidence&) const = default;
+};
+
+struct DetectedCardDefect {
+    ConditionDefectID id;
+    CardDefectType type = CardDefectType::unknown;
+    DefectSeverity severity = DefectSeverity::minor;
+    double confidence = 0;
+    std::optional<NormalizedRect> region;
+    CardSide side = CardSide::front;
+    bool operator==(const DetectedCardDefect&) const = default;
+};
+
+struct ConditionObstruction {
+    bool sleeveOrHolder = false;
+    bool slab = false;
+    double confidence = 0;
+    bool operator==(const ConditionObstruction&) const = default;
+};
+
+struct ConditionImageQuality {
+    double sharpness = 0;
+    double blurScore = 0;
+    double brightness = 0;
+    double contrast = 0;
+    double glareCoverage = 0;
+    double coverage = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    AnalysisConfidenceBand band = AnalysisConfidenceBand::unavailable;
+    std::vector<ConditionQualityWarning> warnings;
+    bool operator==(const ConditionImageQuality&) const = default;
+};
+
+// Default-constructed, this is the empty evidence a stored run falls back to when its JSON cannot be read.
+struct CardConditionEvidence {
+    std::optional<CenteringEvidence> centering;
+    std::optional<CenteringEvidence> backCentering;
+    std::vector<CornerEvidence> corners;
+    std::vector<EdgeEvidence> edges;
+    std::optional<SurfaceEvidence> frontSurface;
+    std::optional<SurfaceEvidence> backSurface;
+    std::vector<DetectedCardDefect> defects;
+    ConditionImageQuality imageQuality;
+    ConditionObstruction obstruction;
+    bool possibleMiscut = false;
+    bool operator==(const CardConditionEvidence&) const = default;
+};
+
+// Strict: a missing required key, a value of the wrong type or an unknown case text fails the whole document
+// (none); a missing or null optional key reads as absent; unlisted keys are ignored.
+std::optional<CardConditionEvidence> decodeCardConditionEvidence(std::string_view jsonText);
+
+} // namespace tessavane
