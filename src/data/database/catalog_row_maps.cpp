@@ -17,6 +17,8 @@ template <typename ID> std::optional<ID> optionalID(const SQLiteStatement& row, 
     return ID(std::move(*text));
 }
 
+} // namespace
+
 std::optional<std::string> primaryTypeCode(const std::optional<std::string>& storedCode,
                                            const std::optional<std::string>& supertype, const std::string& name)
 {
@@ -30,8 +32,6 @@ std::optional<std::string> primaryTypeCode(const std::optional<std::string>& sto
     }
     return std::nullopt;
 }
-
-} // namespace
 
 Series mapSeries(const SQLiteStatement& row)
 {

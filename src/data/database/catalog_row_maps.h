@@ -14,6 +14,9 @@ namespace tessavane {
 // override's series, r rarities).
 
 // 15 columns: the series fields in record order.
+// The stored primary type code when it names a known type, else the type an energy card's name gives.
+std::optional<std::string> primaryTypeCode(const std::optional<std::string>& storedCode,
+                                           const std::optional<std::string>& supertype, const std::string& name);
 Series mapSeries(const SQLiteStatement& row);
 // 34 columns: the set fields in record order, except providerOfficialCardCount, read from the last column.
 ExpansionSet mapSet(const SQLiteStatement& row);

@@ -53,20 +53,6 @@ bool flag(const SQLiteStatement& row, int column)
     return row.optionalInt64(column).value_or(0) != 0;
 }
 
-std::optional<std::string> primaryTypeCode(const std::optional<std::string>& storedCode,
-                                           const std::optional<std::string>& supertype, const std::string& name)
-{
-    if (storedCode && pokemonTypeClassificationFromString(*storedCode)) {
-        return storedCode;
-    }
-    if (CardFamilyResolver::effectiveFamily(supertype, name) == CardFamily::energy) {
-        if (const auto named = EnergyTypeResolver::typeFromEnergyCardName(name)) {
-            return std::string(toString(*named));
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 CollectionItem mapCollectionItem(const SQLiteStatement& row)
