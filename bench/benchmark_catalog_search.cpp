@@ -2,6 +2,7 @@
 // Card names come from /work/shared/fixtures/catalog-sample.json when that file exists (read at run time only),
 // else from a built-in list.
 #include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/catalog_name_search.h"
 #include "domain/models/catalog/search_query.h"
@@ -97,7 +98,7 @@ public:
         database->open();
         database->ensureSchema("1.0.0");
         fill();
-        database->repairEmptyCardsSearchIndex();
+        CatalogStore(*database).repairEmptyCardsSearchIndex();
     }
 
     ~CatalogDatabase()
@@ -222,7 +223,7 @@ void searchCatalogCards(benchmark::State& state)
     query.text = "Charizard";
     query.limit = 60;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(database.searchCatalogCards(query));
+        benchmark::DoNotOptimize(CatalogStore(database).searchCatalogCards(query));
     }
 }
 BENCHMARK(searchCatalogCards)->Unit(benchmark::kMillisecond);
@@ -233,7 +234,7 @@ void searchCatalogCardsCount(benchmark::State& state)
     SearchQuery query;
     query.text = "Charizard";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(database.searchCatalogCardsCount(query));
+        benchmark::DoNotOptimize(CatalogStore(database).searchCatalogCardsCount(query));
     }
 }
 BENCHMARK(searchCatalogCardsCount)->Unit(benchmark::kMillisecond);
@@ -245,7 +246,7 @@ void searchCardsRanked(benchmark::State& state)
     query.text = "Pikachu Expansion";
     query.limit = 60;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(database.searchCards(query));
+        benchmark::DoNotOptimize(CatalogStore(database).searchCards(query));
     }
 }
 BENCHMARK(searchCardsRanked)->Unit(benchmark::kMillisecond);
@@ -257,7 +258,7 @@ void searchCardsByName(benchmark::State& state)
     query.hints.collectorNumber = "12";
     query.hints.hp = 60;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(database.searchCardsByName(query));
+        benchmark::DoNotOptimize(CatalogStore(database).searchCardsByName(query));
     }
 }
 BENCHMARK(searchCardsByName)->Unit(benchmark::kMillisecond);
@@ -268,7 +269,7 @@ void cardDetail(benchmark::State& state)
     const auto& ids = catalog().cardIDs;
     std::size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(database.cardDetail(CardID(ids[next])));
+        benchmark::DoNotOptimize(CatalogStore(database).cardDetail(CardID(ids[next])));
         next = (next + 7919) % ids.size();
     }
 }

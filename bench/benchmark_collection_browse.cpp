@@ -1,5 +1,6 @@
 // Browse page, its count and the collection totals on 100,000 owned copies over a 25,000-card catalog.
 #include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_store.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -110,7 +111,7 @@ void BM_BrowsePageRecentlyAdded(benchmark::State& state)
     auto& db = *shared().database;
     const auto query = pageQuery(CollectionSort::recentlyAdded);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db.browseCollection(query, {}));
+        benchmark::DoNotOptimize(CollectionStore(db).browseCollection(query, {}));
     }
 }
 BENCHMARK(BM_BrowsePageRecentlyAdded)->Unit(benchmark::kMillisecond);
@@ -122,7 +123,7 @@ void BM_BrowsePageByNameFiltered(benchmark::State& state)
     query.rawOnly = true;
     query.cardCategory = CollectionCardCategoryFilter::pokemon;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db.browseCollection(query, {}));
+        benchmark::DoNotOptimize(CollectionStore(db).browseCollection(query, {}));
     }
 }
 BENCHMARK(BM_BrowsePageByNameFiltered)->Unit(benchmark::kMillisecond);
@@ -134,7 +135,7 @@ void BM_BrowsePageSearch(benchmark::State& state)
     query.text = "card 12";
     query.offset = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db.browseCollection(query, {}));
+        benchmark::DoNotOptimize(CollectionStore(db).browseCollection(query, {}));
     }
 }
 BENCHMARK(BM_BrowsePageSearch)->Unit(benchmark::kMillisecond);
@@ -145,7 +146,7 @@ void BM_BrowsePageStacks(benchmark::State& state)
     auto query = pageQuery(CollectionSort::recentlyAdded);
     query.aggregateStacks = true;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db.browseCollection(query, {}));
+        benchmark::DoNotOptimize(CollectionStore(db).browseCollection(query, {}));
     }
 }
 BENCHMARK(BM_BrowsePageStacks)->Unit(benchmark::kMillisecond);
@@ -155,7 +156,7 @@ void BM_BrowseCount(benchmark::State& state)
     auto& db = *shared().database;
     const auto query = pageQuery(CollectionSort::recentlyAdded);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db.browseCollectionCount(query, {}));
+        benchmark::DoNotOptimize(CollectionStore(db).browseCollectionCount(query, {}));
     }
 }
 BENCHMARK(BM_BrowseCount)->Unit(benchmark::kMillisecond);
@@ -166,7 +167,7 @@ void BM_BrowseCountStacks(benchmark::State& state)
     auto query = pageQuery(CollectionSort::recentlyAdded);
     query.aggregateStacks = true;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db.browseCollectionCount(query, {}));
+        benchmark::DoNotOptimize(CollectionStore(db).browseCollectionCount(query, {}));
     }
 }
 BENCHMARK(BM_BrowseCountStacks)->Unit(benchmark::kMillisecond);
@@ -175,7 +176,7 @@ void BM_CollectionSnapshot(benchmark::State& state)
 {
     auto& db = *shared().database;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db.collectionSnapshot());
+        benchmark::DoNotOptimize(CollectionStore(db).collectionSnapshot());
     }
 }
 BENCHMARK(BM_CollectionSnapshot)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/sync/sync_store.h"
 #include "features/collection/collection_browse_session.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
@@ -51,8 +53,9 @@ private:
     void installSchema()
     {
         m_services.database->ensureSchema(AppDependencies::applicationVersion());
+        CatalogStore(*m_services.database).repairEmptyCardsSearchIndexIfPresent();
         m_log.info("[Launch] migrations complete");
-        m_services.database->ensureInstallationIdentity();
+        SyncStore(*m_services.database).ensureInstallationIdentity();
     }
 
     void buildRepository() { m_services.repository = std::make_shared<SQLiteCardRepository>(m_services.database); }

@@ -4,6 +4,7 @@
 #include "app/database_overview.h"
 #include "app/launch_ready_page.h"
 #include "data/database/sqlite_database.h"
+#include "data/stores/settings/settings_store.h"
 #include "domain/services/license/license_document.h"
 #include "features/launch/app_launch_failure_view.h"
 #include "features/launch/app_launch_view.h"
@@ -31,7 +32,7 @@ ReadyContent readReadyContent(const std::shared_ptr<SQLiteDatabase>& database)
 {
     ReadyContent content;
     try {
-        content.showMemoryUsage = database->loadSettings().showMemoryUsage;
+        content.showMemoryUsage = SettingsStore(*database).loadSettings().showMemoryUsage;
     } catch (...) {
         content.showMemoryUsage = AppSettings{}.showMemoryUsage;
     }

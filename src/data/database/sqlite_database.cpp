@@ -267,6 +267,13 @@ std::int64_t SQLiteDatabase::transactionDepth() const
     return m_transactionDepth;
 }
 
+std::int64_t SQLiteDatabase::lastChangeCount() const
+{
+    std::lock_guard lock(m_mutex);
+    requireConnection();
+    return sqlite3_changes64(m_writer);
+}
+
 void SQLiteDatabase::checkpointWAL()
 {
     execute("PRAGMA wal_checkpoint(FULL);");

@@ -1,4 +1,3 @@
-#include "data/database/cards_search_index_sql.h"
 #include "data/database/sqlite_database.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
@@ -119,7 +118,6 @@ void SQLiteDatabase::ensureSchema(std::string_view applicationVersion)
     const auto version = schemaVersion();
     if (version == baselineSchemaVersion) {
         writeApplicationVersion(*this, applicationVersion);
-        repairEmptyCardsSearchIndex();
         execute(additiveSchemaScript());
         return;
     }
@@ -147,22 +145,6 @@ void SQLiteDatabase::recordMigration(std::int64_t version, std::string_view name
         });
 }
 
-void SQLiteDatabase::repairEmptyCardsSearchIndex()
-{
-    auto access = exclusiveAccess();
-    const auto cards = firstCount(*this, "SELECT COUNT(*) FROM cards;");
-    if (!cards || *cards < 1) {
-        return;
-    }
-    const auto indexed = firstCount(*this, "SELECT COUNT(*) FROM cards_fts;");
-    if (!indexed || *indexed != 0) {
-        return;
-    }
-    execute("DELETE FROM cards_fts;");
-    execute(CardsSearchIndexSQL::insertAllCards());
-    rebuildEvolutionRelationships();
-}
-
 bool SQLiteDatabase::isInstalledProductionCatalog(std::int64_t userVersion)
 {
     if (userVersion < lowestProductionCatalogVersion) {
@@ -186,21 +168,10 @@ void SQLiteDatabase::acceptInstalledProductionCatalog(std::string_view applicati
     writeApplicationVersion(*this, applicationVersion);
     execute(productionCatalogAcceptanceScript());
     execute(additiveSchemaScript());
-    repairEmptyCardsSearchIndexIfPresent();
     const auto after = schemaVersion();
     if (after != before) {
         throw AppError::database("production-schema-version-changed-" + std::to_string(before) + "-to-" +
                                  std::to_string(after));
-    }
-}
-
-void SQLiteDatabase::repairEmptyCardsSearchIndexIfPresent()
-{
-    auto access = exclusiveAccess();
-    const auto tables =
-        firstCount(*this, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cards_fts';");
-    if (tables == 1) {
-        repairEmptyCardsSearchIndex();
     }
 }
 

@@ -1,6 +1,13 @@
 #include "data/repositories/sqlite_card_repository.h"
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/audits/audit_store.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/locations/location_store.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "data/stores/scans/scan_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/expansion_set.h"
 #include "domain/models/catalog/pokemon_species.h"
@@ -94,7 +101,7 @@ void SQLiteCardRepository::scheduleOwnedCatalogArtwork(const CollectionItemID& i
     }
     std::optional<CollectionItem> item;
     try {
-        item = m_database->collectionItemsRaw(itemID);
+        item = CollectionStore(*m_database).collectionItemsRaw(itemID);
     } catch (...) {
         // Artwork is a convenience; the quantity change already succeeded.
         return;
@@ -114,7 +121,7 @@ std::vector<CurrencyRate> SQLiteCardRepository::loadRatesSkippingFailures(const 
     std::vector<CurrencyRate> rates;
     for (const auto& source : rateSourceCurrencies()) {
         try {
-            if (auto rate = m_database->currencyRate(source, currency)) {
+            if (auto rate = PricingStore(*m_database).currencyRate(source, currency)) {
                 rates.push_back(std::move(*rate));
             }
         } catch (...) {
@@ -129,7 +136,7 @@ std::function<UsableCurrentPrices()> SQLiteCardRepository::usablePriceSource()
     return [this] {
         std::string currency = AppSettings{}.preferredCurrency;
         try {
-            currency = m_database->loadSettings().preferredCurrency;
+            currency = SettingsStore(*m_database).loadSettings().preferredCurrency;
         } catch (...) {
             // A browse still works on default settings.
         }
@@ -147,132 +154,134 @@ std::function<UsableCurrentPrices()> SQLiteCardRepository::usablePriceSource()
 
 std::optional<CatalogCardDetail> SQLiteCardRepository::card(const CardID& id)
 {
-    return m_database->cardDetail(id);
+    return CatalogStore(*m_database).cardDetail(id);
 }
 
 std::vector<CatalogCardSummary> SQLiteCardRepository::setBrowseCards(const SetID& setID)
 {
-    return m_database->setBrowseCards(setID);
+    return CatalogStore(*m_database).setBrowseCards(setID);
 }
 
 std::vector<Series> SQLiteCardRepository::seriesList()
 {
-    return m_database->allSeries();
+    return CatalogStore(*m_database).allSeries();
 }
 
 std::optional<Series> SQLiteCardRepository::series(const SeriesID& id)
 {
-    return m_database->series(id);
+    return CatalogStore(*m_database).series(id);
 }
 
 std::vector<ExpansionSet> SQLiteCardRepository::sets(const SeriesID& seriesID)
 {
-    return m_database->sets(seriesID);
+    return CatalogStore(*m_database).sets(seriesID);
 }
 
 std::vector<ExpansionSet> SQLiteCardRepository::allSets()
 {
-    return m_database->allSets();
+    return CatalogStore(*m_database).allSets();
 }
 
 std::optional<ExpansionSet> SQLiteCardRepository::set(const SetID& id)
 {
-    return m_database->set(id);
+    return CatalogStore(*m_database).set(id);
 }
 
 CatalogCounts SQLiteCardRepository::catalogCounts()
 {
-    return m_database->catalogCounts();
+    return CatalogStore(*m_database).catalogCounts();
 }
 
 std::optional<SetCollectionCount> SQLiteCardRepository::setCollectionCount(const SetID& setID)
 {
-    return m_database->setCollectionCount(setID);
+    return CollectionStore(*m_database).setCollectionCount(setID);
 }
 
 std::optional<SetOverrideRecord> SQLiteCardRepository::setOverride(const SetID& id)
 {
-    return m_database->setOverride(id);
+    return CatalogStore(*m_database).setOverride(id);
 }
 
 void SQLiteCardRepository::saveSetOverride(const SetOverrideRecord& record)
 {
-    m_database->saveSetOverride(record);
+    CatalogStore(*m_database).saveSetOverride(record);
 }
 
 void SQLiteCardRepository::deleteSetOverride(const SetID& id)
 {
-    m_database->deleteSetOverride(id);
+    CatalogStore(*m_database).deleteSetOverride(id);
 }
 
 // ---- SpeciesRepository ----
 
 std::vector<PokemonSpecies> SQLiteCardRepository::allSpecies()
 {
-    return m_database->allSpecies();
+    return CatalogStore(*m_database).allSpecies();
 }
 
 std::optional<PokemonSpecies> SQLiteCardRepository::species(const PokemonID& id)
 {
-    return m_database->species(id);
+    return CatalogStore(*m_database).species(id);
 }
 
 std::vector<CatalogCardSummary> SQLiteCardRepository::cards(const PokemonID& pokemonID)
 {
-    return m_database->cards(pokemonID);
+    return CatalogStore(*m_database).cards(pokemonID);
 }
 
 // ---- CollectionRepository ----
 
 CollectionSnapshot SQLiteCardRepository::snapshot()
 {
-    return m_database->collectionSnapshot();
+    return CollectionStore(*m_database).collectionSnapshot();
 }
 
 std::optional<CollectionItemRecord> SQLiteCardRepository::item(const CollectionItemID& id)
 {
-    return m_database->collectionItemRecord(id);
+    return CollectionStore(*m_database).collectionItemRecord(id);
 }
 
 std::vector<CollectionItemRecord> SQLiteCardRepository::browse(const CollectionQuery& query)
 {
     // Without a price filter nothing is valued, so settings and rates are never read.
-    return m_database->browseCollection(query, filtersByPrice(query) ? usablePriceSource() : nullptr);
+    return CollectionStore(*m_database).browseCollection(query, filtersByPrice(query) ? usablePriceSource() : nullptr);
 }
 
 std::int64_t SQLiteCardRepository::browseCount(const CollectionQuery& query)
 {
-    return m_database->browseCollectionCount(query, filtersByPrice(query) ? usablePriceSource() : nullptr);
+    return CollectionStore(*m_database)
+        .browseCollectionCount(query, filtersByPrice(query) ? usablePriceSource() : nullptr);
 }
 
 std::vector<CollectionTypeCount> SQLiteCardRepository::typeCounts()
 {
-    return m_database->collectionTypeCounts();
+    return CollectionStore(*m_database).collectionTypeCounts();
 }
 
 std::vector<CollectionItemRecord> SQLiteCardRepository::recentlyAdded(std::int64_t limit)
 {
-    return m_database->recentlyAddedCollection(limit);
+    return CollectionStore(*m_database).recentlyAddedCollection(limit);
 }
 
 std::int64_t SQLiteCardRepository::ownedQuantity(const CardID& cardID)
 {
-    return m_database->ownedQuantity(cardID);
+    return CollectionStore(*m_database).ownedQuantity(cardID);
 }
 
 std::optional<CollectionItem> SQLiteCardRepository::compatibleItem(const CollectionItem& item)
 {
-    return m_database->compatibleCollectionItem(item);
+    return CollectionStore(*m_database).compatibleCollectionItem(item);
 }
 
 std::optional<CollectionItemID> SQLiteCardRepository::collectionItemID(const UUID& captureID)
 {
-    return m_database->collectionItemID(captureID);
+    return CollectionStore(*m_database).collectionItemID(captureID);
 }
 
 bool SQLiteCardRepository::insert(const CollectionItem& item)
 {
-    const bool inserted = m_database->insertCollectionItem(item, CollectionActivitySource::manual, true, true);
+    const bool inserted =
+        CollectionStore(*m_database).insertCollectionItem(item, CollectionActivitySource::manual, true, true);
     if (inserted) {
         scheduleCatalogArtwork(item.cardID);
         postCollectionDidChange();
@@ -282,7 +291,8 @@ bool SQLiteCardRepository::insert(const CollectionItem& item)
 
 bool SQLiteCardRepository::incrementQuantity(const CollectionItemID& id, std::int64_t by)
 {
-    if (!m_database->incrementCollectionQuantity(id, by, CollectionActivitySource::manual, true, std::nullopt)) {
+    if (!CollectionStore(*m_database)
+             .incrementCollectionQuantity(id, by, CollectionActivitySource::manual, true, std::nullopt)) {
         return false;
     }
     scheduleOwnedCatalogArtwork(id, by);
@@ -292,7 +302,8 @@ bool SQLiteCardRepository::incrementQuantity(const CollectionItemID& id, std::in
 
 bool SQLiteCardRepository::incrementQuantity(const CollectionItemID& id, std::int64_t by, const UUID& sourceCaptureID)
 {
-    if (!m_database->incrementCollectionQuantity(id, by, CollectionActivitySource::manual, true, sourceCaptureID)) {
+    if (!CollectionStore(*m_database)
+             .incrementCollectionQuantity(id, by, CollectionActivitySource::manual, true, sourceCaptureID)) {
         return false;
     }
     scheduleOwnedCatalogArtwork(id, by);
@@ -302,39 +313,39 @@ bool SQLiteCardRepository::incrementQuantity(const CollectionItemID& id, std::in
 
 void SQLiteCardRepository::setCardFavorite(const CardID& cardID, bool isFavorite)
 {
-    m_database->setCardFavoriteFlag(cardID, isFavorite, true);
+    CollectionStore(*m_database).setCardFavoriteFlag(cardID, isFavorite, true);
     postCollectionDidChange();
 }
 
 void SQLiteCardRepository::setCardFavorite(const std::vector<CardID>& cardIDs, bool isFavorite)
 {
-    m_database->setCardFavoriteFlags(cardIDs, isFavorite);
+    CollectionStore(*m_database).setCardFavoriteFlags(cardIDs, isFavorite);
     postCollectionDidChange();
 }
 
 void SQLiteCardRepository::update(const CollectionItem& item)
 {
-    m_database->updateCollectionItem(item, true, true);
+    CollectionStore(*m_database).updateCollectionItem(item, true, true);
     postCollectionDidChange();
 }
 
 void SQLiteCardRepository::deleteItem(const CollectionItemID& id)
 {
-    m_database->deleteCollectionItem(id, true, CollectionActivitySource::manual);
+    CollectionStore(*m_database).deleteCollectionItem(id, true, CollectionActivitySource::manual);
     postCollectionDidChange();
 }
 
 void SQLiteCardRepository::deleteItems(const std::vector<CollectionItemID>& ids)
 {
-    m_database->deleteCollectionItems(ids);
+    CollectionStore(*m_database).deleteCollectionItems(ids);
     postCollectionDidChange();
 }
 
 CollectionItemID SQLiteCardRepository::duplicate(const CollectionItemID& id)
 {
-    const auto copyID = m_database->duplicateCollectionItem(id);
+    const auto copyID = CollectionStore(*m_database).duplicateCollectionItem(id);
     try {
-        if (const auto copy = m_database->collectionItemsRaw(copyID)) {
+        if (const auto copy = CollectionStore(*m_database).collectionItemsRaw(copyID)) {
             scheduleCatalogArtwork(copy->cardID);
         }
     } catch (const std::exception& error) {
@@ -348,28 +359,28 @@ CollectionItemID SQLiteCardRepository::duplicate(const CollectionItemID& id)
 void SQLiteCardRepository::move(const CollectionItemID& id, const std::optional<LocationID>& locationID,
                                 std::optional<std::int64_t> page, std::optional<std::int64_t> slot)
 {
-    m_database->moveCollectionItem(id, locationID, page, slot, CollectionActivitySource::manual);
+    CollectionStore(*m_database).moveCollectionItem(id, locationID, page, slot, CollectionActivitySource::manual);
     postCollectionDidChange();
 }
 
 void SQLiteCardRepository::move(const std::vector<CollectionItemID>& ids, const std::optional<LocationID>& locationID,
                                 std::optional<std::int64_t> page, std::optional<std::int64_t> slot)
 {
-    m_database->moveCollectionItems(ids, locationID, page, slot);
+    CollectionStore(*m_database).moveCollectionItems(ids, locationID, page, slot);
     postCollectionDidChange();
 }
 
 void SQLiteCardRepository::setForTrade(const CollectionItemID& id, bool isForTrade,
                                        const std::optional<std::string>& notes)
 {
-    m_database->setCollectionTrade(id, isForTrade, notes);
+    CollectionStore(*m_database).setCollectionTrade(id, isForTrade, notes);
     postCollectionDidChange();
 }
 
 void SQLiteCardRepository::setForTrade(const std::vector<CollectionItemID>& ids, bool isForTrade,
                                        const std::optional<std::string>& notes)
 {
-    m_database->setCollectionTrade(ids, isForTrade, notes);
+    CollectionStore(*m_database).setCollectionTrade(ids, isForTrade, notes);
     postCollectionDidChange();
 }
 
@@ -377,7 +388,7 @@ void SQLiteCardRepository::setForSale(const CollectionItemID& id, bool isForSale
                                       const std::optional<Decimal>& askingPrice,
                                       const std::optional<std::string>& notes)
 {
-    m_database->setCollectionSale(id, isForSale, askingPrice, notes);
+    CollectionStore(*m_database).setCollectionSale(id, isForSale, askingPrice, notes);
     postCollectionDidChange();
 }
 
@@ -388,7 +399,7 @@ void SQLiteCardRepository::setForSale(const std::vector<CollectionItemID>& ids, 
     if (!ids.empty()) {
         m_database->transaction([&] {
             for (const auto& id : ids) {
-                m_database->setCollectionSale(id, isForSale, askingPrice, notes);
+                CollectionStore(*m_database).setCollectionSale(id, isForSale, askingPrice, notes);
             }
         });
     }
@@ -397,45 +408,45 @@ void SQLiteCardRepository::setForSale(const std::vector<CollectionItemID>& ids, 
 
 std::vector<CollectionLocation> SQLiteCardRepository::locations()
 {
-    return m_database->allLocations();
+    return LocationStore(*m_database).allLocations();
 }
 
 std::optional<CollectionLocation> SQLiteCardRepository::location(const LocationID& id)
 {
-    return m_database->location(id);
+    return LocationStore(*m_database).location(id);
 }
 
 void SQLiteCardRepository::insertLocation(const CollectionLocation& location)
 {
-    m_database->insertLocation(location, true);
+    LocationStore(*m_database).insertLocation(location, true);
 }
 
 void SQLiteCardRepository::updateLocation(const CollectionLocation& location)
 {
-    m_database->updateLocation(location, true);
+    LocationStore(*m_database).updateLocation(location, true);
 }
 
 void SQLiteCardRepository::deleteLocation(const LocationID& id, const std::optional<LocationID>& movingCardsTo)
 {
-    m_database->deleteLocation(id, movingCardsTo, true);
+    LocationStore(*m_database).deleteLocation(id, movingCardsTo, true);
     postCollectionDidChange();
 }
 
 std::vector<CollectionItemRecord> SQLiteCardRepository::items(const LocationID& locationID)
 {
-    return m_database->items(locationID);
+    return CollectionStore(*m_database).items(locationID);
 }
 
 std::vector<CollectionLanguage> SQLiteCardRepository::languages()
 {
-    return m_database->collectionLanguages();
+    return CollectionStore(*m_database).collectionLanguages();
 }
 
 // ---- ImageRepository ----
 
 std::optional<CardImageRecord> SQLiteCardRepository::record(const ImageID& id)
 {
-    return m_database->imageRecord(id);
+    return SettingsStore(*m_database).imageRecord(id);
 }
 
 void SQLiteCardRepository::upsert(const CardImageRecord& record)
@@ -462,46 +473,46 @@ void SQLiteCardRepository::markLocalPath(const std::string& relativePath, const 
                                          std::optional<std::pair<std::int64_t, std::int64_t>> dimensions,
                                          const ImageID& id)
 {
-    m_database->markImageLocal(relativePath, checksum, dimensions, id);
+    SettingsStore(*m_database).markImageLocal(relativePath, checksum, dimensions, id);
 }
 
 // ---- SearchRepository ----
 
 std::vector<CatalogCardSummary> SQLiteCardRepository::search(const SearchQuery& query)
 {
-    return m_database->searchCards(query);
+    return CatalogStore(*m_database).searchCards(query);
 }
 
 std::vector<CatalogCardSummary> SQLiteCardRepository::searchCatalogCards(const SearchQuery& query)
 {
-    return m_database->searchCatalogCards(query);
+    return CatalogStore(*m_database).searchCatalogCards(query);
 }
 
 std::int64_t SQLiteCardRepository::searchCatalogCardsCount(const SearchQuery& query)
 {
-    return m_database->searchCatalogCardsCount(query);
+    return CatalogStore(*m_database).searchCatalogCardsCount(query);
 }
 
 std::vector<CatalogCardSummary> SQLiteCardRepository::searchCardsByName(const CatalogNameSearchQuery& query)
 {
-    return m_database->searchCardsByName(query);
+    return CatalogStore(*m_database).searchCardsByName(query);
 }
 
 std::int64_t SQLiteCardRepository::searchCardsByNameCount(const CatalogNameSearchQuery& query)
 {
-    return m_database->searchCardsByNameCount(query);
+    return CatalogStore(*m_database).searchCardsByNameCount(query);
 }
 
 // ---- SettingsRepository ----
 
 AppSettings SQLiteCardRepository::load()
 {
-    return m_database->loadSettings();
+    return SettingsStore(*m_database).loadSettings();
 }
 
 void SQLiteCardRepository::save(const AppSettings& settings)
 {
-    m_database->saveSettings(settings);
+    SettingsStore(*m_database).saveSettings(settings);
 }
 
 DatabaseInformation SQLiteCardRepository::databaseInformation()
@@ -509,154 +520,154 @@ DatabaseInformation SQLiteCardRepository::databaseInformation()
     // One moment of the database: no other caller's write lands between the reads.
     const auto access = m_database->exclusiveAccess();
     DatabaseInformation information;
-    const auto counts = m_database->officialCatalogCounts();
+    const auto counts = CatalogStore(*m_database).officialCatalogCounts();
     information.catalogCardCount = counts.cards;
     information.setCount = counts.sets;
     information.seriesCount = counts.series;
     information.schemaVersion = m_database->schemaVersion();
-    information.createdAt = ISO8601::date(m_database->metadata("created_at"));
-    information.applicationVersion = m_database->metadata("application_version").value_or("1.0.0");
-    information.lastCatalogUpdate = m_database->lastSyncDate(SyncKind::catalog);
-    information.lastPricingUpdate = m_database->lastSyncDate(SyncKind::pricing);
+    information.createdAt = ISO8601::date(SettingsStore(*m_database).metadata("created_at"));
+    information.applicationVersion = SettingsStore(*m_database).metadata("application_version").value_or("1.0.0");
+    information.lastCatalogUpdate = CatalogStore(*m_database).lastSyncDate(SyncKind::catalog);
+    information.lastPricingUpdate = CatalogStore(*m_database).lastSyncDate(SyncKind::pricing);
     information.imageCacheByteCount = 0;
     return information;
 }
 
 std::optional<Timestamp> SQLiteCardRepository::lastUpdate(SyncKind kind)
 {
-    return m_database->lastSyncDate(kind);
+    return CatalogStore(*m_database).lastSyncDate(kind);
 }
 
 // ---- TaxonomyRepository ----
 
 std::vector<Rarity> SQLiteCardRepository::rarities()
 {
-    return m_database->taxonomyRarities();
+    return SettingsStore(*m_database).taxonomyRarities();
 }
 
 std::vector<Condition> SQLiteCardRepository::conditions()
 {
-    return m_database->taxonomyConditions();
+    return SettingsStore(*m_database).taxonomyConditions();
 }
 
 std::vector<GradingCompany> SQLiteCardRepository::gradingCompanies()
 {
-    return m_database->taxonomyGradingCompanies();
+    return SettingsStore(*m_database).taxonomyGradingCompanies();
 }
 
 std::vector<Marketplace> SQLiteCardRepository::marketplaces()
 {
-    return m_database->taxonomyMarketplaces();
+    return SettingsStore(*m_database).taxonomyMarketplaces();
 }
 
 // ---- ScanRepository ----
 
 void SQLiteCardRepository::updateScan(const ScanHistoryRecord& record)
 {
-    m_database->updateScan(record);
+    ScanStore(*m_database).updateScan(record);
 }
 
 std::optional<ScanHistoryRecord> SQLiteCardRepository::scan(const ScanID& id)
 {
-    return m_database->scanRecord(id);
+    return ScanStore(*m_database).scanRecord(id);
 }
 
 std::optional<ScanHistoryRecord> SQLiteCardRepository::latestScan(const CollectionItemID& collectionItemID)
 {
-    return m_database->latestScan(collectionItemID);
+    return ScanStore(*m_database).latestScan(collectionItemID);
 }
 
 // ---- CatalogIngestRepository ----
 
 SeriesID SQLiteCardRepository::upsert(const CatalogIngestSeries& series, std::string_view provider)
 {
-    return m_database->upsertSeries(series, provider);
+    return CatalogStore(*m_database).upsertSeries(series, provider);
 }
 
 SetID SQLiteCardRepository::upsert(const CatalogIngestSet& set, const SeriesID& seriesID, std::string_view provider)
 {
-    return m_database->upsertSet(set, seriesID, provider);
+    return CatalogStore(*m_database).upsertSet(set, seriesID, provider);
 }
 
 CardID SQLiteCardRepository::upsert(const CatalogIngestCard& card, const SetID& setID, std::string_view provider)
 {
-    return m_database->upsertCardAtomically(card, setID, provider);
+    return CatalogStore(*m_database).upsertCardAtomically(card, setID, provider);
 }
 
 void SQLiteCardRepository::applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
                                                    const std::optional<std::string>& printedName,
                                                    const std::optional<std::string>& rawJSON)
 {
-    m_database->applyUserCreatedDetails(cardID, setTotal, printedName, rawJSON);
+    CatalogStore(*m_database).applyUserCreatedDetails(cardID, setTotal, printedName, rawJSON);
 }
 
 void SQLiteCardRepository::reindex(const CardID& cardID)
 {
-    m_database->reindexCard(cardID);
+    CatalogStore(*m_database).reindexCard(cardID);
 }
 
 std::optional<SeriesID> SQLiteCardRepository::existingSeries(std::string_view provider,
                                                              std::string_view providerSeriesID)
 {
-    return m_database->existingSeriesID(provider, providerSeriesID);
+    return CatalogStore(*m_database).existingSeriesID(provider, providerSeriesID);
 }
 
 void SQLiteCardRepository::failStaleCatalogSyncRuns()
 {
-    m_database->failStaleCatalogSyncRuns();
+    CatalogStore(*m_database).failStaleCatalogSyncRuns();
 }
 
 std::optional<CatalogUpdatePersistentJob> SQLiteCardRepository::loadCatalogUpdateJob()
 {
-    return m_database->loadCatalogUpdateJob();
+    return CatalogStore(*m_database).loadCatalogUpdateJob();
 }
 
 void SQLiteCardRepository::saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job)
 {
-    m_database->saveCatalogUpdateJob(job);
+    CatalogStore(*m_database).saveCatalogUpdateJob(job);
 }
 
 // ---- PricingRepository ----
 
 void SQLiteCardRepository::upsertItemValuation(const CollectionItem& item)
 {
-    m_database->upsertItemValuation(item);
+    CollectionStore(*m_database).upsertItemValuation(item);
 }
 
 std::optional<CurrencyRate> SQLiteCardRepository::currencyRate(const std::string& sourceCurrency,
                                                                const std::string& destinationCurrency)
 {
-    return m_database->currencyRate(sourceCurrency, destinationCurrency);
+    return PricingStore(*m_database).currencyRate(sourceCurrency, destinationCurrency);
 }
 
 CatalogPricingCoverage SQLiteCardRepository::catalogPricingCoverage()
 {
-    return m_database->catalogPricingCoverage();
+    return PricingStore(*m_database).catalogPricingCoverage();
 }
 
 CatalogPriceBuildRecord SQLiteCardRepository::catalogPriceBuildRecord()
 {
-    return m_database->catalogPriceBuildRecord();
+    return PricingStore(*m_database).catalogPriceBuildRecord();
 }
 
 void SQLiteCardRepository::saveCatalogPriceBuildRecord(const CatalogPriceBuildRecord& record)
 {
-    m_database->saveCatalogPriceBuildRecord(record);
+    PricingStore(*m_database).saveCatalogPriceBuildRecord(record);
 }
 
 void SQLiteCardRepository::recordCatalogPriceBuildCompletion(Timestamp at)
 {
-    m_database->recordCatalogPriceBuildCompletion(at);
+    PricingStore(*m_database).recordCatalogPriceBuildCompletion(at);
 }
 
 std::vector<Timestamp> SQLiteCardRepository::catalogPriceBuildCompletions(Timestamp since)
 {
-    return m_database->catalogPriceBuildCompletions(since);
+    return PricingStore(*m_database).catalogPriceBuildCompletions(since);
 }
 
 std::optional<CatalogPriceBuildWorkItem> SQLiteCardRepository::nextCatalogPriceBuildWorkItem(Timestamp now)
 {
-    return m_database->nextCatalogPriceBuildWorkItem(now);
+    return PricingStore(*m_database).nextCatalogPriceBuildWorkItem(now);
 }
 
 CatalogMissingPricePage SQLiteCardRepository::missingCatalogPrices(
@@ -664,35 +675,36 @@ CatalogMissingPricePage SQLiteCardRepository::missingCatalogPrices(
     Timestamp now, const std::optional<std::string>& search, const std::optional<std::string>& setName,
     const std::optional<std::string>& seriesName, const std::optional<std::string>& variantName)
 {
-    return m_database->missingCatalogPrices(sort, filter, limit, offset, now, search, setName, seriesName, variantName);
+    return PricingStore(*m_database)
+        .missingCatalogPrices(sort, filter, limit, offset, now, search, setName, seriesName, variantName);
 }
 
 std::optional<PricingVariantAttempt>
 SQLiteCardRepository::pricingVariantAttempt(const CardID& cardID, const std::optional<CardVariantID>& variantID)
 {
-    return m_database->pricingVariantAttempt(cardID, variantID);
+    return PricingStore(*m_database).pricingVariantAttempt(cardID, variantID);
 }
 
 void SQLiteCardRepository::upsertPricingVariantAttempt(const PricingVariantAttempt& attempt)
 {
-    m_database->upsertPricingVariantAttempt(attempt);
+    PricingStore(*m_database).upsertPricingVariantAttempt(attempt);
 }
 
 void SQLiteCardRepository::deletePricingVariantAttempt(const CardID& cardID,
                                                        const std::optional<CardVariantID>& variantID)
 {
-    m_database->deletePricingVariantAttempt(cardID, variantID);
+    PricingStore(*m_database).deletePricingVariantAttempt(cardID, variantID);
 }
 
 bool SQLiteCardRepository::variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID)
 {
-    return m_database->variantHasUsablePrice(cardID, variantID);
+    return PricingStore(*m_database).variantHasUsablePrice(cardID, variantID);
 }
 
 bool SQLiteCardRepository::variantHasCanonicalTCGplayerPrice(const CardID& cardID,
                                                              const std::optional<CardVariantID>& variantID)
 {
-    return m_database->variantHasCanonicalTCGplayerPrice(cardID, variantID);
+    return PricingStore(*m_database).variantHasCanonicalTCGplayerPrice(cardID, variantID);
 }
 
 // ---- CollectionAnalyticsRepository ----
@@ -700,7 +712,7 @@ bool SQLiteCardRepository::variantHasCanonicalTCGplayerPrice(const CardID& cardI
 void SQLiteCardRepository::insertItem(const CollectionItem& item, CollectionActivitySource source)
 {
     // An import row whose capture was already committed still counts as a change the screens should reload for.
-    m_database->insertCollectionItem(item, source, true, true);
+    CollectionStore(*m_database).insertCollectionItem(item, source, true, true);
     scheduleCatalogArtwork(item.cardID);
     postCollectionDidChange();
 }
@@ -708,7 +720,7 @@ void SQLiteCardRepository::insertItem(const CollectionItem& item, CollectionActi
 void SQLiteCardRepository::incrementQuantity(const CollectionItemID& id, std::int64_t by,
                                              CollectionActivitySource source)
 {
-    m_database->incrementCollectionQuantity(id, by, source, true, std::nullopt);
+    CollectionStore(*m_database).incrementCollectionQuantity(id, by, source, true, std::nullopt);
     scheduleOwnedCatalogArtwork(id, by);
     postCollectionDidChange();
 }
@@ -717,42 +729,42 @@ void SQLiteCardRepository::incrementQuantity(const CollectionItemID& id, std::in
 
 std::optional<AuditSession> SQLiteCardRepository::session(const AuditSessionID& id)
 {
-    return m_database->auditSession(id);
+    return AuditStore(*m_database).auditSession(id);
 }
 
 std::optional<AuditSession> SQLiteCardRepository::latestSession(const LocationID& locationID)
 {
-    return m_database->latestAuditSession(locationID);
+    return AuditStore(*m_database).latestAuditSession(locationID);
 }
 
 std::vector<AuditObservation> SQLiteCardRepository::observations(const AuditSessionID& sessionID)
 {
-    return m_database->auditObservations(sessionID);
+    return AuditStore(*m_database).auditObservations(sessionID);
 }
 
 std::vector<AuditIssue> SQLiteCardRepository::unresolvedIssues()
 {
-    return m_database->unresolvedAuditIssues();
+    return AuditStore(*m_database).unresolvedAuditIssues();
 }
 
 std::int64_t SQLiteCardRepository::unresolvedIssueCount()
 {
-    return m_database->unresolvedAuditIssueCount();
+    return AuditStore(*m_database).unresolvedAuditIssueCount();
 }
 
 void SQLiteCardRepository::resolve(const AuditResolution& resolution)
 {
-    m_database->resolveAudit(resolution);
+    AuditStore(*m_database).resolveAudit(resolution);
 }
 
 std::vector<AuditExportRow> SQLiteCardRepository::exportRows(const AuditSessionID& sessionID)
 {
-    return m_database->auditExportRows(sessionID);
+    return AuditStore(*m_database).auditExportRows(sessionID);
 }
 
 std::vector<AuditExportRow> SQLiteCardRepository::checklistRows(const LocationID& locationID)
 {
-    return m_database->auditChecklistRows(locationID);
+    return AuditStore(*m_database).auditChecklistRows(locationID);
 }
 
 } // namespace tessavane

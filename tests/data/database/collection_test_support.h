@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_store.h"
 #include "data/support/catalog_fixture.h"
 
 #include <chrono>
@@ -44,7 +45,7 @@ protected:
 
     void insert(const CollectionItem& item, bool enqueueSync = true)
     {
-        db().insertCollectionItem(item, CollectionActivitySource::manual, enqueueSync, true);
+        CollectionStore(db()).insertCollectionItem(item, CollectionActivitySource::manual, enqueueSync, true);
     }
 
 private:

@@ -1,5 +1,8 @@
-#include "data/database/evolution_relationship_builder.h"
 #include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/evolution/evolution_relationship_builder.h"
+#include "data/stores/evolution/evolution_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "foundation/errors/app_error.h"
 #include "support/test_environment.h"
 
@@ -192,9 +195,9 @@ TEST_F(SchemaInstallerTest, NewFileReceivesBaselineWithBookkeepingAndAdditiveTab
     EXPECT_EQ(text("SELECT version || '|' || name || '|' || application_version FROM schema_migrations;"),
               "8|v1_baseline|1.4.0");
     EXPECT_TRUE(ISO8601::date(text("SELECT applied_at FROM schema_migrations;")).has_value());
-    EXPECT_EQ(database.metadata("application_version"), "1.4.0");
-    ASSERT_TRUE(database.metadata("created_at").has_value());
-    EXPECT_TRUE(ISO8601::date(*database.metadata("created_at")).has_value());
+    EXPECT_EQ(SettingsStore(database).metadata("application_version"), "1.4.0");
+    ASSERT_TRUE(SettingsStore(database).metadata("created_at").has_value());
+    EXPECT_TRUE(ISO8601::date(*SettingsStore(database).metadata("created_at")).has_value());
     EXPECT_EQ(text("SELECT scope || '|' || zone_identifier FROM sync_state;"), "collection|TessavaneCollection");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_state;"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM settings;"), 0);
@@ -256,7 +259,7 @@ TEST_F(SchemaInstallerTest, SecondStartChangesOnlyTheApplicationVersion)
     const auto before = contentDump();
     database.ensureSchema("2.0.0");
     EXPECT_EQ(contentDump(), before);
-    EXPECT_EQ(database.metadata("application_version"), "2.0.0");
+    EXPECT_EQ(SettingsStore(database).metadata("application_version"), "2.0.0");
 }
 
 TEST_F(SchemaInstallerTest, CurrentFileRegainsMissingAdditiveTables)
@@ -334,15 +337,15 @@ protected:
 TEST_F(ProductionCatalogTest, AcceptedFileKeepsItsVersionAndMigrationsAndGainsNewerTables)
 {
     makeProductionCatalog(16);
-    const auto createdAt = database.metadata("created_at");
+    const auto createdAt = SettingsStore(database).metadata("created_at");
 
     EXPECT_TRUE(database.isInstalledProductionCatalog(16));
     database.ensureSchema("3.0.0");
 
     EXPECT_EQ(database.schemaVersion(), 16);
     EXPECT_EQ(count("SELECT COUNT(*) FROM schema_migrations;"), 2);
-    EXPECT_EQ(database.metadata("created_at"), createdAt);
-    EXPECT_EQ(database.metadata("application_version"), "3.0.0");
+    EXPECT_EQ(SettingsStore(database).metadata("created_at"), createdAt);
+    EXPECT_EQ(SettingsStore(database).metadata("application_version"), "3.0.0");
     std::set<std::string> expected = baselineTables;
     expected.insert(additiveTables.begin(), additiveTables.end());
     EXPECT_EQ(plainTables(), expected);
@@ -424,6 +427,7 @@ protected:
 TEST_F(SearchIndexRepairTest, EmptyIndexIsRebuiltWithEveryColumnOnStart)
 {
     database.ensureSchema("1.0.1");
+    CatalogStore(database).repairEmptyCardsSearchIndexIfPresent();
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts;"), 2);
     // A type without aliases contributes its name and one blank; the order of the types is SQLite's.
@@ -443,52 +447,54 @@ TEST_F(SearchIndexRepairTest, RepairLeavesAFilledIndexAndCardsWithoutSeriesAlone
                      "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) "
                      "VALUES ('card-3', 'tcgdex', 'o-1', 'set-2', 'Lost', 'x', 'x');"
                      "PRAGMA foreign_keys = ON;");
-    database.repairEmptyCardsSearchIndex();
+    CatalogStore(database).repairEmptyCardsSearchIndex();
     EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts;"), 2);
 
     database.execute("DELETE FROM cards_fts WHERE card_id = 'card-2';");
-    database.repairEmptyCardsSearchIndex();
+    CatalogStore(database).repairEmptyCardsSearchIndex();
     EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts;"), 1);
 }
 
 TEST_F(SchemaInstallerTest, EmptyCatalogKeepsAnEmptyIndex)
 {
     database.ensureSchema("1.0.0");
-    database.repairEmptyCardsSearchIndex();
+    CatalogStore(database).repairEmptyCardsSearchIndex();
     EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts;"), 0);
 }
 
 TEST_F(SearchIndexRepairTest, CurrentFileWithoutIndexTableFailsOnTheIndexCount)
 {
     database.execute("DROP TABLE cards_fts;");
+    database.ensureSchema("1.0.1");
     try {
-        database.ensureSchema("1.0.1");
+        CatalogStore(database).repairEmptyCardsSearchIndex();
         FAIL();
     } catch (const SQLiteError& error) {
         EXPECT_EQ(error.operation, "prepare");
         EXPECT_EQ(error.sql, "SELECT COUNT(*) FROM cards_fts;");
     }
     // The production branch looks for the table first.
-    EXPECT_NO_THROW(database.repairEmptyCardsSearchIndexIfPresent());
+    EXPECT_NO_THROW(CatalogStore(database).repairEmptyCardsSearchIndexIfPresent());
 }
 
 TEST_F(SearchIndexRepairTest, RebuildAsksTheEvolutionBuilderOnlyWhenTheStampChanged)
 {
     auto builder = std::make_shared<RecordingEvolutionBuilder>();
-    database.setEvolutionRelationshipBuilder(builder);
+    EvolutionStore evolution(database);
+    evolution.setEvolutionRelationshipBuilder(builder);
     database.execute("UPDATE cards SET evolves_from = ' Charmeleon ', updated_at = '2026-02-01T00:00:00.000Z' "
                      "WHERE id = 'card-1';");
 
-    database.repairEmptyCardsSearchIndex();
+    CatalogStore(database).repairEmptyCardsSearchIndex(evolution);
     ASSERT_EQ(builder->stamps, std::vector<std::string>{"integrity-1|1|1|2026-02-01T00:00:00.000Z"});
 
     database.execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES ('evolution_graph_stamp', "
                      "'integrity-1|1|1|2026-02-01T00:00:00.000Z');");
-    database.rebuildEvolutionRelationships();
+    evolution.rebuildEvolutionRelationships();
     EXPECT_EQ(builder->stamps.size(), 1u);
 
     database.execute("DELETE FROM cards;");
-    EXPECT_EQ(database.evolutionContentStamp(), "integrity-1|0|0|");
+    EXPECT_EQ(EvolutionStore(database).evolutionContentStamp(), "integrity-1|0|0|");
 }
 
 } // namespace

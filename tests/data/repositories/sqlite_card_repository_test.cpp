@@ -1,5 +1,9 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/collection/location_kind.h"
 #include "foundation/errors/app_error.h"
@@ -310,8 +314,8 @@ TEST_F(SQLiteCardRepositoryTest, WithoutAnArtworkServiceWritesStillSignal)
 TEST_F(SQLiteCardRepositoryTest, ReadsReturnWhatTheDatabaseGives)
 {
     PokemonID pokemonID;
-    for (const auto& species : db().allSpecies()) {
-        if (!db().cards(species.id).empty()) {
+    for (const auto& species : CatalogStore(db()).allSpecies()) {
+        if (!CatalogStore(db()).cards(species.id).empty()) {
             pokemonID = species.id;
         }
     }
@@ -329,82 +333,98 @@ TEST_F(SQLiteCardRepositoryTest, ReadsReturnWhatTheDatabaseGives)
         std::function<bool()> nonEmpty;
     };
     const std::vector<Case> cases{
-        {"card", [&] { return repository.card(CardID(Keys::charizard)) == db().cardDetail(CardID(Keys::charizard)); },
+        {"card",
+         [&] {
+             return repository.card(CardID(Keys::charizard)) == CatalogStore(db()).cardDetail(CardID(Keys::charizard));
+         },
          [&] { return repository.card(CardID(Keys::charizard)).has_value(); }},
         {"set cards",
-         [&] { return repository.setBrowseCards(SetID(Keys::baseSet)) == db().setBrowseCards(SetID(Keys::baseSet)); },
+         [&] {
+             return repository.setBrowseCards(SetID(Keys::baseSet)) ==
+                    CatalogStore(db()).setBrowseCards(SetID(Keys::baseSet));
+         },
          [&] { return !repository.setBrowseCards(SetID(Keys::baseSet)).empty(); }},
-        {"series", [&] { return repository.seriesList() == db().allSeries(); },
+        {"series", [&] { return repository.seriesList() == CatalogStore(db()).allSeries(); },
          [&] { return repository.series(SeriesID(Keys::baseSeries)).has_value(); }},
-        {"sets", [&] { return repository.sets(SeriesID(Keys::baseSeries)) == db().sets(SeriesID(Keys::baseSeries)); },
-         [&] { return repository.allSets() == db().allSets() && repository.set(SetID(Keys::jungleSet)); }},
-        {"counts", [&] { return repository.catalogCounts() == db().catalogCounts(); },
+        {"sets",
+         [&] {
+             return repository.sets(SeriesID(Keys::baseSeries)) == CatalogStore(db()).sets(SeriesID(Keys::baseSeries));
+         },
+         [&] {
+             return repository.allSets() == CatalogStore(db()).allSets() && repository.set(SetID(Keys::jungleSet));
+         }},
+        {"counts", [&] { return repository.catalogCounts() == CatalogStore(db()).catalogCounts(); },
          [&] { return repository.catalogCounts().cards > 0; }},
         {"set collection count",
          [&] {
              return repository.setCollectionCount(SetID(Keys::baseSet)) ==
-                    db().setCollectionCount(SetID(Keys::baseSet));
+                    CollectionStore(db()).setCollectionCount(SetID(Keys::baseSet));
          },
          [&] { return repository.setCollectionCount(SetID(Keys::baseSet)).has_value(); }},
         {"set override",
          [&] {
              return repository.setOverride(SetID(Keys::obsidianFlamesSet)) ==
-                    db().setOverride(SetID(Keys::obsidianFlamesSet));
+                    CatalogStore(db()).setOverride(SetID(Keys::obsidianFlamesSet));
          },
          [&] { return repository.setOverride(SetID(Keys::obsidianFlamesSet)).has_value(); }},
         {"species",
          [&] {
-             return repository.allSpecies() == db().allSpecies() &&
-                    repository.species(pokemonID) == db().species(pokemonID);
+             return repository.allSpecies() == CatalogStore(db()).allSpecies() &&
+                    repository.species(pokemonID) == CatalogStore(db()).species(pokemonID);
          },
-         [&] { return repository.cards(pokemonID) == db().cards(pokemonID) && !repository.cards(pokemonID).empty(); }},
-        {"search", [&] { return repository.search(search) == db().searchCards(search); },
+         [&] {
+             return repository.cards(pokemonID) == CatalogStore(db()).cards(pokemonID) &&
+                    !repository.cards(pokemonID).empty();
+         }},
+        {"search", [&] { return repository.search(search) == CatalogStore(db()).searchCards(search); },
          [&] { return !repository.search(search).empty(); }},
         {"catalog search",
          [&] {
-             return repository.searchCatalogCards(search) == db().searchCatalogCards(search) &&
-                    repository.searchCatalogCardsCount(search) == db().searchCatalogCardsCount(search);
+             return repository.searchCatalogCards(search) == CatalogStore(db()).searchCatalogCards(search) &&
+                    repository.searchCatalogCardsCount(search) == CatalogStore(db()).searchCatalogCardsCount(search);
          },
          [&] { return repository.searchCatalogCardsCount(search) > 0; }},
         {"name search",
          [&] {
-             return repository.searchCardsByName(nameSearch) == db().searchCardsByName(nameSearch) &&
-                    repository.searchCardsByNameCount(nameSearch) == db().searchCardsByNameCount(nameSearch);
+             return repository.searchCardsByName(nameSearch) == CatalogStore(db()).searchCardsByName(nameSearch) &&
+                    repository.searchCardsByNameCount(nameSearch) ==
+                        CatalogStore(db()).searchCardsByNameCount(nameSearch);
          },
          [&] { return !repository.searchCardsByName(nameSearch).empty(); }},
         {"taxonomy",
          [&] {
-             return repository.rarities() == db().taxonomyRarities() &&
-                    repository.conditions() == db().taxonomyConditions() &&
-                    repository.gradingCompanies() == db().taxonomyGradingCompanies() &&
-                    repository.marketplaces() == db().taxonomyMarketplaces();
+             return repository.rarities() == SettingsStore(db()).taxonomyRarities() &&
+                    repository.conditions() == SettingsStore(db()).taxonomyConditions() &&
+                    repository.gradingCompanies() == SettingsStore(db()).taxonomyGradingCompanies() &&
+                    repository.marketplaces() == SettingsStore(db()).taxonomyMarketplaces();
          },
          [&] { return !repository.conditions().empty(); }},
-        {"collection snapshot", [&] { return repository.snapshot() == db().collectionSnapshot(); },
+        {"collection snapshot", [&] { return repository.snapshot() == CollectionStore(db()).collectionSnapshot(); },
          [&] { return repository.ownedQuantity(CardID(Keys::charizard)) == 2; }},
         {"collection item",
          [&] {
              return repository.item(CollectionItemID("item-pikachu-1")) ==
-                    db().collectionItemRecord(CollectionItemID("item-pikachu-1"));
+                    CollectionStore(db()).collectionItemRecord(CollectionItemID("item-pikachu-1"));
          },
          [&] { return repository.item(CollectionItemID("item-pikachu-1")).has_value(); }},
         {"browse",
          [&] {
-             return repository.browse(everything) == db().browseCollection(everything, nullptr) &&
-                    repository.browseCount(everything) == db().browseCollectionCount(everything, nullptr);
+             return repository.browse(everything) == CollectionStore(db()).browseCollection(everything, nullptr) &&
+                    repository.browseCount(everything) ==
+                        CollectionStore(db()).browseCollectionCount(everything, nullptr);
          },
          [&] { return repository.browseCount(everything) == 3; }},
         {"collection lists",
          [&] {
-             return repository.typeCounts() == db().collectionTypeCounts() &&
-                    repository.recentlyAdded(10) == db().recentlyAddedCollection(10) &&
-                    repository.languages() == db().collectionLanguages();
+             return repository.typeCounts() == CollectionStore(db()).collectionTypeCounts() &&
+                    repository.recentlyAdded(10) == CollectionStore(db()).recentlyAddedCollection(10) &&
+                    repository.languages() == CollectionStore(db()).collectionLanguages();
          },
          [&] { return repository.recentlyAdded(10).size() == 3; }},
         {"image record",
          [&] {
              return repository.record(ImageID("card.tcgdex.base1-4.image.cardLarge")) ==
-                    db().imageRecord(ImageID("card.tcgdex.base1-4.image.cardLarge"));
+                    SettingsStore(db()).imageRecord(ImageID("card.tcgdex.base1-4.image.cardLarge"));
          },
          [&] { return repository.record(ImageID("card.tcgdex.base1-4.image.cardLarge")).has_value(); }},
     };
@@ -441,7 +461,7 @@ TEST_F(SQLiteCardRepositoryTest, BrowseValuesOnlyForPriceFiltersWithSettingsAndR
     // Every source currency in its fixed order, each as the database reads it.
     std::vector<CurrencyRate> expectedRates;
     for (const auto& source : SQLiteCardRepository::rateSourceCurrencies()) {
-        if (auto rate = db().currencyRate(source, "EUR")) {
+        if (auto rate = PricingStore(db()).currencyRate(source, "EUR")) {
             expectedRates.push_back(*rate);
         }
     }
@@ -500,7 +520,7 @@ TEST_F(SQLiteCardRepositoryTest, DatabaseInformationReadsOneRecordWithDefaults)
                  "('run-2', 'catalog', 'tcgdex', 'failed', '2025-02-02T00:00:00.000Z', '2025-02-02T01:00:00.000Z');");
 
     const auto information = repository.databaseInformation();
-    const auto counts = db().officialCatalogCounts();
+    const auto counts = CatalogStore(db()).officialCatalogCounts();
     EXPECT_EQ(information.catalogCardCount, counts.cards);
     EXPECT_EQ(information.setCount, counts.sets);
     EXPECT_EQ(information.seriesCount, counts.series);

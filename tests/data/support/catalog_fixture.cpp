@@ -1,5 +1,7 @@
 #include "data/support/catalog_fixture.h"
 
+#include "data/stores/catalog/catalog_store.h"
+
 namespace tessavane::testing {
 namespace {
 
@@ -251,7 +253,7 @@ void fillSmallCatalog(SQLiteDatabase& database)
         database.execute(cardRows);
         database.execute(relationshipRows);
     });
-    database.repairEmptyCardsSearchIndex();
+    CatalogStore(database).repairEmptyCardsSearchIndex();
     // The repair also rebuilds evolution links from card facts; the fixture has no Charmeleon card, so the
     // species chain it declares is put back for the tests that read it.
     database.execute("UPDATE pokemon SET evolves_from_id = 'pokemon.national.004' WHERE id = 'pokemon.national.005';"

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/artwork/artwork_prefetch_failure_kind.h"
+#include "domain/models/artwork/catalog_image_download_job.h"
+#include "domain/models/artwork/reference_artwork_rows.h"
+#include "domain/models/artwork/registered_artwork_record.h"
+#include "domain/models/artwork/set_offline_artwork_status.h"
+#include "domain/models/recognition/card_recognition_candidate.h"
+#include "domain/models/recognition/recognition_catalog_row.h"
+#include "domain/models/recognition/recognition_readiness.h"
+#include "domain/models/recognition/stored_image_feature.h"
+#include "domain/models/recognition/visual_index_progress.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tessavane {
+
+class ArtworkStore {
+public:
+    explicit ArtworkStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Artwork registry, offline status and prefetch failures (artwork_store_registry.cpp) ----
+    std::int64_t catalogCardCount();
+    std::int64_t countRegisteredArtworkRecords();
+    std::int64_t countRegisteredArtworkCards();
+    std::int64_t countMissingArtworkCards();
+    bool cardExists(const CardID& id);
+    std::vector<RegisteredArtworkRecord> registeredArtworkRecords(std::int64_t limit, std::int64_t offset);
+    // Cards with a local picture and no current feature print.
+    std::int64_t countCardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version);
+    std::vector<RecognitionCatalogRow> cardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version,
+                                                                std::int64_t limit, std::int64_t offset);
+    // Pairs of a feature row and a local picture of its card that disagree on version, data or checksum.
+    std::int64_t countStaleFeatures(std::string_view algorithm, std::int64_t version);
+    // Clears the local path of small card pictures at the given paths; others are skipped. Returns rows changed.
+    std::int64_t clearCatalogSmallThumbnailPaths(const std::vector<std::string>& relativePaths);
+
+    std::int64_t artworkCount(const SetID& setID);
+    std::int64_t featureCount(const SetID& setID, std::string_view algorithm, std::int64_t version);
+    std::int64_t prefetchFailureCount(const SetID& setID);
+    SetOfflineArtworkStatus offlineArtworkStatus(const SetID& setID, std::string_view algorithm, std::int64_t version);
+    OfflineArtworkCounts offlineArtworkStatus(const std::vector<SetID>& setIDs, std::string_view algorithm,
+                                              std::int64_t version);
+    std::unordered_map<SetID, SetOfflineArtworkStatus> offlineArtworkStatusBySet(std::string_view algorithm,
+                                                                                 std::int64_t version);
+    std::vector<CardID> cardsNeedingFeaturePrefetch(const std::vector<SetID>& setIDs, std::string_view algorithm,
+                                                    std::int64_t version, std::int64_t limit, std::int64_t offset);
+    void clearPrefetchFailure(const CardID& cardID);
+    void recordPrefetchFailure(const CardID& cardID, ArtworkPrefetchFailureKind kind,
+                               const std::optional<std::string>& message);
+
+    // ---- Catalog image download bookkeeping (artwork_store_downloads.cpp) ----
+    // Absent when nothing is stored or the stored text no longer decodes.
+    std::optional<CatalogImageDownloadJob> loadCatalogImageDownloadJob();
+    void saveCatalogImageDownloadJob(const CatalogImageDownloadJob& job);
+    std::vector<CatalogImageDownloadHistoryEntry> loadCatalogImageDownloadHistory();
+    // Keeps the first five entries (the caller passes them newest first).
+    void saveCatalogImageDownloadHistory(const std::vector<CatalogImageDownloadHistoryEntry>& entries);
+    std::vector<CatalogImageDownloadCard> catalogImageDownloadCandidates(const std::vector<SetID>& setIDs,
+                                                                         bool retryFailedOnly, std::int64_t limit,
+                                                                         std::int64_t offset);
+
+    // ---- Image features and recognition runs (artwork_store_features.cpp) ----
+    struct IndexedWholeFeature {
+        CardID cardID;
+        Blob featureData;
+        std::string sourceChecksum;
+
+        friend bool operator==(const IndexedWholeFeature&, const IndexedWholeFeature&) = default;
+    };
+    std::optional<StoredImageFeature> storedFeature(const CardID& cardID, std::string_view algorithm,
+                                                    std::int64_t version);
+    // Inserts, or refreshes the prints, checksum and algorithm of the row with the feature's id.
+    void upsertFeature(const StoredImageFeature& feature);
+    std::vector<IndexedWholeFeature> indexedWholeFeatures(std::string_view algorithm, std::int64_t version,
+                                                          std::int64_t limit, std::int64_t offset);
+    std::int64_t countCardsWithLocalImages();
+    VisualIndexProgress visualIndexProgress(std::string_view algorithm, std::int64_t version);
+    RecognitionReadiness featureCounts();
+    // The run and all its candidates, or nothing.
+    void insertRecognitionRun(const ScanID& scanID, std::string_view version,
+                              const std::optional<std::string>& visualVersion, std::optional<double> confidence,
+                              std::optional<double> margin, const std::optional<std::string>& metricsJSON,
+                              const std::vector<CardRecognitionCandidate>& candidates);
+
+    // ---- Reference artwork (artwork_store_reference.cpp) ----
+    std::vector<ReferenceArtworkSeriesLogoRow> referenceArtworkSeriesLogoRows();
+    std::vector<ReferenceArtworkSetLogoRow> referenceArtworkSetLogoRows();
+    std::vector<ReferenceArtworkSetSymbolRow> referenceArtworkSetSymbolRows();
+    std::unordered_set<std::string> referenceArtworkPermanentFailureKeys();
+    std::int64_t referenceArtworkPermanentFailureCount();
+    void clearReferenceArtworkFailure(std::string_view assetKey);
+    void recordReferenceArtworkFailure(std::string_view assetKey, std::string_view kind, std::string_view entityID,
+                                       std::string_view failureKind, std::string_view message);
+
+private:
+    SQLiteDatabase& m_db;
+    AppLogger m_log{AppLogCategory::database};
+};
+
+} // namespace tessavane

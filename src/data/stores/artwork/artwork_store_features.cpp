@@ -1,0 +1,204 @@
+#include "data/stores/artwork/artwork_store.h"
+#include "data/stores/artwork/feature_print_sql.h"
+#include "foundation/ids/uuid.h"
+#include "foundation/time/iso8601.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tessavane {
+namespace {
+
+constexpr std::string_view legacyFeatureAlgorithm = "vision-featureprint";
+
+StoredImageFeature mapStoredFeature(const SQLiteStatement& row)
+{
+    StoredImageFeature feature;
+    feature.id = row.string(0);
+    if (const auto cardID = row.text(1)) {
+        feature.cardID = CardID(*cardID);
+    }
+    if (const auto imageID = row.text(2)) {
+        feature.imageID = ImageID(*imageID);
+    }
+    feature.algorithm = row.text(3).value_or(std::string(legacyFeatureAlgorithm));
+    feature.version = row.optionalInt64(4).value_or(1);
+    feature.sourceChecksum = row.string(5);
+    feature.perceptualHash = row.text(6);
+    feature.wholeFeature = row.data(7);
+    feature.artworkFeature = row.data(8);
+    feature.headerFeature = row.data(9);
+    feature.footerFeature = row.data(10);
+    feature.symbolFeature = row.data(11);
+    feature.lastGeneratedAt = row.date(12).value_or(std::chrono::system_clock::now());
+    return feature;
+}
+
+std::optional<std::string> idText(const std::optional<CardID>& id)
+{
+    return id ? std::optional(id->rawValue()) : std::nullopt;
+}
+
+std::optional<std::string> idText(const std::optional<ImageID>& id)
+{
+    return id ? std::optional(id->rawValue()) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<StoredImageFeature> ArtworkStore::storedFeature(const CardID& cardID, std::string_view algorithm,
+                                                              std::int64_t version)
+{
+    return m_db.queryOne(
+        "SELECT id, card_id, image_id, COALESCE(feature_algorithm, algorithm_version), feature_version, "
+        "source_image_checksum, perceptual_hash, feature_data, artwork_feature, header_feature, "
+        "footer_feature, set_symbol_feature, last_generated_at FROM image_features f WHERE card_id = ? AND " +
+            FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() + " LIMIT 1;",
+        [&](SQLiteStatement& statement) {
+            statement.bind(cardID.rawValue(), 1);
+            statement.bind(algorithm, 2);
+            statement.bind(algorithm, 3);
+            statement.bind(version, 4);
+        },
+        mapStoredFeature);
+}
+
+void ArtworkStore::upsertFeature(const StoredImageFeature& feature)
+{
+    m_db.run(
+        "INSERT INTO image_features (id, card_id, image_id, algorithm_version, perceptual_hash, feature_print_version, "
+        "feature_data, artwork_feature, header_feature, footer_feature, set_symbol_feature, last_generated_at, "
+        "feature_algorithm, feature_version, source_image_checksum, region) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET "
+        "perceptual_hash = excluded.perceptual_hash, feature_data = excluded.feature_data, "
+        "artwork_feature = excluded.artwork_feature, header_feature = excluded.header_feature, "
+        "footer_feature = excluded.footer_feature, set_symbol_feature = excluded.set_symbol_feature, "
+        "last_generated_at = excluded.last_generated_at, feature_algorithm = excluded.feature_algorithm, "
+        "feature_version = excluded.feature_version, source_image_checksum = excluded.source_image_checksum;",
+        [&](SQLiteStatement& statement) {
+            statement.bind(feature.id, 1);
+            statement.bind(idText(feature.cardID), 2);
+            statement.bind(idText(feature.imageID), 3);
+            statement.bind(feature.algorithm, 4);
+            statement.bind(feature.perceptualHash, 5);
+            statement.bind(std::to_string(feature.version), 6);
+            statement.bind(feature.wholeFeature, 7);
+            statement.bind(feature.artworkFeature, 8);
+            statement.bind(feature.headerFeature, 9);
+            statement.bind(feature.footerFeature, 10);
+            statement.bind(feature.symbolFeature, 11);
+            statement.bind(ISO8601::string(feature.lastGeneratedAt), 12);
+            statement.bind(feature.algorithm, 13);
+            statement.bind(feature.version, 14);
+            statement.bind(feature.sourceChecksum, 15);
+            statement.bind("whole", 16);
+        });
+}
+
+std::vector<ArtworkStore::IndexedWholeFeature> ArtworkStore::indexedWholeFeatures(std::string_view algorithm,
+                                                                                  std::int64_t version,
+                                                                                  std::int64_t limit,
+                                                                                  std::int64_t offset)
+{
+    auto page = m_db.query(
+        "SELECT card_id, feature_data, COALESCE(source_image_checksum, '') FROM image_features f "
+        "WHERE card_id IS NOT NULL AND feature_data IS NOT NULL AND " +
+            FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() +
+            " ORDER BY card_id LIMIT ? OFFSET ?;",
+        [&](SQLiteStatement& statement) {
+            statement.bind(algorithm, 1);
+            statement.bind(algorithm, 2);
+            statement.bind(version, 3);
+            statement.bind(limit, 4);
+            statement.bind(offset, 5);
+        },
+        [](SQLiteStatement& row) {
+            return IndexedWholeFeature{CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2)};
+        });
+    std::erase_if(page, [](const IndexedWholeFeature& feature) {
+        return feature.cardID.rawValue().empty() || feature.featureData.empty();
+    });
+    return page;
+}
+
+std::int64_t ArtworkStore::countCardsWithLocalImages()
+{
+    return m_db.scalarInt("SELECT COUNT(DISTINCT card_id) FROM card_images WHERE card_id IS NOT NULL AND "
+                          "local_relative_path IS NOT NULL;");
+}
+
+VisualIndexProgress ArtworkStore::visualIndexProgress(std::string_view algorithm, std::int64_t version)
+{
+    VisualIndexProgress progress;
+    progress.totalWithLocalImages = countCardsWithLocalImages();
+    progress.indexed = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + FeaturePrintSQL::hasLocalImage("c.id") +
+                                          " AND EXISTS (SELECT 1 FROM image_features f WHERE f.card_id = c.id AND " +
+                                          FeaturePrintSQL::algorithmMatch() + " AND " +
+                                          FeaturePrintSQL::versionMatch() + " AND f.feature_data IS NOT NULL);",
+                                      [&](SQLiteStatement& statement) {
+                                          statement.bind(algorithm, 1);
+                                          statement.bind(algorithm, 2);
+                                          statement.bind(version, 3);
+                                      });
+    progress.pending = std::max<std::int64_t>(0, progress.totalWithLocalImages - progress.indexed);
+    return progress;
+}
+
+RecognitionReadiness ArtworkStore::featureCounts()
+{
+    RecognitionReadiness readiness;
+    readiness.preparedCards = m_db.scalarInt("SELECT COUNT(*) FROM image_features WHERE perceptual_hash IS NOT NULL;");
+    readiness.pendingImages =
+        m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE EXISTS (SELECT 1 FROM card_images i WHERE i.card_id = c.id) "
+                       "AND NOT EXISTS (SELECT 1 FROM image_features f WHERE f.card_id = c.id);");
+    return readiness;
+}
+
+void ArtworkStore::insertRecognitionRun(const ScanID& scanID, std::string_view version,
+                                        const std::optional<std::string>& visualVersion,
+                                        std::optional<double> confidence, std::optional<double> margin,
+                                        const std::optional<std::string>& metricsJSON,
+                                        const std::vector<CardRecognitionCandidate>& candidates)
+{
+    const auto runID = UUID::random().lowercasedString();
+    const auto now = ISO8601::nowString();
+    // A run is logged whole or not at all: a half-written candidate list would misreport the ranking.
+    m_db.transaction([&] {
+        m_db.run(
+            "INSERT INTO recognition_runs (id, scan_id, recognition_version, visual_algorithm_version, confidence, "
+            "candidate_margin, metrics_json, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+            [&](SQLiteStatement& statement) {
+                statement.bind(runID, 1);
+                statement.bind(scanID.rawValue(), 2);
+                statement.bind(version, 3);
+                statement.bind(visualVersion, 4);
+                statement.bind(confidence, 5);
+                statement.bind(margin, 6);
+                statement.bind(metricsJSON, 7);
+                statement.bind(now, 8);
+            });
+        std::int64_t rank = 1;
+        for (const auto& candidate : candidates) {
+            m_db.run("INSERT INTO recognition_run_candidates (run_id, card_id, rank, metadata_score, visual_score, "
+                     "final_score, phash_score, featureprint_score, artwork_score, header_score, footer_score, "
+                     "symbol_score) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+                     [&](SQLiteStatement& statement) {
+                         statement.bind(runID, 1);
+                         statement.bind(candidate.cardID.rawValue(), 2);
+                         statement.bind(rank, 3);
+                         statement.bind(candidate.metadataScore, 4);
+                         statement.bind(candidate.visualScore, 5);
+                         statement.bind(candidate.finalScore, 6);
+                         statement.bind(candidate.perceptualHashScore, 7);
+                         statement.bind(candidate.featurePrintScore, 8);
+                         statement.bind(candidate.artworkRegionScore, 9);
+                         statement.bind(candidate.headerRegionScore, 10);
+                         statement.bind(candidate.footerRegionScore, 11);
+                         statement.bind(candidate.symbolRegionScore, 12);
+                     });
+            ++rank;
+        }
+    });
+}
+
+} // namespace tessavane

@@ -1,0 +1,311 @@
+#include "data/stores/artwork/artwork_store.h"
+#include "data/stores/artwork/feature_print_sql.h"
+#include "foundation/time/iso8601.h"
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+constexpr std::string_view localImageRow = "card_id IS NOT NULL AND local_relative_path IS NOT NULL";
+
+void bindAlgorithm(SQLiteStatement& statement, std::string_view algorithm, std::int64_t version, int first)
+{
+    statement.bind(algorithm, first);
+    statement.bind(algorithm, first + 1);
+    statement.bind(version, first + 2);
+}
+
+std::string placeholders(std::size_t count)
+{
+    std::string text;
+    for (std::size_t index = 0; index < count; ++index) {
+        text += index == 0 ? "?" : ", ?";
+    }
+    return text;
+}
+
+void bindSetIDs(SQLiteStatement& statement, const std::vector<SetID>& setIDs)
+{
+    int index = 1;
+    for (const auto& setID : setIDs) {
+        statement.bind(setID.rawValue(), index++);
+    }
+}
+
+bool isRedundantSmallThumbnailPath(std::string_view path)
+{
+    constexpr std::string_view prefix = "Images/Cards/";
+    constexpr std::string_view suffix = "/small.webp";
+    return path.size() >= prefix.size() + suffix.size() && path.substr(0, prefix.size()) == prefix &&
+           path.substr(path.size() - suffix.size()) == suffix && path.find("..") == std::string_view::npos;
+}
+
+RecognitionCatalogRow mapRecognitionCatalogRow(const SQLiteStatement& row)
+{
+    RecognitionCatalogRow card;
+    card.id = CardID(row.string(0));
+    card.name = row.string(1);
+    card.collectorNumber = row.text(2);
+    card.setTotal = row.optionalInt64(3);
+    card.hp = row.optionalInt64(4);
+    card.regulationCode = row.text(5);
+    card.illustratorName = row.text(6);
+    card.setName = row.string(8);
+    card.seriesName = row.string(9);
+    card.rarityName = row.text(10);
+    card.smallImageURL = row.url(11);
+    card.largeImageURL = row.url(12);
+    card.supertype = row.text(13);
+    return card;
+}
+
+} // namespace
+
+std::int64_t ArtworkStore::catalogCardCount()
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM cards;");
+}
+
+std::int64_t ArtworkStore::countRegisteredArtworkRecords()
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE " + std::string(localImageRow) + ";");
+}
+
+std::int64_t ArtworkStore::countRegisteredArtworkCards()
+{
+    return m_db.scalarInt("SELECT COUNT(DISTINCT card_id) FROM card_images WHERE " + std::string(localImageRow) + ";");
+}
+
+std::int64_t ArtworkStore::countMissingArtworkCards()
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE NOT " + FeaturePrintSQL::hasLocalImage("c.id") + ";");
+}
+
+bool ArtworkStore::cardExists(const CardID& id)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM (SELECT 1 FROM cards WHERE id = ? LIMIT 1);",
+                          [&](SQLiteStatement& statement) { statement.bind(id.rawValue(), 1); }) > 0;
+}
+
+std::vector<RegisteredArtworkRecord> ArtworkStore::registeredArtworkRecords(std::int64_t limit, std::int64_t offset)
+{
+    return m_db.query(
+        "SELECT id, card_id, kind, local_relative_path, checksum_sha256, width, height FROM card_images WHERE " +
+            std::string(localImageRow) + " ORDER BY card_id, kind LIMIT ? OFFSET ?;",
+        [&](SQLiteStatement& statement) {
+            statement.bind(limit, 1);
+            statement.bind(offset, 2);
+        },
+        [](SQLiteStatement& row) {
+            RegisteredArtworkRecord record;
+            record.imageID = ImageID(row.string(0));
+            record.cardID = CardID(row.string(1));
+            // Rows of kinds this build does not know are card pictures all the same.
+            record.kind = imageKindFromString(row.string(2)).value_or(ImageKind::cardSmall);
+            record.localRelativePath = row.string(3);
+            record.checksumSHA256 = row.text(4);
+            record.width = row.optionalInt64(5);
+            record.height = row.optionalInt64(6);
+            return record;
+        });
+}
+
+std::int64_t ArtworkStore::countCardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " +
+                              FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
+                          [&](SQLiteStatement& statement) { bindAlgorithm(statement, algorithm, version, 1); });
+}
+
+std::vector<RecognitionCatalogRow> ArtworkStore::cardsNeedingFeatureIndex(std::string_view algorithm,
+                                                                          std::int64_t version, std::int64_t limit,
+                                                                          std::int64_t offset)
+{
+    const std::string sql =
+        "SELECT c.id, c.name, c.collector_number, c.set_total, c.hp, rm.code, a.name, '', st.name, s.name, r.name, "
+        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1), "
+        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1), c.supertype "
+        "FROM cards c JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id "
+        "LEFT JOIN rarities r ON r.id = c.rarity_id LEFT JOIN artists a ON a.id = c.illustrator_id "
+        "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id WHERE " +
+        FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " + FeaturePrintSQL::hasCurrentFeaturePrint("c.id") +
+        " ORDER BY c.name LIMIT ? OFFSET ?;";
+    return m_db.query(
+        sql,
+        [&](SQLiteStatement& statement) {
+            bindAlgorithm(statement, algorithm, version, 1);
+            statement.bind(limit, 4);
+            statement.bind(offset, 5);
+        },
+        mapRecognitionCatalogRow);
+}
+
+std::int64_t ArtworkStore::countStaleFeatures(std::string_view algorithm, std::int64_t version)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM image_features f JOIN card_images i ON i.card_id = f.card_id AND "
+                          "i.local_relative_path IS NOT NULL WHERE f.card_id IS NOT NULL AND " +
+                              FeaturePrintSQL::algorithmMatch() +
+                              " AND (COALESCE(f.feature_version, 1) != ? OR f.feature_data IS NULL OR "
+                              "COALESCE(f.source_image_checksum, '') != COALESCE(i.checksum_sha256, ''));",
+                          [&](SQLiteStatement& statement) { bindAlgorithm(statement, algorithm, version, 1); });
+}
+
+std::int64_t ArtworkStore::clearCatalogSmallThumbnailPaths(const std::vector<std::string>& relativePaths)
+{
+    if (relativePaths.empty()) {
+        return 0;
+    }
+    return m_db.transaction([&] {
+        const auto now = ISO8601::nowString();
+        std::int64_t changed = 0;
+        for (const auto& path : relativePaths) {
+            if (!isRedundantSmallThumbnailPath(path)) {
+                continue;
+            }
+            m_db.run("UPDATE card_images SET local_relative_path = NULL, updated_at = ? WHERE kind = 'cardSmall' AND "
+                     "local_relative_path = ?;",
+                     [&](SQLiteStatement& statement) {
+                         statement.bind(now, 1);
+                         statement.bind(path, 2);
+                     });
+            changed += m_db.scalarInt("SELECT changes();");
+        }
+        return changed;
+    });
+}
+
+// ---- Offline artwork status and prefetch failures ----
+
+std::int64_t ArtworkStore::artworkCount(const SetID& setID)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE c.set_id = ? AND " +
+                              FeaturePrintSQL::hasLocalImage("c.id") + ";",
+                          [&](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); });
+}
+
+std::int64_t ArtworkStore::featureCount(const SetID& setID, std::string_view algorithm, std::int64_t version)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE c.set_id = ? AND " +
+                              FeaturePrintSQL::hasLocalImage("c.id") + " AND " +
+                              FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
+                          [&](SQLiteStatement& statement) {
+                              statement.bind(setID.rawValue(), 1);
+                              bindAlgorithm(statement, algorithm, version, 2);
+                          });
+}
+
+std::int64_t ArtworkStore::prefetchFailureCount(const SetID& setID)
+{
+    return m_db.scalarInt(
+        "SELECT COUNT(*) FROM artwork_prefetch_failures pf JOIN cards c ON c.id = pf.card_id WHERE c.set_id = ?;",
+        [&](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); });
+}
+
+SetOfflineArtworkStatus ArtworkStore::offlineArtworkStatus(const SetID& setID, std::string_view algorithm,
+                                                           std::int64_t version)
+{
+    SetOfflineArtworkStatus status;
+    status.setID = setID;
+    status.cardCount = m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE set_id = ?;",
+                                      [&](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); });
+    status.artworkCached = artworkCount(setID);
+    status.featuresReady = featureCount(setID, algorithm, version);
+    status.downloadFailures = prefetchFailureCount(setID);
+    return status;
+}
+
+OfflineArtworkCounts ArtworkStore::offlineArtworkStatus(const std::vector<SetID>& setIDs, std::string_view algorithm,
+                                                        std::int64_t version)
+{
+    if (setIDs.empty()) {
+        return {};
+    }
+    const auto n = static_cast<int>(setIDs.size());
+    const auto inList = "c.set_id IN (" + placeholders(setIDs.size()) + ")";
+    const auto bindSets = [&](SQLiteStatement& statement) { bindSetIDs(statement, setIDs); };
+    OfflineArtworkCounts counts;
+    counts.cardCount = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + inList + ";", bindSets);
+    counts.artworkCached = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + inList + " AND " +
+                                              FeaturePrintSQL::hasLocalImage("c.id") + ";",
+                                          bindSets);
+    counts.featuresReady = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + inList + " AND " +
+                                              FeaturePrintSQL::hasLocalImage("c.id") + " AND " +
+                                              FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
+                                          [&](SQLiteStatement& statement) {
+                                              bindSetIDs(statement, setIDs);
+                                              bindAlgorithm(statement, algorithm, version, n + 1);
+                                          });
+    counts.downloadFailures = m_db.scalarInt(
+        "SELECT COUNT(*) FROM artwork_prefetch_failures pf JOIN cards c ON c.id = pf.card_id WHERE " + inList + ";",
+        bindSets);
+    return counts;
+}
+
+std::unordered_map<SetID, SetOfflineArtworkStatus> ArtworkStore::offlineArtworkStatusBySet(std::string_view algorithm,
+                                                                                           std::int64_t version)
+{
+    const auto rows = m_db.query(
+        "SELECT c.set_id, COUNT(*) AS card_count, SUM(CASE WHEN " + FeaturePrintSQL::hasLocalImage("c.id") +
+            " THEN 1 ELSE 0 END) AS artwork_count, SUM(CASE WHEN " + FeaturePrintSQL::hasCurrentFeaturePrint("c.id") +
+            " THEN 1 ELSE 0 END) AS feature_count, (SELECT COUNT(*) FROM artwork_prefetch_failures pf JOIN cards fc "
+            "ON fc.id = pf.card_id WHERE fc.set_id = c.set_id) AS failure_count FROM cards c GROUP BY c.set_id;",
+        [&](SQLiteStatement& statement) { bindAlgorithm(statement, algorithm, version, 1); },
+        [](SQLiteStatement& row) {
+            SetOfflineArtworkStatus status;
+            status.setID = SetID(row.string(0));
+            status.cardCount = row.int64(1);
+            status.artworkCached = row.int64(2);
+            status.featuresReady = row.int64(3);
+            status.downloadFailures = row.int64(4);
+            return status;
+        });
+    std::unordered_map<SetID, SetOfflineArtworkStatus> bySet;
+    for (const auto& status : rows) {
+        bySet.emplace(status.setID, status);
+    }
+    return bySet;
+}
+
+std::vector<CardID> ArtworkStore::cardsNeedingFeaturePrefetch(const std::vector<SetID>& setIDs,
+                                                              std::string_view algorithm, std::int64_t version,
+                                                              std::int64_t limit, std::int64_t offset)
+{
+    if (setIDs.empty()) {
+        return {};
+    }
+    const auto n = static_cast<int>(setIDs.size());
+    return m_db.query(
+        "SELECT c.id FROM cards c WHERE c.set_id IN (" + placeholders(setIDs.size()) + ") AND " +
+            FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " + FeaturePrintSQL::hasCurrentFeaturePrint("c.id") +
+            " ORDER BY c.set_id, CAST(c.collector_number AS TEXT), c.id LIMIT ? OFFSET ?;",
+        [&](SQLiteStatement& statement) {
+            bindSetIDs(statement, setIDs);
+            bindAlgorithm(statement, algorithm, version, n + 1);
+            statement.bind(limit, n + 4);
+            statement.bind(offset, n + 5);
+        },
+        [](SQLiteStatement& row) { return CardID(row.string(0)); });
+}
+
+void ArtworkStore::clearPrefetchFailure(const CardID& cardID)
+{
+    m_db.run("DELETE FROM artwork_prefetch_failures WHERE card_id = ?;",
+             [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
+}
+
+void ArtworkStore::recordPrefetchFailure(const CardID& cardID, ArtworkPrefetchFailureKind kind,
+                                         const std::optional<std::string>& message)
+{
+    m_db.run("INSERT INTO artwork_prefetch_failures (card_id, failure_kind, message, failed_at) VALUES (?, ?, ?, ?) "
+             "ON CONFLICT(card_id) DO UPDATE SET failure_kind = excluded.failure_kind, message = excluded.message, "
+             "failed_at = excluded.failed_at;",
+             [&](SQLiteStatement& statement) {
+                 statement.bind(cardID.rawValue(), 1);
+                 statement.bind(toString(kind), 2);
+                 statement.bind(message, 3);
+                 statement.bind(ISO8601::nowString(), 4);
+             });
+}
+
+} // namespace tessavane

@@ -1,0 +1,304 @@
+#include "data/stores/audits/audit_store.h"
+
+#include "data/stores/collection/collection_store.h"
+#include "domain/models/collection/collection_location.h"
+#include "foundation/time/iso8601.h"
+
+#include <chrono>
+#include <string>
+
+namespace tessavane {
+
+namespace {
+
+constexpr const char* sessionColumns =
+    "SELECT id, location_id, mode, status, started_at, completed_at, paused_at,\n"
+    "expected_count, verified_count, missing_count, unexpected_count, needs_review_count,\n"
+    "location_revision, notes\n";
+
+constexpr const char* openIssueFilter =
+    "WHERE o.resolved_at IS NULL\n"
+    "AND o.result IN ('missing', 'wrongCard', 'unexpected', 'needsReview', 'notOwned', 'wrongLocation', "
+    "'unidentified')\n"
+    "AND s.status != 'discarded'\n";
+
+Timestamp requiredTime(const SQLiteStatement& row, int column)
+{
+    return row.date(column).value_or(std::chrono::system_clock::now());
+}
+
+template <typename ID> std::optional<ID> optionalID(const SQLiteStatement& row, int column)
+{
+    if (const auto value = row.text(column)) {
+        return ID(*value);
+    }
+    return std::nullopt;
+}
+
+AuditSession mapSession(const SQLiteStatement& row)
+{
+    AuditSession session;
+    session.id = AuditSessionID(row.text(0).value_or(""));
+    session.locationID = optionalID<LocationID>(row, 1);
+    session.mode = auditModeFromString(row.text(2).value_or("")).value_or(AuditMode::location);
+    session.status = auditSessionStatusFromString(row.text(3).value_or("")).value_or(AuditSessionStatus::inProgress);
+    session.startedAt = requiredTime(row, 4);
+    session.completedAt = row.date(5);
+    session.pausedAt = row.date(6);
+    session.expectedCount = row.optionalInt64(7).value_or(0);
+    session.verifiedCount = row.optionalInt64(8).value_or(0);
+    session.missingCount = row.optionalInt64(9).value_or(0);
+    session.unexpectedCount = row.optionalInt64(10).value_or(0);
+    session.needsReviewCount = row.optionalInt64(11).value_or(0);
+    session.locationRevision = row.text(12);
+    session.notes = row.text(13);
+    return session;
+}
+
+// Columns 0-14 of the observation column list.
+AuditObservation mapObservation(const SQLiteStatement& row)
+{
+    AuditObservation observation;
+    observation.id = AuditObservationID(row.text(0).value_or(""));
+    observation.sessionID = AuditSessionID(row.text(1).value_or(""));
+    observation.expectedItemID = optionalID<AuditExpectedItemID>(row, 2);
+    observation.collectionItemID = optionalID<CollectionItemID>(row, 3);
+    observation.expectedLocationID = optionalID<LocationID>(row, 4);
+    observation.observedCardID = optionalID<CardID>(row, 5);
+    observation.observedVariantID = optionalID<CardVariantID>(row, 6);
+    observation.observedLocationID = optionalID<LocationID>(row, 7);
+    observation.slotIdentifier = row.text(8);
+    observation.result =
+        auditObservationResultFromString(row.text(9).value_or("")).value_or(AuditObservationResult::needsReview);
+    observation.recognitionConfidence = row.optionalDouble(10);
+    observation.scanID = optionalID<ScanID>(row, 11);
+    observation.notes = row.text(12);
+    observation.createdAt = requiredTime(row, 13);
+    observation.resolvedAt = row.date(14);
+    return observation;
+}
+
+std::string observationColumns(const std::string& prefix)
+{
+    std::string columns;
+    for (const char* name : {"id", "audit_session_id", "expected_item_id", "collection_item_id", "expected_location_id",
+                             "observed_card_id", "observed_variant_id", "observed_location_id", "slot_identifier",
+                             "result", "recognition_confidence", "scan_id", "notes", "created_at", "resolved_at"}) {
+        columns += columns.empty() ? "" : ", ";
+        columns += prefix + name;
+    }
+    return columns;
+}
+
+AuditExportRow mapExportRow(const SQLiteStatement& row)
+{
+    return AuditExportRow{
+        .locationName = row.text(0).value_or(""),
+        .slot = row.text(1).value_or(""),
+        .expectedCard = row.text(2).value_or(""),
+        .observedCard = row.text(3).value_or(""),
+        .result = row.text(4).value_or(""),
+        .resolution = row.text(5).value_or(""),
+        .date = row.text(6).value_or(""),
+    };
+}
+
+} // namespace
+
+std::optional<AuditSession> AuditStore::auditSession(const AuditSessionID& id)
+{
+    return m_db.queryOne(
+        std::string(sessionColumns) + "FROM audit_sessions WHERE id = ?;",
+        [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); }, mapSession);
+}
+
+std::optional<AuditSession> AuditStore::latestAuditSession(const LocationID& locationID)
+{
+    return m_db.queryOne(
+        std::string(sessionColumns) + "FROM audit_sessions\nWHERE location_id = ? AND status != 'discarded'\n"
+                                      "ORDER BY started_at DESC LIMIT 1;",
+        [&](SQLiteStatement& s) { s.bind(locationID.rawValue(), 1); }, mapSession);
+}
+
+std::vector<AuditObservation> AuditStore::auditObservations(const AuditSessionID& sessionID)
+{
+    return m_db.query(
+        "SELECT " + observationColumns("") +
+            "\nFROM audit_observations WHERE audit_session_id = ? ORDER BY created_at;",
+        [&](SQLiteStatement& s) { s.bind(sessionID.rawValue(), 1); }, mapObservation);
+}
+
+std::vector<AuditIssue> AuditStore::unresolvedAuditIssues()
+{
+    return m_db.query("SELECT " + observationColumns("o.") +
+                          ",\ne.card_name, oc.name, loc.name, s.started_at\n"
+                          "FROM audit_observations o\n"
+                          "JOIN audit_sessions s ON s.id = o.audit_session_id\n"
+                          "LEFT JOIN audit_expected_items e ON e.id = o.expected_item_id\n"
+                          "LEFT JOIN cards oc ON oc.id = o.observed_card_id\n"
+                          "LEFT JOIN collection_locations loc ON loc.id = o.expected_location_id\n" +
+                          openIssueFilter + "ORDER BY o.created_at DESC;",
+                      {}, [](SQLiteStatement& row) {
+                          return AuditIssue{
+                              .observation = mapObservation(row),
+                              .expectedName = row.text(15),
+                              .observedName = row.text(16),
+                              .locationName = row.text(17),
+                              .sessionStartedAt = requiredTime(row, 18),
+                          };
+                      });
+}
+
+std::int64_t AuditStore::unresolvedAuditIssueCount()
+{
+    return m_db.scalarInt(std::string("SELECT COUNT(*) FROM audit_observations o\n"
+                                      "JOIN audit_sessions s ON s.id = o.audit_session_id\n") +
+                          openIssueFilter + ";");
+}
+
+void AuditStore::refreshAuditCounts(const AuditSessionID& sessionID)
+{
+    const auto bindSession = [&](SQLiteStatement& s) { s.bind(sessionID.rawValue(), 1); };
+    const auto verified =
+        m_db.scalarInt("SELECT COUNT(DISTINCT COALESCE(collection_item_id, id)) FROM audit_observations\n"
+                       "WHERE audit_session_id = ? AND result = 'verified';",
+                       bindSession);
+    const auto missing = m_db.scalarInt(
+        "SELECT COUNT(*) FROM audit_observations WHERE audit_session_id = ? AND result = 'missing';", bindSession);
+    const auto unexpected = m_db.scalarInt("SELECT COUNT(*) FROM audit_observations\n"
+                                           "WHERE audit_session_id = ? AND result IN ('unexpected', 'notOwned');",
+                                           bindSession);
+    const auto needsReview =
+        m_db.scalarInt("SELECT COUNT(*) FROM audit_observations\nWHERE audit_session_id = ? AND resolved_at IS NULL\n"
+                       "AND result IN ('needsReview', 'wrongCard', 'wrongLocation', 'possibleMatch', 'unidentified');",
+                       bindSession);
+    m_db.run(
+        "UPDATE audit_sessions SET\nverified_count = ?, missing_count = ?, unexpected_count = ?, needs_review_count = "
+        "?\n"
+        "WHERE id = ?;",
+        [&](SQLiteStatement& s) {
+            s.bind(verified, 1);
+            s.bind(missing, 2);
+            s.bind(unexpected, 3);
+            s.bind(needsReview, 4);
+            s.bind(sessionID.rawValue(), 5);
+        });
+}
+
+void AuditStore::applyAuditResolutionEffect(const AuditResolution& resolution)
+{
+    if (!resolution.collectionItemID) {
+        return;
+    }
+    const auto& itemID = *resolution.collectionItemID;
+    switch (resolution.kind) {
+    case AuditResolutionKind::movedToCorrectLocation:
+        if (const auto session = auditSession(resolution.sessionID)) {
+            const auto target = resolution.targetLocationID ? resolution.targetLocationID : session->locationID;
+            CollectionStore(m_db).moveCollectionItem(itemID, target, std::nullopt, std::nullopt,
+                                                     CollectionActivitySource::audit);
+        }
+        break;
+    case AuditResolutionKind::ownershipRemoved:
+        CollectionStore(m_db).deleteCollectionItem(itemID, true, CollectionActivitySource::audit);
+        break;
+    case AuditResolutionKind::quantityUpdated:
+        if (resolution.targetQuantity) {
+            const auto current = m_db.scalarInt("SELECT quantity FROM collection_items WHERE id = ?;",
+                                                [&](SQLiteStatement& s) { s.bind(itemID.rawValue(), 1); });
+            if (current != *resolution.targetQuantity) {
+                CollectionStore(m_db).incrementCollectionQuantity(itemID, *resolution.targetQuantity - current,
+                                                                  CollectionActivitySource::audit, true);
+            }
+        }
+        break;
+    case AuditResolutionKind::movedToUnknown:
+        CollectionStore(m_db).moveCollectionItem(itemID, CollectionLocation::unknownID, std::nullopt, std::nullopt,
+                                                 CollectionActivitySource::audit);
+        break;
+    case AuditResolutionKind::cardFound:
+    case AuditResolutionKind::newCardAdded:
+    case AuditResolutionKind::wrongCardCorrected:
+    case AuditResolutionKind::ignored:
+    case AuditResolutionKind::keepOwnership:
+    case AuditResolutionKind::keepQuantity:
+        break;
+    }
+}
+
+void AuditStore::resolveAudit(const AuditResolution& resolution)
+{
+    const auto lock = m_db.exclusiveAccess();
+    // The effect and its record commit together: a failed recording never leaves a copy moved or removed by a
+    // resolution that was not stored.
+    m_db.transaction([&] {
+        applyAuditResolutionEffect(resolution);
+        const auto createdAt = ISO8601::string(resolution.createdAt);
+        m_db.run(
+            "INSERT INTO audit_resolutions (\n"
+            "id, audit_session_id, observation_id, expected_item_id, kind, collection_item_id, notes, created_at\n"
+            ") VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+            [&](SQLiteStatement& s) {
+                s.bind(resolution.id.rawValue(), 1);
+                s.bind(resolution.sessionID.rawValue(), 2);
+                s.bind(resolution.observationID ? std::optional(resolution.observationID->rawValue()) : std::nullopt,
+                       3);
+                s.bind(resolution.expectedItemID ? std::optional(resolution.expectedItemID->rawValue()) : std::nullopt,
+                       4);
+                s.bind(toString(resolution.kind), 5);
+                s.bind(resolution.collectionItemID ? std::optional(resolution.collectionItemID->rawValue())
+                                                   : std::nullopt,
+                       6);
+                s.bind(resolution.notes, 7);
+                s.bind(createdAt, 8);
+            });
+        if (resolution.observationID) {
+            m_db.run("UPDATE audit_observations SET resolved_at = ? WHERE id = ?;", [&](SQLiteStatement& s) {
+                s.bind(createdAt, 1);
+                s.bind(resolution.observationID->rawValue(), 2);
+            });
+        }
+        refreshAuditCounts(resolution.sessionID);
+    });
+}
+
+std::vector<AuditExportRow> AuditStore::auditExportRows(const AuditSessionID& sessionID)
+{
+    return m_db.query(
+        "SELECT COALESCE(loc.name, ''), COALESCE(o.slot_identifier, ''),\n"
+        "COALESCE(e.card_name, ''), COALESCE(c.name, ''), o.result,\n"
+        "COALESCE(r.kind, ''), o.created_at\n"
+        "FROM audit_observations o\n"
+        "LEFT JOIN audit_expected_items e ON e.id = o.expected_item_id\n"
+        "LEFT JOIN cards c ON c.id = o.observed_card_id\n"
+        "LEFT JOIN collection_locations loc ON loc.id = o.expected_location_id\n"
+        "LEFT JOIN audit_resolutions r ON r.observation_id = o.id\n"
+        "WHERE o.audit_session_id = ?\n"
+        "ORDER BY o.created_at;",
+        [&](SQLiteStatement& s) { s.bind(sessionID.rawValue(), 1); }, mapExportRow);
+}
+
+std::vector<AuditExportRow> AuditStore::auditChecklistRows(const LocationID& locationID)
+{
+    return m_db.query(
+        "SELECT COALESCE(loc.name, ''), "
+        "CASE WHEN ci.page IS NOT NULL THEN 'p' || ci.page || 's' || COALESCE(ci.slot, 0) "
+        "ELSE COALESCE(CAST(ci.slot AS TEXT), '') END,\n"
+        "c.name, '', 'expected', '', ''\n"
+        "FROM collection_items ci\n"
+        "JOIN cards c ON c.id = ci.card_id\n"
+        "LEFT JOIN collection_locations loc ON loc.id = ci.location_id\n"
+        "WHERE ci.location_id = ?\n"
+        "ORDER BY ci.page, ci.slot, c.name;",
+        [&](SQLiteStatement& s) { s.bind(locationID.rawValue(), 1); },
+        [](SQLiteStatement& row) {
+            AuditExportRow exportRow;
+            exportRow.locationName = row.text(0).value_or("");
+            exportRow.slot = row.text(1).value_or("");
+            exportRow.expectedCard = row.text(2).value_or("");
+            exportRow.result = std::string(AuditExportRow::checklistResult);
+            return exportRow;
+        });
+}
+
+} // namespace tessavane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/audit/audit_records.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tessavane {
+
+class AuditStore {
+public:
+    explicit AuditStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Inventory audits (audit_store.cpp) ----
+    std::optional<AuditSession> auditSession(const AuditSessionID& id);
+    // The newest session of the location that is not discarded.
+    std::optional<AuditSession> latestAuditSession(const LocationID& locationID);
+    // Oldest first.
+    std::vector<AuditObservation> auditObservations(const AuditSessionID& sessionID);
+    // Unresolved issue results of sessions not discarded, newest first, with the names a screen shows.
+    std::vector<AuditIssue> unresolvedAuditIssues();
+    std::int64_t unresolvedAuditIssueCount();
+    // Applies the effect on the named copy (move, removal or recount, source "audit"), stores the resolution,
+    // resolves its observation and recounts the session, all in one write transaction (joining an open one).
+    void resolveAudit(const AuditResolution& resolution);
+    std::vector<AuditExportRow> auditExportRows(const AuditSessionID& sessionID);
+    // The copies stored directly at the location, by page, slot, then card name.
+    std::vector<AuditExportRow> auditChecklistRows(const LocationID& locationID);
+
+private:
+    void refreshAuditCounts(const AuditSessionID& sessionID);
+    void applyAuditResolutionEffect(const AuditResolution& resolution);
+
+    SQLiteDatabase& m_db;
+    AppLogger m_log{AppLogCategory::database};
+};
+
+} // namespace tessavane

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/catalog/catalog_counts.h"
+#include "domain/models/catalog_sync/sync_kind.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+class EvolutionStore;
+
+struct CatalogCardDetail;
+struct CatalogCardSummary;
+struct CatalogNameSearchQuery;
+struct ExpansionSet;
+struct PokemonSpecies;
+struct SearchQuery;
+struct Series;
+struct CatalogIngestCard;
+struct CatalogIngestSeries;
+struct CatalogIngestSet;
+struct CatalogIntegrityReport;
+struct CatalogManifest;
+struct CatalogSeriesReconcileResult;
+struct CatalogSyncPersistentState;
+struct CatalogUpdatePersistentJob;
+struct SetOverrideRecord;
+
+class CatalogStore {
+public:
+    explicit CatalogStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Catalog counts, series, set and species reads (catalog_store_reads.cpp) ----
+    CatalogCounts catalogCounts();
+    // Without the rows of the provider "user".
+    CatalogCounts officialCatalogCounts();
+    std::vector<Series> allSeries();
+    std::optional<Series> series(const SeriesID& id);
+    // The sets whose effective series (the override's first) is this one.
+    std::vector<ExpansionSet> sets(const SeriesID& seriesID);
+    std::vector<ExpansionSet> allSets();
+    std::optional<ExpansionSet> set(const SetID& id);
+    std::vector<PokemonSpecies> allSpecies();
+    std::optional<PokemonSpecies> species(const PokemonID& id);
+    // The cards that show the species, oldest set first, then by collector number.
+    std::vector<CatalogCardSummary> cards(const PokemonID& pokemonID);
+    std::optional<Timestamp> lastSyncDate(SyncKind kind);
+
+    // ---- Catalog card full-text search (catalog_store_card_search.cpp) ----
+    // Quoted prefix terms joined with AND, so no search text can reach FTS5 syntax; none when no word is usable.
+    static std::optional<std::string> ftsMatch(std::string_view text);
+    // Ranked by full-text relevance with every filter of the query.
+    std::vector<CatalogCardSummary> searchCards(const SearchQuery& query);
+    // Name, printed name or number by substring, or any indexed field; ownership, series and set filters only.
+    std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query);
+    std::int64_t searchCatalogCardsCount(const SearchQuery& query);
+
+    // ---- Card name search (catalog_store_name_search.cpp) ----
+    // Punctuation- and accent-insensitive name match; hints reorder, never filter. HP and types filled in.
+    std::vector<CatalogCardSummary> searchCardsByName(const CatalogNameSearchQuery& query);
+    std::int64_t searchCardsByNameCount(const CatalogNameSearchQuery& query);
+
+    // ---- Set card list (catalog_store_set_cards.cpp) ----
+    // In collector-number order, with HP, rarity order, types and foil types.
+    std::vector<CatalogCardSummary> setBrowseCards(const SetID& setID);
+
+    // ---- Card detail (catalog_store_card_detail.cpp) ----
+    // Absent for an unknown card, or one whose set or effective series row is missing.
+    std::optional<CatalogCardDetail> cardDetail(const CardID& id);
+
+    // ---- Catalog identifiers, series and set upsert (catalog_store_upsert.cpp) ----
+    // Keys are built from the provider and its identifier; stored identifiers keep their "/".
+    SeriesID upsertSeries(const CatalogIngestSeries& series, std::string_view provider);
+    // Every column but the key and provider identifiers takes the new value, absent ones included.
+    SetID upsertSet(const CatalogIngestSet& set, const SeriesID& seriesID, std::string_view provider);
+    std::optional<SeriesID> existingSeriesID(std::string_view provider, std::string_view providerSeriesID);
+
+    // ---- Card upsert (catalog_store_card_upsert.cpp) ----
+    // Writes the card with its lookup rows, relationships, artwork, variants and gameplay identity; opens no
+    // transaction. Values the record lacks keep what is stored (a missing language included).
+    CardID upsertCard(const CatalogIngestCard& card, const SetID& setID, std::string_view provider,
+                      std::optional<std::int64_t> officialCardCount, bool reindex);
+    // The same write, reindexed, in its own transaction unless one is open.
+    CardID upsertCardAtomically(const CatalogIngestCard& card, const SetID& setID, std::string_view provider);
+    // A card whose set or series is missing ends up without an index row.
+    void reindexCard(const CardID& cardID);
+    void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
+                                 const std::optional<std::string>& printedName,
+                                 const std::optional<std::string>& rawJSON);
+
+    // ---- Card relationships and energy types (catalog_store_relationships.cpp) ----
+    // ---- Search index repair (catalog_store_search_index_repair.cpp) ----
+    // Rebuilds cards_fts, then the evolution links, when the catalog has cards and the index has none.
+    void repairEmptyCardsSearchIndex();
+    // The same, with the links rebuilt through the given store (and its builder).
+    void repairEmptyCardsSearchIndex(EvolutionStore& evolution);
+    void repairEmptyCardsSearchIndexIfPresent();
+
+    // ---- Catalog update job (catalog_store_update_job.cpp) ----
+    // Absent when nothing is stored or the stored text no longer decodes.
+    std::optional<CatalogUpdatePersistentJob> loadCatalogUpdateJob();
+    void saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job);
+    // At launch: catalog runs and the job still marked running were cut short, so they become failed.
+    void failStaleCatalogSyncRuns();
+
+    // ---- Catalog integrity and series reconciliation (catalog_store_integrity.cpp) ----
+    CatalogIntegrityReport catalogIntegrityReport();
+    // Moves sets filed under fragment series back to their series and prunes series nothing references;
+    // rows of the provider "user" are never touched. Opens no transaction.
+    CatalogSeriesReconcileResult reconcileFragmentedSeries();
+
+    // ---- Set overrides (catalog_store_set_overrides.cpp) ----
+    std::optional<SetOverrideRecord> setOverride(const SetID& id);
+    // Replaces every value of an existing override; blank texts are stored as NULL.
+    void saveSetOverride(const SetOverrideRecord& record);
+    void deleteSetOverride(const SetID& id);
+
+    // ---- Catalog manifest and sync metadata (catalog_store_manifest.cpp) ----
+    // SHA-256 over the official catalog's counts and high-water marks; the user's own rows do not count.
+    std::string catalogContentFingerprint();
+    CatalogManifest currentCatalogManifest(std::string_view source);
+    void applyCatalogSnapshotMetadata(const CatalogManifest& manifest, bool includingSource);
+    void markMacCatalogSync(Timestamp at);
+    // A missing or damaged stored state reads as idle.
+    CatalogSyncPersistentState loadCatalogSyncPersistentState();
+    void saveCatalogSyncPersistentState(const CatalogSyncPersistentState& state);
+    void commitSuccessfulCatalogNetworkSync(const CatalogManifest& manifest, Timestamp syncedAt,
+                                            const std::optional<std::string>& macName);
+
+private:
+    // Steps of the card writes: they run inside whatever transaction the card write runs in.
+    void replaceCardRelationships(const CardID& cardID, const CatalogIngestCard& card, std::string_view provider);
+    void replaceCardTypes(const CardID& cardID, const std::vector<std::string>& types, std::string_view provider);
+
+    SQLiteDatabase& m_db;
+    AppLogger m_log{AppLogCategory::database};
+};
+
+} // namespace tessavane

@@ -1,0 +1,243 @@
+#include "data/stores/catalog/catalog_row_maps.h"
+#include "data/stores/catalog/catalog_search_sql.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "domain/models/catalog/search_query.h"
+#include "domain/models/catalog/tcg_type_normalization.h"
+#include "foundation/text/character_count.h"
+#include "foundation/text/regular_expression.h"
+#include "foundation/text/text_folding.h"
+
+#include <array>
+
+namespace tessavane {
+namespace {
+
+constexpr std::size_t maximumMatchTerms = 8;
+constexpr std::array<std::string_view, 4> operatorWords{"AND", "OR", "NOT", "NEAR"};
+constexpr std::string_view ftsSubquery = "c.id IN (SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?)";
+
+// Marks count as word characters, so a decomposed accent never splits a word.
+const RegularExpression& wordSeparators()
+{
+    static const RegularExpression separators("[^\\p{L}\\p{M}\\p{N}]+");
+    return separators;
+}
+
+bool isOperatorWord(std::string_view piece)
+{
+    const auto upper = [&] {
+        std::string text(piece);
+        for (char& character : text) {
+            if (character >= 'a' && character <= 'z') {
+                character = static_cast<char>(character - 'a' + 'A');
+            }
+        }
+        return text;
+    }();
+    for (const auto word : operatorWords) {
+        if (upper == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> usableTerms(std::string_view text)
+{
+    const auto spaced = wordSeparators().replacingAll(text, " ");
+    std::vector<std::string> terms;
+    std::size_t start = 0;
+    while (start <= spaced.size() && terms.size() < maximumMatchTerms) {
+        auto end = spaced.find(' ', start);
+        if (end == std::string::npos) {
+            end = spaced.size();
+        }
+        const auto piece = Text::trimmed(std::string_view(spaced).substr(start, end - start));
+        if (Text::characterCount(piece) >= 2 && !isOperatorWord(piece)) {
+            terms.push_back(piece);
+        }
+        start = end + 1;
+    }
+    return terms;
+}
+
+std::string quotedPrefixTerm(std::string_view term)
+{
+    std::string quoted = "\"";
+    for (const char character : term) {
+        if (character == '"') {
+            quoted += '"';
+        }
+        quoted += character;
+    }
+    return quoted + "\"*";
+}
+
+void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, bool includeOwnership, bool includeTaxonomy)
+{
+    const auto isSet = [](const std::optional<bool>& flag) { return flag.value_or(false); };
+    if (includeOwnership) {
+        if (isSet(query.ownedOnly)) {
+            sql.append(" AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id)");
+        }
+        if (isSet(query.missingOnly)) {
+            sql.append(" AND NOT EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id)");
+        }
+        if (isSet(query.wishlistOnly)) {
+            sql.append(" AND EXISTS (SELECT 1 FROM wishlist_items wi WHERE wi.card_id = c.id)");
+        }
+        if (isSet(query.duplicateOnly)) {
+            sql.append(
+                " AND (SELECT COALESCE(SUM(ci.quantity), 0) FROM collection_items ci WHERE ci.card_id = c.id) > 1");
+        }
+        if (isSet(query.forTradeOnly)) {
+            sql.append(
+                " AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id AND ci.is_for_trade = 1)");
+        }
+        if (isSet(query.forSaleOnly)) {
+            sql.append(
+                " AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id AND ci.is_for_sale = 1)");
+        }
+    }
+    if (query.seriesID) {
+        sql.append(" AND COALESCE(ov.series_id, st.series_id) = ?");
+        sql.bindText(query.seriesID->rawValue());
+    }
+    if (query.setID) {
+        sql.append(" AND c.set_id = ?");
+        sql.bindText(query.setID->rawValue());
+    }
+    if (!includeTaxonomy) {
+        return;
+    }
+    if (query.rarityID) {
+        sql.append(" AND c.rarity_id = ?");
+        sql.bindText(query.rarityID->rawValue());
+    }
+    if (query.artistID) {
+        sql.append(" AND c.illustrator_id = ?");
+        sql.bindText(query.artistID->rawValue());
+    }
+    if (query.tcgTypeID) {
+        sql.append(" AND EXISTS (SELECT 1 FROM card_types ct WHERE ct.card_id = c.id AND ct.tcg_type_id = ?)");
+        sql.bindText(query.tcgTypeID->rawValue());
+    }
+    if (query.pokemonType && !query.typeTokenExpandsResults) {
+        sql.append(" AND " + TCGTypeNormalization::membershipSQL("c.id"));
+        const std::string code(toString(*query.pokemonType));
+        sql.bindText(code);
+        sql.bindText(code);
+    }
+    if (query.pokemonID) {
+        sql.append(" AND EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id AND cp.pokemon_id = ?)");
+        sql.bindText(query.pokemonID->rawValue());
+    }
+    if (query.regulationMarkID) {
+        sql.append(" AND c.regulation_mark_id = ?");
+        sql.bindText(query.regulationMarkID->rawValue());
+    }
+    if (query.supertype) {
+        sql.append(" AND c.supertype = ?");
+        sql.bindText(*query.supertype);
+    }
+}
+
+// The text condition group shared by the catalog list and its count.
+void appendCatalogTextConditions(const SearchQuery& query, const std::string& trimmedText, CatalogSearchSQL& sql)
+{
+    const auto pattern = "%" + CatalogSearchText::escapedForLike(CatalogSearchText::asciiLowercased(trimmedText)) + "%";
+    sql.append(" WHERE (LOWER(c.name) LIKE ? ESCAPE '#'"
+               " OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#'"
+               " OR LOWER(COALESCE(c.collector_number, '')) LIKE ? ESCAPE '#'");
+    sql.bindText(pattern);
+    sql.bindText(pattern);
+    sql.bindText(pattern);
+    if (const auto match = CatalogStore::ftsMatch(trimmedText)) {
+        sql.append(" OR ");
+        sql.append(ftsSubquery);
+        sql.bindText(*match);
+    }
+    sql.append(")");
+    appendSearchFilters(query, sql, true, false);
+}
+
+} // namespace
+
+std::optional<std::string> CatalogStore::ftsMatch(std::string_view text)
+{
+    const auto terms = usableTerms(text);
+    if (terms.empty()) {
+        return std::nullopt;
+    }
+    std::string expression;
+    for (const auto& term : terms) {
+        if (!expression.empty()) {
+            expression += " AND ";
+        }
+        expression += quotedPrefixTerm(term);
+    }
+    return expression;
+}
+
+std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQuery& query)
+{
+    const auto trimmedText = Text::trimmed(query.text);
+    if (trimmedText.empty()) {
+        return {};
+    }
+    CatalogSearchSQL sql(SQL::cardSummarySelect());
+    appendCatalogTextConditions(query, trimmedText, sql);
+    sql.append(" ORDER BY c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
+    sql.bindPage(query.limit, query.offset);
+    return m_db.query(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, mapCardSummary);
+}
+
+std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
+{
+    const auto trimmedText = Text::trimmed(query.text);
+    if (trimmedText.empty()) {
+        return 0;
+    }
+    CatalogSearchSQL sql("SELECT COUNT(*) FROM cards c JOIN sets st ON st.id = c.set_id "
+                         "JOIN series s ON s.id = st.series_id LEFT JOIN set_overrides ov ON ov.set_id = st.id");
+    appendCatalogTextConditions(query, trimmedText, sql);
+    const auto count = m_db.queryOne(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
+        [](SQLiteStatement& row) { return row.int64(0); });
+    return count.value_or(0);
+}
+
+std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& query)
+{
+    const auto trimmedText = Text::trimmed(query.text);
+    if (trimmedText.empty()) {
+        return {};
+    }
+    const auto match = ftsMatch(trimmedText);
+    if (!match) {
+        return searchCatalogCards(query);
+    }
+    CatalogSearchSQL sql(SQL::cardSummarySelect());
+    if (query.typeTokenExpandsResults && query.pokemonType) {
+        sql.append(" WHERE (");
+        sql.append(ftsSubquery);
+        sql.append(" OR " + TCGTypeNormalization::membershipSQL("c.id") + ")");
+        sql.bindText(*match);
+        const std::string code(toString(*query.pokemonType));
+        sql.bindText(code);
+        sql.bindText(code);
+    } else {
+        sql.append(" JOIN cards_fts fts ON fts.card_id = c.id WHERE cards_fts MATCH ?");
+        sql.bindText(*match);
+    }
+    appendSearchFilters(query, sql, true, true);
+    sql.append(query.typeTokenExpandsResults ? " ORDER BY c.name COLLATE NOCASE, c.id"
+                                             : " ORDER BY bm25(cards_fts), c.name COLLATE NOCASE, c.id");
+    sql.append(" LIMIT ? OFFSET ?");
+    sql.bindPage(query.limit, query.offset);
+    return m_db.query(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, mapCardSummary);
+}
+
+} // namespace tessavane

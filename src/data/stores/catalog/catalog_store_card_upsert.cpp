@@ -1,0 +1,376 @@
+#include "data/stores/catalog/cards_search_index_sql.h"
+#include "data/stores/catalog/catalog_row_keys.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "domain/models/catalog/card_family.h"
+#include "domain/models/catalog/foil_type.h"
+#include "domain/models/decks/gameplay_identity.h"
+#include "foundation/time/iso8601.h"
+#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
+
+namespace tessavane {
+namespace {
+
+struct LookupKeys {
+    std::optional<std::string> rarity;
+    std::optional<std::string> artist;
+    std::optional<std::string> regulationMark;
+};
+
+LookupKeys lookupKeys(const CatalogIngestCard& card, std::string_view provider)
+{
+    LookupKeys keys;
+    const std::string providerPart(provider);
+    if (card.rarity) {
+        keys.rarity = "rarity." + providerPart + "." + CatalogRowKeys::slug(*card.rarity);
+    }
+    if (card.illustrator) {
+        keys.artist = "artist." + providerPart + "." + CatalogRowKeys::slug(*card.illustrator);
+    }
+    if (card.regulationMark) {
+        keys.regulationMark = "reg." + CatalogRowKeys::slug(*card.regulationMark);
+    }
+    return keys;
+}
+
+void writeLookupRows(SQLiteDatabase& database, const CatalogIngestCard& card, const LookupKeys& keys,
+                     std::string_view provider)
+{
+    if (keys.rarity) {
+        database.run("INSERT OR IGNORE INTO rarities (id, provider, provider_rarity_id, name, code, sort_order) "
+                     "VALUES (?, ?, ?, ?, ?, 999);",
+                     [&](SQLiteStatement& statement) {
+                         statement.bind(*keys.rarity, 1);
+                         statement.bind(provider, 2);
+                         statement.bind(*card.rarity, 3);
+                         statement.bind(*card.rarity, 4);
+                         statement.bind(CatalogRowKeys::slug(*card.rarity), 5);
+                     });
+    }
+    if (keys.artist) {
+        database.run("INSERT OR IGNORE INTO artists (id, provider, provider_artist_id, name) VALUES (?, ?, ?, ?);",
+                     [&](SQLiteStatement& statement) {
+                         statement.bind(*keys.artist, 1);
+                         statement.bind(provider, 2);
+                         statement.bind(*card.illustrator, 3);
+                         statement.bind(*card.illustrator, 4);
+                     });
+    }
+    if (keys.regulationMark) {
+        database.run("INSERT OR IGNORE INTO regulation_marks (id, code, name) VALUES (?, ?, ?);",
+                     [&](SQLiteStatement& statement) {
+                         statement.bind(*keys.regulationMark, 1);
+                         statement.bind(*card.regulationMark, 2);
+                         statement.bind(*card.regulationMark, 3);
+                     });
+    }
+}
+
+std::optional<std::int64_t> storedOfficialCardCount(SQLiteDatabase& database, const SetID& setID)
+{
+    const auto stored = database.queryOne(
+        "SELECT official_card_count FROM sets WHERE id = ?;",
+        [&](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); },
+        [](SQLiteStatement& row) { return row.optionalInt64(0); });
+    return stored.value_or(std::nullopt);
+}
+
+// A missing language keeps the stored one; a new row gets "en".
+constexpr std::string_view upsertCardSQL = R"SQL(
+INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, printed_name, collector_number,
+                   printed_number, set_total, supertype, hp, stage, rarity_id, illustrator_id, regulation_mark_id,
+                   flavor_text, rules_text, evolves_from, retreat_cost, release_date, provider_raw_json, is_hydrated,
+                   created_at, updated_at, last_synchronized_at, suffix, energy_type, trainer_type, standard_legal,
+                   expanded_legal, level, language, primary_subtype)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23,
+        ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, COALESCE(?32, 'en'), ?33)
+ON CONFLICT(id) DO UPDATE SET
+    name = excluded.name,
+    printed_name = excluded.printed_name,
+    collector_number = excluded.collector_number,
+    printed_number = excluded.printed_number,
+    set_total = COALESCE(excluded.set_total, cards.set_total),
+    supertype = COALESCE(excluded.supertype, cards.supertype),
+    hp = COALESCE(excluded.hp, cards.hp),
+    stage = COALESCE(excluded.stage, cards.stage),
+    rarity_id = COALESCE(excluded.rarity_id, cards.rarity_id),
+    illustrator_id = COALESCE(excluded.illustrator_id, cards.illustrator_id),
+    regulation_mark_id = COALESCE(excluded.regulation_mark_id, cards.regulation_mark_id),
+    flavor_text = COALESCE(excluded.flavor_text, cards.flavor_text),
+    rules_text = COALESCE(excluded.rules_text, cards.rules_text),
+    evolves_from = COALESCE(excluded.evolves_from, cards.evolves_from),
+    retreat_cost = COALESCE(excluded.retreat_cost, cards.retreat_cost),
+    release_date = COALESCE(excluded.release_date, cards.release_date),
+    provider_raw_json = COALESCE(excluded.provider_raw_json, cards.provider_raw_json),
+    is_hydrated = CASE WHEN excluded.is_hydrated = 1 THEN 1 ELSE cards.is_hydrated END,
+    updated_at = excluded.updated_at,
+    last_synchronized_at = excluded.last_synchronized_at,
+    suffix = COALESCE(excluded.suffix, cards.suffix),
+    energy_type = COALESCE(excluded.energy_type, cards.energy_type),
+    trainer_type = COALESCE(excluded.trainer_type, cards.trainer_type),
+    standard_legal = COALESCE(excluded.standard_legal, cards.standard_legal),
+    expanded_legal = COALESCE(excluded.expanded_legal, cards.expanded_legal),
+    level = COALESCE(excluded.level, cards.level),
+    language = COALESCE(?32, cards.language),
+    primary_subtype = COALESCE(excluded.primary_subtype, cards.primary_subtype);)SQL";
+
+void writeCardRow(SQLiteDatabase& database, const CatalogIngestCard& card, const std::string& cardKey,
+                  const SetID& setID, std::string_view provider, std::optional<std::int64_t> setTotal,
+                  const LookupKeys& keys, const std::string& now)
+{
+    database.run(upsertCardSQL, [&](SQLiteStatement& statement) {
+        statement.bind(cardKey, 1);
+        statement.bind(provider, 2);
+        statement.bind(card.providerID, 3);
+        statement.bind(setID.rawValue(), 4);
+        statement.bind(card.name, 5);
+        statement.bind(card.name, 6);
+        statement.bind(card.localID, 7);
+        statement.bind(card.localID, 8);
+        statement.bind(setTotal, 9);
+        statement.bind(card.category, 10);
+        statement.bind(card.hp, 11);
+        statement.bind(card.stage, 12);
+        statement.bind(keys.rarity, 13);
+        statement.bind(keys.artist, 14);
+        statement.bind(keys.regulationMark, 15);
+        statement.bind(card.description, 16);
+        statement.bind(card.rulesText, 17);
+        statement.bind(card.evolveFrom, 18);
+        statement.bind(card.retreat, 19);
+        statement.bind(ISO8601::calendarString(card.releaseDate), 20);
+        statement.bind(card.rawJSON, 21);
+        statement.bind(card.isFullyHydrated, 22);
+        statement.bind(now, 23);
+        statement.bind(now, 24);
+        statement.bind(now, 25);
+        statement.bind(card.suffix, 26);
+        statement.bind(card.energyType, 27);
+        statement.bind(card.trainerType, 28);
+        statement.bind(card.standardLegal, 29);
+        statement.bind(card.expandedLegal, 30);
+        statement.bind(card.level, 31);
+        statement.bind(card.language, 32);
+        statement.bind(card.primarySubtype, 33);
+    });
+}
+
+constexpr std::string_view upsertImageSQL = R"SQL(
+INSERT INTO card_images (id, card_id, set_id, kind, provider, remote_url, local_relative_path, checksum_sha256, width,
+                         height, mime_type, created_at, updated_at)
+VALUES (?, ?, NULL, ?, ?, ?, NULL, NULL, NULL, NULL, NULL, ?, ?)
+ON CONFLICT(id) DO UPDATE SET
+    remote_url = excluded.remote_url,
+    updated_at = excluded.updated_at,
+    local_relative_path = COALESCE(excluded.local_relative_path, card_images.local_relative_path),
+    checksum_sha256 = COALESCE(excluded.checksum_sha256, card_images.checksum_sha256),
+    width = COALESCE(excluded.width, card_images.width),
+    height = COALESCE(excluded.height, card_images.height),
+    mime_type = COALESCE(excluded.mime_type, card_images.mime_type);)SQL";
+
+// A downloaded file stays registered: only the address and the update time change.
+void upsertCardImages(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestCard& card,
+                      const std::string& baseURL, std::string_view provider)
+{
+    const std::pair<const char*, std::string> rows[] = {
+        {"cardSmall", card.artwork.small.value_or(baseURL)},
+        {"cardLarge", card.artwork.large.value_or(baseURL)},
+    };
+    std::string largeKey;
+    for (const auto& [kind, url] : rows) {
+        const auto key = cardID.rawValue() + ".image." + kind;
+        const auto now = ISO8601::nowString();
+        database.run(upsertImageSQL, [&](SQLiteStatement& statement) {
+            statement.bind(key, 1);
+            statement.bind(cardID.rawValue(), 2);
+            statement.bind(kind, 3);
+            statement.bind(provider, 4);
+            statement.bind(url, 5);
+            statement.bind(now, 6);
+            statement.bind(now, 7);
+        });
+        largeKey = key;
+    }
+    database.run("UPDATE cards SET primary_image_id = ? WHERE id = ?", [&](SQLiteStatement& statement) {
+        statement.bind(largeKey, 1);
+        statement.bind(cardID.rawValue(), 2);
+    });
+}
+
+struct PrintVariant {
+    std::string_view providerKey;
+    std::string_view variantID;
+    std::string_view displayName;
+};
+
+constexpr PrintVariant standardVariant{"normal", "var-normal", "Standard"};
+constexpr PrintVariant holofoilVariant{"holo", "var-holo", "Holofoil"};
+constexpr PrintVariant reverseVariant{"reverse", "var-reverse", "Reverse Holofoil"};
+constexpr PrintVariant firstEditionVariant{"first_edition", "var-first-edition", "First Edition"};
+constexpr PrintVariant promoVariant{"promotional", "var-promo", "Promotional"};
+
+PrintVariant printVariant(FoilType type)
+{
+    switch (type) {
+    case FoilType::standard:
+        return standardVariant;
+    case FoilType::holofoil:
+        return holofoilVariant;
+    case FoilType::reverseHolofoil:
+        return reverseVariant;
+    }
+    return standardVariant;
+}
+
+std::vector<PrintVariant> printVariants(const CatalogIngestVariants& flags)
+{
+    std::vector<PrintVariant> variants;
+    for (const auto type : availableFoilTypes(flags)) {
+        variants.push_back(printVariant(type));
+    }
+    if (flags.firstEdition) {
+        variants.push_back(firstEditionVariant);
+    }
+    if (flags.promo) {
+        variants.push_back(promoVariant);
+    }
+    // A card that names no finish is offered in all three.
+    if (!flags.normal && !flags.holo && !flags.reverse) {
+        variants.insert(variants.end(), {standardVariant, holofoilVariant, reverseVariant});
+    }
+    return variants;
+}
+
+// Rows the record no longer lists stay, and the default is chosen only when a row is first written.
+void upsertCardVariants(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestVariants& flags,
+                        std::string_view provider)
+{
+    const auto variants = printVariants(flags);
+    for (std::size_t index = 0; index < variants.size(); ++index) {
+        const auto& variant = variants[index];
+        const auto key = cardID.rawValue() + ".variant." + CatalogRowKeys::slug(variant.providerKey);
+        database.run("INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, "
+                     "is_default, created_at) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                     "ON CONFLICT(id) DO UPDATE SET display_name = excluded.display_name;",
+                     [&](SQLiteStatement& statement) {
+                         statement.bind(key, 1);
+                         statement.bind(cardID.rawValue(), 2);
+                         statement.bind(provider, 3);
+                         statement.bind(variant.providerKey, 4);
+                         statement.bind(variant.displayName, 5);
+                         statement.bind(index == 0, 6);
+                         statement.bind(ISO8601::nowString(), 7);
+                     });
+        database.run("INSERT OR IGNORE INTO card_variant_attributes (card_variant_id, variant_id) VALUES (?, ?);",
+                     [&](SQLiteStatement& statement) {
+                         statement.bind(key, 1);
+                         statement.bind(variant.variantID, 2);
+                     });
+    }
+}
+
+std::string attackSignature(const CatalogIngestCard& card)
+{
+    std::string signature;
+    for (std::size_t index = 0; index < card.attacks.size(); ++index) {
+        if (index > 0) {
+            signature += "|";
+        }
+        signature += std::to_string(card.attacks[index].cost.size()) + ":" + card.attacks[index].damage.value_or("");
+    }
+    return signature;
+}
+
+void upsertGameplayIdentity(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestCard& card)
+{
+    std::vector<std::string> mechanicCodes;
+    if (card.suffix) {
+        mechanicCodes.push_back(*card.suffix);
+    }
+    const auto identity =
+        GameplayIdentity::compute(card.name, card.category, card.hp, card.stage, card.dexIDs, mechanicCodes,
+                                  attackSignature(card), CardFamilyResolver::effectiveFamily(card.category, card.name));
+    database.run(R"SQL(
+INSERT INTO card_gameplay_identities (card_id, identity_id, family, name_key, signature, updated_at)
+VALUES (?, ?, ?, ?, ?, ?)
+ON CONFLICT(card_id) DO UPDATE SET
+    identity_id = excluded.identity_id,
+    family = excluded.family,
+    name_key = excluded.name_key,
+    signature = excluded.signature,
+    updated_at = excluded.updated_at;)SQL",
+                 [&](SQLiteStatement& statement) {
+                     statement.bind(cardID.rawValue(), 1);
+                     statement.bind(identity.id.rawValue(), 2);
+                     statement.bind(toString(identity.family), 3);
+                     statement.bind(identity.nameKey, 4);
+                     statement.bind(identity.signature, 5);
+                     statement.bind(ISO8601::nowString(), 6);
+                 });
+}
+
+} // namespace
+
+CardID CatalogStore::upsertCard(const CatalogIngestCard& card, const SetID& setID, std::string_view provider,
+                                std::optional<std::int64_t> officialCardCount, bool reindex)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const CardID cardID(CatalogRowKeys::card(provider, card.providerID));
+    const auto now = ISO8601::nowString();
+    const auto keys = lookupKeys(card, provider);
+    writeLookupRows(m_db, card, keys, provider);
+    const auto setTotal = officialCardCount ? officialCardCount : storedOfficialCardCount(m_db, setID);
+    writeCardRow(m_db, card, cardID.rawValue(), setID, provider, setTotal, keys, now);
+    if (card.isFullyHydrated) {
+        replaceCardRelationships(cardID, card, provider);
+    } else if (!card.types.empty()) {
+        replaceCardTypes(cardID, card.types, provider);
+    }
+    if (card.imageURL) {
+        upsertCardImages(m_db, cardID, card, *card.imageURL, provider);
+    }
+    upsertCardVariants(m_db, cardID, card.variants, provider);
+    upsertGameplayIdentity(m_db, cardID, card);
+    if (reindex) {
+        reindexCard(cardID);
+    }
+    return cardID;
+}
+
+CardID CatalogStore::upsertCardAtomically(const CatalogIngestCard& card, const SetID& setID, std::string_view provider)
+{
+    return m_db.transaction([&] { return upsertCard(card, setID, provider, std::nullopt, true); });
+}
+
+void CatalogStore::reindexCard(const CardID& cardID)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto bindCard = [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); };
+    m_db.run("DELETE FROM cards_fts WHERE card_id = ?;", bindCard);
+    m_db.run(CardsSearchIndexSQL::insertCard(), bindCard);
+}
+
+void CatalogStore::applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
+                                           const std::optional<std::string>& printedName,
+                                           const std::optional<std::string>& rawJSON)
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.run(R"SQL(
+UPDATE cards SET
+    set_total = COALESCE(?, set_total),
+    printed_name = COALESCE(?, printed_name),
+    provider_raw_json = COALESCE(?, provider_raw_json),
+    last_synchronized_at = NULL,
+    is_hydrated = 1,
+    updated_at = ?
+WHERE id = ?;)SQL",
+             [&](SQLiteStatement& statement) {
+                 statement.bind(setTotal, 1);
+                 statement.bind(printedName, 2);
+                 statement.bind(rawJSON, 3);
+                 statement.bind(ISO8601::nowString(), 4);
+                 statement.bind(cardID.rawValue(), 5);
+             });
+    reindexCard(cardID);
+}
+
+} // namespace tessavane

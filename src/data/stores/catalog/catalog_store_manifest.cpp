@@ -1,0 +1,197 @@
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "domain/models/catalog_sync/catalog_manifest.h"
+#include "domain/models/catalog_sync/catalog_sync_persistent_state.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/time/iso8601.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace tessavane {
+namespace {
+
+constexpr std::string_view userProvider = "user";
+constexpr std::string_view networkSyncStateKey = "catalog_network_sync_state";
+
+// Rows that belong to a card of the official catalog, or to no card.
+constexpr std::string_view officialCardCondition =
+    "(card_id IS NULL OR card_id IN (SELECT id FROM cards WHERE primary_provider != ?1))";
+
+struct CountAndMaxima {
+    std::int64_t count = 0;
+    std::int64_t largestRowID = 0;
+    std::string largestText;
+};
+
+// One row of COUNT, MAX(rowid) and MAX(text column): the empty text and 0 stand for "none".
+CountAndMaxima countAndMaxima(SQLiteDatabase& database, std::string_view sql)
+{
+    const auto row = database.queryOne(
+        sql, [](SQLiteStatement& statement) { statement.bind(userProvider, 1); },
+        [](SQLiteStatement& result) {
+            return CountAndMaxima{result.optionalInt64(0).value_or(0), result.optionalInt64(1).value_or(0),
+                                  result.text(2).value_or("")};
+        });
+    return row.value_or(CountAndMaxima{});
+}
+
+std::int64_t userExcludingCount(SQLiteDatabase& database, std::string_view sql)
+{
+    return database.scalarInt(sql, [](SQLiteStatement& statement) { statement.bind(userProvider, 1); });
+}
+
+std::string fingerprintText(SQLiteDatabase& database)
+{
+    const auto official = CatalogStore(database).officialCatalogCounts();
+    const auto series = countAndMaxima(database, "SELECT 0, MAX(rowid), '' FROM series WHERE provider != ?1;");
+    const auto sets =
+        countAndMaxima(database, "SELECT 0, MAX(rowid), MAX(last_synchronized_at) FROM sets WHERE provider != ?1;");
+    const auto cards =
+        countAndMaxima(database, "SELECT 0, MAX(rowid), MAX(updated_at) FROM cards WHERE primary_provider != ?1;");
+    const auto images = countAndMaxima(
+        database, fmt::format("SELECT COUNT(*), 0, MAX(updated_at) FROM card_images WHERE kind NOT IN "
+                              "('scanOriginal', 'scanNormalized', 'scanRecognition', 'collectionPhoto') AND {};",
+                              officialCardCondition));
+    const auto features = userExcludingCount(
+        database, fmt::format("SELECT COUNT(*) FROM image_features WHERE {};", officialCardCondition));
+    const auto prices = countAndMaxima(
+        database, fmt::format("SELECT COUNT(*), MAX(rowid), MAX(retrieved_at) FROM price_snapshots WHERE {};",
+                              officialCardCondition));
+    const auto pokemon = database.scalarInt("SELECT COUNT(*) FROM pokemon;");
+    const auto variants =
+        userExcludingCount(database, "SELECT COUNT(*) FROM card_variants cv JOIN cards c ON c.id = cv.card_id "
+                                     "WHERE c.primary_provider != ?1;");
+    const auto subsets = userExcludingCount(
+        database, "SELECT COUNT(*) FROM subsets ss JOIN sets st ON st.id = ss.set_id WHERE st.provider != ?1;");
+    return fmt::format("schema={}|series={}:{}|sets={}:{}:{}|cards={}:{}:{}|images={}:{}|features={}|"
+                       "prices={}:{}:{}|pokemon={}|variants={}|subsets={}",
+                       database.schemaVersion(), official.series, series.largestRowID, official.sets, sets.largestRowID,
+                       sets.largestText, official.cards, cards.largestRowID, cards.largestText, images.count,
+                       images.largestText, features, prices.count, prices.largestRowID, prices.largestText, pokemon,
+                       variants, subsets);
+}
+
+std::optional<Timestamp> latest(std::initializer_list<std::optional<Timestamp>> instants)
+{
+    std::optional<Timestamp> result;
+    for (const auto& instant : instants) {
+        if (instant && (!result || *instant > *result)) {
+            result = instant;
+        }
+    }
+    return result;
+}
+
+std::int64_t fileSize(const std::filesystem::path& path)
+{
+    const auto size = std::filesystem::file_size(path);
+    return static_cast<std::int64_t>(size);
+}
+
+} // namespace
+
+std::string CatalogStore::catalogContentFingerprint()
+{
+    const auto lock = m_db.exclusiveAccess();
+    return Checksum::sha256(fingerprintText(m_db));
+}
+
+CatalogManifest CatalogStore::currentCatalogManifest(std::string_view source)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto storedVersion = SettingsStore(m_db).metadata("catalog_version");
+    const auto snapshotCreatedAt = ISO8601::date(SettingsStore(m_db).metadata("catalog_snapshot_created_at"));
+    const auto lastCatalogRun = lastSyncDate(SyncKind::catalog);
+    const auto databaseCreatedAt = ISO8601::date(SettingsStore(m_db).metadata("created_at"));
+
+    CatalogManifest manifest;
+    manifest.createdAt =
+        latest({snapshotCreatedAt, lastCatalogRun, databaseCreatedAt}).value_or(std::chrono::system_clock::now());
+    manifest.source = SettingsStore(m_db).metadata("catalog_source").value_or(std::string(source));
+    const auto official = officialCatalogCounts();
+    manifest.seriesCount = official.series;
+    manifest.setCount = official.sets;
+    manifest.cardCount = official.cards;
+    manifest.pricingRecordCount = m_db.scalarInt("SELECT COUNT(*) FROM price_snapshots;");
+    manifest.catalogVersion = storedVersion.value_or(CatalogVersion::make(manifest.createdAt));
+    manifest.contentFingerprint = catalogContentFingerprint();
+    // Read as the file lies on disk: no checkpoint first.
+    manifest.databaseSize = fileSize(m_db.filePath());
+    manifest.checksum = Checksum::sha256File(m_db.filePath());
+    manifest.schemaVersion = m_db.schemaVersion();
+    return manifest;
+}
+
+void CatalogStore::applyCatalogSnapshotMetadata(const CatalogManifest& manifest, bool includingSource)
+{
+    const auto lock = m_db.exclusiveAccess();
+    SettingsStore(m_db).setMetadata(manifest.catalogVersion, "catalog_version");
+    if (includingSource) {
+        SettingsStore(m_db).setMetadata(manifest.source == "macOS" ? std::string("tcgdex") : manifest.source,
+                                        "catalog_source");
+    }
+    SettingsStore(m_db).setMetadata(manifest.contentFingerprint, "catalog_content_fingerprint");
+    SettingsStore(m_db).setMetadata(ISO8601::string(manifest.createdAt), "catalog_snapshot_created_at");
+    SettingsStore(m_db).setMetadata(std::to_string(manifest.schemaVersion), "catalog_schema_version");
+}
+
+void CatalogStore::markMacCatalogSync(Timestamp at)
+{
+    const auto lock = m_db.exclusiveAccess();
+    SettingsStore(m_db).setMetadata(ISO8601::string(at), "catalog_synced_from_mac_at");
+    SettingsStore(m_db).setMetadata("macOS", "catalog_delivery_source");
+}
+
+CatalogSyncPersistentState CatalogStore::loadCatalogSyncPersistentState()
+{
+    const auto stored = SettingsStore(m_db).metadata(networkSyncStateKey);
+    if (!stored) {
+        return CatalogSyncPersistentState::idle();
+    }
+    // A damaged state must never block sync: it starts again from idle.
+    try {
+        return JSONCoding::parse(*stored).get<CatalogSyncPersistentState>();
+    } catch (const std::exception& error) {
+        m_log.error("Stored catalog sync state could not be read", error);
+        return CatalogSyncPersistentState::idle();
+    }
+}
+
+void CatalogStore::saveCatalogSyncPersistentState(const CatalogSyncPersistentState& state)
+{
+    const nlohmann::json encoded = state;
+    SettingsStore(m_db).setMetadata(JSONCoding::encodeToString(encoded), networkSyncStateKey);
+}
+
+void CatalogStore::commitSuccessfulCatalogNetworkSync(const CatalogManifest& manifest, Timestamp syncedAt,
+                                                      const std::optional<std::string>& macName)
+{
+    const auto lock = m_db.exclusiveAccess();
+    auto state = CatalogSyncPersistentState::idle();
+    try {
+        state = loadCatalogSyncPersistentState();
+    } catch (const std::exception& error) {
+        m_log.error("Catalog sync state unreadable; committing over idle", error);
+    }
+    state.currentSyncState = CatalogSyncRuntimeState::completed;
+    state.lastSuccessfulMacSyncAt = syncedAt;
+    if (macName && !macName->empty()) {
+        state.lastSuccessfulMacName = macName;
+    }
+    if (!manifest.catalogVersion.empty()) {
+        state.lastSuccessfulCatalogVersion = manifest.catalogVersion;
+    }
+    if (!manifest.contentFingerprint.empty()) {
+        state.lastSuccessfulFingerprint = manifest.contentFingerprint;
+    }
+    state.lastSyncFailureAt.reset();
+    state.lastSyncFailureCode.reset();
+    state.lastSyncFailureMessage.reset();
+    saveCatalogSyncPersistentState(state);
+}
+
+} // namespace tessavane

@@ -1,0 +1,47 @@
+#include "data/stores/catalog/cards_search_index_sql.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/evolution/evolution_store.h"
+
+namespace tessavane {
+namespace {
+
+std::optional<std::int64_t> firstCount(SQLiteDatabase& database, std::string_view sql)
+{
+    return database.queryOne(sql, {}, [](SQLiteStatement& row) { return row.int64(0); });
+}
+
+} // namespace
+
+void CatalogStore::repairEmptyCardsSearchIndex()
+{
+    EvolutionStore evolution(m_db);
+    repairEmptyCardsSearchIndex(evolution);
+}
+
+void CatalogStore::repairEmptyCardsSearchIndex(EvolutionStore& evolution)
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto cards = firstCount(m_db, "SELECT COUNT(*) FROM cards;");
+    if (!cards || *cards < 1) {
+        return;
+    }
+    const auto indexed = firstCount(m_db, "SELECT COUNT(*) FROM cards_fts;");
+    if (!indexed || *indexed != 0) {
+        return;
+    }
+    m_db.execute("DELETE FROM cards_fts;");
+    m_db.execute(CardsSearchIndexSQL::insertAllCards());
+    evolution.rebuildEvolutionRelationships();
+}
+
+void CatalogStore::repairEmptyCardsSearchIndexIfPresent()
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto tables =
+        firstCount(m_db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cards_fts';");
+    if (tables == 1) {
+        repairEmptyCardsSearchIndex();
+    }
+}
+
+} // namespace tessavane

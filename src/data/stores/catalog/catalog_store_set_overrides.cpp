@@ -1,0 +1,79 @@
+#include "data/stores/catalog/catalog_store.h"
+#include "domain/models/catalog/set_override_record.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/time/iso8601.h"
+
+#include <chrono>
+
+namespace tessavane {
+namespace {
+
+// Blank texts are stored as NULL, so the catalog's own value shows again.
+std::optional<std::string> storedText(const std::optional<std::string>& text)
+{
+    if (!text) {
+        return std::nullopt;
+    }
+    auto trimmedText = Text::trimmed(*text);
+    return trimmedText.empty() ? std::nullopt : std::optional(std::move(trimmedText));
+}
+
+SetOverrideRecord setOverrideRecord(const SQLiteStatement& row)
+{
+    SetOverrideRecord record;
+    record.setID = SetID(row.string(0));
+    record.name = row.text(1);
+    record.printedName = row.text(2);
+    if (const auto seriesID = row.text(3)) {
+        record.seriesID = SeriesID(*seriesID);
+    }
+    record.releaseDate = ISO8601::date(row.text(4));
+    record.officialCardCount = row.optionalInt64(5);
+    record.localLogoRelativePath = row.text(6);
+    record.updatedAt = ISO8601::date(row.text(7)).value_or(std::chrono::system_clock::now());
+    return record;
+}
+
+} // namespace
+
+std::optional<SetOverrideRecord> CatalogStore::setOverride(const SetID& id)
+{
+    return m_db.queryOne(
+        "SELECT set_id, name, printed_name, series_id, release_date, official_card_count, local_logo_relative_path, "
+        "updated_at FROM set_overrides WHERE set_id = ?",
+        [&](SQLiteStatement& statement) { statement.bind(id.rawValue(), 1); }, setOverrideRecord);
+}
+
+void CatalogStore::saveSetOverride(const SetOverrideRecord& record)
+{
+    m_db.run(R"SQL(
+INSERT INTO set_overrides (set_id, name, printed_name, series_id, release_date, official_card_count,
+                           local_logo_relative_path, updated_at)
+VALUES (?, ?, ?, ?, ?, ?, ?, ?)
+ON CONFLICT(set_id) DO UPDATE SET
+    name = excluded.name,
+    printed_name = excluded.printed_name,
+    series_id = excluded.series_id,
+    release_date = excluded.release_date,
+    official_card_count = excluded.official_card_count,
+    local_logo_relative_path = excluded.local_logo_relative_path,
+    updated_at = excluded.updated_at;)SQL",
+             [&](SQLiteStatement& statement) {
+                 statement.bind(record.setID.rawValue(), 1);
+                 statement.bind(storedText(record.name), 2);
+                 statement.bind(storedText(record.printedName), 3);
+                 statement.bind(record.seriesID ? std::optional(record.seriesID->rawValue()) : std::nullopt, 4);
+                 statement.bind(ISO8601::calendarString(record.releaseDate), 5);
+                 statement.bind(record.officialCardCount, 6);
+                 statement.bind(storedText(record.localLogoRelativePath), 7);
+                 statement.bind(ISO8601::string(record.updatedAt), 8);
+             });
+}
+
+void CatalogStore::deleteSetOverride(const SetID& id)
+{
+    m_db.run("DELETE FROM set_overrides WHERE set_id = ?;",
+             [&](SQLiteStatement& statement) { statement.bind(id.rawValue(), 1); });
+}
+
+} // namespace tessavane

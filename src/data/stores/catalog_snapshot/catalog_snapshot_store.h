@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/logging/app_logger.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+struct CatalogForeignKeyViolation;
+struct PersonalDataIntegritySnapshot;
+struct PersonalAssetIntegritySnapshot;
+
+class CatalogSnapshotStore {
+public:
+    explicit CatalogSnapshotStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Catalog snapshots (catalog_snapshot_store_transplant.cpp) ----
+    // Run on a received snapshot: carries this device's personal tables, user-made catalog rows, job tables,
+    // newer prices and kept metadata over from the live file, which is attached read-only. The snapshot is
+    // treated as outside data: defensive mode, and refused when its schema holds triggers or views.
+    void transplantPersonalTables(const std::filesystem::path& livePath);
+    void transplantUserOwnedCatalogArtifacts();
+    void copyLiveRows(std::string_view table, std::string_view whereSQL);
+    void mergeLiveCatalogPricingCache();
+    void resetDevicePricingJobsAfterCatalogImport();
+    void mergeLiveMetadata();
+    // Every table of the schema but SQLite's own and FTS5 shadow tables, by name; unsafe names are dropped.
+    std::vector<std::string> userTableNames();
+    // The user table names that are neither catalog, device-job, competitive-cache nor bookkeeping tables.
+    std::vector<std::string> personalTableNames();
+    std::vector<CatalogForeignKeyViolation> foreignKeyViolations();
+    // Re-creates the provider-confirmed enriched variants of existing cards in card_variants.
+    void reprojectEnrichedVariants();
+
+    // ---- Catalog snapshot swap (catalog_snapshot_store_swap.cpp) ----
+    // Swaps the prepared file in for the live one, keeping the old one as "catalog-prev.sqlite"; puts it back
+    // and throws CatalogSyncError when personal rows or personal image files did not survive. The live file
+    // name always points at a whole database file: the swap and the restore are renames over it.
+    void replaceFileAtomically(const std::filesystem::path& incomingPath);
+    // Throws CatalogSyncError::repositoryReopenFailed when there is no previous file.
+    void restorePreviousCatalogIfPresent();
+    // Test seam: called with the name of each file step of the swap and the restore; a throw fails that step.
+    void setCatalogFileStepProbe(std::function<void(std::string_view step)> probe);
+
+    // ---- Catalog snapshot strip (catalog_snapshot_store_strip.cpp) ----
+    // Writes a compacted copy of the open database to the target, replacing any file and sidecars there.
+    void vacuumInto(const std::filesystem::path& target);
+    // Run on a copy for sending: removes personal rows, user-owned catalog rows and device state, then vacuums.
+    void stripPersonalTablesForCatalogSnapshot();
+    void stripUserOwnedCatalogArtifacts();
+    void stripInstallationIdentityMetadata();
+    void stripDeviceLocalCatalogSyncMetadata();
+
+    // ---- Personal data integrity snapshots (catalog_snapshot_store_personal_integrity.cpp) ----
+    PersonalDataIntegritySnapshot capturePersonalDataIntegritySnapshot();
+    // Image rows of the open database and personal image files under imageRoot/"Images".
+    PersonalAssetIntegritySnapshot capturePersonalAssetIntegritySnapshot(const std::filesystem::path& imageRoot);
+
+private:
+    SQLiteDatabase& m_db;
+    AppLogger m_log{AppLogCategory::database};
+    std::function<void(std::string_view)> m_catalogFileStepProbe;
+};
+
+} // namespace tessavane

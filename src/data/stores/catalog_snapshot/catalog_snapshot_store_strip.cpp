@@ -1,0 +1,135 @@
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
+
+#include <array>
+
+namespace tessavane {
+namespace {
+
+constexpr const char* userCardIDs = "(SELECT id FROM cards WHERE primary_provider = 'user')";
+
+// Deleted in this order; foreign keys are off while they run.
+std::vector<std::string> userOwnedCatalogDeletes()
+{
+    const std::string ofUserCards = std::string(" WHERE card_id IN ") + userCardIDs + ";";
+    std::vector<std::string> statements{std::string("DELETE FROM card_attack_costs WHERE attack_id IN "
+                                                    "(SELECT id FROM card_attacks WHERE card_id IN ") +
+                                        userCardIDs + ");"};
+    for (const char* table : {"card_attacks", "card_abilities", "card_weaknesses", "card_resistances", "card_types",
+                              "card_subtypes", "card_pokemon", "card_mechanic_links"}) {
+        statements.push_back(std::string("DELETE FROM ") + table + ofUserCards);
+    }
+    statements.push_back(std::string("DELETE FROM card_variant_attributes WHERE card_variant_id IN "
+                                     "(SELECT id FROM card_variants WHERE card_id IN ") +
+                         userCardIDs + ");");
+    for (const char* table : {"card_variants", "image_features", "card_images"}) {
+        statements.push_back(std::string("DELETE FROM ") + table + ofUserCards);
+    }
+    statements.emplace_back("DELETE FROM card_images WHERE kind IN "
+                            "('scanOriginal', 'scanNormalized', 'scanRecognition', 'collectionPhoto');");
+    for (const char* table : {"cards_fts", "price_snapshots", "marketplace_products", "pricing_variant_status"}) {
+        statements.push_back(std::string("DELETE FROM ") + table + ofUserCards);
+    }
+    statements.emplace_back("DELETE FROM cards WHERE primary_provider = 'user';");
+    statements.emplace_back("DELETE FROM subsets WHERE set_id IN (SELECT id FROM sets WHERE provider = 'user');");
+    for (const char* table : {"sets", "series", "rarities", "artists", "tcg_types"}) {
+        statements.push_back(std::string("DELETE FROM ") + table + " WHERE provider = 'user';");
+    }
+    return statements;
+}
+
+void removeFileThrowing(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+        throw std::filesystem::filesystem_error("cannot remove file", path, error);
+    }
+}
+
+std::string doubledApostrophes(const std::string& text)
+{
+    std::string result;
+    for (const char character : text) {
+        result.push_back(character);
+        if (character == '\'') {
+            result.push_back('\'');
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+void CatalogSnapshotStore::vacuumInto(const std::filesystem::path& target)
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.execute("PRAGMA wal_checkpoint(FULL);");
+    removeFileThrowing(target);
+    removeFileThrowing(target.string() + "-wal");
+    removeFileThrowing(target.string() + "-shm");
+    m_db.execute("VACUUM INTO '" + doubledApostrophes(target.string()) + "';");
+}
+
+void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto personalTables = personalTableNames();
+    m_db.execute("PRAGMA foreign_keys = OFF;");
+    try {
+        stripUserOwnedCatalogArtifacts();
+        stripInstallationIdentityMetadata();
+        stripDeviceLocalCatalogSyncMetadata();
+        std::vector<std::string> emptied = personalTables;
+        for (const auto* group :
+             {&CatalogSnapshotTables::deviceJobTables(), &CatalogSnapshotTables::competitiveCacheTables()}) {
+            emptied.insert(emptied.end(), group->begin(), group->end());
+        }
+        for (const auto& table : emptied) {
+            if (table.empty() || !CatalogSnapshotTables::isSafeIdentifier(table)) {
+                continue;
+            }
+            m_db.execute("DELETE FROM \"" + table + "\";");
+        }
+        m_db.execute("VACUUM;");
+    } catch (...) {
+        try {
+            m_db.execute("PRAGMA foreign_keys = ON;");
+        } catch (...) {
+        }
+        throw;
+    }
+    try {
+        m_db.execute("PRAGMA foreign_keys = ON;");
+    } catch (...) {
+        // The copy is already stripped and compacted; the pragma only matters to this short-lived connection.
+    }
+}
+
+void CatalogSnapshotStore::stripUserOwnedCatalogArtifacts()
+{
+    const auto lock = m_db.exclusiveAccess();
+    for (const auto& statement : userOwnedCatalogDeletes()) {
+        m_db.execute(statement);
+    }
+}
+
+void CatalogSnapshotStore::stripInstallationIdentityMetadata()
+{
+    const auto lock = m_db.exclusiveAccess();
+    for (const auto& key : CatalogSnapshotTables::installationMetadataKeys()) {
+        m_db.run("DELETE FROM database_metadata WHERE key = ?;",
+                 [&](SQLiteStatement& statement) { statement.bind(key, 1); });
+    }
+}
+
+void CatalogSnapshotStore::stripDeviceLocalCatalogSyncMetadata()
+{
+    const auto lock = m_db.exclusiveAccess();
+    for (const auto& key : CatalogSnapshotTables::deviceLocalMetadataKeys()) {
+        m_db.run("DELETE FROM database_metadata WHERE key = ?;",
+                 [&](SQLiteStatement& statement) { statement.bind(key, 1); });
+    }
+}
+
+} // namespace tessavane

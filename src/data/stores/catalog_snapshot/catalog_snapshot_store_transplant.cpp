@@ -1,0 +1,380 @@
+#include "data/stores/catalog/cards_search_index_sql.h"
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/collection/usable_price_sql.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "domain/models/catalog_sync/catalog_foreign_key_violation.h"
+#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
+#include "domain/models/pricing/catalog_price_build_record.h"
+#include "domain/models/pricing/catalog_pricing_coverage.h"
+#include "foundation/errors/app_error.h"
+
+#include <array>
+
+namespace tessavane::embedded {
+std::optional<std::string_view> dataResource(std::string_view name);
+} // namespace tessavane::embedded
+
+namespace tessavane {
+namespace {
+
+constexpr const char* userCardIDs = "(SELECT id FROM live.cards WHERE primary_provider = 'user')";
+
+bool isUsableTableName(std::string_view name)
+{
+    return !name.empty() && CatalogSnapshotTables::isSafeIdentifier(name);
+}
+
+// Only names that passed isUsableTableName reach this.
+std::string quotedName(std::string_view name)
+{
+    return "\"" + std::string(name) + "\"";
+}
+
+// "file:" URI of an absolute path, so SQLite honours mode=ro; every byte outside the unreserved set is escaped.
+std::string readOnlyFileURI(const std::filesystem::path& path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char character : std::filesystem::absolute(path).string()) {
+        const bool unreserved = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+                                (character >= '0' && character <= '9') || character == '/' || character == '-' ||
+                                character == '.' || character == '_' || character == '~';
+        if (unreserved) {
+            encoded.push_back(static_cast<char>(character));
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(hex[character >> 4]);
+            encoded.push_back(hex[character & 0x0f]);
+        }
+    }
+    return "file:" + encoded + "?mode=ro";
+}
+
+struct LiveRowCopy {
+    const char* table;
+    std::string whereSQL;
+};
+
+std::vector<LiveRowCopy> userOwnedCatalogCopies()
+{
+    const std::string cardsOfUser = std::string("card_id IN ") + userCardIDs;
+    return {
+        {"series", "provider = 'user'"},
+        {"sets", "provider = 'user'"},
+        {"subsets", "set_id IN (SELECT id FROM live.sets WHERE provider = 'user')"},
+        {"rarities", "provider = 'user'"},
+        {"artists", "provider = 'user'"},
+        {"tcg_types", "provider = 'user'"},
+        {"pokemon",
+         std::string("id IN (SELECT pokemon_id FROM live.card_pokemon WHERE card_id IN ") + userCardIDs + ")"},
+        {"cards", "primary_provider = 'user'"},
+        {"card_pokemon", cardsOfUser},
+        {"card_types", cardsOfUser},
+        {"card_subtypes", cardsOfUser},
+        {"card_mechanic_links", cardsOfUser},
+        {"card_attacks", cardsOfUser},
+        {"card_attack_costs",
+         std::string("attack_id IN (SELECT id FROM live.card_attacks WHERE card_id IN ") + userCardIDs + ")"},
+        {"card_abilities", cardsOfUser},
+        {"card_weaknesses", cardsOfUser},
+        {"card_resistances", cardsOfUser},
+        {"card_variants", cardsOfUser},
+        {"card_variant_attributes",
+         std::string("card_variant_id IN (SELECT id FROM live.card_variants WHERE card_id IN ") + userCardIDs + ")"},
+        {"card_images", cardsOfUser},
+        {"card_images", "kind IN ('scanOriginal', 'scanNormalized', 'scanRecognition', 'collectionPhoto')"},
+        {"image_features", cardsOfUser},
+        {"marketplace_products", cardsOfUser},
+        {"price_snapshots", cardsOfUser},
+        {"pricing_variant_status", cardsOfUser},
+    };
+}
+
+constexpr const char* searchIndexColumns =
+    "card_id, name, printed_name, collector_number, pokemon_names, set_name, series_name, rarity, artist, card_type, "
+    "stage, suffix, pokedex_ids, attacks, abilities, rules_text, flavor_text, regulation_mark";
+
+void runIgnoringError(SQLiteDatabase& database, std::string_view sql)
+{
+    try {
+        database.execute(sql);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path& livePath)
+{
+    const auto lock = m_db.exclusiveAccess();
+    // The received file is outside data: no trusted schema, and no triggers or views that could run our writes
+    // through code the sender chose.
+    m_db.enableDefensiveMode();
+    if (m_db.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view');") > 0) {
+        throw AppError::database("catalog-snapshot-schema-not-allowed");
+    }
+    const auto additive = embedded::dataResource("sql/additive.sql");
+    if (!additive) {
+        throw AppError::database("missing-sql-resource-sql/additive.sql");
+    }
+    m_db.execute(*additive);
+    // Read-only and bound: the transplant never writes the live file, and its path never becomes SQL text.
+    m_db.run("ATTACH DATABASE ? AS live;",
+             [&](SQLiteStatement& statement) { statement.bind(readOnlyFileURI(livePath), 1); });
+    try {
+        m_db.execute("PRAGMA foreign_keys = OFF;");
+        transplantUserOwnedCatalogArtifacts();
+        std::vector<std::string> replacedTables = personalTableNames();
+        for (const auto* group :
+             {&CatalogSnapshotTables::deviceJobTables(), &CatalogSnapshotTables::competitiveCacheTables()}) {
+            replacedTables.insert(replacedTables.end(), group->begin(), group->end());
+        }
+        for (const auto& table : replacedTables) {
+            if (!isUsableTableName(table)) {
+                continue;
+            }
+            m_db.execute("DELETE FROM main." + quotedName(table) + ";");
+            m_db.execute("INSERT INTO main." + quotedName(table) + " SELECT * FROM live." + quotedName(table) + ";");
+        }
+        mergeLiveCatalogPricingCache();
+        reprojectEnrichedVariants();
+        resetDevicePricingJobsAfterCatalogImport();
+        mergeLiveMetadata();
+        m_db.execute("PRAGMA foreign_keys = ON;");
+        m_db.execute("DETACH DATABASE live;");
+    } catch (...) {
+        runIgnoringError(m_db, "PRAGMA foreign_keys = ON;");
+        runIgnoringError(m_db, "DETACH DATABASE live;");
+        throw;
+    }
+}
+
+void CatalogSnapshotStore::copyLiveRows(std::string_view table, std::string_view whereSQL)
+{
+    if (!isUsableTableName(table)) {
+        return;
+    }
+    m_db.execute("INSERT OR IGNORE INTO main." + quotedName(table) + " SELECT * FROM live." + quotedName(table) +
+                 " WHERE " + std::string(whereSQL) + ";");
+}
+
+void CatalogSnapshotStore::transplantUserOwnedCatalogArtifacts()
+{
+    const auto lock = m_db.exclusiveAccess();
+    for (const auto& copy : userOwnedCatalogCopies()) {
+        copyLiveRows(copy.table, copy.whereSQL);
+    }
+    try {
+        m_db.execute(std::string("INSERT OR IGNORE INTO main.cards_fts (") + searchIndexColumns + ") SELECT " +
+                     searchIndexColumns + " FROM live.cards_fts WHERE card_id IN " + userCardIDs +
+                     // FTS5 has no key to ignore a duplicate on: a card the snapshot already indexes keeps its row.
+                     " AND card_id NOT IN (SELECT card_id FROM main.cards_fts WHERE card_id IS NOT NULL);");
+    } catch (...) {
+        // The sender's index may be unreadable; the user cards' rows are rebuilt from their card rows instead.
+        const auto cards = m_db.query(
+            "SELECT id FROM main.cards WHERE primary_provider = ?;",
+            [](SQLiteStatement& statement) { statement.bind("user", 1); },
+            [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+        for (const auto& card : cards) {
+            if (card.empty()) {
+                continue;
+            }
+            const SQLiteBinder bindCard = [&](SQLiteStatement& statement) { statement.bind(card, 1); };
+            m_db.run("DELETE FROM main.cards_fts WHERE card_id = ?;", bindCard);
+            m_db.run(CardsSearchIndexSQL::insertCard(), bindCard);
+        }
+    }
+}
+
+void CatalogSnapshotStore::mergeLiveCatalogPricingCache()
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.execute("INSERT OR IGNORE INTO main.price_snapshots SELECT * FROM live.price_snapshots live_ps WHERE " +
+                 SQL::usablePriceSQL("live_ps") +
+                 " AND NOT EXISTS (SELECT 1 FROM main.price_snapshots incoming "
+                 "WHERE incoming.card_id IS live_ps.card_id "
+                 "AND COALESCE(incoming.card_variant_id, '') = COALESCE(live_ps.card_variant_id, '') "
+                 "AND incoming.marketplace_id = live_ps.marketplace_id "
+                 "AND incoming.retrieved_at >= live_ps.retrieved_at AND " +
+                 SQL::usablePriceSQL("incoming") + ");");
+    m_db.execute("INSERT OR IGNORE INTO main.marketplace_products SELECT * FROM live.marketplace_products live_mp "
+                 "WHERE NOT EXISTS (SELECT 1 FROM main.marketplace_products incoming "
+                 "WHERE incoming.card_id IS live_mp.card_id "
+                 "AND COALESCE(incoming.card_variant_id, '') = COALESCE(live_mp.card_variant_id, '') "
+                 "AND incoming.marketplace_id = live_mp.marketplace_id "
+                 "AND COALESCE(incoming.last_verified_at, incoming.last_synchronized_at, '') >= "
+                 "COALESCE(live_mp.last_verified_at, live_mp.last_synchronized_at, ''));");
+    m_db.execute(
+        "INSERT INTO main.currency_rates (id, source_currency, destination_currency, rate, rate_timestamp, provider) "
+        "SELECT live_fx.id, live_fx.source_currency, live_fx.destination_currency, live_fx.rate, "
+        "live_fx.rate_timestamp, live_fx.provider FROM live.currency_rates live_fx "
+        "WHERE NOT EXISTS (SELECT 1 FROM main.currency_rates incoming "
+        "WHERE incoming.source_currency = live_fx.source_currency "
+        "AND incoming.destination_currency = live_fx.destination_currency "
+        "AND incoming.provider = live_fx.provider AND incoming.rate_timestamp >= live_fx.rate_timestamp) "
+        "ON CONFLICT(source_currency, destination_currency, provider) DO UPDATE SET id = excluded.id, "
+        "rate = excluded.rate, rate_timestamp = excluded.rate_timestamp "
+        "WHERE excluded.rate_timestamp > currency_rates.rate_timestamp;");
+    m_db.execute("DELETE FROM main.pricing_variant_status WHERE EXISTS (SELECT 1 FROM main.price_snapshots ps "
+                 "WHERE ps.card_id = pricing_variant_status.card_id "
+                 "AND COALESCE(ps.card_variant_id, '') = pricing_variant_status.card_variant_id AND " +
+                 SQL::usablePricePredicate() + ");");
+    m_db.execute(
+        "INSERT INTO main.pricing_variant_status (card_id, card_variant_id, classification, attempt_count, "
+        "last_attempted_at, next_eligible_at, failure_category, retry_eligible, last_error, updated_at) "
+        "SELECT live_status.card_id, live_status.card_variant_id, live_status.classification, "
+        "live_status.attempt_count, live_status.last_attempted_at, live_status.next_eligible_at, "
+        "live_status.failure_category, live_status.retry_eligible, live_status.last_error, live_status.updated_at "
+        "FROM live.pricing_variant_status live_status "
+        "WHERE NOT EXISTS (SELECT 1 FROM main.price_snapshots ps WHERE ps.card_id = live_status.card_id "
+        "AND COALESCE(ps.card_variant_id, '') = live_status.card_variant_id AND " +
+        SQL::usablePricePredicate() +
+        ") "
+        "ON CONFLICT(card_id, card_variant_id) DO UPDATE SET classification = excluded.classification, "
+        "attempt_count = excluded.attempt_count, last_attempted_at = excluded.last_attempted_at, "
+        "next_eligible_at = excluded.next_eligible_at, failure_category = excluded.failure_category, "
+        "retry_eligible = excluded.retry_eligible, last_error = excluded.last_error, "
+        "updated_at = excluded.updated_at "
+        "WHERE COALESCE(excluded.last_attempted_at, excluded.updated_at, '') > "
+        "COALESCE(pricing_variant_status.last_attempted_at, pricing_variant_status.updated_at, '');");
+}
+
+void CatalogSnapshotStore::resetDevicePricingJobsAfterCatalogImport()
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto coverage = PricingStore(m_db).catalogPricingCoverage();
+    auto record = CatalogPriceBuildRecord::idle();
+    record.status = coverage.eligibleCount > 0 && coverage.missingCount == 0 ? CatalogPriceBuildStatus::completed
+                                                                             : CatalogPriceBuildStatus::idle;
+    record.totalEligible = coverage.eligibleCount;
+    record.completedCount = coverage.pricedCount + coverage.unavailableCount;
+    record.remainingCount = coverage.missingCount;
+    record.failedCount = coverage.failedCount;
+    record.unavailableCount = coverage.unavailableCount;
+    record.pricedCount = coverage.pricedCount;
+    record.missingCount = coverage.missingCount;
+    record.lastPriceUpdateAt = coverage.lastPriceUpdateAt;
+    PricingStore(m_db).saveCatalogPriceBuildRecord(record);
+    m_db.execute("DELETE FROM main.pricing_build_completions;");
+}
+
+void CatalogSnapshotStore::mergeLiveMetadata()
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto rows = m_db.query("SELECT key, value FROM live.database_metadata;", {},
+                                 [](SQLiteStatement& row) { return std::pair(row.text(0).value_or(""), row.text(1)); });
+    const auto& preserved = CatalogSnapshotTables::metadataKeysToPreserveOnImport();
+    for (const auto& [key, value] : rows) {
+        if (!preserved.contains(key)) {
+            continue;
+        }
+        m_db.run("INSERT OR REPLACE INTO main.database_metadata (key, value) VALUES (?, ?);",
+                 [&](SQLiteStatement& statement) {
+                     statement.bind(key, 1);
+                     statement.bind(value, 2);
+                 });
+    }
+}
+
+std::vector<std::string> CatalogSnapshotStore::userTableNames()
+{
+    const auto names =
+        m_db.query("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                   "ORDER BY name;",
+                   {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    std::vector<std::string> ftsTables;
+    for (const auto& name : names) {
+        if (name.size() > 4 && name.ends_with("_fts")) {
+            ftsTables.push_back(name);
+        }
+    }
+    const auto isShadowTable = [&](const std::string& name) {
+        for (const auto& fts : ftsTables) {
+            if (name.size() > fts.size() + 1 && name.starts_with(fts + "_")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> result;
+    for (const auto& name : names) {
+        if (isUsableTableName(name) && !isShadowTable(name)) {
+            result.push_back(name);
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> CatalogSnapshotStore::personalTableNames()
+{
+    std::vector<std::string> result;
+    for (auto& name : userTableNames()) {
+        const bool bookkeeping = name == "schema_migrations" || name == "database_metadata";
+        if (bookkeeping || CatalogSnapshotTables::publicCatalogTables().contains(name) ||
+            CatalogSnapshotTables::deviceJobTables().contains(name) ||
+            CatalogSnapshotTables::competitiveCacheTables().contains(name)) {
+            continue;
+        }
+        result.push_back(std::move(name));
+    }
+    return result;
+}
+
+std::vector<CatalogForeignKeyViolation> CatalogSnapshotStore::foreignKeyViolations()
+{
+    return m_db.query("PRAGMA foreign_key_check;", {}, [](SQLiteStatement& row) {
+        return CatalogForeignKeyViolation{row.text(0).value_or(""), row.optionalInt64(1).value_or(0),
+                                          row.text(2).value_or(""), row.optionalInt64(3).value_or(0)};
+    });
+}
+
+void CatalogSnapshotStore::reprojectEnrichedVariants()
+{
+    const auto lock = m_db.exclusiveAccess();
+    struct ConfirmedVariant {
+        std::string id;
+        std::string cardID;
+        std::optional<std::string> provider;
+        std::string key;
+        std::string displayName;
+    };
+    const auto variants =
+        m_db.query("SELECT id, card_id, provider, provider_variant_key, display_name FROM main.enriched_card_variants "
+                   "WHERE provenance = 'provider_confirmed';",
+                   {}, [](SQLiteStatement& row) {
+                       return ConfirmedVariant{row.text(0).value_or(""), row.text(1).value_or(""), row.text(2),
+                                               row.text(3).value_or(""), row.text(4).value_or("")};
+                   });
+    for (const auto& variant : variants) {
+        if (m_db.scalarInt("SELECT COUNT(*) FROM main.cards WHERE id = ?;",
+                           [&](SQLiteStatement& statement) { statement.bind(variant.cardID, 1); }) == 0) {
+            continue;
+        }
+        m_db.run(
+            "INSERT INTO main.card_variants (id, card_id, provider, provider_variant_key, display_name, is_default, "
+            "created_at) VALUES (?1, ?2, ?3, ?4, ?5, "
+            "CASE WHEN EXISTS (SELECT 1 FROM main.card_variants WHERE card_id = ?2) THEN 0 ELSE 1 END, ?6) "
+            "ON CONFLICT(id) DO UPDATE SET display_name = excluded.display_name, "
+            "provider = COALESCE(excluded.provider, card_variants.provider), "
+            "provider_variant_key = excluded.provider_variant_key;",
+            [&](SQLiteStatement& statement) {
+                statement.bind(variant.id, 1);
+                statement.bind(variant.cardID, 2);
+                statement.bind(variant.provider, 3);
+                statement.bind(variant.key, 4);
+                statement.bind(variant.displayName, 5);
+                statement.bind(ISO8601::nowString(), 6);
+            });
+        // The attribute of the five confirmed keys, linked only when the catalog knows it.
+        m_db.run("INSERT OR IGNORE INTO main.card_variant_attributes (card_variant_id, variant_id) "
+                 "SELECT ?1, attribute.id FROM main.variants attribute WHERE attribute.id = CASE ?2 "
+                 "WHEN 'normal' THEN 'var-normal' WHEN 'holo' THEN 'var-holo' WHEN 'reverse' THEN 'var-reverse' "
+                 "WHEN 'first_edition' THEN 'var-first-edition' WHEN 'promotional' THEN 'var-promo' END;",
+                 [&](SQLiteStatement& statement) {
+                     statement.bind(variant.id, 1);
+                     statement.bind(variant.key, 2);
+                 });
+    }
+}
+
+} // namespace tessavane

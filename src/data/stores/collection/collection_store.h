@@ -1,0 +1,127 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/collection/collection_activity_source.h"
+#include "domain/models/collection/collection_item_record.h"
+#include "domain/models/collection/collection_language.h"
+#include "domain/models/collection/collection_query.h"
+#include "domain/models/collection/collection_totals.h"
+#include "domain/models/collection/usable_current_price.h"
+#include "foundation/decimal/decimal.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/ids/uuid.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+class CollectionStore {
+public:
+    explicit CollectionStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Collection reads and browse (collection_store_reads.cpp) ----
+    std::optional<CollectionItem> collectionItemsRaw(const CollectionItemID& id);
+    std::optional<CollectionItemRecord> collectionItemRecord(const CollectionItemID& id);
+    // The oldest ungraded stored item a new copy can merge into; none for a graded copy.
+    std::optional<CollectionItem> compatibleCollectionItem(const CollectionItem& item);
+    std::vector<CollectionItemRecord> items(const LocationID& locationID);
+    // Counts and summaries (also sqlite_database_collection_reads.cpp).
+    CollectionSnapshot collectionSnapshot();
+    // Always 18 entries, in the declaration order of the types.
+    std::vector<CollectionTypeCount> collectionTypeCounts();
+    // Ordered by the latest acquisition activity, else creation time, newest first.
+    std::vector<CollectionItemRecord> recentlyAddedCollection(std::int64_t limit);
+    std::optional<SetCollectionCount> setCollectionCount(const SetID& setID);
+    std::int64_t ownedQuantity(const CardID& cardID);
+    std::vector<CollectionLanguage> collectionLanguages();
+
+    // ---- Collection browse (collection_store_browse.cpp) ----
+    // The usable current prices of the owned items (the analytics price map); asked only for a price filter.
+    using UsablePriceSource = std::function<UsableCurrentPrices()>;
+    // One page of item rows, or of (card, variant) stacks with aggregateStacks (newest first).
+    std::vector<CollectionItemRecord> browseCollection(const CollectionQuery& query, const UsablePriceSource& prices);
+    std::int64_t browseCollectionCount(const CollectionQuery& query, const UsablePriceSource& prices);
+    // The query with usablePriceItemIDs filled in when a price filter is set and no list was given.
+    CollectionQuery resolvingUsablePrices(const CollectionQuery& query, const UsablePriceSource& prices);
+
+    // ---- Collection full-text row (collection_store_search_index.cpp) ----
+    // Rewrites the item's collection_fts row; an item whose card, set or series is missing is left without one.
+    void reindexCollectionItem(const CollectionItemID& id);
+
+    // ---- Collection writes (collection_store_writes.cpp) ----
+    // Binds the 33 collection_items columns of the insert to placeholders 1-33.
+    static void bindCollectionItem(const CollectionItem& item, SQLiteStatement& statement);
+    // The item a captured photo has already been committed to.
+    std::optional<CollectionItemID> collectionItemID(const UUID& captureID);
+    void recordScannerCapture(const UUID& captureID, const CollectionItemID& itemID);
+    // One write transaction (joining an open one) with the valuation, full-text, activity and sync rows. False, with
+    // nothing written, when the item's capture was already committed. Quantity below 1 throws AppError.database.
+    bool insertCollectionItem(const CollectionItem& item, CollectionActivitySource source, bool enqueueSync,
+                              bool recordsActivity);
+    // Adds `by` (may be negative) to an existing item's quantity; false when the capture was already committed.
+    // An unknown item throws AppError.notFound("collection item"); a result below 1 throws AppError.database.
+    bool incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source,
+                                     bool enqueueSync, const std::optional<UUID>& sourceCaptureID = std::nullopt);
+    // Sets or clears a card's favourite flag and mirrors it onto its copies, in a write transaction (joining an
+    // open one). An unknown card throws AppError.notFound("card"); an unchanged flag writes nothing.
+    void setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync);
+    // Every card in one transaction, each queued for sync like the single form.
+    void setCardFavoriteFlags(const std::vector<CardID>& cardIDs, bool isFavorite);
+    // Upserts the item's collection_item_valuations row.
+    void upsertItemValuation(const CollectionItem& item);
+    // Queues a pending owned-variant hydration row for a TCGdex card not yet queued; true when one was added.
+    bool enqueueOwnedVariantHydration(const CardID& cardID);
+
+    // ---- Collection updates (collection_store_updates.cpp) ----
+    // Writes every editable field over the stored row with its favourite, valuation, full-text, activity and sync
+    // rows in one write transaction (joining an open one). Throws AppError.database for a quantity below 1 or
+    // incomplete grading, and AppError.notFound("collection item") for an unknown id, with nothing written.
+    void updateCollectionItem(const CollectionItem& item, bool enqueueSync, bool recordsActivity);
+
+    // ---- Collection deletes and duplicates (collection_store_delete.cpp) ----
+    // Removes the item with its quantity events, full-text row and scan links; logs a "cardRemoved" activity, queues
+    // the delete record and closes open conflicts. Write transaction (joining an open one); an unknown id throws
+    // AppError.notFound("collection item") and writes nothing. Failures are logged with the step that ran.
+    void deleteCollectionItem(const CollectionItemID& id, bool enqueueSync, CollectionActivitySource source);
+    // Every item in one transaction, each queued for sync like a single manual delete; the first failure undoes all.
+    void deleteCollectionItems(const std::vector<CollectionItemID>& ids);
+    // Inserts a fresh copy (quantity 1, no grading, prices or trade data) and returns its id.
+    CollectionItemID duplicateCollectionItem(const CollectionItemID& id);
+
+    // ---- Collection moves (collection_store_move.cpp) ----
+    // Stores the place (absent values as NULL) with its full-text row, "cardMoved" activity and the item's sync
+    // change, in one write transaction (joining an open one). An unknown id throws AppError.notFound.
+    void moveCollectionItem(const CollectionItemID& id, const std::optional<LocationID>& locationID,
+                            std::optional<std::int64_t> page, std::optional<std::int64_t> slot,
+                            CollectionActivitySource source);
+    // Every item to the same place in one transaction, each as a manual single move; the first failure undoes all.
+    void moveCollectionItems(const std::vector<CollectionItemID>& ids, const std::optional<LocationID>& locationID,
+                             std::optional<std::int64_t> page, std::optional<std::int64_t> slot);
+
+    // ---- Trade and sale flags (collection_store_flags.cpp) ----
+    // Sets the flag on every copy of the item's card and variant and the notes on the item alone, in a write
+    // transaction (joining an open one). An unknown id throws AppError.notFound; an unchanged group writes the notes
+    // only (no activity, no sync).
+    void setCollectionTrade(const CollectionItemID& id, bool isForTrade, const std::optional<std::string>& notes);
+    // One transaction; each card-and-variant group once, through its first listed item. Unknown ids are skipped.
+    void setCollectionTrade(const std::vector<CollectionItemID>& ids, bool isForTrade,
+                            const std::optional<std::string>& notes);
+    // Writes the flag, price and notes with a "markedForSale" activity and the item's sync change, in a write
+    // transaction (joining an open one). An unknown id throws AppError.notFound.
+    void setCollectionSale(const CollectionItemID& id, bool isForSale, const std::optional<Decimal>& askingPrice,
+                           const std::optional<std::string>& notes);
+
+private:
+    SQLiteDatabase& m_db;
+    AppLogger m_log{AppLogCategory::database};
+};
+
+} // namespace tessavane

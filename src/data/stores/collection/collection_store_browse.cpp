@@ -1,0 +1,476 @@
+#include "data/stores/collection/collection_row_maps.h"
+#include "data/stores/collection/collection_store.h"
+#include "domain/models/catalog/card_family.h"
+#include "domain/models/catalog/tcg_type_normalization.h"
+#include "foundation/text/text_folding.h"
+
+#include <unordered_set>
+
+namespace tessavane {
+
+namespace {
+
+constexpr std::size_t identifiersPerList = 400;
+
+constexpr const char* browseFromList = "\nFROM collection_items ci"
+                                       "\nJOIN cards c ON c.id = ci.card_id"
+                                       "\nJOIN sets st ON st.id = c.set_id"
+                                       "\nJOIN series s ON s.id = st.series_id"
+                                       "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
+                                       "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id";
+
+struct BrowseClause {
+    std::vector<std::string> predicates;
+    std::vector<SQLiteBinder> binders;
+    int nextIndex = 1;
+
+    void bindText(std::string value)
+    {
+        const int index = nextIndex++;
+        binders.push_back([index, value = std::move(value)](SQLiteStatement& s) { s.bind(value, index); });
+    }
+
+    std::string whereSQL() const
+    {
+        if (predicates.empty()) {
+            return "";
+        }
+        std::string sql = " WHERE ";
+        for (std::size_t i = 0; i < predicates.size(); ++i) {
+            sql += (i == 0 ? "" : " AND ") + predicates[i];
+        }
+        return sql;
+    }
+
+    SQLiteBinder binder() const
+    {
+        return [binders = binders](SQLiteStatement& s) {
+            for (const auto& bind : binders) {
+                bind(s);
+            }
+        };
+    }
+};
+
+struct StackProjection {
+    CollectionItemID itemID;
+    std::int64_t quantity = 0;
+    std::int64_t rows = 0;
+    std::int64_t tradeRows = 0;
+};
+
+// The complete Unicode White_Space property.
+bool isWhiteSpace(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Decodes one UTF-8 sequence at `position`; malformed bytes read as a single non-space character.
+char32_t decodeAt(std::string_view text, std::size_t position, std::size_t& length)
+{
+    const auto lead = static_cast<unsigned char>(text[position]);
+    const auto continuation = [&](std::size_t offset) {
+        return position + offset < text.size() && (static_cast<unsigned char>(text[position + offset]) & 0xC0) == 0x80;
+    };
+    const auto byteAt = [&](std::size_t offset) { return static_cast<unsigned char>(text[position + offset]) & 0x3F; };
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0 && continuation(1)) {
+        length = 2;
+        return ((lead & 0x1F) << 6) | byteAt(1);
+    }
+    if ((lead & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
+        length = 3;
+        return ((lead & 0x0F) << 12) | (byteAt(1) << 6) | byteAt(2);
+    }
+    if ((lead & 0xF8) == 0xF0 && continuation(1) && continuation(2) && continuation(3)) {
+        length = 4;
+        return ((lead & 0x07) << 18) | (byteAt(1) << 12) | (byteAt(2) << 6) | byteAt(3);
+    }
+    length = 1;
+    return 0xFFFD;
+}
+
+std::vector<std::string> searchWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::string current;
+    for (std::size_t position = 0; position < text.size();) {
+        std::size_t length = 1;
+        const auto character = decodeAt(text, position, length);
+        if (isWhiteSpace(character)) {
+            if (!current.empty()) {
+                words.push_back(std::move(current));
+                current.clear();
+            }
+        } else {
+            current.append(text.substr(position, length));
+        }
+        position += length;
+    }
+    if (!current.empty()) {
+        words.push_back(std::move(current));
+    }
+    return words;
+}
+
+// Every word becomes a quoted FTS5 prefix string ("word"*, quotes doubled), so characters with a meaning in the
+// FTS5 query syntax stay plain text and every word still acts as a required prefix term.
+std::string matchExpression(std::string_view trimmedText)
+{
+    std::string expression;
+    for (const auto& word : searchWords(trimmedText)) {
+        if (!expression.empty()) {
+            expression += ' ';
+        }
+        expression += '"';
+        for (const char character : word) {
+            expression += character;
+            if (character == '"') {
+                expression += '"';
+            }
+        }
+        expression += "\"*";
+    }
+    return expression;
+}
+
+std::string stackForm(std::string_view havingLines)
+{
+    return "(ci.card_id, COALESCE(ci.card_variant_id, '')) IN (\n"
+           "    SELECT card_id, COALESCE(card_variant_id, '')\n"
+           "    FROM collection_items\n"
+           "    GROUP BY card_id, COALESCE(card_variant_id, '')\n" +
+           std::string(havingLines) + "\n)";
+}
+
+const std::vector<std::string>& foilTypeKeys(FoilType type)
+{
+    static const std::vector<std::string> standard{"normal", "standard", "unlimited"};
+    static const std::vector<std::string> holofoil{"holo", "holofoil"};
+    static const std::vector<std::string> reverse{"reverse", "reverse_holo", "reverseHolofoil"};
+    switch (type) {
+    case FoilType::standard:
+        return standard;
+    case FoilType::holofoil:
+        return holofoil;
+    case FoilType::reverseHolofoil:
+        return reverse;
+    }
+    return standard;
+}
+
+std::string itemIDFilter(const std::vector<CollectionItemID>& ids, BrowseClause& clause)
+{
+    if (ids.empty()) {
+        return "0";
+    }
+    std::vector<std::string> lists;
+    for (std::size_t start = 0; start < ids.size(); start += identifiersPerList) {
+        const auto end = std::min(ids.size(), start + identifiersPerList);
+        std::string list = "ci.id IN (";
+        for (std::size_t i = start; i < end; ++i) {
+            list += (i == start ? "?" : ", ?");
+            clause.bindText(ids[i].rawValue());
+        }
+        lists.push_back(list + ")");
+    }
+    if (lists.size() == 1) {
+        return lists.front();
+    }
+    std::string joined = "(";
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        joined += (i == 0 ? "" : " OR ") + lists[i];
+    }
+    return joined + ")";
+}
+
+template <typename Tag>
+void addEquals(BrowseClause& clause, const char* predicate, const std::optional<TypedID<Tag>>& value)
+{
+    if (value) {
+        clause.predicates.emplace_back(predicate);
+        clause.bindText(value->rawValue());
+    }
+}
+
+void addSearch(const CollectionQuery& query, BrowseClause& clause)
+{
+    const auto text = Text::trimmed(query.text);
+    if (text.empty()) {
+        return;
+    }
+    const auto expression = matchExpression(text);
+    const std::string ftsPredicate = "ci.id IN (SELECT item_id FROM collection_fts WHERE collection_fts MATCH ?)";
+    const auto typeWord = query.pokemonType ? std::nullopt : TCGTypeNormalization::matchingSearchToken(text);
+    if (typeWord) {
+        clause.predicates.push_back("(" + TCGTypeNormalization::membershipSQL("ci.card_id") + " OR " + ftsPredicate +
+                                    ")");
+        clause.bindText(std::string(toString(*typeWord)));
+        clause.bindText(std::string(toString(*typeWord)));
+    } else {
+        clause.predicates.push_back(ftsPredicate);
+    }
+    clause.bindText(expression);
+}
+
+BrowseClause collectionBrowseClause(const CollectionQuery& query)
+{
+    BrowseClause clause;
+    auto& p = clause.predicates;
+    addSearch(query, clause);
+    if (query.favoritesOnly) {
+        p.emplace_back("EXISTS (SELECT 1 FROM collection_card_flags f WHERE f.card_id = ci.card_id AND "
+                       "f.is_favorite = 1)");
+    }
+    if (query.gradedOnly) {
+        p.emplace_back("ci.is_graded = 1");
+    }
+    if (query.rawOnly) {
+        p.emplace_back("ci.is_graded = 0");
+    }
+    if (query.forTradeOnly) {
+        p.push_back(query.aggregateStacks
+                        ? stackForm("    HAVING SUM(CASE WHEN is_for_trade = 1 THEN 1 ELSE 0 END) > 0")
+                        : std::string("ci.is_for_trade = 1"));
+    }
+    if (query.notForTradeOnly) {
+        p.push_back(stackForm("    HAVING SUM(quantity) > 1\n"
+                              "    AND SUM(CASE WHEN is_for_trade = 1 THEN quantity ELSE 0 END) = 0"));
+    }
+    if (query.forSaleOnly) {
+        p.emplace_back("ci.is_for_sale = 1");
+    }
+    addEquals(clause, "ci.condition_id = ?", query.conditionID);
+    addEquals(clause, "c.set_id = ?", query.setID);
+    addEquals(clause, "st.series_id = ?", query.seriesID);
+    addEquals(clause, "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = ci.card_id AND cp.pokemon_id = ?)",
+              query.pokemonID);
+    addEquals(clause, "ci.card_variant_id = ?", query.variantID);
+    if (query.foilType) {
+        std::string list = "cv.provider_variant_key IN (";
+        bool first = true;
+        for (const auto& key : foilTypeKeys(*query.foilType)) {
+            list += first ? "?" : ", ?";
+            first = false;
+            clause.bindText(key);
+        }
+        p.push_back(list + ")");
+    }
+    addEquals(clause, "ci.language_id = ?", query.languageID);
+    if (query.unspecifiedLanguageOnly) {
+        p.emplace_back("ci.language_id IS NULL");
+    }
+    addEquals(clause, "ci.location_id = ?", query.locationID);
+    addEquals(clause, "ci.card_id = ?", query.cardID);
+    if (query.pokemonType) {
+        p.push_back(TCGTypeNormalization::membershipSQL("ci.card_id"));
+        clause.bindText(std::string(toString(*query.pokemonType)));
+        clause.bindText(std::string(toString(*query.pokemonType)));
+    }
+    switch (query.cardCategory) {
+    case CollectionCardCategoryFilter::all:
+        break;
+    case CollectionCardCategoryFilter::pokemon:
+        p.push_back(CardFamilyResolver::sqlMatches(CardFamily::pokemon, "c.supertype"));
+        break;
+    case CollectionCardCategoryFilter::trainer:
+        p.push_back(CardFamilyResolver::sqlMatches(CardFamily::trainer, "c.supertype"));
+        break;
+    case CollectionCardCategoryFilter::energy:
+        p.push_back(CardFamilyResolver::sqlMatches(CardFamily::energy, "c.supertype"));
+        break;
+    }
+    if (query.duplicatesOnly) {
+        p.push_back(stackForm("    HAVING SUM(quantity) > 1"));
+    }
+    if (query.representativeStackOnly && !query.aggregateStacks) {
+        p.emplace_back("ci.id IN (\n"
+                       "    SELECT MIN(id)\n"
+                       "    FROM collection_items\n"
+                       "    GROUP BY card_id, COALESCE(card_variant_id, '')\n"
+                       ")");
+    }
+    if (query.unassignedLocationOnly) {
+        p.emplace_back("ci.location_id IS NULL");
+    }
+    addEquals(clause, "c.rarity_id = ?", query.rarityID);
+    addEquals(clause, "ci.grading_company_id = ?", query.gradingCompanyID);
+    if (query.grade) {
+        p.emplace_back("ci.grade = ?");
+        clause.bindText(*query.grade);
+    }
+    if (query.releaseYear) {
+        p.emplace_back("substr(st.release_date, 1, 4) = ?");
+        clause.bindText(std::to_string(*query.releaseYear));
+    }
+    if (query.usablePriceItemIDs) {
+        p.push_back(itemIDFilter(*query.usablePriceItemIDs, clause));
+    }
+    return clause;
+}
+
+std::string collectionOrderSQL(CollectionSort sort, bool ascending)
+{
+    const std::string dir = ascending ? "ASC" : "DESC";
+    switch (sort) {
+    case CollectionSort::recentlyAdded:
+        return "ci.created_at " + dir + ", ci.id";
+    case CollectionSort::name:
+    case CollectionSort::pokemon:
+        return "c.name COLLATE NOCASE " + dir + ", ci.id";
+    case CollectionSort::set:
+        return "st.name COLLATE NOCASE " + dir + ", c.name COLLATE NOCASE, ci.id";
+    case CollectionSort::series:
+        return "s.name COLLATE NOCASE " + dir + ", st.name COLLATE NOCASE, ci.id";
+    case CollectionSort::collectorNumber:
+        return "CAST(c.collector_number AS INTEGER) " + dir + ", c.collector_number, ci.id";
+    case CollectionSort::releaseDate:
+        return "c.release_date IS NULL, c.release_date " + dir + ", ci.id";
+    case CollectionSort::quantity:
+        return "ci.quantity " + dir + ", ci.id";
+    case CollectionSort::condition:
+        return "cond.sort_order " + dir + ", ci.id";
+    case CollectionSort::purchasePrice:
+        return "ci.purchase_price IS NULL, ci.purchase_price " + dir + ", ci.id";
+    case CollectionSort::estimatedValue:
+        return "ci.estimated_value IS NULL, ci.estimated_value " + dir + ", ci.id";
+    case CollectionSort::duplicateValue:
+        return "COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NULL, (MAX(ci.quantity - 1, 0) * "
+               "CAST(COALESCE(civ.manual_estimated_value, ci.estimated_value) AS REAL)) " +
+               dir + ", ci.id";
+    }
+    return "ci.created_at " + dir + ", ci.id";
+}
+
+std::string stackProjectionSQL(const BrowseClause& clause)
+{
+    return "SELECT MIN(ci.id), SUM(ci.quantity), COUNT(*),\n"
+           "SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END)" +
+           std::string(browseFromList) + clause.whereSQL() + " GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')";
+}
+
+// LIMIT and OFFSET take the next two parameter numbers.
+SQLiteBinder withPaging(const BrowseClause& clause, const CollectionQuery& query)
+{
+    const int limitIndex = clause.nextIndex;
+    const auto limit = std::max<std::int64_t>(query.limit, 1);
+    const auto offset = std::max<std::int64_t>(query.offset, 0);
+    return [base = clause.binder(), limitIndex, limit, offset](SQLiteStatement& s) {
+        base(s);
+        s.bind(limit, limitIndex);
+        s.bind(offset, limitIndex + 1);
+    };
+}
+
+CollectionStackTradeState stackTradeState(const StackProjection& stack)
+{
+    if (stack.tradeRows < 1) {
+        return CollectionStackTradeState::notMarked;
+    }
+    if (stack.rows < 1 || stack.tradeRows < stack.rows) {
+        return CollectionStackTradeState::partial;
+    }
+    return CollectionStackTradeState::marked;
+}
+
+} // namespace
+
+CollectionQuery CollectionStore::resolvingUsablePrices(const CollectionQuery& query, const UsablePriceSource& prices)
+{
+    const bool hasPriceFilter = query.pricedOnly || query.unpricedOnly || query.stalePriceOnly || query.valueBand;
+    if (!hasPriceFilter || query.usablePriceItemIDs) {
+        return query;
+    }
+    auto candidatesQuery = query;
+    candidatesQuery.pricedOnly = false;
+    candidatesQuery.unpricedOnly = false;
+    candidatesQuery.stalePriceOnly = false;
+    candidatesQuery.representativeStackOnly = false;
+    candidatesQuery.aggregateStacks = false;
+    candidatesQuery.valueBand = std::nullopt;
+    const auto clause = collectionBrowseClause(candidatesQuery);
+    const auto candidates =
+        m_db.query("SELECT ci.id" + std::string(browseFromList) + clause.whereSQL(), clause.binder(),
+                   [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
+    const auto priceMap = prices ? prices() : UsableCurrentPrices{};
+    std::vector<CollectionItemID> kept;
+    for (const auto& id : candidates) {
+        const auto found = priceMap.find(id);
+        // An item the price map does not know passes no price filter.
+        if (found == priceMap.end()) {
+            continue;
+        }
+        const auto& price = found->second;
+        if (query.pricedOnly && !price.amount) {
+            continue;
+        }
+        if (query.unpricedOnly && price.amount) {
+            continue;
+        }
+        if (query.stalePriceOnly && !(price.amount && price.freshness == PricingFreshness::stale)) {
+            continue;
+        }
+        if (query.valueBand && !(price.amount && contains(*query.valueBand, *price.amount))) {
+            continue;
+        }
+        kept.push_back(id);
+    }
+    auto resolved = query;
+    resolved.usablePriceItemIDs = std::move(kept);
+    return resolved;
+}
+
+std::vector<CollectionItemRecord> CollectionStore::browseCollection(const CollectionQuery& query,
+                                                                    const UsablePriceSource& prices)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto resolved = resolvingUsablePrices(query, prices);
+    const auto clause = collectionBrowseClause(resolved);
+    if (!resolved.aggregateStacks) {
+        const auto sql = SQL::collectionRecordSelect() + clause.whereSQL() + " ORDER BY " +
+                         collectionOrderSQL(resolved.sort, resolved.ascending) + " LIMIT ? OFFSET ?;";
+        return m_db.query(sql, withPaging(clause, resolved),
+                          [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+    }
+    const auto sql = stackProjectionSQL(clause) + " ORDER BY MIN(ci.created_at) DESC, MIN(ci.id) LIMIT ? OFFSET ?;";
+    const auto stacks = m_db.query(sql, withPaging(clause, resolved), [](SQLiteStatement& row) {
+        return StackProjection{
+            .itemID = CollectionItemID(row.text(0).value_or("")),
+            .quantity = row.optionalInt64(1).value_or(0),
+            .rows = row.optionalInt64(2).value_or(0),
+            .tradeRows = row.optionalInt64(3).value_or(0),
+        };
+    });
+    std::vector<CollectionItemRecord> records;
+    records.reserve(stacks.size());
+    for (const auto& stack : stacks) {
+        auto record = collectionItemRecord(stack.itemID);
+        if (!record) {
+            continue;
+        }
+        record->item.quantity = stack.quantity;
+        record->item.isForTrade = stack.rows > 0 && stack.tradeRows >= stack.rows;
+        record->stackQuantity = stack.quantity;
+        record->ownershipRowCount = stack.rows;
+        record->stackTrade = stackTradeState(stack);
+        records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+std::int64_t CollectionStore::browseCollectionCount(const CollectionQuery& query, const UsablePriceSource& prices)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto resolved = resolvingUsablePrices(query, prices);
+    const auto clause = collectionBrowseClause(resolved);
+    if (resolved.aggregateStacks) {
+        return m_db.scalarInt("SELECT COUNT(*) FROM (" + stackProjectionSQL(clause) + ");", clause.binder());
+    }
+    return m_db.scalarInt("SELECT COUNT(*)" + std::string(browseFromList) + clause.whereSQL() + ";", clause.binder());
+}
+
+} // namespace tessavane

@@ -1,0 +1,120 @@
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/ids/uuid.h"
+#include "foundation/time/iso8601.h"
+
+#include <chrono>
+
+namespace tessavane {
+
+namespace {
+
+// A fresh row with what identifies the copy and where it is kept; personal prices, grading and trade data stay behind.
+CollectionItem duplicateOf(const CollectionItem& source)
+{
+    CollectionItem copy;
+    copy.id = CollectionItemID(UUID::random().lowercasedString());
+    copy.cardID = source.cardID;
+    copy.cardVariantID = source.cardVariantID;
+    copy.conditionID = source.conditionID;
+    copy.language = source.language;
+    copy.languageID = source.languageID;
+    copy.purchaseCurrency = source.purchaseCurrency;
+    copy.locationID = source.locationID;
+    copy.binder = source.binder;
+    copy.page = source.page;
+    copy.slot = source.slot;
+    copy.notes = source.notes;
+    copy.quantity = 1;
+    copy.valuationSourcePreference = ItemValuationPreference::automatic;
+    copy.gradedValuationMode = GradedValuationMode::unavailable;
+    copy.createdAt = std::chrono::system_clock::now();
+    copy.updatedAt = copy.createdAt;
+    return copy;
+}
+
+} // namespace
+
+void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqueueSync,
+                                           CollectionActivitySource source)
+{
+    const auto lock = m_db.exclusiveAccess();
+    std::string phase = "begin";
+    const auto bindID = [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); };
+    try {
+        m_db.transaction([&] {
+            phase = "load_existing";
+            const auto previous = collectionItemsRaw(id);
+            // Refused before any write: no activity, delete record or conflict change for an id we never had.
+            if (!previous) {
+                throw AppError::notFound("collection item");
+            }
+            phase = "sync_snapshot";
+            std::optional<PersonalSyncRecord> snapshot;
+            if (enqueueSync) {
+                snapshot = SyncStore(m_db).localSyncRecord(id);
+            }
+            phase = "detach_scan_history";
+            m_db.run("UPDATE scan_history SET collection_item_id = NULL WHERE collection_item_id = ?;", bindID);
+            phase = "delete_quantity_events";
+            m_db.run("DELETE FROM collection_quantity_events WHERE collection_item_id = ?;", bindID);
+            phase = "delete_fts";
+            m_db.run("DELETE FROM collection_fts WHERE item_id = ?;", bindID);
+            phase = "delete_item";
+            m_db.run("DELETE FROM collection_items WHERE id = ?;", bindID);
+            phase = "record_activity";
+            SyncStore(m_db).recordCollectionActivity(
+                CollectionActivityEntry{
+                    .itemID = id,
+                    .cardID = previous->cardID,
+                    .eventType = CollectionActivityType::cardRemoved,
+                    .quantityDelta = -previous->quantity,
+                    .source = source,
+                },
+                source != CollectionActivitySource::system);
+            phase = "enqueue_sync_delete";
+            if (snapshot) {
+                const auto now = ISO8601::nowString();
+                snapshot->deleted = true;
+                snapshot->deletedAt = now;
+                snapshot->syncVersion += 1;
+                snapshot->updatedAt = now;
+                SyncStore(m_db).enqueueOutbox(*snapshot, SyncOperation::remove, true);
+            }
+            SyncStore(m_db).supersedeOpenConflicts(SyncEntityType::collectionItem, id.rawValue());
+        });
+    } catch (const std::exception& error) {
+        m_log.error("collection_item_delete_failed item=" + id.rawValue() + " phase=" + phase +
+                        " enqueue_sync=" + (enqueueSync ? "true" : "false"),
+                    error);
+        throw;
+    }
+}
+
+void CollectionStore::deleteCollectionItems(const std::vector<CollectionItemID>& ids)
+{
+    if (ids.empty()) {
+        return;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    m_db.transaction([&] {
+        for (const auto& id : ids) {
+            deleteCollectionItem(id, true, CollectionActivitySource::manual);
+        }
+    });
+}
+
+CollectionItemID CollectionStore::duplicateCollectionItem(const CollectionItemID& id)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto source = collectionItemsRaw(id);
+    if (!source) {
+        throw AppError::notFound("collection item");
+    }
+    const auto copy = duplicateOf(*source);
+    insertCollectionItem(copy, CollectionActivitySource::manual, true, true);
+    return copy.id;
+}
+
+} // namespace tessavane

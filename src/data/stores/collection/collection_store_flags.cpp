@@ -1,0 +1,135 @@
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/time/iso8601.h"
+
+#include <set>
+#include <string>
+
+namespace tessavane {
+
+namespace {
+
+std::string variantText(const CollectionItem& item)
+{
+    return item.cardVariantID ? item.cardVariantID->rawValue() : std::string();
+}
+
+// Card id, U+001F, variant id or nothing: the copies that share one trade flag.
+std::string tradeGroupKey(const CollectionItem& item)
+{
+    return item.cardID.rawValue() + '\x1f' + variantText(item);
+}
+
+} // namespace
+
+void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForTrade,
+                                         const std::optional<std::string>& notes)
+{
+    const auto lock = m_db.exclusiveAccess();
+    // One transaction, so a flag is never left without its notes, activity row or sync entries.
+    m_db.transaction([&] {
+        const auto item = collectionItemsRaw(id);
+        if (!item) {
+            throw AppError::notFound("collection item");
+        }
+        const auto now = ISO8601::nowString();
+        const auto bindGroup = [&](SQLiteStatement& s, int first) {
+            s.bind(item->cardID.rawValue(), first);
+            s.bind(variantText(*item), first + 1);
+            s.bind(isForTrade, first + 2);
+        };
+        const auto changing = m_db.query(
+            "SELECT id FROM collection_items\nWHERE card_id = ?\n"
+            "AND COALESCE(card_variant_id, '') = ?\nAND is_for_trade != ?;",
+            [&](SQLiteStatement& s) { bindGroup(s, 1); },
+            [](SQLiteStatement& row) { return CollectionItemID(row.string(0)); });
+        const auto writeNotes = [&] {
+            m_db.run("UPDATE collection_items SET trade_notes = ? WHERE id = ?;", [&](SQLiteStatement& s) {
+                s.bind(notes, 1);
+                s.bind(id.rawValue(), 2);
+            });
+        };
+        if (changing.empty()) {
+            writeNotes();
+            return;
+        }
+        m_db.run("UPDATE collection_items\nSET is_for_trade = ?, updated_at = ?\nWHERE card_id = ?\n"
+                 "AND COALESCE(card_variant_id, '') = ?\nAND is_for_trade != ?;",
+                 [&](SQLiteStatement& s) {
+                     s.bind(isForTrade, 1);
+                     s.bind(now, 2);
+                     bindGroup(s, 3);
+                 });
+        writeNotes();
+        SyncStore(m_db).recordCollectionActivity(
+            CollectionActivityEntry{
+                .itemID = id,
+                .cardID = item->cardID,
+                .eventType = CollectionActivityType::markedForTrade,
+                .source = CollectionActivitySource::manual,
+            },
+            true);
+        for (const auto& changedID : changing) {
+            SyncStore(m_db).enqueueLocalCollectionChange(changedID, SyncOperation::update, {"isForTrade"});
+        }
+    });
+}
+
+void CollectionStore::setCollectionTrade(const std::vector<CollectionItemID>& ids, bool isForTrade,
+                                         const std::optional<std::string>& notes)
+{
+    if (ids.empty()) {
+        return;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    m_db.transaction([&] {
+        std::set<std::string> handledGroups;
+        for (const auto& id : ids) {
+            const auto item = collectionItemsRaw(id);
+            if (!item || !handledGroups.insert(tradeGroupKey(*item)).second) {
+                continue;
+            }
+            setCollectionTrade(id, isForTrade, notes);
+        }
+    });
+}
+
+void CollectionStore::setCollectionSale(const CollectionItemID& id, bool isForSale,
+                                        const std::optional<Decimal>& askingPrice,
+                                        const std::optional<std::string>& notes)
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.transaction([&] {
+        const auto item = collectionItemsRaw(id);
+        // An unknown id would otherwise leave an activity row for a copy that does not exist.
+        if (!item) {
+            throw AppError::notFound("collection item");
+        }
+        std::optional<double> price;
+        if (askingPrice) {
+            price = askingPrice->toDouble();
+        }
+        m_db.run(
+            "UPDATE collection_items SET is_for_sale = ?, asking_price = ?, sale_notes = ?, updated_at = ? WHERE id = "
+            "?;",
+            [&](SQLiteStatement& s) {
+                s.bind(isForSale, 1);
+                s.bind(price, 2);
+                s.bind(notes, 3);
+                s.bind(ISO8601::nowString(), 4);
+                s.bind(id.rawValue(), 5);
+            });
+        SyncStore(m_db).recordCollectionActivity(
+            CollectionActivityEntry{
+                .itemID = id,
+                .cardID = item->cardID,
+                .eventType = CollectionActivityType::markedForSale,
+                .source = CollectionActivitySource::manual,
+            },
+            true);
+        SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"isForSale"});
+    });
+}
+
+} // namespace tessavane

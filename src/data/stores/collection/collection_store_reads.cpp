@@ -1,0 +1,209 @@
+#include "data/stores/collection/collection_item_binding.h"
+#include "data/stores/collection/collection_row_maps.h"
+#include "data/stores/collection/collection_store.h"
+#include "domain/models/catalog/tcg_type_normalization.h"
+
+namespace tessavane {
+
+namespace {
+
+// Binds a value twice, so "(col IS NULL AND ? IS NULL) OR col = ?" matches an absent value only to NULL.
+void bindPair(SQLiteStatement& statement, const std::optional<std::string>& value, int first)
+{
+    statement.bind(value, first);
+    statement.bind(value, first + 1);
+}
+
+using collection_sql::rawText;
+
+} // namespace
+
+std::optional<CollectionItem> CollectionStore::collectionItemsRaw(const CollectionItemID& id)
+{
+    return m_db.queryOne(
+        SQL::collectionItemSelect() + " WHERE ci.id = ?;", [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
+        [](SQLiteStatement& row) { return mapCollectionItem(row); });
+}
+
+std::optional<CollectionItemRecord> CollectionStore::collectionItemRecord(const CollectionItemID& id)
+{
+    return m_db.queryOne(
+        SQL::collectionRecordSelect() + " WHERE ci.id = ?;", [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
+        [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+}
+
+std::optional<CollectionItem> CollectionStore::compatibleCollectionItem(const CollectionItem& item)
+{
+    if (item.isGraded) {
+        return std::nullopt;
+    }
+    static const std::string sql = SQL::collectionItemSelect() +
+                                   "\nWHERE ci.card_id = ?"
+                                   "\nAND ci.is_graded = 0"
+                                   "\nAND ((ci.card_variant_id IS NULL AND ? IS NULL) OR ci.card_variant_id = ?)"
+                                   "\nAND ((ci.condition_id IS NULL AND ? IS NULL) OR ci.condition_id = ?)"
+                                   "\nAND ((ci.language_id IS NULL AND ? IS NULL) OR ci.language_id = ?)"
+                                   "\nAND ((ci.location_id IS NULL AND ? IS NULL) OR ci.location_id = ?)"
+                                   "\nAND ((ci.purchase_price IS NULL AND ? IS NULL) OR ci.purchase_price = ?)"
+                                   "\nAND ((ci.notes IS NULL AND ? IS NULL) OR ci.notes = ?)"
+                                   "\nORDER BY ci.created_at"
+                                   "\nLIMIT 1;";
+    std::optional<double> price;
+    if (item.purchasePrice) {
+        price = item.purchasePrice->toDouble();
+    }
+    return m_db.queryOne(
+        sql,
+        [&](SQLiteStatement& s) {
+            s.bind(item.cardID.rawValue(), 1);
+            bindPair(s, rawText(item.cardVariantID), 2);
+            bindPair(s, rawText(item.conditionID), 4);
+            bindPair(s, rawText(item.languageID), 6);
+            bindPair(s, rawText(item.locationID), 8);
+            s.bind(price, 10);
+            s.bind(price, 11);
+            bindPair(s, item.notes, 12);
+        },
+        [](SQLiteStatement& row) { return mapCollectionItem(row); });
+}
+
+std::vector<CollectionItemRecord> CollectionStore::items(const LocationID& locationID)
+{
+    return m_db.query(
+        SQL::collectionRecordSelect() +
+            " WHERE ci.location_id = ? ORDER BY ci.page, ci.slot, c.name COLLATE NOCASE, ci.id;",
+        [&](SQLiteStatement& s) { s.bind(locationID.rawValue(), 1); },
+        [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+}
+
+CollectionSnapshot CollectionStore::collectionSnapshot()
+{
+    const auto lock = m_db.exclusiveAccess();
+    CollectionSnapshot snapshot;
+    snapshot.totalOwned = m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
+    snapshot.uniqueCards = m_db.scalarInt(
+        "SELECT COUNT(DISTINCT card_id || char(31) || COALESCE(card_variant_id, '')) FROM collection_items;");
+    snapshot.setsRepresented =
+        m_db.scalarInt("SELECT COUNT(DISTINCT c.set_id) FROM collection_items ci JOIN cards c ON c.id = ci.card_id;");
+    snapshot.pokemonRepresented = m_db.scalarInt("SELECT COUNT(DISTINCT cp.pokemon_id)\n"
+                                                 "FROM collection_items ci\n"
+                                                 "JOIN card_pokemon cp ON cp.card_id = ci.card_id;");
+    snapshot.gradedCount =
+        m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE is_graded = 1;");
+    snapshot.favoriteCount = m_db.scalarInt("SELECT COUNT(*) FROM collection_card_flags WHERE is_favorite = 1;");
+    snapshot.tradeCount =
+        m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE is_for_trade = 1;");
+    snapshot.saleCount =
+        m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE is_for_sale = 1;");
+    snapshot.duplicateCards = std::max<std::int64_t>(snapshot.totalOwned - snapshot.uniqueCards, 0);
+    snapshot.rawCount = std::max<std::int64_t>(snapshot.totalOwned - snapshot.gradedCount, 0);
+    snapshot.estimatedRawValue = std::nullopt;
+    snapshot.currency = "USD";
+    return snapshot;
+}
+
+std::vector<CollectionTypeCount> CollectionStore::collectionTypeCounts()
+{
+    static const std::string sql = [] {
+        const auto typeCode = TCGTypeNormalization::classificationCodeSQL("t");
+        return "WITH membership AS (\n"
+               "SELECT ct.card_id AS card_id, (" +
+               typeCode +
+               ") AS type_code\n"
+               "FROM card_types ct\n"
+               "JOIN tcg_types t ON t.id = ct.tcg_type_id\n"
+               "WHERE (" +
+               typeCode +
+               ") IS NOT NULL\n"
+               "UNION\n"
+               "SELECT cp.card_id, st.code\n"
+               "FROM card_pokemon cp\n"
+               "JOIN pokemon_species_type_links links ON links.pokemon_id = cp.pokemon_id\n"
+               "JOIN pokemon_species_types st ON st.id = links.species_type_id\n"
+               ")\n"
+               "SELECT m.type_code,\n"
+               "COUNT(DISTINCT ci.card_id),\n"
+               "COALESCE(SUM(ci.quantity), 0)\n"
+               "FROM collection_items ci\n"
+               "JOIN membership m ON m.card_id = ci.card_id\n"
+               "GROUP BY m.type_code;";
+    }();
+    std::vector<CollectionTypeCount> counts;
+    for (const auto type : allPokemonTypeClassifications()) {
+        counts.push_back(CollectionTypeCount{.type = type});
+    }
+    m_db.query(sql, {}, [&](SQLiteStatement& row) {
+        const auto code = row.text(0);
+        const auto type = code ? pokemonTypeClassificationFromString(*code) : std::nullopt;
+        if (type) {
+            auto& entry = counts[static_cast<std::size_t>(*type)];
+            entry.uniqueCards = row.optionalInt64(1).value_or(0);
+            entry.ownedCopies = row.optionalInt64(2).value_or(0);
+        }
+        return 0;
+    });
+    return counts;
+}
+
+std::vector<CollectionItemRecord> CollectionStore::recentlyAddedCollection(std::int64_t limit)
+{
+    return m_db.query(
+        SQL::collectionRecordSelect() +
+            "\nLEFT JOIN ("
+            "\nSELECT collection_item_id AS acquired_item_id, MAX(created_at) AS last_acquired_at"
+            "\nFROM collection_activity"
+            "\nWHERE event_type IN ('cardAdded', 'quantityIncreased', 'imported', 'restored')"
+            "\nAND collection_item_id IS NOT NULL"
+            "\nGROUP BY collection_item_id"
+            "\n) acq ON acq.acquired_item_id = ci.id"
+            "\nORDER BY COALESCE(acq.last_acquired_at, ci.created_at) DESC, ci.id DESC"
+            "\nLIMIT ?;",
+        [&](SQLiteStatement& s) { s.bind(limit, 1); }, [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+}
+
+std::optional<SetCollectionCount> CollectionStore::setCollectionCount(const SetID& setID)
+{
+    return m_db.queryOne(
+        "SELECT st.id, st.name, s.name, st.official_card_count,\n"
+        "(SELECT COUNT(*) FROM cards WHERE set_id = st.id),\n"
+        "(SELECT COUNT(DISTINCT ci.card_id) FROM collection_items ci JOIN cards c2 ON c2.id = ci.card_id WHERE "
+        "c2.set_id = st.id),\n"
+        "(SELECT COALESCE(SUM(ci.quantity), 0) FROM collection_items ci JOIN cards c2 ON c2.id = ci.card_id WHERE "
+        "c2.set_id = st.id)\n"
+        "FROM sets st\n"
+        "JOIN series s ON s.id = st.series_id\n"
+        "WHERE st.id = ?;",
+        [&](SQLiteStatement& s) { s.bind(setID.rawValue(), 1); },
+        [](SQLiteStatement& row) {
+            return SetCollectionCount{
+                .id = SetID(row.text(0).value_or("")),
+                .name = row.text(1).value_or(""),
+                .seriesName = row.text(2).value_or(""),
+                .officialCardCount = row.optionalInt64(3),
+                .catalogCardCount = row.optionalInt64(4).value_or(0),
+                .uniqueOwned = row.optionalInt64(5).value_or(0),
+                .totalPhysical = row.optionalInt64(6).value_or(0),
+            };
+        });
+}
+
+std::int64_t CollectionStore::ownedQuantity(const CardID& cardID)
+{
+    return m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE card_id = ?;",
+                          [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); });
+}
+
+std::vector<CollectionLanguage> CollectionStore::collectionLanguages()
+{
+    return m_db.query("SELECT id, code, name, sort_order FROM languages ORDER BY sort_order, name;", {},
+                      [](SQLiteStatement& row) {
+                          return CollectionLanguage{
+                              .id = LanguageID(row.text(0).value_or("")),
+                              .code = row.text(1).value_or(""),
+                              .name = row.text(2).value_or(""),
+                              .sortOrder = row.optionalInt64(3).value_or(0),
+                          };
+                      });
+}
+
+} // namespace tessavane

@@ -1,0 +1,291 @@
+#include "data/stores/collection/collection_item_binding.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+#include "foundation/time/iso8601.h"
+
+namespace tessavane {
+
+namespace {
+
+using collection_sql::moneyValue;
+using collection_sql::rawText;
+using collection_sql::timestampText;
+
+// Fields whose modification times a new copy stamps in its sync record.
+const std::vector<std::string>& insertedItemChangedFields()
+{
+    static const std::vector<std::string> fields{"quantity", "locationID", "conditionID", "notes", "isFavorite"};
+    return fields;
+}
+
+std::map<std::string, std::string> quantityValues(std::int64_t quantity)
+{
+    return {{"quantity", std::to_string(quantity)}};
+}
+
+} // namespace
+
+void CollectionStore::bindCollectionItem(const CollectionItem& item, SQLiteStatement& statement)
+{
+    std::optional<std::string> captureText;
+    if (item.sourceCaptureID) {
+        captureText = item.sourceCaptureID->uuidString();
+    }
+    statement.bind(item.id.rawValue(), 1);
+    statement.bind(item.cardID.rawValue(), 2);
+    collection_sql::bindEditableColumns(item, statement, 3);
+    statement.bind(ISO8601::string(item.createdAt), 31);
+    statement.bind(ISO8601::string(item.updatedAt), 32);
+    statement.bind(captureText, 33);
+}
+
+std::optional<CollectionItemID> CollectionStore::collectionItemID(const UUID& captureID)
+{
+    return m_db.queryOne(
+        "SELECT collection_item_id FROM scan_capture_commits WHERE source_capture_id = ?;",
+        [&](SQLiteStatement& s) { s.bind(captureID.uuidString(), 1); },
+        [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
+}
+
+void CollectionStore::recordScannerCapture(const UUID& captureID, const CollectionItemID& itemID)
+{
+    m_db.run("INSERT INTO scan_capture_commits (source_capture_id, collection_item_id, created_at)\n"
+             "VALUES (?, ?, ?);",
+             [&](SQLiteStatement& s) {
+                 s.bind(captureID.uuidString(), 1);
+                 s.bind(itemID.rawValue(), 2);
+                 s.bind(ISO8601::nowString(), 3);
+             });
+}
+
+void CollectionStore::upsertItemValuation(const CollectionItem& item)
+{
+    std::optional<std::string> manualValue;
+    if (item.manualEstimatedValue) {
+        manualValue = item.manualEstimatedValue->description();
+    }
+    m_db.run(
+        "INSERT INTO collection_item_valuations (collection_item_id, manual_estimated_value, manual_value_currency, "
+        "manual_value_notes, manual_value_updated_at, valuation_source, valuation_mode, updated_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(collection_item_id) DO UPDATE SET "
+        "manual_estimated_value = excluded.manual_estimated_value, "
+        "manual_value_currency = excluded.manual_value_currency, "
+        "manual_value_notes = excluded.manual_value_notes, "
+        "manual_value_updated_at = excluded.manual_value_updated_at, "
+        "valuation_source = excluded.valuation_source, valuation_mode = excluded.valuation_mode, "
+        "updated_at = excluded.updated_at;",
+        [&](SQLiteStatement& s) {
+            s.bind(item.id.rawValue(), 1);
+            s.bind(manualValue, 2);
+            s.bind(item.manualValueCurrency, 3);
+            s.bind(item.manualValueNotes, 4);
+            s.bind(timestampText(item.manualValueUpdatedAt), 5);
+            s.bind(item.valuationSourcePreference == ItemValuationPreference::manual ? "manual" : "automatic", 6);
+            s.bind(toString(item.gradedValuationMode), 7);
+            s.bind(ISO8601::nowString(), 8);
+        });
+}
+
+bool CollectionStore::enqueueOwnedVariantHydration(const CardID& cardID)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto bindCard = [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); };
+    const auto countSQL = "SELECT COUNT(*) FROM owned_variant_hydration WHERE card_id = ?;";
+    const auto before = m_db.scalarInt(countSQL, bindCard);
+    m_db.run("INSERT INTO owned_variant_hydration (card_id, provider, provider_card_id, status, attempt_count, "
+             "updated_at)\n"
+             "SELECT c.id, c.primary_provider, c.provider_card_id, 'pending', 0, ? FROM cards c\n"
+             "WHERE c.id = ? AND c.primary_provider = 'tcgdex' AND COALESCE(c.provider_card_id, '') != ''\n"
+             "AND NOT EXISTS (SELECT 1 FROM owned_variant_hydration h WHERE h.card_id = c.id);",
+             [&](SQLiteStatement& s) {
+                 s.bind(ISO8601::nowString(), 1);
+                 s.bind(cardID.rawValue(), 2);
+             });
+    return m_db.scalarInt(countSQL, bindCard) > before;
+}
+
+bool CollectionStore::insertCollectionItem(const CollectionItem& item, CollectionActivitySource source,
+                                           bool enqueueSync, bool recordsActivity)
+{
+    if (item.quantity < 1) {
+        throw AppError::database("Quantity must be greater than zero");
+    }
+    const auto lock = m_db.exclusiveAccess();
+    bool hydrationQueued = false;
+    const bool inserted = m_db.transaction([&] {
+        // A captured photo changes the collection at most once.
+        if (item.sourceCaptureID && collectionItemID(*item.sourceCaptureID)) {
+            return false;
+        }
+        auto statement = m_db.prepare(
+            "INSERT INTO collection_items (id, card_id, card_variant_id, quantity, condition_id, is_graded, "
+            "grading_company_id, grade, certification_number, language, language_id, acquired_at, purchase_price, "
+            "purchase_currency, purchase_source, location_id, binder, page, slot, notes, is_favorite, is_for_trade, "
+            "is_for_sale, trade_notes, asking_price, sale_notes, user_photo_image_id, scanned_at, estimated_value, "
+            "price_refreshed_at, created_at, updated_at, source_capture_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+        bindCollectionItem(item, statement);
+        statement.step();
+        if (item.sourceCaptureID) {
+            recordScannerCapture(*item.sourceCaptureID, item.id);
+        }
+        if (item.isFavorite) {
+            setCardFavoriteFlag(item.cardID, true, enqueueSync);
+        }
+        upsertItemValuation(item);
+        reindexCollectionItem(item.id);
+        if (recordsActivity) {
+            SyncStore(m_db).recordCollectionActivity(
+                CollectionActivityEntry{
+                    .itemID = item.id,
+                    .cardID = item.cardID,
+                    .eventType = CollectionActivityType::cardAdded,
+                    .quantityDelta = item.quantity,
+                    .newValues = quantityValues(item.quantity),
+                    .source = source,
+                },
+                source != CollectionActivitySource::system);
+        }
+        if (enqueueSync) {
+            SyncStore(m_db).enqueueLocalCollectionChange(item.id, SyncOperation::create, insertedItemChangedFields());
+        }
+        hydrationQueued = enqueueOwnedVariantHydration(item.cardID);
+        return true;
+    });
+    if (inserted && hydrationQueued) {
+        NotificationCenter::shared().post(NotificationName::ownedVariantHydrationNeeded, item.cardID.rawValue());
+    }
+    return inserted;
+}
+
+bool CollectionStore::incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by,
+                                                  CollectionActivitySource source, bool enqueueSync,
+                                                  const std::optional<UUID>& sourceCaptureID)
+{
+    const auto lock = m_db.exclusiveAccess();
+    return m_db.transaction([&] {
+        if (sourceCaptureID && collectionItemID(*sourceCaptureID)) {
+            return false;
+        }
+        const auto row = m_db.queryOne(
+            "SELECT quantity, card_id FROM collection_items WHERE id = ?;",
+            [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
+            [](SQLiteStatement& r) { return std::make_pair(r.optionalInt64(0).value_or(0), r.text(1)); });
+        // An unknown item is refused before anything is written (no activity, no outbox entry).
+        if (!row) {
+            throw AppError::notFound("collection item");
+        }
+        const auto current = row->first;
+        const auto updated = current + by;
+        if (updated < 1) {
+            throw AppError::database("Quantity must remain at least 1");
+        }
+        m_db.run("UPDATE collection_items SET quantity = ?, updated_at = ? WHERE id = ?;", [&](SQLiteStatement& s) {
+            s.bind(updated, 1);
+            s.bind(ISO8601::nowString(), 2);
+            s.bind(id.rawValue(), 3);
+        });
+        std::optional<CardID> cardID;
+        if (row->second) {
+            cardID = CardID(*row->second);
+        }
+        SyncStore(m_db).recordCollectionActivity(
+            CollectionActivityEntry{
+                .itemID = id,
+                .cardID = cardID,
+                .eventType = CollectionActivityType::quantityIncreased,
+                .quantityDelta = by,
+                .oldValues = quantityValues(current),
+                .newValues = quantityValues(updated),
+                .source = source,
+            },
+            source != CollectionActivitySource::system);
+        if (enqueueSync) {
+            SyncStore(m_db).recordQuantityEvent(id, by);
+            SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"quantity"});
+        }
+        if (sourceCaptureID) {
+            recordScannerCapture(*sourceCaptureID, id);
+        }
+        return true;
+    });
+}
+
+void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto bindCard = [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); };
+    // Runs in its own transaction when called alone, so no flag change survives without its activity and sync.
+    m_db.transaction([&] {
+        if (m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE id = ?;", bindCard) == 0) {
+            throw AppError::notFound("card");
+        }
+        const auto stored = m_db.query("SELECT is_favorite FROM collection_card_flags WHERE card_id = ?;", bindCard,
+                                       [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0); });
+        const auto current = stored.empty() ? 0 : stored.front();
+        const std::int64_t requested = isFavorite ? 1 : 0;
+        if (current == requested) {
+            return;
+        }
+        m_db.run(
+            "INSERT INTO collection_card_flags (card_id, is_favorite, updated_at)\n"
+            "VALUES (?, ?, ?)\n"
+            "ON CONFLICT(card_id) DO UPDATE SET is_favorite = excluded.is_favorite, updated_at = excluded.updated_at;",
+            [&](SQLiteStatement& s) {
+                s.bind(cardID.rawValue(), 1);
+                s.bind(requested, 2);
+                s.bind(ISO8601::nowString(), 3);
+            });
+        if (enqueueSync) {
+            m_db.run("UPDATE collection_items SET is_favorite = ?, updated_at = ? WHERE card_id = ?;",
+                     [&](SQLiteStatement& s) {
+                         s.bind(requested, 1);
+                         s.bind(ISO8601::nowString(), 2);
+                         s.bind(cardID.rawValue(), 3);
+                     });
+        } else {
+            m_db.run("UPDATE collection_items SET is_favorite = ? WHERE card_id = ?;", [&](SQLiteStatement& s) {
+                s.bind(requested, 1);
+                s.bind(cardID.rawValue(), 2);
+            });
+        }
+        SyncStore(m_db).recordCollectionActivity(
+            CollectionActivityEntry{
+                .cardID = cardID,
+                .eventType = CollectionActivityType::markedFavorite,
+                .source = enqueueSync ? CollectionActivitySource::manual : CollectionActivitySource::system,
+            },
+            enqueueSync);
+        if (!enqueueSync) {
+            return;
+        }
+        PersonalSyncRecord record;
+        record.recordType = SyncEntityType::cardFlag;
+        record.recordName = "flag-" + cardID.rawValue();
+        const auto metadata = SyncStore(m_db).entityMetadataRaw(SyncEntityType::cardFlag, record.recordName);
+        record.syncVersion = metadata ? metadata->version + 1 : 1;
+        record.originDeviceID = SyncStore(m_db).ensureInstallationIdentity(false);
+        record.updatedAt = ISO8601::nowString();
+        record.fields = {{"cardID", cardID.rawValue()}, {"isFavorite", isFavorite ? "1" : "0"}};
+        record.payloadVersion = 1;
+        SyncStore(m_db).enqueueOutbox(record, SyncOperation::update, true);
+    });
+}
+
+void CollectionStore::setCardFavoriteFlags(const std::vector<CardID>& cardIDs, bool isFavorite)
+{
+    if (cardIDs.empty()) {
+        return;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    m_db.transaction([&] {
+        for (const auto& cardID : cardIDs) {
+            setCardFavoriteFlag(cardID, isFavorite, true);
+        }
+    });
+}
+
+} // namespace tessavane

@@ -1,0 +1,346 @@
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/evolution/evolution_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "domain/models/catalog/image_cache_manager.h"
+#include "domain/models/evolution/evolution_brief_name.h"
+#include "domain/models/evolution/evolution_catalog_builders.h"
+#include "domain/models/evolution/evolution_catalog_index.h"
+#include "domain/models/evolution/evolution_graph_builder.h"
+#include "domain/models/evolution/user_evolution_chain.h"
+#include "foundation/storage/storage_path.h"
+#include "foundation/text/text_folding.h"
+
+#include <charconv>
+#include <map>
+#include <set>
+#include <unordered_set>
+
+namespace tessavane {
+namespace {
+
+constexpr std::string_view isPokemonCard = "lower(c.supertype) IN ('pokemon', 'pokémon')";
+
+// Shared by the family query and the one-card query; the caller supplies column 1 (the species) and FROM.
+constexpr std::string_view recordColumns =
+    "c.id, c.name, c.collector_number, c.set_id, COALESCE(ov.name, st.name), COALESCE(ov.series_id, st.series_id), "
+    "COALESCE(os.name, s.name), COALESCE(ov.release_date, st.release_date), "
+    "(SELECT t.name FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id WHERE ct.card_id = c.id "
+    "ORDER BY ct.display_order LIMIT 1), "
+    "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1), "
+    "ov.local_logo_relative_path, st.logo_remote_url, COALESCE(own.quantity, 0), "
+    "CASE WHEN wl.card_id IS NULL THEN 0 ELSE 1 END, CASE WHEN fl.is_favorite > 0 THEN 1 ELSE 0 END, "
+    "CASE WHEN own.for_trade > 0 THEN 1 ELSE 0 END, "
+    "CASE WHEN (SELECT COUNT(*) FROM card_pokemon m WHERE m.card_id = c.id) > 1 THEN 1 ELSE 0 END, "
+    "c.stage, CASE WHEN c.is_hydrated = 0 THEN 1 ELSE 0 END, c.evolves_from";
+
+constexpr std::string_view recordJoins =
+    " JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id "
+    "LEFT JOIN set_overrides ov ON ov.set_id = st.id LEFT JOIN series os ON os.id = ov.series_id "
+    "LEFT JOIN (SELECT card_id, SUM(quantity) AS quantity, MAX(is_for_trade) AS for_trade FROM collection_items "
+    "GROUP BY card_id) own ON own.card_id = c.id "
+    "LEFT JOIN (SELECT DISTINCT card_id FROM wishlist_items) wl ON wl.card_id = c.id "
+    "LEFT JOIN collection_card_flags fl ON fl.card_id = c.id";
+
+std::optional<std::int64_t> releaseYear(const std::optional<std::string>& date)
+{
+    if (!date || date->size() < 4) {
+        return std::nullopt;
+    }
+    std::int64_t year = 0;
+    const auto* first = date->data();
+    const auto [end, error] = std::from_chars(first, first + 4, year);
+    if (error != std::errc() || end != first + 4) {
+        return std::nullopt;
+    }
+    return year;
+}
+
+// Paths come from downloaded catalog rows: one that could leave the storage root is not offered.
+std::string safeRelativePath(const std::optional<std::string>& path)
+{
+    if (!path || !StoragePath::resolve(std::filesystem::path("/"), *path)) {
+        return {};
+    }
+    return *path;
+}
+
+std::string smallArtworkPath(const CardID& cardID)
+{
+    if (!StoragePath::isSafeIdentifier(cardID.rawValue())) {
+        return {};
+    }
+    return ImageCacheManager::relativePath(cardID, ImageKind::cardSmall);
+}
+
+// Columns: 0 species, then `recordColumns` from 1.
+EvolutionCardRecord mapEvolutionCardRecord(const SQLiteStatement& row)
+{
+    EvolutionCardRecord record;
+    record.id = CardID(row.string(1));
+    record.pokemonID = PokemonID(row.string(0));
+    record.name = row.string(2);
+    record.collectorNumber = row.text(3);
+    record.setID = SetID(row.string(4));
+    record.setName = row.string(5);
+    record.seriesID = SeriesID(row.string(6));
+    record.seriesName = row.string(7);
+    record.releaseYear = releaseYear(row.text(8));
+    record.typeName = row.text(9);
+    record.imagePath = smallArtworkPath(record.id);
+    record.imageURL = row.url(10);
+    record.setLogoPath = safeRelativePath(row.text(11));
+    record.setLogoURL = row.url(12);
+    record.ownedQuantity = row.int64(13);
+    record.isWishlisted = row.int64(14) != 0;
+    record.isFavorite = row.int64(15) != 0;
+    record.isForTrade = row.int64(16) != 0;
+    record.isMultiSpecies = row.int64(17) != 0;
+    record.printedStage = row.text(18);
+    record.detailsPending = row.int64(19) != 0;
+    record.evolvesFrom = row.text(20);
+    record.anchorsScope = true;
+    return record;
+}
+
+std::vector<CardID> idColumn(SQLiteDatabase& database, std::string_view sql, const SQLiteBinder& bind = {})
+{
+    const auto ids = database.query(sql, bind, [](SQLiteStatement& row) { return row.string(0); });
+    std::vector<CardID> cards;
+    for (const auto& id : ids) {
+        if (!id.empty()) {
+            cards.emplace_back(id);
+        }
+    }
+    return cards;
+}
+
+std::vector<CardID> evolutionExplicitChildIDs(SQLiteDatabase& database)
+{
+    return idColumn(database,
+                    "SELECT c.id FROM cards c WHERE length(trim(c.evolves_from)) > 0 AND c.primary_provider != 'user' "
+                    "AND (lower(COALESCE(c.supertype, '')) IN ('pokemon', 'pokémon') OR "
+                    "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id));");
+}
+
+std::vector<CardID> evolutionSameSetParentIDs(SQLiteDatabase& database)
+{
+    return idColumn(
+        database,
+        "SELECT DISTINCT parent.id FROM cards parent JOIN cards child ON child.set_id = parent.set_id AND "
+        "child.id != parent.id AND lower(trim(child.evolves_from)) = lower(trim(parent.name)) "
+        "WHERE length(trim(child.evolves_from)) > 0 AND child.primary_provider != 'user' AND "
+        "parent.primary_provider != 'user' AND (lower(COALESCE(child.supertype, '')) IN ('pokemon', 'pokémon') OR "
+        "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = child.id)) AND (parent.supertype IS NULL OR "
+        "trim(parent.supertype) = '' OR lower(parent.supertype) IN ('pokemon', 'pokémon') OR "
+        "EXISTS (SELECT 1 FROM card_pokemon pp WHERE pp.card_id = parent.id));");
+}
+
+std::vector<CardID> evolutionCardIDs(SQLiteDatabase& database, const PokemonID& pokemonID, const SetID& setID)
+{
+    return idColumn(database,
+                    "SELECT c.id FROM cards c JOIN card_pokemon cp ON cp.card_id = c.id WHERE cp.pokemon_id = ? AND "
+                    "c.set_id = ? AND (SELECT COUNT(*) FROM card_pokemon m WHERE m.card_id = c.id) = 1 "
+                    "ORDER BY c.id;",
+                    [&](SQLiteStatement& statement) {
+                        statement.bind(pokemonID.rawValue(), 1);
+                        statement.bind(setID.rawValue(), 2);
+                    });
+}
+
+std::vector<EvolutionCardRecord> evolutionCardRecords(SQLiteDatabase& database)
+{
+    return database.query("SELECT cp.pokemon_id, " + std::string(recordColumns) +
+                              " FROM card_pokemon cp JOIN pokemon p ON p.id = cp.pokemon_id "
+                              "JOIN cards c ON c.id = cp.card_id" +
+                              std::string(recordJoins) + " WHERE p.evolution_family_id IS NOT NULL AND " +
+                              std::string(isPokemonCard) +
+                              " AND (SELECT COUNT(*) FROM card_pokemon m WHERE m.card_id = c.id) = 1;",
+                          {}, mapEvolutionCardRecord);
+}
+
+std::optional<EvolutionCardRecord> evolutionCardRecord(SQLiteDatabase& database, const CardID& id)
+{
+    auto record = database.queryOne(
+        "SELECT (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(pokemon_id) END FROM card_pokemon WHERE card_id = c.id), " +
+            std::string(recordColumns) + " FROM cards c" + std::string(recordJoins) + " WHERE c.id = ?;",
+        [&](SQLiteStatement& statement) { statement.bind(id.rawValue(), 1); }, mapEvolutionCardRecord);
+    if (record && record->pokemonID.rawValue().empty()) {
+        record->pokemonID = PokemonID("unlinked." + record->id.rawValue());
+    }
+    return record;
+}
+
+// Each id is read once, however often the candidate lists name it.
+std::vector<EvolutionCardRecord> evolutionCardRecords(SQLiteDatabase& database, const std::vector<CardID>& ids)
+{
+    std::vector<EvolutionCardRecord> records;
+    std::unordered_set<CardID> read;
+    for (const auto& id : ids) {
+        if (!read.insert(id).second) {
+            continue;
+        }
+        if (auto record = evolutionCardRecord(database, id)) {
+            records.push_back(std::move(*record));
+        }
+    }
+    return records;
+}
+
+std::vector<EvolutionCardRecord> sameSetRelationshipCards(const std::vector<EvolutionCardRecord>& records)
+{
+    const auto hasEvolvesFrom = [](const EvolutionCardRecord& record) {
+        return record.evolvesFrom && !Text::isBlank(*record.evolvesFrom);
+    };
+    std::map<SetID, std::set<std::string>, bool (*)(const SetID&, const SetID&)> parentKeys(
+        [](const SetID& lhs, const SetID& rhs) { return lhs.rawValue() < rhs.rawValue(); });
+    for (const auto& record : records) {
+        if (hasEvolvesFrom(record)) {
+            if (auto key = EvolutionBriefName::key(*record.evolvesFrom); !key.empty()) {
+                parentKeys[record.setID].insert(std::move(key));
+            }
+        }
+    }
+    std::vector<EvolutionCardRecord> related;
+    for (const auto& record : records) {
+        const auto keys = parentKeys.find(record.setID);
+        if (hasEvolvesFrom(record) ||
+            (keys != parentKeys.end() && keys->second.count(EvolutionBriefName::key(record.name)))) {
+            related.push_back(record);
+        }
+    }
+    return related;
+}
+
+std::int64_t storedUnresolvedCount(SQLiteDatabase& database)
+{
+    const auto text = SettingsStore(database).metadata("evolution_unresolved_count");
+    std::int64_t count = 0;
+    if (!text || text->empty()) {
+        return 0;
+    }
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), count);
+    return error == std::errc() && end == text->data() + text->size() ? count : 0;
+}
+
+class CardList {
+public:
+    explicit CardList(std::vector<EvolutionCardRecord> cards)
+        : m_cards(std::move(cards))
+    {
+        for (const auto& card : m_cards) {
+            m_byID.emplace(card.id, card);
+        }
+    }
+
+    bool contains(const CardID& id) const { return m_byID.count(id) > 0; }
+    const EvolutionCardRecord& at(const CardID& id) const { return m_byID.at(id); }
+
+    void addNew(const std::vector<EvolutionCardRecord>& records)
+    {
+        for (const auto& record : records) {
+            if (m_byID.emplace(record.id, record).second) {
+                m_cards.push_back(record);
+            }
+        }
+    }
+
+    const std::vector<EvolutionCardRecord>& cards() const { return m_cards; }
+    const std::unordered_map<CardID, EvolutionCardRecord>& byID() const { return m_byID; }
+
+private:
+    std::vector<EvolutionCardRecord> m_cards;
+    std::unordered_map<CardID, EvolutionCardRecord> m_byID;
+};
+
+std::vector<EvolutionCardRecord> relationshipCards(SQLiteDatabase& database)
+{
+    auto records = evolutionCardRecords(database);
+    std::unordered_set<CardID> known;
+    for (const auto& record : records) {
+        known.insert(record.id);
+    }
+    std::vector<CardID> candidates;
+    for (const auto& id : evolutionExplicitChildIDs(database)) {
+        if (!known.count(id)) {
+            candidates.push_back(id);
+        }
+    }
+    for (const auto& id : evolutionSameSetParentIDs(database)) {
+        if (!known.count(id)) {
+            candidates.push_back(id);
+        }
+    }
+    if (candidates.empty()) {
+        return records;
+    }
+    auto combined = records;
+    const auto extra = evolutionCardRecords(database, candidates);
+    combined.insert(combined.end(), extra.begin(), extra.end());
+    for (const auto& record : sameSetRelationshipCards(combined)) {
+        if (known.insert(record.id).second) {
+            records.push_back(record);
+        }
+    }
+    return records;
+}
+
+void addChainCards(SQLiteDatabase& database, const std::vector<StoredUserEvolutionChain>& chains, CardList& list)
+{
+    std::vector<CardID> missing;
+    for (const auto& chain : chains) {
+        for (const auto& member : chain.members) {
+            if (member.cardID && !list.contains(*member.cardID)) {
+                missing.push_back(*member.cardID);
+            }
+        }
+    }
+    list.addNew(evolutionCardRecords(database, missing));
+
+    for (const auto& chain : chains) {
+        std::optional<SetID> chainSet;
+        bool oneSet = true;
+        for (const auto& member : chain.members) {
+            if (member.cardID && list.contains(*member.cardID)) {
+                const auto& setID = list.at(*member.cardID).setID;
+                oneSet = oneSet && (!chainSet || *chainSet == setID);
+                chainSet = chainSet.value_or(setID);
+            }
+        }
+        if (!chainSet || !oneSet) {
+            continue;
+        }
+        for (const auto& member : chain.members) {
+            if (!member.cardID && member.pokemonID) {
+                list.addNew(evolutionCardRecords(database, evolutionCardIDs(database, *member.pokemonID, *chainSet)));
+            }
+        }
+    }
+}
+
+} // namespace
+
+void EvolutionStore::setEvolutionCatalogBuilders(std::shared_ptr<EvolutionCatalogBuilders> builders)
+{
+    auto access = m_db.exclusiveAccess();
+    m_evolutionCatalogBuilders = std::move(builders);
+}
+
+EvolutionCatalogIndex EvolutionStore::loadEvolutionCatalog()
+{
+    auto access = m_db.exclusiveAccess();
+    std::shared_ptr<EvolutionCatalogBuilders> builders = m_evolutionCatalogBuilders;
+    if (!builders) {
+        builders = std::make_shared<NoEvolutionCatalogBuilders>();
+    }
+    rebuildEvolutionRelationships();
+    const auto records = relationshipCards(m_db);
+    const auto graph = EvolutionGraphBuilder::build(EvolutionSetChainBuilder::facts(records));
+    CardList list(builders->preparedCards(records, graph.aliases));
+    const auto chains = storedUserEvolutionChains();
+    addChainCards(m_db, chains, list);
+    const auto families = builders->families(list.cards());
+    auto merged = builders->merge(families, list.cards(), chains, list.byID());
+    return EvolutionCatalogIndex(std::move(merged.families), std::move(merged.cards), storedUnresolvedCount(m_db));
+}
+
+} // namespace tessavane

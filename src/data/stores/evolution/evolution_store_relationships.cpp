@@ -1,0 +1,183 @@
+#include "data/stores/evolution/evolution_relationship_builder.h"
+#include "data/stores/evolution/evolution_store.h"
+#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
+#include "domain/models/evolution/evolution_graph_builder.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/time/iso8601.h"
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+constexpr std::string_view pokemonCard = "lower(supertype) IN ('pokemon', 'pokémon')";
+constexpr std::size_t assignmentChunkSize = 40;
+
+// A stored empty value counts as no value.
+std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key)
+{
+    const auto values = database.query(
+        "SELECT value FROM database_metadata WHERE key = ?;",
+        [&](SQLiteStatement& statement) { statement.bind(key, 1); },
+        [](SQLiteStatement& row) { return row.string(0); });
+    if (values.empty() || values.front().empty()) {
+        return std::nullopt;
+    }
+    return values.front();
+}
+
+void setMetadataValue(SQLiteDatabase& database, std::string_view key, std::string_view value)
+{
+    database.run("INSERT INTO database_metadata (key, value) VALUES (?, ?) "
+                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                 [&](SQLiteStatement& statement) {
+                     statement.bind(key, 1);
+                     statement.bind(value, 2);
+                 });
+}
+
+std::vector<EvolutionCardFact> evolutionFacts(SQLiteDatabase& database)
+{
+    const auto rows =
+        database.query("SELECT p.id, p.national_pokedex_id, p.name, c.name, c.evolves_from, COALESCE(c.supertype, ''), "
+                       "(SELECT COUNT(*) FROM card_pokemon cp2 WHERE cp2.card_id = c.id) FROM card_pokemon cp "
+                       "JOIN pokemon p ON p.id = cp.pokemon_id JOIN cards c ON c.id = cp.card_id "
+                       "WHERE lower(c.supertype) IN ('pokemon', 'pokémon');",
+                       {}, [](SQLiteStatement& row) -> std::optional<EvolutionCardFact> {
+                           const auto number = row.optionalInt64(1);
+                           if (!number) {
+                               return std::nullopt;
+                           }
+                           EvolutionCardFact fact;
+                           fact.pokemonID = PokemonID(row.string(0));
+                           fact.nationalPokedexID = *number;
+                           fact.storedSpeciesName = row.string(2);
+                           fact.cardName = row.string(3);
+                           fact.evolveFrom = row.text(4);
+                           fact.supertype = row.string(5);
+                           fact.linkedSpeciesCount = row.optionalInt64(6).value_or(1);
+                           return fact;
+                       });
+    std::vector<EvolutionCardFact> facts;
+    for (const auto& row : rows) {
+        if (row) {
+            facts.push_back(*row);
+        }
+    }
+    return facts;
+}
+
+std::string repeated(std::string_view piece, std::size_t count, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (index > 0) {
+            text += separator;
+        }
+        text += piece;
+    }
+    return text;
+}
+
+void applyAssignmentChunk(SQLiteDatabase& database, const EvolutionSpeciesRecord* chunk, std::size_t count,
+                          const std::string& now)
+{
+    const std::string sql = "UPDATE pokemon\nSET evolves_from_id = CASE id " + repeated("WHEN ? THEN ?", count, " ") +
+                            " ELSE evolves_from_id END,\n    evolution_family_id = CASE id " +
+                            repeated("WHEN ? THEN ?", count, " ") +
+                            " ELSE evolution_family_id END,\n    name = CASE id " +
+                            repeated("WHEN ? THEN COALESCE(NULLIF(?, ''), name)", count, " ") +
+                            " ELSE name END,\n    updated_at = ?\nWHERE id IN (" + repeated("?", count, ", ") + ");";
+    database.run(sql, [&](SQLiteStatement& statement) {
+        int index = 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            statement.bind(chunk[i].id.rawValue(), index++);
+            statement.bind(chunk[i].evolvesFromID ? std::optional(chunk[i].evolvesFromID->rawValue()) : std::nullopt,
+                           index++);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            statement.bind(chunk[i].id.rawValue(), index++);
+            statement.bind(chunk[i].familyID, index++);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            statement.bind(chunk[i].id.rawValue(), index++);
+            const auto name = Text::trimmed(chunk[i].name);
+            statement.bind(name.empty() ? std::nullopt : std::optional(name), index++);
+        }
+        statement.bind(now, index++);
+        for (std::size_t i = 0; i < count; ++i) {
+            statement.bind(chunk[i].id.rawValue(), index++);
+        }
+    });
+}
+
+// 40 species per statement keeps a full catalog's write-back to a few dozen statements.
+void applyEvolutionAssignments(SQLiteDatabase& database, const std::vector<EvolutionSpeciesRecord>& species)
+{
+    const auto now = ISO8601::nowString();
+    for (std::size_t start = 0; start < species.size(); start += assignmentChunkSize) {
+        applyAssignmentChunk(database, species.data() + start, std::min(assignmentChunkSize, species.size() - start),
+                             now);
+    }
+}
+
+void writeBack(SQLiteDatabase& database, const EvolutionBuildResult& result, const std::string& stamp)
+{
+    database.run("UPDATE pokemon SET evolves_from_id = NULL, evolution_family_id = NULL "
+                 "WHERE evolves_from_id IS NOT NULL OR evolution_family_id IS NOT NULL;");
+    applyEvolutionAssignments(database, result.species);
+    setMetadataValue(database, "evolution_graph_stamp", stamp);
+    setMetadataValue(database, "evolution_unresolved_count", std::to_string(result.unresolvedCount));
+    setMetadataValue(database, "evolution_disregarded_identity_count", std::to_string(result.disregardedIdentityCount));
+}
+
+class RebuildFlag {
+public:
+    RebuildFlag() = default;
+    RebuildFlag(const RebuildFlag&) = delete;
+    RebuildFlag& operator=(const RebuildFlag&) = delete;
+    ~RebuildFlag() { EvolutionCatalogLoadCoordinator::shared().endRebuild(); }
+};
+
+} // namespace
+
+std::string EvolutionStore::evolutionContentStamp()
+{
+    const auto stamp = m_db.queryOne(
+        "SELECT COUNT(*), SUM(CASE WHEN length(trim(evolves_from)) > 0 THEN 1 ELSE 0 END), MAX(updated_at) "
+        "FROM cards WHERE " +
+            std::string(pokemonCard) + ";",
+        {}, [](SQLiteStatement& row) {
+            return "integrity-1|" + std::to_string(row.int64(0)) + "|" + std::to_string(row.int64(1)) + "|" +
+                   row.string(2);
+        });
+    return stamp.value_or("integrity-1|0|0|");
+}
+
+void EvolutionStore::setEvolutionRelationshipBuilder(std::shared_ptr<EvolutionRelationshipBuilder> builder)
+{
+    auto access = m_db.exclusiveAccess();
+    m_evolutionBuilder = std::move(builder);
+}
+
+void EvolutionStore::rebuildEvolutionRelationships()
+{
+    auto access = m_db.exclusiveAccess();
+    const auto stamp = evolutionContentStamp();
+    if (metadataValue(m_db, "evolution_graph_stamp") == stamp) {
+        return;
+    }
+    // One recomputation per process: another database instance may be rebuilding right now.
+    if (!EvolutionCatalogLoadCoordinator::shared().beginRebuild()) {
+        return;
+    }
+    RebuildFlag flag;
+    if (m_evolutionBuilder) {
+        m_evolutionBuilder->rebuild(m_db, stamp);
+        return;
+    }
+    const auto result = EvolutionGraphBuilder::build(evolutionFacts(m_db));
+    m_db.transaction([&] { writeBack(m_db, result, stamp); });
+}
+
+} // namespace tessavane

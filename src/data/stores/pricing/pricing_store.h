@@ -1,0 +1,76 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/pricing/currency_rate.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+struct CatalogPricingCoverage;
+struct CatalogPriceBuildRecord;
+struct CatalogPriceBuildWorkItem;
+struct PricingVariantAttempt;
+struct CatalogMissingPricePage;
+enum class CatalogMissingPriceSort;
+enum class MissingPriceStatusFilter;
+struct MissingCatalogPriceScope;
+
+class PricingStore {
+public:
+    explicit PricingStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Catalog price build and price checks (pricing_store_price_build.cpp) ----
+    CatalogPricingCoverage catalogPricingCoverage();
+    // The idle record when none is stored.
+    CatalogPriceBuildRecord catalogPriceBuildRecord();
+    void saveCatalogPriceBuildRecord(const CatalogPriceBuildRecord& record);
+    // Logs one processed item and forgets those older than 8 hours before it.
+    void recordCatalogPriceBuildCompletion(Timestamp at);
+    std::vector<Timestamp> catalogPriceBuildCompletions(Timestamp since);
+    // The next due card without a usable price, with all its unpriced, not unavailable variants.
+    std::optional<CatalogPriceBuildWorkItem> nextCatalogPriceBuildWorkItem(Timestamp now);
+    // An absent variant stands for the card-level row (card_variant_id '').
+    std::optional<PricingVariantAttempt> pricingVariantAttempt(const CardID& cardID,
+                                                               const std::optional<CardVariantID>& variantID);
+    void upsertPricingVariantAttempt(const PricingVariantAttempt& attempt);
+    void deletePricingVariantAttempt(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+    bool variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+    bool variantHasCanonicalTCGplayerPrice(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+
+    // ---- Missing catalog prices (pricing_store_missing_prices.cpp) ----
+    CatalogMissingPricePage missingCatalogPrices(CatalogMissingPriceSort sort, MissingPriceStatusFilter filter,
+                                                 std::int64_t limit, std::int64_t offset, Timestamp now,
+                                                 const std::optional<std::string>& search,
+                                                 const std::optional<std::string>& setName,
+                                                 const std::optional<std::string>& seriesName,
+                                                 const std::optional<std::string>& variantName);
+    MissingCatalogPriceScope missingCatalogPriceScope(MissingPriceStatusFilter filter,
+                                                      const std::optional<std::string>& search,
+                                                      const std::optional<std::string>& setName,
+                                                      const std::optional<std::string>& seriesName,
+                                                      const std::optional<std::string>& variantName);
+    std::vector<std::string> distinctMissingNames(std::string_view column, std::string_view fromSQL,
+                                                  const MissingCatalogPriceScope& scope);
+
+    // ---- Collection pricing ledger (pricing_store_ledger.cpp) ----
+
+    // ---- Currency rates (pricing_store_currency_rates.cpp) ----
+    // The newest stored rate of the pair, whatever its provider; never the reverse pair, never a derived rate.
+    std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency, const std::string& destinationCurrency);
+
+private:
+    SQLiteDatabase& m_db;
+    AppLogger m_log{AppLogCategory::database};
+};
+
+} // namespace tessavane

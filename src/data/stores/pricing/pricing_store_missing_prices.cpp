@@ -1,0 +1,167 @@
+#include "data/stores/collection/usable_price_sql.h"
+#include "data/stores/pricing/missing_catalog_price_scope.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "domain/models/common/trimmed_text.h"
+#include "domain/models/pricing/catalog_missing_price_page.h"
+#include "domain/models/pricing/catalog_missing_price_sort.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace tessavane {
+namespace {
+
+std::vector<std::string> filterClauses(MissingPriceStatusFilter filter)
+{
+    const std::string notUnavailable = "COALESCE(status.classification, '') != 'unavailable'";
+    switch (filter) {
+    case MissingPriceStatusFilter::allUnpriced:
+        return {notUnavailable};
+    case MissingPriceStatusFilter::neverChecked:
+        return {notUnavailable, "status.card_id IS NULL"};
+    case MissingPriceStatusFilter::failed:
+        return {notUnavailable, "status.classification = 'failed'"};
+    case MissingPriceStatusFilter::unavailable:
+        return {"status.classification = 'unavailable'"};
+    case MissingPriceStatusFilter::unpricedNotFailed:
+        return {notUnavailable, "COALESCE(status.classification, '') != 'failed'"};
+    }
+    return {notUnavailable};
+}
+
+// The search lower-cased in full (SQLite's LOWER on the column side folds ASCII only), LIKE wildcards escaped.
+std::string likePattern(std::string_view text)
+{
+    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::string lowered;
+    unicode.toLower(icu::Locale::getRoot()).toUTF8String(lowered);
+    std::string escaped;
+    for (const char character : lowered) {
+        if (character == '#' || character == '%' || character == '_') {
+            escaped.push_back('#');
+        }
+        escaped.push_back(character);
+    }
+    return "%" + escaped + "%";
+}
+
+MissingPriceRowStatus rowStatus(const SQLiteStatement& row, Timestamp now)
+{
+    const auto classification = row.text(7);
+    if (classification == "priced") {
+        return MissingPriceRowStatus::priced;
+    }
+    if (classification == "unavailable") {
+        return MissingPriceRowStatus::noPriceAvailable;
+    }
+    if (classification == "failed") {
+        const bool retryEligible = row.optionalInt64(10).value_or(1) != 0;
+        const auto nextEligible = ISO8601::date(row.text(9));
+        return retryEligible && nextEligible && *nextEligible > now ? MissingPriceRowStatus::retryLater
+                                                                    : MissingPriceRowStatus::failed;
+    }
+    return row.isNull(6) ? MissingPriceRowStatus::neverChecked : MissingPriceRowStatus::missing;
+}
+
+MissingCatalogPriceRow mapMissingPriceRow(const SQLiteStatement& row, Timestamp now)
+{
+    MissingCatalogPriceRow result;
+    result.cardID = CardID(row.text(0).value_or(""));
+    if (const auto variant = row.text(1); variant && !variant->empty()) {
+        result.variantID = CardVariantID(*variant);
+    }
+    result.title = row.text(2).value_or("");
+    result.setName = row.text(3).value_or("");
+    result.seriesName = row.text(4).value_or("");
+    result.variantName = row.text(5).value_or("");
+    result.lastAttemptAt = ISO8601::date(row.text(6));
+    result.status = rowStatus(row, now);
+    if (const auto category = row.text(8)) {
+        result.failureCategory = pricingFailureCategoryFromString(*category);
+    }
+    if (const auto number = row.text(11); number && !number->empty()) {
+        result.collectorNumber = number;
+    }
+    return result;
+}
+
+} // namespace
+
+MissingCatalogPriceScope PricingStore::missingCatalogPriceScope(MissingPriceStatusFilter filter,
+                                                                const std::optional<std::string>& search,
+                                                                const std::optional<std::string>& setName,
+                                                                const std::optional<std::string>& seriesName,
+                                                                const std::optional<std::string>& variantName)
+{
+    std::vector<std::string> clauses{CatalogPriceBuildSQL::noUsablePriceClause()};
+    const auto statusClauses = filterClauses(filter);
+    clauses.insert(clauses.end(), statusClauses.begin(), statusClauses.end());
+
+    MissingCatalogPriceScope scope;
+    const auto trimmedSearch = search ? trimmedWhitespaceAndNewlines(*search) : std::string_view();
+    if (!trimmedSearch.empty()) {
+        clauses.push_back("(LOWER(eligible.card_name) LIKE ? ESCAPE '#' OR LOWER(eligible.set_name) LIKE ? ESCAPE '#' "
+                          "OR LOWER(eligible.series_name) LIKE ? ESCAPE '#' "
+                          "OR LOWER(eligible.variant_name) LIKE ? ESCAPE '#' "
+                          "OR LOWER(COALESCE(eligible.collector_number, '')) LIKE ? ESCAPE '#')");
+        scope.parameters.assign(5, likePattern(trimmedSearch));
+    }
+    const auto addNameFilter = [&](const std::optional<std::string>& name, const char* clause) {
+        if (name) {
+            clauses.emplace_back(clause);
+            scope.parameters.push_back(*name);
+        }
+    };
+    addNameFilter(setName, "eligible.set_name = ?");
+    addNameFilter(seriesName, "eligible.series_name = ?");
+    addNameFilter(variantName, "eligible.variant_name = ?");
+
+    for (std::size_t index = 0; index < clauses.size(); ++index) {
+        scope.whereSQL += (index == 0 ? "" : " AND ") + clauses[index];
+    }
+    return scope;
+}
+
+std::vector<std::string> PricingStore::distinctMissingNames(std::string_view column, std::string_view fromSQL,
+                                                            const MissingCatalogPriceScope& scope)
+{
+    const std::string name(column);
+    return m_db.query(
+        "SELECT DISTINCT " + name + " " + std::string(fromSQL) + " WHERE " + scope.whereSQL + " AND " + name +
+            " IS NOT NULL AND " + name + " != '' ORDER BY " + name + " COLLATE NOCASE ASC;",
+        [&](SQLiteStatement& statement) { scope.bind(statement, 1); },
+        [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+}
+
+CatalogMissingPricePage PricingStore::missingCatalogPrices(
+    CatalogMissingPriceSort sort, MissingPriceStatusFilter filter, std::int64_t limit, std::int64_t offset,
+    Timestamp now, const std::optional<std::string>& search, const std::optional<std::string>& setName,
+    const std::optional<std::string>& seriesName, const std::optional<std::string>& variantName)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto rowScope = missingCatalogPriceScope(filter, search, setName, seriesName, variantName);
+    // The option lists follow the status filter only, so choosing one name never hides the others.
+    const auto nameScope = missingCatalogPriceScope(filter, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    const auto& fromSQL = CatalogPriceBuildSQL::eligibleWithStatusFrom();
+
+    CatalogMissingPricePage page;
+    page.totalCount = m_db.scalarInt("SELECT COUNT(*) " + fromSQL + " WHERE " + rowScope.whereSQL + ";",
+                                     [&](SQLiteStatement& statement) { rowScope.bind(statement, 1); });
+    page.rows = m_db.query(
+        "SELECT eligible.card_id, eligible.variant_id, eligible.card_name, eligible.set_name, eligible.series_name, "
+        "eligible.variant_name, status.last_attempted_at, status.classification, status.failure_category, "
+        "status.next_eligible_at, status.retry_eligible, eligible.collector_number " +
+            fromSQL + " WHERE " + rowScope.whereSQL + " ORDER BY " + std::string(sqlOrder(sort)) + " LIMIT ? OFFSET ?;",
+        [&](SQLiteStatement& statement) {
+            const int next = rowScope.bind(statement, 1);
+            statement.bind(limit, next);
+            statement.bind(offset, next + 1);
+        },
+        [&](SQLiteStatement& row) { return mapMissingPriceRow(row, now); });
+    page.setNames = distinctMissingNames("eligible.set_name", fromSQL, nameScope);
+    page.seriesNames = distinctMissingNames("eligible.series_name", fromSQL, nameScope);
+    page.variantNames = distinctMissingNames("eligible.variant_name", fromSQL, nameScope);
+    return page;
+}
+
+} // namespace tessavane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/catalog/card_image_record.h"
+#include "domain/models/settings/app_settings.h"
+#include "domain/models/taxonomy/taxonomy_records.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessavane {
+
+class SettingsStore {
+public:
+    explicit SettingsStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Settings (settings_store_settings.cpp) ----
+    std::optional<std::string> setting(std::string_view key);
+    void setSetting(std::string_view value, std::string_view key);
+    void deleteSetting(std::string_view key);
+    // Missing or unreadable keys keep their defaults; both diagnostics switches are always off after a load.
+    AppSettings loadSettings();
+    // Writes every key in one transaction, so a failure leaves the stored settings as they were.
+    void saveSettings(const AppSettings& settings);
+
+    // ---- Metadata, taxonomy and card images (settings_store_metadata.cpp) ----
+    std::optional<std::string> metadata(std::string_view key);
+    void setMetadata(std::string_view value, std::string_view key);
+    std::vector<Rarity> taxonomyRarities();
+    std::vector<Condition> taxonomyConditions();
+    std::vector<GradingCompany> taxonomyGradingCompanies();
+    std::vector<Marketplace> taxonomyMarketplaces();
+    std::optional<CardImageRecord> imageRecord(const ImageID& id);
+    // Absent checksum or dimensions keep the stored values; an unknown identifier touches nothing.
+    void markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
+                        std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id);
+
+private:
+    SQLiteDatabase& m_db;
+    AppLogger m_log{AppLogCategory::database};
+};
+
+} // namespace tessavane

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/collection/collection_activity.h"
+#include "domain/models/sync/personal_sync_record.h"
+#include "domain/models/sync/sync_entity_metadata.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/ids/uuid.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+class SyncStore {
+public:
+    explicit SyncStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Sync bookkeeping (sync_store_bookkeeping.cpp) ----
+    // None of these opens a transaction except enqueueOutbox (which joins an open one); writers call them inside
+    // their own write transaction so a failure rolls the bookkeeping back with the change.
+    // This installation's device id (lower-case UUID) from database_metadata "device_id", minted when missing.
+    std::string ensureInstallationIdentity(bool remintUnowned = false);
+    std::optional<SyncEntityMetadata> entityMetadataRaw(SyncEntityType type, std::string_view id);
+    // Unreadable or missing maps read as empty.
+    SyncFieldMap fieldModifiedMap(SyncEntityType type, std::string_view id);
+    void upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted);
+    // Raises database_metadata "local_collection_revision" by one.
+    void bumpLocalCollectionRevision();
+    // Rewrites the entity's newest pending/failed outbox row when none is in flight, else inserts a new one; then
+    // records the entity's metadata and, with bumpRevision, raises the revision. Kinds not uploaded are skipped.
+    void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision);
+    // The item's current record from its joined row; none when the item (or its card, set, series) is missing.
+    std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID);
+    // Stamps the changed fields with now and queues the item's record (version + 1); no row, no effect.
+    void enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
+                                      const std::vector<std::string>& changedFields);
+    // Writes one collection_activity row and, when queuesSyncRecord, its "activity" sync record (create);
+    // returns the new row id.
+    std::string recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord);
+    // One local quantity change for sync (INSERT OR IGNORE, this device as origin).
+    void recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta);
+    std::vector<QuantityEvent> quantityEvents(const CollectionItemID& itemID);
+    // Closes the entity's unresolved conflicts as "supersededByDeletion".
+    void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
+
+private:
+    SQLiteDatabase& m_db;
+    AppLogger m_log{AppLogCategory::database};
+};
+
+} // namespace tessavane

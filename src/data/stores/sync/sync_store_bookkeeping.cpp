@@ -1,0 +1,436 @@
+#include "data/stores/collection/collection_row_maps.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "domain/models/catalog/foil_type.h"
+#include "domain/models/sync/sync_json.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/ids/uuid.h"
+#include "foundation/time/iso8601.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+namespace tessavane {
+
+namespace {
+
+std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key)
+{
+    return database
+        .queryOne(
+            "SELECT value FROM database_metadata WHERE key = ?;", [&](SQLiteStatement& s) { s.bind(key, 1); },
+            [](SQLiteStatement& row) { return row.text(0); })
+        .value_or(std::nullopt);
+}
+
+void writeMetadataValue(SQLiteDatabase& database, std::string_view key, std::string_view value)
+{
+    database.run("INSERT INTO database_metadata (key, value) VALUES (?, ?)\n"
+                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                 [&](SQLiteStatement& s) {
+                     s.bind(key, 1);
+                     s.bind(value, 2);
+                 });
+}
+
+std::optional<std::string> valueMapJSON(const std::map<std::string, std::string>& values)
+{
+    if (values.empty()) {
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json(values).dump();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string flagText(bool value)
+{
+    return value ? "1" : "0";
+}
+
+void putIfPresent(SyncFieldMap& fields, const char* key, const std::optional<std::string>& value)
+{
+    if (value) {
+        fields[key] = *value;
+    }
+}
+
+template <typename Tag> void putIfPresent(SyncFieldMap& fields, const char* key, const std::optional<TypedID<Tag>>& id)
+{
+    if (id) {
+        fields[key] = id->rawValue();
+    }
+}
+
+void putIfPresent(SyncFieldMap& fields, const char* key, const std::optional<Decimal>& value)
+{
+    if (value) {
+        fields[key] = value->description();
+    }
+}
+
+void putIfPresent(SyncFieldMap& fields, const char* key, const std::optional<std::int64_t>& value)
+{
+    if (value) {
+        fields[key] = std::to_string(*value);
+    }
+}
+
+// The content of an owned copy as its sync record carries it.
+SyncFieldMap collectionItemFields(const CollectionItemRecord& record)
+{
+    const auto& item = record.item;
+    SyncFieldMap fields;
+    fields["quantity"] = std::to_string(item.quantity);
+    fields["isFavorite"] = flagText(item.isFavorite);
+    fields["isForTrade"] = flagText(item.isForTrade);
+    fields["isForSale"] = flagText(item.isForSale);
+    putIfPresent(fields, "variantID", item.cardVariantID);
+    if (const auto foil = foilTypeFromCatalogKey(record.variantKey)) {
+        fields["foilType"] = std::string(toString(*foil));
+    }
+    putIfPresent(fields, "conditionID", item.conditionID);
+    putIfPresent(fields, "languageID", item.languageID);
+    putIfPresent(fields, "locationID", item.locationID);
+    putIfPresent(fields, "notes", item.notes);
+    putIfPresent(fields, "certificationNumber", item.certificationNumber);
+    putIfPresent(fields, "grade", item.grade);
+    if (item.isGraded) {
+        fields.emplace("isGraded", "1");
+    }
+    putIfPresent(fields, "gradingCompanyID", item.gradingCompanyID);
+    putIfPresent(fields, "purchasePrice", item.purchasePrice);
+    putIfPresent(fields, "purchaseCurrency", item.purchaseCurrency);
+    putIfPresent(fields, "manualEstimatedValue", item.manualEstimatedValue);
+    putIfPresent(fields, "binder", item.binder);
+    putIfPresent(fields, "page", item.page);
+    putIfPresent(fields, "slot", item.slot);
+    putIfPresent(fields, "tradeNotes", item.tradeNotes);
+    putIfPresent(fields, "askingPrice", item.askingPrice);
+    putIfPresent(fields, "saleNotes", item.saleNotes);
+    putIfPresent(fields, "userPhotoImageID", item.userPhotoImageID);
+    if (item.scannedAt) {
+        fields["scannedAt"] = ISO8601::string(*item.scannedAt);
+    }
+    putIfPresent(fields, "language", item.language);
+    return fields;
+}
+
+std::int64_t nextVersion(const std::optional<SyncEntityMetadata>& metadata)
+{
+    return metadata ? metadata->version + 1 : 1;
+}
+
+} // namespace
+
+std::string SyncStore::ensureInstallationIdentity(bool remintUnowned)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const bool owned = metadataValue(m_db, "device_id_owned") == std::optional<std::string>("1");
+    if (!(remintUnowned && !owned)) {
+        const auto stored = metadataValue(m_db, "device_id");
+        if (stored && !stored->empty()) {
+            if (!owned) {
+                writeMetadataValue(m_db, "device_id_owned", "1");
+            }
+            return *stored;
+        }
+    }
+    const auto minted = UUID::random().lowercasedString();
+    writeMetadataValue(m_db, "device_id", minted);
+    writeMetadataValue(m_db, "device_id_owned", "1");
+    return minted;
+}
+
+std::optional<SyncEntityMetadata> SyncStore::entityMetadataRaw(SyncEntityType type, std::string_view id)
+{
+    return m_db.queryOne(
+        "SELECT sync_version, deleted_at, last_synced_version, field_modified_json, updated_at\n"
+        "FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
+        [&](SQLiteStatement& s) {
+            s.bind(toString(type), 1);
+            s.bind(id, 2);
+        },
+        [](SQLiteStatement& row) {
+            return SyncEntityMetadata{
+                .version = row.optionalInt64(0).value_or(1),
+                .deletedAt = row.text(1),
+                .lastSynced = row.optionalInt64(2),
+                .fieldModifiedJSON = row.text(3),
+                .updatedAt = row.text(4),
+            };
+        });
+}
+
+SyncFieldMap SyncStore::fieldModifiedMap(SyncEntityType type, std::string_view id)
+{
+    const auto metadata = entityMetadataRaw(type, id);
+    if (!metadata || !metadata->fieldModifiedJSON) {
+        return {};
+    }
+    try {
+        const auto json = nlohmann::json::parse(*metadata->fieldModifiedJSON);
+        return json.get<SyncFieldMap>();
+    } catch (const nlohmann::json::exception&) {
+        return {};
+    }
+}
+
+void SyncStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto stored = entityMetadataRaw(record.recordType, record.recordName);
+    std::int64_t version = record.syncVersion;
+    std::optional<std::string> deletedAt;
+    std::string fieldModified = SyncJSON::encode(record.fieldModifiedAt);
+    std::string updatedAt = record.updatedAt;
+    if (deleted && stored && stored->deletedAt) {
+        deletedAt = stored->deletedAt;
+        fieldModified = stored->fieldModifiedJSON.value_or(fieldModified);
+        updatedAt = stored->updatedAt.value_or(updatedAt);
+        version = std::max(stored->version, record.syncVersion);
+    } else if (deleted) {
+        deletedAt = record.deletedAt.value_or(ISO8601::nowString());
+        updatedAt = *deletedAt;
+    }
+    m_db.run("INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, origin_device_id, deleted_at, "
+             "field_modified_json, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)\n"
+             "ON CONFLICT(entity_type, entity_id) DO UPDATE SET sync_version = excluded.sync_version, "
+             "origin_device_id = excluded.origin_device_id, deleted_at = excluded.deleted_at, "
+             "field_modified_json = excluded.field_modified_json, updated_at = excluded.updated_at;",
+             [&](SQLiteStatement& s) {
+                 s.bind(toString(record.recordType), 1);
+                 s.bind(record.recordName, 2);
+                 s.bind(version, 3);
+                 s.bind(record.originDeviceID, 4);
+                 s.bind(deletedAt, 5);
+                 s.bind(fieldModified, 6);
+                 s.bind(updatedAt, 7);
+             });
+}
+
+void SyncStore::bumpLocalCollectionRevision()
+{
+    const auto lock = m_db.exclusiveAccess();
+    std::int64_t revision = 0;
+    if (const auto stored = metadataValue(m_db, "local_collection_revision")) {
+        std::from_chars(stored->data(), stored->data() + stored->size(), revision);
+    }
+    writeMetadataValue(m_db, "local_collection_revision", std::to_string(revision + 1));
+}
+
+void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision)
+{
+    if (!isCloudRecordType(record.recordType)) {
+        return;
+    }
+    const auto payload = SyncJSON::encode(record);
+    const auto hash = Checksum::sha256(payload);
+    const auto type = std::string(toString(record.recordType));
+    const auto operationText = std::string(toString(operation));
+    m_db.transaction([&] {
+        const auto now = ISO8601::nowString();
+        const auto inFlight = m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox\n"
+                                             "WHERE entity_type = ? AND entity_id = ? AND status IN ('inFlight');",
+                                             [&](SQLiteStatement& s) {
+                                                 s.bind(type, 1);
+                                                 s.bind(record.recordName, 2);
+                                             });
+        bool rewritten = false;
+        if (inFlight == 0) {
+            const auto mutableID = m_db.queryOne(
+                "SELECT id FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('pending', "
+                "'failed')\nORDER BY created_at DESC LIMIT 1;",
+                [&](SQLiteStatement& s) {
+                    s.bind(type, 1);
+                    s.bind(record.recordName, 2);
+                },
+                [](SQLiteStatement& row) { return row.string(0); });
+            if (mutableID) {
+                m_db.run("UPDATE sync_outbox SET operation = ?, local_version = ?, payload_json = ?, payload_hash = ?, "
+                         "created_at = ?\nWHERE id = ? AND status IN ('pending', 'failed');",
+                         [&](SQLiteStatement& s) {
+                             s.bind(operationText, 1);
+                             s.bind(record.syncVersion, 2);
+                             s.bind(payload, 3);
+                             s.bind(hash, 4);
+                             s.bind(now, 5);
+                             s.bind(*mutableID, 6);
+                         });
+                rewritten = m_db.lastChangeCount() != 0;
+            }
+        }
+        if (!rewritten) {
+            m_db.run("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
+                     "payload_hash, created_at, attempt_count, status)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 'pending');",
+                     [&](SQLiteStatement& s) {
+                         s.bind(UUID::random().lowercasedString(), 1);
+                         s.bind(type, 2);
+                         s.bind(record.recordName, 3);
+                         s.bind(operationText, 4);
+                         s.bind(record.syncVersion, 5);
+                         s.bind(payload, 6);
+                         s.bind(hash, 7);
+                         s.bind(now, 8);
+                     });
+        }
+        // Kept inside the transaction, so the row, its metadata and the revision change together.
+        upsertEntityMetadata(record, operation == SyncOperation::remove);
+        if (bumpRevision) {
+            bumpLocalCollectionRevision();
+        }
+    });
+}
+
+std::vector<QuantityEvent> SyncStore::quantityEvents(const CollectionItemID& itemID)
+{
+    return m_db.query(
+        "SELECT id, collection_item_id, delta, created_at, origin_device_id FROM collection_quantity_events\n"
+        "WHERE collection_item_id = ? ORDER BY created_at, id;",
+        [&](SQLiteStatement& s) { s.bind(itemID.rawValue(), 1); },
+        [](SQLiteStatement& row) {
+            return QuantityEvent{
+                .id = row.text(0).value_or(""),
+                .itemID = row.text(1).value_or(""),
+                .delta = row.optionalInt64(2).value_or(0),
+                .createdAt = row.text(3).value_or(""),
+                .originDeviceID = row.text(4).value_or(""),
+            };
+        });
+}
+
+std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto record = CollectionStore(m_db).collectionItemRecord(itemID);
+    if (!record) {
+        return std::nullopt;
+    }
+    const auto metadata = entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue());
+    PersonalSyncRecord sync;
+    sync.recordType = SyncEntityType::collectionItem;
+    sync.recordName = itemID.rawValue();
+    sync.syncVersion = metadata ? metadata->version : 1;
+    if (metadata && metadata->deletedAt) {
+        if (const auto deletedAt = ISO8601::date(*metadata->deletedAt)) {
+            sync.deleted = true;
+            sync.deletedAt = ISO8601::string(*deletedAt);
+        }
+    }
+    sync.originDeviceID = ensureInstallationIdentity(false);
+    sync.updatedAt = ISO8601::string(record->item.updatedAt);
+    sync.fields = collectionItemFields(*record);
+    sync.fieldModifiedAt = fieldModifiedMap(SyncEntityType::collectionItem, itemID.rawValue());
+    sync.quantityEvents = quantityEvents(itemID);
+    sync.catalog = PortableCatalogIdentity{
+        .cardID = record->item.cardID.rawValue(),
+        .setName = record->setName,
+        .collectorNumber = record->collectorNumber,
+        .cardName = record->cardName,
+    };
+    sync.payloadVersion = 1;
+    return sync;
+}
+
+void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
+                                             const std::vector<std::string>& changedFields)
+{
+    const auto lock = m_db.exclusiveAccess();
+    auto record = localSyncRecord(itemID);
+    if (!record) {
+        return;
+    }
+    const auto now = ISO8601::nowString();
+    for (const auto& field : changedFields) {
+        record->fieldModifiedAt[field] = now;
+    }
+    record->syncVersion = nextVersion(entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue()));
+    record->updatedAt = now;
+    enqueueOutbox(*record, operation, true);
+}
+
+std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto id = UUID::random().lowercasedString();
+    const auto createdAt = ISO8601::nowString();
+    const auto oldJSON = valueMapJSON(entry.oldValues);
+    const auto newJSON = valueMapJSON(entry.newValues);
+    const auto eventWord = std::string(toString(entry.eventType));
+    std::optional<std::string> itemID;
+    if (entry.itemID) {
+        itemID = entry.itemID->rawValue();
+    }
+    std::optional<std::string> cardID;
+    if (entry.cardID) {
+        cardID = entry.cardID->rawValue();
+    }
+    m_db.run("INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, quantity_delta, "
+             "old_values_json, new_values_json, source, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);",
+             [&](SQLiteStatement& s) {
+                 s.bind(id, 1);
+                 s.bind(itemID, 2);
+                 s.bind(cardID, 3);
+                 s.bind(eventWord, 4);
+                 s.bind(entry.quantityDelta, 5);
+                 s.bind(oldJSON, 6);
+                 s.bind(newJSON, 7);
+                 s.bind(toString(entry.source), 8);
+                 s.bind(createdAt, 9);
+             });
+    if (!queuesSyncRecord) {
+        return id;
+    }
+    PersonalSyncRecord record;
+    record.recordType = SyncEntityType::activity;
+    record.recordName = id;
+    record.fields["eventType"] = eventWord;
+    record.fields["createdAt"] = createdAt;
+    putIfPresent(record.fields, "itemID", itemID);
+    putIfPresent(record.fields, "cardID", cardID);
+    putIfPresent(record.fields, "quantityDelta", entry.quantityDelta);
+    if (!entry.oldValues.empty()) {
+        record.fields["oldValues"] = SyncJSON::encode(entry.oldValues);
+    }
+    if (!entry.newValues.empty()) {
+        record.fields["newValues"] = SyncJSON::encode(entry.newValues);
+    }
+    record.syncVersion = nextVersion(entityMetadataRaw(SyncEntityType::activity, id));
+    record.originDeviceID = ensureInstallationIdentity(false);
+    record.updatedAt = ISO8601::nowString();
+    record.payloadVersion = 1;
+    enqueueOutbox(record, SyncOperation::create, true);
+    return id;
+}
+
+void SyncStore::recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto deviceID = ensureInstallationIdentity(false);
+    m_db.run("INSERT OR IGNORE INTO collection_quantity_events (id, collection_item_id, delta, created_at, "
+             "origin_device_id, applied) VALUES (?, ?, ?, ?, ?, 1);",
+             [&](SQLiteStatement& s) {
+                 s.bind(UUID::random().lowercasedString(), 1);
+                 s.bind(itemID.rawValue(), 2);
+                 s.bind(delta, 3);
+                 s.bind(ISO8601::nowString(), 4);
+                 s.bind(deviceID, 5);
+             });
+}
+
+void SyncStore::supersedeOpenConflicts(SyncEntityType type, std::string_view entityID)
+{
+    m_db.run("UPDATE sync_conflicts SET resolution = ?, resolved_at = ? WHERE entity_type = ? AND entity_id = ? AND "
+             "resolution = 'unresolved';",
+             [&](SQLiteStatement& s) {
+                 s.bind("supersededByDeletion", 1);
+                 s.bind(ISO8601::nowString(), 2);
+                 s.bind(toString(type), 3);
+                 s.bind(entityID, 4);
+             });
+}
+
+} // namespace tessavane

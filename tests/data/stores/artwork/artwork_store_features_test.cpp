@@ -1,0 +1,189 @@
+#include "data/database/sqlite_database.h"
+#include "data/stores/artwork/artwork_store.h"
+#include "data/support/catalog_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+using namespace std::chrono_literals;
+
+class ImageFeaturesTest : public ::testing::Test {
+protected:
+    SQLiteDatabase& database() { return fixture.database(); }
+
+    StoredImageFeature feature(const std::string& id, const std::string& cardID)
+    {
+        StoredImageFeature value;
+        value.id = id;
+        value.cardID = CardID(cardID);
+        value.imageID = ImageID("card.tcgdex.base1-4.image.cardLarge");
+        value.algorithm = "tessavane-print";
+        value.version = 3;
+        value.sourceChecksum = "checksum-1";
+        value.perceptualHash = "ffee";
+        value.wholeFeature = Blob{1, 2, 3};
+        value.artworkFeature = Blob{4};
+        value.symbolFeature = Blob{};
+        value.lastGeneratedAt = ISO8601::date("2025-05-01T10:00:00.000Z").value();
+        return value;
+    }
+
+    testing::CatalogFixture fixture;
+};
+
+TEST_F(ImageFeaturesTest, StoredFeatureRoundTripsEveryField)
+{
+    const auto stored = feature("feature-1", Keys::charizard);
+    ArtworkStore(database()).upsertFeature(stored);
+
+    EXPECT_EQ(ArtworkStore(database()).storedFeature(CardID(Keys::charizard), "tessavane-print", 3), stored);
+    EXPECT_FALSE(ArtworkStore(database()).storedFeature(CardID(Keys::charizard), "tessavane-print", 2));
+    EXPECT_FALSE(ArtworkStore(database()).storedFeature(CardID(Keys::charizard), "other", 3));
+    EXPECT_EQ(database().scalarInt("SELECT COUNT(*) FROM image_features WHERE region = 'whole' AND "
+                                   "feature_print_version = '3' AND algorithm_version = 'tessavane-print';"),
+              1);
+}
+
+TEST_F(ImageFeaturesTest, RowsWrittenBeforeTheAlgorithmColumnAreFoundByTheirOlderColumn)
+{
+    database().execute("INSERT INTO image_features (id, card_id, algorithm_version, feature_data, "
+                       "source_image_checksum, last_generated_at) VALUES ('old', 'card.tcgdex.base1-4', "
+                       "'vision-featureprint', x'01', 'sum', 'not a date');");
+
+    const auto found = ArtworkStore(database()).storedFeature(CardID(Keys::charizard), "vision-featureprint", 1);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->algorithm, "vision-featureprint");
+    EXPECT_EQ(found->version, 1);
+    EXPECT_EQ(found->sourceChecksum, "sum");
+    // An unreadable stamp reads as now rather than failing the read.
+    EXPECT_LT(std::chrono::system_clock::now() - found->lastGeneratedAt, 1h);
+    EXPECT_EQ(ArtworkStore(database()).indexedWholeFeatures("vision-featureprint", 1, 10, 0).size(), 1u);
+}
+
+TEST_F(ImageFeaturesTest, UpsertKeepsTheFirstCardButRefreshesPrintsChecksumAndVersion)
+{
+    ArtworkStore(database()).upsertFeature(feature("feature-1", Keys::charizard));
+    auto update = feature("feature-1", Keys::raichu);
+    update.version = 4;
+    update.sourceChecksum = "checksum-2";
+    update.wholeFeature = Blob{9};
+    update.artworkFeature = std::nullopt;
+    ArtworkStore(database()).upsertFeature(update);
+
+    const auto stored = ArtworkStore(database()).storedFeature(CardID(Keys::charizard), "tessavane-print", 4);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->wholeFeature, Blob{9});
+    EXPECT_FALSE(stored->artworkFeature);
+    EXPECT_EQ(stored->sourceChecksum, "checksum-2");
+    EXPECT_EQ(database().scalarInt("SELECT COUNT(*) FROM image_features WHERE feature_print_version = '3';"), 1);
+}
+
+TEST_F(ImageFeaturesTest, IndexedWholeFeaturesDropEmptyPrintsAfterPaging)
+{
+    ArtworkStore(database()).upsertFeature(feature("feature-1", Keys::charizard));
+    auto empty = feature("feature-2", Keys::raichu);
+    empty.wholeFeature = Blob{};
+    ArtworkStore(database()).upsertFeature(empty);
+
+    const auto page = ArtworkStore(database()).indexedWholeFeatures("tessavane-print", 3, 10, 0);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0], (ArtworkStore::IndexedWholeFeature{CardID(Keys::charizard), Blob{1, 2, 3}, "checksum-1"}));
+    // Raichu's empty print sorts first and is dropped, so this page comes back empty.
+    EXPECT_TRUE(ArtworkStore(database()).indexedWholeFeatures("tessavane-print", 3, 1, 0).empty());
+}
+
+TEST_F(ImageFeaturesTest, ProgressIgnoresTheChecksumAndReadinessCountsPendingPictures)
+{
+    auto stale = feature("feature-1", Keys::charizard);
+    stale.sourceChecksum = "older picture";
+    ArtworkStore(database()).upsertFeature(stale);
+
+    EXPECT_EQ(ArtworkStore(database()).countCardsWithLocalImages(), 1);
+    EXPECT_EQ(ArtworkStore(database()).visualIndexProgress("tessavane-print", 3),
+              (VisualIndexProgress{1, 1, 0, std::nullopt, false}));
+    EXPECT_EQ(ArtworkStore(database()).visualIndexProgress("tessavane-print", 9),
+              (VisualIndexProgress{0, 1, 1, std::nullopt, false}));
+    // Pikachu's only picture row is remote, and it has no feature row.
+    EXPECT_EQ(ArtworkStore(database()).featureCounts(), (RecognitionReadiness{1, 1}));
+}
+
+class RecognitionRunTest : public ImageFeaturesTest {
+protected:
+    void SetUp() override
+    {
+        database().execute("INSERT INTO scan_history (id, created_at) VALUES ('scan-1', '2025-01-01T00:00:00.000Z');");
+    }
+
+    static CardRecognitionCandidate candidate(const std::string& cardID, double finalScore)
+    {
+        CardRecognitionCandidate value;
+        value.cardID = CardID(cardID);
+        value.metadataScore = 0.5;
+        value.finalScore = finalScore;
+        return value;
+    }
+};
+
+TEST_F(RecognitionRunTest, StoresTheRunWithRankedCandidatesAndAbsentScoresAsNull)
+{
+    auto first = candidate(Keys::charizard, 0.9);
+    first.visualScore = 0.8;
+    first.symbolRegionScore = 0.7;
+    ArtworkStore(database())
+        .insertRecognitionRun(ScanID("scan-1"), "metadata-v2", "print-3", 0.9, 0.2, "{}",
+                              {first, candidate(Keys::charizardEx, 0.6), candidate(Keys::raichu, 0.1)});
+
+    const auto ranks = database().query(
+        "SELECT card_id, rank, visual_score, symbol_score, header_score FROM recognition_run_candidates ORDER BY rank;",
+        {}, [](SQLiteStatement& row) {
+            return std::tuple(row.string(0), row.int64(1), row.optionalDouble(2), row.optionalDouble(3),
+                              row.optionalDouble(4));
+        });
+    ASSERT_EQ(ranks.size(), 3u);
+    EXPECT_EQ(ranks[0], std::tuple(std::string(Keys::charizard), std::int64_t{1}, std::optional(0.8),
+                                   std::optional(0.7), std::optional<double>()));
+    EXPECT_EQ(std::get<0>(ranks[2]), Keys::raichu);
+    EXPECT_FALSE(std::get<2>(ranks[1]));
+    const auto runID =
+        database().queryOne("SELECT id FROM recognition_runs;", {}, [](SQLiteStatement& row) { return row.string(0); });
+    ASSERT_TRUE(runID);
+    EXPECT_EQ(runID->size(), 36u);
+    EXPECT_EQ(runID->find_first_of("ABCDEF"), std::string::npos);
+
+    ArtworkStore(database())
+        .insertRecognitionRun(ScanID("scan-1"), "metadata-v2", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                              {});
+    EXPECT_EQ(database().scalarInt("SELECT COUNT(*) FROM recognition_runs;"), 2);
+    EXPECT_EQ(database().scalarInt("SELECT COUNT(*) FROM recognition_run_candidates;"), 3);
+}
+
+TEST_F(RecognitionRunTest, AFailingCandidateLeavesNoPartOfTheRun)
+{
+    // The second row repeats the first card, which the candidate key refuses.
+    EXPECT_THROW(ArtworkStore(database())
+                     .insertRecognitionRun(ScanID("scan-1"), "metadata-v2", std::nullopt, 0.5, std::nullopt,
+                                           std::nullopt,
+                                           {candidate(Keys::charizard, 0.9), candidate(Keys::raichu, 0.5),
+                                            candidate(Keys::charizard, 0.4)}),
+                 SQLiteError);
+    EXPECT_EQ(database().scalarInt("SELECT COUNT(*) FROM recognition_runs;"), 0);
+    EXPECT_EQ(database().scalarInt("SELECT COUNT(*) FROM recognition_run_candidates;"), 0);
+    EXPECT_EQ(database().transactionDepth(), 0);
+}
+
+TEST_F(RecognitionRunTest, InsideAnOpenTransactionTheRunJoinsIt)
+{
+    database().transaction([&] {
+        ArtworkStore(database())
+            .insertRecognitionRun(ScanID("scan-1"), "metadata-v2", std::nullopt, std::nullopt, std::nullopt,
+                                  std::nullopt, {candidate(Keys::charizard, 0.9)});
+        EXPECT_EQ(database().transactionDepth(), 1);
+    });
+    EXPECT_EQ(database().scalarInt("SELECT COUNT(*) FROM recognition_run_candidates;"), 1);
+}
+
+} // namespace
+} // namespace tessavane

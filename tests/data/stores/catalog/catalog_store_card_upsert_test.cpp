@@ -1,0 +1,245 @@
+#include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/support/catalog_fixture.h"
+#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+CatalogIngestCard cardRecord(std::string providerID, std::string name)
+{
+    CatalogIngestCardData data;
+    data.providerID = std::move(providerID);
+    data.name = std::move(name);
+    data.localID = "1";
+    return CatalogIngestCard(data, CatalogArtworkReference{});
+}
+
+class CardUpsertTest : public ::testing::Test {
+protected:
+    std::optional<std::string> cardColumn(const std::string& cardID, const std::string& column)
+    {
+        return database()
+            .queryOne(
+                "SELECT " + column + " FROM cards WHERE id = ?;",
+                [&](SQLiteStatement& statement) { statement.bind(cardID, 1); },
+                [](SQLiteStatement& row) { return row.text(0); })
+            .value_or(std::nullopt);
+    }
+
+    std::int64_t count(const std::string& sql, const std::string& parameter)
+    {
+        return database().scalarInt(sql, [&](SQLiteStatement& statement) { statement.bind(parameter, 1); });
+    }
+
+    std::vector<std::string> searchIndexHits(const std::string& term)
+    {
+        return database().query(
+            "SELECT card_id FROM cards_fts WHERE cards_fts MATCH ? ORDER BY card_id;",
+            [&](SQLiteStatement& statement) { statement.bind("\"" + term + "\"", 1); },
+            [](SQLiteStatement& row) { return row.string(0); });
+    }
+
+    std::vector<std::string> variantRows(const std::string& cardID)
+    {
+        return database().query(
+            "SELECT cv.provider_variant_key || ':' || cv.is_default || ':' || a.variant_id FROM card_variants cv "
+            "JOIN card_variant_attributes a ON a.card_variant_id = cv.id WHERE cv.card_id = ? ORDER BY cv.rowid;",
+            [&](SQLiteStatement& statement) { statement.bind(cardID, 1); },
+            [](SQLiteStatement& row) { return row.string(0); });
+    }
+
+    SQLiteDatabase& database() { return fixture.database(); }
+
+    testing::CatalogFixture fixture;
+};
+
+TEST_F(CardUpsertTest, NewCardIsFoundBySearchAtOnce)
+{
+    auto card = cardRecord("sv01-999", "Glimmora");
+    card.rarity = "Rare Holo V";
+    card.illustrator = "Ken Sugimori";
+    card.regulationMark = "G";
+    const auto cardID = CatalogStore(database()).upsertCardAtomically(card, SetID(Keys::scarletVioletSet), "tcgdex");
+
+    EXPECT_EQ(cardID.rawValue(), "card.tcgdex.sv01-999");
+    EXPECT_EQ(searchIndexHits("glimmora"), std::vector<std::string>{cardID.rawValue()});
+    EXPECT_EQ(cardColumn(cardID.rawValue(), "rarity_id"), "rarity.tcgdex.rare-holo-v");
+    EXPECT_EQ(cardColumn(cardID.rawValue(), "illustrator_id"), "artist.tcgdex.ken-sugimori");
+    EXPECT_EQ(cardColumn(cardID.rawValue(), "regulation_mark_id"), "reg.g");
+    EXPECT_EQ(cardColumn(cardID.rawValue(), "set_total"), "198");
+    EXPECT_EQ(cardColumn(cardID.rawValue(), "language"), "en");
+    EXPECT_EQ(cardColumn(cardID.rawValue(), "is_hydrated"), "0");
+
+    card.name = "Glimmora ex";
+    CatalogStore(database()).upsertCardAtomically(card, SetID(Keys::scarletVioletSet), "tcgdex");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ?;", cardID.rawValue()), 1);
+    EXPECT_EQ(searchIndexHits("ex"), (std::vector<std::string>{cardID.rawValue(), Keys::charizardEx}));
+}
+
+TEST_F(CardUpsertTest, UnhydratedRecordKeepsStoredValuesAndRelationships)
+{
+    auto card = cardRecord("base1-4", "Charizard");
+    card.types = {"Fire", "Colorless"};
+    CatalogStore(database()).upsertCard(card, SetID(Keys::baseSet), "tcgdex", std::nullopt, true);
+
+    const std::string charizard = Keys::charizard;
+    EXPECT_EQ(cardColumn(charizard, "rarity_id"), "rarity.tcgdex.rare-holo");
+    EXPECT_EQ(cardColumn(charizard, "hp"), "120");
+    EXPECT_EQ(cardColumn(charizard, "is_hydrated"), "1");
+    EXPECT_EQ(cardColumn(charizard, "created_at"), "2024-01-01T00:00:00.000Z");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM card_attacks WHERE card_id = ?;", charizard), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM card_abilities WHERE card_id = ?;", charizard), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM card_weaknesses WHERE card_id = ?;", charizard), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM card_pokemon WHERE card_id = ?;", charizard), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM card_types WHERE card_id = ?;", charizard), 2);
+
+    // Without types nothing of the relationships is touched.
+    CatalogStore(database())
+        .upsertCard(cardRecord("base1-4", "Charizard"), SetID(Keys::baseSet), "tcgdex", std::nullopt, true);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM card_types WHERE card_id = ?;", charizard), 2);
+}
+
+TEST_F(CardUpsertTest, MissingLanguageKeepsStoredLanguage)
+{
+    const std::string userCard = Keys::userPikachu;
+    CatalogStore(database())
+        .upsertCard(cardRecord("binder-1", "Pikachu"), SetID(Keys::userSet), "user", std::nullopt, true);
+    EXPECT_EQ(cardColumn(userCard, "language"), "ja");
+
+    auto french = cardRecord("binder-1", "Pikachu");
+    french.language = "fr";
+    CatalogStore(database()).upsertCard(french, SetID(Keys::userSet), "user", std::nullopt, true);
+    EXPECT_EQ(cardColumn(userCard, "language"), "fr");
+}
+
+TEST_F(CardUpsertTest, SetTotalFromArgumentOrSet)
+{
+    CatalogStore(database())
+        .upsertCard(cardRecord("sv01-1", "Sprigatito"), SetID(Keys::scarletVioletSet), "tcgdex", 250, false);
+    EXPECT_EQ(cardColumn("card.tcgdex.sv01-1", "set_total"), "250");
+    CatalogStore(database())
+        .upsertCard(cardRecord("sv01-1", "Sprigatito"), SetID(Keys::scarletVioletSet), "tcgdex", std::nullopt, false);
+    EXPECT_EQ(cardColumn("card.tcgdex.sv01-1", "set_total"), "198");
+
+    CatalogStore(database())
+        .upsertCard(cardRecord("binder-2", "Eevee"), SetID(Keys::userSet), "user", std::nullopt, false);
+    EXPECT_EQ(cardColumn("card.user.binder-2", "set_total"), std::nullopt);
+}
+
+TEST_F(CardUpsertTest, PrintVariantsFromFlags)
+{
+    struct Case {
+        CatalogIngestVariants flags;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{}, {"normal:1:var-normal", "holo:0:var-holo", "reverse:0:var-reverse"}},
+        {{.promo = true},
+         {"promotional:1:var-promo", "normal:0:var-normal", "holo:0:var-holo", "reverse:0:var-reverse"}},
+        {{.firstEdition = true},
+         {"first_edition:1:var-first-edition", "normal:0:var-normal", "holo:0:var-holo", "reverse:0:var-reverse"}},
+        {{.holo = true, .promo = true}, {"holo:1:var-holo", "promotional:0:var-promo"}},
+    };
+    int number = 500;
+    for (const auto& testCase : cases) {
+        auto card = cardRecord("sv01-" + std::to_string(++number), "Fuecoco");
+        card.variants = testCase.flags;
+        const auto cardID =
+            CatalogStore(database()).upsertCard(card, SetID(Keys::scarletVioletSet), "tcgdex", std::nullopt, false);
+        EXPECT_EQ(variantRows(cardID.rawValue()), testCase.expected) << number;
+    }
+}
+
+TEST_F(CardUpsertTest, VariantRowsAreNeverRemovedAndDefaultIsSetOnFirstInsert)
+{
+    auto card = cardRecord("base1-58", "Pikachu");
+    card.variants.reverse = true;
+    CatalogStore(database()).upsertCard(card, SetID(Keys::baseSet), "tcgdex", std::nullopt, false);
+    EXPECT_EQ(variantRows(Keys::pikachuBase),
+              (std::vector<std::string>{"normal:1:var-normal", "reverse:1:var-reverse"}));
+}
+
+TEST_F(CardUpsertTest, ArtworkRowsKeepDownloadedFile)
+{
+    auto card = cardRecord("base1-4", "Charizard");
+    card.imageURL = "https://assets.example/base1/4";
+    CatalogStore(database()).upsertCard(card, SetID(Keys::baseSet), "tcgdex", std::nullopt, false);
+
+    const auto images = database().query(
+        "SELECT kind, remote_url, local_relative_path FROM card_images WHERE card_id = ? ORDER BY kind;",
+        [](SQLiteStatement& statement) { statement.bind(Keys::charizard, 1); },
+        [](SQLiteStatement& row) { return row.string(0) + " " + row.string(1) + " " + row.text(2).value_or("-"); });
+    EXPECT_EQ(images, (std::vector<std::string>{
+                          "cardLarge https://assets.example/base1/4 Images/Cards/card.tcgdex.base1-4/large.webp",
+                          "cardSmall https://assets.example/base1/4 -"}));
+    EXPECT_EQ(cardColumn(Keys::charizard, "primary_image_id"), "card.tcgdex.base1-4.image.cardLarge");
+}
+
+TEST_F(CardUpsertTest, GameplayIdentityIsWritten)
+{
+    auto card = cardRecord("base1-98", "Basic Fire Energy");
+    card.category = "Energy";
+    CatalogStore(database()).upsertCard(card, SetID(Keys::baseSet), "tcgdex", std::nullopt, false);
+    const auto row = database().queryOne(
+        "SELECT family, name_key, signature, identity_id FROM card_gameplay_identities WHERE card_id = ?;",
+        [](SQLiteStatement& statement) { statement.bind(Keys::fireEnergy, 1); },
+        [](SQLiteStatement& result) {
+            return std::vector<std::string>{result.string(0), result.string(1), result.string(2), result.string(3)};
+        });
+    ASSERT_TRUE(row);
+    EXPECT_EQ((*row)[0], "energy");
+    EXPECT_EQ((*row)[1], "basic-energy.fire");
+    EXPECT_EQ((*row)[2], "basic-energy.fire");
+    EXPECT_EQ((*row)[3].size(), 27U);
+}
+
+TEST_F(CardUpsertTest, AtomicUpsertJoinsOpenTransaction)
+{
+    try {
+        database().transaction([&] {
+            CatalogStore(database())
+                .upsertCardAtomically(cardRecord("sv01-700", "Quaxly"), SetID(Keys::scarletVioletSet), "tcgdex");
+            EXPECT_EQ(database().transactionDepth(), 1);
+            throw std::runtime_error("caller gives up");
+        });
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(database().transactionDepth(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id = ?;", "card.tcgdex.sv01-700"), 0);
+}
+
+TEST_F(CardUpsertTest, FailedAtomicUpsertLeavesNoTrace)
+{
+    auto card = cardRecord("zz-1", "Nobody");
+    card.rarity = "Mythic Unknown";
+    EXPECT_THROW(CatalogStore(database()).upsertCardAtomically(card, SetID("set.tcgdex.missing"), "tcgdex"),
+                 SQLiteError);
+    EXPECT_EQ(database().transactionDepth(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rarities WHERE id = ?;", "rarity.tcgdex.mythic-unknown"), 0);
+}
+
+TEST_F(CardUpsertTest, ReindexDropsCardWhoseSeriesIsMissing)
+{
+    database().execute("PRAGMA foreign_keys = OFF;");
+    database().execute("DELETE FROM series WHERE id = 'series.tcgdex.base';");
+    CatalogStore(database()).reindexCard(CardID(Keys::charizard));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ?;", Keys::charizard), 0);
+}
+
+TEST_F(CardUpsertTest, UserCreatedDetailsCompleteTheCard)
+{
+    CatalogStore(database())
+        .applyUserCreatedDetails(CardID(Keys::userPikachu), 151, std::string("Pikachu Promo"), std::nullopt);
+    EXPECT_EQ(cardColumn(Keys::userPikachu, "set_total"), "151");
+    EXPECT_EQ(cardColumn(Keys::userPikachu, "printed_name"), "Pikachu Promo");
+    EXPECT_EQ(cardColumn(Keys::userPikachu, "is_hydrated"), "1");
+    EXPECT_EQ(searchIndexHits("promo"), std::vector<std::string>{Keys::userPikachu});
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,156 @@
+#include "data/stores/catalog/catalog_store.h"
+#include "data/support/catalog_fixture.h"
+#include "domain/models/catalog/catalog_card.h"
+#include "domain/models/catalog/catalog_name_search.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace keys = testing::CatalogFixtureKeys;
+
+std::vector<std::string> idsOf(const std::vector<CatalogCardSummary>& cards)
+{
+    std::vector<std::string> ids;
+    for (const auto& card : cards) {
+        ids.push_back(card.id.rawValue());
+    }
+    return ids;
+}
+
+CatalogNameSearchQuery nameQuery(std::string text, CatalogNameSearchHints hints = {}, std::int64_t limit = 20)
+{
+    return CatalogNameSearchQuery{.text = std::move(text), .limit = limit, .offset = 0, .hints = std::move(hints)};
+}
+
+class CardNameSearchTest : public ::testing::Test {
+protected:
+    testing::CatalogFixture fixture;
+    SQLiteDatabase& database = fixture.database();
+};
+
+TEST_F(CardNameSearchTest, LooselyTypedNamesRankTheirCardFirst)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"hooh", keys::hoOh},
+        {"Ho Oh", keys::hoOh},
+        {"  HO-OH ", keys::hoOh},
+        {"farfetchd", keys::farfetchdBase},
+        {"Farfetch’d", keys::farfetchdBase},
+        {"mr mime", keys::mrMime},
+        {"MrMime", keys::mrMime},
+        {"professors research", keys::professorsResearch},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto ids = idsOf(CatalogStore(database).searchCardsByName(nameQuery(text)));
+        ASSERT_FALSE(ids.empty()) << text;
+        EXPECT_EQ(ids.front(), expected) << text;
+    }
+}
+
+TEST_F(CardNameSearchTest, ColonNamesNeverRankExactButAreFoundInFull)
+{
+    // "Type: Null" keeps its colon in the folded column, so the key "typenull" is no exact or prefix match.
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
+              (std::vector<std::string>{keys::typeNull}));
+    EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("Type: Null")), 1);
+}
+
+TEST_F(CardNameSearchTest, GenderSignsAndLowerAccentsFold)
+{
+    database.execute("UPDATE cards SET name = 'Nidoran♀' WHERE id = 'card.tcgdex.base1-27';"
+                     "UPDATE cards SET name = 'Flabébé' WHERE id = 'card.tcgdex.base2-6';");
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("nidoranf"))).front(), keys::farfetchdBase);
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Nidoran♀"))).front(), keys::farfetchdBase);
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("flabebe"))).front(), keys::mrMime);
+}
+
+TEST_F(CardNameSearchTest, TooShortOrKeylessTextsReturnNothing)
+{
+    for (const auto* text : {"P", " ", "‐‐", "!!", "ピカチュウ"}) {
+        EXPECT_TRUE(CatalogStore(database).searchCardsByName(nameQuery(text)).empty()) << text;
+        EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery(text)), 0) << text;
+    }
+}
+
+TEST_F(CardNameSearchTest, ExactBeforePrefixBeforeOtherMatches)
+{
+    // "Charizard ex" folds to "charizardex": a prefix match, after the exact one.
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Charizard"))),
+              (std::vector<std::string>{keys::charizard, keys::charizardEx}));
+}
+
+TEST_F(CardNameSearchTest, HintsReorderButNeverFilter)
+{
+    struct HintCase {
+        const char* name;
+        CatalogNameSearchHints hints;
+        std::string first;
+    };
+    const HintCase cases[] = {
+        {"none", {}, keys::pikachuBase},
+        {"collector number", {.collectorNumber = "O62"}, keys::pikachuScarletViolet},
+        {"collector number prefix", {.collectorNumber = "06"}, keys::pikachuScarletViolet},
+        {"hp", {.hp = 60}, keys::userPikachu},
+        {"set total with leading zeros", {.setTotal = "0198"}, keys::pikachuScarletViolet},
+        {"set total without digits", {.setTotal = "XX"}, keys::pikachuBase},
+        {"year", {.year = 2023}, keys::pikachuScarletViolet},
+        {"regulation mark", {.regulationMark = "g"}, keys::pikachuScarletViolet},
+        {"card type", {.cardType = "lightning"}, keys::pikachuBase},
+    };
+    for (const auto& hint : cases) {
+        const auto ids = idsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", hint.hints)));
+        ASSERT_EQ(ids.size(), 3u) << hint.name;
+        EXPECT_EQ(ids.front(), hint.first) << hint.name;
+    }
+}
+
+TEST_F(CardNameSearchTest, StageHintOrdersOnlyWhenItParses)
+{
+    database.execute("UPDATE cards SET stage = 'Stage 1' WHERE id = 'card.tcgdex.base1-58';");
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Basic"}))).front(),
+              keys::pikachuScarletViolet);
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Mega"}))).front(),
+              keys::pikachuBase);
+}
+
+TEST_F(CardNameSearchTest, PageCarriesHitPointsAndTypesInOrder)
+{
+    auto query = nameQuery("Pikachu", {}, 0);
+    query.offset = -1;
+    auto page = CatalogStore(database).searchCardsByName(query);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page.front().id, CardID(keys::pikachuBase));
+    EXPECT_EQ(page.front().hp, 40);
+    ASSERT_EQ(page.front().tcgTypes.size(), 1u);
+    EXPECT_EQ(page.front().tcgTypes.front().name, "Lightning");
+    EXPECT_EQ(page.front().primaryTypeCode, "electric");
+
+    query.limit = 2;
+    query.offset = 1;
+    page = CatalogStore(database).searchCardsByName(query);
+    EXPECT_EQ(idsOf(page), (std::vector<std::string>{keys::pikachuScarletViolet, keys::userPikachu}));
+    EXPECT_EQ(page.back().hp, 60);
+    EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(query), 3);
+}
+
+TEST_F(CardNameSearchTest, SetRestrictsTheList)
+{
+    auto query = nameQuery("Pikachu");
+    query.setID = SetID(keys::scarletVioletSet);
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(query)),
+              (std::vector<std::string>{keys::pikachuScarletViolet}));
+}
+
+TEST_F(CardNameSearchTest, WildcardsInTheNameAreLiteral)
+{
+    database.execute("UPDATE cards SET name = 'Poke_Ball%' WHERE id = 'card.tcgdex.sv01-189';");
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("e_b"))),
+              (std::vector<std::string>{keys::professorsResearch}));
+    EXPECT_TRUE(CatalogStore(database).searchCardsByName(nameQuery("%%")).empty());
+    EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("ball%")), 1);
+}
+
+} // namespace
+} // namespace tessavane

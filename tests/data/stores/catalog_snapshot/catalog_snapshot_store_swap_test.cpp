@@ -1,0 +1,190 @@
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "data/support/catalog_fixture.h"
+#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
+#include "domain/models/catalog_sync/catalog_sync_error.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane::testing {
+namespace {
+
+struct InjectedFailure : std::runtime_error {
+    InjectedFailure()
+        : std::runtime_error("injected")
+    {
+    }
+};
+
+std::optional<std::string> catalogVersion(SQLiteDatabase& database)
+{
+    return SettingsStore(database).metadata("catalog_version");
+}
+
+// Records every file step and whether the live name held a file at that moment; throws at the chosen step.
+class CatalogSwapTest : public ::testing::Test {
+protected:
+    CatalogSwapTest()
+    {
+        auto& live = database();
+        live.execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES ('catalog_version', 'live');");
+        swapStore.setCatalogFileStepProbe([this](std::string_view step) {
+            steps.emplace_back(step);
+            EXPECT_TRUE(std::filesystem::is_regular_file(livePath())) << "catalog file missing at " << step;
+            if (step == failAt) {
+                throw InjectedFailure();
+            }
+            if (step == "reopen" && onReopen) {
+                onReopen();
+            }
+        });
+    }
+
+    SQLiteDatabase& database() { return fixture.database(); }
+    std::filesystem::path livePath() const { return fixture.folder() / "catalog.sqlite"; }
+    std::filesystem::path previousPath() const { return fixture.folder() / CatalogFileNames::previous; }
+
+    // A prepared catalog that carries this device's personal data, marked by its catalog version.
+    std::filesystem::path preparedCatalog(bool withPersonalData = true)
+    {
+        const auto path = fixture.folder() / "prepared.sqlite";
+        CatalogSnapshotStore(database()).vacuumInto(path);
+        SQLiteDatabase prepared(path);
+        prepared.open();
+        prepared.execute("UPDATE database_metadata SET value = 'prepared' WHERE key = 'catalog_version';");
+        if (!withPersonalData) {
+            prepared.execute("DELETE FROM collection_items;");
+        }
+        prepared.checkpointWAL();
+        prepared.close();
+        return path;
+    }
+
+    void addPhotoFiles(int count)
+    {
+        const auto folder = fixture.folder() / "Images" / "Collection";
+        for (int index = 0; index < count; ++index) {
+            std::filesystem::create_directories(folder / std::to_string(index));
+            writeFile(folder / std::to_string(index) / "front.jpg", "jpeg");
+        }
+    }
+
+    CatalogFixture fixture;
+    CatalogSnapshotStore swapStore{fixture.database()};
+    std::vector<std::string> steps;
+    std::string failAt;
+    std::function<void()> onReopen;
+};
+
+TEST_F(CatalogSwapTest, SwapsThePreparedFileInAndKeepsThePreviousOne)
+{
+    writeFile(previousPath(), "stale backup of an earlier swap");
+    swapStore.replaceFileAtomically(preparedCatalog());
+
+    EXPECT_EQ(catalogVersion(database()), "prepared");
+    SQLiteDatabase previous(previousPath());
+    previous.open();
+    EXPECT_EQ(catalogVersion(previous), "live");
+    EXPECT_EQ(steps, (std::vector<std::string>{"remove-stale-files", "keep-previous", "move-incoming", "reopen"}));
+}
+
+TEST_F(CatalogSwapTest, FailureMidSwapLeavesTheLiveCatalogOpenAndInPlace)
+{
+    for (const char* step : {"keep-previous", "move-incoming", "reopen"}) {
+        SCOPED_TRACE(step);
+        failAt = step;
+        EXPECT_THROW(swapStore.replaceFileAtomically(preparedCatalog()), InjectedFailure);
+        ASSERT_TRUE(database().isConnectionOpen());
+        EXPECT_EQ(catalogVersion(database()), "live");
+        EXPECT_FALSE(std::filesystem::exists(previousPath()));
+    }
+}
+
+TEST_F(CatalogSwapTest, LostPersonalDataPutsThePreviousFileBack)
+{
+    EXPECT_THROW(
+        {
+            try {
+                swapStore.replaceFileAtomically(preparedCatalog(false));
+            } catch (const CatalogSyncError& error) {
+                EXPECT_EQ(error, CatalogSyncError::personalDataTransplantFailed());
+                throw;
+            }
+        },
+        CatalogSyncError);
+    EXPECT_EQ(catalogVersion(database()), "live");
+    EXPECT_GT(database().scalarInt("SELECT COUNT(*) FROM collection_items;"), 0);
+    EXPECT_FALSE(std::filesystem::exists(previousPath()));
+    EXPECT_FALSE(std::filesystem::exists(previousPath().string() + "-wal"));
+}
+
+TEST_F(CatalogSwapTest, AFailedRestoreAfterARejectionReportsTheReopenFailure)
+{
+    failAt = "restore-move-previous";
+    try {
+        swapStore.replaceFileAtomically(preparedCatalog(false));
+        FAIL() << "expected a rejection";
+    } catch (const CatalogSyncError& error) {
+        EXPECT_EQ(error, CatalogSyncError::repositoryReopenFailed());
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(livePath()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(previousPath()));
+}
+
+TEST_F(CatalogSwapTest, PersonalImageFilesThatShrankRejectTheSwap)
+{
+    const struct {
+        int before;
+        int after;
+        bool accepted;
+    } cases[] = {
+        {0, 0, true},
+        {5, 4, false}, // a loss below the collapse threshold
+        {12, 12, true},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.before);
+        std::filesystem::remove_all(fixture.folder() / "Images");
+        addPhotoFiles(example.before);
+        onReopen = [&] {
+            for (int index = example.after; index < example.before; ++index) {
+                std::filesystem::remove_all(fixture.folder() / "Images" / "Collection" / std::to_string(index));
+            }
+        };
+        const auto prepared = preparedCatalog();
+        if (example.accepted) {
+            EXPECT_NO_THROW(swapStore.replaceFileAtomically(prepared));
+            EXPECT_EQ(catalogVersion(database()), "prepared");
+            database().execute("UPDATE database_metadata SET value = 'live' WHERE key = 'catalog_version';");
+        } else {
+            EXPECT_THROW(swapStore.replaceFileAtomically(prepared), CatalogSyncError);
+            EXPECT_EQ(catalogVersion(database()), "live");
+        }
+    }
+}
+
+TEST_F(CatalogSwapTest, RestoreWithoutBackupLeavesEverythingAsItWas)
+{
+    try {
+        swapStore.restorePreviousCatalogIfPresent();
+        FAIL() << "expected repositoryReopenFailed";
+    } catch (const CatalogSyncError& error) {
+        EXPECT_EQ(error, CatalogSyncError::repositoryReopenFailed());
+    }
+    EXPECT_TRUE(database().isConnectionOpen());
+    EXPECT_EQ(catalogVersion(database()), "live");
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(CatalogSwapTest, RestoreBringsThePreviousCatalogBackByRename)
+{
+    swapStore.replaceFileAtomically(preparedCatalog());
+    steps.clear();
+    swapStore.restorePreviousCatalogIfPresent();
+    EXPECT_EQ(catalogVersion(database()), "live");
+    EXPECT_FALSE(std::filesystem::exists(previousPath()));
+    EXPECT_EQ(steps, (std::vector<std::string>{"restore-remove-sidecars", "restore-move-previous", "restore-reopen"}));
+}
+
+} // namespace
+} // namespace tessavane::testing

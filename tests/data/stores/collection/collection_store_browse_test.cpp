@@ -1,0 +1,317 @@
+#include "data/database/collection_test_support.h"
+#include "data/stores/collection/collection_store.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+std::vector<std::string> ids(const std::vector<CollectionItemRecord>& records)
+{
+    std::vector<std::string> result;
+    for (const auto& record : records) {
+        result.push_back(record.item.id.rawValue());
+    }
+    return result;
+}
+
+CollectionQuery everything()
+{
+    CollectionQuery query;
+    query.limit = 1000;
+    return query;
+}
+
+// Four copies whose values differ in every sort key.
+class CollectionBrowseTest : public testing::EmptyCollectionFixture {
+protected:
+    CollectionBrowseTest()
+    {
+        auto a = makeItem("a-raichu", Keys::raichu, 4);
+        a.conditionID = ConditionID("cond-near-mint");
+        a.purchasePrice = Decimal(3);
+        a.estimatedValue = Decimal(10);
+        a.locationID = LocationID("loc-main");
+        a.languageID = LanguageID("lang-en");
+        a.isForTrade = true;
+        a.notes = "birthday gift";
+        insert(a);
+        auto b = makeItem("b-pikachu", Keys::pikachuScarletViolet, 3);
+        b.quantity = 3;
+        b.conditionID = ConditionID("cond-mint");
+        b.estimatedValue = Decimal(2);
+        b.manualEstimatedValue = Decimal(20);
+        b.cardVariantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse");
+        b.isFavorite = true;
+        insert(b);
+        auto c = makeItem("c-hooh", Keys::hoOh, 2);
+        c.quantity = 2;
+        c.conditionID = ConditionID("cond-damaged");
+        c.purchasePrice = Decimal(1);
+        c.isGraded = true;
+        c.gradingCompanyID = GradingCompanyID("grade-psa");
+        c.grade = "10";
+        c.isForSale = true;
+        insert(c);
+        db().execute("INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, layout_columns, "
+                     "layout_rows) VALUES ('loc-binder', 'loc-main', 'Binder 1', 'binder', 0, 3, 3);");
+        auto d = makeItem("d-mime", Keys::mrMime, 1);
+        d.quantity = 4;
+        d.purchasePrice = Decimal(7);
+        d.estimatedValue = Decimal(5);
+        d.locationID = LocationID("loc-binder");
+        d.languageID = LanguageID("lang-ja");
+        insert(d);
+    }
+
+    void addOthers()
+    {
+        auto e = makeItem("e-pikachu", Keys::pikachuScarletViolet, 0);
+        e.cardVariantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse");
+        e.isForTrade = true;
+        insert(e);
+        insert(makeItem("f-research", Keys::professorsResearch, 5));
+        insert(makeItem("g-energy", Keys::fireEnergy, 6));
+    }
+
+    std::vector<std::string> browse(const CollectionQuery& query)
+    {
+        return ids(CollectionStore(db()).browseCollection(query, {}));
+    }
+    std::set<std::string> matching(const CollectionQuery& query)
+    {
+        const auto page = browse(query);
+        EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, {}), static_cast<std::int64_t>(page.size()));
+        return {page.begin(), page.end()};
+    }
+};
+
+TEST_F(CollectionBrowseTest, EverySortOrderInBothDirections)
+{
+    struct Case {
+        CollectionSort sort;
+        std::vector<std::string> ascending;
+        std::vector<std::string> descending;
+    };
+    const std::string A = "a-raichu", B = "b-pikachu", C = "c-hooh", D = "d-mime";
+    const Case cases[] = {
+        {CollectionSort::recentlyAdded, {A, B, C, D}, {D, C, B, A}},
+        {CollectionSort::name, {C, D, B, A}, {A, B, D, C}},
+        {CollectionSort::pokemon, {C, D, B, A}, {A, B, D, C}},
+        {CollectionSort::set, {A, D, C, B}, {B, C, D, A}},
+        {CollectionSort::series, {A, D, C, B}, {C, B, A, D}},
+        {CollectionSort::collectorNumber, {D, A, C, B}, {B, C, A, D}},
+        {CollectionSort::releaseDate, {A, D, B, C}, {C, B, D, A}},
+        {CollectionSort::quantity, {A, C, B, D}, {D, B, C, A}},
+        {CollectionSort::condition, {D, B, A, C}, {C, A, B, D}},
+        {CollectionSort::purchasePrice, {C, A, D, B}, {D, A, C, B}},
+        {CollectionSort::estimatedValue, {B, D, A, C}, {A, D, B, C}},
+        {CollectionSort::duplicateValue, {A, D, B, C}, {B, D, A, C}},
+    };
+    for (const auto& c : cases) {
+        auto query = everything();
+        query.sort = c.sort;
+        query.ascending = true;
+        EXPECT_EQ(browse(query), c.ascending) << toString(c.sort);
+        query.ascending = false;
+        EXPECT_EQ(browse(query), c.descending) << toString(c.sort);
+    }
+}
+
+TEST_F(CollectionBrowseTest, PagingClampsLimitAndOffset)
+{
+    auto query = everything();
+    query.sort = CollectionSort::recentlyAdded;
+    query.ascending = true;
+    query.limit = 2;
+    query.offset = 1;
+    EXPECT_EQ(browse(query), (std::vector<std::string>{"b-pikachu", "c-hooh"}));
+    EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, {}), 4);
+    query.limit = 0;
+    query.offset = -5;
+    EXPECT_EQ(browse(query), std::vector<std::string>{"a-raichu"});
+}
+
+TEST_F(CollectionBrowseTest, FiltersAndSearch)
+{
+    addOthers();
+    using Set = std::set<std::string>;
+    struct Case {
+        const char* name;
+        std::function<void(CollectionQuery&)> set;
+        Set expected;
+    };
+    const Case cases[] = {
+        {"favourites", [](auto& q) { q.favoritesOnly = true; }, {"b-pikachu", "e-pikachu"}},
+        {"graded", [](auto& q) { q.gradedOnly = true; }, {"c-hooh"}},
+        {"raw",
+         [](auto& q) { q.rawOnly = true; },
+         {"a-raichu", "b-pikachu", "d-mime", "e-pikachu", "f-research", "g-energy"}},
+        {"trade", [](auto& q) { q.forTradeOnly = true; }, {"a-raichu", "e-pikachu"}},
+        {"sale", [](auto& q) { q.forSaleOnly = true; }, {"c-hooh"}},
+        {"condition", [](auto& q) { q.conditionID = ConditionID("cond-mint"); }, {"b-pikachu"}},
+        {"set", [](auto& q) { q.setID = SetID(Keys::scarletVioletSet); }, {"b-pikachu", "e-pikachu", "f-research"}},
+        {"series",
+         [](auto& q) { q.seriesID = SeriesID(Keys::scarletVioletSeries); },
+         {"b-pikachu", "c-hooh", "e-pikachu", "f-research"}},
+        {"pokemon", [](auto& q) { q.pokemonID = PokemonID("pokemon.national.025"); }, {"b-pikachu", "e-pikachu"}},
+        {"variant",
+         [](auto& q) { q.variantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse"); },
+         {"b-pikachu", "e-pikachu"}},
+        {"foil reverse", [](auto& q) { q.foilType = FoilType::reverseHolofoil; }, {"b-pikachu", "e-pikachu"}},
+        {"foil standard", [](auto& q) { q.foilType = FoilType::standard; }, {}},
+        {"language", [](auto& q) { q.languageID = LanguageID("lang-ja"); }, {"d-mime"}},
+        {"no language",
+         [](auto& q) { q.unspecifiedLanguageOnly = true; },
+         {"b-pikachu", "c-hooh", "e-pikachu", "f-research", "g-energy"}},
+        {"location only, not below", [](auto& q) { q.locationID = LocationID("loc-main"); }, {"a-raichu"}},
+        {"unassigned",
+         [](auto& q) { q.unassignedLocationOnly = true; },
+         {"b-pikachu", "c-hooh", "e-pikachu", "f-research", "g-energy"}},
+        {"card", [](auto& q) { q.cardID = CardID(Keys::hoOh); }, {"c-hooh"}},
+        {"type",
+         [](auto& q) { q.pokemonType = PokemonTypeClassification::electric; },
+         {"a-raichu", "b-pikachu", "e-pikachu"}},
+        {"trainers", [](auto& q) { q.cardCategory = CollectionCardCategoryFilter::trainer; }, {"f-research"}},
+        {"energy", [](auto& q) { q.cardCategory = CollectionCardCategoryFilter::energy; }, {"g-energy"}},
+        {"duplicates", [](auto& q) { q.duplicatesOnly = true; }, {"b-pikachu", "c-hooh", "d-mime", "e-pikachu"}},
+        {"not for trade", [](auto& q) { q.notForTradeOnly = true; }, {"c-hooh", "d-mime"}},
+        {"representative",
+         [](auto& q) { q.representativeStackOnly = true; },
+         {"a-raichu", "b-pikachu", "c-hooh", "d-mime", "f-research", "g-energy"}},
+        {"rarity", [](auto& q) { q.rarityID = RarityID("rarity.tcgdex.rare-holo"); }, {"a-raichu", "d-mime"}},
+        {"grader", [](auto& q) { q.gradingCompanyID = GradingCompanyID("grade-psa"); }, {"c-hooh"}},
+        {"grade", [](auto& q) { q.grade = "10"; }, {"c-hooh"}},
+        {"year", [](auto& q) { q.releaseYear = 2023; }, {"b-pikachu", "c-hooh", "e-pikachu", "f-research"}},
+        {"blank search",
+         [](auto& q) { q.text = " \t\n "; },
+         {"a-raichu", "b-pikachu", "c-hooh", "d-mime", "e-pikachu", "f-research", "g-energy"}},
+        {"prefix", [](auto& q) { q.text = "pika"; }, {"b-pikachu", "e-pikachu"}},
+        {"two words", [](auto& q) { q.text = "birth gif"; }, {"a-raichu"}},
+        {"location path", [](auto& q) { q.text = "binder"; }, {"d-mime"}},
+        {"variant synonym", [](auto& q) { q.text = "RH"; }, {"b-pikachu", "e-pikachu"}},
+        {"type word", [](auto& q) { q.text = "fire"; }, {"c-hooh", "g-energy"}},
+        {"type word and text", [](auto& q) { q.text = "fire energy"; }, {"g-energy"}},
+        {"FTS syntax stays text", [](auto& q) { q.text = "Mr. Mime"; }, {"d-mime"}},
+        {"quotes doubled", [](auto& q) { q.text = "\"birthday gif\""; }, {"a-raichu"}},
+        {"syntax characters", [](auto& q) { q.text = "(pika -RH: ^reverse*"; }, {"b-pikachu", "e-pikachu"}},
+        {"OR is a word", [](auto& q) { q.text = "pika OR"; }, {}},
+    };
+    for (const auto& c : cases) {
+        auto query = everything();
+        c.set(query);
+        EXPECT_EQ(matching(query), c.expected) << c.name;
+    }
+}
+
+TEST_F(CollectionBrowseTest, StacksAggregateCardAndVariant)
+{
+    addOthers();
+    auto query = everything();
+    query.aggregateStacks = true;
+    query.cardID = CardID(Keys::pikachuScarletViolet);
+    const auto stacks = CollectionStore(db()).browseCollection(query, {});
+    ASSERT_EQ(stacks.size(), 1u);
+    EXPECT_EQ(stacks[0].item.id.rawValue(), "b-pikachu");
+    EXPECT_EQ(stacks[0].item.quantity, 4);
+    EXPECT_EQ(stacks[0].stackQuantity, 4);
+    EXPECT_EQ(stacks[0].ownershipRowCount, 2);
+    EXPECT_EQ(stacks[0].stackTrade, CollectionStackTradeState::partial);
+    EXPECT_FALSE(stacks[0].item.isForTrade);
+
+    query.cardID.reset();
+    EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, {}), 6);
+    // Newest oldest-row first.
+    EXPECT_EQ(ids(CollectionStore(db()).browseCollection(query, {})),
+              (std::vector<std::string>{"d-mime", "c-hooh", "b-pikachu", "a-raichu", "f-research", "g-energy"}));
+    query.forTradeOnly = true;
+    const auto trade = CollectionStore(db()).browseCollection(query, {});
+    EXPECT_EQ(ids(trade), (std::vector<std::string>{"b-pikachu", "a-raichu"}));
+    EXPECT_EQ(trade[1].stackTrade, CollectionStackTradeState::marked);
+    EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, {}), 2);
+}
+
+class CollectionPriceFilterTest : public testing::EmptyCollectionFixture {
+protected:
+    CollectionPriceFilterTest()
+    {
+        db().execute("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at)\n"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450)\n"
+                     "SELECT printf('p-%03d', i), 'card.tcgdex.base1-58', 1, '2025-01-01T00:00:00.000Z', "
+                     "'2025-01-01T00:00:00.000Z' FROM n;");
+        // 1-420 priced (1-10 stale), 421-440 known without a price, 441-450 unknown to the price map.
+        for (int i = 1; i <= 440; ++i) {
+            char id[8];
+            std::snprintf(id, sizeof id, "p-%03d", i);
+            UsableCurrentPrice price;
+            if (i <= 420) {
+                price.amount = Decimal(i);
+                price.freshness = i <= 10 ? PricingFreshness::stale : PricingFreshness::fresh;
+            }
+            m_prices.emplace(CollectionItemID(id), price);
+        }
+    }
+
+    CollectionStore::UsablePriceSource prices()
+    {
+        return [this] {
+            ++m_priceReads;
+            return m_prices;
+        };
+    }
+
+    UsableCurrentPrices m_prices;
+    int m_priceReads = 0;
+};
+
+TEST_F(CollectionPriceFilterTest, PriceFiltersResolveToIdentifierListsOfAnySize)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CollectionQuery&)> set;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"priced", [](auto& q) { q.pricedOnly = true; }, 420},
+        {"unpriced", [](auto& q) { q.unpricedOnly = true; }, 20},
+        {"stale", [](auto& q) { q.stalePriceOnly = true; }, 10},
+        {"band", [](auto& q) { q.valueBand = AnalyticsValueBand::oneToFive; }, 4},
+        {"both",
+         [](auto& q) {
+             q.pricedOnly = true;
+             q.unpricedOnly = true;
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        auto query = everything();
+        c.set(query);
+        EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, prices()), c.expected) << c.name;
+        EXPECT_EQ(CollectionStore(db()).browseCollection(query, prices()).size(), static_cast<std::size_t>(c.expected))
+            << c.name;
+    }
+
+    // A list given with the query is used as it is: 401 identifiers, two IN lists, no price read.
+    m_priceReads = 0;
+    auto query = everything();
+    query.pricedOnly = true;
+    query.usablePriceItemIDs.emplace();
+    for (int i = 50; i <= 450; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "p-%03d", i);
+        query.usablePriceItemIDs->emplace_back(id);
+    }
+    EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, prices()), 401);
+    EXPECT_EQ(m_priceReads, 0);
+    query.usablePriceItemIDs->clear();
+    EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, prices()), 0);
+    // No price filter: the price map is never read.
+    EXPECT_EQ(CollectionStore(db()).browseCollectionCount(everything(), prices()), 450);
+    EXPECT_EQ(m_priceReads, 0);
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,221 @@
+#include "data/database/collection_test_support.h"
+#include "data/stores/collection/collection_store.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+class CollectionReadsTest : public testing::EmptyCollectionFixture {};
+
+TEST_F(CollectionReadsTest, BadStoredValuesReadAsFallbacks)
+{
+    db().execute("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at, acquired_at, "
+                 "purchase_price, source_capture_id) VALUES ('item-odd', 'card.tcgdex.base1-58', 2, 'yesterday', "
+                 "'2024-05-01T10:00:00.000Z', 'soon', 2.5, 'not-a-uuid');"
+                 "INSERT INTO collection_item_valuations (collection_item_id, manual_estimated_value, "
+                 "valuation_source, valuation_mode, updated_at) VALUES ('item-odd', '12,50', 'Manual', 'premium', "
+                 "'x');");
+    const auto before = std::chrono::system_clock::now();
+    const auto item = CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-odd"));
+    ASSERT_TRUE(item);
+    EXPECT_GE(item->createdAt, before);
+    EXPECT_EQ(item->updatedAt, ISO8601::date("2024-05-01T10:00:00.000Z"));
+    EXPECT_FALSE(item->acquiredAt);
+    EXPECT_EQ(item->purchasePrice, Decimal::fromString("2.5"));
+    EXPECT_FALSE(item->sourceCaptureID);
+    EXPECT_FALSE(item->manualEstimatedValue);
+    EXPECT_EQ(item->valuationSourcePreference, ItemValuationPreference::automatic);
+    EXPECT_EQ(item->gradedValuationMode, GradedValuationMode::unavailable);
+}
+
+TEST_F(CollectionReadsTest, RecordCarriesCatalogNamesPathPictureAndType)
+{
+    db().execute("INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, layout_columns, "
+                 "layout_rows) VALUES ('loc-box', 'loc-main', 'Box', 'box', 0, 1, 1), "
+                 "('loc-page', 'loc-box', 'Page 2', 'page', 0, 1, 1);");
+    auto item = makeItem("item-rec", Keys::charizard);
+    item.cardVariantID = CardVariantID("card.tcgdex.base1-4.variant.holo");
+    item.locationID = LocationID("loc-page");
+    item.conditionID = ConditionID("cond-mint");
+    item.isFavorite = true;
+    insert(item);
+    insert(makeItem("item-energy", Keys::fireEnergy));
+    insert(makeItem("item-trainer", Keys::professorsResearch));
+
+    const auto record = CollectionStore(db()).collectionItemRecord(CollectionItemID("item-rec"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->cardName, "Charizard");
+    EXPECT_EQ(record->setName, "Base Set");
+    EXPECT_EQ(record->seriesName, "Base");
+    EXPECT_EQ(record->variantKey, "holo");
+    EXPECT_EQ(record->conditionName, "Mint");
+    EXPECT_EQ(record->locationPath, "Main Collection → Box → Page 2");
+    EXPECT_EQ(record->smallImageURL, "https://assets.tcgdex.net/en/base/base1/4/low.webp");
+    EXPECT_TRUE(record->ownedCardFavorite);
+    EXPECT_EQ(record->primaryTypeCode, "fire");
+    EXPECT_EQ(record->ownershipRowCount, 1);
+    EXPECT_FALSE(record->stackQuantity);
+    EXPECT_EQ(CollectionStore(db()).collectionItemRecord(CollectionItemID("item-energy"))->primaryTypeCode, "fire");
+    EXPECT_FALSE(CollectionStore(db()).collectionItemRecord(CollectionItemID("item-trainer"))->primaryTypeCode);
+    EXPECT_EQ(CollectionStore(db()).collectionItemRecord(CollectionItemID("item-trainer"))->locationPath, "");
+    EXPECT_FALSE(CollectionStore(db()).collectionItemRecord(CollectionItemID("missing")));
+    // The search row carries the same path.
+    EXPECT_EQ(text("SELECT location_path FROM collection_fts WHERE item_id = 'item-rec';"),
+              "Main Collection → Box → Page 2");
+}
+
+TEST_F(CollectionReadsTest, SearchRowWalkEndsOnALocationCycle)
+{
+    db().execute("PRAGMA foreign_keys = OFF;"
+                 "INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, layout_columns, "
+                 "layout_rows) VALUES ('loc-x', 'loc-y', 'X', 'box', 0, 1, 1), ('loc-y', 'loc-x', 'Y', 'box', 0, 1, "
+                 "1);"
+                 "PRAGMA foreign_keys = ON;");
+    auto item = makeItem("item-loop", Keys::raichu);
+    item.locationID = LocationID("loc-x");
+    insert(item);
+    CollectionStore(db()).reindexCollectionItem(CollectionItemID("item-loop"));
+    EXPECT_EQ(count("collection_fts", "item_id = 'item-loop'"), 1);
+    EXPECT_EQ(text("SELECT location_path FROM collection_fts WHERE item_id = 'item-loop';"), "");
+    EXPECT_EQ(CollectionStore(db()).collectionItemRecord(CollectionItemID("item-loop"))->locationPath, "");
+}
+
+TEST_F(CollectionReadsTest, CompatibleItemMatchesOnlyTheSameCopyKind)
+{
+    auto older = makeItem("item-older", Keys::pikachuBase, 10);
+    older.purchasePrice = Decimal::fromString("2.5");
+    insert(older);
+    auto newer = makeItem("item-newer", Keys::pikachuBase, 5);
+    newer.purchasePrice = Decimal::fromString("2.5");
+    insert(newer);
+    auto noted = makeItem("item-noted", Keys::pikachuBase, 1);
+    noted.notes = "";
+    insert(noted);
+
+    auto candidate = makeItem("new", Keys::pikachuBase);
+    candidate.quantity = 7;
+    candidate.purchasePrice = Decimal::fromString("2.50");
+    EXPECT_EQ(CollectionStore(db()).compatibleCollectionItem(candidate)->id.rawValue(), "item-older");
+    candidate.purchasePrice.reset();
+    EXPECT_FALSE(CollectionStore(db()).compatibleCollectionItem(candidate)); // notes "" never matches NULL notes
+    candidate.notes = "";
+    EXPECT_EQ(CollectionStore(db()).compatibleCollectionItem(candidate)->id.rawValue(), "item-noted");
+    candidate.cardVariantID = CardVariantID("card.tcgdex.base1-58.variant.normal");
+    EXPECT_FALSE(CollectionStore(db()).compatibleCollectionItem(candidate));
+    candidate.cardVariantID.reset();
+    candidate.isGraded = true;
+    EXPECT_FALSE(CollectionStore(db()).compatibleCollectionItem(candidate));
+}
+
+TEST_F(CollectionReadsTest, ItemsAtLocationAreOrderedByPageSlotAndName)
+{
+    const struct {
+        const char* id;
+        const char* card;
+        std::optional<std::int64_t> page;
+        std::optional<std::int64_t> slot;
+    } rows[] = {{"i1", Keys::raichu, 2, 1},
+                {"i2", Keys::pikachuBase, 1, 2},
+                {"i3", Keys::charizard, 1, std::nullopt},
+                {"i4", Keys::hoOh, 1, 2}};
+    for (const auto& row : rows) {
+        auto item = makeItem(row.id, row.card);
+        item.locationID = LocationID("loc-main");
+        item.page = row.page;
+        item.slot = row.slot;
+        insert(item);
+    }
+    insert(makeItem("elsewhere", Keys::raichu));
+    std::vector<std::string> order;
+    for (const auto& record : CollectionStore(db()).items(LocationID("loc-main"))) {
+        order.push_back(record.item.id.rawValue());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"i3", "i4", "i2", "i1"}));
+}
+
+TEST_F(CollectionReadsTest, SnapshotTypeCountsAndSetCounts)
+{
+    const auto empty = CollectionStore(db()).collectionSnapshot();
+    EXPECT_EQ(empty, CollectionSnapshot{});
+    for (const auto& entry : CollectionStore(db()).collectionTypeCounts()) {
+        EXPECT_EQ(entry.ownedCopies, 0);
+    }
+
+    auto a = makeItem("a", Keys::charizard);
+    a.quantity = 2;
+    a.cardVariantID = CardVariantID("card.tcgdex.base1-4.variant.holo");
+    a.isForTrade = true;
+    insert(a);
+    auto b = makeItem("b", Keys::charizard);
+    b.cardVariantID = CardVariantID("card.tcgdex.base1-4.variant.holo");
+    insert(b);
+    auto c = makeItem("c", Keys::charizard);
+    c.isGraded = true;
+    c.quantity = 2;
+    c.isForSale = true;
+    insert(c);
+    insert(makeItem("d", Keys::raichu));
+    CollectionStore(db()).setCardFavoriteFlag(CardID(Keys::mrMime), true, true); // favourites count cards, owned or not
+
+    const auto snapshot = CollectionStore(db()).collectionSnapshot();
+    EXPECT_EQ(snapshot.totalOwned, 6);
+    EXPECT_EQ(snapshot.uniqueCards, 3);
+    EXPECT_EQ(snapshot.duplicateCards, 3);
+    EXPECT_EQ(snapshot.setsRepresented, 1);
+    EXPECT_EQ(snapshot.pokemonRepresented, 2);
+    EXPECT_EQ(snapshot.gradedCount, 2);
+    EXPECT_EQ(snapshot.rawCount, 4);
+    EXPECT_EQ(snapshot.favoriteCount, 1);
+    EXPECT_EQ(snapshot.tradeCount, 2);
+    EXPECT_EQ(snapshot.saleCount, 2);
+    EXPECT_EQ(snapshot.currency, "USD");
+
+    const auto types = CollectionStore(db()).collectionTypeCounts();
+    ASSERT_EQ(types.size(), 18u);
+    const auto at = [&](PokemonTypeClassification type) { return types[static_cast<std::size_t>(type)]; };
+    EXPECT_EQ(at(PokemonTypeClassification::fire).ownedCopies, 5);     // card type and species type, once
+    EXPECT_EQ(at(PokemonTypeClassification::flying).uniqueCards, 1);   // species type only
+    EXPECT_EQ(at(PokemonTypeClassification::electric).ownedCopies, 1); // "lightning" spelling
+    EXPECT_EQ(at(PokemonTypeClassification::water).ownedCopies, 0);
+
+    const auto base = CollectionStore(db()).setCollectionCount(SetID(Keys::baseSet));
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->name, "Base Set");
+    EXPECT_EQ(base->seriesName, "Base");
+    EXPECT_EQ(base->officialCardCount, 102);
+    EXPECT_EQ(base->catalogCardCount, 5);
+    EXPECT_EQ(base->uniqueOwned, 2);
+    EXPECT_EQ(base->totalPhysical, 6);
+    EXPECT_EQ(CollectionStore(db()).setCollectionCount(SetID(Keys::jungleSet))->totalPhysical, 0);
+    EXPECT_FALSE(CollectionStore(db()).setCollectionCount(SetID("set.none")));
+    EXPECT_EQ(CollectionStore(db()).ownedQuantity(CardID(Keys::charizard)), 5);
+    EXPECT_EQ(CollectionStore(db()).ownedQuantity(CardID(Keys::hoOh)), 0);
+    const auto languages = CollectionStore(db()).collectionLanguages();
+    ASSERT_FALSE(languages.empty());
+    EXPECT_EQ(languages.front().id.rawValue(), "lang-en");
+}
+
+TEST_F(CollectionReadsTest, RecentlyAddedRanksByLatestAcquisition)
+{
+    insert(makeItem("old", Keys::raichu, 60 * 24 * 365));
+    insert(makeItem("mid", Keys::pikachuBase, 60));
+    db().execute("DELETE FROM collection_activity;");
+    insert(makeItem("new", Keys::hoOh, 30));
+    db().execute("UPDATE collection_activity SET created_at = '2020-01-01T00:00:00.000Z';");
+    CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("old"), 1, CollectionActivitySource::manual,
+                                                      true);
+
+    std::vector<std::string> order;
+    for (const auto& record : CollectionStore(db()).recentlyAddedCollection(10)) {
+        order.push_back(record.item.id.rawValue());
+    }
+    // "old" was raised today; "mid" has no acquisition row and ranks by creation; "new" by its 2020 row.
+    EXPECT_EQ(order, (std::vector<std::string>{"old", "mid", "new"}));
+    EXPECT_EQ(CollectionStore(db()).recentlyAddedCollection(1).size(), 1u);
+}
+
+} // namespace
+} // namespace tessavane
