@@ -89,7 +89,7 @@ void DesktopLaunchRoot::handlePhaseChange()
 
 void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
 {
-    if (DemoMode::isXCTestHost() || !m_session) {
+    if (DemoMode::isTestHost() || !m_session) {
         return;
     }
     if (phase == DesktopScenePhase::active) {

@@ -1,6 +1,7 @@
 #include "app/application_window.h"
 #include "features/launch/desktop_license_window_frame.h"
 #include "foundation/defaults/user_defaults.h"
+#include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 
 #include <QSignalSpy>
@@ -74,9 +75,10 @@ TEST_F(ApplicationWindowTest, NothingIsResizedInATestHost)
 {
     window.show();
     window.resize(1000, 950);
-    setenv("XCTestConfigurationFilePath", "", 1);
-    DesktopLicenseWindowFrame::apply(true);
-    unsetenv("XCTestConfigurationFilePath");
+    {
+        const testing::ScopedTestHost marker;
+        DesktopLicenseWindowFrame::apply(true);
+    }
     EXPECT_EQ(window.size(), QSize(1000, 950));
 }
 

@@ -41,7 +41,7 @@ void ApplicationLaunchHost::showEvent(QShowEvent* event)
         return;
     }
     m_started = true;
-    if (DemoMode::isXCTestHost() || !m_session) {
+    if (DemoMode::isTestHost() || !m_session) {
         return;
     }
     AppLogger(AppLogCategory::app).info("[Launch] start");

@@ -25,13 +25,10 @@ bool isCancellation(const std::exception_ptr& failure)
 
 void logInitializationFailure(const AppLogger& log, const std::exception_ptr& failure)
 {
-    const std::string prefix = "[Launch] initialization failed: ";
     try {
         std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        log.error(prefix + describeError(error), error);
     } catch (...) {
-        log.error(prefix + describeCurrentException());
+        log.error("[Launch] initialization failed: " + describeCurrentException());
     }
 }
 

@@ -70,7 +70,7 @@ QWidget* mainWindow()
 
 void apply(bool usesLicenseWindowMetrics)
 {
-    if (DemoMode::isXCTestHost()) {
+    if (DemoMode::isTestHost()) {
         return;
     }
     QWidget* window = mainWindow();

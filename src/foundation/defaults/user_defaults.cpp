@@ -7,12 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
@@ -142,6 +140,38 @@ void syncFolder(const std::filesystem::path& folder)
     }
 }
 
+// The file's bytes, or none when it does not exist. Throws std::system_error when it exists but cannot be read.
+std::optional<std::string> readIfPresent(const std::filesystem::path& file)
+{
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt; // nothing there to lose
+        }
+        throwSystemError("cannot open", file);
+    }
+    std::string contents;
+    char buffer[16384];
+    while (true) {
+        const auto count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            const int error = errno;
+            ::close(descriptor);
+            errno = error;
+            throwSystemError("cannot read", file);
+        }
+        if (count == 0) {
+            break;
+        }
+        contents.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(descriptor);
+    return contents;
+}
+
 // A reader sees the old file or the new one, never a part of either.
 void writeAtomically(const std::filesystem::path& file, std::string_view contents)
 {
@@ -181,6 +211,7 @@ struct UserDefaults::State {
     // Writing happens outside `mutex`, so readers never wait for the disk.
     std::mutex writeMutex; // guards savedChangeCount and the file
     std::uint64_t savedChangeCount = 0;
+    bool fileUnreadable = false; // set once by load()
     AppLogger logger{AppLogCategory::app};
 
     void load();
@@ -194,18 +225,19 @@ struct UserDefaults::State {
 
 void UserDefaults::State::load()
 {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    std::optional<std::string> contents;
+    try {
+        contents = readIfPresent(file);
+    } catch (const std::system_error& error) {
+        fileUnreadable = true;
+        logger.error("Cannot read user defaults (" + std::string(error.what()) +
+                     "); changes stay in memory and the file is left as it is");
         return;
     }
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    if (!stream) {
-        logger.error("Cannot read user defaults at " + file.string() + "; starting empty");
+    if (!contents) {
         return;
     }
-    auto parsed = nlohmann::json::parse(contents.str(), nullptr, false);
+    auto parsed = nlohmann::json::parse(*contents, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         moveCorruptFileAside();
         return;
@@ -236,6 +268,9 @@ std::pair<std::string, std::uint64_t> UserDefaults::State::snapshot()
 void UserDefaults::State::save(const std::pair<std::string, std::uint64_t>& snapshot)
 {
     const std::lock_guard lock(writeMutex);
+    if (fileUnreadable) {
+        return; // writing would replace keys that could not be read
+    }
     if (snapshot.second <= savedChangeCount) {
         return; // a later state is already on disk
     }

@@ -21,11 +21,26 @@ void rejectNonFiniteNumbers(const nlohmann::json& value)
 
 } // namespace
 
+std::string compactText(const nlohmann::json& value, nlohmann::json::error_handler_t invalidUTF8)
+{
+    const auto text = value.dump(-1, ' ', false, invalidUTF8);
+    // Outside strings the compact form has no "/", and inside them nlohmann leaves it bare.
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char character : text) {
+        if (character == '/') {
+            escaped += '\\';
+        }
+        escaped += character;
+    }
+    return escaped;
+}
+
 std::string encodeToString(const nlohmann::json& value)
 {
     rejectNonFiniteNumbers(value);
     try {
-        return value.dump();
+        return compactText(value);
     } catch (const nlohmann::json::type_error&) {
         throw AppError::malformedProviderResponse("local");
     }

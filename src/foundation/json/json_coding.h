@@ -16,7 +16,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Compact text with sorted keys. Throws AppError.malformedProviderResponse("local") for text that is not
+// Compact text with sorted keys and "/" written as "\/", as the system's encoder writes it (nlohmann never
+// escapes it). Texts that are not valid UTF-8 follow `invalidUTF8`: strict throws nlohmann's type_error, replace
+// writes U+FFFD in place of each bad sequence.
+std::string compactText(const nlohmann::json& value,
+                        nlohmann::json::error_handler_t invalidUTF8 = nlohmann::json::error_handler_t::strict);
+
+// compactText, refusing what JSON cannot hold. Throws AppError.malformedProviderResponse("local") for text that is not
 // valid UTF-8, and DecodingError-free std::invalid_argument for numbers JSON cannot hold (NaN, infinity).
 std::string encodeToString(const nlohmann::json& value);
 

@@ -45,9 +45,9 @@ std::filesystem::path userDataFolder()
 
 } // namespace
 
-bool isXCTestHost()
+bool isTestHost()
 {
-    return std::getenv("XCTestConfigurationFilePath") != nullptr;
+    return std::getenv(testHostVariable) != nullptr;
 }
 
 std::filesystem::path applicationSupportFolder()

@@ -4,9 +4,11 @@
 
 namespace tessavane::DemoMode {
 
-// True when the environment holds "XCTestConfigurationFilePath" (any value, also empty), the marker that
-// automated test runners set for the process they host.
-bool isXCTestHost();
+// The environment variable that marks a process hosted by the test suites.
+inline constexpr char testHostVariable[] = "TESSAVANE_TEST_HOST";
+
+// True when the environment holds testHostVariable (any value, also empty).
+bool isTestHost();
 
 // The storage root: "Tessavane" in the user's data folder ($XDG_DATA_HOME, else ~/.local/share, else the
 // temporary folder). Creates nothing.

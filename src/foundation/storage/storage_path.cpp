@@ -3,6 +3,7 @@
 #include "foundation/errors/app_error.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tessavane::StoragePath {
 namespace {
@@ -17,6 +18,57 @@ bool isAcceptedComponent(std::string_view component)
 bool hasForbiddenByte(std::string_view text)
 {
     return std::any_of(text.begin(), text.end(), [](char byte) { return byte == '\0' || byte == '\\'; });
+}
+
+// The real location of `path`: the canonical path of its deepest entry that exists (a dangling symbolic link
+// counts as existing, so it cannot hide where a write would land), with the missing components appended. None
+// when that entry cannot be resolved.
+std::optional<std::filesystem::path> realLocation(const std::filesystem::path& path)
+{
+    std::error_code error;
+    auto existing = std::filesystem::absolute(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    std::vector<std::filesystem::path> missing;
+    while (std::filesystem::symlink_status(existing, error).type() == std::filesystem::file_type::not_found &&
+           existing.has_relative_path()) {
+        if (!existing.filename().empty()) {
+            missing.push_back(existing.filename());
+        }
+        existing = existing.parent_path();
+    }
+    auto real = std::filesystem::canonical(existing, error);
+    if (error) {
+        return std::nullopt;
+    }
+    for (auto component = missing.rbegin(); component != missing.rend(); ++component) {
+        real /= *component;
+    }
+    return real;
+}
+
+bool liesWithin(const std::filesystem::path& path, const std::filesystem::path& root)
+{
+    auto pathComponent = path.begin();
+    for (const auto& rootComponent : root) {
+        if (rootComponent.empty()) {
+            continue;
+        }
+        if (pathComponent == path.end() || *pathComponent != rootComponent) {
+            return false;
+        }
+        ++pathComponent;
+    }
+    return true;
+}
+
+// Symbolic links inside the root may point anywhere, so the text alone cannot prove a path stays inside.
+bool staysInsideOnDisk(const std::filesystem::path& path, const std::filesystem::path& root)
+{
+    const auto realRoot = realLocation(root);
+    const auto realPath = realLocation(path);
+    return realRoot && realPath && liesWithin(*realPath, *realRoot);
 }
 
 } // namespace
@@ -36,7 +88,7 @@ std::optional<std::filesystem::path> resolve(const std::filesystem::path& root, 
         }
         result /= std::filesystem::path(component);
         if (end == std::string_view::npos) {
-            return result;
+            return staysInsideOnDisk(result, root) ? std::optional(result) : std::nullopt;
         }
         start = end + 1;
     }

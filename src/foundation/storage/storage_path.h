@@ -7,7 +7,8 @@
 namespace tessavane::StoragePath {
 
 // Joins a relative path of '/'-separated components onto `root`. Refuses (none) an empty path, an absolute
-// one, empty, "." or ".." components, NUL bytes and backslashes, so the result always lies inside `root`.
+// one, empty, "." or ".." components, NUL bytes and backslashes, and a path whose real location (symbolic links
+// followed through its deepest existing entry) falls outside the real location of `root`.
 std::optional<std::filesystem::path> resolve(const std::filesystem::path& root, std::string_view relative);
 // As `resolve`, but throws AppError::cache("Invalid storage path") for a refused path.
 std::filesystem::path resolveOrThrow(const std::filesystem::path& root, std::string_view relative);

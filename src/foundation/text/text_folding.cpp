@@ -90,7 +90,7 @@ std::string foldedForm(std::string_view text)
     return result;
 }
 
-std::string trimmed(std::string_view text)
+std::string_view trimmedView(std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
@@ -114,12 +114,17 @@ std::string trimmed(std::string_view text)
         }
         end = previous;
     }
-    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+std::string trimmed(std::string_view text)
+{
+    return std::string(trimmedView(text));
 }
 
 bool isBlank(std::string_view text)
 {
-    return trimmed(text).empty();
+    return trimmedView(text).empty();
 }
 
 } // namespace tessavane::Text

@@ -13,8 +13,11 @@ std::string fold(std::string_view text);
 // a-z and 0-9 turned into one blank, trimmed. "Farfetch’d" gives "farfetchd", "Ho-Oh" gives "ho oh".
 std::string foldedForm(std::string_view text);
 
-// Without white space and line breaks at both ends.
+// Without white space and line breaks (the Unicode White_Space characters, ASCII and beyond) at both ends.
+// Empty text stays empty. Trimming stops at bytes that are not valid UTF-8.
 std::string trimmed(std::string_view text);
+// As `trimmed`, without a copy: the view points into `text`, so it lives only as long as `text` does.
+std::string_view trimmedView(std::string_view text);
 // Empty after trimming.
 bool isBlank(std::string_view text);
 

@@ -178,6 +178,7 @@ TEST_F(ApplicationLaunchSessionTest, AFailureIsHeldThenRetriedWithoutHold)
     EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
         return line.rfind("[Launch] initialization failed: disk full", 0) == 0;
     }));
+    EXPECT_TRUE(log.contains("[Launch] initialization failed: disk full"));
 
     bootstrap.failure = nullptr;
     session->requestRetry();

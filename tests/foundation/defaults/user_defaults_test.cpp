@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <unistd.h>
 
 namespace tessavane {
 namespace {
@@ -153,6 +156,74 @@ TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(fileContents(), nlohmann::json({{"fresh", true}}));
         std::filesystem::remove(file);
     }
+}
+
+TEST_F(UserDefaultsTest, FileThatCannotBeReadIsNeverWrittenOver)
+{
+    // A folder where the file should be opens but fails to read.
+    std::filesystem::create_directories(file);
+    tessavane::testing::writeFile(file / "keep", "inside");
+    UserDefaults defaults(file);
+    EXPECT_EQ(loggedErrors.size(), 1U);
+
+    defaults.setBool("fresh", true);
+    defaults.remove("fresh");
+    defaults.setInteger("count", 3);
+    EXPECT_EQ(defaults.integerValue("count"), 3);
+    EXPECT_EQ(tessavane::testing::readFile(file / "keep"), "inside");
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".corrupt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+    EXPECT_EQ(loggedErrors.size(), 1U);
+}
+
+constexpr uid_t unprivilegedUser = 65534;
+
+// Runs in a fresh process with a fixture of its own. Root reads any file whatever its permissions, so root acts as
+// another user while the store runs and takes its rights back to look at the file.
+[[noreturn]] void exitAfterChangingDefaultsWithoutReadPermission(const std::filesystem::path& folder,
+                                                                 const std::filesystem::path& file,
+                                                                 const std::string& contents)
+{
+    const bool root = geteuid() == 0;
+    if (root && (setgroups(0, nullptr) != 0 || setegid(unprivilegedUser) != 0 || seteuid(unprivilegedUser) != 0)) {
+        std::cerr << "cannot act as another user\n";
+        std::exit(2);
+    }
+    bool keptInMemory = false;
+    {
+        UserDefaults defaults(file);
+        defaults.setBool("fresh", true);
+        defaults.remove("kept");
+        keptInMemory = defaults.boolValue("fresh") == true && !defaults.contains("kept");
+    }
+    if (root && (seteuid(0) != 0 || setegid(0) != 0)) {
+        std::cerr << "cannot act as root again\n";
+        std::exit(2);
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const bool untouched = tessavane::testing::readFile(file) == contents &&
+                           std::distance(std::filesystem::directory_iterator(file.parent_path()), {}) == 1;
+    if (!untouched) {
+        std::cerr << "the file was written over\n";
+    }
+    std::filesystem::remove_all(folder);
+    std::exit(keptInMemory && untouched ? 0 : 1);
+}
+
+TEST_F(UserDefaultsTest, FileWithoutReadPermissionIsNeverWrittenOver)
+{
+    const std::string contents = R"({"kept": true})";
+    tessavane::testing::writeFile(file, contents);
+    if (geteuid() == 0) {
+        for (const auto& path : {folder.path(), file.parent_path(), file}) {
+            ASSERT_EQ(chown(path.c_str(), unprivilegedUser, unprivilegedUser), 0) << path;
+        }
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitAfterChangingDefaultsWithoutReadPermission(folder.path(), file, contents),
+                ::testing::ExitedWithCode(0), "Cannot read user defaults");
 }
 
 TEST_F(UserDefaultsTest, RefusesValuesJSONCannotHold)

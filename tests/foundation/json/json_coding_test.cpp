@@ -20,7 +20,24 @@ std::string decodingMessage(const nlohmann::json& value)
 TEST(JSONCodingTest, SortsKeysAtEveryLevelAndStaysCompact)
 {
     const auto value = nlohmann::json::parse(R"({"b":1,"a":{"d":[{"z":1,"y":"x/y"}],"c":2}})");
-    EXPECT_EQ(JSONCoding::encodeToString(value), R"({"a":{"c":2,"d":[{"y":"x/y","z":1}]},"b":1})");
+    EXPECT_EQ(JSONCoding::encodeToString(value), R"({"a":{"c":2,"d":[{"y":"x\/y","z":1}]},"b":1})");
+}
+
+TEST(JSONCodingTest, SlashesAreEscapedInKeysAndValues)
+{
+    const auto value = nlohmann::json::parse(R"({"a/b":["https://x.test/c","\\/"],"n":-0.5})");
+    const auto text = JSONCoding::compactText(value);
+    EXPECT_EQ(text, R"({"a\/b":["https:\/\/x.test\/c","\\\/"],"n":-0.5})");
+    EXPECT_EQ(JSONCoding::encodeToString(value), text);
+    EXPECT_EQ(JSONCoding::parse(text), value);
+}
+
+TEST(JSONCodingTest, InvalidUTF8IsRefusedOrReplacedAsAsked)
+{
+    const nlohmann::json value = {{"name", std::string("Pok\xe9mon/ex")}};
+    EXPECT_THROW(JSONCoding::compactText(value), nlohmann::json::type_error);
+    EXPECT_EQ(JSONCoding::compactText(value, nlohmann::json::error_handler_t::replace),
+              "{\"name\":\"Pok\xEF\xBF\xBDmon\\/ex\"}");
 }
 
 TEST(JSONCodingTest, RefusesWhatJSONCannotHold)

@@ -1,5 +1,6 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/storage/storage_path.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,41 @@ TEST(StoragePathTest, RefusalIsAnInvalidPathCacheError)
         FAIL() << "expected an error";
     } catch (const AppError& error) {
         EXPECT_EQ(error, AppError::cache("Invalid storage path"));
+    }
+}
+
+TEST(StoragePathTest, SymbolicLinksThatLeadOutsideTheRootAreRefused)
+{
+    const testing::TemporaryDirectory folder;
+    const auto storage = folder / "Tessavane";
+    const auto outside = folder / "Outside";
+    std::filesystem::create_directories(storage / "Images" / "Cards");
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, storage / "Images" / "Escape");
+    std::filesystem::create_symlink(outside / "missing.webp", storage / "Images" / "Dangling");
+    std::filesystem::create_directory_symlink(storage / "Images" / "Cards", storage / "Images" / "Alias");
+    std::filesystem::create_symlink(storage / "Images" / "Loop", storage / "Images" / "Loop");
+    std::filesystem::create_directory_symlink(storage, folder / "StorageLink");
+
+    for (const auto relative : {"Images/Escape"sv, "Images/Escape/card.webp"sv, "Images/Escape/New/card.webp"sv,
+                                "Images/Dangling"sv, "Images/Dangling/card.webp"sv, "Images/Loop/card.webp"sv}) {
+        EXPECT_FALSE(StoragePath::resolve(storage, relative).has_value()) << relative;
+        EXPECT_THROW(StoragePath::resolveOrThrow(storage, relative), AppError) << relative;
+    }
+
+    // Links that stay inside, and a root reached through a link, keep the joined path as written.
+    const struct {
+        std::filesystem::path root;
+        std::string_view relative;
+    } accepted[] = {
+        {storage, "Images/Alias/card.webp"},      {storage, "Images/Cards/New/card.webp"},
+        {storage, "Scans/New/scan.jpg"},          {folder / "StorageLink", "Images/Cards/card.webp"},
+        {folder / "Missing", "Images/card.webp"},
+    };
+    for (const auto& testCase : accepted) {
+        const auto resolved = StoragePath::resolve(testCase.root, testCase.relative);
+        ASSERT_TRUE(resolved.has_value()) << testCase.root << " " << testCase.relative;
+        EXPECT_EQ(*resolved, testCase.root / testCase.relative);
     }
 }
 

@@ -2,7 +2,7 @@
 #include "foundation/storage/demo_mode.h"
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/production_storage.h"
-#include "foundation/storage/scoped_environment_variable.h"
+#include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 #include "tessavane/build_config.h"
 
@@ -19,11 +19,20 @@ TEST(DemoModeTest, TestHostIsMarkedByTheVariableWhateverItsValue)
     const struct {
         std::optional<std::string> value;
         bool expected;
-    } cases[] = {{std::nullopt, false}, {"", true}, {"/tmp/session.xctestconfiguration", true}};
+    } cases[] = {{std::nullopt, false}, {"", true}, {"/tmp/session.conf", true}};
     for (const auto& testCase : cases) {
-        ScopedEnvironmentVariable marker("XCTestConfigurationFilePath", testCase.value);
-        EXPECT_EQ(DemoMode::isXCTestHost(), testCase.expected) << testCase.value.value_or("<unset>");
+        ScopedEnvironmentVariable marker("TESSAVANE_TEST_HOST", testCase.value);
+        EXPECT_EQ(DemoMode::isTestHost(), testCase.expected) << testCase.value.value_or("<unset>");
     }
+    {
+        ScopedEnvironmentVariable otherPlatformMarker("XCTestConfigurationFilePath", "");
+        EXPECT_FALSE(DemoMode::isTestHost());
+    }
+    {
+        const testing::ScopedTestHost marker;
+        EXPECT_TRUE(DemoMode::isTestHost());
+    }
+    EXPECT_FALSE(DemoMode::isTestHost());
 }
 
 TEST(DemoModeTest, StorageRootFollowsTheUserDataFolder)
@@ -52,7 +61,7 @@ TEST(DemoModeTest, TestHostGetsTheSameRootEvenWhenItHoldsADatabase)
     TemporaryDirectory dataHome;
     ScopedEnvironmentVariable xdg("XDG_DATA_HOME", dataHome.path().string());
     testing::writeFile(dataHome / "Tessavane" / "catalog.sqlite", "database");
-    ScopedEnvironmentVariable marker("XCTestConfigurationFilePath", "");
+    const testing::ScopedTestHost marker;
     EXPECT_EQ(DemoMode::applicationSupportFolder(), dataHome / "Tessavane");
 }
 

@@ -14,9 +14,16 @@ struct TextCase {
 TEST(TextFoldingTest, FoldsCaseAndDiacritics)
 {
     const TextCase cases[] = {
-        {"Pokémon", "pokemon"}, {"TRAINER", "trainer"},   {"Flabébé", "flabebe"},   {"Pokémon", "pokemon"}, // combining
-                                                                                                            // accent
-        {"Straße", "strasse"},  {"İSTANBUL", "istanbul"}, {"ÅNGSTRÖM", "angstrom"}, {"Ho-Oh", "ho-oh"},     {"", ""},
+        {"Pokémon", "pokemon"},
+        {"TRAINER", "trainer"},
+        {"Flabébé", "flabebe"},
+        {"Pokémon", "pokemon"}, // combining
+                                // accent
+        {"Straße", "strasse"},
+        {"İSTANBUL", "istanbul"},
+        {"ÅNGSTRÖM", "angstrom"},
+        {"Ho-Oh", "ho-oh"},
+        {"", ""},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(Text::fold(testCase.input), testCase.expected) << testCase.input;
@@ -64,16 +71,31 @@ TEST(TextFoldingTest, TrimsWhiteSpaceAndLineBreaks)
         {"a  b", "a  b"},
         {" \n ", ""},
         {"", ""},
+        {" \t\r\n\u00A0macOnly\u2028\u3000 ", "macOnly"},
+        {"a b", "a b"},
+        {"\u00E9", "\u00E9"},
+        {"\v\f\u0085\u1680\u2000\u200A\u2029\u202F\u205Fx\u2003", "x"},
+        {"\u200Bx\uFEFF", "\u200Bx\uFEFF"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(Text::trimmed(testCase.input), testCase.expected) << testCase.input;
+        EXPECT_EQ(Text::trimmedView(testCase.input), testCase.expected) << testCase.input;
     }
+}
+
+TEST(TextFoldingTest, TrimmedViewPointsIntoTheText)
+{
+    const std::string text = "  Pikachu \xff ";
+    const auto view = Text::trimmedView(text);
+    EXPECT_EQ(view, "Pikachu \xff");
+    EXPECT_EQ(view.data(), text.data() + 2);
 }
 
 TEST(TextFoldingTest, BlankMeansEmptyAfterTrimming)
 {
     EXPECT_TRUE(Text::isBlank(""));
     EXPECT_TRUE(Text::isBlank(" \t\r\n\u2028"));
+    EXPECT_TRUE(Text::isBlank(" \n\u2003"));
     EXPECT_FALSE(Text::isBlank(" x "));
     EXPECT_FALSE(Text::isBlank("."));
 }

@@ -1,9 +1,9 @@
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/stores/pricing/missing_catalog_price_scope.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/common/trimmed_text.h"
 #include "domain/models/pricing/catalog_missing_price_page.h"
 #include "domain/models/pricing/catalog_missing_price_sort.h"
+#include "foundation/text/text_folding.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -98,7 +98,7 @@ MissingCatalogPriceScope PricingStore::missingCatalogPriceScope(MissingPriceStat
     clauses.insert(clauses.end(), statusClauses.begin(), statusClauses.end());
 
     MissingCatalogPriceScope scope;
-    const auto trimmedSearch = search ? trimmedWhitespaceAndNewlines(*search) : std::string_view();
+    const auto trimmedSearch = search ? Text::trimmedView(*search) : std::string_view();
     if (!trimmedSearch.empty()) {
         clauses.push_back("(LOWER(eligible.card_name) LIKE ? ESCAPE '#' OR LOWER(eligible.set_name) LIKE ? ESCAPE '#' "
                           "OR LOWER(eligible.series_name) LIKE ? ESCAPE '#' "

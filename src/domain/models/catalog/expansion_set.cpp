@@ -1,19 +1,19 @@
 #include "domain/models/catalog/expansion_set.h"
 
 #include "domain/models/catalog/image_cache_manager.h"
-#include "domain/models/common/trimmed_text.h"
+#include "foundation/text/text_folding.h"
 
 namespace tessavane {
 
 bool ExpansionSet::hasLocalLogoOverride() const
 {
-    return localLogoRelativePath && !isBlank(*localLogoRelativePath);
+    return localLogoRelativePath && !Text::isBlank(*localLogoRelativePath);
 }
 
 std::string ExpansionSet::artworkRelativePath() const
 {
     if (hasLocalLogoOverride()) {
-        return std::string(trimmedWhitespaceAndNewlines(*localLogoRelativePath));
+        return Text::trimmed(*localLogoRelativePath);
     }
     return ImageCacheManager::relativePath(id, ImageKind::setLogo);
 }

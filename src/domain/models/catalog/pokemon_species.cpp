@@ -1,6 +1,6 @@
 #include "domain/models/catalog/pokemon_species.h"
 
-#include "domain/models/common/trimmed_text.h"
+#include "foundation/text/text_folding.h"
 
 #include <array>
 
@@ -92,7 +92,7 @@ std::string PokemonNameNormalizer::speciesName(std::string_view cardName)
             name.remove_prefix(prefix.size());
         }
     }
-    return std::string(trimmedWhitespaceAndNewlines(name));
+    return Text::trimmed(name);
 }
 
 std::int64_t PokemonNameNormalizer::generation(std::int64_t nationalPokedexNumber)

@@ -1,8 +1,8 @@
 #include "domain/models/catalog/scan_match_choice.h"
 
 #include "domain/models/catalog/image_cache_manager.h"
-#include "domain/models/common/trimmed_text.h"
 #include "foundation/text/character_count.h"
+#include "foundation/text/text_folding.h"
 
 #include <vector>
 
@@ -93,7 +93,7 @@ std::string ScanMatchProvenance::merge(const std::optional<std::string>& existin
     }
     lines.push_back("matchSource:" + std::string(toString(source)));
     if (source == ScanMatchSource::manualCatalogSelection && searchQuery) {
-        const auto query = trimmedWhitespaceAndNewlines(*searchQuery);
+        const auto query = Text::trimmedView(*searchQuery);
         if (!query.empty()) {
             lines.push_back("searchQuery:" + std::string(characterPrefix(query, searchQueryCharacterLimit)));
         }

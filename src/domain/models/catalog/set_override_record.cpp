@@ -1,6 +1,6 @@
 #include "domain/models/catalog/set_override_record.h"
 
-#include "domain/models/common/trimmed_text.h"
+#include "foundation/text/text_folding.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace {
 
 bool isPresentAndNotBlank(const std::optional<std::string>& text)
 {
-    return text && !isBlank(*text);
+    return text && !Text::isBlank(*text);
 }
 
 std::string asciiLowercased(std::string_view text)

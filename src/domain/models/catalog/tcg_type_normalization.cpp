@@ -1,6 +1,6 @@
 #include "domain/models/catalog/tcg_type_normalization.h"
 
-#include "domain/models/common/trimmed_text.h"
+#include "foundation/text/text_folding.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -65,7 +65,7 @@ bool containsWhitespace(std::string_view trimmed)
 {
     for (std::size_t index = 1; index < trimmed.size(); ++index) {
         const auto suffix = trimmed.substr(index);
-        if (trimmedWhitespaceAndNewlines(suffix).size() != suffix.size()) {
+        if (Text::trimmedView(suffix).size() != suffix.size()) {
             return true;
         }
     }
@@ -95,7 +95,7 @@ std::optional<PokemonTypeClassification> TCGTypeNormalization::classify(const st
     if (!name || name->empty()) {
         return std::nullopt;
     }
-    const auto spelling = normalizedSpelling(trimmedWhitespaceAndNewlines(*name));
+    const auto spelling = normalizedSpelling(Text::trimmedView(*name));
     if (spelling.empty()) {
         return std::nullopt;
     }
@@ -140,7 +140,7 @@ std::vector<PokemonTypeClassification> TCGTypeNormalization::classificationsFrom
 
 std::optional<PokemonTypeClassification> TCGTypeNormalization::matchingSearchToken(std::string_view token)
 {
-    const auto trimmed = trimmedWhitespaceAndNewlines(token);
+    const auto trimmed = Text::trimmedView(token);
     if (trimmed.empty() || containsWhitespace(trimmed)) {
         return std::nullopt;
     }

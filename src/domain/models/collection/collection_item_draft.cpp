@@ -1,6 +1,6 @@
 #include "domain/models/collection/collection_item_draft.h"
 
-#include "domain/models/common/trimmed_text.h"
+#include "foundation/text/text_folding.h"
 
 #include <algorithm>
 #include <chrono>
@@ -139,7 +139,7 @@ CollectionItem CollectionItemDraft::makeItem(const CollectionItemID& id, const s
 
 std::optional<Decimal> CollectionItemDraft::parsePrice(const std::string& text)
 {
-    const auto trimmed = trimmedWhitespaceAndNewlines(text);
+    const auto trimmed = Text::trimmedView(text);
     if (trimmed.empty()) {
         return std::nullopt;
     }

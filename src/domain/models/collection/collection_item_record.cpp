@@ -1,8 +1,8 @@
 #include "domain/models/collection/collection_item_record.h"
 
 #include "domain/models/collection/hash_combiner.h"
-#include "domain/models/common/trimmed_text.h"
 #include "domain/models/pricing/pricing_variant_mapper.h"
+#include "foundation/text/text_folding.h"
 
 namespace tessavane {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 // A raw value taken as it stands (untrimmed, case-sensitive), else the provider-label mapping.
 std::optional<FoilType> foilTypeFromLabel(const std::optional<std::string>& label)
 {
-    if (!label || isBlank(*label)) {
+    if (!label || Text::isBlank(*label)) {
         return std::nullopt;
     }
     if (const auto type = foilTypeFromString(*label)) {

@@ -1,7 +1,7 @@
 #include "domain/models/collection/collection_query.h"
 
 #include "domain/models/collection/hash_combiner.h"
-#include "domain/models/common/trimmed_text.h"
+#include "foundation/text/text_folding.h"
 
 #include <array>
 
@@ -90,7 +90,7 @@ CollectionQuery::browseEmptyKind(bool hasResults, bool isLoading, const std::opt
     if (hasResults || isLoading) {
         return std::nullopt;
     }
-    if (!isBlank(searchText.value_or(text))) {
+    if (!Text::isBlank(searchText.value_or(text))) {
         return CollectionBrowseEmptyKind::noMatches;
     }
     const auto count = activeFilterCount();

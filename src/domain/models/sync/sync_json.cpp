@@ -1,5 +1,7 @@
 #include "domain/models/sync/sync_json.h"
 
+#include "foundation/json/json_coding.h"
+
 #include <nlohmann/json.hpp>
 
 namespace tessavane::SyncJSON {
@@ -72,26 +74,22 @@ nlohmann::json recordJSON(const PersonalSyncRecord& record)
     return object;
 }
 
-// Texts that are not valid UTF-8 make the dump throw; the payload then becomes "{}".
-std::string dumpOrEmptyObject(const nlohmann::json& json)
+// Bytes that are not valid UTF-8 become U+FFFD, so a damaged text never costs the record its other fields.
+std::string compactText(const nlohmann::json& json)
 {
-    try {
-        return json.dump();
-    } catch (const nlohmann::json::exception&) {
-        return "{}";
-    }
+    return JSONCoding::compactText(json, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace
 
 std::string encode(const PersonalSyncRecord& record)
 {
-    return dumpOrEmptyObject(recordJSON(record));
+    return compactText(recordJSON(record));
 }
 
 std::string encode(const SyncFieldMap& map)
 {
-    return dumpOrEmptyObject(stringMap(map));
+    return compactText(stringMap(map));
 }
 
 } // namespace tessavane::SyncJSON

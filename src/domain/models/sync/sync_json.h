@@ -6,7 +6,8 @@
 
 namespace tessavane::SyncJSON {
 
-// Compact JSON with the keys of every object sorted; absent optionals are left out, never written as null.
+// Compact JSON with the keys of every object sorted and "/" written as "\/"; absent optionals are left out, never
+// written as null. Bytes that are not valid UTF-8 are written as U+FFFD.
 std::string encode(const PersonalSyncRecord& record);
 std::string encode(const SyncFieldMap& map);
 

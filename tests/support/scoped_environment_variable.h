@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/storage/demo_mode.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -33,6 +35,18 @@ private:
 
     std::string m_name;
     std::optional<std::string> m_previous;
+};
+
+// Marks the process as a test host (DemoMode::isTestHost) while it lives.
+class ScopedTestHost {
+public:
+    ScopedTestHost()
+        : m_marker(DemoMode::testHostVariable, "")
+    {
+    }
+
+private:
+    ScopedEnvironmentVariable m_marker;
 };
 
 } // namespace tessavane::testing

@@ -1,0 +1,57 @@
+#include "domain/models/sync/sync_json.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tessavane {
+namespace {
+
+PersonalSyncRecord photoRecord()
+{
+    PersonalSyncRecord record;
+    record.recordType = SyncEntityType::personalImage;
+    record.recordName = "IMG-1";
+    record.syncVersion = 3;
+    record.originDeviceID = "DEV-A";
+    record.updatedAt = "2024-05-01T12:34:56.789Z";
+    record.fields = {{"kind", "collectionPhoto"}, {"notes", "front/back"}};
+    record.fieldModifiedAt = {{"notes", "2024-05-01T12:34:56.789Z"}};
+    record.quantityEvents = {{"QE-1", "ITEM-1", -2, "2024-05-01T12:00:00.000Z", "DEV-A"}};
+    record.catalog = PortableCatalogIdentity{.cardID = "sv03.5-001", .provider = "tcgdex"};
+    record.asset = PersonalSyncAsset{"abc123", "Images/Collection/IMG-1.jpg", 2048};
+    return record;
+}
+
+TEST(SyncJSONTest, RecordIsCompactSortedWithSlashesEscapedAndAbsentOptionalsLeftOut)
+{
+    EXPECT_EQ(SyncJSON::encode(photoRecord()),
+              R"({"asset":{"byteCount":2048,"checksum":"abc123","relativePath":"Images\/Collection\/IMG-1.jpg"},)"
+              R"("catalog":{"cardID":"sv03.5-001","provider":"tcgdex"},"deleted":false,)"
+              R"("fieldModifiedAt":{"notes":"2024-05-01T12:34:56.789Z"},)"
+              R"("fields":{"kind":"collectionPhoto","notes":"front\/back"},"originDeviceID":"DEV-A",)"
+              R"("quantityEvents":[{"createdAt":"2024-05-01T12:00:00.000Z","delta":-2,"id":"QE-1","itemID":"ITEM-1",)"
+              R"("originDeviceID":"DEV-A"}],"recordName":"IMG-1","recordType":"personalImage","syncVersion":3,)"
+              R"("unknownFields":{},"updatedAt":"2024-05-01T12:34:56.789Z"})");
+    EXPECT_EQ(SyncJSON::encode(SyncFieldMap{{"b", "2"}, {"a/x", "1"}}), R"({"a\/x":"1","b":"2"})");
+}
+
+TEST(SyncJSONTest, TextsThatAreNotUTF8KeepTheRecordWithReplacementCharacters)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    auto record = photoRecord();
+    record.fields["notes"] = "Pok\xE9mon";
+    record.unknownFields = {{"bad\xFF", "x"}};
+
+    const auto decoded = nlohmann::json::parse(SyncJSON::encode(record));
+    EXPECT_EQ(decoded.at("fields").at("notes"), "Pok" + replacement + "mon");
+    EXPECT_EQ(decoded.at("fields").at("kind"), "collectionPhoto");
+    EXPECT_EQ(decoded.at("unknownFields").at("bad" + replacement), "x");
+    EXPECT_EQ(decoded.at("recordName"), "IMG-1");
+    EXPECT_EQ(decoded.at("asset").at("relativePath"), "Images/Collection/IMG-1.jpg");
+
+    EXPECT_EQ(nlohmann::json::parse(SyncJSON::encode(SyncFieldMap{{"quantity", "3"}, {"notes", "\xC3("}})),
+              nlohmann::json({{"quantity", "3"}, {"notes", replacement + "("}}));
+}
+
+} // namespace
+} // namespace tessavane
