@@ -106,9 +106,10 @@ void runIgnoringError(SQLiteDatabase& database, std::string_view sql)
 void SQLiteDatabase::transplantPersonalTables(const std::filesystem::path& livePath)
 {
     std::lock_guard lock(m_mutex);
-    // The received file is outside data: no trusted schema, and no triggers or views that could run our writes
+    // The received file is outside data: reopened untrusted, and no triggers or views that could run our writes
     // through code the sender chose.
-    enableDefensiveMode();
+    close();
+    openUntrusted();
     if (scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view');") > 0) {
         throw AppError::database("catalog-snapshot-schema-not-allowed");
     }
