@@ -58,6 +58,19 @@ std::string percentEncodedPath(const std::string& path)
     return encoded;
 }
 
+std::string savepointName(std::int64_t level)
+{
+    return "tessavane_level_" + std::to_string(level);
+}
+
+void removeQuietly(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    for (const auto* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(path.string() + suffix, ignored);
+    }
+}
+
 std::filesystem::path siblingTemporaryPath(const std::filesystem::path& path)
 {
     std::random_device device;
@@ -79,6 +92,34 @@ void copyDurably(const std::filesystem::path& source, const std::filesystem::pat
     if (result != 0) {
         throw std::filesystem::filesystem_error("cannot flush copied database", target,
                                                 std::error_code(savedErrno, std::generic_category()));
+    }
+}
+
+// Refuses a staged replacement that is not a database this program runs on; the error says why.
+void checkReplacement(const std::filesystem::path& staged)
+{
+    SQLiteDatabase candidate(staged);
+    try {
+        candidate.openUntrusted();
+    } catch (const SQLiteError& error) {
+        throw AppError::database("replacement-not-a-database: " + error.errorDescription());
+    } catch (const AppError& error) {
+        throw AppError::database("replacement-not-a-database: " + error.detail());
+    }
+    std::string quickCheck;
+    try {
+        quickCheck = candidate
+                         .queryOne("PRAGMA quick_check;", {},
+                                   [](SQLiteStatement& row) { return row.text(0).value_or("failed"); })
+                         .value_or("failed");
+    } catch (const SQLiteError& error) {
+        quickCheck = error.errorDescription();
+    }
+    if (quickCheck != "ok") {
+        throw AppError::database("replacement-failed-quick-check: " + quickCheck);
+    }
+    if (!candidate.hasAcceptedInstalledSchema()) {
+        throw AppError::database("replacement-schema-version-refused-" + std::to_string(candidate.schemaVersion()));
     }
 }
 
@@ -148,23 +189,68 @@ void SQLiteDatabase::openReadOnly()
     execute("PRAGMA busy_timeout = 5000;");
 }
 
+void SQLiteDatabase::openUntrusted()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_writer) {
+        throw AppError::database("untrusted-open-needs-a-closed-connection");
+    }
+    sqlite3* handle = nullptr;
+    const int result = sqlite3_open_v2(m_path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (result != SQLITE_OK || !handle) {
+        auto error = openError(handle, "Unable to open SQLite database");
+        sqlite3_close_v2(handle);
+        throw error;
+    }
+    // Both settings are read back through the out-parameter before the file's schema is read at all.
+    int defensive = 0;
+    int trustedSchema = 1;
+    const char* refused = nullptr;
+    if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK || defensive != 1) {
+        refused = "untrusted-open-defensive-mode-refused";
+    } else if (sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trustedSchema) != SQLITE_OK ||
+               trustedSchema != 0) {
+        refused = "untrusted-open-trusted-schema-refused";
+    }
+    if (refused) {
+        sqlite3_close_v2(handle);
+        throw AppError::database(refused);
+    }
+    m_writer = handle;
+    pointTemporaryFolderOnce();
+    try {
+        if (scalarInt("PRAGMA trusted_schema;") != 0) {
+            throw AppError::database("untrusted-open-trusted-schema-refused");
+        }
+        configureReadWriteConnection();
+    } catch (...) {
+        closeHandle();
+        throw;
+    }
+    m_log.info("Opened untrusted SQLite database");
+}
+
 void SQLiteDatabase::close()
 {
     std::lock_guard lock(m_mutex);
     if (!m_writer) {
         return;
     }
-    sqlite3_close(m_writer);
-    m_writer = nullptr;
+    closeHandle();
 }
 
-void SQLiteDatabase::enableDefensiveMode()
+void SQLiteDatabase::closeHandle()
 {
-    std::lock_guard lock(m_mutex);
-    requireConnection();
-    sqlite3_db_config(m_writer, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(m_writer, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    execute("PRAGMA trusted_schema = OFF;");
+    if (sqlite3_next_stmt(m_writer, nullptr)) {
+        m_log.notice("Closing SQLite database with statements still alive; it closes when the last is finalized");
+    }
+    const int result = sqlite3_close_v2(m_writer);
+    if (result != SQLITE_OK) {
+        const char* message = sqlite3_errmsg(m_writer);
+        m_log.error("Closing SQLite database failed (" + std::to_string(result) +
+                    "): " + (message ? message : "unknown error"));
+    }
+    m_writer = nullptr;
 }
 
 std::int64_t SQLiteDatabase::currentSQLOperationCount() const
@@ -297,17 +383,12 @@ void SQLiteDatabase::replaceFile(const std::filesystem::path& source)
     std::lock_guard lock(m_mutex);
     checkpointWAL();
     close();
-    // The copy lands beside the live file first, so a failed copy leaves the current database whole.
+    // The copy lands beside the live file and is checked there, so any failure before the rename leaves the
+    // current database whole.
     const auto staging = siblingTemporaryPath(m_path);
     try {
         copyDurably(source, staging);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
-        open();
-        throw;
-    }
-    try {
+        checkReplacement(staging);
         for (const auto* suffix : {"-wal", "-shm"}) {
             const std::filesystem::path companion = m_path.string() + suffix;
             if (std::filesystem::exists(companion)) {
@@ -316,20 +397,57 @@ void SQLiteDatabase::replaceFile(const std::filesystem::path& source)
         }
         std::filesystem::rename(staging, m_path);
     } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
+        removeQuietly(staging);
+        try {
+            open();
+        } catch (const std::exception& reopenError) {
+            m_log.error("Reopening the database after a failed replace failed", reopenError);
+        } catch (...) {
+            m_log.error("Reopening the database after a failed replace failed");
+        }
         throw;
     }
     open();
 }
 
-void SQLiteDatabase::rollbackQuietly()
+void SQLiteDatabase::beginTransactionLevel()
 {
-    try {
-        execute("ROLLBACK;");
-    } catch (...) {
+    if (m_transactionDepth == 0) {
+        execute("BEGIN IMMEDIATE;");
+    } else {
+        execute("SAVEPOINT " + savepointName(m_transactionDepth) + ";");
     }
-    m_transactionDepth = 0;
+    ++m_transactionDepth;
+}
+
+void SQLiteDatabase::commitTransactionLevel()
+{
+    if (m_transactionDepth <= 1) {
+        execute("COMMIT;");
+    } else {
+        execute("RELEASE " + savepointName(m_transactionDepth - 1) + ";");
+    }
+    --m_transactionDepth;
+}
+
+void SQLiteDatabase::rollbackTransactionLevel()
+{
+    if (m_transactionDepth <= 1) {
+        try {
+            execute("ROLLBACK;");
+        } catch (...) {
+        }
+        m_transactionDepth = 0;
+        return;
+    }
+    const auto name = savepointName(m_transactionDepth - 1);
+    try {
+        // ROLLBACK TO keeps the savepoint open; the RELEASE ends it without touching the outer work.
+        execute("ROLLBACK TO " + name + "; RELEASE " + name + ";");
+    } catch (const std::exception& error) {
+        m_log.error("Rolling back a nested transaction failed", error);
+    }
+    --m_transactionDepth;
 }
 
 } // namespace tessavane

@@ -34,9 +34,12 @@ public:
     void open();
     // Immutable read-only connection for files nothing else writes while they are read.
     void openReadOnly();
+    // Closes with sqlite3_close_v2: with statements still alive the connection closes when the last is finalized.
     void close();
-    // For files from outside (downloads, snapshots, backups): defensive mode and no trusted schema.
-    void enableDefensiveMode();
+    // For a file we did not create (download, snapshot, backup): defensive mode and no trusted schema, both
+    // verified before any statement reads the file; then the read-write setup of open(). Never creates the file.
+    // Throws, leaving the instance closed, when either setting does not take; requires a closed instance.
+    void openUntrusted();
 
     std::int64_t currentSQLOperationCount() const;
     void resetSQLOperationCount();
@@ -53,7 +56,8 @@ public:
     void run(std::string_view sql, const SQLiteBinder& bind = {});
     std::int64_t scalarInt(std::string_view sql, const SQLiteBinder& bind = {});
 
-    // Runs the body in one write transaction; a nested call joins the outer one.
+    // Runs the body in one write transaction. A nested call runs in a savepoint: its failure rolls back only its
+    // own work, and the outer body may catch it and go on.
     template <typename Body> auto transaction(Body&& body) -> std::invoke_result_t<Body&>;
 
     std::int64_t schemaVersion();
@@ -63,7 +67,9 @@ public:
     void checkpointWAL();
     std::string integrityCheck();
     std::int64_t foreignKeyViolationCount();
-    // Replaces the file by a copy of `source` (copied beside it, then renamed over it) and reopens.
+    // Replaces the file by a copy of `source` (copied beside it, then renamed over it) and reopens. The copy must
+    // open untrusted, pass quick_check and carry an installed schema; otherwise the live file stays and the
+    // connection is reopened on it, whatever step failed.
     void replaceFile(const std::filesystem::path& source);
 
     // Holds the connection for a sequence of calls that must not interleave with other callers.
@@ -78,12 +84,18 @@ public:
     void ensureSchema(std::string_view applicationVersion);
     void recordMigration(std::int64_t version, std::string_view name, std::string_view applicationVersion);
     bool isInstalledProductionCatalog(std::int64_t userVersion);
+    // True when ensureSchema would adopt the open file as it is: the baseline version or an installed production
+    // catalog. An empty file (version 0) is not one.
+    bool hasAcceptedInstalledSchema();
     void acceptInstalledProductionCatalog(std::string_view applicationVersion);
 
 private:
     void requireConnection() const;
     void configureReadWriteConnection();
-    void rollbackQuietly();
+    void closeHandle();
+    void beginTransactionLevel();
+    void commitTransactionLevel();
+    void rollbackTransactionLevel();
 
     mutable std::recursive_mutex m_mutex;
     std::filesystem::path m_path;
@@ -124,24 +136,18 @@ template <typename Body> auto SQLiteDatabase::transaction(Body&& body) -> std::i
 {
     using Result = std::invoke_result_t<Body&>;
     std::lock_guard lock(m_mutex);
-    if (m_transactionDepth >= 1) {
-        return body();
-    }
-    execute("BEGIN IMMEDIATE;");
-    m_transactionDepth = 1;
+    beginTransactionLevel();
     try {
         if constexpr (std::is_void_v<Result>) {
             body();
-            execute("COMMIT;");
-            m_transactionDepth = 0;
+            commitTransactionLevel();
         } else {
             Result result = body();
-            execute("COMMIT;");
-            m_transactionDepth = 0;
+            commitTransactionLevel();
             return result;
         }
     } catch (...) {
-        rollbackQuietly();
+        rollbackTransactionLevel();
         throw;
     }
 }

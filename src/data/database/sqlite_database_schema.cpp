@@ -161,6 +161,13 @@ bool SQLiteDatabase::isInstalledProductionCatalog(std::int64_t userVersion)
     return marker == 1;
 }
 
+bool SQLiteDatabase::hasAcceptedInstalledSchema()
+{
+    auto access = exclusiveAccess();
+    const auto version = schemaVersion();
+    return version == baselineSchemaVersion || isInstalledProductionCatalog(version);
+}
+
 void SQLiteDatabase::acceptInstalledProductionCatalog(std::string_view applicationVersion)
 {
     auto access = exclusiveAccess();

@@ -2,6 +2,7 @@
 #include "foundation/errors/app_error.h"
 #include "support/test_environment.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -16,6 +17,16 @@ protected:
     }
 
     std::int64_t itemCount() { return database.scalarInt("SELECT COUNT(*) FROM items;"); }
+    std::vector<std::string> itemNames()
+    {
+        return database.query("SELECT name FROM items ORDER BY name;", {},
+                              [](SQLiteStatement& row) { return row.string(0); });
+    }
+    void insertItem(std::string_view name)
+    {
+        database.run("INSERT INTO items (name) VALUES (?);",
+                     [&](SQLiteStatement& statement) { statement.bind(name, 1); });
+    }
 
     tessavane::testing::TemporaryDirectory folder;
     SQLiteDatabase database{folder / "nested" / "test.sqlite"};
@@ -63,7 +74,7 @@ TEST_F(SQLiteDatabaseTest, ScalarIntGivesZeroForNoRowAndNull)
     EXPECT_EQ(database.scalarInt("SELECT NULL;"), 0);
 }
 
-TEST_F(SQLiteDatabaseTest, NestedTransactionJoinsAndInnerFailureRollsBackEverything)
+TEST_F(SQLiteDatabaseTest, UncaughtNestedFailureRollsBackEverything)
 {
     EXPECT_THROW(database.transaction([&] {
         database.run("INSERT INTO items (name) VALUES ('outer');");
@@ -82,6 +93,68 @@ TEST_F(SQLiteDatabaseTest, NestedTransactionJoinsAndInnerFailureRollsBackEveryth
     });
     EXPECT_EQ(value, 42);
     EXPECT_EQ(itemCount(), 1);
+}
+
+struct NestedTransactionCase {
+    const char* name;
+    bool innerFails;
+    bool outerFails;
+    std::vector<std::string> committed;
+};
+
+TEST_F(SQLiteDatabaseTest, NestedTransactionIsASavepointOfTheOuterOne)
+{
+    const std::vector<NestedTransactionCase> cases{
+        {"inner failure caught by the outer body", true, false, {"outer-after", "outer-before"}},
+        {"inner success", false, false, {"inner", "outer-after", "outer-before"}},
+        {"outer failure after inner success", false, true, {}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        database.execute("DELETE FROM items;");
+        const auto outer = [&] {
+            insertItem("outer-before");
+            try {
+                database.transaction([&] {
+                    EXPECT_EQ(database.transactionDepth(), 2);
+                    insertItem("inner");
+                    if (testCase.innerFails) {
+                        throw std::runtime_error("inner failed");
+                    }
+                });
+            } catch (const std::runtime_error&) {
+            }
+            EXPECT_EQ(database.transactionDepth(), 1);
+            insertItem("outer-after");
+            if (testCase.outerFails) {
+                throw std::logic_error("outer failed");
+            }
+        };
+        if (testCase.outerFails) {
+            EXPECT_THROW(database.transaction(outer), std::logic_error);
+        } else {
+            database.transaction(outer);
+        }
+        EXPECT_EQ(database.transactionDepth(), 0);
+        EXPECT_EQ(itemNames(), testCase.committed);
+    }
+}
+
+TEST_F(SQLiteDatabaseTest, ACaughtFailureTwoLevelsDownKeepsTheLevelsAbove)
+{
+    database.transaction([&] {
+        insertItem("level-1");
+        database.transaction([&] {
+            insertItem("level-2");
+            EXPECT_THROW(database.transaction([&] {
+                EXPECT_EQ(database.transactionDepth(), 3);
+                insertItem("level-3");
+                database.run("INSERT INTO items (id, name) VALUES (1, 'duplicate key');");
+            }),
+                         SQLiteError);
+        });
+    });
+    EXPECT_EQ(itemNames(), (std::vector<std::string>{"level-1", "level-2"}));
 }
 
 TEST_F(SQLiteDatabaseTest, FailingCommitIsTheErrorThrown)
@@ -134,6 +207,7 @@ TEST_F(SQLiteDatabaseTest, ReplaceFileSwapsContentAndKeepsSource)
         source.open();
         source.execute("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, payload BLOB);"
                        "INSERT INTO items (name) VALUES ('restored');");
+        source.setSchemaVersion(8);
         source.checkpointWAL();
     }
     database.run("INSERT INTO items (name) VALUES ('live');");
@@ -149,6 +223,120 @@ TEST_F(SQLiteDatabaseTest, FailedReplaceLeavesLiveDatabaseWhole)
     EXPECT_THROW(database.replaceFile(folder / "missing.sqlite"), std::filesystem::filesystem_error);
     EXPECT_TRUE(database.isConnectionOpen());
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM items WHERE name = 'live';"), 1);
+}
+
+struct RefusedReplacement {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> write;
+    std::string reason;
+};
+
+void writeItemsDatabase(const std::filesystem::path& path, std::int64_t userVersion, int rows)
+{
+    SQLiteDatabase source(path);
+    source.open();
+    source.execute("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, payload BLOB);");
+    source.transaction([&] {
+        for (int row = 0; row < rows; ++row) {
+            source.run("INSERT INTO items (name, payload) VALUES ('incoming', zeroblob(200));");
+        }
+    });
+    source.setSchemaVersion(userVersion);
+}
+
+// Page 2 is the root of the items table; overwriting it keeps the header and schema readable.
+void writeDatabaseWithCorruptPage(const std::filesystem::path& path)
+{
+    writeItemsDatabase(path, 8, 200);
+    const auto pageSize = [&] {
+        SQLiteDatabase reader(path);
+        reader.open();
+        return reader.scalarInt("PRAGMA page_size;");
+    }();
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(pageSize);
+    const std::string garbage(static_cast<std::size_t>(pageSize), '\xff');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+TEST_F(SQLiteDatabaseTest, ReplaceRefusesASourceThatIsNotAnInstalledDatabase)
+{
+    const std::vector<RefusedReplacement> cases{
+        {"text file", [](const auto& path) { tessavane::testing::writeFile(path, std::string(4096, 'x')); },
+         "replacement-not-a-database"},
+        {"corrupt page", writeDatabaseWithCorruptPage, "replacement-failed-quick-check"},
+        {"empty database", [](const auto& path) { writeItemsDatabase(path, 0, 1); },
+         "replacement-schema-version-refused-0"},
+        {"unknown schema version", [](const auto& path) { writeItemsDatabase(path, 9, 1); },
+         "replacement-schema-version-refused-9"},
+    };
+    insertItem("live");
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto sourcePath = folder / "source.sqlite";
+        std::filesystem::remove(sourcePath);
+        testCase.write(sourcePath);
+        try {
+            database.replaceFile(sourcePath);
+            ADD_FAILURE() << "replace succeeded";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.detail().starts_with(testCase.reason)) << error.detail();
+        }
+        EXPECT_TRUE(database.isConnectionOpen());
+        EXPECT_EQ(itemNames(), std::vector<std::string>{"live"});
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "nested")) {
+            EXPECT_EQ(entry.path().filename().string().find("replacing"), std::string::npos) << entry.path();
+        }
+    }
+}
+
+TEST_F(SQLiteDatabaseTest, CloseWithALiveStatementClosesWhenItIsFinalized)
+{
+    insertItem("kept");
+    const std::filesystem::path wal = database.filePath().string() + "-wal";
+    ASSERT_TRUE(std::filesystem::exists(wal));
+    {
+        auto statement = database.prepare("SELECT name FROM items;");
+        ASSERT_TRUE(statement.step());
+        database.close();
+        EXPECT_FALSE(database.isConnectionOpen());
+    }
+    // The last connection to close checkpoints and removes the WAL; a leaked connection would keep it.
+    EXPECT_FALSE(std::filesystem::exists(wal));
+    database.open();
+    EXPECT_EQ(itemNames(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(SQLiteDatabaseTest, OpenUntrustedTurnsOnDefensiveModeAndDistrustsTheSchema)
+{
+    database.close();
+    SQLiteDatabase received(database.filePath());
+    received.openUntrusted();
+    EXPECT_EQ(received.scalarInt("PRAGMA trusted_schema;"), 0);
+    // Defensive mode keeps the schema table read-only even with writable_schema on; a plain connection may write it.
+    const auto schemaWrite = "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = sql WHERE 0;";
+    EXPECT_THROW(received.execute(schemaWrite), SQLiteError);
+    EXPECT_EQ(received.scalarInt("PRAGMA foreign_keys;"), 1);
+    EXPECT_THROW(received.openUntrusted(), AppError);
+    received.close();
+
+    database.open();
+    EXPECT_NO_THROW(database.execute(schemaWrite));
+    EXPECT_EQ(database.scalarInt("PRAGMA trusted_schema;"), 1);
+}
+
+TEST_F(SQLiteDatabaseTest, OpenUntrustedRefusesMissingAndForeignFilesAndStaysClosed)
+{
+    const auto missing = folder / "missing.sqlite";
+    const auto text = folder / "text.sqlite";
+    tessavane::testing::writeFile(text, std::string(4096, 'x'));
+    for (const auto& path : {missing, text}) {
+        SCOPED_TRACE(path.filename().string());
+        SQLiteDatabase received(path);
+        EXPECT_THROW(received.openUntrusted(), SQLiteError);
+        EXPECT_FALSE(received.isConnectionOpen());
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST(SQLiteErrorTest, DescriptionsFollowTheirFormats)

@@ -47,18 +47,6 @@ void removeFileThrowing(const std::filesystem::path& path)
     }
 }
 
-std::string doubledApostrophes(const std::string& text)
-{
-    std::string result;
-    for (const char character : text) {
-        result.push_back(character);
-        if (character == '\'') {
-            result.push_back('\'');
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 void CatalogSnapshotStore::vacuumInto(const std::filesystem::path& target)
@@ -68,7 +56,7 @@ void CatalogSnapshotStore::vacuumInto(const std::filesystem::path& target)
     removeFileThrowing(target);
     removeFileThrowing(target.string() + "-wal");
     removeFileThrowing(target.string() + "-shm");
-    m_db.execute("VACUUM INTO '" + doubledApostrophes(target.string()) + "';");
+    m_db.run("VACUUM INTO ?;", [&](SQLiteStatement& statement) { statement.bind(std::string_view(target.string()), 1); });
 }
 
 void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()

@@ -107,9 +107,10 @@ void runIgnoringError(SQLiteDatabase& database, std::string_view sql)
 void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path& livePath)
 {
     const auto lock = m_db.exclusiveAccess();
-    // The received file is outside data: no trusted schema, and no triggers or views that could run our writes
+    // The received file is outside data: reopened untrusted, and no triggers or views that could run our writes
     // through code the sender chose.
-    m_db.enableDefensiveMode();
+    m_db.close();
+    m_db.openUntrusted();
     if (m_db.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view');") > 0) {
         throw AppError::database("catalog-snapshot-schema-not-allowed");
     }

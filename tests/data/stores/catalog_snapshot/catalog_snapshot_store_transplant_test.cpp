@@ -146,6 +146,14 @@ TEST_F(CatalogSnapshotTest, TransplantCarriesPersonalDataAndNewerPricesOnly)
     EXPECT_TRUE(CatalogSnapshotStore(snapshot).foreignKeyViolations().empty());
 }
 
+TEST_F(CatalogSnapshotTest, TransplantRunsOnAnUntrustedConnection)
+{
+    incoming->transplantPersonalTables(livePath());
+    EXPECT_EQ(count(*incoming, "PRAGMA trusted_schema;"), 0);
+    EXPECT_THROW(incoming->execute("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = sql WHERE 0;"),
+                 SQLiteError);
+}
+
 TEST_F(CatalogSnapshotTest, KeepsTheSnapshotsRowWhenAUserCardKeyExistsInIt)
 {
     auto& snapshot = *incoming;
