@@ -2,7 +2,10 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/scans/scan_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "features/collection/collection_browse_session.h"
 #include "foundation/keychain/keychain_credential_store.h"
@@ -58,7 +61,15 @@ private:
         SyncStore(*m_services.database).ensureInstallationIdentity();
     }
 
-    void buildRepository() { m_services.repository = std::make_shared<SQLiteCardRepository>(m_services.database); }
+    void buildRepository()
+    {
+        auto& database = *m_services.database;
+        m_services.repository = std::make_shared<SQLiteCardRepository>(m_services.database);
+        m_services.catalog = std::make_shared<CatalogStore>(database);
+        m_services.settings = std::make_shared<SettingsStore>(database);
+        m_services.scans = std::make_shared<ScanStore>(database);
+        m_services.audits = std::make_shared<AuditStore>(database);
+    }
 
     void buildRecognitionStack()
     {
@@ -87,6 +98,55 @@ AppDependencies::AppDependencies(Services services)
 }
 
 AppDependencies::~AppDependencies() = default;
+
+CardRepository& AppDependencies::cards() const
+{
+    return *m_services.repository;
+}
+CollectionRepository& AppDependencies::collection() const
+{
+    return *m_services.repository;
+}
+ImageRepository& AppDependencies::images() const
+{
+    return *m_services.repository;
+}
+SettingsRepository& AppDependencies::settings() const
+{
+    return *m_services.repository;
+}
+CatalogIngestRepository& AppDependencies::catalogIngest() const
+{
+    return *m_services.repository;
+}
+PricingRepository& AppDependencies::pricing() const
+{
+    return *m_services.repository;
+}
+CollectionAnalyticsRepository& AppDependencies::collectionAnalytics() const
+{
+    return *m_services.repository;
+}
+SpeciesRepository& AppDependencies::species() const
+{
+    return *m_services.catalog;
+}
+SearchRepository& AppDependencies::search() const
+{
+    return *m_services.catalog;
+}
+TaxonomyRepository& AppDependencies::taxonomy() const
+{
+    return *m_services.settings;
+}
+ScanRepository& AppDependencies::scans() const
+{
+    return *m_services.scans;
+}
+CollectionAuditRepository& AppDependencies::audits() const
+{
+    return *m_services.audits;
+}
 
 std::string AppDependencies::applicationVersion()
 {

@@ -8,10 +8,26 @@
 
 namespace tessavane {
 
+class AuditStore;
+class CardRepository;
+class CatalogIngestRepository;
+class CatalogStore;
+class CollectionAnalyticsRepository;
+class CollectionAuditRepository;
 class CollectionBrowseSession;
+class CollectionRepository;
+class ImageRepository;
 class KeychainCredentialStore;
+class PricingRepository;
+class ScanRepository;
+class ScanStore;
+class SearchRepository;
+class SettingsRepository;
+class SettingsStore;
+class SpeciesRepository;
 class SQLiteCardRepository;
 class SQLiteDatabase;
+class TaxonomyRepository;
 
 // Owns every long-lived service for the life of the process; built once per successful launch by bootstrap and
 // never changed afterwards. Lives on the main thread.
@@ -20,7 +36,12 @@ public:
     // The services built before the container, in bootstrap order.
     struct Services {
         std::shared_ptr<SQLiteDatabase> database;
+        // The facade and the stores that serve a repository interface themselves; all work over the database.
         std::shared_ptr<SQLiteCardRepository> repository;
+        std::shared_ptr<CatalogStore> catalog;
+        std::shared_ptr<SettingsStore> settings;
+        std::shared_ptr<ScanStore> scans;
+        std::shared_ptr<AuditStore> audits;
         std::filesystem::path storageRoot;
         std::shared_ptr<KeychainCredentialStore> credentials;
     };
@@ -39,7 +60,19 @@ public:
     static std::string applicationVersion();
 
     const std::shared_ptr<SQLiteDatabase>& database() const { return m_services.database; }
-    const std::shared_ptr<SQLiteCardRepository>& repository() const { return m_services.repository; }
+    // The repositories, each by its interface.
+    CardRepository& cards() const;
+    CollectionRepository& collection() const;
+    ImageRepository& images() const;
+    SettingsRepository& settings() const;
+    CatalogIngestRepository& catalogIngest() const;
+    PricingRepository& pricing() const;
+    CollectionAnalyticsRepository& collectionAnalytics() const;
+    SpeciesRepository& species() const;
+    SearchRepository& search() const;
+    TaxonomyRepository& taxonomy() const;
+    ScanRepository& scans() const;
+    CollectionAuditRepository& audits() const;
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }

@@ -3,17 +3,13 @@
 #include "domain/models/catalog/card_image_record.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/catalog_counts.h"
-#include "domain/models/catalog/catalog_name_search.h"
 #include "domain/models/catalog/database_information.h"
 #include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/pokemon_species.h"
-#include "domain/models/catalog/search_query.h"
 #include "domain/models/catalog/series.h"
 #include "domain/models/catalog/set_override_record.h"
 #include "domain/models/catalog_sync/sync_kind.h"
 #include "domain/models/collection/collection_totals.h"
 #include "domain/models/settings/app_settings.h"
-#include "domain/models/taxonomy/taxonomy_records.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 
@@ -44,15 +40,6 @@ public:
     virtual void deleteSetOverride(const SetID& id) = 0;
 };
 
-class SpeciesRepository {
-public:
-    virtual ~SpeciesRepository() = default;
-
-    virtual std::vector<PokemonSpecies> allSpecies() = 0;
-    virtual std::optional<PokemonSpecies> species(const PokemonID& id) = 0;
-    virtual std::vector<CatalogCardSummary> cards(const PokemonID& pokemonID) = 0;
-};
-
 class ImageRepository {
 public:
     virtual ~ImageRepository() = default;
@@ -65,17 +52,6 @@ public:
                                std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id) = 0;
 };
 
-class SearchRepository {
-public:
-    virtual ~SearchRepository() = default;
-
-    virtual std::vector<CatalogCardSummary> search(const SearchQuery& query) = 0;
-    virtual std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query) = 0;
-    virtual std::int64_t searchCatalogCardsCount(const SearchQuery& query) = 0;
-    virtual std::vector<CatalogCardSummary> searchCardsByName(const CatalogNameSearchQuery& query) = 0;
-    virtual std::int64_t searchCardsByNameCount(const CatalogNameSearchQuery& query) = 0;
-};
-
 class SettingsRepository {
 public:
     virtual ~SettingsRepository() = default;
@@ -86,16 +62,6 @@ public:
     virtual DatabaseInformation databaseInformation() = 0;
     // The end of the newest completed run of that kind.
     virtual std::optional<Timestamp> lastUpdate(SyncKind kind) = 0;
-};
-
-class TaxonomyRepository {
-public:
-    virtual ~TaxonomyRepository() = default;
-
-    virtual std::vector<Rarity> rarities() = 0;
-    virtual std::vector<Condition> conditions() = 0;
-    virtual std::vector<GradingCompany> gradingCompanies() = 0;
-    virtual std::vector<Marketplace> marketplaces() = 0;
 };
 
 } // namespace tessavane

@@ -1,12 +1,10 @@
 #include "data/repositories/sqlite_card_repository.h"
 
 #include "data/database/sqlite_database.h"
-#include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/locations/location_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/expansion_set.h"
@@ -210,23 +208,6 @@ void SQLiteCardRepository::saveSetOverride(const SetOverrideRecord& record)
 void SQLiteCardRepository::deleteSetOverride(const SetID& id)
 {
     CatalogStore(*m_database).deleteSetOverride(id);
-}
-
-// ---- SpeciesRepository ----
-
-std::vector<PokemonSpecies> SQLiteCardRepository::allSpecies()
-{
-    return CatalogStore(*m_database).allSpecies();
-}
-
-std::optional<PokemonSpecies> SQLiteCardRepository::species(const PokemonID& id)
-{
-    return CatalogStore(*m_database).species(id);
-}
-
-std::vector<CatalogCardSummary> SQLiteCardRepository::cards(const PokemonID& pokemonID)
-{
-    return CatalogStore(*m_database).cards(pokemonID);
 }
 
 // ---- CollectionRepository ----
@@ -476,33 +457,6 @@ void SQLiteCardRepository::markLocalPath(const std::string& relativePath, const 
     SettingsStore(*m_database).markImageLocal(relativePath, checksum, dimensions, id);
 }
 
-// ---- SearchRepository ----
-
-std::vector<CatalogCardSummary> SQLiteCardRepository::search(const SearchQuery& query)
-{
-    return CatalogStore(*m_database).searchCards(query);
-}
-
-std::vector<CatalogCardSummary> SQLiteCardRepository::searchCatalogCards(const SearchQuery& query)
-{
-    return CatalogStore(*m_database).searchCatalogCards(query);
-}
-
-std::int64_t SQLiteCardRepository::searchCatalogCardsCount(const SearchQuery& query)
-{
-    return CatalogStore(*m_database).searchCatalogCardsCount(query);
-}
-
-std::vector<CatalogCardSummary> SQLiteCardRepository::searchCardsByName(const CatalogNameSearchQuery& query)
-{
-    return CatalogStore(*m_database).searchCardsByName(query);
-}
-
-std::int64_t SQLiteCardRepository::searchCardsByNameCount(const CatalogNameSearchQuery& query)
-{
-    return CatalogStore(*m_database).searchCardsByNameCount(query);
-}
-
 // ---- SettingsRepository ----
 
 AppSettings SQLiteCardRepository::load()
@@ -536,45 +490,6 @@ DatabaseInformation SQLiteCardRepository::databaseInformation()
 std::optional<Timestamp> SQLiteCardRepository::lastUpdate(SyncKind kind)
 {
     return CatalogStore(*m_database).lastSyncDate(kind);
-}
-
-// ---- TaxonomyRepository ----
-
-std::vector<Rarity> SQLiteCardRepository::rarities()
-{
-    return SettingsStore(*m_database).taxonomyRarities();
-}
-
-std::vector<Condition> SQLiteCardRepository::conditions()
-{
-    return SettingsStore(*m_database).taxonomyConditions();
-}
-
-std::vector<GradingCompany> SQLiteCardRepository::gradingCompanies()
-{
-    return SettingsStore(*m_database).taxonomyGradingCompanies();
-}
-
-std::vector<Marketplace> SQLiteCardRepository::marketplaces()
-{
-    return SettingsStore(*m_database).taxonomyMarketplaces();
-}
-
-// ---- ScanRepository ----
-
-void SQLiteCardRepository::updateScan(const ScanHistoryRecord& record)
-{
-    ScanStore(*m_database).updateScan(record);
-}
-
-std::optional<ScanHistoryRecord> SQLiteCardRepository::scan(const ScanID& id)
-{
-    return ScanStore(*m_database).scanRecord(id);
-}
-
-std::optional<ScanHistoryRecord> SQLiteCardRepository::latestScan(const CollectionItemID& collectionItemID)
-{
-    return ScanStore(*m_database).latestScan(collectionItemID);
 }
 
 // ---- CatalogIngestRepository ----
@@ -723,48 +638,6 @@ void SQLiteCardRepository::incrementQuantity(const CollectionItemID& id, std::in
     CollectionStore(*m_database).incrementCollectionQuantity(id, by, source, true, std::nullopt);
     scheduleOwnedCatalogArtwork(id, by);
     postCollectionDidChange();
-}
-
-// ---- CollectionAuditRepository ----
-
-std::optional<AuditSession> SQLiteCardRepository::session(const AuditSessionID& id)
-{
-    return AuditStore(*m_database).auditSession(id);
-}
-
-std::optional<AuditSession> SQLiteCardRepository::latestSession(const LocationID& locationID)
-{
-    return AuditStore(*m_database).latestAuditSession(locationID);
-}
-
-std::vector<AuditObservation> SQLiteCardRepository::observations(const AuditSessionID& sessionID)
-{
-    return AuditStore(*m_database).auditObservations(sessionID);
-}
-
-std::vector<AuditIssue> SQLiteCardRepository::unresolvedIssues()
-{
-    return AuditStore(*m_database).unresolvedAuditIssues();
-}
-
-std::int64_t SQLiteCardRepository::unresolvedIssueCount()
-{
-    return AuditStore(*m_database).unresolvedAuditIssueCount();
-}
-
-void SQLiteCardRepository::resolve(const AuditResolution& resolution)
-{
-    AuditStore(*m_database).resolveAudit(resolution);
-}
-
-std::vector<AuditExportRow> SQLiteCardRepository::exportRows(const AuditSessionID& sessionID)
-{
-    return AuditStore(*m_database).auditExportRows(sessionID);
-}
-
-std::vector<AuditExportRow> SQLiteCardRepository::checklistRows(const LocationID& locationID)
-{
-    return AuditStore(*m_database).auditChecklistRows(locationID);
 }
 
 } // namespace tessavane

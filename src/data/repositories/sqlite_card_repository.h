@@ -4,11 +4,9 @@
 #include "data/repositories/catalog_ingest_repository.h"
 #include "data/repositories/catalog_repositories.h"
 #include "data/repositories/collection_analytics_repository.h"
-#include "data/repositories/collection_audit_repository.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/collection_usable_price_valuator.h"
 #include "data/repositories/pricing_repository.h"
-#include "data/repositories/scan_repository.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -26,17 +24,12 @@ class SQLiteDatabase;
 // operation is a call into the database's query families; database errors pass through unchanged. Writes to owned
 // copies post collectionDidChange afterwards and fetch the artwork of cards that just became owned.
 class SQLiteCardRepository final : public CardRepository,
-                                   public SpeciesRepository,
                                    public CollectionRepository,
                                    public ImageRepository,
-                                   public SearchRepository,
                                    public SettingsRepository,
-                                   public TaxonomyRepository,
-                                   public ScanRepository,
                                    public CatalogIngestRepository,
                                    public PricingRepository,
-                                   public CollectionAnalyticsRepository,
-                                   public CollectionAuditRepository {
+                                   public CollectionAnalyticsRepository {
 public:
     explicit SQLiteCardRepository(std::shared_ptr<SQLiteDatabase> database,
                                   NotificationCenter& notifications = NotificationCenter::shared());
@@ -60,11 +53,6 @@ public:
     std::optional<SetOverrideRecord> setOverride(const SetID& id) override;
     void saveSetOverride(const SetOverrideRecord& record) override;
     void deleteSetOverride(const SetID& id) override;
-
-    // SpeciesRepository
-    std::vector<PokemonSpecies> allSpecies() override;
-    std::optional<PokemonSpecies> species(const PokemonID& id) override;
-    std::vector<CatalogCardSummary> cards(const PokemonID& pokemonID) override;
 
     // CollectionRepository
     CollectionSnapshot snapshot() override;
@@ -110,29 +98,11 @@ public:
     void markLocalPath(const std::string& relativePath, const std::optional<std::string>& checksum,
                        std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id) override;
 
-    // SearchRepository
-    std::vector<CatalogCardSummary> search(const SearchQuery& query) override;
-    std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query) override;
-    std::int64_t searchCatalogCardsCount(const SearchQuery& query) override;
-    std::vector<CatalogCardSummary> searchCardsByName(const CatalogNameSearchQuery& query) override;
-    std::int64_t searchCardsByNameCount(const CatalogNameSearchQuery& query) override;
-
     // SettingsRepository
     AppSettings load() override;
     void save(const AppSettings& settings) override;
     DatabaseInformation databaseInformation() override;
     std::optional<Timestamp> lastUpdate(SyncKind kind) override;
-
-    // TaxonomyRepository
-    std::vector<Rarity> rarities() override;
-    std::vector<Condition> conditions() override;
-    std::vector<GradingCompany> gradingCompanies() override;
-    std::vector<Marketplace> marketplaces() override;
-
-    // ScanRepository
-    void updateScan(const ScanHistoryRecord& record) override;
-    std::optional<ScanHistoryRecord> scan(const ScanID& id) override;
-    std::optional<ScanHistoryRecord> latestScan(const CollectionItemID& collectionItemID) override;
 
     // CatalogIngestRepository
     SeriesID upsert(const CatalogIngestSeries& series, std::string_view provider) override;
@@ -174,16 +144,6 @@ public:
     // CollectionAnalyticsRepository
     void insertItem(const CollectionItem& item, CollectionActivitySource source) override;
     void incrementQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source) override;
-
-    // CollectionAuditRepository
-    std::optional<AuditSession> session(const AuditSessionID& id) override;
-    std::optional<AuditSession> latestSession(const LocationID& locationID) override;
-    std::vector<AuditObservation> observations(const AuditSessionID& sessionID) override;
-    std::vector<AuditIssue> unresolvedIssues() override;
-    std::int64_t unresolvedIssueCount() override;
-    void resolve(const AuditResolution& resolution) override;
-    std::vector<AuditExportRow> exportRows(const AuditSessionID& sessionID) override;
-    std::vector<AuditExportRow> checklistRows(const LocationID& locationID) override;
 
     // The currencies whose rates to the preferred currency a valuation loads, in lookup order.
     static const std::vector<std::string>& rateSourceCurrencies();

@@ -327,6 +327,12 @@ TEST_F(SQLiteCardRepositoryTest, ReadsReturnWhatTheDatabaseGives)
     nameSearch.limit = 20;
     CollectionQuery everything;
     everything.limit = 50;
+    // The species, search and picker lists are served by the stores themselves, through their interfaces.
+    CatalogStore catalogStore(db());
+    SettingsStore settingsStore(db());
+    SpeciesRepository& speciesRepository = catalogStore;
+    SearchRepository& searchRepository = catalogStore;
+    TaxonomyRepository& taxonomyRepository = settingsStore;
     struct Case {
         const char* name;
         std::function<bool()> sameAsDatabase;
@@ -369,36 +375,38 @@ TEST_F(SQLiteCardRepositoryTest, ReadsReturnWhatTheDatabaseGives)
          [&] { return repository.setOverride(SetID(Keys::obsidianFlamesSet)).has_value(); }},
         {"species",
          [&] {
-             return repository.allSpecies() == CatalogStore(db()).allSpecies() &&
-                    repository.species(pokemonID) == CatalogStore(db()).species(pokemonID);
+             return speciesRepository.allSpecies() == CatalogStore(db()).allSpecies() &&
+                    speciesRepository.species(pokemonID) == CatalogStore(db()).species(pokemonID);
          },
          [&] {
-             return repository.cards(pokemonID) == CatalogStore(db()).cards(pokemonID) &&
-                    !repository.cards(pokemonID).empty();
+             return speciesRepository.cards(pokemonID) == CatalogStore(db()).cards(pokemonID) &&
+                    !speciesRepository.cards(pokemonID).empty();
          }},
-        {"search", [&] { return repository.search(search) == CatalogStore(db()).searchCards(search); },
-         [&] { return !repository.search(search).empty(); }},
+        {"search", [&] { return searchRepository.search(search) == CatalogStore(db()).searchCards(search); },
+         [&] { return !searchRepository.search(search).empty(); }},
         {"catalog search",
          [&] {
-             return repository.searchCatalogCards(search) == CatalogStore(db()).searchCatalogCards(search) &&
-                    repository.searchCatalogCardsCount(search) == CatalogStore(db()).searchCatalogCardsCount(search);
+             return searchRepository.searchCatalogCards(search) == CatalogStore(db()).searchCatalogCards(search) &&
+                    searchRepository.searchCatalogCardsCount(search) ==
+                        CatalogStore(db()).searchCatalogCardsCount(search);
          },
-         [&] { return repository.searchCatalogCardsCount(search) > 0; }},
+         [&] { return searchRepository.searchCatalogCardsCount(search) > 0; }},
         {"name search",
          [&] {
-             return repository.searchCardsByName(nameSearch) == CatalogStore(db()).searchCardsByName(nameSearch) &&
-                    repository.searchCardsByNameCount(nameSearch) ==
+             return searchRepository.searchCardsByName(nameSearch) ==
+                        CatalogStore(db()).searchCardsByName(nameSearch) &&
+                    searchRepository.searchCardsByNameCount(nameSearch) ==
                         CatalogStore(db()).searchCardsByNameCount(nameSearch);
          },
-         [&] { return !repository.searchCardsByName(nameSearch).empty(); }},
+         [&] { return !searchRepository.searchCardsByName(nameSearch).empty(); }},
         {"taxonomy",
          [&] {
-             return repository.rarities() == SettingsStore(db()).taxonomyRarities() &&
-                    repository.conditions() == SettingsStore(db()).taxonomyConditions() &&
-                    repository.gradingCompanies() == SettingsStore(db()).taxonomyGradingCompanies() &&
-                    repository.marketplaces() == SettingsStore(db()).taxonomyMarketplaces();
+             return taxonomyRepository.rarities() == SettingsStore(db()).taxonomyRarities() &&
+                    taxonomyRepository.conditions() == SettingsStore(db()).taxonomyConditions() &&
+                    taxonomyRepository.gradingCompanies() == SettingsStore(db()).taxonomyGradingCompanies() &&
+                    taxonomyRepository.marketplaces() == SettingsStore(db()).taxonomyMarketplaces();
          },
-         [&] { return !repository.conditions().empty(); }},
+         [&] { return !taxonomyRepository.conditions().empty(); }},
         {"collection snapshot", [&] { return repository.snapshot() == CollectionStore(db()).collectionSnapshot(); },
          [&] { return repository.ownedQuantity(CardID(Keys::charizard)) == 2; }},
         {"collection item",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/repositories/collection_audit_repository.h"
 #include "domain/models/audit/audit_records.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
@@ -11,7 +12,7 @@
 
 namespace tessavane {
 
-class AuditStore {
+class AuditStore final : public CollectionAuditRepository {
 public:
     explicit AuditStore(SQLiteDatabase& database)
         : m_db(database)
@@ -33,6 +34,28 @@ public:
     std::vector<AuditExportRow> auditExportRows(const AuditSessionID& sessionID);
     // The copies stored directly at the location, by page, slot, then card name.
     std::vector<AuditExportRow> auditChecklistRows(const LocationID& locationID);
+
+    // CollectionAuditRepository
+    std::optional<AuditSession> session(const AuditSessionID& id) override { return auditSession(id); }
+    std::optional<AuditSession> latestSession(const LocationID& locationID) override
+    {
+        return latestAuditSession(locationID);
+    }
+    std::vector<AuditObservation> observations(const AuditSessionID& sessionID) override
+    {
+        return auditObservations(sessionID);
+    }
+    std::vector<AuditIssue> unresolvedIssues() override { return unresolvedAuditIssues(); }
+    std::int64_t unresolvedIssueCount() override { return unresolvedAuditIssueCount(); }
+    void resolve(const AuditResolution& resolution) override { resolveAudit(resolution); }
+    std::vector<AuditExportRow> exportRows(const AuditSessionID& sessionID) override
+    {
+        return auditExportRows(sessionID);
+    }
+    std::vector<AuditExportRow> checklistRows(const LocationID& locationID) override
+    {
+        return auditChecklistRows(locationID);
+    }
 
 private:
     void refreshAuditCounts(const AuditSessionID& sessionID);

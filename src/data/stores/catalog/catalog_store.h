@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/repositories/search_repository.h"
+#include "data/repositories/species_repository.h"
 #include "domain/models/catalog/catalog_counts.h"
 #include "domain/models/catalog_sync/sync_kind.h"
 #include "foundation/ids/typed_id.h"
@@ -33,7 +35,7 @@ struct CatalogSyncPersistentState;
 struct CatalogUpdatePersistentJob;
 struct SetOverrideRecord;
 
-class CatalogStore {
+class CatalogStore final : public SpeciesRepository, public SearchRepository {
 public:
     explicit CatalogStore(SQLiteDatabase& database)
         : m_db(database)
@@ -50,10 +52,10 @@ public:
     std::vector<ExpansionSet> sets(const SeriesID& seriesID);
     std::vector<ExpansionSet> allSets();
     std::optional<ExpansionSet> set(const SetID& id);
-    std::vector<PokemonSpecies> allSpecies();
-    std::optional<PokemonSpecies> species(const PokemonID& id);
+    std::vector<PokemonSpecies> allSpecies() override;
+    std::optional<PokemonSpecies> species(const PokemonID& id) override;
     // The cards that show the species, oldest set first, then by collector number.
-    std::vector<CatalogCardSummary> cards(const PokemonID& pokemonID);
+    std::vector<CatalogCardSummary> cards(const PokemonID& pokemonID) override;
     std::optional<Timestamp> lastSyncDate(SyncKind kind);
 
     // ---- Catalog card full-text search (catalog_store_card_search.cpp) ----
@@ -61,14 +63,15 @@ public:
     static std::optional<std::string> ftsMatch(std::string_view text);
     // Ranked by full-text relevance with every filter of the query.
     std::vector<CatalogCardSummary> searchCards(const SearchQuery& query);
+    std::vector<CatalogCardSummary> search(const SearchQuery& query) override { return searchCards(query); }
     // Name, printed name or number by substring, or any indexed field; ownership, series and set filters only.
-    std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query);
-    std::int64_t searchCatalogCardsCount(const SearchQuery& query);
+    std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query) override;
+    std::int64_t searchCatalogCardsCount(const SearchQuery& query) override;
 
     // ---- Card name search (catalog_store_name_search.cpp) ----
     // Punctuation- and accent-insensitive name match; hints reorder, never filter. HP and types filled in.
-    std::vector<CatalogCardSummary> searchCardsByName(const CatalogNameSearchQuery& query);
-    std::int64_t searchCardsByNameCount(const CatalogNameSearchQuery& query);
+    std::vector<CatalogCardSummary> searchCardsByName(const CatalogNameSearchQuery& query) override;
+    std::int64_t searchCardsByNameCount(const CatalogNameSearchQuery& query) override;
 
     // ---- Set card list (catalog_store_set_cards.cpp) ----
     // In collector-number order, with HP, rarity order, types and foil types.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/repositories/taxonomy_repository.h"
 #include "domain/models/catalog/card_image_record.h"
 #include "domain/models/settings/app_settings.h"
 #include "domain/models/taxonomy/taxonomy_records.h"
@@ -16,7 +17,7 @@
 
 namespace tessavane {
 
-class SettingsStore {
+class SettingsStore final : public TaxonomyRepository {
 public:
     explicit SettingsStore(SQLiteDatabase& database)
         : m_db(database)
@@ -39,6 +40,10 @@ public:
     std::vector<Condition> taxonomyConditions();
     std::vector<GradingCompany> taxonomyGradingCompanies();
     std::vector<Marketplace> taxonomyMarketplaces();
+    std::vector<Rarity> rarities() override { return taxonomyRarities(); }
+    std::vector<Condition> conditions() override { return taxonomyConditions(); }
+    std::vector<GradingCompany> gradingCompanies() override { return taxonomyGradingCompanies(); }
+    std::vector<Marketplace> marketplaces() override { return taxonomyMarketplaces(); }
     std::optional<CardImageRecord> imageRecord(const ImageID& id);
     // Absent checksum or dimensions keep the stored values; an unknown identifier touches nothing.
     void markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
