@@ -1,4 +1,6 @@
-// Browse page, its count and the collection totals on 100,000 owned copies over a 25,000-card catalog.
+// Browse page, its count and the collection totals on 100,000 owned copies over a 25,000-card catalog. The
+// page + count cases run each query through the store and as plain SQL (the page with its display joins in one
+// statement, the count with the joins its filter needs) on the same connection in the same run.
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_store.h"
 
@@ -6,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,7 +46,19 @@ private:
     void fill()
     {
         const auto count = [](int n) { return std::to_string(n); };
+        // 5,000 names (each reprinted five times): one of 40 stems, two letters and an ending, some with a suffix
+        // word, so "pika" finds 1 card in 40 and "pikaqa" about 1 in 1,000.
+        const std::string stems = "PikaCharBulbSquiEeveGyarSnorDragGengLucaGarcTyraBlasVenaRyukUmbrEspeFlarJolt"
+                                  "VapoLeafGlacSylvAlakMachOnixStarMewtLugiHoohSuicEnteRaikCeleJiraDeoxGiraPalkDial";
+        const std::string cardName = "substr('" + stems +
+                                     "', 1 + 4 * (i % 40), 4) || char(97 + (i / 40) % 26) || "
+                                     "char(97 + (i / 1040) % 5) || 'on' || "
+                                     "CASE i % 7 WHEN 0 THEN ' ex' WHEN 1 THEN ' V' ELSE '' END";
         database->transaction([&] {
+            database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 19)\n"
+                              "INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, "
+                              "layout_columns, layout_rows) SELECT 'loc-binder-' || i, 'loc-main', 'Binder ' || i, "
+                              "'binder', i, 3, 3 FROM n;");
             database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                               count(seriesCount) +
                               ")\n"
@@ -60,8 +76,8 @@ private:
                 "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
                 "supertype, rarity_id, release_date, created_at, updated_at) "
                 "SELECT 'card-' || i, 'tcgdex', 'c' || i, 'set-' || (i % " +
-                count(setCount) +
-                " + 1), 'Card ' || (i % 5000) || ' ' || char(65 + i % 26), (i % 200) + 1, "
+                count(setCount) + " + 1), " + cardName +
+                ", (i % 200) + 1, "
                 "CASE i % 10 WHEN 0 THEN 'Trainer' WHEN 1 THEN 'Energy' ELSE 'Pokemon' END, NULL, "
                 "printf('%04d-06-01', 1999 + i % 25), '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' "
                 "FROM n;");
@@ -75,8 +91,13 @@ private:
                 "location_id, is_for_trade, estimated_value, created_at, updated_at) "
                 "SELECT printf('item-%06d', i), 'card-' || (abs(random()) % " +
                 count(cardCount) +
-                " + 1), 1 + i % 3, CASE i % 4 WHEN 0 THEN 'cond-mint' ELSE 'cond-near-mint' END, i % 20 = 0, "
-                "(i % 50) + 0.99, CASE i % 2 WHEN 0 THEN 'loc-main' END, i % 7 = 0, (i % 300) * 0.25, "
+                " + 1), 1 + i % 3, CASE i % 6 WHEN 0 THEN 'cond-mint' WHEN 1 THEN 'cond-near-mint' WHEN 2 THEN "
+                "'cond-lightly-played' "
+                "WHEN 3 THEN 'cond-moderately-played' WHEN 4 THEN 'cond-heavily-played' ELSE 'cond-damaged' END, "
+                "i % 20 = 0, (i % 50) + 0.99, "
+                "CASE WHEN i % 10 < 3 THEN NULL WHEN i % 10 = 3 THEN 'loc-main' ELSE 'loc-binder-' || (i % 19 + 1) "
+                "END, "
+                "i % 7 = 0, CASE WHEN i % 5 = 0 THEN NULL ELSE (i % 300) * 0.25 END, "
                 "strftime('%Y-%m-%dT%H:%M:%fZ', '2020-01-01', '+' || i || ' minutes'), "
                 "'2024-01-01T00:00:00.000Z' FROM n;");
             database->execute("INSERT INTO collection_fts (item_id, name, pokemon_names, set_name, series_name, "
@@ -85,7 +106,6 @@ private:
                               "FROM collection_items ci JOIN cards c ON c.id = ci.card_id "
                               "JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id;");
         });
-        database->execute("ANALYZE;");
     }
 
     std::filesystem::path m_folder;
@@ -132,7 +152,7 @@ void BM_BrowsePageSearch(benchmark::State& state)
 {
     auto& db = *shared().database;
     auto query = pageQuery(CollectionSort::name);
-    query.text = "card 12";
+    query.text = "pika";
     query.offset = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(CollectionStore(db).browseCollection(query, {}));
@@ -180,5 +200,147 @@ void BM_CollectionSnapshot(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CollectionSnapshot)->Unit(benchmark::kMillisecond);
+
+// ---- Page + count at 100,000 copies, through the store and as plain SQL ----
+
+constexpr std::int64_t pageSize = 50;
+constexpr std::int64_t deepOffset = 10'000;
+
+struct BrowseCase {
+    const char* name;
+    CollectionQuery query;
+    // The filter over ci, c and st as plain SQL ("" for none), the joins it needs, and its bound texts.
+    std::string where;
+    std::string filterJoins;
+    std::vector<std::string> values;
+};
+
+CollectionQuery sorted(CollectionSort sort, bool ascending, std::int64_t offset)
+{
+    CollectionQuery query;
+    query.sort = sort;
+    query.ascending = ascending;
+    query.limit = pageSize;
+    query.offset = offset;
+    return query;
+}
+
+std::vector<BrowseCase> browseCases()
+{
+    std::vector<BrowseCase> cases;
+    const auto add = [&](const char* name, CollectionQuery query, std::string where = "", std::string joins = "",
+                         std::vector<std::string> values = {}) {
+        cases.push_back({name, std::move(query), std::move(where), std::move(joins), std::move(values)});
+    };
+    add("date_added/first", sorted(CollectionSort::recentlyAdded, false, 0));
+    add("date_added/deep", sorted(CollectionSort::recentlyAdded, false, deepOffset));
+    add("date_added_oldest/deep", sorted(CollectionSort::recentlyAdded, true, deepOffset));
+    add("name/first", sorted(CollectionSort::name, true, 0));
+    add("name/deep", sorted(CollectionSort::name, true, deepOffset));
+    add("name_desc/deep", sorted(CollectionSort::name, false, deepOffset));
+    add("value/first", sorted(CollectionSort::estimatedValue, false, 0));
+    add("value/deep", sorted(CollectionSort::estimatedValue, false, deepOffset));
+    add("value_asc/deep", sorted(CollectionSort::estimatedValue, true, deepOffset));
+    auto set = sorted(CollectionSort::recentlyAdded, false, 0);
+    set.setID = SetID("set-7");
+    add("set/first", set, "c.set_id = ?", " JOIN cards c ON c.id = ci.card_id", {"set-7"});
+    set.sort = CollectionSort::name;
+    set.ascending = true;
+    add("set_by_name/first", set, "c.set_id = ?", " JOIN cards c ON c.id = ci.card_id", {"set-7"});
+    auto condition = sorted(CollectionSort::recentlyAdded, false, 0);
+    condition.conditionID = ConditionID("cond-lightly-played");
+    add("condition/first", condition, "ci.condition_id = ?", "", {"cond-lightly-played"});
+    condition.offset = 5'000;
+    add("condition/deep", condition, "ci.condition_id = ?", "", {"cond-lightly-played"});
+    auto location = sorted(CollectionSort::recentlyAdded, false, 0);
+    location.locationID = LocationID("loc-binder-4");
+    add("location/first", location, "ci.location_id = ?", "", {"loc-binder-4"});
+    location.sort = CollectionSort::name;
+    location.ascending = true;
+    add("location_by_name/first", location, "ci.location_id = ?", "", {"loc-binder-4"});
+    const char* const search = "ci.id IN (SELECT item_id FROM collection_fts WHERE collection_fts MATCH ?)";
+    auto word = sorted(CollectionSort::recentlyAdded, false, 0);
+    word.text = "pikaqa";
+    add("search_word/first", word, search, "", {"\"pikaqa\"*"});
+    auto prefix = sorted(CollectionSort::name, true, 0);
+    prefix.text = "pika";
+    add("search_prefix_by_name/first", prefix, search, "", {"\"pika\"*"});
+    auto raw = sorted(CollectionSort::name, true, 0);
+    raw.rawOnly = true;
+    raw.cardCategory = CollectionCardCategoryFilter::pokemon;
+    add("raw_pokemon_by_name/first", raw, "ci.is_graded = 0 AND c.supertype = 'Pokemon'",
+        " JOIN cards c ON c.id = ci.card_id");
+    return cases;
+}
+
+std::string orderSQL(const CollectionQuery& query)
+{
+    const std::string dir = query.ascending ? "ASC" : "DESC";
+    switch (query.sort) {
+    case CollectionSort::name:
+        return "c.name COLLATE NOCASE " + dir + ", ci.id";
+    case CollectionSort::estimatedValue:
+        return "ci.estimated_value IS NULL, ci.estimated_value " + dir + ", ci.id";
+    default:
+        return "ci.created_at " + dir + ", ci.id";
+    }
+}
+
+// The page in one statement with the display joins, and the count with the filter's joins only.
+void rawPageAndCount(SQLiteDatabase& db, const BrowseCase& c)
+{
+    const std::string where = c.where.empty() ? "" : " WHERE " + c.where;
+    const auto bindValues = [&](SQLiteStatement& s) {
+        int index = 1;
+        for (const auto& value : c.values) {
+            s.bind(value, index++);
+        }
+        return index;
+    };
+    const auto page = db.query(
+        "SELECT ci.*, c.name, st.name, s.name, c.collector_number, cv.display_name, cond.name,"
+        " (SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1)"
+        " FROM collection_items ci JOIN cards c ON c.id = ci.card_id JOIN sets st ON st.id = c.set_id"
+        " JOIN series s ON s.id = st.series_id LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
+        " LEFT JOIN conditions cond ON cond.id = ci.condition_id" +
+            where + " ORDER BY " + orderSQL(c.query) + " LIMIT ? OFFSET ?;",
+        [&](SQLiteStatement& s) {
+            const int index = bindValues(s);
+            s.bind(c.query.limit, index);
+            s.bind(c.query.offset, index + 1);
+        },
+        [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    benchmark::DoNotOptimize(page);
+    benchmark::DoNotOptimize(db.scalarInt("SELECT COUNT(*) FROM collection_items ci" + c.filterJoins + where + ";",
+                                          [&](SQLiteStatement& s) { bindValues(s); }));
+}
+
+void storePageAndCount(SQLiteDatabase& db, const BrowseCase& c)
+{
+    benchmark::DoNotOptimize(CollectionStore(db).browseCollection(c.query, {}));
+    benchmark::DoNotOptimize(CollectionStore(db).browseCollectionCount(c.query, {}));
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const auto& c : browseCases()) {
+        benchmark::RegisterBenchmark((std::string("BM_PageAndCount/store/") + c.name).c_str(),
+                                     [c](benchmark::State& state) {
+                                         auto& db = *shared().database;
+                                         for (auto _ : state) {
+                                             storePageAndCount(db, c);
+                                         }
+                                     })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_PageAndCount/raw_sql/") + c.name).c_str(),
+                                     [c](benchmark::State& state) {
+                                         auto& db = *shared().database;
+                                         for (auto _ : state) {
+                                             rawPageAndCount(db, c);
+                                         }
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace

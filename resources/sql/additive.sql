@@ -38,3 +38,17 @@ CREATE TABLE IF NOT EXISTS deferred_market_observations (
 );
 
 CREATE INDEX IF NOT EXISTS idx_deferred_market_observations_variant ON deferred_market_observations (variant_id);
+
+-- Collection browse: each index lets a page walk its sort order (or its filter's range) instead of sorting every
+-- copy; the trailing id serves the tie-break and covers the page's identifier read.
+CREATE INDEX IF NOT EXISTS idx_cards_name_nocase ON cards (name COLLATE NOCASE, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_created_desc ON collection_items (created_at DESC, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_card_created ON collection_items (card_id, created_at DESC, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_condition_created
+    ON collection_items (condition_id, created_at DESC, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_location_created
+    ON collection_items (location_id, created_at DESC, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_value_asc
+    ON collection_items (estimated_value IS NULL, estimated_value, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc
+    ON collection_items (estimated_value IS NULL, estimated_value DESC, id);

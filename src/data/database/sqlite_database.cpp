@@ -165,6 +165,8 @@ void SQLiteDatabase::configureReadWriteConnection()
     execute("PRAGMA synchronous = NORMAL;");
     execute("PRAGMA temp_store = MEMORY;");
     execute("PRAGMA busy_timeout = 5000;");
+    // A ceiling, in KiB, that holds the hot pages of a large catalog and collection; the 2 MB default thrashes.
+    execute("PRAGMA cache_size = -262144;");
 }
 
 void SQLiteDatabase::openReadOnly()

@@ -12,23 +12,58 @@ namespace {
 
 constexpr std::size_t identifiersPerList = 400;
 
-constexpr const char* browseFromList = "\nFROM collection_items ci"
-                                       "\nJOIN cards c ON c.id = ci.card_id"
-                                       "\nJOIN sets st ON st.id = c.set_id"
-                                       "\nJOIN series s ON s.id = st.series_id"
-                                       "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
-                                       "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id";
+// The tables a browse statement joins to collection_items ci beyond the item itself. The foreign keys give every
+// copy its card, every card its set and every set its series, and the left-joined rows are unique per copy, so
+// leaving out a join that no filter or sort reads never changes which copies match.
+struct BrowseJoins {
+    bool cards = false;
+    bool sets = false;
+    bool series = false;
+    bool variants = false;
+    bool valuations = false;
+    bool conditions = false;
+
+    // With `cardsJoined`, the statement already reads cards c before collection_items ci.
+    std::string sql(bool cardsJoined = false) const
+    {
+        std::string text;
+        if (!cardsJoined && (cards || sets || series)) {
+            text += "\nJOIN cards c ON c.id = ci.card_id";
+        }
+        if (sets || series) {
+            text += "\nJOIN sets st ON st.id = c.set_id";
+        }
+        if (series) {
+            text += "\nJOIN series s ON s.id = st.series_id";
+        }
+        if (variants) {
+            text += "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id";
+        }
+        if (valuations) {
+            text += "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id";
+        }
+        if (conditions) {
+            text += "\nLEFT JOIN conditions cond ON cond.id = ci.condition_id";
+        }
+        return text;
+    }
+};
 
 struct BrowseClause {
     std::vector<std::string> predicates;
     std::vector<SQLiteBinder> binders;
     int nextIndex = 1;
+    BrowseJoins joins;
+    // A full-text match, an identifier list or a card, variant or set: few enough copies to start from.
+    bool isNarrow = false;
 
     void bindText(std::string value)
     {
         const int index = nextIndex++;
         binders.push_back([index, value = std::move(value)](SQLiteStatement& s) { s.bind(value, index); });
     }
+
+    std::string fromSQL() const { return "\nFROM collection_items ci" + joins.sql(); }
 
     std::string whereSQL() const
     {
@@ -66,6 +101,13 @@ bool isWhiteSpace(char32_t c)
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// Control characters (Unicode Cc) are no word characters, as in the catalog search: a NUL would end the FTS5
+// query text inside a quoted term.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 // Decodes one UTF-8 sequence at `position`; malformed bytes read as a single non-space character.
 char32_t decodeAt(std::string_view text, std::size_t position, std::size_t& length)
 {
@@ -101,7 +143,7 @@ std::vector<std::string> searchWords(std::string_view text)
     for (std::size_t position = 0; position < text.size();) {
         std::size_t length = 1;
         const auto character = decodeAt(text, position, length);
-        if (isWhiteSpace(character)) {
+        if (isWhiteSpace(character) || isControl(character)) {
             if (!current.empty()) {
                 words.push_back(std::move(current));
                 current.clear();
@@ -200,10 +242,10 @@ void addEquals(BrowseClause& clause, const char* predicate, const std::optional<
 void addSearch(const CollectionQuery& query, BrowseClause& clause)
 {
     const auto text = Text::trimmed(query.text);
-    if (text.empty()) {
+    const auto expression = matchExpression(text);
+    if (expression.empty()) {
         return;
     }
-    const auto expression = matchExpression(text);
     const std::string ftsPredicate = "ci.id IN (SELECT item_id FROM collection_fts WHERE collection_fts MATCH ?)";
     const auto typeWord = query.pokemonType ? std::nullopt : TCGTypeNormalization::matchingSearchToken(text);
     if (typeWord) {
@@ -213,6 +255,7 @@ void addSearch(const CollectionQuery& query, BrowseClause& clause)
         clause.bindText(std::string(toString(*typeWord)));
     } else {
         clause.predicates.push_back(ftsPredicate);
+        clause.isNarrow = true;
     }
     clause.bindText(expression);
 }
@@ -247,6 +290,10 @@ BrowseClause collectionBrowseClause(const CollectionQuery& query)
     addEquals(clause, "ci.condition_id = ?", query.conditionID);
     addEquals(clause, "c.set_id = ?", query.setID);
     addEquals(clause, "st.series_id = ?", query.seriesID);
+    clause.joins.cards |= query.setID || query.rarityID || query.cardCategory != CollectionCardCategoryFilter::all;
+    clause.joins.sets |= query.seriesID || query.releaseYear;
+    clause.joins.variants |= query.foilType.has_value();
+    clause.isNarrow |= query.setID || query.cardID || query.variantID || query.usablePriceItemIDs;
     addEquals(clause, "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = ci.card_id AND cp.pokemon_id = ?)",
               query.pokemonID);
     addEquals(clause, "ci.card_variant_id = ?", query.variantID);
@@ -346,11 +393,69 @@ std::string collectionOrderSQL(CollectionSort sort, bool ascending)
     return "ci.created_at " + dir + ", ci.id";
 }
 
+void addOrderJoins(CollectionSort sort, BrowseJoins& joins)
+{
+    switch (sort) {
+    case CollectionSort::name:
+    case CollectionSort::pokemon:
+    case CollectionSort::collectorNumber:
+    case CollectionSort::releaseDate:
+        joins.cards = true;
+        break;
+    case CollectionSort::set:
+        joins.sets = true;
+        break;
+    case CollectionSort::series:
+        joins.series = true;
+        break;
+    case CollectionSort::condition:
+        joins.conditions = true;
+        break;
+    case CollectionSort::duplicateValue:
+        joins.valuations = true;
+        break;
+    case CollectionSort::recentlyAdded:
+    case CollectionSort::quantity:
+    case CollectionSort::purchasePrice:
+    case CollectionSort::estimatedValue:
+        break;
+    }
+}
+
+// Without statistics the planner may sort every copy that a broad filter index finds (or, worse, probe such an
+// index once per card). Unless a narrow filter gives few copies to start from, a sort that an index serves walks
+// that index and stops after the page: the sort key's own index, or a filter's range already in sort order.
+std::string pageFromSQL(const CollectionQuery& query, const BrowseClause& clause)
+{
+    const auto rest = clause.joins.sql();
+    if (clause.isNarrow) {
+        return "\nFROM collection_items ci" + rest;
+    }
+    switch (query.sort) {
+    case CollectionSort::name:
+    case CollectionSort::pokemon:
+        return "\nFROM cards c INDEXED BY idx_cards_name_nocase"
+               "\nCROSS JOIN collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id" +
+               clause.joins.sql(true);
+    case CollectionSort::recentlyAdded: {
+        const char* index = query.locationID    ? "idx_collection_items_location_created"
+                            : query.conditionID ? "idx_collection_items_condition_created"
+                                                : "idx_collection_items_created_desc";
+        return "\nFROM collection_items ci INDEXED BY " + std::string(index) + rest;
+    }
+    case CollectionSort::estimatedValue:
+        return std::string("\nFROM collection_items ci INDEXED BY ") +
+               (query.ascending ? "idx_collection_items_value_asc" : "idx_collection_items_value_desc") + rest;
+    default:
+        return "\nFROM collection_items ci" + rest;
+    }
+}
+
 std::string stackProjectionSQL(const BrowseClause& clause)
 {
     return "SELECT MIN(ci.id), SUM(ci.quantity), COUNT(*),\n"
            "SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END)" +
-           std::string(browseFromList) + clause.whereSQL() + " GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')";
+           clause.fromSQL() + clause.whereSQL() + " GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')";
 }
 
 // LIMIT and OFFSET take the next two parameter numbers.
@@ -393,9 +498,8 @@ CollectionQuery CollectionStore::resolvingUsablePrices(const CollectionQuery& qu
     candidatesQuery.aggregateStacks = false;
     candidatesQuery.valueBand = std::nullopt;
     const auto clause = collectionBrowseClause(candidatesQuery);
-    const auto candidates =
-        m_db.query("SELECT ci.id" + std::string(browseFromList) + clause.whereSQL(), clause.binder(),
-                   [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
+    const auto candidates = m_db.query("SELECT ci.id" + clause.fromSQL() + clause.whereSQL(), clause.binder(),
+                                       [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
     const auto priceMap = prices ? prices() : UsableCurrentPrices{};
     std::vector<CollectionItemID> kept;
     for (const auto& id : candidates) {
@@ -431,8 +535,14 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
     const auto resolved = resolvingUsablePrices(query, prices);
     const auto clause = collectionBrowseClause(resolved);
     if (!resolved.aggregateStacks) {
-        const auto sql = SQL::collectionRecordSelect() + clause.whereSQL() + " ORDER BY " +
-                         collectionOrderSQL(resolved.sort, resolved.ascending) + " LIMIT ? OFFSET ?;";
+        // The page's identifiers first, with only the joins its filters and sort read; then the display columns
+        // of those rows alone, in the same order.
+        const auto order = collectionOrderSQL(resolved.sort, resolved.ascending);
+        auto pageClause = clause;
+        addOrderJoins(resolved.sort, pageClause.joins);
+        const auto sql = SQL::collectionRecordSelect() + "\nWHERE ci.id IN (\nSELECT ci.id" +
+                         pageFromSQL(resolved, pageClause) + clause.whereSQL() + "\nORDER BY " + order +
+                         " LIMIT ? OFFSET ?\n)\nORDER BY " + order + ";";
         return m_db.query(sql, withPaging(clause, resolved),
                           [](SQLiteStatement& row) { return mapCollectionRecord(row); });
     }
@@ -470,7 +580,7 @@ std::int64_t CollectionStore::browseCollectionCount(const CollectionQuery& query
     if (resolved.aggregateStacks) {
         return m_db.scalarInt("SELECT COUNT(*) FROM (" + stackProjectionSQL(clause) + ");", clause.binder());
     }
-    return m_db.scalarInt("SELECT COUNT(*)" + std::string(browseFromList) + clause.whereSQL() + ";", clause.binder());
+    return m_db.scalarInt("SELECT COUNT(*)" + clause.fromSQL() + clause.whereSQL() + ";", clause.binder());
 }
 
 } // namespace tessavane

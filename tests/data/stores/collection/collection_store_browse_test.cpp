@@ -199,11 +199,69 @@ TEST_F(CollectionBrowseTest, FiltersAndSearch)
         {"quotes doubled", [](auto& q) { q.text = "\"birthday gif\""; }, {"a-raichu"}},
         {"syntax characters", [](auto& q) { q.text = "(pika -RH: ^reverse*"; }, {"b-pikachu", "e-pikachu"}},
         {"OR is a word", [](auto& q) { q.text = "pika OR"; }, {}},
+        {"control characters part words",
+         [](auto& q) { q.text = std::string("\x01pika\0\x7f", 7); },
+         {"b-pikachu", "e-pikachu"}},
+        {"control characters only",
+         [](auto& q) { q.text = std::string("\0\x1f", 2); },
+         {"a-raichu", "b-pikachu", "c-hooh", "d-mime", "e-pikachu", "f-research", "g-energy"}},
     };
     for (const auto& c : cases) {
         auto query = everything();
         c.set(query);
         EXPECT_EQ(matching(query), c.expected) << c.name;
+    }
+}
+
+// Equal sort keys (three cards named Pikachu, one creation time, one value) leave the order to the identifier,
+// also when the page walks an index and across page boundaries.
+TEST_F(CollectionBrowseTest, EqualSortKeysOrderByIdentifierOnEveryPage)
+{
+    db().execute("DELETE FROM collection_items;");
+    const std::vector<std::pair<std::string, std::string>> copies{
+        {"t3", Keys::userPikachu},          {"t1", Keys::pikachuBase}, {"t4", Keys::raichu},
+        {"t0", Keys::pikachuScarletViolet}, {"t2", Keys::pikachuBase},
+    };
+    for (const auto& [id, card] : copies) {
+        auto item = makeItem(id, card);
+        item.estimatedValue = Decimal(5);
+        item.conditionID = ConditionID("cond-mint");
+        item.locationID = LocationID("loc-main");
+        insert(item);
+    }
+    struct Case {
+        CollectionSort sort;
+        bool ascending;
+        std::function<void(CollectionQuery&)> filter;
+        std::vector<std::string> expected;
+    };
+    const auto none = [](CollectionQuery&) {};
+    const auto location = [](CollectionQuery& q) { q.locationID = LocationID("loc-main"); };
+    const auto condition = [](CollectionQuery& q) { q.conditionID = ConditionID("cond-mint"); };
+    const std::vector<std::string> byID{"t0", "t1", "t2", "t3", "t4"};
+    const Case cases[] = {
+        {CollectionSort::name, true, none, byID},
+        {CollectionSort::name, false, none, {"t4", "t0", "t1", "t2", "t3"}},
+        {CollectionSort::name, true, location, byID},
+        {CollectionSort::recentlyAdded, false, none, byID},
+        {CollectionSort::recentlyAdded, true, condition, byID},
+        {CollectionSort::recentlyAdded, false, location, byID},
+        {CollectionSort::estimatedValue, false, none, byID},
+        {CollectionSort::estimatedValue, true, none, byID},
+    };
+    for (const auto& c : cases) {
+        auto query = everything();
+        query.sort = c.sort;
+        query.ascending = c.ascending;
+        c.filter(query);
+        EXPECT_EQ(browse(query), c.expected) << toString(c.sort) << " " << c.ascending;
+        query.limit = 2;
+        std::vector<std::string> paged;
+        for (query.offset = 0; query.offset < 6; query.offset += 2) {
+            const auto page = browse(query);
+            paged.insert(paged.end(), page.begin(), page.end());
+        }
+        EXPECT_EQ(paged, c.expected) << toString(c.sort) << " " << c.ascending << " paged";
     }
 }
 
