@@ -1,15 +1,26 @@
-// Full-text search, name search and card detail over a generated catalog of 25,000 cards in 300 sets.
-// Card names come from /work/shared/fixtures/catalog-sample.json when that file exists (read at run time only),
-// else from a built-in list.
+// Full-text search, name search and card detail over a generated catalog of 25,000 cards in 300 sets, and over
+// the real catalog /work/shared/fixtures/catalog-full.json.xz loaded through the store when that file exists.
+// Card names of the generated catalog come from /work/shared/fixtures/catalog-sample.json when that file exists
+// (read at run time only), else from a built-in list. The query-table benchmarks run every query of the table
+// through the store and as raw FTS5 SQL on the same file, and report the medians and their ratio as counters.
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/catalog_name_search.h"
 #include "domain/models/catalog/search_query.h"
+#include "foundation/time/iso8601.h"
+#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
+#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_set.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -24,6 +35,7 @@ constexpr int seriesCount = 12;
 constexpr int setCount = 300;
 constexpr int cardCount = 25'000;
 const char* const sampleCatalog = "/work/shared/fixtures/catalog-sample.json";
+const char* const fullCatalog = "/work/shared/fixtures/catalog-full.json.xz";
 
 std::vector<std::string> builtInNames()
 {
@@ -274,5 +286,335 @@ void cardDetail(benchmark::State& state)
     }
 }
 BENCHMARK(cardDetail)->Unit(benchmark::kMicrosecond);
+
+// ---- Real catalog ----
+
+std::optional<std::string> optionalText(const nlohmann::json& object, const char* key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null()) {
+        return std::nullopt;
+    }
+    return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number() ? std::optional<std::int64_t>(found->get<std::int64_t>())
+                                                       : std::nullopt;
+}
+
+std::vector<std::string> texts(const nlohmann::json& object, const char* key)
+{
+    std::vector<std::string> values;
+    const auto found = object.find(key);
+    if (found != object.end() && found->is_array()) {
+        for (const auto& value : *found) {
+            values.push_back(value.is_string() ? value.get<std::string>() : value.dump());
+        }
+    }
+    return values;
+}
+
+std::optional<nlohmann::json> readFullCatalog()
+{
+    if (!std::filesystem::exists(fullCatalog)) {
+        return std::nullopt;
+    }
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((std::string("xz -dc ") + fullCatalog).c_str(), "r"), pclose);
+    if (!pipe) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[1 << 16];
+    for (std::size_t read = 0; (read = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) {
+        text.append(buffer, read);
+    }
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+CatalogIngestCard ingestCard(const nlohmann::json& card)
+{
+    CatalogIngestCardData data;
+    data.providerID = card.at("id").get<std::string>();
+    data.setProviderID = card.at("set").at("id").get<std::string>();
+    data.name = card.at("name").get<std::string>();
+    data.localID = card.at("localId").get<std::string>();
+    data.imageURL = "https://assets.tcgdex.net/en/" + data.setProviderID + "/" + data.localID;
+    data.category = optionalText(card, "category");
+    data.rarity = optionalText(card, "rarity");
+    data.illustrator = optionalText(card, "illustrator");
+    data.hp = optionalInteger(card, "hp");
+    data.stage = optionalText(card, "stage");
+    data.types = texts(card, "types");
+    data.evolveFrom = optionalText(card, "evolveFrom");
+    data.retreat = optionalInteger(card, "retreat");
+    data.regulationMark = optionalText(card, "regulationMark");
+    if (const auto dex = card.find("dexId"); dex != card.end() && dex->is_array()) {
+        for (const auto& id : *dex) {
+            data.dexIDs.push_back(id.get<std::int64_t>());
+        }
+    }
+    if (const auto attacks = card.find("attacks"); attacks != card.end() && attacks->is_array()) {
+        for (const auto& attack : *attacks) {
+            data.attacks.push_back({.name = optionalText(attack, "name").value_or(""),
+                                    .text = optionalText(attack, "effect"),
+                                    .damage = optionalText(attack, "damage"),
+                                    .cost = texts(attack, "cost")});
+        }
+    }
+    if (const auto abilities = card.find("abilities"); abilities != card.end() && abilities->is_array()) {
+        for (const auto& ability : *abilities) {
+            data.abilities.push_back({.name = optionalText(ability, "name").value_or(""),
+                                      .type = optionalText(ability, "type"),
+                                      .text = optionalText(ability, "effect")});
+        }
+    }
+    for (const auto* key : {"weaknesses", "resistances"}) {
+        if (const auto values = card.find(key); values != card.end() && values->is_array()) {
+            for (const auto& value : *values) {
+                CatalogIngestTypedValue typed{.type = optionalText(value, "type").value_or(""),
+                                              .value = optionalText(value, "value")};
+                (std::string_view(key) == "weaknesses" ? data.weaknesses : data.resistances).push_back(typed);
+            }
+        }
+    }
+    for (const auto& variant : texts(card, "variants")) {
+        data.variants.normal |= variant == "normal";
+        data.variants.holo |= variant == "holo";
+        data.variants.reverse |= variant == "reverse";
+        data.variants.firstEdition |= variant == "firstEdition";
+        data.variants.promo |= variant == "wPromo";
+    }
+    data.trainerType = optionalText(card, "trainerType");
+    data.energyType = optionalText(card, "energyType");
+    data.isFullyHydrated = true;
+    data.language = "en";
+    return CatalogIngestCard(std::move(data));
+}
+
+// The whole English catalog stored card by card through the store in one transaction, then indexed once.
+class RealCatalogDatabase {
+public:
+    explicit RealCatalogDatabase(const nlohmann::json& document)
+        : m_folder(std::filesystem::temp_directory_path() /
+                   ("tessavane-bench-real-catalog-" + std::to_string(std::random_device{}())))
+    {
+        std::filesystem::create_directories(m_folder);
+        database = std::make_unique<SQLiteDatabase>(m_folder / "bench.sqlite");
+        database->open();
+        database->ensureSchema("1.0.0");
+        CatalogStore store(*database);
+        database->transaction([&] {
+            std::map<std::string, SeriesID> seriesIDs;
+            for (const auto& series : document.at("series")) {
+                CatalogIngestSeries ingest{.providerID = series.at("id").get<std::string>(),
+                                           .name = optionalText(series, "name").value_or(""),
+                                           .logoURL = std::nullopt,
+                                           .language = "en"};
+                seriesIDs.emplace(ingest.providerID, store.upsertSeries(ingest, "tcgdex"));
+            }
+            std::map<std::string, std::pair<SetID, std::optional<std::int64_t>>> setIDs;
+            for (const auto& set : document.at("sets")) {
+                CatalogIngestSetData data;
+                data.providerID = set.at("id").get<std::string>();
+                data.seriesProviderID = set.at("serie").at("id").get<std::string>();
+                data.name = optionalText(set, "name").value_or("");
+                data.releaseDate = ISO8601::date(optionalText(set, "releaseDate"));
+                data.officialCardCount = optionalInteger(set.at("cardCount"), "official");
+                const auto setID =
+                    store.upsertSet(CatalogIngestSet(data), seriesIDs.at(data.seriesProviderID), "tcgdex");
+                setIDs.emplace(data.providerID, std::pair{setID, data.officialCardCount});
+            }
+            for (const auto& card : document.at("cards")) {
+                const auto ingest = ingestCard(card);
+                const auto& [setID, official] = setIDs.at(ingest.setProviderID);
+                cardIDs.push_back(store.upsertCard(ingest, setID, "tcgdex", official, false).rawValue());
+            }
+        });
+        store.repairEmptyCardsSearchIndex();
+    }
+
+    ~RealCatalogDatabase()
+    {
+        database.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::unique_ptr<SQLiteDatabase> database;
+    std::vector<std::string> cardIDs;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+RealCatalogDatabase& realCatalog(const nlohmann::json& document)
+{
+    static RealCatalogDatabase instance(document);
+    return instance;
+}
+
+// Words, 3-letter prefixes, multi-word names, apostrophes, hyphens, accents, collector numbers and no-hit text.
+const std::vector<std::string>& queryTable()
+{
+    static const std::vector<std::string> queries{"Pikachu",
+                                                  "Charizard",
+                                                  "Energy",
+                                                  "Professor",
+                                                  "Pik",
+                                                  "Cha",
+                                                  "Ele",
+                                                  "Mew",
+                                                  "Charizard ex",
+                                                  "Mr. Mime",
+                                                  "Professor's Research",
+                                                  "Boss's Orders",
+                                                  "Farfetch'd",
+                                                  "Farfetch’d",
+                                                  "farfetchd",
+                                                  "Ho-Oh",
+                                                  "Chi-Yu ex",
+                                                  "Porygon-Z",
+                                                  "Flabébé",
+                                                  "Pokémon Center",
+                                                  "TG01",
+                                                  "SV49",
+                                                  "075",
+                                                  "Nest Ball",
+                                                  "zzqx",
+                                                  "Xyzzy Plugh"};
+    return queries;
+}
+
+// The same text as a bare FTS5 match: the page of 50 by name with the card row, and the match count.
+std::int64_t rawFullTextPageAndCount(SQLiteDatabase& database, const std::string& text)
+{
+    const auto match = CatalogStore::ftsMatch(text);
+    if (!match) {
+        return 0;
+    }
+    const auto bind = [&](SQLiteStatement& statement) { statement.bind(*match, 1); };
+    const auto page =
+        database.query("SELECT c.id, c.name FROM cards_fts f JOIN cards c ON c.id = f.card_id WHERE cards_fts MATCH ? "
+                       "ORDER BY c.name COLLATE NOCASE, c.id LIMIT 50;",
+                       bind, [](SQLiteStatement& row) { return row.string(0); });
+    const auto count = database.queryOne("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH ?;", bind,
+                                         [](SQLiteStatement& row) { return row.int64(0); });
+    return static_cast<std::int64_t>(page.size()) + count.value_or(0);
+}
+
+std::int64_t browserPageAndCount(SQLiteDatabase& database, const std::string& text)
+{
+    SearchQuery query;
+    query.text = text;
+    query.limit = 50;
+    CatalogStore store(database);
+    return static_cast<std::int64_t>(store.searchCatalogCards(query).size()) + store.searchCatalogCardsCount(query);
+}
+
+std::int64_t namePageAndCount(SQLiteDatabase& database, const std::string& text)
+{
+    const CatalogNameSearchQuery query{.text = text, .limit = 50, .offset = 0, .hints = {}, .setID = std::nullopt};
+    CatalogStore store(database);
+    return static_cast<std::int64_t>(store.searchCardsByName(query).size()) + store.searchCardsByNameCount(query);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Every iteration runs each query of the table through the store and as raw FTS5; the counters give the median
+// milliseconds per query of both, the median of the per-query ratios and their geometric mean.
+void queryTableAgainstRaw(benchmark::State& state, SQLiteDatabase& database,
+                          std::int64_t (*search)(SQLiteDatabase&, const std::string&))
+{
+    using Clock = std::chrono::steady_clock;
+    const auto& queries = queryTable();
+    std::vector<std::vector<double>> storeTimes(queries.size());
+    std::vector<std::vector<double>> rawTimes(queries.size());
+    for (auto _ : state) {
+        for (std::size_t index = 0; index < queries.size(); ++index) {
+            auto start = Clock::now();
+            benchmark::DoNotOptimize(search(database, queries[index]));
+            storeTimes[index].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            start = Clock::now();
+            benchmark::DoNotOptimize(rawFullTextPageAndCount(database, queries[index]));
+            rawTimes[index].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    std::vector<double> storeMedians, rawMedians, ratios;
+    double logRatioSum = 0;
+    for (std::size_t index = 0; index < queries.size(); ++index) {
+        storeMedians.push_back(median(storeTimes[index]));
+        rawMedians.push_back(median(rawTimes[index]));
+        ratios.push_back(storeMedians.back() / std::max(rawMedians.back(), 1e-6));
+        logRatioSum += std::log(ratios.back());
+        if (std::getenv("TESSAVANE_BENCH_QUERIES")) {
+            std::fprintf(stderr, "%-24s store %8.3f ms  raw %8.3f ms\n", queries[index].c_str(), storeMedians.back(),
+                         rawMedians.back());
+        }
+    }
+    state.counters["store_median_ms"] = median(storeMedians);
+    state.counters["raw_median_ms"] = median(rawMedians);
+    state.counters["ratio_of_medians"] = median(storeMedians) / median(rawMedians);
+    state.counters["median_ratio"] = median(ratios);
+    state.counters["geomean_ratio"] = std::exp(logRatioSum / static_cast<double>(queries.size()));
+    state.counters["queries"] = static_cast<double>(queries.size());
+}
+
+void cardDetailCycle(benchmark::State& state, SQLiteDatabase& database, const std::vector<std::string>& ids)
+{
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CatalogStore(database).cardDetail(CardID(ids[next])));
+        next = (next + 7919) % ids.size();
+    }
+}
+
+void generatedBrowserSearchTable(benchmark::State& state)
+{
+    queryTableAgainstRaw(state, *catalog().database, browserPageAndCount);
+}
+BENCHMARK(generatedBrowserSearchTable)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void generatedNameSearchTable(benchmark::State& state)
+{
+    queryTableAgainstRaw(state, *catalog().database, namePageAndCount);
+}
+BENCHMARK(generatedNameSearchTable)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Registered only when the real catalog can be read, so the program runs without it.
+const bool realCatalogRegistered = [] {
+    static const auto document = readFullCatalog();
+    if (!document) {
+        return false;
+    }
+    benchmark::RegisterBenchmark("realBrowserSearchTable",
+                                 [](benchmark::State& state) {
+                                     queryTableAgainstRaw(state, *realCatalog(*document).database, browserPageAndCount);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
+    benchmark::RegisterBenchmark("realNameSearchTable",
+                                 [](benchmark::State& state) {
+                                     queryTableAgainstRaw(state, *realCatalog(*document).database, namePageAndCount);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
+    benchmark::RegisterBenchmark("realCardDetail", [](benchmark::State& state) {
+        auto& real = realCatalog(*document);
+        cardDetailCycle(state, *real.database, real.cardIDs);
+    })->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 } // namespace

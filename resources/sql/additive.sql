@@ -52,3 +52,27 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_value_asc
     ON collection_items (estimated_value IS NULL, estimated_value, id);
 CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc
     ON collection_items (estimated_value IS NULL, estimated_value DESC, id);
+
+-- Card detail and relationship writes read the child rows of one card (or attack).
+CREATE INDEX IF NOT EXISTS idx_card_attacks_card ON card_attacks (card_id);
+CREATE INDEX IF NOT EXISTS idx_card_abilities_card ON card_abilities (card_id);
+CREATE INDEX IF NOT EXISTS idx_card_weaknesses_card ON card_weaknesses (card_id);
+CREATE INDEX IF NOT EXISTS idx_card_resistances_card ON card_resistances (card_id);
+CREATE INDEX IF NOT EXISTS idx_card_subtypes_card ON card_subtypes (card_id);
+CREATE INDEX IF NOT EXISTS idx_card_attack_costs_attack ON card_attack_costs (attack_id);
+
+CREATE TABLE IF NOT EXISTS card_name_folds (
+    id INTEGER PRIMARY KEY,
+    card_id TEXT NOT NULL UNIQUE,
+    name_fold TEXT NOT NULL,
+    printed_name_fold TEXT NOT NULL
+);
+
+CREATE VIRTUAL TABLE IF NOT EXISTS card_names_fts USING fts5(
+    name_fold,
+    printed_name_fold,
+    name,
+    printed_name,
+    collector_number,
+    tokenize = 'trigram'
+);

@@ -111,7 +111,7 @@ const std::set<std::string> baselineTables{"schema_migrations",
                                            "competitive_decklist_cards",
                                            "competitive_archetypes"};
 const std::set<std::string> additiveTables{"owned_variant_hydration", "enriched_card_variants",
-                                           "deferred_market_observations"};
+                                           "deferred_market_observations", "card_name_folds"};
 
 class RecordingEvolutionBuilder final : public EvolutionRelationshipBuilder {
 public:
@@ -132,7 +132,7 @@ protected:
     {
         const auto names = database.query(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE "
-            "'cards_fts%' AND name NOT LIKE 'collection_fts%';",
+            "'cards_fts%' AND name NOT LIKE 'collection_fts%' AND name NOT LIKE 'card_names_fts%';",
             {}, [](SQLiteStatement& row) { return row.string(0); });
         return {names.begin(), names.end()};
     }
@@ -184,7 +184,7 @@ TEST_F(SchemaInstallerTest, NewFileReceivesBaselineWithBookkeepingAndAdditiveTab
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('cards_fts', "
                     "'collection_fts') AND sql LIKE 'CREATE VIRTUAL TABLE%fts5%';"),
               2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 108 + 9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 108 + 2 + 7 + 6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                     "('idx_enriched_card_variants_card', 'idx_deferred_market_observations_variant', "
                     "'idx_pokemon_evolves_from', 'idx_pokemon_evolution_family', "
@@ -349,7 +349,7 @@ TEST_F(ProductionCatalogTest, AcceptedFileKeepsItsVersionAndMigrationsAndGainsNe
     std::set<std::string> expected = baselineTables;
     expected.insert(additiveTables.begin(), additiveTables.end());
     EXPECT_EQ(plainTables(), expected);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 117);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 123);
 }
 
 TEST_F(ProductionCatalogTest, RecognitionNeedsVersionTableAndMarker)

@@ -1,6 +1,10 @@
 #include "data/stores/catalog/catalog_search_sql.h"
 
+#include "data/stores/catalog/catalog_row_maps.h"
+#include "domain/models/catalog/catalog_card.h"
+
 #include <algorithm>
+#include <unordered_map>
 
 namespace tessavane {
 
@@ -63,5 +67,40 @@ std::string asciiLowercased(std::string_view text)
 }
 
 } // namespace CatalogSearchText
+
+namespace CatalogSearchPage {
+
+std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids)
+{
+    if (ids.empty()) {
+        return {};
+    }
+    std::string list;
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        list += index == 0 ? "?" : ", ?";
+    }
+    auto rows = database.query(
+        SQL::cardSummarySelect() + " WHERE c.id IN (" + list + ");",
+        [&](SQLiteStatement& statement) {
+            for (std::size_t index = 0; index < ids.size(); ++index) {
+                statement.bind(ids[index], static_cast<int>(index + 1));
+            }
+        },
+        mapCardSummary);
+    std::unordered_map<std::string, std::size_t> positions;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        positions.emplace(rows[index].id.rawValue(), index);
+    }
+    std::vector<CatalogCardSummary> page;
+    page.reserve(rows.size());
+    for (const auto& id : ids) {
+        if (const auto found = positions.find(id); found != positions.end()) {
+            page.push_back(std::move(rows[found->second]));
+        }
+    }
+    return page;
+}
+
+} // namespace CatalogSearchPage
 
 } // namespace tessavane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/sqlite_database.h"
 #include "data/database/sqlite_statement.h"
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace tessavane {
+
+struct CatalogCardSummary;
 
 // SQL text of a catalog search built piece by piece, with one bind action per placeholder group in placeholder
 // order, so the positions always follow the final text.
@@ -45,5 +48,12 @@ std::string escapedForLike(std::string_view text);
 std::string asciiLowercased(std::string_view text);
 
 } // namespace CatalogSearchText
+
+namespace CatalogSearchPage {
+
+// The card-summary rows of a page of card ids, in the page's order; ids without a row are left out.
+std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids);
+
+} // namespace CatalogSearchPage
 
 } // namespace tessavane

@@ -5,6 +5,7 @@
 #include "foundation/ids/uuid.h"
 
 #include <chrono>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -219,7 +220,7 @@ std::optional<CatalogCardDetail> CatalogStore::cardDetail(const CardID& id)
         reader.list("SELECT id, card_id, name, text, damage, converted_energy_cost, display_order FROM card_attacks "
                     "WHERE card_id = ? ORDER BY display_order;",
                     [&](SQLiteStatement& row) {
-                        CardAttack attack{.id = AttackID(row.string(0)),
+                        return CardAttack{.id = AttackID(row.string(0)),
                                           .cardID = id,
                                           .name = row.string(2),
                                           .text = row.text(3),
@@ -227,17 +228,24 @@ std::optional<CatalogCardDetail> CatalogStore::cardDetail(const CardID& id)
                                           .convertedEnergyCost = row.optionalInt64(5),
                                           .displayOrder = row.int64(6),
                                           .costs = {}};
-                        attack.costs = reader.tolerantList(
-                            "SELECT energy_name, tcg_type_id, quantity, display_order FROM card_attack_costs "
-                            "WHERE attack_id = ? ORDER BY display_order;",
-                            attack.id.rawValue(), [](SQLiteStatement& cost) {
-                                return AttackEnergyCost{.energyName = cost.string(0),
-                                                        .tcgTypeID = optionalID<TCGTypeID>(cost, 1),
-                                                        .quantity = cost.optionalInt64(2).value_or(1),
-                                                        .displayOrder = cost.int64(3)};
-                            });
-                        return attack;
                     });
+    // The costs of every attack of the card in one read.
+    auto costs = reader.tolerantList(
+        "SELECT k.attack_id, k.energy_name, k.tcg_type_id, k.quantity, k.display_order FROM card_attack_costs k "
+        "JOIN card_attacks a ON a.id = k.attack_id WHERE a.card_id = ? ORDER BY k.display_order, k.rowid;",
+        id.rawValue(), [](SQLiteStatement& cost) {
+            return std::pair{cost.string(0), AttackEnergyCost{.energyName = cost.string(1),
+                                                              .tcgTypeID = optionalID<TCGTypeID>(cost, 2),
+                                                              .quantity = cost.optionalInt64(3).value_or(1),
+                                                              .displayOrder = cost.int64(4)}};
+        });
+    for (auto& attack : detail.attacks) {
+        for (auto& [attackID, cost] : costs) {
+            if (attackID == attack.id.rawValue()) {
+                attack.costs.push_back(std::move(cost));
+            }
+        }
+    }
     detail.abilities =
         reader.list("SELECT id, card_id, name, type, text, display_order FROM card_abilities WHERE card_id = ? "
                     "ORDER BY display_order;",
@@ -260,24 +268,32 @@ std::optional<CatalogCardDetail> CatalogStore::cardDetail(const CardID& id)
         reader.list("SELECT id, card_id, provider, provider_variant_key, display_name, is_default FROM card_variants "
                     "WHERE card_id = ?;",
                     [&](SQLiteStatement& row) {
-                        CardVariant variant{.id = CardVariantID(row.string(0)),
-                                            .cardID = id,
-                                            .provider = row.text(2),
-                                            .providerVariantKey = row.text(3),
-                                            .displayName = row.string(4),
-                                            .isDefault = row.optionalInt64(5).value_or(0) != 0,
-                                            .attributes = {}};
-                        variant.attributes = reader.tolerantList(
-                            "SELECT v.id, v.code, v.name, v.sort_order FROM variants v "
-                            "JOIN card_variant_attributes a ON v.id = a.variant_id WHERE a.card_variant_id = ?;",
-                            variant.id.rawValue(), [](SQLiteStatement& attribute) {
-                                return VariantAttribute{.id = VariantAttributeID(attribute.string(0)),
-                                                        .code = attribute.string(1),
-                                                        .name = attribute.string(2),
-                                                        .sortOrder = attribute.int64(3)};
-                            });
-                        return variant;
+                        return CardVariant{.id = CardVariantID(row.string(0)),
+                                           .cardID = id,
+                                           .provider = row.text(2),
+                                           .providerVariantKey = row.text(3),
+                                           .displayName = row.string(4),
+                                           .isDefault = row.optionalInt64(5).value_or(0) != 0,
+                                           .attributes = {}};
                     });
+    // The attributes of every variant of the card in one read.
+    auto attributes = reader.tolerantList(
+        "SELECT a.card_variant_id, v.id, v.code, v.name, v.sort_order FROM card_variants cv "
+        "JOIN card_variant_attributes a ON a.card_variant_id = cv.id JOIN variants v ON v.id = a.variant_id "
+        "WHERE cv.card_id = ?;",
+        id.rawValue(), [](SQLiteStatement& attribute) {
+            return std::pair{attribute.string(0), VariantAttribute{.id = VariantAttributeID(attribute.string(1)),
+                                                                   .code = attribute.string(2),
+                                                                   .name = attribute.string(3),
+                                                                   .sortOrder = attribute.int64(4)}};
+        });
+    for (auto& variant : detail.variants) {
+        for (auto& [variantID, attribute] : attributes) {
+            if (variantID == variant.id.rawValue()) {
+                variant.attributes.push_back(std::move(attribute));
+            }
+        }
+    }
     detail.images = reader.list("SELECT id, card_id, set_id, kind, provider, remote_url, local_relative_path, "
                                 "checksum_sha256, width, height, mime_type, perceptual_hash, created_at, updated_at "
                                 "FROM card_images WHERE card_id = ?;",

@@ -1,6 +1,8 @@
+#include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "domain/models/catalog/catalog_name_search.h"
 #include "domain/models/catalog/search_query.h"
 #include "domain/models/catalog/tcg_type_normalization.h"
 #include "foundation/text/character_count.h"
@@ -142,22 +144,57 @@ void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, bool i
     }
 }
 
-// The text condition group shared by the catalog list and its count.
-void appendCatalogTextConditions(const SearchQuery& query, const std::string& trimmedText, CatalogSearchSQL& sql)
+// The matching cards as the CTE "hits": substring candidates from the name index (or every card when the text is
+// too short for it) checked against the LIKE conditions, united with the full-text matches. A typed name without
+// its punctuation or accents also matches the stored folded names, as in the name search.
+void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
 {
     const auto pattern = "%" + CatalogSearchText::escapedForLike(CatalogSearchText::asciiLowercased(trimmedText)) + "%";
-    sql.append(" WHERE (LOWER(c.name) LIKE ? ESCAPE '#'"
-               " OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#'"
+    const auto normalized = CatalogNameSearchEngine::normalizeQuery(trimmedText);
+    auto key = CardNameFolds::nameKey(normalized);
+    if (Text::characterCount(normalized) < 2) {
+        key.clear();
+    }
+    const bool indexed = CardNameFolds::indexServes(trimmedText) && (key.empty() || CardNameFolds::indexServes(key));
+    sql.append("WITH hits(card_id) AS (");
+    if (indexed) {
+        sql.append("SELECT f.card_id FROM card_names_fts g JOIN card_name_folds f ON f.id = g.rowid "
+                   "JOIN cards c ON c.id = f.card_id WHERE card_names_fts MATCH ? AND (");
+        auto expression = "{name printed_name collector_number} : " + CardNameFolds::indexPhrase(trimmedText);
+        if (!key.empty()) {
+            expression += " OR {name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(key);
+        }
+        sql.bindText(std::move(expression));
+    } else {
+        sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (");
+    }
+    sql.append("LOWER(c.name) LIKE ? ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#'"
                " OR LOWER(COALESCE(c.collector_number, '')) LIKE ? ESCAPE '#'");
     sql.bindText(pattern);
     sql.bindText(pattern);
     sql.bindText(pattern);
-    if (const auto match = CatalogStore::ftsMatch(trimmedText)) {
-        sql.append(" OR ");
-        sql.append(ftsSubquery);
-        sql.bindText(*match);
+    if (!key.empty()) {
+        const auto keyContains = "%" + CatalogSearchText::escapedForLike(key) + "%";
+        sql.append(" OR f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#'");
+        sql.bindText(keyContains);
+        sql.bindText(keyContains);
     }
     sql.append(")");
+    if (const auto match = CatalogStore::ftsMatch(trimmedText)) {
+        sql.append(" UNION SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?");
+        sql.bindText(*match);
+    }
+    sql.append(") ");
+}
+
+// The hits with the joins the card-summary select makes, so a card counts when it would be listed.
+void appendCatalogMatches(const SearchQuery& query, const std::string& trimmedText, CatalogSearchSQL& sql,
+                          std::string_view select)
+{
+    appendCatalogHits(trimmedText, sql);
+    sql.append(select);
+    sql.append(" FROM hits h JOIN cards c ON c.id = h.card_id JOIN sets st ON st.id = c.set_id "
+               "JOIN series s ON s.id = st.series_id LEFT JOIN set_overrides ov ON ov.set_id = st.id WHERE 1");
     appendSearchFilters(query, sql, true, false);
 }
 
@@ -185,12 +222,16 @@ std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQue
     if (trimmedText.empty()) {
         return {};
     }
-    CatalogSearchSQL sql(SQL::cardSummarySelect());
-    appendCatalogTextConditions(query, trimmedText, sql);
+    auto access = m_db.exclusiveAccess();
+    CardNameFolds::ensureComplete(m_db);
+    CatalogSearchSQL sql;
+    appendCatalogMatches(query, trimmedText, sql, "SELECT c.id");
     sql.append(" ORDER BY c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
-    return m_db.query(
-        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, mapCardSummary);
+    const auto ids = m_db.query(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
+        [](SQLiteStatement& row) { return row.string(0); });
+    return CatalogSearchPage::summaries(m_db, ids);
 }
 
 std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
@@ -199,9 +240,10 @@ std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
     if (trimmedText.empty()) {
         return 0;
     }
-    CatalogSearchSQL sql("SELECT COUNT(*) FROM cards c JOIN sets st ON st.id = c.set_id "
-                         "JOIN series s ON s.id = st.series_id LEFT JOIN set_overrides ov ON ov.set_id = st.id");
-    appendCatalogTextConditions(query, trimmedText, sql);
+    auto access = m_db.exclusiveAccess();
+    CardNameFolds::ensureComplete(m_db);
+    CatalogSearchSQL sql;
+    appendCatalogMatches(query, trimmedText, sql, "SELECT COUNT(*)");
     const auto count = m_db.queryOne(
         sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
         [](SQLiteStatement& row) { return row.int64(0); });

@@ -1,3 +1,4 @@
+#include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -320,6 +321,7 @@ CardID CatalogStore::upsertCard(const CatalogIngestCard& card, const SetID& setI
     writeLookupRows(m_db, card, keys, provider);
     const auto setTotal = officialCardCount ? officialCardCount : storedOfficialCardCount(m_db, setID);
     writeCardRow(m_db, card, cardID.rawValue(), setID, provider, setTotal, keys, now);
+    CardNameFolds::write(m_db, cardID);
     if (card.isFullyHydrated) {
         replaceCardRelationships(cardID, card, provider);
     } else if (!card.types.empty()) {
@@ -370,6 +372,7 @@ WHERE id = ?;)SQL",
                  statement.bind(ISO8601::nowString(), 4);
                  statement.bind(cardID.rawValue(), 5);
              });
+    CardNameFolds::write(m_db, cardID);
     reindexCard(cardID);
 }
 

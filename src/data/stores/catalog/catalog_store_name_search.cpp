@@ -1,3 +1,4 @@
+#include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -13,54 +14,6 @@
 namespace tessavane {
 namespace {
 
-// The folding the name key gets on the text side, done in SQL on a stored column.
-std::string foldedColumn(std::string_view column)
-{
-    std::string expression(column);
-    const std::pair<std::string_view, std::string_view> replacements[] = {
-        {"char(39)", "''"}, {"'’'", "''"},  {"'.'", "''"},  {"'-'", "''"},  {"' '", "''"}, {"'♀'", "'f'"},
-        {"'♂'", "'m'"},     {"'é'", "'e'"}, {"'è'", "'e'"}, {"'ê'", "'e'"}, {"'&'", "''"},
-    };
-    for (const auto& [from, to] : replacements) {
-        expression = "REPLACE(" + expression + ", " + std::string(from) + ", " + std::string(to) + ")";
-    }
-    return "LOWER(" + expression + ")";
-}
-
-const std::string& foldedName()
-{
-    static const std::string expression = foldedColumn("c.name");
-    return expression;
-}
-
-const std::string& foldedPrintedName()
-{
-    static const std::string expression = foldedColumn("COALESCE(c.printed_name, '')");
-    return expression;
-}
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to)
-{
-    for (auto position = text.find(from); position != std::string::npos; position = text.find(from, position)) {
-        text.replace(position, from.size(), to);
-        position += to.size();
-    }
-}
-
-std::string nameKey(std::string_view normalizedText)
-{
-    auto folded = Text::trimmed(Text::fold(normalizedText));
-    replaceAll(folded, "♀", "f");
-    replaceAll(folded, "♂", "m");
-    std::string key;
-    for (const char character : folded) {
-        if ((character >= 'a' && character <= 'z') || (character >= '0' && character <= '9')) {
-            key.push_back(character);
-        }
-    }
-    return key;
-}
-
 struct NameSearchTerms {
     std::string normalizedText;
     std::string key;
@@ -70,7 +23,7 @@ struct NameSearchTerms {
 std::optional<NameSearchTerms> nameSearchTerms(const CatalogNameSearchQuery& query)
 {
     auto normalized = CatalogNameSearchEngine::normalizeQuery(query.text);
-    auto key = nameKey(normalized);
+    auto key = CardNameFolds::nameKey(normalized);
     if (key.empty() || Text::characterCount(normalized) < 2) {
         return std::nullopt;
     }
@@ -78,23 +31,34 @@ std::optional<NameSearchTerms> nameSearchTerms(const CatalogNameSearchQuery& que
     return NameSearchTerms{std::move(normalized), std::move(key), std::move(match)};
 }
 
-void appendNameConditions(const NameSearchTerms& terms, CatalogSearchSQL& sql)
+// The matching cards as the CTE "hits": substring candidates from the name index (or every card when the text or
+// key is too short for it) checked against the folded-key and lower-cased text conditions, united with the
+// full-text matches.
+void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
 {
     const auto keyContains = "%" + CatalogSearchText::escapedForLike(terms.key) + "%";
-    const auto textContains =
-        "%" + CatalogSearchText::escapedForLike(CatalogSearchText::asciiLowercased(terms.normalizedText)) + "%";
-    sql.append(" WHERE (" + foldedName() + " LIKE ? ESCAPE '#' OR " + foldedPrintedName() +
-               " LIKE ? ESCAPE '#' OR LOWER(c.name) LIKE ? ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? "
-               "ESCAPE '#'");
+    const auto loweredText = CatalogSearchText::asciiLowercased(terms.normalizedText);
+    const auto textContains = "%" + CatalogSearchText::escapedForLike(loweredText) + "%";
+    sql.append("WITH hits(card_id) AS (");
+    if (CardNameFolds::indexServes(terms.key) && CardNameFolds::indexServes(loweredText)) {
+        sql.append("SELECT f.card_id FROM card_names_fts g JOIN card_name_folds f ON f.id = g.rowid "
+                   "JOIN cards c ON c.id = f.card_id WHERE card_names_fts MATCH ? AND (");
+        sql.bindText("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(terms.key) +
+                     " OR {name printed_name} : " + CardNameFolds::indexPhrase(loweredText));
+    } else {
+        sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (");
+    }
+    sql.append("f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' OR LOWER(c.name) LIKE ? "
+               "ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#')");
     sql.bindText(keyContains);
     sql.bindText(keyContains);
     sql.bindText(textContains);
     sql.bindText(textContains);
     if (terms.match) {
-        sql.append(" OR c.id IN (SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?)");
+        sql.append(" UNION SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?");
         sql.bindText(*terms.match);
     }
-    sql.append(")");
+    sql.append(") ");
 }
 
 std::optional<std::pair<std::string, std::string>> stageSpellings(const std::optional<std::string>& hint)
@@ -223,14 +187,19 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
     if (!terms) {
         return {};
     }
-    CatalogSearchSQL sql(SQL::cardSummarySelect());
-    appendNameConditions(*terms, sql);
+    auto access = m_db.exclusiveAccess();
+    CardNameFolds::ensureComplete(m_db);
+    CatalogSearchSQL sql;
+    appendNameHits(*terms, sql);
+    // The joins of the card-summary select decide which cards a page can list.
+    sql.append("SELECT c.id FROM hits h JOIN cards c ON c.id = h.card_id JOIN sets st ON st.id = c.set_id "
+               "JOIN series s ON s.id = st.series_id LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE 1");
     if (query.setID) {
         sql.append(" AND c.set_id = ?");
         sql.bindText(query.setID->rawValue());
     }
-    sql.append(" ORDER BY CASE WHEN " + foldedName() + " = ? OR " + foldedPrintedName() + " = ? THEN 0 WHEN " +
-               foldedName() + " LIKE ? ESCAPE '#' OR " + foldedPrintedName() + " LIKE ? ESCAPE '#' THEN 1 ELSE 2 END");
+    sql.append(" ORDER BY CASE WHEN f.name_fold = ? OR f.printed_name_fold = ? THEN 0 WHEN f.name_fold LIKE ? "
+               "ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' THEN 1 ELSE 2 END");
     const auto keyPrefix = CatalogSearchText::escapedForLike(terms->key) + "%";
     sql.bindText(terms->key);
     sql.bindText(terms->key);
@@ -240,10 +209,10 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
     sql.append(", c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
 
-    auto access = m_db.exclusiveAccess();
-    auto page = m_db.query(
-        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, mapCardSummary);
-    return attachNameSearchMetadata(m_db, std::move(page));
+    const auto ids = m_db.query(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
+        [](SQLiteStatement& row) { return row.string(0); });
+    return attachNameSearchMetadata(m_db, CatalogSearchPage::summaries(m_db, ids));
 }
 
 std::int64_t CatalogStore::searchCardsByNameCount(const CatalogNameSearchQuery& query)
@@ -252,8 +221,16 @@ std::int64_t CatalogStore::searchCardsByNameCount(const CatalogNameSearchQuery& 
     if (!terms) {
         return 0;
     }
-    CatalogSearchSQL sql("SELECT COUNT(*) FROM cards c");
-    appendNameConditions(*terms, sql);
+    auto access = m_db.exclusiveAccess();
+    CardNameFolds::ensureComplete(m_db);
+    CatalogSearchSQL sql;
+    appendNameHits(*terms, sql);
+    sql.append("SELECT COUNT(*) FROM hits h JOIN cards c ON c.id = h.card_id WHERE 1");
+    // The page's set restriction, so the total and the pages agree.
+    if (query.setID) {
+        sql.append(" AND c.set_id = ?");
+        sql.bindText(query.setID->rawValue());
+    }
     const auto count = m_db.queryOne(
         sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
         [](SQLiteStatement& row) { return row.int64(0); });

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view userProvider = "user";
 
+// The card count goes set by set through the cards' set index instead of joining every card to its set.
 const std::string& seriesSelect()
 {
     static const std::string select =
@@ -16,9 +17,8 @@ const std::string& seriesSelect()
         "s.release_era, s.start_date, s.end_date, s.language, s.region, s.last_synchronized_at, "
         "(SELECT COUNT(*) FROM sets st LEFT JOIN set_overrides ov ON ov.set_id = st.id "
         "WHERE COALESCE(ov.series_id, st.series_id) = s.id), "
-        "(SELECT COUNT(*) FROM cards c JOIN sets st ON st.id = c.set_id LEFT JOIN set_overrides ov ON ov.set_id = "
-        "st.id "
-        "WHERE COALESCE(ov.series_id, st.series_id) = s.id) "
+        "COALESCE((SELECT SUM((SELECT COUNT(*) FROM cards c WHERE c.set_id = st.id)) FROM sets st "
+        "LEFT JOIN set_overrides ov ON ov.set_id = st.id WHERE COALESCE(ov.series_id, st.series_id) = s.id), 0) "
         "FROM series s";
     return select;
 }

@@ -27,7 +27,8 @@ std::vector<std::string> userOwnedCatalogDeletes()
     }
     statements.emplace_back("DELETE FROM card_images WHERE kind IN "
                             "('scanOriginal', 'scanNormalized', 'scanRecognition', 'collectionPhoto');");
-    for (const char* table : {"cards_fts", "price_snapshots", "marketplace_products", "pricing_variant_status"}) {
+    for (const char* table :
+         {"cards_fts", "card_name_folds", "price_snapshots", "marketplace_products", "pricing_variant_status"}) {
         statements.push_back(std::string("DELETE FROM ") + table + ofUserCards);
     }
     statements.emplace_back("DELETE FROM cards WHERE primary_provider = 'user';");
@@ -56,7 +57,8 @@ void CatalogSnapshotStore::vacuumInto(const std::filesystem::path& target)
     removeFileThrowing(target);
     removeFileThrowing(target.string() + "-wal");
     removeFileThrowing(target.string() + "-shm");
-    m_db.run("VACUUM INTO ?;", [&](SQLiteStatement& statement) { statement.bind(std::string_view(target.string()), 1); });
+    m_db.run("VACUUM INTO ?;",
+             [&](SQLiteStatement& statement) { statement.bind(std::string_view(target.string()), 1); });
 }
 
 void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()

@@ -37,6 +37,8 @@ const NameSet& publicCatalogTables()
         "card_images",
         "image_features",
         "cards_fts",
+        "card_name_folds",
+        "card_names_fts",
         "card_gameplay_identities",
         "marketplaces",
         "marketplace_products",

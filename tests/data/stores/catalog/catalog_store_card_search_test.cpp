@@ -1,3 +1,4 @@
+#include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/catalog/catalog_card.h"
@@ -113,6 +114,7 @@ TEST_F(CardSearchTest, LikeWildcardsInTheTextMatchOnlyThemselves)
     EXPECT_TRUE(CatalogStore(database).searchCatalogCards(searchFor("_")).empty());
     EXPECT_TRUE(CatalogStore(database).searchCatalogCards(searchFor("#")).empty());
     database.execute("UPDATE cards SET name = 'Pika_100%#1' WHERE id = 'card.tcgdex.sv01-62';");
+    CardNameFolds::write(database, CardID(keys::pikachuScarletViolet));
     for (const auto* text : {"_", "%", "#", "a_1", "100%#"}) {
         EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor(text))),
                   (std::vector<std::string>{keys::pikachuScarletViolet}))
@@ -255,6 +257,28 @@ TEST_F(CardSearchTest, DeckSearchWithoutUsableTermFallsBackToTheCatalogList)
     query.supertype = "Energy";
     EXPECT_EQ(CatalogStore(database).searchCards(query), CatalogStore(database).searchCatalogCards(query));
     EXPECT_TRUE(CatalogStore(database).searchCards(searchFor("  ")).empty());
+}
+
+TEST_F(CardSearchTest, CatalogListFindsNamesTypedWithoutPunctuation)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"farfetchd", {keys::farfetchdBase, keys::farfetchdCurly}},
+        {"hooh", {keys::hoOh}},
+        {"mrmime", {keys::mrMime}},
+        // Substrings inside a word, through the index or without it.
+        {"zard", {keys::charizard, keys::charizardEx}},
+        {"ik", {keys::pikachuBase, keys::pikachuScarletViolet, keys::userPikachu}},
+    };
+    for (const auto& [text, expected] : cases) {
+        auto ids = idsOf(CatalogStore(database).searchCatalogCards(searchFor(text)));
+        std::sort(ids.begin(), ids.end());
+        auto sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(ids, sorted) << text;
+        EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor(text)),
+                  static_cast<std::int64_t>(expected.size()))
+            << text;
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
+#include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/catalog_name_search.h"
+#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,8 @@ TEST_F(CardNameSearchTest, GenderSignsAndLowerAccentsFold)
 {
     database.execute("UPDATE cards SET name = 'Nidoran♀' WHERE id = 'card.tcgdex.base1-27';"
                      "UPDATE cards SET name = 'Flabébé' WHERE id = 'card.tcgdex.base2-6';");
+    CardNameFolds::write(database, CardID(keys::farfetchdBase));
+    CardNameFolds::write(database, CardID(keys::mrMime));
     EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("nidoranf"))).front(), keys::farfetchdBase);
     EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Nidoran♀"))).front(), keys::farfetchdBase);
     EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("flabebe"))).front(), keys::mrMime);
@@ -146,10 +150,62 @@ TEST_F(CardNameSearchTest, SetRestrictsTheList)
 TEST_F(CardNameSearchTest, WildcardsInTheNameAreLiteral)
 {
     database.execute("UPDATE cards SET name = 'Poke_Ball%' WHERE id = 'card.tcgdex.sv01-189';");
+    CardNameFolds::write(database, CardID(keys::professorsResearch));
     EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("e_b"))),
               (std::vector<std::string>{keys::professorsResearch}));
     EXPECT_TRUE(CatalogStore(database).searchCardsByName(nameQuery("%%")).empty());
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("ball%")), 1);
+}
+
+TEST_F(CardNameSearchTest, CountAppliesTheSetOfThePage)
+{
+    auto query = nameQuery("Pikachu", {}, 50);
+    EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(query), 3);
+    query.setID = SetID(keys::scarletVioletSet);
+    EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(query), 1);
+    query.setID = SetID(keys::jungleSet);
+    EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(query), 0);
+    EXPECT_TRUE(CatalogStore(database).searchCardsByName(query).empty());
+}
+
+TEST_F(CardNameSearchTest, SubstringsAnywhereInTheNameMatchWhateverTheirLength)
+{
+    // Short texts and keys are matched without the substring index, longer ones through it: same rules.
+    const std::pair<std::string, std::int64_t> cases[] = {
+        {"ka", 3}, {"kac", 3}, {"ikachu", 3}, {"ARIZ", 2}, {"etch’", 2}, {"zard ex", 1}, {"qqq", 0},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery(text)), expected) << text;
+        EXPECT_EQ(static_cast<std::int64_t>(CatalogStore(database).searchCardsByName(nameQuery(text, {}, 50)).size()),
+                  expected)
+            << text;
+    }
+}
+
+TEST_F(CardNameSearchTest, StoredCardIsFoundByItsCurrentName)
+{
+    CatalogIngestCardData data;
+    data.providerID = "sv01-200";
+    data.name = "Flabébé";
+    data.localID = "200";
+    CatalogStore store(database);
+    const auto cardID = store.upsertCardAtomically(CatalogIngestCard(data), SetID(keys::scarletVioletSet), "tcgdex");
+    EXPECT_EQ(idsOf(store.searchCardsByName(nameQuery("flabebe"))), (std::vector<std::string>{cardID.rawValue()}));
+
+    data.name = "Nidoran♂";
+    store.upsertCardAtomically(CatalogIngestCard(data), SetID(keys::scarletVioletSet), "tcgdex");
+    EXPECT_TRUE(store.searchCardsByName(nameQuery("flabebe")).empty());
+    EXPECT_EQ(idsOf(store.searchCardsByName(nameQuery("nidoranm"))), (std::vector<std::string>{cardID.rawValue()}));
+}
+
+TEST_F(CardNameSearchTest, CardsInsertedBySQLAreFoldedBeforeTheNextSearch)
+{
+    EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("Ho-Oh")), 1);
+    database.execute("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) "
+                     "VALUES ('card.tcgdex.sv03-31', 'tcgdex', 'sv03-31', 'set.tcgdex.sv03', 'Ho-Oh ex', "
+                     "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("hooh"))),
+              (std::vector<std::string>{keys::hoOh, "card.tcgdex.sv03-31"}));
 }
 
 } // namespace

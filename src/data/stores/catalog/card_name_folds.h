@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "foundation/ids/typed_id.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessavane::CardNameFolds {
+
+// The typed side of the folded name: diacritics folded, lower case, gender signs as f and m, then only a-z and 0-9.
+std::string nameKey(std::string_view normalizedText);
+
+// The stored side: a column folded in SQL (quotes, dots, hyphens, blanks and "&" removed, gender signs and
+// lower-case accented e folded, then LOWER).
+std::string foldedColumn(std::string_view column);
+
+// Stores the card's folded names and its substring-index row from its stored row; run on every card write.
+void write(SQLiteDatabase& database, const CardID& cardID);
+
+// When the fold rows and the cards disagree in number (cards stored by an older build, a received catalog, rows
+// inserted by SQL), drops the rows of removed cards and folds the cards that have none.
+void ensureComplete(SQLiteDatabase& database);
+
+// The substring index answers only texts of three characters or more.
+bool indexServes(std::string_view text);
+
+// A quoted phrase for the substring index, which matches it anywhere in a column, case-insensitively.
+std::string indexPhrase(std::string_view text);
+
+} // namespace tessavane::CardNameFolds
