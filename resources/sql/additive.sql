@@ -38,3 +38,6 @@ CREATE TABLE IF NOT EXISTS deferred_market_observations (
 );
 
 CREATE INDEX IF NOT EXISTS idx_deferred_market_observations_variant ON deferred_market_observations (variant_id);
+
+-- Queueing a change looks up the entity's own outbox rows (in flight, then the newest pending or failed one).
+CREATE INDEX IF NOT EXISTS idx_sync_outbox_entity ON sync_outbox (entity_type, entity_id, status, created_at);
