@@ -76,3 +76,6 @@ CREATE VIRTUAL TABLE IF NOT EXISTS card_names_fts USING fts5(
     collector_number,
     tokenize = 'trigram'
 );
+
+-- Queueing a change looks up the entity's own outbox rows (in flight, then the newest pending or failed one).
+CREATE INDEX IF NOT EXISTS idx_sync_outbox_entity ON sync_outbox (entity_type, entity_id, status, created_at);

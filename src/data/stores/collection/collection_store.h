@@ -53,8 +53,12 @@ public:
     CollectionQuery resolvingUsablePrices(const CollectionQuery& query, const UsablePriceSource& prices);
 
     // ---- Collection full-text row (collection_store_search_index.cpp) ----
-    // Rewrites the item's collection_fts row; an item whose card, set or series is missing is left without one.
+    // Rewrites the item's collection_fts row; an item whose card, set or series is missing is left without one. The
+    // row's rowid is the item's collection_items rowid, so it is replaced without reading the whole table; a row
+    // stored under another rowid (older builds, snapshots) is found once by its item id and then follows the rule.
     void reindexCollectionItem(const CollectionItemID& id);
+    // Removes the item's collection_fts row; call it while the item's row still exists.
+    void removeCollectionSearchRow(const CollectionItemID& id);
 
     // ---- Collection writes (collection_store_writes.cpp) ----
     // Binds the 33 collection_items columns of the insert to placeholders 1-33.
@@ -63,11 +67,12 @@ public:
     std::optional<CollectionItemID> collectionItemID(const UUID& captureID);
     void recordScannerCapture(const UUID& captureID, const CollectionItemID& itemID);
     // One write transaction (joining an open one) with the valuation, full-text, activity and sync rows. False, with
-    // nothing written, when the item's capture was already committed. Quantity below 1 throws AppError.database.
+    // nothing written, when the item's capture was already committed. A quantity outside 1-9999 or a negative or too
+    // large purchase or asking price throws AppError.database.
     bool insertCollectionItem(const CollectionItem& item, CollectionActivitySource source, bool enqueueSync,
                               bool recordsActivity);
     // Adds `by` (may be negative) to an existing item's quantity; false when the capture was already committed.
-    // An unknown item throws AppError.notFound("collection item"); a result below 1 throws AppError.database.
+    // An unknown item throws AppError.notFound("collection item"); a result outside 1-9999 throws AppError.database.
     bool incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source,
                                      bool enqueueSync, const std::optional<UUID>& sourceCaptureID = std::nullopt);
     // Sets or clears a card's favourite flag and mirrors it onto its copies, in a write transaction (joining an
@@ -82,8 +87,9 @@ public:
 
     // ---- Collection updates (collection_store_updates.cpp) ----
     // Writes every editable field over the stored row with its favourite, valuation, full-text, activity and sync
-    // rows in one write transaction (joining an open one). Throws AppError.database for a quantity below 1 or
-    // incomplete grading, and AppError.notFound("collection item") for an unknown id, with nothing written.
+    // rows in one write transaction (joining an open one). Throws AppError.database for a quantity outside 1-9999,
+    // a negative or too large price or incomplete grading, and AppError.notFound("collection item") for an unknown
+    // id, with nothing written.
     void updateCollectionItem(const CollectionItem& item, bool enqueueSync, bool recordsActivity);
 
     // ---- Collection deletes and duplicates (collection_store_delete.cpp) ----
@@ -109,17 +115,21 @@ public:
     // ---- Trade and sale flags (collection_store_flags.cpp) ----
     // Sets the flag on every copy of the item's card and variant and the notes on the item alone, in a write
     // transaction (joining an open one). An unknown id throws AppError.notFound; an unchanged group writes the notes
-    // only (no activity, no sync).
+    // only (no activity), stamping updated_at and queueing the item's sync change when they differ.
     void setCollectionTrade(const CollectionItemID& id, bool isForTrade, const std::optional<std::string>& notes);
     // One transaction; each card-and-variant group once, through its first listed item. Unknown ids are skipped.
     void setCollectionTrade(const std::vector<CollectionItemID>& ids, bool isForTrade,
                             const std::optional<std::string>& notes);
     // Writes the flag, price and notes with a "markedForSale" activity and the item's sync change, in a write
-    // transaction (joining an open one). An unknown id throws AppError.notFound.
+    // transaction (joining an open one). An unknown id throws AppError.notFound; a negative or too large asking price
+    // throws AppError.database.
     void setCollectionSale(const CollectionItemID& id, bool isForSale, const std::optional<Decimal>& askingPrice,
                            const std::optional<std::string>& notes);
 
 private:
+    // reindexCollectionItem for an item that has no full-text row under another rowid (just inserted, or displaced).
+    void writeSearchRow(std::string itemID, bool itemIsNew);
+
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};
 };

@@ -60,7 +60,7 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
             phase = "delete_quantity_events";
             m_db.run("DELETE FROM collection_quantity_events WHERE collection_item_id = ?;", bindID);
             phase = "delete_fts";
-            m_db.run("DELETE FROM collection_fts WHERE item_id = ?;", bindID);
+            removeCollectionSearchRow(id);
             phase = "delete_item";
             m_db.run("DELETE FROM collection_items WHERE id = ?;", bindID);
             phase = "record_activity";

@@ -1,3 +1,5 @@
+#include "data/stores/collection/collection_edit_changed_fields.h"
+#include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -5,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 
@@ -44,14 +47,23 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
             "AND COALESCE(card_variant_id, '') = ?\nAND is_for_trade != ?;",
             [&](SQLiteStatement& s) { bindGroup(s, 1); },
             [](SQLiteStatement& row) { return CollectionItemID(row.string(0)); });
+        // Like any other edit of the copy, new notes stamp updated_at and travel with its sync record.
+        auto edited = *item;
+        edited.tradeNotes = notes;
+        const bool notesChanged = !collectionEditChangedFields(item, edited).empty();
         const auto writeNotes = [&] {
-            m_db.run("UPDATE collection_items SET trade_notes = ? WHERE id = ?;", [&](SQLiteStatement& s) {
-                s.bind(notes, 1);
-                s.bind(id.rawValue(), 2);
-            });
+            m_db.run("UPDATE collection_items SET trade_notes = ?, updated_at = COALESCE(?, updated_at) WHERE id = ?;",
+                     [&](SQLiteStatement& s) {
+                         s.bind(notes, 1);
+                         s.bind(notesChanged ? std::optional(now) : std::nullopt, 2);
+                         s.bind(id.rawValue(), 3);
+                     });
         };
         if (changing.empty()) {
             writeNotes();
+            if (notesChanged) {
+                SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"tradeNotes"});
+            }
             return;
         }
         m_db.run("UPDATE collection_items\nSET is_for_trade = ?, updated_at = ?\nWHERE card_id = ?\n"
@@ -70,8 +82,17 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
                 .source = CollectionActivitySource::manual,
             },
             true);
+        bool notesQueued = false;
         for (const auto& changedID : changing) {
-            SyncStore(m_db).enqueueLocalCollectionChange(changedID, SyncOperation::update, {"isForTrade"});
+            std::vector<std::string> fields{"isForTrade"};
+            if (notesChanged && changedID == id) {
+                fields.emplace_back("tradeNotes");
+                notesQueued = true;
+            }
+            SyncStore(m_db).enqueueLocalCollectionChange(changedID, SyncOperation::update, fields);
+        }
+        if (notesChanged && !notesQueued) {
+            SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"tradeNotes"});
         }
     });
 }
@@ -99,6 +120,7 @@ void CollectionStore::setCollectionSale(const CollectionItemID& id, bool isForSa
                                         const std::optional<Decimal>& askingPrice,
                                         const std::optional<std::string>& notes)
 {
+    collection_limits::requireStorableMoney(askingPrice, "Asking price");
     const auto lock = m_db.exclusiveAccess();
     m_db.transaction([&] {
         const auto item = collectionItemsRaw(id);

@@ -3,6 +3,9 @@
 #include "data/stores/collection/collection_store.h"
 #include "domain/models/catalog/tcg_type_normalization.h"
 
+#include <limits>
+#include <string_view>
+
 namespace tessavane {
 
 namespace {
@@ -15,6 +18,45 @@ void bindPair(SQLiteStatement& statement, const std::optional<std::string>& valu
 }
 
 using collection_sql::rawText;
+
+constexpr auto int64Max = std::numeric_limits<std::int64_t>::max();
+constexpr auto int64Min = std::numeric_limits<std::int64_t>::min();
+
+// SQLite's SUM stops with "integer overflow" when a running total leaves 64 bits (only quantities stored before the
+// range check can get there); such a total is pinned to the nearest end of the range instead.
+std::int64_t checkedQuantitySum(SQLiteDatabase& database, std::string_view where)
+{
+    const std::string from = " FROM collection_items" + std::string(where) + ";";
+    try {
+        return database.scalarInt("SELECT COALESCE(SUM(quantity), 0)" + from);
+    } catch (const SQLiteError& error) {
+        if (error.message.find("integer overflow") == std::string::npos) {
+            throw;
+        }
+    }
+    const auto total =
+        database
+            .queryOne("SELECT TOTAL(quantity)" + from, {}, [](SQLiteStatement& row) { return row.optionalDouble(0); })
+            .value_or(std::nullopt)
+            .value_or(0.0);
+    if (total >= static_cast<double>(int64Max)) {
+        return int64Max;
+    }
+    if (total <= static_cast<double>(int64Min)) {
+        return int64Min;
+    }
+    return static_cast<std::int64_t>(total);
+}
+
+// max(lhs - rhs, 0) without wrapping.
+std::int64_t excessOver(std::int64_t lhs, std::int64_t rhs)
+{
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(lhs, rhs, &difference)) {
+        return rhs < 0 ? int64Max : 0;
+    }
+    return std::max<std::int64_t>(difference, 0);
+}
 
 } // namespace
 
@@ -80,7 +122,7 @@ CollectionSnapshot CollectionStore::collectionSnapshot()
 {
     const auto lock = m_db.exclusiveAccess();
     CollectionSnapshot snapshot;
-    snapshot.totalOwned = m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
+    snapshot.totalOwned = checkedQuantitySum(m_db, "");
     snapshot.uniqueCards = m_db.scalarInt(
         "SELECT COUNT(DISTINCT card_id || char(31) || COALESCE(card_variant_id, '')) FROM collection_items;");
     snapshot.setsRepresented =
@@ -88,15 +130,12 @@ CollectionSnapshot CollectionStore::collectionSnapshot()
     snapshot.pokemonRepresented = m_db.scalarInt("SELECT COUNT(DISTINCT cp.pokemon_id)\n"
                                                  "FROM collection_items ci\n"
                                                  "JOIN card_pokemon cp ON cp.card_id = ci.card_id;");
-    snapshot.gradedCount =
-        m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE is_graded = 1;");
+    snapshot.gradedCount = checkedQuantitySum(m_db, " WHERE is_graded = 1");
     snapshot.favoriteCount = m_db.scalarInt("SELECT COUNT(*) FROM collection_card_flags WHERE is_favorite = 1;");
-    snapshot.tradeCount =
-        m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE is_for_trade = 1;");
-    snapshot.saleCount =
-        m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE is_for_sale = 1;");
-    snapshot.duplicateCards = std::max<std::int64_t>(snapshot.totalOwned - snapshot.uniqueCards, 0);
-    snapshot.rawCount = std::max<std::int64_t>(snapshot.totalOwned - snapshot.gradedCount, 0);
+    snapshot.tradeCount = checkedQuantitySum(m_db, " WHERE is_for_trade = 1");
+    snapshot.saleCount = checkedQuantitySum(m_db, " WHERE is_for_sale = 1");
+    snapshot.duplicateCards = excessOver(snapshot.totalOwned, snapshot.uniqueCards);
+    snapshot.rawCount = excessOver(snapshot.totalOwned, snapshot.gradedCount);
     snapshot.estimatedRawValue = std::nullopt;
     snapshot.currency = "USD";
     return snapshot;

@@ -1,5 +1,7 @@
 #include "data/stores/collection/collection_store.h"
 
+#include <string>
+
 namespace tessavane {
 
 namespace {
@@ -7,9 +9,9 @@ namespace {
 // The location walk goes upwards from the item's location and keeps only a chain that reaches a root. The depth
 // bound ends the walk should parent links ever form a cycle (such a chain reaches no root, so its path is empty).
 constexpr const char* insertSearchRowSQL =
-    "INSERT INTO collection_fts (item_id, name, pokemon_names, set_name, series_name, collector_number, rarity, "
-    "artist, location_path, notes, certification_number)\n"
-    "SELECT ci.id, c.name,\n"
+    "INSERT INTO collection_fts (rowid, item_id, name, pokemon_names, set_name, series_name, collector_number, "
+    "rarity, artist, location_path, notes, certification_number)\n"
+    "SELECT ci.rowid, ci.id, c.name,\n"
     "    COALESCE((SELECT GROUP_CONCAT(p.name, ' ') FROM card_pokemon cp JOIN pokemon p ON p.id = cp.pokemon_id "
     "WHERE cp.card_id = c.id), ''),\n"
     "    st.name, s.name, COALESCE(c.collector_number, ''), COALESCE(r.name, ''), COALESCE(a.name, ''),\n"
@@ -41,14 +43,101 @@ constexpr const char* insertSearchRowSQL =
     "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
     "WHERE ci.id = ?;";
 
+std::optional<std::int64_t> itemRowID(SQLiteDatabase& database, const std::string& itemID)
+{
+    return database.queryOne(
+        "SELECT rowid FROM collection_items WHERE id = ?;", [&](SQLiteStatement& s) { s.bind(itemID, 1); },
+        [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0); });
+}
+
+// The item id of the full-text row stored under `rowID`: none when there is no such row, empty for a row without one.
+std::optional<std::string> searchRowOwner(SQLiteDatabase& database, std::int64_t rowID)
+{
+    return database.queryOne(
+        "SELECT item_id FROM collection_fts WHERE rowid = ?;", [&](SQLiteStatement& s) { s.bind(rowID, 1); },
+        [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+}
+
+void deleteSearchRow(SQLiteDatabase& database, std::int64_t rowID)
+{
+    database.run("DELETE FROM collection_fts WHERE rowid = ?;", [&](SQLiteStatement& s) { s.bind(rowID, 1); });
+}
+
+// Reads every full-text row: only for rows written before their rowid followed the item's.
+void deleteSearchRowsByItemID(SQLiteDatabase& database, const std::string& itemID)
+{
+    database.run("DELETE FROM collection_fts WHERE item_id = ?;", [&](SQLiteStatement& s) { s.bind(itemID, 1); });
+}
+
 } // namespace
 
 void CollectionStore::reindexCollectionItem(const CollectionItemID& id)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto bindID = [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); };
-    m_db.run("DELETE FROM collection_fts WHERE item_id = ?;", bindID);
-    m_db.run(insertSearchRowSQL, bindID);
+    writeSearchRow(id.rawValue(), false);
+}
+
+void CollectionStore::removeCollectionSearchRow(const CollectionItemID& id)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto rowID = itemRowID(m_db, id.rawValue());
+    if (rowID && searchRowOwner(m_db, *rowID) == id.rawValue()) {
+        deleteSearchRow(m_db, *rowID);
+        return;
+    }
+    deleteSearchRowsByItemID(m_db, id.rawValue());
+}
+
+// Each full-text row lives under its item's collection_items rowid, so the row is found and replaced without reading
+// the table. Rows written by older builds or copied in with a snapshot carry other rowids: a row of another item
+// found under ours is moved to its own item's rowid (which may displace the next one, and so on), and an item that
+// may still have such a row is cleared by its id once, after which its row follows the rule.
+void CollectionStore::writeSearchRow(std::string itemID, bool itemIsNew)
+{
+    const auto insertRow = [&](const std::string& id) {
+        m_db.run(insertSearchRowSQL, [&](SQLiteStatement& s) { s.bind(id, 1); });
+    };
+    const auto rowID = itemRowID(m_db, itemID);
+    if (!rowID) {
+        if (!itemIsNew) {
+            deleteSearchRowsByItemID(m_db, itemID);
+        }
+        return;
+    }
+    const auto found = searchRowOwner(m_db, *rowID);
+    if (found == itemID) {
+        deleteSearchRow(m_db, *rowID);
+        insertRow(itemID);
+        return;
+    }
+    if (!itemIsNew) {
+        deleteSearchRowsByItemID(m_db, itemID);
+    }
+    // Displaced rows are rebuilt under their own rowid; their old row was the one just removed, so no scan.
+    auto owner = found;
+    auto placing = std::move(itemID);
+    auto slot = *rowID;
+    while (true) {
+        if (owner) {
+            deleteSearchRow(m_db, slot);
+        }
+        insertRow(placing);
+        if (!owner || owner->empty()) {
+            return;
+        }
+        const auto ownerRowID = itemRowID(m_db, *owner);
+        if (!ownerRowID || *ownerRowID == slot) {
+            return;
+        }
+        placing = std::move(*owner);
+        slot = *ownerRowID;
+        owner = searchRowOwner(m_db, slot);
+        if (owner == placing) {
+            deleteSearchRow(m_db, slot);
+            insertRow(placing);
+            return;
+        }
+    }
 }
 
 } // namespace tessavane

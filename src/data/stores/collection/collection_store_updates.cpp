@@ -1,5 +1,6 @@
 #include "data/stores/collection/collection_edit_changed_fields.h"
 #include "data/stores/collection/collection_item_binding.h"
+#include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -15,9 +16,7 @@ using collection_sql::timestampText;
 
 void validateEditedItem(const CollectionItem& item)
 {
-    if (item.quantity < 1) {
-        throw AppError::database("Quantity must be greater than zero");
-    }
+    collection_limits::requireStorableItem(item);
     if (item.isGraded && (!item.gradingCompanyID || !item.grade || item.grade->empty())) {
         throw AppError::database("Graded cards require a company and grade");
     }

@@ -1,4 +1,5 @@
 #include "data/stores/collection/collection_item_binding.h"
+#include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -110,9 +111,7 @@ bool CollectionStore::enqueueOwnedVariantHydration(const CardID& cardID)
 bool CollectionStore::insertCollectionItem(const CollectionItem& item, CollectionActivitySource source,
                                            bool enqueueSync, bool recordsActivity)
 {
-    if (item.quantity < 1) {
-        throw AppError::database("Quantity must be greater than zero");
-    }
+    collection_limits::requireStorableItem(item);
     const auto lock = m_db.exclusiveAccess();
     bool hydrationQueued = false;
     const bool inserted = m_db.transaction([&] {
@@ -136,7 +135,7 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
             setCardFavoriteFlag(item.cardID, true, enqueueSync);
         }
         upsertItemValuation(item);
-        reindexCollectionItem(item.id);
+        writeSearchRow(item.id.rawValue(), true);
         if (recordsActivity) {
             SyncStore(m_db).recordCollectionActivity(
                 CollectionActivityEntry{
@@ -179,10 +178,7 @@ bool CollectionStore::incrementCollectionQuantity(const CollectionItemID& id, st
             throw AppError::notFound("collection item");
         }
         const auto current = row->first;
-        const auto updated = current + by;
-        if (updated < 1) {
-            throw AppError::database("Quantity must remain at least 1");
-        }
+        const auto updated = collection_limits::incrementedQuantity(current, by);
         m_db.run("UPDATE collection_items SET quantity = ?, updated_at = ? WHERE id = ?;", [&](SQLiteStatement& s) {
             s.bind(updated, 1);
             s.bind(ISO8601::nowString(), 2);

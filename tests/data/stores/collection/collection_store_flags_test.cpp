@@ -3,6 +3,7 @@
 #include "foundation/errors/app_error.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tessavane {
 namespace {
@@ -59,12 +60,43 @@ TEST_F(CollectionFlagsTest, TradeMarksTheWholeCardAndVariantGroup)
     EXPECT_EQ(count("sync_outbox", "entity_type = 'collectionItem' AND entity_id IN ('h1', 'h2')"), 2);
     EXPECT_EQ(count("sync_outbox", "entity_type = 'activity'"), 1);
 
-    // Already marked: only the notes change.
+    // Already marked: only the notes change, as an edit of that copy (no activity).
     db().execute("DELETE FROM sync_outbox;");
     CollectionStore(db()).setCollectionTrade(CollectionItemID("h2"), true, std::nullopt);
     EXPECT_FALSE(text("SELECT trade_notes FROM collection_items WHERE id = 'h2';"));
     EXPECT_EQ(count("collection_activity"), 1);
-    EXPECT_EQ(count("sync_outbox"), 0);
+    EXPECT_EQ(count("sync_outbox"), 1);
+    EXPECT_EQ(count("sync_outbox", "entity_type = 'collectionItem' AND entity_id = 'h2'"), 1);
+}
+
+TEST_F(CollectionFlagsTest, TradeNotesEditStampsTheCopyAndQueuesItsSyncRecord)
+{
+    const auto tradeNotesStamped = [&](const std::string& id) {
+        const auto payload = text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'collectionItem' AND "
+                                  "entity_id = '" +
+                                  id + "';");
+        return payload && nlohmann::json::parse(*payload)["fieldModifiedAt"].contains("tradeNotes");
+    };
+    // Flag unchanged, notes changed: the copy alone is stamped and queued.
+    CollectionStore(db()).setCollectionTrade(CollectionItemID("plain"), false, std::string("ask me"));
+    EXPECT_EQ(text("SELECT trade_notes FROM collection_items WHERE id = 'plain';"), "ask me");
+    EXPECT_EQ(count("collection_items", "updated_at != '2020-01-01T00:00:00.000Z'"), 1);
+    EXPECT_EQ(count("collection_items", "id = 'plain' AND updated_at != '2020-01-01T00:00:00.000Z'"), 1);
+    EXPECT_EQ(itemEntries(), 1);
+    EXPECT_TRUE(tradeNotesStamped("plain"));
+    EXPECT_EQ(count("collection_activity"), 0);
+
+    // The same notes again change nothing.
+    db().execute("DELETE FROM sync_outbox; UPDATE collection_items SET updated_at = '2020-01-01T00:00:00.000Z';");
+    CollectionStore(db()).setCollectionTrade(CollectionItemID("plain"), false, std::string("ask me"));
+    EXPECT_EQ(count("collection_items", "updated_at != '2020-01-01T00:00:00.000Z'"), 0);
+    EXPECT_EQ(itemEntries(), 0);
+
+    // Flag and notes changed together: the notes travel in the given copy's record only.
+    CollectionStore(db()).setCollectionTrade(CollectionItemID("h1"), true, std::string("swap"));
+    EXPECT_TRUE(tradeNotesStamped("h1"));
+    EXPECT_FALSE(tradeNotesStamped("h2"));
+    EXPECT_EQ(itemEntries(), 2);
 }
 
 TEST_F(CollectionFlagsTest, BatchTradeHandlesEachGroupOnceInOneTransaction)
@@ -101,6 +133,22 @@ TEST_F(CollectionFlagsTest, SaleWritesFlagPriceNotesActivityAndSyncEveryTime)
     EXPECT_EQ(text("SELECT is_for_sale || '|' || COALESCE(asking_price, 'null') || '|' || sale_notes FROM "
                    "collection_items WHERE id = 'f1';"),
               "0|null|later");
+}
+
+TEST_F(CollectionFlagsTest, SaleRefusesAskingPricesThatDoNotStoreFaithfully)
+{
+    for (const char* price : {"-1", "10000000000000", "1e37"}) {
+        try {
+            CollectionStore(db()).setCollectionSale(CollectionItemID("f1"), true, Decimal::fromString(price),
+                                                    std::nullopt);
+            ADD_FAILURE() << "accepted " << price;
+        } catch (const AppError& error) {
+            EXPECT_EQ(error, AppError::database("Asking price must be between 0 and 9999999999999.99"));
+        }
+    }
+    EXPECT_EQ(count("collection_items", "is_for_sale = 1"), 0);
+    EXPECT_EQ(count("collection_activity"), 0);
+    EXPECT_EQ(count("sync_outbox"), 0);
 }
 
 TEST_F(CollectionFlagsTest, UnknownItemFailsWithNotFoundAndWritesNothing)

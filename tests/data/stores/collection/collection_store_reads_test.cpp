@@ -2,6 +2,7 @@
 #include "data/stores/collection/collection_store.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tessavane {
 namespace {
@@ -196,6 +197,23 @@ TEST_F(CollectionReadsTest, SnapshotTypeCountsAndSetCounts)
     const auto languages = CollectionStore(db()).collectionLanguages();
     ASSERT_FALSE(languages.empty());
     EXPECT_EQ(languages.front().id.rawValue(), "lang-en");
+}
+
+TEST_F(CollectionReadsTest, SnapshotSumsDoNotOverflowOnQuantitiesPastTheRange)
+{
+    constexpr auto int64Max = std::numeric_limits<std::int64_t>::max();
+    insert(makeItem("a", Keys::charizard));
+    insert(makeItem("b", Keys::raichu));
+    // Quantities as rows stored before the range was checked may hold them.
+    db().execute("UPDATE collection_items SET quantity = 5000000000000000000, is_for_trade = 1;");
+
+    const auto snapshot = CollectionStore(db()).collectionSnapshot();
+    EXPECT_EQ(snapshot.totalOwned, int64Max);
+    EXPECT_EQ(snapshot.tradeCount, int64Max);
+    EXPECT_EQ(snapshot.gradedCount, 0);
+    EXPECT_EQ(snapshot.rawCount, int64Max);
+    EXPECT_EQ(snapshot.duplicateCards, int64Max - 2);
+    EXPECT_EQ(snapshot.uniqueCards, 2);
 }
 
 TEST_F(CollectionReadsTest, RecentlyAddedRanksByLatestAcquisition)

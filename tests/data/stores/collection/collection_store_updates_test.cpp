@@ -156,6 +156,11 @@ TEST_F(CollectionUpdatesTest, ValidationRefusesBeforeAnyWrite)
          },
          "Quantity must be greater than zero"},
         {[](CollectionItem& i) { i.quantity = -1; }, "Quantity must be greater than zero"},
+        {[](CollectionItem& i) { i.quantity = 10'000; }, "Quantity must be at most 9999"},
+        {[](CollectionItem& i) { i.purchasePrice = Decimal::fromString("-3"); },
+         "Purchase price must be between 0 and 9999999999999.99"},
+        {[](CollectionItem& i) { i.askingPrice = Decimal::fromString("1e37"); },
+         "Asking price must be between 0 and 9999999999999.99"},
         {[](CollectionItem& i) {
              i.isGraded = true;
              i.gradingCompanyID = GradingCompanyID("grade-psa");

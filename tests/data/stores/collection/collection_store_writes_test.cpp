@@ -4,7 +4,9 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace tessavane {
@@ -70,6 +72,51 @@ TEST_F(CollectionWritesTest, InsertRefusesQuantityBelowOneAndWritesNothing)
     }
     EXPECT_EQ(count("collection_items"), 0);
     EXPECT_EQ(count("collection_activity"), 0);
+}
+
+TEST_F(CollectionWritesTest, InsertRefusesQuantitiesAndPricesThatDoNotStoreFaithfully)
+{
+    struct Case {
+        std::function<void(CollectionItem&)> edit;
+        std::string message;
+    };
+    const auto amount = [](const char* text) { return Decimal::fromString(text); };
+    const Case cases[] = {
+        {[](CollectionItem& i) { i.quantity = 10'000; }, "Quantity must be at most 9999"},
+        {[](CollectionItem& i) { i.quantity = std::numeric_limits<std::int64_t>::max(); },
+         "Quantity must be at most 9999"},
+        {[&](CollectionItem& i) { i.purchasePrice = amount("-0.01"); },
+         "Purchase price must be between 0 and 9999999999999.99"},
+        {[&](CollectionItem& i) { i.purchasePrice = amount("99999999999999999999999999999999999999"); },
+         "Purchase price must be between 0 and 9999999999999.99"},
+        {[&](CollectionItem& i) { i.askingPrice = amount("10000000000000"); },
+         "Asking price must be between 0 and 9999999999999.99"},
+    };
+    for (const auto& c : cases) {
+        auto item = makeItem("item-out", Keys::pikachuBase);
+        c.edit(item);
+        try {
+            insert(item);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const AppError& error) {
+            EXPECT_EQ(error, AppError::database(c.message));
+        }
+    }
+    EXPECT_EQ(count("collection_items"), 0);
+    EXPECT_EQ(count("collection_activity"), 0);
+    EXPECT_EQ(count("sync_outbox"), 0);
+
+    // The ends of both ranges are stored and read back exactly.
+    auto largest = makeItem("item-max", Keys::pikachuBase);
+    largest.quantity = 9999;
+    largest.purchasePrice = amount("9999999999999.99");
+    largest.askingPrice = amount("0");
+    insert(largest);
+    const auto stored = CollectionStore(db()).collectionItemsRaw(largest.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->quantity, 9999);
+    EXPECT_EQ(stored->purchasePrice, largest.purchasePrice);
+    EXPECT_EQ(stored->askingPrice, largest.askingPrice);
 }
 
 TEST_F(CollectionWritesTest, SyncFlagsDecideWhatIsQueued)
@@ -203,6 +250,41 @@ TEST_F(CollectionWritesTest, IncrementRefusalsWriteNothing)
     EXPECT_EQ(count("collection_activity"), activity);
     EXPECT_EQ(count("collection_quantity_events"), 0);
     EXPECT_EQ(count("scan_capture_commits"), 0);
+}
+
+TEST_F(CollectionWritesTest, IncrementStaysWithinTheQuantityRangeWithoutWrapping)
+{
+    constexpr auto int64Max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto int64Min = std::numeric_limits<std::int64_t>::min();
+    insert(makeItem("item-inc", Keys::pikachuBase));
+    struct Case {
+        std::int64_t stored;
+        std::int64_t by;
+        std::string message;
+    };
+    // Stored quantities past the range come from rows written before it was checked.
+    const Case cases[] = {
+        {9999, 1, "Quantity must remain at most 9999"},     {1, int64Max, "Quantity must remain at most 9999"},
+        {int64Max, 1, "Quantity must remain at most 9999"}, {-5, int64Min, "Quantity must remain at least 1"},
+        {5, int64Min, "Quantity must remain at least 1"},
+    };
+    const auto outbox = count("sync_outbox");
+    for (const auto& c : cases) {
+        db().run("UPDATE collection_items SET quantity = ?;", [&](SQLiteStatement& s) { s.bind(c.stored, 1); });
+        try {
+            CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-inc"), c.by,
+                                                              CollectionActivitySource::manual, true);
+            ADD_FAILURE() << c.stored << " + " << c.by;
+        } catch (const AppError& error) {
+            EXPECT_EQ(error, AppError::database(c.message)) << c.stored << " + " << c.by;
+        }
+        EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-inc"))->quantity, c.stored);
+    }
+    EXPECT_EQ(count("sync_outbox"), outbox);
+    db().execute("UPDATE collection_items SET quantity = 9998;");
+    EXPECT_TRUE(CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-inc"), 1,
+                                                                  CollectionActivitySource::manual, true));
+    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-inc"))->quantity, 9999);
 }
 
 TEST_F(CollectionWritesTest, IncrementWithoutSyncQueuesOnlyTheActivityRecord)

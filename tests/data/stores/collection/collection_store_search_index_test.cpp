@@ -1,0 +1,103 @@
+#include "data/database/collection_test_support.h"
+#include "data/stores/collection/collection_store.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+class CollectionSearchIndexTest : public testing::EmptyCollectionFixture {
+protected:
+    std::int64_t itemRowID(const std::string& id)
+    {
+        return db().scalarInt("SELECT rowid FROM collection_items WHERE id = ?;",
+                              [&](SQLiteStatement& s) { s.bind(id, 1); });
+    }
+
+    // "rowid:item_id" of every full-text row of the item.
+    std::string searchRows(const std::string& id)
+    {
+        return text("SELECT COALESCE(GROUP_CONCAT(rowid || ':' || item_id, ','), '') FROM (SELECT rowid, item_id "
+                    "FROM collection_fts WHERE item_id = '" +
+                    id + "' ORDER BY rowid);")
+            .value_or("");
+    }
+
+    std::string ruleRow(const std::string& id) { return std::to_string(itemRowID(id)) + ":" + id; }
+
+    // A full-text row as an older build or a received snapshot stored it: any rowid, stale text.
+    void storeForeignRow(std::int64_t rowID, const std::string& itemID, const std::string& name)
+    {
+        db().run("INSERT INTO collection_fts (rowid, item_id, name) VALUES (?, ?, ?);", [&](SQLiteStatement& s) {
+            s.bind(rowID, 1);
+            s.bind(itemID, 2);
+            s.bind(name, 3);
+        });
+    }
+
+    std::int64_t matches(const std::string& query)
+    {
+        return count("collection_fts", "collection_fts MATCH '" + query + "'");
+    }
+};
+
+TEST_F(CollectionSearchIndexTest, EachCopyKeepsOneRowUnderItsOwnRowIDUntilDeleted)
+{
+    insert(makeItem("item-a", Keys::charizard));
+    insert(makeItem("item-b", Keys::raichu));
+    EXPECT_EQ(searchRows("item-a"), ruleRow("item-a"));
+
+    CollectionStore(db()).reindexCollectionItem(CollectionItemID("item-a"));
+    CollectionStore(db()).reindexCollectionItem(CollectionItemID("item-a"));
+    EXPECT_EQ(searchRows("item-a"), ruleRow("item-a"));
+    EXPECT_EQ(count("collection_fts"), 2);
+
+    CollectionStore(db()).deleteCollectionItem(CollectionItemID("item-a"), true, CollectionActivitySource::manual);
+    EXPECT_EQ(searchRows("item-a"), "");
+    EXPECT_EQ(searchRows("item-b"), ruleRow("item-b"));
+}
+
+TEST_F(CollectionSearchIndexTest, RowsStoredUnderOtherRowIDsAreStillReplacedAndRemoved)
+{
+    insert(makeItem("item-a", Keys::charizard));
+    insert(makeItem("item-b", Keys::raichu));
+    insert(makeItem("item-c", Keys::pikachuBase));
+    const auto a = itemRowID("item-a");
+    const auto b = itemRowID("item-b");
+    const auto c = itemRowID("item-c");
+    // Rows as a snapshot copy may leave them: b's row under a's rowid, c's under b's, a's far away, and an orphan
+    // of a copy that no longer exists under the rowid the next new copy takes.
+    db().execute("DELETE FROM collection_fts;");
+    storeForeignRow(a, "item-b", "stale b");
+    storeForeignRow(b, "item-c", "stale c");
+    storeForeignRow(c + 500, "item-a", "stale a");
+    storeForeignRow(c + 1, "item-gone", "stale orphan");
+
+    // a's old row is found by its id; the rows sitting on a's and then b's rowid move to their own items' rowids.
+    CollectionStore(db()).reindexCollectionItem(CollectionItemID("item-a"));
+    EXPECT_EQ(searchRows("item-a"), ruleRow("item-a"));
+    EXPECT_EQ(searchRows("item-b"), ruleRow("item-b"));
+    EXPECT_EQ(searchRows("item-c"), ruleRow("item-c"));
+    EXPECT_EQ(matches("stale"), 1);
+    EXPECT_EQ(matches("Charizard"), 1);
+
+    // A new copy whose rowid holds the orphan takes it over.
+    insert(makeItem("item-d", Keys::charizard));
+    EXPECT_EQ(itemRowID("item-d"), c + 1);
+    EXPECT_EQ(searchRows("item-d"), ruleRow("item-d"));
+    EXPECT_EQ(searchRows("item-gone"), "");
+
+    // A row away from a free rowid is found by its id once, then follows the rule; a delete finds it too.
+    db().execute("UPDATE collection_fts SET rowid = rowid + 600 WHERE item_id IN ('item-b', 'item-c');");
+    CollectionStore(db()).reindexCollectionItem(CollectionItemID("item-c"));
+    EXPECT_EQ(searchRows("item-c"), ruleRow("item-c"));
+    CollectionStore(db()).deleteCollectionItem(CollectionItemID("item-b"), true, CollectionActivitySource::manual);
+    EXPECT_EQ(searchRows("item-b"), "");
+    EXPECT_EQ(count("collection_fts"), 3);
+    EXPECT_EQ(count("collection_fts f JOIN collection_items ci ON ci.rowid = f.rowid AND ci.id = f.item_id"), 3);
+}
+
+} // namespace
+} // namespace tessavane
