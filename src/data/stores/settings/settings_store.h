@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/catalog/card_image_record.h"
 #include "domain/models/settings/app_settings.h"
 #include "domain/models/taxonomy/taxonomy_records.h"
 #include "foundation/ids/typed_id.h"
@@ -11,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -32,17 +30,13 @@ public:
     // Writes every key in one transaction, so a failure leaves the stored settings as they were.
     void saveSettings(const AppSettings& settings);
 
-    // ---- Metadata, taxonomy and card images (settings_store_metadata.cpp) ----
+    // ---- Metadata and taxonomy (settings_store_metadata.cpp) ----
     std::optional<std::string> metadata(std::string_view key);
     void setMetadata(std::string_view value, std::string_view key);
     std::vector<Rarity> taxonomyRarities();
     std::vector<Condition> taxonomyConditions();
     std::vector<GradingCompany> taxonomyGradingCompanies();
     std::vector<Marketplace> taxonomyMarketplaces();
-    std::optional<CardImageRecord> imageRecord(const ImageID& id);
-    // Absent checksum or dimensions keep the stored values; an unknown identifier touches nothing.
-    void markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
-                        std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id);
 
 private:
     SQLiteDatabase& m_db;
