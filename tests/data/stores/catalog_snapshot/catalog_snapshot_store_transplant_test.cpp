@@ -148,7 +148,7 @@ TEST_F(CatalogSnapshotTest, TransplantCarriesPersonalDataAndNewerPricesOnly)
 
 TEST_F(CatalogSnapshotTest, TransplantRunsOnAnUntrustedConnection)
 {
-    incoming->transplantPersonalTables(livePath());
+    CatalogSnapshotStore(*incoming).transplantPersonalTables(livePath());
     EXPECT_EQ(count(*incoming, "PRAGMA trusted_schema;"), 0);
     EXPECT_THROW(incoming->execute("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = sql WHERE 0;"),
                  SQLiteError);
