@@ -1,6 +1,8 @@
 #include "app/database_overview.h"
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection/collection_store.h"
 
 namespace tessavane {
 
@@ -9,8 +11,8 @@ DatabaseOverview DatabaseOverview::read(SQLiteDatabase& database)
     DatabaseOverview overview;
     overview.filePath = database.filePath();
     overview.schemaVersion = database.schemaVersion();
-    overview.cardCount = database.scalarInt("SELECT COUNT(*) FROM cards;");
-    overview.collectionItemCount = database.scalarInt("SELECT COUNT(*) FROM collection_items;");
+    overview.cardCount = CatalogStore(database).catalogCounts().cards;
+    overview.collectionItemCount = CollectionStore(database).collectionItemCount();
     return overview;
 }
 

@@ -91,4 +91,4 @@ CREATE INDEX idx_sync_entity_deleted ON sync_entity_metadata (deleted_at);
 CREATE INDEX idx_pending_catalog_entity ON pending_catalog_links (entity_id);
 CREATE INDEX idx_quantity_events_item ON collection_quantity_events (collection_item_id);
 
-INSERT OR IGNORE INTO sync_state (scope, zone_identifier) VALUES ('collection', '
+INSERT OR IGNORE INTO sync_state (scope, zone_identifier) VALUES ('collection', '{{cloud_zone_identifier}}');

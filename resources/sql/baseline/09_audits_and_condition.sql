@@ -1,5 +1,3 @@
-');
-
 CREATE TABLE asset_transfers (
     id TEXT PRIMARY KEY,
     record_name TEXT NOT NULL,

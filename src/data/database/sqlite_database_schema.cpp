@@ -1,8 +1,7 @@
+#include "data/database/baseline_schema.h"
 #include "data/database/sqlite_database.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
-
-#include <array>
 
 namespace tessavane::embedded {
 std::optional<std::string_view> dataResource(std::string_view name);
@@ -14,26 +13,6 @@ namespace {
 constexpr std::int64_t baselineSchemaVersion = 8;
 constexpr std::string_view baselineMigrationName = "v1_baseline";
 constexpr std::int64_t lowestProductionCatalogVersion = 15;
-// The record zone of the cloud sync; the only value placed into the baseline script.
-constexpr std::string_view cloudZoneIdentifier = "TessavaneCollection";
-
-// The baseline in two pieces: the first ends inside the sync_state seed row, where the zone identifier goes.
-constexpr std::array<std::string_view, 8> baselineFirstPiece{
-    "sql/baseline/01_catalog_tables.sql",
-    "sql/baseline/02_core_tables.sql",
-    "sql/baseline/03_seed_rows.sql",
-    "sql/baseline/04_collection.sql",
-    "sql/baseline/05_recognition.sql",
-    "sql/baseline/06_pricing.sql",
-    "sql/baseline/07_wishlists_and_activity.sql",
-    "sql/baseline/08_sync.sql",
-};
-constexpr std::array<std::string_view, 4> baselineSecondPiece{
-    "sql/baseline/09_audits_and_condition.sql",
-    "sql/baseline/10_artwork_and_price_build.sql",
-    "sql/baseline/11_evolution.sql",
-    "sql/baseline/12_decks.sql",
-};
 
 std::string_view sqlResource(std::string_view name)
 {
@@ -42,37 +21,6 @@ std::string_view sqlResource(std::string_view name)
         throw AppError::database("missing-sql-resource-" + std::string(name));
     }
     return *text;
-}
-
-template <std::size_t Count> std::string joinedScripts(const std::array<std::string_view, Count>& names)
-{
-    std::string script;
-    for (const auto name : names) {
-        if (!script.empty()) {
-            script += '\n';
-        }
-        script += sqlResource(name);
-    }
-    return script;
-}
-
-std::string_view withoutTrailingLineBreak(std::string_view text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// Piece one, the zone identifier and piece two joined into the one text run at install time.
-const std::string& baselineSchemaScript()
-{
-    static const std::string script = [] {
-        const auto first = joinedScripts(baselineFirstPiece);
-        return std::string(withoutTrailingLineBreak(first)) + std::string(cloudZoneIdentifier) +
-               joinedScripts(baselineSecondPiece);
-    }();
-    return script;
 }
 
 std::string_view additiveSchemaScript()
@@ -101,7 +49,7 @@ void installBaseline(SQLiteDatabase& database, std::string_view applicationVersi
 {
     // One write: on any failure the rollback leaves user_version 0 and no tables, so the next start installs again.
     database.transaction([&] {
-        database.execute(baselineSchemaScript());
+        database.execute(BaselineSchema::installScript());
         database.recordMigration(baselineSchemaVersion, baselineMigrationName, applicationVersion);
         database.setSchemaVersion(baselineSchemaVersion);
         database.run("INSERT OR IGNORE INTO database_metadata (key, value) VALUES ('created_at', ?);",

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "domain/models/catalog/expansion_set.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+#include "domain/models/catalog_ingest/catalog_ingest_set.h"
 #include "domain/models/catalog_sync/catalog_update_persistent_job.h"
 #include "foundation/ids/typed_id.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_set.h"
 
 #include <cstdint>
 #include <optional>

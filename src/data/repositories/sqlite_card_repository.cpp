@@ -1,6 +1,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/locations/location_store.h"
@@ -19,35 +20,6 @@ namespace {
 bool filtersByPrice(const CollectionQuery& query)
 {
     return query.pricedOnly || query.unpricedOnly || query.stalePriceOnly || query.valueBand.has_value();
-}
-
-constexpr std::string_view cardImageUpsertSQL = R"(INSERT INTO card_images (
-    id, card_id, set_id, kind, provider, remote_url, local_relative_path, checksum_sha256,
-    width, height, mime_type, created_at, updated_at
-) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)
-ON CONFLICT(id) DO UPDATE SET
-    remote_url = excluded.remote_url,
-    local_relative_path = COALESCE(excluded.local_relative_path, card_images.local_relative_path),
-    checksum_sha256 = COALESCE(excluded.checksum_sha256, card_images.checksum_sha256),
-    width = COALESCE(excluded.width, card_images.width),
-    height = COALESCE(excluded.height, card_images.height),
-    mime_type = COALESCE(excluded.mime_type, card_images.mime_type),
-    updated_at = excluded.updated_at;)";
-
-template <typename Tag> std::optional<std::string> optionalText(const std::optional<TypedID<Tag>>& id)
-{
-    if (!id) {
-        return std::nullopt;
-    }
-    return id->rawValue();
-}
-
-std::optional<std::int64_t> optionalInteger(std::optional<int> value)
-{
-    if (!value) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(*value);
 }
 
 } // namespace
@@ -427,34 +399,19 @@ std::vector<CollectionLanguage> SQLiteCardRepository::languages()
 
 std::optional<CardImageRecord> SQLiteCardRepository::record(const ImageID& id)
 {
-    return SettingsStore(*m_database).imageRecord(id);
+    return ArtworkStore(*m_database).imageRecord(id);
 }
 
 void SQLiteCardRepository::upsert(const CardImageRecord& record)
 {
-    const auto now = ISO8601::nowString();
-    m_database->run(cardImageUpsertSQL, [&](SQLiteStatement& statement) {
-        statement.bind(record.id.rawValue(), 1);
-        statement.bind(optionalText(record.cardID), 2);
-        statement.bind(optionalText(record.setID), 3);
-        statement.bind(toString(record.kind), 4);
-        statement.bind(record.provider.value_or("local"), 5);
-        statement.bind(record.remoteURL, 6);
-        statement.bind(record.localRelativePath, 7);
-        statement.bind(record.checksumSHA256, 8);
-        statement.bind(optionalInteger(record.width), 9);
-        statement.bind(optionalInteger(record.height), 10);
-        statement.bind(record.mimeType, 11);
-        statement.bind(now, 12);
-        statement.bind(now, 13);
-    });
+    ArtworkStore(*m_database).upsertImage(record);
 }
 
 void SQLiteCardRepository::markLocalPath(const std::string& relativePath, const std::optional<std::string>& checksum,
                                          std::optional<std::pair<std::int64_t, std::int64_t>> dimensions,
                                          const ImageID& id)
 {
-    SettingsStore(*m_database).markImageLocal(relativePath, checksum, dimensions, id);
+    ArtworkStore(*m_database).markImageLocal(relativePath, checksum, dimensions, id);
 }
 
 // ---- SettingsRepository ----

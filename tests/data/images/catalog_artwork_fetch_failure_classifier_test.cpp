@@ -1,6 +1,6 @@
 #include "data/images/catalog_artwork_fetch_failure_classifier.h"
+#include "domain/models/catalog_ingest/catalog_provider_error.h"
 #include "foundation/errors/app_error.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_provider_error.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

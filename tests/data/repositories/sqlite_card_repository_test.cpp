@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -432,7 +433,7 @@ TEST_F(SQLiteCardRepositoryTest, ReadsReturnWhatTheDatabaseGives)
         {"image record",
          [&] {
              return repository.record(ImageID("card.tcgdex.base1-4.image.cardLarge")) ==
-                    SettingsStore(db()).imageRecord(ImageID("card.tcgdex.base1-4.image.cardLarge"));
+                    ArtworkStore(db()).imageRecord(ImageID("card.tcgdex.base1-4.image.cardLarge"));
          },
          [&] { return repository.record(ImageID("card.tcgdex.base1-4.image.cardLarge")).has_value(); }},
     };

@@ -91,14 +91,6 @@ TEST(CardFamilyResolverTest, FoldingIgnoresTheUsersLocale)
     EXPECT_EQ(StageParser::parse("STAGE II"), "Stage 2");
 }
 
-TEST(CardFamilyResolverTest, SQLPredicateForTrainerIsUnparenthesised)
-{
-    EXPECT_EQ(CardFamilyResolver::sqlMatches(CardFamily::trainer, "c.supertype"),
-              "LOWER(REPLACE(REPLACE(COALESCE(c.supertype, ''), 'é', 'e'), 'É', 'e')) LIKE '%trainer%'");
-    EXPECT_EQ(CardFamilyResolver::sqlMatches(CardFamily::energy, "c.supertype").front(), '(');
-    EXPECT_THROW(CardFamilyResolver::sqlMatches(CardFamily::pokemon, "c.supertype) OR (1=1"), std::invalid_argument);
-}
-
 TEST(CardClassTest, MatchesCatalogRowsByFamilyAndSubtype)
 {
     const struct {

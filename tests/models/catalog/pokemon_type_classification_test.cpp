@@ -98,16 +98,6 @@ TEST(PokemonTypeClassificationTest, SearchTokenMustBeOneWord)
     EXPECT_EQ(TCGTypeNormalization::matchingSearchToken(" "), std::nullopt);
 }
 
-TEST(PokemonTypeClassificationTest, SQLFragmentsRefuseAnythingButAColumnName)
-{
-    EXPECT_NO_THROW(TCGTypeNormalization::membershipSQL("c.id"));
-    for (const auto* column : {"", "c.id) OR 1=1 --", "c.id; DROP TABLE cards", "1abc", "a.b.c", "c .id"}) {
-        EXPECT_THROW(TCGTypeNormalization::membershipSQL(column), std::invalid_argument) << column;
-    }
-    const auto sql = TCGTypeNormalization::membershipSQL("c.id");
-    EXPECT_EQ(std::count(sql.begin(), sql.end(), '?'), 2);
-}
-
 TEST(DetectedTypeClassificationTest, RanksFromConfidenceOf048)
 {
     DetectedTypeClassification detection;

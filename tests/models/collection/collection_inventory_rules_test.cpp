@@ -1,4 +1,4 @@
-#include "domain/models/collection/collection_inventory_sql.h"
+#include "domain/models/analytics/analytics_value_band.h"
 #include "domain/models/collection/collection_item_record.h"
 #include "domain/models/collection/collection_stack_trade_state.h"
 #include "domain/models/collection/usable_current_price.h"
@@ -41,22 +41,6 @@ TEST(CollectionValueBandTest, RawValuesRunFromZeroToSix)
     EXPECT_EQ(analyticsValueBandFromRawValue(6), AnalyticsValueBand::overOneHundred);
     EXPECT_EQ(analyticsValueBandFromRawValue(7), std::nullopt);
     EXPECT_EQ(analyticsValueBandFromRawValue(-1), std::nullopt);
-}
-
-TEST(CollectionValueBandTest, PredicatesSpellTheValueExpressionAndBounds)
-{
-    const std::string value = "COALESCE(civ.manual_estimated_value, ci.estimated_value)";
-    const std::string cast = "CAST(" + value + " AS REAL)";
-    EXPECT_EQ(CollectionInventorySQL::valueBandPredicate(AnalyticsValueBand::oneToFive),
-              "COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NOT NULL AND "
-              "CAST(COALESCE(civ.manual_estimated_value, ci.estimated_value) AS REAL) >= 1 AND "
-              "CAST(COALESCE(civ.manual_estimated_value, ci.estimated_value) AS REAL) < 5");
-    EXPECT_EQ(CollectionInventorySQL::valueBandPredicate(AnalyticsValueBand::underOne),
-              value + " IS NOT NULL AND " + cast + " < 1");
-    EXPECT_EQ(CollectionInventorySQL::valueBandPredicate(AnalyticsValueBand::overOneHundred),
-              value + " IS NOT NULL AND " + cast + " >= 100");
-    EXPECT_EQ(CollectionInventorySQL::valueBandPredicate(AnalyticsValueBand::twentyFiveToFifty),
-              value + " IS NOT NULL AND " + cast + " >= 25 AND " + cast + " < 50");
 }
 
 TEST(UsablePriceFilterTest, ACopyPassesWhenItMeetsEveryFilterSet)

@@ -6,6 +6,7 @@
 #include "domain/models/artwork/reference_artwork_rows.h"
 #include "domain/models/artwork/registered_artwork_record.h"
 #include "domain/models/artwork/set_offline_artwork_status.h"
+#include "domain/models/catalog/card_image_record.h"
 #include "domain/models/recognition/card_recognition_candidate.h"
 #include "domain/models/recognition/recognition_catalog_row.h"
 #include "domain/models/recognition/recognition_readiness.h"
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -94,6 +96,15 @@ public:
                               const std::optional<std::string>& visualVersion, std::optional<double> confidence,
                               std::optional<double> margin, const std::optional<std::string>& metricsJSON,
                               const std::vector<CardRecognitionCandidate>& candidates);
+
+    // ---- Card image records (artwork_store_card_images.cpp) ----
+    std::optional<CardImageRecord> imageRecord(const ImageID& id);
+    // On an existing row: card, set, kind, provider and creation stay; the remote URL is replaced even by none,
+    // path, checksum, size and MIME type only by present values.
+    void upsertImage(const CardImageRecord& record);
+    // Absent checksum or dimensions keep the stored values; an unknown identifier touches nothing.
+    void markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
+                        std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id);
 
     // ---- Reference artwork (artwork_store_reference.cpp) ----
     std::vector<ReferenceArtworkSeriesLogoRow> referenceArtworkSeriesLogoRows();

@@ -1,8 +1,9 @@
 #include "data/stores/catalog/catalog_row_maps.h"
 
+#include "data/stores/catalog/tcg_type_sql.h"
 #include "domain/models/catalog/card_family.h"
 #include "domain/models/catalog/energy_type_resolver.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
+#include "domain/models/catalog/pokemon_type_classification.h"
 
 namespace tessavane {
 
@@ -124,7 +125,7 @@ namespace SQL {
 const std::string& primaryTypeCodeExpression()
 {
     static const std::string expression = [] {
-        const auto typeCode = TCGTypeNormalization::classificationCodeSQL("t");
+        const auto typeCode = TCGTypeSQL::classificationCode("t");
         return "COALESCE((SELECT " + typeCode +
                " FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id WHERE ct.card_id = c.id AND (" +
                typeCode +

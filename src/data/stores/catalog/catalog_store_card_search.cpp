@@ -2,9 +2,10 @@
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog/tcg_type_sql.h"
+#include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/catalog/catalog_name_search.h"
 #include "domain/models/catalog/search_query.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
@@ -125,7 +126,7 @@ void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, bool i
         sql.bindText(query.tcgTypeID->rawValue());
     }
     if (query.pokemonType && !query.typeTokenExpandsResults) {
-        sql.append(" AND " + TCGTypeNormalization::membershipSQL("c.id"));
+        sql.append(" AND " + TCGTypeSQL::membership("c.id"));
         const std::string code(toString(*query.pokemonType));
         sql.bindText(code);
         sql.bindText(code);
@@ -264,7 +265,7 @@ std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& que
     if (query.typeTokenExpandsResults && query.pokemonType) {
         sql.append(" WHERE (");
         sql.append(ftsSubquery);
-        sql.append(" OR " + TCGTypeNormalization::membershipSQL("c.id") + ")");
+        sql.append(" OR " + TCGTypeSQL::membership("c.id") + ")");
         sql.bindText(*match);
         const std::string code(toString(*query.pokemonType));
         sql.bindText(code);

@@ -4,9 +4,9 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog/card_family.h"
 #include "domain/models/catalog/foil_type.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card.h"
 #include "domain/models/decks/gameplay_identity.h"
 #include "foundation/time/iso8601.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
 
 namespace tessavane {
 namespace {

@@ -1,8 +1,8 @@
 #include "data/stores/catalog/catalog_store.h"
+#include "domain/models/catalog_ingest/catalog_artwork_path.h"
 #include "domain/models/catalog_sync/catalog_integrity_report.h"
 #include "domain/models/catalog_sync/catalog_series_canonicalizer.h"
 #include "foundation/text/text_folding.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_artwork_path.h"
 
 #include <unordered_set>
 

@@ -1,10 +1,10 @@
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog/pokemon_species.h"
+#include "domain/models/catalog_ingest/card_subtype_resolver.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+#include "domain/models/catalog_ingest/catalog_taxonomy.h"
 #include "foundation/time/iso8601.h"
-#include "packages/tcgdex_provider/catalog_provider/card_subtype_resolver.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_taxonomy.h"
 
 #include <fmt/format.h>
 

@@ -41,6 +41,8 @@ public:
     std::vector<CollectionItemRecord> recentlyAddedCollection(std::int64_t limit);
     std::optional<SetCollectionCount> setCollectionCount(const SetID& setID);
     std::int64_t ownedQuantity(const CardID& cardID);
+    // Rows of collection_items: copies as stored, not their quantities.
+    std::int64_t collectionItemCount();
     std::vector<CollectionLanguage> collectionLanguages();
 
     // ---- Collection browse (collection_store_browse.cpp) ----

@@ -1,3 +1,5 @@
+#include "data/stores/catalog/card_family_sql.h"
+#include "data/stores/catalog/tcg_type_sql.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
 #include "domain/models/catalog/card_family.h"
@@ -249,8 +251,7 @@ void addSearch(const CollectionQuery& query, BrowseClause& clause)
     const std::string ftsPredicate = "ci.id IN (SELECT item_id FROM collection_fts WHERE collection_fts MATCH ?)";
     const auto typeWord = query.pokemonType ? std::nullopt : TCGTypeNormalization::matchingSearchToken(text);
     if (typeWord) {
-        clause.predicates.push_back("(" + TCGTypeNormalization::membershipSQL("ci.card_id") + " OR " + ftsPredicate +
-                                    ")");
+        clause.predicates.push_back("(" + TCGTypeSQL::membership("ci.card_id") + " OR " + ftsPredicate + ")");
         clause.bindText(std::string(toString(*typeWord)));
         clause.bindText(std::string(toString(*typeWord)));
     } else {
@@ -314,7 +315,7 @@ BrowseClause collectionBrowseClause(const CollectionQuery& query)
     addEquals(clause, "ci.location_id = ?", query.locationID);
     addEquals(clause, "ci.card_id = ?", query.cardID);
     if (query.pokemonType) {
-        p.push_back(TCGTypeNormalization::membershipSQL("ci.card_id"));
+        p.push_back(TCGTypeSQL::membership("ci.card_id"));
         clause.bindText(std::string(toString(*query.pokemonType)));
         clause.bindText(std::string(toString(*query.pokemonType)));
     }
@@ -322,13 +323,13 @@ BrowseClause collectionBrowseClause(const CollectionQuery& query)
     case CollectionCardCategoryFilter::all:
         break;
     case CollectionCardCategoryFilter::pokemon:
-        p.push_back(CardFamilyResolver::sqlMatches(CardFamily::pokemon, "c.supertype"));
+        p.push_back(CardFamilySQL::matches(CardFamily::pokemon, "c.supertype"));
         break;
     case CollectionCardCategoryFilter::trainer:
-        p.push_back(CardFamilyResolver::sqlMatches(CardFamily::trainer, "c.supertype"));
+        p.push_back(CardFamilySQL::matches(CardFamily::trainer, "c.supertype"));
         break;
     case CollectionCardCategoryFilter::energy:
-        p.push_back(CardFamilyResolver::sqlMatches(CardFamily::energy, "c.supertype"));
+        p.push_back(CardFamilySQL::matches(CardFamily::energy, "c.supertype"));
         break;
     }
     if (query.duplicatesOnly) {

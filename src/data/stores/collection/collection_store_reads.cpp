@@ -1,7 +1,8 @@
+#include "data/stores/catalog/tcg_type_sql.h"
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
+#include "domain/models/catalog/pokemon_type_classification.h"
 
 #include <limits>
 #include <string_view>
@@ -144,7 +145,7 @@ CollectionSnapshot CollectionStore::collectionSnapshot()
 std::vector<CollectionTypeCount> CollectionStore::collectionTypeCounts()
 {
     static const std::string sql = [] {
-        const auto typeCode = TCGTypeNormalization::classificationCodeSQL("t");
+        const auto typeCode = TCGTypeSQL::classificationCode("t");
         return "WITH membership AS (\n"
                "SELECT ct.card_id AS card_id, (" +
                typeCode +
@@ -243,6 +244,11 @@ std::vector<CollectionLanguage> CollectionStore::collectionLanguages()
                               .sortOrder = row.optionalInt64(3).value_or(0),
                           };
                       });
+}
+
+std::int64_t CollectionStore::collectionItemCount()
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM collection_items;");
 }
 
 } // namespace tessavane

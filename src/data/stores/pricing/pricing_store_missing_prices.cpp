@@ -1,8 +1,8 @@
 #include "data/stores/collection/usable_price_sql.h"
+#include "data/stores/pricing/catalog_missing_price_sort_sql.h"
 #include "data/stores/pricing/missing_catalog_price_scope.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/pricing/catalog_missing_price_page.h"
-#include "domain/models/pricing/catalog_missing_price_sort.h"
 #include "foundation/text/text_folding.h"
 
 #include <unicode/locid.h>

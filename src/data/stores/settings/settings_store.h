@@ -2,7 +2,6 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/taxonomy_repository.h"
-#include "domain/models/catalog/card_image_record.h"
 #include "domain/models/settings/app_settings.h"
 #include "domain/models/taxonomy/taxonomy_records.h"
 #include "foundation/ids/typed_id.h"
@@ -12,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -33,7 +31,7 @@ public:
     // Writes every key in one transaction, so a failure leaves the stored settings as they were.
     void saveSettings(const AppSettings& settings);
 
-    // ---- Metadata, taxonomy and card images (settings_store_metadata.cpp) ----
+    // ---- Metadata and taxonomy (settings_store_metadata.cpp) ----
     std::optional<std::string> metadata(std::string_view key);
     void setMetadata(std::string_view value, std::string_view key);
     std::vector<Rarity> taxonomyRarities();
@@ -44,10 +42,6 @@ public:
     std::vector<Condition> conditions() override { return taxonomyConditions(); }
     std::vector<GradingCompany> gradingCompanies() override { return taxonomyGradingCompanies(); }
     std::vector<Marketplace> marketplaces() override { return taxonomyMarketplaces(); }
-    std::optional<CardImageRecord> imageRecord(const ImageID& id);
-    // Absent checksum or dimensions keep the stored values; an unknown identifier touches nothing.
-    void markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
-                        std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id);
 
 private:
     SQLiteDatabase& m_db;

@@ -1,13 +1,11 @@
 #include "domain/models/catalog/card_family.h"
 
 #include "domain/models/catalog/stage_parser.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/text/text_folding.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 namespace tessavane {
 
@@ -237,27 +235,6 @@ CardFamily CardFamilyResolver::effectiveFamily(const std::optional<std::string>&
     }
     return contains(CardClassificationLexicon::folded(name.value_or("")), "energy") ? CardFamily::energy
                                                                                     : CardFamily::unknown;
-}
-
-std::string CardFamilyResolver::sqlMatches(CardFamily family, std::string_view column)
-{
-    if (!isPlainSQLColumnReference(column)) {
-        throw std::invalid_argument("Not a plain SQL column reference: " + std::string(column));
-    }
-    const auto folded = "LOWER(REPLACE(REPLACE(COALESCE(" + std::string(column) + ", ''), 'é', 'e'), 'É', 'e'))";
-    switch (family) {
-    case CardFamily::trainer:
-        return folded + " LIKE '%trainer%'";
-    case CardFamily::energy:
-        return "(" + folded + " LIKE '%energy%' AND " + folded + " NOT LIKE '%trainer%')";
-    case CardFamily::pokemon:
-        return "(" + folded + " LIKE '%pokemon%' AND " + folded + " NOT LIKE '%trainer%' AND " + folded +
-               " NOT LIKE '%energy%')";
-    case CardFamily::unknown:
-        break;
-    }
-    return "(" + folded + " NOT LIKE '%trainer%' AND " + folded + " NOT LIKE '%energy%' AND " + folded +
-           " NOT LIKE '%pokemon%')";
 }
 
 std::string_view toString(CardEvolutionStage stage)

@@ -68,15 +68,12 @@ struct CardClassificationLexicon {
     static const std::unordered_set<std::string>& genericTitles();
 };
 
-// The family rules, in memory and as SQL with the same precedence (trainer, then energy, then pokemon).
+// The family rules; the precedence is trainer, then energy, then pokemon.
 struct CardFamilyResolver {
     static CardFamily familyFromSupertype(const std::optional<std::string>& supertype);
     // The supertype decides; when it says nothing, a name containing "energy" makes an energy card.
     static CardFamily effectiveFamily(const std::optional<std::string>& rawSupertype,
                                       const std::optional<std::string>& name);
-    // Looks at the stored supertype only. `column` must be a plain column reference of the caller's own query
-    // ("c.supertype"); anything else throws std::invalid_argument.
-    static std::string sqlMatches(CardFamily family, std::string_view column);
 };
 
 // The three evolution stages, canonical texts "Basic", "Stage 1", "Stage 2".

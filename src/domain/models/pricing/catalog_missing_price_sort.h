@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 namespace tessavane {
 
 // Sort orders of the missing-prices page.
@@ -11,8 +9,5 @@ enum class CatalogMissingPriceSort {
     setAscending,
     setDescending,
 };
-
-// The ORDER BY text over the `eligible` targets; it ends with the card and variant identifiers, so it is total.
-std::string_view sqlOrder(CatalogMissingPriceSort sort);
 
 } // namespace tessavane

@@ -2,12 +2,12 @@
 
 #include "domain/models/catalog/catalog_language.h"
 #include "domain/models/catalog/catalog_request_priority.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+#include "domain/models/catalog_ingest/catalog_ingest_set.h"
+#include "domain/models/catalog_ingest/catalog_taxonomy.h"
 #include "packages/tcgdex_provider/catalog_provider/catalog_card_search_query.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_set.h"
 #include "packages/tcgdex_provider/catalog_provider/catalog_provider_capabilities.h"
 #include "packages/tcgdex_provider/catalog_provider/catalog_remote_pricing_snapshot.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_taxonomy.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,8 @@
 #include "data/database/sqlite_database.h"
+#include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/catalog/catalog_row_maps.h"
+#include "data/stores/catalog/tcg_type_sql.h"
 #include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -256,8 +257,8 @@ INSERT INTO cards (id, name, set_id, supertype) VALUES
         {CardFamily::unknown, {"c.orphan", "f.null"}}, // SQL looks at the supertype only
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(ids("SELECT c.id FROM cards c WHERE " +
-                      CardFamilyResolver::sqlMatches(testCase.family, "c.supertype") + " ORDER BY c.id"),
+        EXPECT_EQ(ids("SELECT c.id FROM cards c WHERE " + CardFamilySQL::matches(testCase.family, "c.supertype") +
+                      " ORDER BY c.id"),
                   testCase.expected)
             << toString(testCase.family);
     }
@@ -267,7 +268,7 @@ TEST_F(CardSummaryTest, TypeMembershipThroughCardTypesOrSpecies)
 {
     const auto cardsOfType = [&](const std::string& code) {
         return database.query(
-            "SELECT c.id FROM cards c WHERE " + TCGTypeNormalization::membershipSQL("c.id") + " ORDER BY c.id",
+            "SELECT c.id FROM cards c WHERE " + TCGTypeSQL::membership("c.id") + " ORDER BY c.id",
             [&](SQLiteStatement& statement) {
                 statement.bind(std::string_view(code), 1);
                 statement.bind(std::string_view(code), 2);

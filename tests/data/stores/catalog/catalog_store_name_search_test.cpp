@@ -3,7 +3,7 @@
 #include "data/support/catalog_fixture.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/catalog_name_search.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_set.h"
+#include "domain/models/catalog_ingest/catalog_ingest_set.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -235,5 +235,15 @@ TEST_F(CollectionReadsTest, RecentlyAddedRanksByLatestAcquisition)
     EXPECT_EQ(CollectionStore(db()).recentlyAddedCollection(1).size(), 1u);
 }
 
+TEST_F(CollectionReadsTest, ItemCountCountsStoredRowsNotQuantities)
+{
+    EXPECT_EQ(CollectionStore(db()).collectionItemCount(), 0);
+    auto item = makeItem("item-three", Keys::charizard);
+    item.quantity = 3;
+    insert(item);
+    insert(makeItem("item-one", Keys::raichu));
+    EXPECT_EQ(CollectionStore(db()).collectionItemCount(), 2);
+}
+
 } // namespace
 } // namespace tessavane

@@ -1,5 +1,5 @@
+#include "domain/models/catalog_ingest/catalog_provider_error.h"
 #include "packages/tcgdex_provider/catalog_provider/catalog_provider.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_provider_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_set.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_remote_pricing_snapshot.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_taxonomy.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+#include "domain/models/catalog_ingest/catalog_ingest_set.h"
+#include "domain/models/catalog_ingest/catalog_taxonomy.h"
 
 #include <gtest/gtest.h>
 
@@ -67,24 +66,6 @@ TEST(CatalogTypeDisplayTest, OrderIsExactWheelPosition)
     for (const auto& testCase : cases) {
         EXPECT_EQ(CatalogTypeDisplay::order(testCase.name), testCase.order) << testCase.name;
     }
-}
-
-TEST(CatalogRemotePricingSnapshotTest, EmptyOnlyWithoutFigures)
-{
-    CatalogRemotePricingSnapshot onlyMetadata{.rawJSON = "{}", .tcgplayerCurrency = "USD", .cardmarketUpdated = "x"};
-    EXPECT_TRUE(onlyMetadata.isEmpty());
-
-    CatalogRemotePricingSnapshot blankVariant;
-    blankVariant.tcgplayerVariants["normal"] = {};
-    EXPECT_FALSE(blankVariant.isEmpty());
-
-    CatalogRemotePricingSnapshot holoOnly{.cardmarketHolo = CatalogRemoteCardmarketPrices{}};
-    EXPECT_FALSE(holoOnly.isEmpty());
-}
-
-TEST(CatalogRemotePricingSnapshotTest, VariantPricesDistinguishAbsentFromZero)
-{
-    EXPECT_NE(CatalogRemoteVariantPrices{.market = 0.0}, CatalogRemoteVariantPrices{});
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "packages/tcgdex_provider/catalog_provider/catalog_provider_error.h"
+#include "domain/models/catalog_ingest/catalog_provider_error.h"
 
 #include <fmt/format.h>
 

@@ -1,5 +1,5 @@
 #include "data/database/sqlite_database.h"
-#include "domain/models/collection/collection_inventory_sql.h"
+#include "data/stores/collection/collection_inventory_sql.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,22 @@ protected:
     tessavane::testing::TemporaryDirectory folder;
     SQLiteDatabase database{folder / "bands.sqlite"};
 };
+
+TEST(CollectionValueBandTest, PredicatesSpellTheValueExpressionAndBounds)
+{
+    const std::string value = "COALESCE(civ.manual_estimated_value, ci.estimated_value)";
+    const std::string cast = "CAST(" + value + " AS REAL)";
+    EXPECT_EQ(CollectionInventorySQL::valueBandPredicate(AnalyticsValueBand::oneToFive),
+              "COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NOT NULL AND "
+              "CAST(COALESCE(civ.manual_estimated_value, ci.estimated_value) AS REAL) >= 1 AND "
+              "CAST(COALESCE(civ.manual_estimated_value, ci.estimated_value) AS REAL) < 5");
+    EXPECT_EQ(CollectionInventorySQL::valueBandPredicate(AnalyticsValueBand::underOne),
+              value + " IS NOT NULL AND " + cast + " < 1");
+    EXPECT_EQ(CollectionInventorySQL::valueBandPredicate(AnalyticsValueBand::overOneHundred),
+              value + " IS NOT NULL AND " + cast + " >= 100");
+    EXPECT_EQ(CollectionInventorySQL::valueBandPredicate(AnalyticsValueBand::twentyFiveToFifty),
+              value + " IS NOT NULL AND " + cast + " >= 25 AND " + cast + " < 50");
+}
 
 TEST_F(CollectionValueBandPredicateTest, CopiesLandInTheBandOfTheirManualElseAutomaticValue)
 {

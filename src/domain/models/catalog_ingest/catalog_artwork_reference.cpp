@@ -1,4 +1,4 @@
-#include "packages/tcgdex_provider/catalog_provider/catalog_artwork_reference.h"
+#include "domain/models/catalog_ingest/catalog_artwork_reference.h"
 
 #include <array>
 #include <utility>

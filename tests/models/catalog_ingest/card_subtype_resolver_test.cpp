@@ -1,4 +1,4 @@
-#include "packages/tcgdex_provider/catalog_provider/card_subtype_resolver.h"
+#include "domain/models/catalog_ingest/card_subtype_resolver.h"
 
 #include <gtest/gtest.h>
 

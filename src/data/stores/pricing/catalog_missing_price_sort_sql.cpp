@@ -1,4 +1,4 @@
-#include "domain/models/pricing/catalog_missing_price_sort.h"
+#include "data/stores/pricing/catalog_missing_price_sort_sql.h"
 
 namespace tessavane {
 

@@ -1,4 +1,4 @@
-#include "packages/tcgdex_provider/catalog_provider/catalog_taxonomy.h"
+#include "domain/models/catalog_ingest/catalog_taxonomy.h"
 
 namespace tessavane::CatalogTypeDisplay {
 

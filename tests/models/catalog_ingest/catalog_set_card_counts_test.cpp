@@ -1,5 +1,5 @@
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_set.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_set_card_counts.h"
+#include "domain/models/catalog_ingest/catalog_ingest_set.h"
+#include "domain/models/catalog_ingest/catalog_set_card_counts.h"
 
 #include <gtest/gtest.h>
 

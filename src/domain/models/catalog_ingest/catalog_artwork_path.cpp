@@ -1,4 +1,4 @@
-#include "packages/tcgdex_provider/catalog_provider/catalog_artwork_path.h"
+#include "domain/models/catalog_ingest/catalog_artwork_path.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "domain/models/collection/collection_inventory_sql.h"
+#include "data/stores/collection/collection_inventory_sql.h"
 
 namespace tessavane::CollectionInventorySQL {
 namespace {

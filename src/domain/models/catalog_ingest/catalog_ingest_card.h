@@ -1,8 +1,8 @@
 #pragma once
 
+#include "domain/models/catalog_ingest/catalog_artwork_reference.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card_parts.h"
 #include "foundation/time/iso8601.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_artwork_reference.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card_parts.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card.h"
 
 #include <optional>
 #include <string>

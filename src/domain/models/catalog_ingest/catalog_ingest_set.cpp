@@ -1,4 +1,4 @@
-#include "packages/tcgdex_provider/catalog_provider/catalog_ingest_set.h"
+#include "domain/models/catalog_ingest/catalog_ingest_set.h"
 
 namespace tessavane {
 

@@ -1,4 +1,4 @@
-#include "packages/tcgdex_provider/catalog_provider/catalog_set_card_counts.h"
+#include "domain/models/catalog_ingest/catalog_set_card_counts.h"
 
 #include <charconv>
 #include <cmath>

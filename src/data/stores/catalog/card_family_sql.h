@@ -1,0 +1,19 @@
+#pragma once
+
+#include "domain/models/catalog/card_family.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessavane {
+
+// The card family rules as SQL, with the precedence of CardFamilyResolver (trainer, then energy, then pokemon).
+namespace CardFamilySQL {
+
+// Looks at the stored supertype only. `column` must be a plain column reference of the caller's own query
+// ("c.supertype"); anything else throws std::invalid_argument.
+std::string matches(CardFamily family, std::string_view column);
+
+} // namespace CardFamilySQL
+
+} // namespace tessavane
