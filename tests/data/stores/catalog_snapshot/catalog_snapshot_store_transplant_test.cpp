@@ -232,6 +232,46 @@ TEST_F(CatalogSnapshotTest, RefusesASnapshotWithTriggersOrViewsBeforeTouchingAny
     }
 }
 
+TEST_F(CatalogSnapshotTest, CopiesEachColumnByNameWhenTheSenderOrdersColumnsDifferently)
+{
+    auto& live = fixture.database();
+    live.execute("UPDATE collection_items SET binder = 'binder of ' || id, notes = 'note on ' || id, "
+                 "trade_notes = 'trade note';");
+    // The sender's collection_items: the same columns in reverse order, and one of them missing.
+    auto& snapshot = *incoming;
+    const auto definitions =
+        snapshot.query("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('collection_items') "
+                       "WHERE name <> 'trade_notes' ORDER BY cid DESC;",
+                       {}, [](SQLiteStatement& row) {
+                           return row.string(0) + " " + row.string(1) + (row.int64(2) ? " NOT NULL" : "") +
+                                  (row.text(3) ? " DEFAULT " + *row.text(3) : "") +
+                                  (row.int64(4) ? " PRIMARY KEY" : "");
+                       });
+    std::string create = "CREATE TABLE collection_items (";
+    for (const auto& definition : definitions) {
+        create += (definition == definitions.front() ? "" : ", ") + definition;
+    }
+    snapshot.execute("PRAGMA foreign_keys = OFF; DROP TABLE collection_items; " + create +
+                     "); "
+                     "PRAGMA foreign_keys = ON;");
+
+    CatalogSnapshotStore(snapshot).transplantPersonalTables(livePath());
+
+    const std::string rows =
+        "SELECT id, card_id, quantity, binder, notes, created_at FROM collection_items ORDER BY id;";
+    const auto read = [&](SQLiteDatabase& database) {
+        return database.query(rows, {}, [](SQLiteStatement& row) {
+            std::vector<std::string> values;
+            for (int column = 0; column < 6; ++column) {
+                values.push_back(row.text(column).value_or("NULL"));
+            }
+            return values;
+        });
+    };
+    EXPECT_EQ(read(snapshot), read(live));
+    EXPECT_FALSE(read(snapshot).empty());
+}
+
 TEST_F(CatalogSnapshotTest, AttachesTheLiveFileReadOnlyEvenWithAQuoteInItsPath)
 {
     const auto oddFolder = fixture.folder() / "Bob's \"cards\" ?#%";
