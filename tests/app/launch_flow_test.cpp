@@ -216,8 +216,10 @@ TEST_F(LaunchFlowTest, ALaunchAfterAnInterruptedCatalogSwapBringsThePreviousCata
     LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
         .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
     auto app = makeApp();
+    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
     app->show();
-    ASSERT_TRUE(waitFor([&] { return visible<QLabel>(app->window(), "launch.ready.itemCount") != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    ASSERT_NE(visible<QLabel>(app->window(), "launch.ready.itemCount"), nullptr);
     EXPECT_EQ(visible<QLabel>(app->window(), "launch.ready.itemCount")->text(), QStringLiteral("1"));
     EXPECT_FALSE(std::filesystem::exists(previousPath));
     EXPECT_FALSE(std::filesystem::exists(markPath));
