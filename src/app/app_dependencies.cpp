@@ -4,6 +4,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
@@ -51,6 +52,8 @@ private:
         m_services.database = std::make_shared<SQLiteDatabase>(m_services.storageRoot / ProductBrand::sqliteFileName);
         m_log.info("[Launch] opening database");
         m_services.database->open();
+        // Before the schema is touched: a swap cut short may have left the user's data only in the previous file.
+        CatalogSnapshotStore(*m_services.database).recoverInterruptedCatalogSwap();
     }
 
     void installSchema()

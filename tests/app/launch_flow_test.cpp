@@ -3,6 +3,7 @@
 #include "app/desktop_launch_root.h"
 #include "app/tessavane_desktop_app.h"
 #include "data/database/sqlite_database.h"
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "domain/services/license/license_document.h"
 #include "features/launch/app_launch_failure_view.h"
 #include "features/license/license_acceptance_view.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -181,6 +183,46 @@ TEST_F(LaunchFlowTest, ARefusedDatabaseShowsTheFailureScreenAndRetryRecovers)
     ASSERT_TRUE(waitFor([&] { return visible<QLabel>(app->window(), "launch.ready.title") != nullptr; }));
     EXPECT_EQ(app->launchSession().personalBootstrapCount(), 2);
     EXPECT_TRUE(std::filesystem::exists(databasePath()));
+}
+
+TEST_F(LaunchFlowTest, ALaunchAfterAnInterruptedCatalogSwapBringsThePreviousCatalogBack)
+{
+    // The files a swap killed after its rename leaves: a new catalog without the copy under the live name, the old
+    // catalog with it as the previous file, and the swap's mark.
+    const auto previousPath = databasePath().parent_path() / "catalog-prev.sqlite";
+    std::filesystem::create_directories(databasePath().parent_path());
+    {
+        SQLiteDatabase previous(previousPath);
+        previous.open();
+        previous.ensureSchema(AppDependencies::applicationVersion());
+        previous.execute("PRAGMA foreign_keys = OFF;"
+                         "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, "
+                         "updated_at) VALUES ('card.user.kept', 'user', 'kept', 'set.user.kept', 'Kept', "
+                         "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');"
+                         "INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES "
+                         "('item-kept', 'card.user.kept', 1, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
+        previous.close();
+    }
+    std::filesystem::copy_file(previousPath, databasePath());
+    {
+        SQLiteDatabase live(databasePath());
+        live.open();
+        live.execute("DELETE FROM collection_items; DELETE FROM cards;");
+        live.close();
+    }
+    const auto markPath = CatalogSnapshotStore::swapInProgressMarkPath(databasePath());
+    std::ofstream(markPath).close();
+
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    ASSERT_NE(visible<QLabel>(app->window(), "launch.ready.itemCount"), nullptr);
+    EXPECT_EQ(visible<QLabel>(app->window(), "launch.ready.itemCount")->text(), QStringLiteral("1"));
+    EXPECT_FALSE(std::filesystem::exists(previousPath));
+    EXPECT_FALSE(std::filesystem::exists(markPath));
 }
 
 TEST_F(LaunchFlowTest, AFailingBootstrapClosureShowsTheFailureScreen)

@@ -42,12 +42,18 @@ public:
     void reprojectEnrichedVariants();
 
     // ---- Catalog snapshot swap (catalog_snapshot_store_swap.cpp) ----
-    // Swaps the prepared file in for the live one, keeping the old one as "catalog-prev.sqlite"; puts it back
-    // and throws CatalogSyncError when personal rows or personal image files did not survive. The live file
+    // Swaps the prepared file in for the live one, keeping the old one as "catalog-prev.sqlite". Throws
+    // CatalogSyncError when personal rows or personal image files would not survive: checked on the prepared file
+    // before the live one changes, and again after the reopen, which puts the old file back. The live file
     // name always points at a whole database file: the swap and the restore are renames over it.
     void replaceFileAtomically(const std::filesystem::path& incomingPath);
     // Throws CatalogSyncError::repositoryReopenFailed when there is no previous file.
     void restorePreviousCatalogIfPresent();
+    // Run at launch on the open live file. When a swap did not finish (its mark is still there), the previous
+    // file is put back if the live one lacks personal rows or image rows it holds, and removed otherwise.
+    void recoverInterruptedCatalogSwap();
+    // Present from before the previous file is made until the swap has checked the new file or put the old back.
+    static std::filesystem::path swapInProgressMarkPath(const std::filesystem::path& databasePath);
     // Test seam: called with the name of each file step of the swap and the restore; a throw fails that step.
     void setCatalogFileStepProbe(std::function<void(std::string_view step)> probe);
 

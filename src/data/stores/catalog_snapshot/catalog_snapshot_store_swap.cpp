@@ -145,7 +145,62 @@ bool personalAssetsSurvived(const PersonalAssetIntegritySnapshot& before, const 
            after.scanOriginalReferences >= before.scanOriginalReferences;
 }
 
+struct IntegrityCounts {
+    PersonalDataIntegritySnapshot personal;
+    PersonalAssetIntegritySnapshot assets;
+};
+
+IntegrityCounts integrityOf(SQLiteDatabase& database, const std::filesystem::path& imageRoot)
+{
+    CatalogSnapshotStore store(database);
+    return {store.capturePersonalDataIntegritySnapshot(), store.capturePersonalAssetIntegritySnapshot(imageRoot)};
+}
+
+// Counts of a database file that is not the open one, read on a connection of its own.
+IntegrityCounts integrityOfFile(const std::filesystem::path& file, const std::filesystem::path& imageRoot)
+{
+    SQLiteDatabase database(file);
+    database.openUntrusted();
+    auto counts = integrityOf(database, imageRoot);
+    database.close();
+    return counts;
+}
+
+bool personalDataSurvived(const IntegrityCounts& before, const IntegrityCounts& after)
+{
+    try {
+        PersonalDataIntegrityGuard::validateReplacement(before.personal, after.personal);
+    } catch (const AppError&) {
+        return false;
+    }
+    return personalAssetsSurvived(before.assets, after.assets);
+}
+
+// Durable before the previous file is made: a launch that finds it knows the swap did not finish.
+void writeSwapMark(const std::filesystem::path& markPath)
+{
+    const int descriptor = ::open(markPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        throw std::filesystem::filesystem_error("cannot create swap mark", markPath,
+                                                std::error_code(errno, std::generic_category()));
+    }
+    ::close(descriptor);
+    flushToDisk(markPath);
+    flushToDisk(markPath.has_parent_path() ? markPath.parent_path() : std::filesystem::path("."));
+}
+
+void removeQuietly(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
 } // namespace
+
+std::filesystem::path CatalogSnapshotStore::swapInProgressMarkPath(const std::filesystem::path& databasePath)
+{
+    return databasePath.parent_path() / "catalog-swap.inprogress";
+}
 
 void CatalogSnapshotStore::setCatalogFileStepProbe(std::function<void(std::string_view step)> probe)
 {
@@ -163,8 +218,13 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
     };
     const auto imageRoot = m_db.filePath().parent_path();
     const auto previousPath = previousPathBeside(m_db.filePath());
-    const auto personalBefore = capturePersonalDataIntegritySnapshot();
-    const auto assetsBefore = capturePersonalAssetIntegritySnapshot(imageRoot);
+    const auto markPath = swapInProgressMarkPath(m_db.filePath());
+    const auto before = integrityOf(m_db, imageRoot);
+    // The prepared file passes the guard while the live file is still untouched.
+    if (!personalDataSurvived(before, integrityOfFile(incomingPath, imageRoot))) {
+        m_log.error("catalog replace rejected: personal data did not survive");
+        throw CatalogSyncError::personalDataTransplantFailed();
+    }
     m_db.execute("PRAGMA wal_checkpoint(FULL);");
     m_db.close();
 
@@ -174,21 +234,14 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
 
     try {
         probe("keep-previous");
+        writeSwapMark(markPath);
         keepPreviousFile(m_db.filePath(), previousPath);
         probe("move-incoming");
         moveIncomingOverLive(incomingPath, m_db.filePath());
         probe("reopen");
         m_db.open();
-        const auto personalAfter = capturePersonalDataIntegritySnapshot();
-        const auto assetsAfter = capturePersonalAssetIntegritySnapshot(imageRoot);
-        bool survived = true;
-        try {
-            PersonalDataIntegrityGuard::validateReplacement(personalBefore, personalAfter);
-        } catch (const AppError&) {
-            survived = false;
-        }
-        survived = survived && personalAssetsSurvived(assetsBefore, assetsAfter);
-        if (!survived) {
+        // Checked again on the open file: the image files and the file itself may have changed since.
+        if (!personalDataSurvived(before, integrityOf(m_db, imageRoot))) {
             m_log.error("catalog replace rejected: personal data did not survive");
             try {
                 restorePreviousCatalogIfPresent();
@@ -197,8 +250,11 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
                             describe(std::current_exception()));
                 throw CatalogSyncError::repositoryReopenFailed();
             }
+            removeQuietly(markPath);
             throw CatalogSyncError::personalDataTransplantFailed();
         }
+        // Past this point the previous file is an ordinary backup, no longer a copy to recover at launch.
+        removeIfPresent(markPath);
     } catch (...) {
         const auto failure = std::current_exception();
         if (isCatalogSyncError(failure)) {
@@ -215,8 +271,49 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
             m_log.error("catalog repository reopen failed after replace: " + describe(std::current_exception()));
             throw CatalogSyncError::repositoryReopenFailed();
         }
+        removeQuietly(markPath);
         std::rethrow_exception(failure);
     }
+}
+
+void CatalogSnapshotStore::recoverInterruptedCatalogSwap()
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto markPath = swapInProgressMarkPath(m_db.filePath());
+    if (!std::filesystem::exists(markPath)) {
+        return;
+    }
+    const auto previousPath = previousPathBeside(m_db.filePath());
+    std::error_code sameFileError;
+    if (std::filesystem::exists(previousPath) &&
+        !std::filesystem::equivalent(previousPath, m_db.filePath(), sameFileError)) {
+        const auto imageRoot = m_db.filePath().parent_path();
+        IntegrityCounts previous;
+        try {
+            previous = integrityOfFile(previousPath, imageRoot);
+        } catch (...) {
+            // Nothing to compare with: both files and the mark stay for a later launch to look at.
+            m_log.error("interrupted catalog swap: previous catalog could not be read: " +
+                        describe(std::current_exception()));
+            return;
+        }
+        bool liveHeld = false;
+        try {
+            liveHeld = personalDataSurvived(previous, integrityOf(m_db, imageRoot));
+        } catch (...) {
+            m_log.error("interrupted catalog swap: live catalog could not be read: " +
+                        describe(std::current_exception()));
+        }
+        if (liveHeld) {
+            m_log.info("interrupted catalog swap: the new catalog holds the personal data; previous file removed");
+        } else {
+            m_log.error("interrupted catalog swap: personal data missing from the new catalog; previous file restored");
+            restorePreviousCatalogIfPresent();
+        }
+    }
+    removeIfPresent(previousPath);
+    removeDatabaseSidecars(previousPath);
+    removeIfPresent(markPath);
 }
 
 void CatalogSnapshotStore::restorePreviousCatalogIfPresent()

@@ -8,6 +8,7 @@
 #include "domain/models/pricing/catalog_pricing_coverage.h"
 #include "foundation/errors/app_error.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tessavane::embedded {
@@ -48,6 +49,46 @@ std::string readOnlyFileURI(const std::filesystem::path& path)
         }
     }
     return "file:" + encoded + "?mode=ro";
+}
+
+// The live table's columns that the receiving table also has, in the live order, each quoted and prefixed; a
+// copy names its columns on both sides, so a sender that orders its columns differently gets each value in place.
+std::string sharedColumnList(SQLiteDatabase& database, std::string_view table, std::string_view prefix = {})
+{
+    const SQLiteBinder bindTable = [&](SQLiteStatement& statement) { statement.bind(std::string(table), 1); };
+    const auto columnsOf = [&](const char* sql) {
+        return database.query(sql, bindTable, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    };
+    const auto live = columnsOf("SELECT name FROM pragma_table_info(?1, 'live') ORDER BY cid;");
+    if (live.empty()) {
+        // A table the live file lacks fails the copy with SQLite's own error, as reading it would.
+        database.execute("SELECT 1 FROM live." + quotedName(table) + " LIMIT 0;");
+    }
+    const auto receiving = columnsOf("SELECT name FROM pragma_table_info(?1, 'main');");
+    std::string list;
+    for (const auto& column : live) {
+        if (std::find(receiving.begin(), receiving.end(), column) == receiving.end()) {
+            continue;
+        }
+        if (!isUsableTableName(column)) {
+            throw AppError::database("catalog-snapshot-unsafe-column-" + std::string(table));
+        }
+        list += (list.empty() ? "" : ", ") + std::string(prefix) + quotedName(column);
+    }
+    return list;
+}
+
+// Copies the live table's rows into the same table of the snapshot, column by column name.
+void insertLiveRows(SQLiteDatabase& database, std::string_view verb, std::string_view table,
+                    std::string_view whereSQL = {})
+{
+    const auto columns = sharedColumnList(database, table);
+    if (columns.empty()) {
+        return;
+    }
+    database.execute(std::string(verb) + " INTO main." + quotedName(table) + " (" + columns + ") SELECT " + columns +
+                     " FROM live." + quotedName(table) + (whereSQL.empty() ? "" : " WHERE " + std::string(whereSQL)) +
+                     ";");
 }
 
 struct LiveRowCopy {
@@ -135,7 +176,7 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
                 continue;
             }
             m_db.execute("DELETE FROM main." + quotedName(table) + ";");
-            m_db.execute("INSERT INTO main." + quotedName(table) + " SELECT * FROM live." + quotedName(table) + ";");
+            insertLiveRows(m_db, "INSERT", table);
         }
         mergeLiveCatalogPricingCache();
         reprojectEnrichedVariants();
@@ -155,8 +196,7 @@ void CatalogSnapshotStore::copyLiveRows(std::string_view table, std::string_view
     if (!isUsableTableName(table)) {
         return;
     }
-    m_db.execute("INSERT OR IGNORE INTO main." + quotedName(table) + " SELECT * FROM live." + quotedName(table) +
-                 " WHERE " + std::string(whereSQL) + ";");
+    insertLiveRows(m_db, "INSERT OR IGNORE", table, whereSQL);
 }
 
 void CatalogSnapshotStore::transplantUserOwnedCatalogArtifacts()
@@ -190,7 +230,10 @@ void CatalogSnapshotStore::transplantUserOwnedCatalogArtifacts()
 void CatalogSnapshotStore::mergeLiveCatalogPricingCache()
 {
     const auto lock = m_db.exclusiveAccess();
-    m_db.execute("INSERT OR IGNORE INTO main.price_snapshots SELECT * FROM live.price_snapshots live_ps WHERE " +
+    const auto priceColumns = sharedColumnList(m_db, "price_snapshots");
+    const auto productColumns = sharedColumnList(m_db, "marketplace_products");
+    m_db.execute("INSERT OR IGNORE INTO main.price_snapshots (" + priceColumns + ") SELECT " +
+                 sharedColumnList(m_db, "price_snapshots", "live_ps.") + " FROM live.price_snapshots live_ps WHERE " +
                  SQL::usablePriceSQL("live_ps") +
                  " AND NOT EXISTS (SELECT 1 FROM main.price_snapshots incoming "
                  "WHERE incoming.card_id IS live_ps.card_id "
@@ -198,13 +241,15 @@ void CatalogSnapshotStore::mergeLiveCatalogPricingCache()
                  "AND incoming.marketplace_id = live_ps.marketplace_id "
                  "AND incoming.retrieved_at >= live_ps.retrieved_at AND " +
                  SQL::usablePriceSQL("incoming") + ");");
-    m_db.execute("INSERT OR IGNORE INTO main.marketplace_products SELECT * FROM live.marketplace_products live_mp "
-                 "WHERE NOT EXISTS (SELECT 1 FROM main.marketplace_products incoming "
-                 "WHERE incoming.card_id IS live_mp.card_id "
-                 "AND COALESCE(incoming.card_variant_id, '') = COALESCE(live_mp.card_variant_id, '') "
-                 "AND incoming.marketplace_id = live_mp.marketplace_id "
-                 "AND COALESCE(incoming.last_verified_at, incoming.last_synchronized_at, '') >= "
-                 "COALESCE(live_mp.last_verified_at, live_mp.last_synchronized_at, ''));");
+    m_db.execute(
+        "INSERT OR IGNORE INTO main.marketplace_products (" + productColumns + ") SELECT " +
+        sharedColumnList(m_db, "marketplace_products", "live_mp.") +
+        " FROM live.marketplace_products live_mp WHERE NOT EXISTS (SELECT 1 FROM main.marketplace_products incoming "
+        "WHERE incoming.card_id IS live_mp.card_id "
+        "AND COALESCE(incoming.card_variant_id, '') = COALESCE(live_mp.card_variant_id, '') "
+        "AND incoming.marketplace_id = live_mp.marketplace_id "
+        "AND COALESCE(incoming.last_verified_at, incoming.last_synchronized_at, '') >= "
+        "COALESCE(live_mp.last_verified_at, live_mp.last_synchronized_at, ''));");
     m_db.execute(
         "INSERT INTO main.currency_rates (id, source_currency, destination_currency, rate, rate_timestamp, provider) "
         "SELECT live_fx.id, live_fx.source_currency, live_fx.destination_currency, live_fx.rate, "

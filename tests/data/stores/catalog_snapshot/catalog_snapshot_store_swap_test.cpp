@@ -5,6 +5,7 @@
 #include "domain/models/catalog_sync/catalog_sync_error.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tessavane::testing {
 namespace {
@@ -60,6 +61,29 @@ protected:
         return path;
     }
 
+    static void dropCollectionRows(const std::filesystem::path& path)
+    {
+        SQLiteDatabase file(path);
+        file.open();
+        file.execute("DELETE FROM collection_items;");
+        file.close();
+    }
+
+    std::filesystem::path markPath() const { return CatalogSnapshotStore::swapInProgressMarkPath(livePath()); }
+
+    // The files as a process killed during a swap leaves them: the prepared file under the live name, the old
+    // live file as the previous one, and the swap's mark.
+    void leaveInterruptedSwap(const std::filesystem::path& prepared)
+    {
+        database().close();
+        std::filesystem::rename(livePath(), previousPath());
+        std::filesystem::rename(prepared, livePath());
+        writeFile(markPath(), "");
+        database().open();
+    }
+
+    std::int64_t collectionRows() { return database().scalarInt("SELECT COUNT(*) FROM collection_items;"); }
+
     void addPhotoFiles(int count)
     {
         const auto folder = fixture.folder() / "Images" / "Collection";
@@ -97,6 +121,7 @@ TEST_F(CatalogSwapTest, FailureMidSwapLeavesTheLiveCatalogOpenAndInPlace)
         ASSERT_TRUE(database().isConnectionOpen());
         EXPECT_EQ(catalogVersion(database()), "live");
         EXPECT_FALSE(std::filesystem::exists(previousPath()));
+        EXPECT_FALSE(std::filesystem::exists(markPath()));
     }
 }
 
@@ -121,8 +146,10 @@ TEST_F(CatalogSwapTest, LostPersonalDataPutsThePreviousFileBack)
 TEST_F(CatalogSwapTest, AFailedRestoreAfterARejectionReportsTheReopenFailure)
 {
     failAt = "restore-move-previous";
+    // The file loses its rows after it was checked, so the check after the reopen rejects it.
+    onReopen = [&] { dropCollectionRows(livePath()); };
     try {
-        swapStore.replaceFileAtomically(preparedCatalog(false));
+        swapStore.replaceFileAtomically(preparedCatalog());
         FAIL() << "expected a rejection";
     } catch (const CatalogSyncError& error) {
         EXPECT_EQ(error, CatalogSyncError::repositoryReopenFailed());
@@ -160,6 +187,93 @@ TEST_F(CatalogSwapTest, PersonalImageFilesThatShrankRejectTheSwap)
             EXPECT_THROW(swapStore.replaceFileAtomically(prepared), CatalogSyncError);
             EXPECT_EQ(catalogVersion(database()), "live");
         }
+    }
+}
+
+TEST_F(CatalogSwapTest, APreparedFileThatLostPersonalRowsIsRefusedBeforeTheLiveFileChanges)
+{
+    const auto liveInode = [&] {
+        struct stat info {};
+        ::stat(livePath().c_str(), &info);
+        return info.st_ino;
+    };
+    const auto inodeBefore = liveInode();
+    const auto prepared = preparedCatalog(false);
+    try {
+        swapStore.replaceFileAtomically(prepared);
+        FAIL() << "expected a rejection";
+    } catch (const CatalogSyncError& error) {
+        EXPECT_EQ(error, CatalogSyncError::personalDataTransplantFailed());
+    }
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(liveInode(), inodeBefore);
+    EXPECT_TRUE(std::filesystem::exists(prepared));
+    EXPECT_FALSE(std::filesystem::exists(markPath()));
+    EXPECT_TRUE(database().isConnectionOpen());
+    EXPECT_GT(collectionRows(), 0);
+}
+
+TEST_F(CatalogSwapTest, TheSwapIsMarkedUntilTheNewFileHasPassed)
+{
+    bool markedAtReopen = false;
+    onReopen = [&] { markedAtReopen = std::filesystem::exists(markPath()); };
+    swapStore.replaceFileAtomically(preparedCatalog());
+    EXPECT_TRUE(markedAtReopen);
+    EXPECT_FALSE(std::filesystem::exists(markPath()));
+
+    // A finished swap's previous file is a backup kept for a restore; the launch leaves it alone.
+    swapStore.recoverInterruptedCatalogSwap();
+    EXPECT_EQ(catalogVersion(database()), "prepared");
+    EXPECT_TRUE(std::filesystem::exists(previousPath()));
+}
+
+TEST_F(CatalogSwapTest, LaunchRestoresThePreviousFileWhenAnInterruptedSwapLostPersonalRows)
+{
+    const auto rowsBefore = collectionRows();
+    leaveInterruptedSwap(preparedCatalog(false));
+    ASSERT_EQ(collectionRows(), 0);
+
+    swapStore.recoverInterruptedCatalogSwap();
+
+    EXPECT_EQ(catalogVersion(database()), "live");
+    EXPECT_EQ(collectionRows(), rowsBefore);
+    EXPECT_FALSE(std::filesystem::exists(previousPath()));
+    EXPECT_FALSE(std::filesystem::exists(markPath()));
+}
+
+TEST_F(CatalogSwapTest, LaunchKeepsAHealthyNewFileAndRemovesTheLeftoverPreviousOne)
+{
+    const auto rowsBefore = collectionRows();
+    leaveInterruptedSwap(preparedCatalog());
+
+    swapStore.recoverInterruptedCatalogSwap();
+
+    EXPECT_EQ(catalogVersion(database()), "prepared");
+    EXPECT_EQ(collectionRows(), rowsBefore);
+    EXPECT_FALSE(std::filesystem::exists(previousPath()));
+    EXPECT_FALSE(std::filesystem::exists(markPath()));
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(CatalogSwapTest, LaunchDropsAMarkWhoseSwapStoppedBeforeTheIncomingFileMovedIn)
+{
+    // Killed right after the previous name was linked to the live file, or after a rollback's move.
+    const struct {
+        const char* state;
+        bool linkedPrevious;
+    } cases[] = {{"previous linked to live", true}, {"previous already moved back", false}};
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.state);
+        if (example.linkedPrevious) {
+            std::filesystem::create_hard_link(livePath(), previousPath());
+        }
+        writeFile(markPath(), "");
+        swapStore.recoverInterruptedCatalogSwap();
+        EXPECT_EQ(catalogVersion(database()), "live");
+        EXPECT_GT(collectionRows(), 0);
+        EXPECT_TRUE(std::filesystem::exists(livePath()));
+        EXPECT_FALSE(std::filesystem::exists(previousPath()));
+        EXPECT_FALSE(std::filesystem::exists(markPath()));
     }
 }
 

@@ -232,6 +232,53 @@ TEST_F(CatalogSnapshotTest, RefusesASnapshotWithTriggersOrViewsBeforeTouchingAny
     }
 }
 
+TEST_F(CatalogSnapshotTest, CopiesEachColumnByNameWhenTheSenderOrdersColumnsDifferently)
+{
+    auto& live = fixture.database();
+    live.execute("UPDATE collection_items SET binder = 'binder of ' || id, notes = 'note on ' || id, "
+                 "trade_notes = 'trade note';");
+    const auto read = [](SQLiteDatabase& database) {
+        return database.query("SELECT id, card_id, quantity, binder, notes, created_at FROM collection_items "
+                              "ORDER BY id;",
+                              {}, [](SQLiteStatement& row) {
+                                  std::vector<std::string> values;
+                                  for (int column = 0; column < 6; ++column) {
+                                      values.push_back(row.text(column).value_or("NULL"));
+                                  }
+                                  return values;
+                              });
+    };
+    auto& snapshot = *incoming;
+    // The sender's collection_items lists notes where binder is and binder where notes is, once with every other
+    // column and once without one of them.
+    for (const char* omitted : {"", "trade_notes"}) {
+        SCOPED_TRACE(omitted);
+        auto definitions = snapshot.query(
+            "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('collection_items') "
+            "WHERE name <> ? ORDER BY cid;",
+            [&](SQLiteStatement& statement) { statement.bind(std::string(omitted), 1); },
+            [](SQLiteStatement& row) {
+                return row.string(0) + " " + row.string(1) + (row.int64(2) ? " NOT NULL" : "") +
+                       (row.text(3) ? " DEFAULT " + *row.text(3) : "") + (row.int64(4) ? " PRIMARY KEY" : "");
+            });
+        const auto position = [&](const std::string& definition) {
+            return std::find(definitions.begin(), definitions.end(), definition);
+        };
+        std::iter_swap(position("binder TEXT"), position("notes TEXT"));
+        std::string create = "CREATE TABLE collection_items (";
+        for (const auto& definition : definitions) {
+            create += (definition == definitions.front() ? "" : ", ") + definition;
+        }
+        snapshot.execute("PRAGMA foreign_keys = OFF; DROP TABLE collection_items; " + create +
+                         "); PRAGMA foreign_keys = ON;");
+
+        CatalogSnapshotStore(snapshot).transplantPersonalTables(livePath());
+
+        EXPECT_EQ(read(snapshot), read(live));
+        EXPECT_FALSE(read(snapshot).empty());
+    }
+}
+
 TEST_F(CatalogSnapshotTest, AttachesTheLiveFileReadOnlyEvenWithAQuoteInItsPath)
 {
     const auto oddFolder = fixture.folder() / "Bob's \"cards\" ?#%";
