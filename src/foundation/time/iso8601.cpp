@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fmt/format.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ std::optional<Timestamp> makeUtc(int year, int month, int day, int hour, int min
     if (!calendarDay.ok()) {
         return std::nullopt;
     }
-    return sys_days(calendarDay) + hours(hour) + minutes(minute) + seconds(second);
+    return Timestamp(sys_days(calendarDay)) + hours(hour) + minutes(minute) + seconds(second);
 }
 
 bool parseDay(std::string_view text, std::size_t& position, int& year, int& month, int& day)
@@ -112,7 +113,7 @@ std::optional<Timestamp> parseDateTime(std::string_view text, bool withFraction)
     if (!base) {
         return std::nullopt;
     }
-    return *base + duration_cast<system_clock::duration>(fraction) - offset;
+    return *base + fraction - offset;
 }
 
 std::optional<Timestamp> parseCalendarDay(std::string_view text)
@@ -131,22 +132,31 @@ std::optional<Timestamp> parseCalendarDay(std::string_view text)
     return makeUtc(year, month, day, 0, 0, 0);
 }
 
-std::tm utcParts(Timestamp instant)
+// Whole seconds since 1970 fit a time_t for every year.
+std::time_t timeOf(Timestamp instant)
 {
-    const auto seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(instant));
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    return parts;
+    return static_cast<std::time_t>(floor<seconds>(instant).time_since_epoch().count());
 }
 
 } // namespace
+
+std::size_t hashOf(Timestamp instant)
+{
+    const auto ticks = instant.time_since_epoch().count();
+    const auto low = std::hash<std::int64_t>{}(ticks.low());
+    // The high half only sign-extends the low one for every count a 64-bit clock could hold.
+    if (ticks.high() == (ticks.low() < 0 ? -1 : 0)) {
+        return low;
+    }
+    return low ^ (std::hash<std::int64_t>{}(ticks.high()) * 0x9e3779b97f4a7c15ULL);
+}
 
 namespace ISO8601 {
 
 std::string string(Timestamp instant)
 {
     const auto wholeSeconds = floor<seconds>(instant);
-    const auto millis = duration_cast<milliseconds>(instant - wholeSeconds).count();
+    const auto millis = static_cast<int>(duration_cast<milliseconds>(instant - wholeSeconds).count());
     const auto day = floor<days>(wholeSeconds);
     const year_month_day calendarDay{day};
     const hh_mm_ss time{wholeSeconds - day};
@@ -179,8 +189,9 @@ std::optional<std::string> calendarString(std::optional<Timestamp> instant)
     if (!instant) {
         return std::nullopt;
     }
-    const auto parts = utcParts(*instant);
-    return fmt::format("{:04}-{:02}-{:02}", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    const year_month_day calendarDay{floor<days>(*instant)};
+    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(calendarDay.year()),
+                       static_cast<unsigned>(calendarDay.month()), static_cast<unsigned>(calendarDay.day()));
 }
 
 std::optional<Timestamp> localDay(std::optional<std::string_view> text)
@@ -223,7 +234,7 @@ std::optional<Timestamp> localDay(std::optional<std::string_view> text)
     if (local == static_cast<std::time_t>(-1)) {
         return std::nullopt;
     }
-    return system_clock::from_time_t(local);
+    return Timestamp(sys_seconds(seconds(local)));
 }
 
 } // namespace ISO8601
@@ -235,7 +246,7 @@ std::optional<std::string> year(std::optional<Timestamp> instant)
     if (!instant) {
         return std::nullopt;
     }
-    const auto seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(*instant));
+    const auto seconds = timeOf(*instant);
     std::tm parts{};
     localtime_r(&seconds, &parts);
     return std::to_string(parts.tm_year + 1900);

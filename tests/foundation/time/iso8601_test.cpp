@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -103,6 +104,65 @@ TEST(ISO8601Test, LocalDayIsMidnightInTheUsersTimeZone)
     for (const auto& testCase : cases) {
         EXPECT_EQ(ISO8601::localDay(testCase.text), testCase.expected) << testCase.text.value_or("<none>");
     }
+}
+
+// Built from days so that dates past 2262 never pass through a 64-bit count of nanoseconds.
+Timestamp farUtc(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0,
+                 milliseconds millis = milliseconds(0))
+{
+    return Timestamp(sys_days(std::chrono::year(year) / month / day)) + hours(hour) + minutes(minute) +
+           seconds(second) + millis;
+}
+
+TEST(ISO8601Test, StampsFromYearOneToYear9999RoundTrip)
+{
+    const struct {
+        const char* text;
+        Timestamp instant;
+    } cases[] = {
+        {"0001-01-01T00:00:00.000Z", farUtc(1, 1, 1)},
+        {"1677-09-21T00:12:43.145Z", farUtc(1677, 9, 21, 0, 12, 43, milliseconds(145))},
+        {"2262-04-11T23:47:16.855Z", farUtc(2262, 4, 11, 23, 47, 16, milliseconds(855))},
+        {"2999-01-01T00:00:00.000Z", farUtc(2999, 1, 1)},
+        {"2999-06-15T12:34:56.789Z", farUtc(2999, 6, 15, 12, 34, 56, milliseconds(789))},
+        {"9999-12-31T23:59:59.999Z", farUtc(9999, 12, 31, 23, 59, 59, milliseconds(999))},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(ISO8601::date(std::string_view(testCase.text)), testCase.instant) << testCase.text;
+        EXPECT_EQ(ISO8601::string(testCase.instant), testCase.text);
+    }
+    EXPECT_EQ(ISO8601::date(std::string_view("2999-01-01")), farUtc(2999, 1, 1));
+    EXPECT_EQ(ISO8601::date(std::string_view("2999-01-01T02:00:00+02:00")), farUtc(2999, 1, 1));
+    EXPECT_EQ(ISO8601::calendarString(farUtc(9999, 12, 31, 23, 59)), "9999-12-31");
+    EXPECT_EQ(ISO8601::calendarString(farUtc(1, 1, 1)), "0001-01-01");
+}
+
+TEST(ISO8601Test, InstantsOrderAcrossTheWholeRange)
+{
+    const Timestamp ordered[] = {
+        farUtc(1, 1, 1),
+        farUtc(1677, 9, 21),
+        utc(1969, 12, 31, 23, 59, 59, milliseconds(999)),
+        utc(1970, 1, 1),
+        utc(2024, 5, 1),
+        farUtc(2262, 4, 12),
+        farUtc(2999, 1, 1),
+        farUtc(9999, 12, 31, 23, 59, 59, milliseconds(999)),
+    };
+    for (std::size_t index = 1; index < std::size(ordered); ++index) {
+        EXPECT_LT(ordered[index - 1], ordered[index]) << index;
+        EXPECT_LT(ISO8601::string(ordered[index - 1]), ISO8601::string(ordered[index])) << index;
+        EXPECT_EQ(ISO8601::date(ISO8601::string(ordered[index])), ordered[index]) << index;
+    }
+    EXPECT_EQ(farUtc(2999, 1, 1) - farUtc(2998, 12, 31), hours(24));
+}
+
+TEST(ISO8601Test, FarDaysAndYearsReadInTheUsersTimeZone)
+{
+    ScopedTimeZone zone("UTC");
+    EXPECT_EQ(ISO8601::localDay(std::string_view("2999-03-01")), farUtc(2999, 3, 1));
+    EXPECT_EQ(DisplayDate::year(farUtc(2999, 3, 1)), "2999");
+    EXPECT_EQ(DisplayDate::year(farUtc(9999, 12, 31)), "9999");
 }
 
 TEST(DisplayDateTest, YearFollowsTheCurrentTimeZone)

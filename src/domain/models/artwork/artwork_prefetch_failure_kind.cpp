@@ -1,39 +1,32 @@
 #include "domain/models/artwork/artwork_prefetch_failure_kind.h"
 
+#include "foundation/json/enum_names.h"
+
 #include <array>
 #include <utility>
 
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<ArtworkPrefetchFailureKind, std::string_view>, 5> kindTexts{{
-    {ArtworkPrefetchFailureKind::downloadFailed, "downloadFailed"},
-    {ArtworkPrefetchFailureKind::invalidImage, "invalidImage"},
-    {ArtworkPrefetchFailureKind::registrationFailed, "registrationFailed"},
-    {ArtworkPrefetchFailureKind::featureGenerationFailed, "featureGenerationFailed"},
-    {ArtworkPrefetchFailureKind::confirmedUnavailable, "confirmedUnavailable"},
-}};
+constexpr auto kindTexts = enumNames<ArtworkPrefetchFailureKind>(
+    {}, {
+            {ArtworkPrefetchFailureKind::downloadFailed, "downloadFailed"},
+            {ArtworkPrefetchFailureKind::invalidImage, "invalidImage"},
+            {ArtworkPrefetchFailureKind::registrationFailed, "registrationFailed"},
+            {ArtworkPrefetchFailureKind::featureGenerationFailed, "featureGenerationFailed"},
+            {ArtworkPrefetchFailureKind::confirmedUnavailable, "confirmedUnavailable"},
+        });
 
 } // namespace
 
 std::string_view toString(ArtworkPrefetchFailureKind kind)
 {
-    for (const auto& [candidate, text] : kindTexts) {
-        if (candidate == kind) {
-            return text;
-        }
-    }
-    return "downloadFailed";
+    return kindTexts.toString(kind, "downloadFailed");
 }
 
 std::optional<ArtworkPrefetchFailureKind> artworkPrefetchFailureKindFromString(std::string_view text)
 {
-    for (const auto& [kind, candidate] : kindTexts) {
-        if (candidate == text) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return kindTexts.fromString(text);
 }
 
 } // namespace tessavane

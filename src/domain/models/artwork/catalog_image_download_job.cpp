@@ -1,6 +1,8 @@
 #include "domain/models/artwork/catalog_image_download_job.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
+#include "foundation/json/json_fields.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -9,74 +11,41 @@
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<CatalogImageDownloadState, std::string_view>, 10> stateTexts{{
-    {CatalogImageDownloadState::idle, "idle"},
-    {CatalogImageDownloadState::preparing, "preparing"},
-    {CatalogImageDownloadState::downloading, "downloading"},
-    {CatalogImageDownloadState::paused, "paused"},
-    {CatalogImageDownloadState::waitingForApp, "waitingForApp"},
-    {CatalogImageDownloadState::interrupted, "interrupted"},
-    {CatalogImageDownloadState::completed, "completed"},
-    {CatalogImageDownloadState::completedWithErrors, "completedWithErrors"},
-    {CatalogImageDownloadState::cancelled, "cancelled"},
-    {CatalogImageDownloadState::failed, "failed"},
-}};
+constexpr auto stateTexts = enumNames<CatalogImageDownloadState>(
+    {"download state"}, {
+                            {CatalogImageDownloadState::idle, "idle"},
+                            {CatalogImageDownloadState::preparing, "preparing"},
+                            {CatalogImageDownloadState::downloading, "downloading"},
+                            {CatalogImageDownloadState::paused, "paused"},
+                            {CatalogImageDownloadState::waitingForApp, "waitingForApp"},
+                            {CatalogImageDownloadState::interrupted, "interrupted"},
+                            {CatalogImageDownloadState::completed, "completed"},
+                            {CatalogImageDownloadState::completedWithErrors, "completedWithErrors"},
+                            {CatalogImageDownloadState::cancelled, "cancelled"},
+                            {CatalogImageDownloadState::failed, "failed"},
+                        });
 
 CatalogImageDownloadState decodeState(const nlohmann::json& json)
 {
-    const auto text = json.get<std::string>();
-    const auto state = catalogImageDownloadStateFromString(text);
-    if (!state) {
-        throw JSONCoding::DecodingError("Unknown download state: " + text);
-    }
-    return *state;
+    return stateTexts.decodeText(json.get<std::string>());
 }
 
-template <typename Value> void putOptional(nlohmann::json& json, const char* key, const std::optional<Value>& value)
-{
-    if (value) {
-        json[key] = *value;
-    }
-}
-
-template <typename Value> std::optional<Value> optionalField(const nlohmann::json& json, const char* key)
-{
-    if (!json.contains(key) || json.at(key).is_null()) {
-        return std::nullopt;
-    }
-    return json.at(key).get<Value>();
-}
+using JSONFields::optionalValue;
+using JSONFields::putIfPresent;
 
 // A counter written as 1.5 is damage, not a count.
-std::int64_t integerField(const nlohmann::json& json, const char* key)
-{
-    const auto& value = json.at(key);
-    if (!value.is_number_integer()) {
-        throw JSONCoding::DecodingError(std::string("Expected an integer for ") + key);
-    }
-    return value.get<std::int64_t>();
-}
+constexpr auto forKey = JSONFields::Wording::forKey;
 
 } // namespace
 
 std::string_view toString(CatalogImageDownloadState state)
 {
-    for (const auto& [candidate, text] : stateTexts) {
-        if (candidate == state) {
-            return text;
-        }
-    }
-    return "idle";
+    return stateTexts.toString(state, "idle");
 }
 
 std::optional<CatalogImageDownloadState> catalogImageDownloadStateFromString(std::string_view text)
 {
-    for (const auto& [state, candidate] : stateTexts) {
-        if (candidate == text) {
-            return state;
-        }
-    }
-    return std::nullopt;
+    return stateTexts.fromString(text);
 }
 
 void to_json(nlohmann::json& json, const CatalogImageDownloadScope& scope)
@@ -84,8 +53,8 @@ void to_json(nlohmann::json& json, const CatalogImageDownloadScope& scope)
     json = nlohmann::json::object();
     json["kind"] = scope.kind;
     json["title"] = scope.title;
-    putOptional(json, "setID", scope.setID);
-    putOptional(json, "seriesID", scope.seriesID);
+    putIfPresent(json, "setID", scope.setID);
+    putIfPresent(json, "seriesID", scope.seriesID);
     json["setIDs"] = scope.setIDs;
 }
 
@@ -93,8 +62,8 @@ void from_json(const nlohmann::json& json, CatalogImageDownloadScope& scope)
 {
     scope.kind = json.at("kind").get<std::string>();
     scope.title = json.at("title").get<std::string>();
-    scope.setID = optionalField<SetID>(json, "setID");
-    scope.seriesID = optionalField<SeriesID>(json, "seriesID");
+    scope.setID = optionalValue<SetID>(json, "setID");
+    scope.seriesID = optionalValue<SeriesID>(json, "seriesID");
     scope.setIDs = json.at("setIDs").get<std::vector<SetID>>();
 }
 
@@ -120,11 +89,11 @@ void to_json(nlohmann::json& json, const CatalogImageDownloadJob& job)
     json["remaining"] = job.remaining;
     json["activeCount"] = job.activeCount;
     json["bytesDownloaded"] = job.bytesDownloaded;
-    putOptional(json, "currentCardID", job.currentCardID);
-    putOptional(json, "currentCardName", job.currentCardName);
-    putOptional(json, "currentCollectorNumber", job.currentCollectorNumber);
-    putOptional(json, "currentSetName", job.currentSetName);
-    putOptional(json, "lastErrorSummary", job.lastErrorSummary);
+    putIfPresent(json, "currentCardID", job.currentCardID);
+    putIfPresent(json, "currentCardName", job.currentCardName);
+    putIfPresent(json, "currentCollectorNumber", job.currentCollectorNumber);
+    putIfPresent(json, "currentSetName", job.currentSetName);
+    putIfPresent(json, "lastErrorSummary", job.lastErrorSummary);
     json["retryCount"] = job.retryCount;
     json["retryFailedOnly"] = job.retryFailedOnly;
 }
@@ -140,23 +109,23 @@ void from_json(const nlohmann::json& json, CatalogImageDownloadJob& job)
     if (json.contains("completedAt") && !json.at("completedAt").is_null()) {
         job.completedAt = JSONCoding::decodeDate(json.at("completedAt"));
     }
-    job.totalCardsExamined = integerField(json, "totalCardsExamined");
-    job.totalImagesRequired = integerField(json, "totalImagesRequired");
-    job.queued = integerField(json, "queued");
-    job.downloaded = integerField(json, "downloaded");
-    job.alreadyCached = integerField(json, "alreadyCached");
-    job.cacheHitsDuringDownload = integerField(json, "cacheHitsDuringDownload");
-    job.unavailable = integerField(json, "unavailable");
-    job.failed = integerField(json, "failed");
-    job.remaining = integerField(json, "remaining");
-    job.activeCount = integerField(json, "activeCount");
-    job.bytesDownloaded = integerField(json, "bytesDownloaded");
-    job.currentCardID = optionalField<std::string>(json, "currentCardID");
-    job.currentCardName = optionalField<std::string>(json, "currentCardName");
-    job.currentCollectorNumber = optionalField<std::string>(json, "currentCollectorNumber");
-    job.currentSetName = optionalField<std::string>(json, "currentSetName");
-    job.lastErrorSummary = optionalField<std::string>(json, "lastErrorSummary");
-    job.retryCount = integerField(json, "retryCount");
+    job.totalCardsExamined = JSONFields::requiredInteger(json, "totalCardsExamined", forKey);
+    job.totalImagesRequired = JSONFields::requiredInteger(json, "totalImagesRequired", forKey);
+    job.queued = JSONFields::requiredInteger(json, "queued", forKey);
+    job.downloaded = JSONFields::requiredInteger(json, "downloaded", forKey);
+    job.alreadyCached = JSONFields::requiredInteger(json, "alreadyCached", forKey);
+    job.cacheHitsDuringDownload = JSONFields::requiredInteger(json, "cacheHitsDuringDownload", forKey);
+    job.unavailable = JSONFields::requiredInteger(json, "unavailable", forKey);
+    job.failed = JSONFields::requiredInteger(json, "failed", forKey);
+    job.remaining = JSONFields::requiredInteger(json, "remaining", forKey);
+    job.activeCount = JSONFields::requiredInteger(json, "activeCount", forKey);
+    job.bytesDownloaded = JSONFields::requiredInteger(json, "bytesDownloaded", forKey);
+    job.currentCardID = optionalValue<std::string>(json, "currentCardID");
+    job.currentCardName = optionalValue<std::string>(json, "currentCardName");
+    job.currentCollectorNumber = optionalValue<std::string>(json, "currentCollectorNumber");
+    job.currentSetName = optionalValue<std::string>(json, "currentSetName");
+    job.lastErrorSummary = optionalValue<std::string>(json, "lastErrorSummary");
+    job.retryCount = JSONFields::requiredInteger(json, "retryCount", forKey);
     job.retryFailedOnly = json.at("retryFailedOnly").get<bool>();
 }
 
@@ -178,9 +147,9 @@ void from_json(const nlohmann::json& json, CatalogImageDownloadHistoryEntry& ent
     entry.finishedAt = JSONCoding::decodeDate(json.at("finishedAt"));
     entry.scopeTitle = json.at("scopeTitle").get<std::string>();
     entry.state = decodeState(json.at("state"));
-    entry.downloaded = integerField(json, "downloaded");
-    entry.failed = integerField(json, "failed");
-    entry.unavailable = integerField(json, "unavailable");
+    entry.downloaded = JSONFields::requiredInteger(json, "downloaded", forKey);
+    entry.failed = JSONFields::requiredInteger(json, "failed", forKey);
+    entry.unavailable = JSONFields::requiredInteger(json, "unavailable", forKey);
 }
 
 } // namespace tessavane

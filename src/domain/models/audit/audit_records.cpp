@@ -1,6 +1,7 @@
 #include "domain/models/audit/audit_records.h"
 
 #include "foundation/json/json_coding.h"
+#include "foundation/json/json_fields.h"
 
 #include <nlohmann/json.hpp>
 #include <set>
@@ -11,68 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-const json& requiredValue(const json& object, const char* key)
-{
-    if (!object.is_object()) {
-        throw JSONCoding::DecodingError("Expected an object");
-    }
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
-        throw JSONCoding::DecodingError(std::string("Missing key: ") + key);
-    }
-    return *found;
-}
-
-// Wrong value types surface as the same decoding error as missing keys.
-template <typename Value> Value decodedAs(const json& value, const char* key)
-{
-    try {
-        return value.get<Value>();
-    } catch (const json::exception&) {
-        throw JSONCoding::DecodingError(std::string("Invalid value for key: ") + key);
-    }
-}
-
-template <typename Value> void decodeRequired(const json& object, const char* key, Value& field)
-{
-    field = decodedAs<Value>(requiredValue(object, key), key);
-}
-
-template <typename Value> void decodeOptional(const json& object, const char* key, std::optional<Value>& field)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
-        field.reset();
-        return;
-    }
-    field = decodedAs<Value>(*found, key);
-}
-
-void decodeRequiredDate(const json& object, const char* key, Timestamp& field)
-{
-    field = JSONCoding::decodeDate(requiredValue(object, key));
-}
-
-void decodeOptionalDate(const json& object, const char* key, std::optional<Timestamp>& field)
-{
-    const auto found = object.find(key);
-    field = found == object.end() || found->is_null() ? std::nullopt
-                                                      : std::optional<Timestamp>(JSONCoding::decodeDate(*found));
-}
-
-template <typename Value> void encodeOptional(json& object, const char* key, const std::optional<Value>& field)
-{
-    if (field) {
-        object[key] = *field;
-    }
-}
-
-void encodeOptionalDate(json& object, const char* key, const std::optional<Timestamp>& field)
-{
-    if (field) {
-        object[key] = JSONCoding::encodeDate(*field);
-    }
-}
+using JSONFields::decodeOptional;
+using JSONFields::decodeRequired;
 
 } // namespace
 
@@ -127,19 +68,19 @@ void to_json(json& object, const AuditSession& session)
 {
     object = json::object();
     object["id"] = session.id;
-    encodeOptional(object, "locationID", session.locationID);
+    JSONFields::putIfPresent(object, "locationID", session.locationID);
     object["mode"] = session.mode;
     object["status"] = session.status;
     object["startedAt"] = JSONCoding::encodeDate(session.startedAt);
-    encodeOptionalDate(object, "completedAt", session.completedAt);
-    encodeOptionalDate(object, "pausedAt", session.pausedAt);
+    JSONFields::putDateIfPresent(object, "completedAt", session.completedAt);
+    JSONFields::putDateIfPresent(object, "pausedAt", session.pausedAt);
     object["expectedCount"] = session.expectedCount;
     object["verifiedCount"] = session.verifiedCount;
     object["missingCount"] = session.missingCount;
     object["unexpectedCount"] = session.unexpectedCount;
     object["needsReviewCount"] = session.needsReviewCount;
-    encodeOptional(object, "locationRevision", session.locationRevision);
-    encodeOptional(object, "notes", session.notes);
+    JSONFields::putIfPresent(object, "locationRevision", session.locationRevision);
+    JSONFields::putIfPresent(object, "notes", session.notes);
 }
 
 void from_json(const json& object, AuditSession& session)
@@ -149,9 +90,9 @@ void from_json(const json& object, AuditSession& session)
     decodeOptional(object, "locationID", decoded.locationID);
     decodeRequired(object, "mode", decoded.mode);
     decodeRequired(object, "status", decoded.status);
-    decodeRequiredDate(object, "startedAt", decoded.startedAt);
-    decodeOptionalDate(object, "completedAt", decoded.completedAt);
-    decodeOptionalDate(object, "pausedAt", decoded.pausedAt);
+    decoded.startedAt = JSONFields::requiredDate(object, "startedAt", JSONFields::Null::isMissing);
+    decoded.completedAt = JSONFields::optionalDate(object, "completedAt");
+    decoded.pausedAt = JSONFields::optionalDate(object, "pausedAt");
     decodeRequired(object, "expectedCount", decoded.expectedCount);
     decodeRequired(object, "verifiedCount", decoded.verifiedCount);
     decodeRequired(object, "missingCount", decoded.missingCount);
@@ -167,19 +108,19 @@ void to_json(json& object, const AuditObservation& observation)
     object = json::object();
     object["id"] = observation.id;
     object["sessionID"] = observation.sessionID;
-    encodeOptional(object, "expectedItemID", observation.expectedItemID);
-    encodeOptional(object, "collectionItemID", observation.collectionItemID);
-    encodeOptional(object, "expectedLocationID", observation.expectedLocationID);
-    encodeOptional(object, "observedCardID", observation.observedCardID);
-    encodeOptional(object, "observedVariantID", observation.observedVariantID);
-    encodeOptional(object, "observedLocationID", observation.observedLocationID);
-    encodeOptional(object, "slotIdentifier", observation.slotIdentifier);
+    JSONFields::putIfPresent(object, "expectedItemID", observation.expectedItemID);
+    JSONFields::putIfPresent(object, "collectionItemID", observation.collectionItemID);
+    JSONFields::putIfPresent(object, "expectedLocationID", observation.expectedLocationID);
+    JSONFields::putIfPresent(object, "observedCardID", observation.observedCardID);
+    JSONFields::putIfPresent(object, "observedVariantID", observation.observedVariantID);
+    JSONFields::putIfPresent(object, "observedLocationID", observation.observedLocationID);
+    JSONFields::putIfPresent(object, "slotIdentifier", observation.slotIdentifier);
     object["result"] = observation.result;
-    encodeOptional(object, "recognitionConfidence", observation.recognitionConfidence);
-    encodeOptional(object, "scanID", observation.scanID);
-    encodeOptional(object, "notes", observation.notes);
+    JSONFields::putIfPresent(object, "recognitionConfidence", observation.recognitionConfidence);
+    JSONFields::putIfPresent(object, "scanID", observation.scanID);
+    JSONFields::putIfPresent(object, "notes", observation.notes);
     object["createdAt"] = JSONCoding::encodeDate(observation.createdAt);
-    encodeOptionalDate(object, "resolvedAt", observation.resolvedAt);
+    JSONFields::putDateIfPresent(object, "resolvedAt", observation.resolvedAt);
 }
 
 void from_json(const json& object, AuditObservation& observation)
@@ -198,8 +139,8 @@ void from_json(const json& object, AuditObservation& observation)
     decodeOptional(object, "recognitionConfidence", decoded.recognitionConfidence);
     decodeOptional(object, "scanID", decoded.scanID);
     decodeOptional(object, "notes", decoded.notes);
-    decodeRequiredDate(object, "createdAt", decoded.createdAt);
-    decodeOptionalDate(object, "resolvedAt", decoded.resolvedAt);
+    decoded.createdAt = JSONFields::requiredDate(object, "createdAt", JSONFields::Null::isMissing);
+    decoded.resolvedAt = JSONFields::optionalDate(object, "resolvedAt");
     observation = std::move(decoded);
 }
 
@@ -208,14 +149,14 @@ void to_json(json& object, const AuditResolution& resolution)
     object = json::object();
     object["id"] = resolution.id;
     object["sessionID"] = resolution.sessionID;
-    encodeOptional(object, "observationID", resolution.observationID);
-    encodeOptional(object, "expectedItemID", resolution.expectedItemID);
+    JSONFields::putIfPresent(object, "observationID", resolution.observationID);
+    JSONFields::putIfPresent(object, "expectedItemID", resolution.expectedItemID);
     object["kind"] = resolution.kind;
-    encodeOptional(object, "collectionItemID", resolution.collectionItemID);
-    encodeOptional(object, "notes", resolution.notes);
+    JSONFields::putIfPresent(object, "collectionItemID", resolution.collectionItemID);
+    JSONFields::putIfPresent(object, "notes", resolution.notes);
     object["createdAt"] = JSONCoding::encodeDate(resolution.createdAt);
-    encodeOptional(object, "targetLocationID", resolution.targetLocationID);
-    encodeOptional(object, "targetQuantity", resolution.targetQuantity);
+    JSONFields::putIfPresent(object, "targetLocationID", resolution.targetLocationID);
+    JSONFields::putIfPresent(object, "targetQuantity", resolution.targetQuantity);
 }
 
 void from_json(const json& object, AuditResolution& resolution)
@@ -228,7 +169,7 @@ void from_json(const json& object, AuditResolution& resolution)
     decodeRequired(object, "kind", decoded.kind);
     decodeOptional(object, "collectionItemID", decoded.collectionItemID);
     decodeOptional(object, "notes", decoded.notes);
-    decodeRequiredDate(object, "createdAt", decoded.createdAt);
+    decoded.createdAt = JSONFields::requiredDate(object, "createdAt", JSONFields::Null::isMissing);
     decodeOptional(object, "targetLocationID", decoded.targetLocationID);
     decodeOptional(object, "targetQuantity", decoded.targetQuantity);
     resolution = std::move(decoded);

@@ -3,8 +3,18 @@
 #include "domain/models/catalog/card_family.h"
 #include "domain/models/catalog/energy_type_resolver.h"
 #include "domain/models/catalog/tcg_type_normalization.h"
+#include "foundation/json/enum_names.h"
 
 namespace tessavane {
+namespace {
+
+constexpr auto policyNames =
+    enumNames<CardArtworkFallbackPolicy>({}, {
+                                                 {CardArtworkFallbackPolicy::catalogOnly, "catalogOnly"},
+                                                 {CardArtworkFallbackPolicy::catalogThenUser, "catalogThenUser"},
+                                             });
+
+} // namespace
 
 MissingCatalogArtworkPlaceholder
 MissingCatalogArtworkPlaceholder::resolved(const std::optional<std::string>& supertype,
@@ -33,18 +43,12 @@ MissingCatalogArtworkPlaceholder::resolved(const std::optional<std::string>& sup
 
 std::string_view toString(CardArtworkFallbackPolicy policy)
 {
-    return policy == CardArtworkFallbackPolicy::catalogOnly ? "catalogOnly" : "catalogThenUser";
+    return policyNames.toString(policy, "catalogThenUser");
 }
 
 std::optional<CardArtworkFallbackPolicy> cardArtworkFallbackPolicyFromString(std::string_view text)
 {
-    if (text == "catalogOnly") {
-        return CardArtworkFallbackPolicy::catalogOnly;
-    }
-    if (text == "catalogThenUser") {
-        return CardArtworkFallbackPolicy::catalogThenUser;
-    }
-    return std::nullopt;
+    return policyNames.fromString(text);
 }
 
 std::vector<CardArtworkLoadStep>

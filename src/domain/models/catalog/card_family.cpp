@@ -1,6 +1,7 @@
 #include "domain/models/catalog/card_family.h"
 
 #include "domain/models/catalog/stage_parser.h"
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/text/text_folding.h"
 
@@ -13,22 +14,34 @@ namespace {
 
 struct ClassFacts {
     CardClass cardClass;
-    std::string_view rawValue;
     std::string_view displayName;
     std::optional<std::string_view> catalogSubtype;
     CardFamily family;
 };
 
+constexpr auto classNames = enumNames<CardClass>({.what = "card class", .notText = "Expected text"},
+                                                 {
+                                                     {CardClass::supporter, "supporter"},
+                                                     {CardClass::item, "item"},
+                                                     {CardClass::stadium, "stadium"},
+                                                     {CardClass::pokemonTool, "pokemonTool"},
+                                                     {CardClass::trainer, "trainer"},
+                                                     {CardClass::basicEnergy, "basicEnergy"},
+                                                     {CardClass::specialEnergy, "specialEnergy"},
+                                                     {CardClass::energy, "energy"},
+                                                     {CardClass::pokemon, "pokemon"},
+                                                 });
+
 constexpr std::array<ClassFacts, 9> classTable{{
-    {CardClass::supporter, "supporter", "Supporter", "Supporter", CardFamily::trainer},
-    {CardClass::item, "item", "Item", "Item", CardFamily::trainer},
-    {CardClass::stadium, "stadium", "Stadium", "Stadium", CardFamily::trainer},
-    {CardClass::pokemonTool, "pokemonTool", "Pokémon Tool", "Pokémon Tool", CardFamily::trainer},
-    {CardClass::trainer, "trainer", "Trainer", std::nullopt, CardFamily::trainer},
-    {CardClass::basicEnergy, "basicEnergy", "Basic Energy", "Basic", CardFamily::energy},
-    {CardClass::specialEnergy, "specialEnergy", "Special Energy", "Special", CardFamily::energy},
-    {CardClass::energy, "energy", "Energy", std::nullopt, CardFamily::energy},
-    {CardClass::pokemon, "pokemon", "Pokémon", std::nullopt, CardFamily::pokemon},
+    {CardClass::supporter, "Supporter", "Supporter", CardFamily::trainer},
+    {CardClass::item, "Item", "Item", CardFamily::trainer},
+    {CardClass::stadium, "Stadium", "Stadium", CardFamily::trainer},
+    {CardClass::pokemonTool, "Pokémon Tool", "Pokémon Tool", CardFamily::trainer},
+    {CardClass::trainer, "Trainer", std::nullopt, CardFamily::trainer},
+    {CardClass::basicEnergy, "Basic Energy", "Basic", CardFamily::energy},
+    {CardClass::specialEnergy, "Special Energy", "Special", CardFamily::energy},
+    {CardClass::energy, "Energy", std::nullopt, CardFamily::energy},
+    {CardClass::pokemon, "Pokémon", std::nullopt, CardFamily::pokemon},
 }};
 
 const ClassFacts& factsOf(CardClass cardClass)
@@ -36,7 +49,13 @@ const ClassFacts& factsOf(CardClass cardClass)
     return classTable[static_cast<std::size_t>(cardClass)];
 }
 
-constexpr std::array<std::string_view, 4> familyNames{"pokemon", "trainer", "energy", "unknown"};
+constexpr auto familyNames =
+    enumNames<CardFamily>({.what = "card family", .notText = "Expected text"}, {
+                                                                                   {CardFamily::pokemon, "pokemon"},
+                                                                                   {CardFamily::trainer, "trainer"},
+                                                                                   {CardFamily::energy, "energy"},
+                                                                                   {CardFamily::unknown, "unknown"},
+                                                                               });
 constexpr std::array<std::string_view, 3> stageNames{"Basic", "Stage 1", "Stage 2"};
 
 bool contains(std::string_view text, std::string_view part)
@@ -44,29 +63,16 @@ bool contains(std::string_view text, std::string_view part)
     return text.find(part) != std::string_view::npos;
 }
 
-std::string decodeText(const nlohmann::json& json)
-{
-    if (!json.is_string()) {
-        throw JSONCoding::DecodingError("Expected text");
-    }
-    return json.get<std::string>();
-}
-
 } // namespace
 
 std::string_view toString(CardFamily family)
 {
-    return familyNames[static_cast<std::size_t>(family)];
+    return familyNames.toString(family);
 }
 
 std::optional<CardFamily> cardFamilyFromString(std::string_view text)
 {
-    for (std::size_t index = 0; index < familyNames.size(); ++index) {
-        if (familyNames[index] == text) {
-            return static_cast<CardFamily>(index);
-        }
-    }
-    return std::nullopt;
+    return familyNames.fromString(text);
 }
 
 bool usesEvolutionStage(CardFamily family)
@@ -81,32 +87,22 @@ bool usesHP(CardFamily family)
 
 void to_json(nlohmann::json& json, CardFamily family)
 {
-    json = std::string(toString(family));
+    json = familyNames.encode(family);
 }
 
 void from_json(const nlohmann::json& json, CardFamily& family)
 {
-    const auto text = decodeText(json);
-    const auto decoded = cardFamilyFromString(text);
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown card family: " + text);
-    }
-    family = *decoded;
+    family = familyNames.decode(json);
 }
 
 std::string_view toString(CardClass cardClass)
 {
-    return factsOf(cardClass).rawValue;
+    return classNames.toString(cardClass);
 }
 
 std::optional<CardClass> cardClassFromString(std::string_view text)
 {
-    for (const auto& facts : classTable) {
-        if (facts.rawValue == text) {
-            return facts.cardClass;
-        }
-    }
-    return std::nullopt;
+    return classNames.fromString(text);
 }
 
 std::string_view cardClassDisplayName(CardClass cardClass)
@@ -126,17 +122,12 @@ CardFamily cardClassFamily(CardClass cardClass)
 
 void to_json(nlohmann::json& json, CardClass cardClass)
 {
-    json = std::string(toString(cardClass));
+    json = classNames.encode(cardClass);
 }
 
 void from_json(const nlohmann::json& json, CardClass& cardClass)
 {
-    const auto text = decodeText(json);
-    const auto decoded = cardClassFromString(text);
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown card class: " + text);
-    }
-    cardClass = *decoded;
+    cardClass = classNames.decode(json);
 }
 
 bool cardClassMatches(CardClass cardClass, std::string_view name, const std::optional<std::string>& supertype,

@@ -1,5 +1,7 @@
 #include "domain/models/catalog/card_image_record.h"
 
+#include "foundation/json/enum_names.h"
+
 #include <array>
 #include <utility>
 
@@ -7,39 +9,29 @@ namespace tessavane {
 
 namespace {
 
-constexpr std::array<std::pair<ImageKind, std::string_view>, 10> imageKindNames{{
-    {ImageKind::cardSmall, "cardSmall"},
-    {ImageKind::cardLarge, "cardLarge"},
-    {ImageKind::setLogo, "setLogo"},
-    {ImageKind::setSymbol, "setSymbol"},
-    {ImageKind::seriesLogo, "seriesLogo"},
-    {ImageKind::scanOriginal, "scanOriginal"},
-    {ImageKind::scanNormalized, "scanNormalized"},
-    {ImageKind::scanRecognition, "scanRecognition"},
-    {ImageKind::species, "species"},
-    {ImageKind::collectionPhoto, "collectionPhoto"},
-}};
+constexpr auto imageKindNames = enumNames<ImageKind>({}, {
+                                                             {ImageKind::cardSmall, "cardSmall"},
+                                                             {ImageKind::cardLarge, "cardLarge"},
+                                                             {ImageKind::setLogo, "setLogo"},
+                                                             {ImageKind::setSymbol, "setSymbol"},
+                                                             {ImageKind::seriesLogo, "seriesLogo"},
+                                                             {ImageKind::scanOriginal, "scanOriginal"},
+                                                             {ImageKind::scanNormalized, "scanNormalized"},
+                                                             {ImageKind::scanRecognition, "scanRecognition"},
+                                                             {ImageKind::species, "species"},
+                                                             {ImageKind::collectionPhoto, "collectionPhoto"},
+                                                         });
 
 } // namespace
 
 std::string_view toString(ImageKind kind)
 {
-    for (const auto& [candidate, name] : imageKindNames) {
-        if (candidate == kind) {
-            return name;
-        }
-    }
-    return {};
+    return imageKindNames.toString(kind);
 }
 
 std::optional<ImageKind> imageKindFromString(std::string_view text)
 {
-    for (const auto& [kind, name] : imageKindNames) {
-        if (name == text) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return imageKindNames.fromString(text);
 }
 
 } // namespace tessavane

@@ -1,5 +1,6 @@
 #include "domain/models/catalog/catalog_browser_request.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/text/text_folding.h"
 
 #include <utility>
@@ -7,31 +8,21 @@
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<CatalogBrowseKind, std::string_view>, 2> browseKindNames{{
-    {CatalogBrowseKind::series, "series"},
-    {CatalogBrowseKind::sets, "sets"},
-}};
+constexpr auto browseKindNames = enumNames<CatalogBrowseKind>({}, {
+                                                                      {CatalogBrowseKind::series, "series"},
+                                                                      {CatalogBrowseKind::sets, "sets"},
+                                                                  });
 
 } // namespace
 
 std::string_view toString(CatalogBrowseKind kind)
 {
-    for (const auto& [candidate, name] : browseKindNames) {
-        if (candidate == kind) {
-            return name;
-        }
-    }
-    return {};
+    return browseKindNames.toString(kind);
 }
 
 std::optional<CatalogBrowseKind> catalogBrowseKindFromString(std::string_view text)
 {
-    for (const auto& [kind, name] : browseKindNames) {
-        if (name == text) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return browseKindNames.fromString(text);
 }
 
 bool CatalogBrowserRequest::hasSearchText() const

@@ -1,39 +1,31 @@
 #include "domain/models/catalog/catalog_browser_sort.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/localization/l10n.h"
 
 namespace tessavane {
 namespace {
 
-struct SortEntry {
-    std::string_view name;
-    std::string_view titleKey;
-};
+constexpr auto seriesSortNames =
+    enumNames<CatalogSeriesSort>({}, {
+                                         {CatalogSeriesSort::title, "title"},
+                                         {CatalogSeriesSort::yearPublished, "yearPublished"},
+                                         {CatalogSeriesSort::cardCount, "cardCount"},
+                                         {CatalogSeriesSort::setCount, "setCount"},
+                                     });
 
-constexpr std::array<SortEntry, 4> seriesSortEntries{{
-    {"title", "sets.sort_title"},
-    {"yearPublished", "sets.sort_year"},
-    {"cardCount", "sets.sort_card_count"},
-    {"setCount", "sets.sort_set_count"},
-}};
+constexpr auto setSortNames = enumNames<CatalogSetSort>({}, {
+                                                                {CatalogSetSort::title, "title"},
+                                                                {CatalogSetSort::yearPublished, "yearPublished"},
+                                                                {CatalogSetSort::cardCount, "cardCount"},
+                                                                {CatalogSetSort::series, "series"},
+                                                            });
 
-constexpr std::array<SortEntry, 4> setSortEntries{{
-    {"title", "sets.sort_title"},
-    {"yearPublished", "sets.sort_year"},
-    {"cardCount", "sets.sort_card_count"},
-    {"series", "sets.sort_series"},
-}};
-
-template <typename Sort>
-std::optional<Sort> sortFromString(const std::array<SortEntry, 4>& entries, std::string_view text)
-{
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (entries[index].name == text) {
-            return static_cast<Sort>(index);
-        }
-    }
-    return std::nullopt;
-}
+// Indexed by the sort's declaration order.
+constexpr std::array<std::string_view, 4> seriesSortTitleKeys{"sets.sort_title", "sets.sort_year",
+                                                              "sets.sort_card_count", "sets.sort_set_count"};
+constexpr std::array<std::string_view, 4> setSortTitleKeys{"sets.sort_title", "sets.sort_year", "sets.sort_card_count",
+                                                           "sets.sort_series"};
 
 std::string titleWithDirection(std::string_view key, bool ascending)
 {
@@ -44,32 +36,32 @@ std::string titleWithDirection(std::string_view key, bool ascending)
 
 std::string_view toString(CatalogSeriesSort sort)
 {
-    return seriesSortEntries.at(static_cast<std::size_t>(sort)).name;
+    return seriesSortNames.toString(sort);
 }
 
 std::optional<CatalogSeriesSort> catalogSeriesSortFromString(std::string_view text)
 {
-    return sortFromString<CatalogSeriesSort>(seriesSortEntries, text);
+    return seriesSortNames.fromString(text);
 }
 
 std::string_view titleKey(CatalogSeriesSort sort)
 {
-    return seriesSortEntries.at(static_cast<std::size_t>(sort)).titleKey;
+    return seriesSortTitleKeys.at(static_cast<std::size_t>(sort));
 }
 
 std::string_view toString(CatalogSetSort sort)
 {
-    return setSortEntries.at(static_cast<std::size_t>(sort)).name;
+    return setSortNames.toString(sort);
 }
 
 std::optional<CatalogSetSort> catalogSetSortFromString(std::string_view text)
 {
-    return sortFromString<CatalogSetSort>(setSortEntries, text);
+    return setSortNames.fromString(text);
 }
 
 std::string_view titleKey(CatalogSetSort sort)
 {
-    return setSortEntries.at(static_cast<std::size_t>(sort)).titleKey;
+    return setSortTitleKeys.at(static_cast<std::size_t>(sort));
 }
 
 std::string CatalogBrowserSortState::controlTitle(bool usesSeriesSort) const

@@ -1,5 +1,6 @@
 #include "domain/models/catalog/catalog_language.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 
 #include <algorithm>
@@ -11,25 +12,22 @@ namespace tessavane {
 
 namespace {
 
-struct LanguageCode {
-    CatalogLanguage language;
-    std::string_view code;
-};
-
-constexpr std::array<LanguageCode, 12> languageCodes{{
-    {CatalogLanguage::english, "en"},
-    {CatalogLanguage::french, "fr"},
-    {CatalogLanguage::german, "de"},
-    {CatalogLanguage::spanish, "es"},
-    {CatalogLanguage::italian, "it"},
-    {CatalogLanguage::portuguese, "pt"},
-    {CatalogLanguage::japanese, "ja"},
-    {CatalogLanguage::korean, "ko"},
-    {CatalogLanguage::chineseTraditional, "zh-tw"},
-    {CatalogLanguage::chineseSimplified, "zh-cn"},
-    {CatalogLanguage::indonesian, "id"},
-    {CatalogLanguage::thai, "th"},
-}};
+constexpr auto languageCodes =
+    enumNames<CatalogLanguage>({.what = "catalog language", .notText = "Catalog language is not a text"},
+                               {
+                                   {CatalogLanguage::english, "en"},
+                                   {CatalogLanguage::french, "fr"},
+                                   {CatalogLanguage::german, "de"},
+                                   {CatalogLanguage::spanish, "es"},
+                                   {CatalogLanguage::italian, "it"},
+                                   {CatalogLanguage::portuguese, "pt"},
+                                   {CatalogLanguage::japanese, "ja"},
+                                   {CatalogLanguage::korean, "ko"},
+                                   {CatalogLanguage::chineseTraditional, "zh-tw"},
+                                   {CatalogLanguage::chineseSimplified, "zh-cn"},
+                                   {CatalogLanguage::indonesian, "id"},
+                                   {CatalogLanguage::thai, "th"},
+                               });
 
 bool isTrimmable(unsigned char character)
 {
@@ -60,8 +58,8 @@ const std::array<CatalogLanguage, 12>& allCatalogLanguages()
 {
     static const std::array<CatalogLanguage, 12> all = [] {
         std::array<CatalogLanguage, 12> languages{};
-        std::transform(languageCodes.begin(), languageCodes.end(), languages.begin(),
-                       [](const LanguageCode& entry) { return entry.language; });
+        std::transform(languageCodes.entries().begin(), languageCodes.entries().end(), languages.begin(),
+                       [](const auto& entry) { return entry.value; });
         return languages;
     }();
     return all;
@@ -81,22 +79,12 @@ const std::vector<CatalogLanguage>& tcgdexPublishedLanguages()
 
 std::string_view toString(CatalogLanguage language)
 {
-    for (const auto& entry : languageCodes) {
-        if (entry.language == language) {
-            return entry.code;
-        }
-    }
-    return "en";
+    return languageCodes.toString(language, "en");
 }
 
 std::optional<CatalogLanguage> catalogLanguageFromString(std::string_view code)
 {
-    for (const auto& entry : languageCodes) {
-        if (entry.code == code) {
-            return entry.language;
-        }
-    }
-    return std::nullopt;
+    return languageCodes.fromString(code);
 }
 
 CatalogLanguage catalogLanguageFromCode(std::string_view code)
@@ -116,20 +104,12 @@ CatalogLanguage catalogLanguageFromCode(std::string_view code)
 
 void to_json(nlohmann::json& json, CatalogLanguage language)
 {
-    json = std::string(toString(language));
+    json = languageCodes.encode(language);
 }
 
 void from_json(const nlohmann::json& json, CatalogLanguage& language)
 {
-    if (!json.is_string()) {
-        throw JSONCoding::DecodingError("Catalog language is not a text");
-    }
-    const auto code = json.get<std::string>();
-    const auto decoded = catalogLanguageFromString(code);
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown catalog language: " + code);
-    }
-    language = *decoded;
+    language = languageCodes.decode(json);
 }
 
 } // namespace tessavane

@@ -1,23 +1,27 @@
 #include "domain/models/catalog/catalog_source_preference.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/text/text_folding.h"
 
 namespace tessavane {
+namespace {
+
+constexpr auto preferenceNames =
+    enumNames<CatalogSourcePreference>({}, {
+                                               {CatalogSourcePreference::download, "download"},
+                                               {CatalogSourcePreference::macOnly, "macOnly"},
+                                           });
+
+} // namespace
 
 std::string_view toString(CatalogSourcePreference value)
 {
-    return value == CatalogSourcePreference::macOnly ? "macOnly" : "download";
+    return preferenceNames.toString(value, "download");
 }
 
 std::optional<CatalogSourcePreference> catalogSourcePreferenceFromString(std::string_view text)
 {
-    if (text == "download") {
-        return CatalogSourcePreference::download;
-    }
-    if (text == "macOnly") {
-        return CatalogSourcePreference::macOnly;
-    }
-    return std::nullopt;
+    return preferenceNames.fromString(text);
 }
 
 CatalogSourcePreference resolvedCatalogSourcePreference(std::optional<std::string_view> stored)

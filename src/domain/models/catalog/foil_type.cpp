@@ -1,6 +1,7 @@
 #include "domain/models/catalog/foil_type.h"
 
 #include "domain/models/pricing/pricing_variant_mapper.h"
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/text/text_folding.h"
 
@@ -8,6 +9,12 @@
 
 namespace tessavane {
 namespace {
+
+constexpr auto foilTypeNames = enumNames<FoilType>({"foil type"}, {
+                                                                      {FoilType::standard, "standard"},
+                                                                      {FoilType::holofoil, "holofoil"},
+                                                                      {FoilType::reverseHolofoil, "reverse_holofoil"},
+                                                                  });
 
 // The finish of an internal variant key; first edition and promotional prints have none.
 std::optional<FoilType> foilTypeFromInternalKey(const std::optional<std::string>& key)
@@ -28,40 +35,22 @@ std::optional<FoilType> foilTypeFromInternalKey(const std::optional<std::string>
 
 std::string_view toString(FoilType type)
 {
-    switch (type) {
-    case FoilType::standard:
-        return "standard";
-    case FoilType::holofoil:
-        return "holofoil";
-    case FoilType::reverseHolofoil:
-        return "reverse_holofoil";
-    }
-    return {};
+    return foilTypeNames.toString(type);
 }
 
 std::optional<FoilType> foilTypeFromString(std::string_view text)
 {
-    for (const auto type : allFoilTypes) {
-        if (toString(type) == text) {
-            return type;
-        }
-    }
-    return std::nullopt;
+    return foilTypeNames.fromString(text);
 }
 
 void to_json(nlohmann::json& json, FoilType type)
 {
-    json = std::string(toString(type));
+    json = foilTypeNames.encode(type);
 }
 
 void from_json(const nlohmann::json& json, FoilType& type)
 {
-    const auto text = json.is_string() ? json.get<std::string>() : json.dump();
-    const auto decoded = foilTypeFromString(text);
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown foil type: " + text);
-    }
-    type = *decoded;
+    type = foilTypeNames.decode(json);
 }
 
 std::string_view displayName(FoilType type)

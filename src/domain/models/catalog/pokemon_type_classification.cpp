@@ -1,5 +1,6 @@
 #include "domain/models/catalog/pokemon_type_classification.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/localization/l10n.h"
 
@@ -9,9 +10,30 @@ namespace tessavane {
 
 namespace {
 
+constexpr auto typeCodes = enumNames<PokemonTypeClassification>(
+    {.what = "type code", .notText = "Expected a type code"}, {
+                                                                  {PokemonTypeClassification::normal, "normal"},
+                                                                  {PokemonTypeClassification::fire, "fire"},
+                                                                  {PokemonTypeClassification::water, "water"},
+                                                                  {PokemonTypeClassification::grass, "grass"},
+                                                                  {PokemonTypeClassification::electric, "electric"},
+                                                                  {PokemonTypeClassification::ice, "ice"},
+                                                                  {PokemonTypeClassification::fighting, "fighting"},
+                                                                  {PokemonTypeClassification::poison, "poison"},
+                                                                  {PokemonTypeClassification::ground, "ground"},
+                                                                  {PokemonTypeClassification::flying, "flying"},
+                                                                  {PokemonTypeClassification::psychic, "psychic"},
+                                                                  {PokemonTypeClassification::bug, "bug"},
+                                                                  {PokemonTypeClassification::rock, "rock"},
+                                                                  {PokemonTypeClassification::ghost, "ghost"},
+                                                                  {PokemonTypeClassification::dragon, "dragon"},
+                                                                  {PokemonTypeClassification::dark, "dark"},
+                                                                  {PokemonTypeClassification::steel, "steel"},
+                                                                  {PokemonTypeClassification::fairy, "fairy"},
+                                                              });
+
 struct TypeFacts {
     PokemonTypeClassification type;
-    std::string_view code;
     std::vector<std::string> aliases;
     std::vector<double> hues;
 };
@@ -20,27 +42,24 @@ const std::vector<TypeFacts>& typeTable()
 {
     using T = PokemonTypeClassification;
     static const std::vector<TypeFacts> table{
-        {T::normal, "normal", {"normal", "colorless", "incolore", "incolor", "incolora", "farblos"}, {}},
-        {T::fire, "fire", {"fire", "feu", "fuego", "fuoco", "fogo", "feuer"}, {8, 18}},
-        {T::water, "water", {"water", "eau", "agua", "acqua", "wasser"}, {210, 222}},
-        {T::grass, "grass", {"grass", "plante", "planta", "erba", "pflanze"}, {118, 132}},
-        {T::electric,
-         "electric",
-         {"electric", "lightning", "electrique", "rayo", "lampo", "eletrico", "elektro"},
-         {48, 56}},
-        {T::ice, "ice", {"ice"}, {188, 198}},
-        {T::fighting, "fighting", {"fighting", "combat", "lucha", "lotta", "lutador", "kampf"}, {28, 36}},
-        {T::poison, "poison", {"poison"}, {272, 284}},
-        {T::ground, "ground", {"ground"}, {38, 44}},
-        {T::flying, "flying", {"flying"}, {188, 198}},
-        {T::psychic, "psychic", {"psychic", "psy", "psiquico", "psico", "psycho"}, {300, 312}},
-        {T::bug, "bug", {"bug"}, {72, 82}},
-        {T::rock, "rock", {"rock"}, {36, 42}},
-        {T::ghost, "ghost", {"ghost"}, {262, 272}},
-        {T::dragon, "dragon", {"dragon", "drago", "dragao", "drache"}, {248, 260}},
-        {T::dark, "dark", {"dark", "darkness", "oscurita", "oscura", "obscurite", "sombrio", "unlicht"}, {}},
-        {T::steel, "steel", {"steel", "metal", "metale", "metalica", "metallo", "metall"}, {}},
-        {T::fairy, "fairy", {"fairy", "fee", "hada", "folletto", "fada"}, {328, 338}},
+        {T::normal, {"normal", "colorless", "incolore", "incolor", "incolora", "farblos"}, {}},
+        {T::fire, {"fire", "feu", "fuego", "fuoco", "fogo", "feuer"}, {8, 18}},
+        {T::water, {"water", "eau", "agua", "acqua", "wasser"}, {210, 222}},
+        {T::grass, {"grass", "plante", "planta", "erba", "pflanze"}, {118, 132}},
+        {T::electric, {"electric", "lightning", "electrique", "rayo", "lampo", "eletrico", "elektro"}, {48, 56}},
+        {T::ice, {"ice"}, {188, 198}},
+        {T::fighting, {"fighting", "combat", "lucha", "lotta", "lutador", "kampf"}, {28, 36}},
+        {T::poison, {"poison"}, {272, 284}},
+        {T::ground, {"ground"}, {38, 44}},
+        {T::flying, {"flying"}, {188, 198}},
+        {T::psychic, {"psychic", "psy", "psiquico", "psico", "psycho"}, {300, 312}},
+        {T::bug, {"bug"}, {72, 82}},
+        {T::rock, {"rock"}, {36, 42}},
+        {T::ghost, {"ghost"}, {262, 272}},
+        {T::dragon, {"dragon", "drago", "dragao", "drache"}, {248, 260}},
+        {T::dark, {"dark", "darkness", "oscurita", "oscura", "obscurite", "sombrio", "unlicht"}, {}},
+        {T::steel, {"steel", "metal", "metale", "metalica", "metallo", "metall"}, {}},
+        {T::fairy, {"fairy", "fee", "hada", "folletto", "fada"}, {328, 338}},
     };
     return table;
 }
@@ -66,17 +85,12 @@ const std::array<PokemonTypeClassification, 18>& allPokemonTypeClassifications()
 
 std::string_view toString(PokemonTypeClassification type)
 {
-    return factsOf(type).code;
+    return typeCodes.toString(type);
 }
 
 std::optional<PokemonTypeClassification> pokemonTypeClassificationFromString(std::string_view code)
 {
-    for (const auto& facts : typeTable()) {
-        if (facts.code == code) {
-            return facts.type;
-        }
-    }
-    return std::nullopt;
+    return typeCodes.fromString(code);
 }
 
 std::string pokemonTypeDisplayNameKey(PokemonTypeClassification type)
@@ -111,19 +125,12 @@ const std::vector<double>& pokemonTypeRecognitionHues(PokemonTypeClassification 
 
 void to_json(nlohmann::json& json, PokemonTypeClassification type)
 {
-    json = std::string(toString(type));
+    json = typeCodes.encode(type);
 }
 
 void from_json(const nlohmann::json& json, PokemonTypeClassification& type)
 {
-    if (!json.is_string()) {
-        throw JSONCoding::DecodingError("Expected a type code");
-    }
-    const auto decoded = pokemonTypeClassificationFromString(json.get<std::string>());
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown type code: " + json.get<std::string>());
-    }
-    type = *decoded;
+    type = typeCodes.decode(json);
 }
 
 } // namespace tessavane

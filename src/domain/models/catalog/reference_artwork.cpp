@@ -1,5 +1,6 @@
 #include "domain/models/catalog/reference_artwork.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/storage/storage_path.h"
 
 #include <utility>
@@ -7,28 +8,34 @@
 namespace tessavane {
 namespace {
 
+constexpr auto kindNames = enumNames<ReferenceArtworkKind>({}, {
+                                                                   {ReferenceArtworkKind::seriesLogo, "seriesLogo"},
+                                                                   {ReferenceArtworkKind::setLogo, "setLogo"},
+                                                                   {ReferenceArtworkKind::setSymbol, "setSymbol"},
+                                                               });
+
 struct KindEntry {
     ReferenceArtworkKind kind;
-    std::string_view name;
     std::string_view folder;
     std::string_view fileName;
 };
 
 constexpr std::array<KindEntry, 3> kindEntries{{
-    {ReferenceArtworkKind::seriesLogo, "seriesLogo", "Images/Series/", "logo.png"},
-    {ReferenceArtworkKind::setLogo, "setLogo", "Images/Sets/", "logo.png"},
-    {ReferenceArtworkKind::setSymbol, "setSymbol", "Images/Sets/", "symbol.png"},
+    {ReferenceArtworkKind::seriesLogo, "Images/Series/", "logo.png"},
+    {ReferenceArtworkKind::setLogo, "Images/Sets/", "logo.png"},
+    {ReferenceArtworkKind::setSymbol, "Images/Sets/", "symbol.png"},
 }};
 
-constexpr std::array<std::pair<ReferenceArtworkWorkerStatus, std::string_view>, 7> statusNames{{
-    {ReferenceArtworkWorkerStatus::idle, "idle"},
-    {ReferenceArtworkWorkerStatus::preparing, "preparing"},
-    {ReferenceArtworkWorkerStatus::downloading, "downloading"},
-    {ReferenceArtworkWorkerStatus::paused, "paused"},
-    {ReferenceArtworkWorkerStatus::completed, "completed"},
-    {ReferenceArtworkWorkerStatus::offline, "offline"},
-    {ReferenceArtworkWorkerStatus::retrying, "retrying"},
-}};
+constexpr auto statusNames =
+    enumNames<ReferenceArtworkWorkerStatus>({}, {
+                                                    {ReferenceArtworkWorkerStatus::idle, "idle"},
+                                                    {ReferenceArtworkWorkerStatus::preparing, "preparing"},
+                                                    {ReferenceArtworkWorkerStatus::downloading, "downloading"},
+                                                    {ReferenceArtworkWorkerStatus::paused, "paused"},
+                                                    {ReferenceArtworkWorkerStatus::completed, "completed"},
+                                                    {ReferenceArtworkWorkerStatus::offline, "offline"},
+                                                    {ReferenceArtworkWorkerStatus::retrying, "retrying"},
+                                                });
 
 const KindEntry& entryOf(ReferenceArtworkKind kind)
 {
@@ -44,17 +51,12 @@ const KindEntry& entryOf(ReferenceArtworkKind kind)
 
 std::string_view toString(ReferenceArtworkKind kind)
 {
-    return entryOf(kind).name;
+    return kindNames.toString(kind, "seriesLogo");
 }
 
 std::optional<ReferenceArtworkKind> referenceArtworkKindFromString(std::string_view text)
 {
-    for (const auto& entry : kindEntries) {
-        if (entry.name == text) {
-            return entry.kind;
-        }
-    }
-    return std::nullopt;
+    return kindNames.fromString(text);
 }
 
 std::optional<std::string> referenceArtworkRelativePath(ReferenceArtworkKind kind, std::string_view entityID)
@@ -73,22 +75,12 @@ std::string referenceArtworkAssetKey(ReferenceArtworkKind kind, std::string_view
 
 std::string_view toString(ReferenceArtworkWorkerStatus status)
 {
-    for (const auto& [candidate, name] : statusNames) {
-        if (candidate == status) {
-            return name;
-        }
-    }
-    return {};
+    return statusNames.toString(status);
 }
 
 std::optional<ReferenceArtworkWorkerStatus> referenceArtworkWorkerStatusFromString(std::string_view text)
 {
-    for (const auto& [status, name] : statusNames) {
-        if (name == text) {
-            return status;
-        }
-    }
-    return std::nullopt;
+    return statusNames.fromString(text);
 }
 
 std::string labelKey(ReferenceArtworkWorkerStatus status)

@@ -1,6 +1,7 @@
 #include "domain/models/catalog/scan_match_choice.h"
 
 #include "domain/models/catalog/image_cache_manager.h"
+#include "foundation/json/enum_names.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
 
@@ -9,6 +10,12 @@
 namespace tessavane {
 
 namespace {
+
+constexpr auto sourceNames =
+    enumNames<ScanMatchSource>({}, {
+                                       {ScanMatchSource::automaticMatch, "automaticMatch"},
+                                       {ScanMatchSource::manualCatalogSelection, "manualCatalogSelection"},
+                                   });
 
 bool isUTF8Continuation(char byte)
 {
@@ -45,18 +52,12 @@ std::string joinedLines(const std::vector<std::string>& lines)
 
 std::string_view toString(ScanMatchSource source)
 {
-    return source == ScanMatchSource::automaticMatch ? "automaticMatch" : "manualCatalogSelection";
+    return sourceNames.toString(source, "manualCatalogSelection");
 }
 
 std::optional<ScanMatchSource> scanMatchSourceFromString(std::string_view text)
 {
-    if (text == "automaticMatch") {
-        return ScanMatchSource::automaticMatch;
-    }
-    if (text == "manualCatalogSelection") {
-        return ScanMatchSource::manualCatalogSelection;
-    }
-    return std::nullopt;
+    return sourceNames.fromString(text);
 }
 
 ScanMatchComparisonCandidate ScanMatchComparisonCandidate::catalogSearch(const CatalogCardSummary& summary,

@@ -1,6 +1,7 @@
 #include "domain/models/catalog_sync/catalog_manifest.h"
 
 #include "foundation/json/json_coding.h"
+#include "foundation/json/json_fields.h"
 
 #include <chrono>
 #include <ctime>
@@ -11,41 +12,9 @@
 namespace tessavane {
 namespace {
 
-using JSONCoding::DecodingError;
-
-const nlohmann::json& required(const nlohmann::json& object, const char* key)
-{
-    if (!object.is_object()) {
-        throw DecodingError("Expected an object");
-    }
-    const auto found = object.find(key);
-    if (found == object.end()) {
-        throw DecodingError(std::string("Missing key: ") + key);
-    }
-    return *found;
-}
-
-std::int64_t requiredInteger(const nlohmann::json& object, const char* key)
-{
-    const auto& value = required(object, key);
-    if (value.is_number_integer() && !value.is_number_unsigned()) {
-        return value.get<std::int64_t>();
-    }
-    if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return static_cast<std::int64_t>(value.get<std::uint64_t>());
-    }
-    throw DecodingError(std::string("Expected an integer: ") + key);
-}
-
-std::string requiredText(const nlohmann::json& object, const char* key)
-{
-    const auto& value = required(object, key);
-    if (!value.is_string()) {
-        throw DecodingError(std::string("Expected a text: ") + key);
-    }
-    return value.get<std::string>();
-}
+using JSONFields::required;
+using JSONFields::requiredInteger;
+using JSONFields::requiredText;
 
 } // namespace
 
@@ -85,7 +54,8 @@ void from_json(const nlohmann::json& json, CatalogManifest& manifest)
 
 std::string CatalogVersion::make(Timestamp instant)
 {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(instant);
+    const auto seconds =
+        static_cast<std::time_t>(std::chrono::floor<std::chrono::seconds>(instant).time_since_epoch().count());
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) {
         local = std::tm{};

@@ -1,6 +1,8 @@
 #include "domain/models/catalog_sync/catalog_sync_persistent_state.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
+#include "foundation/json/json_fields.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -9,130 +11,77 @@
 namespace tessavane {
 namespace {
 
-using JSONCoding::DecodingError;
+constexpr auto runtimeStateTexts =
+    enumNames<CatalogSyncRuntimeState>({.what = "catalog sync state", .unknownAsJSON = true},
+                                       {
+                                           {CatalogSyncRuntimeState::idle, "idle"},
+                                           {CatalogSyncRuntimeState::checking, "checking"},
+                                           {CatalogSyncRuntimeState::preparing, "preparing"},
+                                           {CatalogSyncRuntimeState::waitingForApproval, "waitingForApproval"},
+                                           {CatalogSyncRuntimeState::sending, "sending"},
+                                           {CatalogSyncRuntimeState::receiving, "receiving"},
+                                           {CatalogSyncRuntimeState::validating, "validating"},
+                                           {CatalogSyncRuntimeState::installing, "installing"},
+                                           {CatalogSyncRuntimeState::completed, "completed"},
+                                           {CatalogSyncRuntimeState::failed, "failed"},
+                                           {CatalogSyncRuntimeState::cancelled, "cancelled"},
+                                       });
 
-constexpr std::array<std::pair<CatalogSyncRuntimeState, std::string_view>, 11> runtimeStateTexts{{
-    {CatalogSyncRuntimeState::idle, "idle"},
-    {CatalogSyncRuntimeState::checking, "checking"},
-    {CatalogSyncRuntimeState::preparing, "preparing"},
-    {CatalogSyncRuntimeState::waitingForApproval, "waitingForApproval"},
-    {CatalogSyncRuntimeState::sending, "sending"},
-    {CatalogSyncRuntimeState::receiving, "receiving"},
-    {CatalogSyncRuntimeState::validating, "validating"},
-    {CatalogSyncRuntimeState::installing, "installing"},
-    {CatalogSyncRuntimeState::completed, "completed"},
-    {CatalogSyncRuntimeState::failed, "failed"},
-    {CatalogSyncRuntimeState::cancelled, "cancelled"},
-}};
-
-const nlohmann::json* member(const nlohmann::json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found == object.end() || found->is_null() ? nullptr : &*found;
-}
-
-std::optional<Timestamp> optionalDate(const nlohmann::json& object, const char* key)
-{
-    const auto* value = member(object, key);
-    return value ? std::optional(JSONCoding::decodeDate(*value)) : std::nullopt;
-}
-
-std::optional<std::string> optionalText(const nlohmann::json& object, const char* key)
-{
-    const auto* value = member(object, key);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->is_string()) {
-        throw DecodingError(std::string("Expected a text: ") + key);
-    }
-    return value->get<std::string>();
-}
-
-void putDate(nlohmann::json& json, const char* key, const std::optional<Timestamp>& value)
-{
-    if (value) {
-        json[key] = JSONCoding::encodeDate(*value);
-    }
-}
-
-void putText(nlohmann::json& json, const char* key, const std::optional<std::string>& value)
-{
-    if (value) {
-        json[key] = *value;
-    }
-}
+using JSONFields::optionalDate;
+using JSONFields::optionalText;
+using JSONFields::putDateIfPresent;
+using JSONFields::putIfPresent;
 
 } // namespace
 
 std::string_view toString(CatalogSyncRuntimeState state)
 {
-    for (const auto& [candidate, text] : runtimeStateTexts) {
-        if (candidate == state) {
-            return text;
-        }
-    }
-    return "idle";
+    return runtimeStateTexts.toString(state, "idle");
 }
 
 std::optional<CatalogSyncRuntimeState> catalogSyncRuntimeStateFromString(std::string_view text)
 {
-    for (const auto& [state, candidate] : runtimeStateTexts) {
-        if (candidate == text) {
-            return state;
-        }
-    }
-    return std::nullopt;
+    return runtimeStateTexts.fromString(text);
 }
 
 void to_json(nlohmann::json& json, CatalogSyncRuntimeState state)
 {
-    json = std::string(toString(state));
+    json = runtimeStateTexts.encode(state);
 }
 
 void from_json(const nlohmann::json& json, CatalogSyncRuntimeState& state)
 {
-    const auto decoded = json.is_string() ? catalogSyncRuntimeStateFromString(json.get<std::string>()) : std::nullopt;
-    if (!decoded) {
-        throw DecodingError("Unknown catalog sync state: " + json.dump());
-    }
-    state = *decoded;
+    state = runtimeStateTexts.decode(json);
 }
 
 void to_json(nlohmann::json& json, const CatalogSyncPersistentState& state)
 {
     json = nlohmann::json::object();
-    putDate(json, "lastSuccessfulMacSyncAt", state.lastSuccessfulMacSyncAt);
-    putText(json, "lastSuccessfulMacName", state.lastSuccessfulMacName);
-    putText(json, "lastSuccessfulCatalogVersion", state.lastSuccessfulCatalogVersion);
-    putText(json, "lastSuccessfulFingerprint", state.lastSuccessfulFingerprint);
-    putDate(json, "lastSyncAttemptAt", state.lastSyncAttemptAt);
-    putDate(json, "lastSyncFailureAt", state.lastSyncFailureAt);
+    putDateIfPresent(json, "lastSuccessfulMacSyncAt", state.lastSuccessfulMacSyncAt);
+    putIfPresent(json, "lastSuccessfulMacName", state.lastSuccessfulMacName);
+    putIfPresent(json, "lastSuccessfulCatalogVersion", state.lastSuccessfulCatalogVersion);
+    putIfPresent(json, "lastSuccessfulFingerprint", state.lastSuccessfulFingerprint);
+    putDateIfPresent(json, "lastSyncAttemptAt", state.lastSyncAttemptAt);
+    putDateIfPresent(json, "lastSyncFailureAt", state.lastSyncFailureAt);
     if (state.lastSyncFailureCode) {
         json["lastSyncFailureCode"] = *state.lastSyncFailureCode;
     }
-    putText(json, "lastSyncFailureMessage", state.lastSyncFailureMessage);
+    putIfPresent(json, "lastSyncFailureMessage", state.lastSyncFailureMessage);
     json["currentSyncState"] = state.currentSyncState;
 }
 
 void from_json(const nlohmann::json& json, CatalogSyncPersistentState& state)
 {
-    if (!json.is_object()) {
-        throw DecodingError("Expected an object");
-    }
-    const auto* current = member(json, "currentSyncState");
-    if (!current) {
-        throw DecodingError("Missing key: currentSyncState");
-    }
     CatalogSyncPersistentState decoded;
-    decoded.currentSyncState = current->get<CatalogSyncRuntimeState>();
+    decoded.currentSyncState =
+        JSONFields::required(json, "currentSyncState", JSONFields::Null::isMissing).get<CatalogSyncRuntimeState>();
     decoded.lastSuccessfulMacSyncAt = optionalDate(json, "lastSuccessfulMacSyncAt");
     decoded.lastSuccessfulMacName = optionalText(json, "lastSuccessfulMacName");
     decoded.lastSuccessfulCatalogVersion = optionalText(json, "lastSuccessfulCatalogVersion");
     decoded.lastSuccessfulFingerprint = optionalText(json, "lastSuccessfulFingerprint");
     decoded.lastSyncAttemptAt = optionalDate(json, "lastSyncAttemptAt");
     decoded.lastSyncFailureAt = optionalDate(json, "lastSyncFailureAt");
-    if (const auto* code = member(json, "lastSyncFailureCode")) {
+    if (const auto* code = JSONFields::optional(json, "lastSyncFailureCode")) {
         decoded.lastSyncFailureCode = code->get<CatalogSyncFailureCode>();
     }
     decoded.lastSyncFailureMessage = optionalText(json, "lastSyncFailureMessage");

@@ -1,6 +1,7 @@
 #include "domain/models/catalog_sync/catalog_update_persistent_job.h"
 
 #include "foundation/json/json_coding.h"
+#include "foundation/json/json_fields.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -10,120 +11,17 @@ namespace {
 
 using JSONCoding::DecodingError;
 
-const nlohmann::json& required(const nlohmann::json& object, const char* key)
-{
-    if (!object.is_object()) {
-        throw DecodingError("Expected an object");
-    }
-    const auto found = object.find(key);
-    if (found == object.end()) {
-        throw DecodingError(std::string("Missing key: ") + key);
-    }
-    return *found;
-}
-
-// A missing key and null both mean no value.
-const nlohmann::json* optionalMember(const nlohmann::json& object, const char* key)
-{
-    if (!object.is_object()) {
-        throw DecodingError("Expected an object");
-    }
-    const auto found = object.find(key);
-    return found == object.end() || found->is_null() ? nullptr : &*found;
-}
-
-std::int64_t integerValue(const nlohmann::json& value, const char* key)
-{
-    if (value.is_number_integer() && !value.is_number_unsigned()) {
-        return value.get<std::int64_t>();
-    }
-    if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return static_cast<std::int64_t>(value.get<std::uint64_t>());
-    }
-    throw DecodingError(std::string("Expected an integer: ") + key);
-}
-
-double doubleValue(const nlohmann::json& value, const char* key)
-{
-    if (!value.is_number()) {
-        throw DecodingError(std::string("Expected a number: ") + key);
-    }
-    return value.get<double>();
-}
-
-bool boolValue(const nlohmann::json& value, const char* key)
-{
-    if (!value.is_boolean()) {
-        throw DecodingError(std::string("Expected a boolean: ") + key);
-    }
-    return value.get<bool>();
-}
-
-std::string textValue(const nlohmann::json& value, const char* key)
-{
-    if (!value.is_string()) {
-        throw DecodingError(std::string("Expected a text: ") + key);
-    }
-    return value.get<std::string>();
-}
-
-std::int64_t requiredInteger(const nlohmann::json& object, const char* key)
-{
-    return integerValue(required(object, key), key);
-}
-
-double requiredDouble(const nlohmann::json& object, const char* key)
-{
-    return doubleValue(required(object, key), key);
-}
-
-bool requiredBool(const nlohmann::json& object, const char* key)
-{
-    return boolValue(required(object, key), key);
-}
-
-std::string requiredText(const nlohmann::json& object, const char* key)
-{
-    return textValue(required(object, key), key);
-}
-
-Timestamp requiredDate(const nlohmann::json& object, const char* key)
-{
-    return JSONCoding::decodeDate(required(object, key));
-}
-
-std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, const char* key)
-{
-    const auto* value = optionalMember(object, key);
-    return value ? std::optional(integerValue(*value, key)) : std::nullopt;
-}
-
-std::optional<std::string> optionalText(const nlohmann::json& object, const char* key)
-{
-    const auto* value = optionalMember(object, key);
-    return value ? std::optional(textValue(*value, key)) : std::nullopt;
-}
-
-std::optional<Timestamp> optionalDate(const nlohmann::json& object, const char* key)
-{
-    const auto* value = optionalMember(object, key);
-    return value ? std::optional(JSONCoding::decodeDate(*value)) : std::nullopt;
-}
-
-template <typename Value> void putIfPresent(nlohmann::json& json, const char* key, const std::optional<Value>& value)
-{
-    if (value) {
-        json[key] = *value;
-    }
-}
-
-void putDateIfPresent(nlohmann::json& json, const char* key, const std::optional<Timestamp>& value)
-{
-    if (value) {
-        json[key] = JSONCoding::encodeDate(*value);
-    }
-}
+using JSONFields::optionalDate;
+using JSONFields::optionalInteger;
+using JSONFields::optionalText;
+using JSONFields::putDateIfPresent;
+using JSONFields::putIfPresent;
+using JSONFields::required;
+using JSONFields::requiredBoolean;
+using JSONFields::requiredDate;
+using JSONFields::requiredInteger;
+using JSONFields::requiredNumber;
+using JSONFields::requiredText;
 
 } // namespace
 
@@ -159,10 +57,10 @@ void from_json(const nlohmann::json& json, CatalogUpdateStageTiming& timing)
     timing.stage = requiredText(json, "stage");
     timing.startedAt = requiredDate(json, "startedAt");
     timing.endedAt = optionalDate(json, "endedAt");
-    timing.durationSeconds = requiredDouble(json, "durationSeconds");
+    timing.durationSeconds = requiredNumber(json, "durationSeconds");
     timing.recordsProcessed = requiredInteger(json, "recordsProcessed");
     timing.recordsTotal = optionalInteger(json, "recordsTotal");
-    timing.succeeded = requiredBool(json, "succeeded");
+    timing.succeeded = requiredBoolean(json, "succeeded");
     timing.detail = optionalText(json, "detail");
 }
 
@@ -211,9 +109,9 @@ void from_json(const nlohmann::json& json, CatalogUpdatePersistentJob& job)
     job.seriesTotal = optionalInteger(json, "seriesTotal");
     job.lastError = optionalText(json, "lastError");
     job.lastProgressAt = requiredDate(json, "lastProgressAt");
-    job.accumulatedActiveSeconds = requiredDouble(json, "accumulatedActiveSeconds");
-    job.suspendedSeconds = requiredDouble(json, "suspendedSeconds");
-    job.hydrateDetails = requiredBool(json, "hydrateDetails");
+    job.accumulatedActiveSeconds = requiredNumber(json, "accumulatedActiveSeconds");
+    job.suspendedSeconds = requiredNumber(json, "suspendedSeconds");
+    job.hydrateDetails = requiredBoolean(json, "hydrateDetails");
     job.skippedSets = requiredInteger(json, "skippedSets");
     job.downloadedSets = requiredInteger(json, "downloadedSets");
     job.networkRequests = optionalInteger(json, "networkRequests");

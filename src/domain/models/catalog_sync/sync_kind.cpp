@@ -1,28 +1,26 @@
 #include "domain/models/catalog_sync/sync_kind.h"
 
+#include "foundation/json/enum_names.h"
+
 namespace tessavane {
+namespace {
+
+constexpr auto kindNames = enumNames<SyncKind>({}, {
+                                                       {SyncKind::catalog, "catalog"},
+                                                       {SyncKind::pricing, "pricing"},
+                                                       {SyncKind::images, "images"},
+                                                   });
+
+} // namespace
 
 std::string_view toString(SyncKind kind)
 {
-    switch (kind) {
-    case SyncKind::catalog:
-        return "catalog";
-    case SyncKind::pricing:
-        return "pricing";
-    case SyncKind::images:
-        return "images";
-    }
-    return "catalog";
+    return kindNames.toString(kind, "catalog");
 }
 
 std::optional<SyncKind> syncKindFromString(std::string_view text)
 {
-    for (const auto kind : {SyncKind::catalog, SyncKind::pricing, SyncKind::images}) {
-        if (toString(kind) == text) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return kindNames.fromString(text);
 }
 
 } // namespace tessavane

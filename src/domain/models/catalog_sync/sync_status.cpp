@@ -1,5 +1,6 @@
 #include "domain/models/catalog_sync/sync_status.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/localization/l10n.h"
 
@@ -10,94 +11,84 @@
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<SyncStatus, std::string_view>, 4> statusNames{{
-    {SyncStatus::running, "running"},
-    {SyncStatus::completed, "completed"},
-    {SyncStatus::failed, "failed"},
-    {SyncStatus::cancelled, "cancelled"},
-}};
+constexpr auto statusNames = enumNames<SyncStatus>({.what = "sync status", .notText = "Sync status is not a text"},
+                                                   {
+                                                       {SyncStatus::running, "running"},
+                                                       {SyncStatus::completed, "completed"},
+                                                       {SyncStatus::failed, "failed"},
+                                                       {SyncStatus::cancelled, "cancelled"},
+                                                   });
 
-struct StageEntry {
+constexpr auto stageNames = enumNames<SyncStage>({.what = "sync stage", .notText = "Sync stage is not a text"},
+                                                 {
+                                                     {SyncStage::idle, "idle"},
+                                                     {SyncStage::taxonomy, "taxonomy"},
+                                                     {SyncStage::species, "species"},
+                                                     {SyncStage::series, "series"},
+                                                     {SyncStage::sets, "sets"},
+                                                     {SyncStage::cards, "cards"},
+                                                     {SyncStage::relationships, "relationships"},
+                                                     {SyncStage::variants, "variants"},
+                                                     {SyncStage::images, "images"},
+                                                     {SyncStage::recognition, "recognition"},
+                                                     {SyncStage::indexing, "indexing"},
+                                                     {SyncStage::hydrate, "hydrate"},
+                                                     {SyncStage::completed, "completed"},
+                                                     {SyncStage::failed, "failed"},
+                                                 });
+
+struct StageTitle {
     SyncStage stage;
-    std::string_view name;
     std::string_view titleKey;
 };
 
-constexpr std::array<StageEntry, 14> stageEntries{{
-    {SyncStage::idle, "idle", "sync.idle"},
-    {SyncStage::taxonomy, "taxonomy", "sync.taxonomy"},
-    {SyncStage::species, "species", "sync.species"},
-    {SyncStage::series, "series", "sync.series"},
-    {SyncStage::sets, "sets", "sync.sets"},
-    {SyncStage::cards, "cards", "sync.cards"},
-    {SyncStage::relationships, "relationships", "sync.relationships"},
-    {SyncStage::variants, "variants", "sync.variants"},
-    {SyncStage::images, "images", "sync.images"},
-    {SyncStage::recognition, "recognition", "sync.recognition"},
-    {SyncStage::indexing, "indexing", "sync.indexing"},
-    {SyncStage::hydrate, "hydrate", "catalog_update.stage_hydrate"},
-    {SyncStage::completed, "completed", "sync.completed"},
-    {SyncStage::failed, "failed", "sync.failed"},
+constexpr std::array<StageTitle, 14> stageTitles{{
+    {SyncStage::idle, "sync.idle"},
+    {SyncStage::taxonomy, "sync.taxonomy"},
+    {SyncStage::species, "sync.species"},
+    {SyncStage::series, "sync.series"},
+    {SyncStage::sets, "sync.sets"},
+    {SyncStage::cards, "sync.cards"},
+    {SyncStage::relationships, "sync.relationships"},
+    {SyncStage::variants, "sync.variants"},
+    {SyncStage::images, "sync.images"},
+    {SyncStage::recognition, "sync.recognition"},
+    {SyncStage::indexing, "sync.indexing"},
+    {SyncStage::hydrate, "catalog_update.stage_hydrate"},
+    {SyncStage::completed, "sync.completed"},
+    {SyncStage::failed, "sync.failed"},
 }};
-
-const StageEntry& entryOf(SyncStage stage)
-{
-    for (const auto& entry : stageEntries) {
-        if (entry.stage == stage) {
-            return entry;
-        }
-    }
-    return stageEntries.front();
-}
-
-std::string decodedText(const nlohmann::json& json, std::string_view what)
-{
-    if (!json.is_string()) {
-        throw JSONCoding::DecodingError(std::string(what) + " is not a text");
-    }
-    return json.get<std::string>();
-}
 
 } // namespace
 
 std::string_view toString(SyncStatus status)
 {
-    for (const auto& [candidate, name] : statusNames) {
-        if (candidate == status) {
-            return name;
-        }
-    }
-    return {};
+    return statusNames.toString(status);
 }
 
 std::optional<SyncStatus> syncStatusFromString(std::string_view text)
 {
-    for (const auto& [status, name] : statusNames) {
-        if (name == text) {
-            return status;
-        }
-    }
-    return std::nullopt;
+    return statusNames.fromString(text);
 }
 
 std::string_view toString(SyncStage stage)
 {
-    return entryOf(stage).name;
+    return stageNames.toString(stage, "idle");
 }
 
 std::optional<SyncStage> syncStageFromString(std::string_view text)
 {
-    for (const auto& entry : stageEntries) {
-        if (entry.name == text) {
-            return entry.stage;
-        }
-    }
-    return std::nullopt;
+    return stageNames.fromString(text);
 }
 
 std::string_view titleKey(SyncStage stage)
 {
-    return entryOf(stage).titleKey;
+    for (const auto& entry : stageTitles) {
+        if (entry.stage == stage) {
+            return entry.titleKey;
+        }
+    }
+    return stageTitles.front().titleKey;
 }
 
 std::string title(SyncStage stage)
@@ -107,32 +98,22 @@ std::string title(SyncStage stage)
 
 void to_json(nlohmann::json& json, SyncStatus status)
 {
-    json = std::string(toString(status));
+    json = statusNames.encode(status);
 }
 
 void from_json(const nlohmann::json& json, SyncStatus& status)
 {
-    const auto text = decodedText(json, "Sync status");
-    const auto decoded = syncStatusFromString(text);
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown sync status: " + text);
-    }
-    status = *decoded;
+    status = statusNames.decode(json);
 }
 
 void to_json(nlohmann::json& json, SyncStage stage)
 {
-    json = std::string(toString(stage));
+    json = stageNames.encode(stage);
 }
 
 void from_json(const nlohmann::json& json, SyncStage& stage)
 {
-    const auto text = decodedText(json, "Sync stage");
-    const auto decoded = syncStageFromString(text);
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown sync stage: " + text);
-    }
-    stage = *decoded;
+    stage = stageNames.decode(json);
 }
 
 } // namespace tessavane

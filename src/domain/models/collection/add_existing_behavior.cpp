@@ -1,37 +1,30 @@
 #include "domain/models/collection/add_existing_behavior.h"
 
+#include "foundation/json/enum_names.h"
+
 #include <array>
 #include <utility>
 
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<AddExistingBehavior, std::string_view>, 3> names{{
-    {AddExistingBehavior::ask, "ask"},
-    {AddExistingBehavior::incrementWhenCompatible, "incrementWhenCompatible"},
-    {AddExistingBehavior::alwaysCreateCopy, "alwaysCreateCopy"},
-}};
+constexpr auto names =
+    enumNames<AddExistingBehavior>({}, {
+                                           {AddExistingBehavior::ask, "ask"},
+                                           {AddExistingBehavior::incrementWhenCompatible, "incrementWhenCompatible"},
+                                           {AddExistingBehavior::alwaysCreateCopy, "alwaysCreateCopy"},
+                                       });
 
 } // namespace
 
 std::string_view toString(AddExistingBehavior value)
 {
-    for (const auto& [candidate, name] : names) {
-        if (candidate == value) {
-            return name;
-        }
-    }
-    return {};
+    return names.toString(value);
 }
 
 std::optional<AddExistingBehavior> addExistingBehaviorFromString(std::string_view text)
 {
-    for (const auto& [value, name] : names) {
-        if (name == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    return names.fromString(text);
 }
 
 } // namespace tessavane

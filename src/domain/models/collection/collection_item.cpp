@@ -7,11 +7,6 @@
 namespace tessavane {
 namespace {
 
-std::size_t hashOf(Timestamp instant)
-{
-    return std::hash<Timestamp::rep>{}(instant.time_since_epoch().count());
-}
-
 HashCombiner& addTimestamp(HashCombiner& combiner, const std::optional<Timestamp>& instant)
 {
     return instant ? combiner.addHash(1).addHash(hashOf(*instant)) : combiner.addHash(0);

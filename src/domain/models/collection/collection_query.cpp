@@ -145,7 +145,7 @@ std::size_t CollectionQuery::hashValue() const
         combiner.add(chip).add(label);
     }
     if (afterCreatedAt) {
-        combiner.addHash(1).add(afterCreatedAt->time_since_epoch().count());
+        combiner.addHash(1).addHash(hashOf(*afterCreatedAt));
     } else {
         combiner.addHash(0);
     }

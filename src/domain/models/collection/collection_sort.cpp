@@ -1,5 +1,6 @@
 #include "domain/models/collection/collection_sort.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/localization/l10n.h"
 
@@ -10,56 +11,42 @@
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<CollectionSort, std::string_view>, 12> collectionSortNames{{
-    {CollectionSort::recentlyAdded, "recentlyAdded"},
-    {CollectionSort::name, "name"},
-    {CollectionSort::pokemon, "pokemon"},
-    {CollectionSort::set, "set"},
-    {CollectionSort::series, "series"},
-    {CollectionSort::collectorNumber, "collectorNumber"},
-    {CollectionSort::releaseDate, "releaseDate"},
-    {CollectionSort::quantity, "quantity"},
-    {CollectionSort::condition, "condition"},
-    {CollectionSort::purchasePrice, "purchasePrice"},
-    {CollectionSort::estimatedValue, "estimatedValue"},
-    {CollectionSort::duplicateValue, "duplicateValue"},
-}};
+constexpr auto collectionSortNames =
+    enumNames<CollectionSort>({"CollectionSort"}, {
+                                                      {CollectionSort::recentlyAdded, "recentlyAdded"},
+                                                      {CollectionSort::name, "name"},
+                                                      {CollectionSort::pokemon, "pokemon"},
+                                                      {CollectionSort::set, "set"},
+                                                      {CollectionSort::series, "series"},
+                                                      {CollectionSort::collectorNumber, "collectorNumber"},
+                                                      {CollectionSort::releaseDate, "releaseDate"},
+                                                      {CollectionSort::quantity, "quantity"},
+                                                      {CollectionSort::condition, "condition"},
+                                                      {CollectionSort::purchasePrice, "purchasePrice"},
+                                                      {CollectionSort::estimatedValue, "estimatedValue"},
+                                                      {CollectionSort::duplicateValue, "duplicateValue"},
+                                                  });
 
 } // namespace
 
 std::string_view toString(CollectionSort value)
 {
-    for (const auto& [candidate, name] : collectionSortNames) {
-        if (candidate == value) {
-            return name;
-        }
-    }
-    return {};
+    return collectionSortNames.toString(value);
 }
 
 std::optional<CollectionSort> collectionSortFromString(std::string_view text)
 {
-    for (const auto& [value, name] : collectionSortNames) {
-        if (name == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    return collectionSortNames.fromString(text);
 }
 
 void to_json(nlohmann::json& json, CollectionSort value)
 {
-    json = std::string(toString(value));
+    json = collectionSortNames.encode(value);
 }
 
 void from_json(const nlohmann::json& json, CollectionSort& value)
 {
-    const auto text = json.is_string() ? json.get<std::string>() : json.dump();
-    const auto decoded = collectionSortFromString(text);
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown CollectionSort: " + text);
-    }
-    value = *decoded;
+    value = collectionSortNames.decode(json);
 }
 
 std::string_view titleKey(CollectionSort sort)

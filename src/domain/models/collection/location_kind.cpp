@@ -1,5 +1,6 @@
 #include "domain/models/collection/location_kind.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/localization/l10n.h"
 
@@ -10,53 +11,39 @@
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<LocationKind, std::string_view>, 9> locationKindNames{{
-    {LocationKind::collection, "collection"},
-    {LocationKind::container, "container"},
-    {LocationKind::binder, "binder"},
-    {LocationKind::box, "box"},
-    {LocationKind::storageCase, "case"},
-    {LocationKind::section, "section"},
-    {LocationKind::page, "page"},
-    {LocationKind::slot, "slot"},
-    {LocationKind::custom, "custom"},
-}};
+constexpr auto locationKindNames =
+    enumNames<LocationKind>({"LocationKind"}, {
+                                                  {LocationKind::collection, "collection"},
+                                                  {LocationKind::container, "container"},
+                                                  {LocationKind::binder, "binder"},
+                                                  {LocationKind::box, "box"},
+                                                  {LocationKind::storageCase, "case"},
+                                                  {LocationKind::section, "section"},
+                                                  {LocationKind::page, "page"},
+                                                  {LocationKind::slot, "slot"},
+                                                  {LocationKind::custom, "custom"},
+                                              });
 
 } // namespace
 
 std::string_view toString(LocationKind value)
 {
-    for (const auto& [candidate, name] : locationKindNames) {
-        if (candidate == value) {
-            return name;
-        }
-    }
-    return {};
+    return locationKindNames.toString(value);
 }
 
 std::optional<LocationKind> locationKindFromString(std::string_view text)
 {
-    for (const auto& [value, name] : locationKindNames) {
-        if (name == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    return locationKindNames.fromString(text);
 }
 
 void to_json(nlohmann::json& json, LocationKind value)
 {
-    json = std::string(toString(value));
+    json = locationKindNames.encode(value);
 }
 
 void from_json(const nlohmann::json& json, LocationKind& value)
 {
-    const auto text = json.is_string() ? json.get<std::string>() : json.dump();
-    const auto decoded = locationKindFromString(text);
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown LocationKind: " + text);
-    }
-    value = *decoded;
+    value = locationKindNames.decode(json);
 }
 
 std::string titleKey(LocationKind kind)

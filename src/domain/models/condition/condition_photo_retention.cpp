@@ -1,37 +1,30 @@
 #include "domain/models/condition/condition_photo_retention.h"
 
+#include "foundation/json/enum_names.h"
+
 #include <array>
 #include <utility>
 
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<ConditionPhotoRetention, std::string_view>, 3> names{{
-    {ConditionPhotoRetention::always, "always"},
-    {ConditionPhotoRetention::acceptedOnly, "acceptedOnly"},
-    {ConditionPhotoRetention::never, "never"},
-}};
+constexpr auto names =
+    enumNames<ConditionPhotoRetention>({}, {
+                                               {ConditionPhotoRetention::always, "always"},
+                                               {ConditionPhotoRetention::acceptedOnly, "acceptedOnly"},
+                                               {ConditionPhotoRetention::never, "never"},
+                                           });
 
 } // namespace
 
 std::string_view toString(ConditionPhotoRetention value)
 {
-    for (const auto& [candidate, name] : names) {
-        if (candidate == value) {
-            return name;
-        }
-    }
-    return {};
+    return names.toString(value);
 }
 
 std::optional<ConditionPhotoRetention> conditionPhotoRetentionFromString(std::string_view text)
 {
-    for (const auto& [value, name] : names) {
-        if (name == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    return names.fromString(text);
 }
 
 } // namespace tessavane

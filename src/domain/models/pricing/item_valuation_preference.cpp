@@ -1,35 +1,28 @@
 #include "domain/models/pricing/item_valuation_preference.h"
 
+#include "foundation/json/enum_names.h"
+
 #include <utility>
 
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<ItemValuationPreference, std::string_view>, 2> itemValuationPreferenceNames{{
-    {ItemValuationPreference::automatic, "automatic"},
-    {ItemValuationPreference::manual, "manual"},
-}};
+constexpr auto itemValuationPreferenceNames =
+    enumNames<ItemValuationPreference>({}, {
+                                               {ItemValuationPreference::automatic, "automatic"},
+                                               {ItemValuationPreference::manual, "manual"},
+                                           });
 
 } // namespace
 
 std::string_view toString(ItemValuationPreference value)
 {
-    for (const auto& [candidate, name] : itemValuationPreferenceNames) {
-        if (candidate == value) {
-            return name;
-        }
-    }
-    return {};
+    return itemValuationPreferenceNames.toString(value);
 }
 
 std::optional<ItemValuationPreference> itemValuationPreferenceFromString(std::string_view text)
 {
-    for (const auto& [value, name] : itemValuationPreferenceNames) {
-        if (name == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    return itemValuationPreferenceNames.fromString(text);
 }
 
 } // namespace tessavane

@@ -1,38 +1,31 @@
 #include "domain/models/pricing/preferred_pricing_market.h"
 
+#include "foundation/json/enum_names.h"
+
 #include <array>
 #include <utility>
 
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<PreferredPricingMarket, std::string_view>, 4> names{{
-    {PreferredPricingMarket::automatic, "automatic"},
-    {PreferredPricingMarket::tcgplayer, "tcgplayer"},
-    {PreferredPricingMarket::cardmarket, "cardmarket"},
-    {PreferredPricingMarket::pricecharting, "pricecharting"},
-}};
+constexpr auto names =
+    enumNames<PreferredPricingMarket>({}, {
+                                              {PreferredPricingMarket::automatic, "automatic"},
+                                              {PreferredPricingMarket::tcgplayer, "tcgplayer"},
+                                              {PreferredPricingMarket::cardmarket, "cardmarket"},
+                                              {PreferredPricingMarket::pricecharting, "pricecharting"},
+                                          });
 
 } // namespace
 
 std::string_view toString(PreferredPricingMarket value)
 {
-    for (const auto& [candidate, name] : names) {
-        if (candidate == value) {
-            return name;
-        }
-    }
-    return {};
+    return names.toString(value);
 }
 
 std::optional<PreferredPricingMarket> preferredPricingMarketFromString(std::string_view text)
 {
-    for (const auto& [value, name] : names) {
-        if (name == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    return names.fromString(text);
 }
 
 } // namespace tessavane

@@ -1,5 +1,6 @@
 #include "domain/models/pricing/pricing_freshness.h"
 
+#include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 
 #include <nlohmann/json.hpp>
@@ -9,48 +10,34 @@
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<PricingFreshness, std::string_view>, 4> pricingFreshnessNames{{
-    {PricingFreshness::fresh, "fresh"},
-    {PricingFreshness::aging, "aging"},
-    {PricingFreshness::stale, "stale"},
-    {PricingFreshness::unknown, "unknown"},
-}};
+constexpr auto pricingFreshnessNames =
+    enumNames<PricingFreshness>({"PricingFreshness"}, {
+                                                          {PricingFreshness::fresh, "fresh"},
+                                                          {PricingFreshness::aging, "aging"},
+                                                          {PricingFreshness::stale, "stale"},
+                                                          {PricingFreshness::unknown, "unknown"},
+                                                      });
 
 } // namespace
 
 std::string_view toString(PricingFreshness value)
 {
-    for (const auto& [candidate, name] : pricingFreshnessNames) {
-        if (candidate == value) {
-            return name;
-        }
-    }
-    return {};
+    return pricingFreshnessNames.toString(value);
 }
 
 std::optional<PricingFreshness> pricingFreshnessFromString(std::string_view text)
 {
-    for (const auto& [value, name] : pricingFreshnessNames) {
-        if (name == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    return pricingFreshnessNames.fromString(text);
 }
 
 void to_json(nlohmann::json& json, PricingFreshness value)
 {
-    json = std::string(toString(value));
+    json = pricingFreshnessNames.encode(value);
 }
 
 void from_json(const nlohmann::json& json, PricingFreshness& value)
 {
-    const auto text = json.is_string() ? json.get<std::string>() : json.dump();
-    const auto decoded = pricingFreshnessFromString(text);
-    if (!decoded) {
-        throw JSONCoding::DecodingError("Unknown PricingFreshness: " + text);
-    }
-    value = *decoded;
+    value = pricingFreshnessNames.decode(json);
 }
 
 } // namespace tessavane

@@ -1,38 +1,30 @@
 #include "domain/models/recognition/scan_image_retention.h"
 
+#include "foundation/json/enum_names.h"
+
 #include <array>
 #include <utility>
 
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::pair<ScanImageRetention, std::string_view>, 4> names{{
-    {ScanImageRetention::always, "always"},
-    {ScanImageRetention::confirmedOnly, "confirmedOnly"},
-    {ScanImageRetention::unidentifiedOnly, "unidentifiedOnly"},
-    {ScanImageRetention::never, "never"},
-}};
+constexpr auto names = enumNames<ScanImageRetention>({}, {
+                                                             {ScanImageRetention::always, "always"},
+                                                             {ScanImageRetention::confirmedOnly, "confirmedOnly"},
+                                                             {ScanImageRetention::unidentifiedOnly, "unidentifiedOnly"},
+                                                             {ScanImageRetention::never, "never"},
+                                                         });
 
 } // namespace
 
 std::string_view toString(ScanImageRetention value)
 {
-    for (const auto& [candidate, name] : names) {
-        if (candidate == value) {
-            return name;
-        }
-    }
-    return {};
+    return names.toString(value);
 }
 
 std::optional<ScanImageRetention> scanImageRetentionFromString(std::string_view text)
 {
-    for (const auto& [value, name] : names) {
-        if (name == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    return names.fromString(text);
 }
 
 } // namespace tessavane

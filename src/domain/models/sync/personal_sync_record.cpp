@@ -1,5 +1,7 @@
 #include "domain/models/sync/personal_sync_record.h"
 
+#include "foundation/json/enum_names.h"
+
 #include <array>
 #include <utility>
 
@@ -7,44 +9,35 @@ namespace tessavane {
 
 namespace {
 
-constexpr std::array<std::pair<SyncEntityType, std::string_view>, 15> entityTypeNames{{
-    {SyncEntityType::collectionItem, "collectionItem"},
-    {SyncEntityType::location, "location"},
-    {SyncEntityType::cardFlag, "cardFlag"},
-    {SyncEntityType::wishlistItem, "wishlistItem"},
-    {SyncEntityType::setGoal, "setGoal"},
-    {SyncEntityType::masterProfile, "masterProfile"},
-    {SyncEntityType::masterRule, "masterRule"},
-    {SyncEntityType::activity, "activity"},
-    {SyncEntityType::personalImage, "personalImage"},
-    {SyncEntityType::unidentifiedScan, "unidentifiedScan"},
-    {SyncEntityType::quantityEvent, "quantityEvent"},
-    {SyncEntityType::userCreatedCard, "userCreatedCard"},
-    {SyncEntityType::battleDeck, "battleDeck"},
-    {SyncEntityType::marketObservation, "marketObservation"},
-    {SyncEntityType::cardVariant, "cardVariant"},
-}};
+constexpr auto entityTypeNames =
+    enumNames<SyncEntityType>({}, {
+                                      {SyncEntityType::collectionItem, "collectionItem"},
+                                      {SyncEntityType::location, "location"},
+                                      {SyncEntityType::cardFlag, "cardFlag"},
+                                      {SyncEntityType::wishlistItem, "wishlistItem"},
+                                      {SyncEntityType::setGoal, "setGoal"},
+                                      {SyncEntityType::masterProfile, "masterProfile"},
+                                      {SyncEntityType::masterRule, "masterRule"},
+                                      {SyncEntityType::activity, "activity"},
+                                      {SyncEntityType::personalImage, "personalImage"},
+                                      {SyncEntityType::unidentifiedScan, "unidentifiedScan"},
+                                      {SyncEntityType::quantityEvent, "quantityEvent"},
+                                      {SyncEntityType::userCreatedCard, "userCreatedCard"},
+                                      {SyncEntityType::battleDeck, "battleDeck"},
+                                      {SyncEntityType::marketObservation, "marketObservation"},
+                                      {SyncEntityType::cardVariant, "cardVariant"},
+                                  });
 
 } // namespace
 
 std::string_view toString(SyncEntityType type)
 {
-    for (const auto& [candidate, name] : entityTypeNames) {
-        if (candidate == type) {
-            return name;
-        }
-    }
-    return "collectionItem";
+    return entityTypeNames.toString(type, "collectionItem");
 }
 
 std::optional<SyncEntityType> syncEntityTypeFromString(std::string_view text)
 {
-    for (const auto& [type, name] : entityTypeNames) {
-        if (name == text) {
-            return type;
-        }
-    }
-    return std::nullopt;
+    return entityTypeNames.fromString(text);
 }
 
 bool isCloudRecordType(SyncEntityType type)
