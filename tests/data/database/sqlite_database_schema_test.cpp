@@ -184,7 +184,7 @@ TEST_F(SchemaInstallerTest, NewFileReceivesBaselineWithBookkeepingAndAdditiveTab
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('cards_fts', "
                     "'collection_fts') AND sql LIKE 'CREATE VIRTUAL TABLE%fts5%';"),
               2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 108 + 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 108 + 2 + 6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                     "('idx_enriched_card_variants_card', 'idx_deferred_market_observations_variant', "
                     "'idx_pokemon_evolves_from', 'idx_pokemon_evolution_family', "
@@ -349,7 +349,7 @@ TEST_F(ProductionCatalogTest, AcceptedFileKeepsItsVersionAndMigrationsAndGainsNe
     std::set<std::string> expected = baselineTables;
     expected.insert(additiveTables.begin(), additiveTables.end());
     EXPECT_EQ(plainTables(), expected);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 110);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 110 + 6);
 }
 
 TEST_F(ProductionCatalogTest, RecognitionNeedsVersionTableAndMarker)

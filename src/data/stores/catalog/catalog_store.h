@@ -14,6 +14,7 @@
 
 namespace tessavane {
 
+class CatalogIngestStatements;
 class EvolutionStore;
 
 struct CatalogCardDetail;
@@ -92,7 +93,13 @@ public:
                       std::optional<std::int64_t> officialCardCount, bool reindex);
     // The same write, reindexed, in its own transaction unless one is open.
     CardID upsertCardAtomically(const CatalogIngestCard& card, const SetID& setID, std::string_view provider);
-    // A card whose set or series is missing ends up without an index row.
+    // The batch card upsert: every card as upsertCard, in one transaction (a savepoint inside an open one) with its
+    // statements prepared once; with reindex the index rows are written after the last card. Returns the card keys
+    // in the order of the cards.
+    std::vector<CardID> upsertCards(const std::vector<CatalogIngestCard>& cards, const SetID& setID,
+                                    std::string_view provider, std::optional<std::int64_t> officialCardCount,
+                                    bool reindex);
+    // A card whose set or series is missing ends up without an index row. The row's rowid is the card's rowid.
     void reindexCard(const CardID& cardID);
     void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
                                  const std::optional<std::string>& printedName,
@@ -139,8 +146,17 @@ public:
 
 private:
     // Steps of the card writes: they run inside whatever transaction the card write runs in.
-    void replaceCardRelationships(const CardID& cardID, const CatalogIngestCard& card, std::string_view provider);
-    void replaceCardTypes(const CardID& cardID, const std::vector<std::string>& types, std::string_view provider);
+    void writeCard(CatalogIngestStatements& statements, const CatalogIngestCard& card, const CardID& cardID,
+                   const SetID& setID, std::string_view provider, std::optional<std::int64_t> setTotal);
+    void replaceCardRelationships(CatalogIngestStatements& statements, const CardID& cardID,
+                                  const CatalogIngestCard& card, std::string_view provider);
+    void replaceCardTypes(CatalogIngestStatements& statements, const CardID& cardID,
+                          const std::vector<std::string>& types, std::string_view provider);
+    // `mayHaveRow` false: the card was not stored before this write, so no row of it can sit elsewhere. Returns
+    // true when the whole index was rebuilt instead.
+    bool writeSearchIndexRow(CatalogIngestStatements& statements, const CardID& cardID, bool mayHaveRow);
+    // Every index row again, each at its card's rowid.
+    void rebuildCardsSearchIndex();
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};
