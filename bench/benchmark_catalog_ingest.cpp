@@ -145,6 +145,13 @@ std::optional<std::string> optionalText(const nlohmann::json& value)
     return std::nullopt;
 }
 
+// Absent or null reads as the empty text.
+std::string text(const nlohmann::json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 std::optional<std::int64_t> optionalInteger(const nlohmann::json& value)
 {
     return value.is_number_integer() ? std::optional(value.get<std::int64_t>()) : std::nullopt;
@@ -168,7 +175,7 @@ std::vector<CatalogIngestTypedValue> typedValues(const nlohmann::json& value)
     std::vector<CatalogIngestTypedValue> result;
     if (value.is_array()) {
         for (const auto& entry : value) {
-            result.push_back(CatalogIngestTypedValue{entry.value("type", ""), optionalText(entry["value"])});
+            result.push_back(CatalogIngestTypedValue{text(entry, "type"), optionalText(entry["value"])});
         }
     }
     return result;
@@ -177,9 +184,9 @@ std::vector<CatalogIngestTypedValue> typedValues(const nlohmann::json& value)
 CatalogIngestCard realCard(const nlohmann::json& card)
 {
     CatalogIngestCardData data;
-    data.providerID = card.value("id", "");
-    data.localID = card.value("localId", "");
-    data.name = card.value("name", "");
+    data.providerID = text(card, "id");
+    data.localID = text(card, "localId");
+    data.name = text(card, "name");
     data.isFullyHydrated = true;
     data.category = optionalText(card["category"]);
     data.hp = optionalInteger(card["hp"]);
@@ -199,14 +206,14 @@ CatalogIngestCard realCard(const nlohmann::json& card)
     }
     if (card["attacks"].is_array()) {
         for (const auto& attack : card["attacks"]) {
-            data.attacks.push_back(CatalogIngestAttack{attack.value("name", ""), std::nullopt,
+            data.attacks.push_back(CatalogIngestAttack{text(attack, "name"), std::nullopt,
                                                        optionalText(attack["damage"]), texts(attack["cost"])});
         }
     }
     if (card["abilities"].is_array()) {
         for (const auto& ability : card["abilities"]) {
             data.abilities.push_back(
-                CatalogIngestAbility{ability.value("name", ""), optionalText(ability["type"]), std::nullopt});
+                CatalogIngestAbility{text(ability, "name"), optionalText(ability["type"]), std::nullopt});
         }
     }
     data.weaknesses = typedValues(card["weaknesses"]);
@@ -243,27 +250,27 @@ std::optional<std::string> decompressedFullCatalog()
 // Cards in the file's order, grouped by set in the order their sets first appear.
 std::optional<IngestCatalog> realCatalog()
 {
-    const auto text = decompressedFullCatalog();
-    if (!text) {
+    const auto decompressed = decompressedFullCatalog();
+    if (!decompressed) {
         return std::nullopt;
     }
-    const auto document = nlohmann::json::parse(*text, nullptr, false);
+    const auto document = nlohmann::json::parse(*decompressed, nullptr, false);
     if (!document.is_object() || !document["cards"].is_array()) {
         return std::nullopt;
     }
     IngestCatalog catalog;
     std::map<std::string, std::size_t> seriesIndex;
     for (const auto& series : document["series"]) {
-        seriesIndex[series.value("id", "")] = catalog.series.size();
+        seriesIndex[text(series, "id")] = catalog.series.size();
         catalog.series.push_back(
-            CatalogIngestSeries{series.value("id", ""), series.value("name", ""), std::nullopt, std::nullopt});
+            CatalogIngestSeries{text(series, "id"), text(series, "name"), std::nullopt, std::nullopt});
     }
     std::map<std::string, std::size_t> setIndex;
     for (const auto& set : document["sets"]) {
         CatalogIngestSetData data;
-        data.providerID = set.value("id", "");
-        data.seriesProviderID = set["serie"].value("id", "");
-        data.name = set.value("name", "");
+        data.providerID = text(set, "id");
+        data.seriesProviderID = text(set["serie"], "id");
+        data.name = text(set, "name");
         data.officialCardCount = optionalInteger(set["cardCount"]["official"]);
         data.officialAbbreviation = optionalText(set["abbreviation"]);
         data.tcgOnlineCode = optionalText(set["tcgOnline"]);
@@ -271,7 +278,7 @@ std::optional<IngestCatalog> realCatalog()
         catalog.sets.push_back(IngestSet{CatalogIngestSet(data), seriesIndex.at(data.seriesProviderID), {}});
     }
     for (const auto& card : document["cards"]) {
-        catalog.sets[setIndex.at(card["set"].value("id", ""))].cards.push_back(realCard(card));
+        catalog.sets[setIndex.at(text(card["set"], "id"))].cards.push_back(realCard(card));
         ++catalog.cardCount;
     }
     return catalog;
@@ -289,7 +296,10 @@ const IngestCatalog* real()
     return catalog ? &*catalog : nullptr;
 }
 
-enum class IngestPath { cardByCard, bulk };
+// bulk: the whole ingest in one transaction, one batch per set without reindexing, then the full-text index
+// rebuilt once; that last step and the commit are spread evenly over every card. bulkPerSet: one batch per set,
+// each its own transaction, reindexing its cards.
+enum class IngestPath { cardByCard, bulk, bulkPerSet };
 
 double milliseconds(std::chrono::steady_clock::duration duration)
 {
@@ -317,20 +327,37 @@ void ingest(benchmark::State& state, const IngestCatalog& catalog, IngestPath pa
             for (const auto& set : catalog.sets) {
                 setIDs.push_back(store.upsertSet(set.set, seriesIDs[set.seriesIndex], provider));
             }
-            for (std::size_t index = 0; index < catalog.sets.size(); ++index) {
-                const auto& cards = catalog.sets[index].cards;
-                if (path == IngestPath::cardByCard) {
-                    for (const auto& card : cards) {
+            const auto writeSets = [&] {
+                for (std::size_t index = 0; index < catalog.sets.size(); ++index) {
+                    const auto& cards = catalog.sets[index].cards;
+                    if (path == IngestPath::cardByCard) {
+                        for (const auto& card : cards) {
+                            const auto start = std::chrono::steady_clock::now();
+                            store.upsertCardAtomically(card, setIDs[index], provider);
+                            perCard.push_back(milliseconds(std::chrono::steady_clock::now() - start));
+                        }
+                    } else if (!cards.empty()) {
                         const auto start = std::chrono::steady_clock::now();
-                        store.upsertCardAtomically(card, setIDs[index], provider);
-                        perCard.push_back(milliseconds(std::chrono::steady_clock::now() - start));
+                        store.upsertCards(cards, setIDs[index], provider, std::nullopt, path == IngestPath::bulkPerSet);
+                        const auto each = milliseconds(std::chrono::steady_clock::now() - start) / cards.size();
+                        perCard.insert(perCard.end(), cards.size(), each);
                     }
-                } else if (!cards.empty()) {
-                    const auto start = std::chrono::steady_clock::now();
-                    store.upsertCards(cards, setIDs[index], provider, std::nullopt, true);
-                    const auto each = milliseconds(std::chrono::steady_clock::now() - start) / cards.size();
-                    perCard.insert(perCard.end(), cards.size(), each);
                 }
+            };
+            if (path == IngestPath::bulk) {
+                auto finalStepStart = std::chrono::steady_clock::now();
+                database.transaction([&] {
+                    writeSets();
+                    finalStepStart = std::chrono::steady_clock::now();
+                    store.rebuildCardsSearchIndex();
+                });
+                const auto share = milliseconds(std::chrono::steady_clock::now() - finalStepStart) /
+                                   std::max<std::size_t>(1, perCard.size());
+                for (auto& each : perCard) {
+                    each += share;
+                }
+            } else {
+                writeSets();
             }
         }
         std::filesystem::remove_all(folder);
@@ -365,12 +392,14 @@ void registerBenchmarks()
             ->Unit(benchmark::kSecond);
     };
     add("CatalogIngest/generated/bulk", generated, IngestPath::bulk);
+    add("CatalogIngest/generated/bulk_per_set", generated, IngestPath::bulkPerSet);
     add("CatalogIngest/generated/card_by_card", generated, IngestPath::cardByCard);
     if (!std::filesystem::exists(fullCatalog)) {
         std::cerr << "catalog-full.json.xz not found: real-catalog ingest benchmarks skipped\n";
         return;
     }
     add("CatalogIngest/real/bulk", real, IngestPath::bulk);
+    add("CatalogIngest/real/bulk_per_set", real, IngestPath::bulkPerSet);
     add("CatalogIngest/real/card_by_card", real, IngestPath::cardByCard);
 }
 

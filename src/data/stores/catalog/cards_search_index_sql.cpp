@@ -69,4 +69,12 @@ const std::string& insertCard()
     return sql;
 }
 
+const std::string& insertListedCards()
+{
+    static const std::string sql =
+        withRowid("CASE WHEN EXISTS (SELECT 1 FROM cards_fts WHERE rowid = c.rowid) THEN NULL ELSE c.rowid END") +
+        "\nWHERE c.id IN (SELECT value FROM json_each(?));";
+    return sql;
+}
+
 } // namespace tessavane::CardsSearchIndexSQL

@@ -14,6 +14,8 @@ const std::string& insertAllCards();
 // The same for the one card bound as parameter 1; a card without set or series gets no row. When the card's
 // rowid is taken by another row, the row gets a rowid of FTS5's choice.
 const std::string& insertCard();
+// The same for the cards whose keys make up the JSON array bound as parameter 1, in one statement.
+const std::string& insertListedCards();
 
 } // namespace CardsSearchIndexSQL
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tessavane {
 
@@ -29,6 +30,10 @@ public:
     auto queryOne(std::string_view sql, const SQLiteBinder& bind, Map&& map)
         -> std::optional<std::invoke_result_t<Map&, SQLiteStatement&>>;
 
+    // True the first time a key is seen: an insert-or-ignore of a shared row (rarity, artist, energy type) need
+    // not run again for the next card of the batch.
+    bool isFirstWrite(const std::string& rowKey) { return m_writtenKeys.insert(rowKey).second; }
+
 private:
     // The statement for this text, reset with its parameters cleared.
     SQLiteStatement& statement(std::string_view sql);
@@ -37,6 +42,7 @@ private:
     SQLiteDatabase& m_db;
     std::unique_lock<std::recursive_mutex> m_lock;
     std::unordered_map<std::string, std::unique_ptr<SQLiteStatement>> m_statements;
+    std::unordered_set<std::string> m_writtenKeys;
 };
 
 template <typename Map>

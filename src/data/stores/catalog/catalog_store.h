@@ -112,6 +112,9 @@ public:
     // The same, with the links rebuilt through the given store (and its builder).
     void repairEmptyCardsSearchIndex(EvolutionStore& evolution);
     void repairEmptyCardsSearchIndexIfPresent();
+    // Every cards_fts row again, each at its card's rowid: a bulk ingest writes its cards without reindexing and
+    // calls this once at the end.
+    void rebuildCardsSearchIndex();
 
     // ---- Catalog update job (catalog_store_update_job.cpp) ----
     // Absent when nothing is stored or the stored text no longer decodes.
@@ -155,8 +158,10 @@ private:
     // `mayHaveRow` false: the card was not stored before this write, so no row of it can sit elsewhere. Returns
     // true when the whole index was rebuilt instead.
     bool writeSearchIndexRow(CatalogIngestStatements& statements, const CardID& cardID, bool mayHaveRow);
-    // Every index row again, each at its card's rowid.
-    void rebuildCardsSearchIndex();
+    // The same for many cards with one delete and one insert, as FTS5 flushes its pending rows after every
+    // statement. `wasStored` runs parallel to `cardIDs`; a key listed twice is written once.
+    void writeSearchIndexRows(CatalogIngestStatements& statements, const std::vector<CardID>& cardIDs,
+                              const std::vector<bool>& wasStored);
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};

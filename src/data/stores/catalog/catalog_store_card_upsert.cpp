@@ -8,6 +8,7 @@
 #include "foundation/time/iso8601.h"
 #include "packages/tcgdex_provider/catalog_provider/catalog_ingest_card.h"
 
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 namespace tessavane {
@@ -38,7 +39,7 @@ LookupKeys lookupKeys(const CatalogIngestCard& card, std::string_view provider)
 void writeLookupRows(CatalogIngestStatements& statements, const CatalogIngestCard& card, const LookupKeys& keys,
                      std::string_view provider)
 {
-    if (keys.rarity) {
+    if (keys.rarity && statements.isFirstWrite(*keys.rarity)) {
         statements.run("INSERT OR IGNORE INTO rarities (id, provider, provider_rarity_id, name, code, sort_order) "
                        "VALUES (?, ?, ?, ?, ?, 999);",
                        [&](SQLiteStatement& statement) {
@@ -49,7 +50,7 @@ void writeLookupRows(CatalogIngestStatements& statements, const CatalogIngestCar
                            statement.bind(CatalogRowKeys::slug(*card.rarity), 5);
                        });
     }
-    if (keys.artist) {
+    if (keys.artist && statements.isFirstWrite(*keys.artist)) {
         statements.run("INSERT OR IGNORE INTO artists (id, provider, provider_artist_id, name) VALUES (?, ?, ?, ?);",
                        [&](SQLiteStatement& statement) {
                            statement.bind(*keys.artist, 1);
@@ -58,7 +59,7 @@ void writeLookupRows(CatalogIngestStatements& statements, const CatalogIngestCar
                            statement.bind(*card.illustrator, 4);
                        });
     }
-    if (keys.regulationMark) {
+    if (keys.regulationMark && statements.isFirstWrite(*keys.regulationMark)) {
         statements.run("INSERT OR IGNORE INTO regulation_marks (id, code, name) VALUES (?, ?, ?);",
                        [&](SQLiteStatement& statement) {
                            statement.bind(*keys.regulationMark, 1);
@@ -399,13 +400,7 @@ std::vector<CardID> CatalogStore::upsertCards(const std::vector<CatalogIngestCar
         }
         if (reindex) {
             // Once every card is written, so each index row is built once from the card's final rows.
-            std::unordered_set<std::string> indexed;
-            for (std::size_t index = 0; index < cardIDs.size(); ++index) {
-                if (indexed.insert(cardIDs[index].rawValue()).second &&
-                    writeSearchIndexRow(statements, cardIDs[index], wasStored[index])) {
-                    break;
-                }
-            }
+            writeSearchIndexRows(statements, cardIDs, wasStored);
         }
         return cardIDs;
     });
@@ -442,6 +437,52 @@ bool CatalogStore::writeSearchIndexRow(CatalogIngestStatements& statements, cons
     }
     statements.run(CardsSearchIndexSQL::insertCard(), bindCard);
     return false;
+}
+
+void CatalogStore::writeSearchIndexRows(CatalogIngestStatements& statements, const std::vector<CardID>& cardIDs,
+                                        const std::vector<bool>& wasStored)
+{
+    std::unordered_set<std::string> seen;
+    auto keys = nlohmann::json::array();
+    auto slotsToFree = nlohmann::json::array();
+    std::vector<const CardID*> rowsElsewhere;
+    for (std::size_t index = 0; index < cardIDs.size(); ++index) {
+        const auto& cardID = cardIDs[index];
+        if (!seen.insert(cardID.rawValue()).second) {
+            continue;
+        }
+        const auto rowid = cardRowid(statements, cardID);
+        if (!rowid) {
+            rowsElsewhere.push_back(&cardID);
+            continue;
+        }
+        const auto occupant = statements.queryOne(
+            "SELECT card_id FROM cards_fts WHERE rowid = ?;",
+            [&](SQLiteStatement& statement) { statement.bind(*rowid, 1); },
+            [](SQLiteStatement& row) { return row.text(0); });
+        if (occupant && *occupant != cardID.rawValue()) {
+            rebuildCardsSearchIndex();
+            return;
+        }
+        if (occupant) {
+            slotsToFree.push_back(*rowid);
+        } else if (wasStored[index]) {
+            rowsElsewhere.push_back(&cardID);
+        }
+        keys.push_back(cardID.rawValue());
+    }
+    for (const auto* cardID : rowsElsewhere) {
+        statements.run("DELETE FROM cards_fts WHERE card_id = ?;",
+                       [&](SQLiteStatement& statement) { statement.bind(cardID->rawValue(), 1); });
+    }
+    if (!slotsToFree.empty()) {
+        statements.run("DELETE FROM cards_fts WHERE rowid IN (SELECT value FROM json_each(?));",
+                       [&](SQLiteStatement& statement) { statement.bind(slotsToFree.dump(), 1); });
+    }
+    if (!keys.empty()) {
+        statements.run(CardsSearchIndexSQL::insertListedCards(),
+                       [&](SQLiteStatement& statement) { statement.bind(keys.dump(), 1); });
+    }
 }
 
 void CatalogStore::applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,

@@ -20,6 +20,9 @@ std::string tcgTypeKey(std::string_view provider, std::string_view name)
 
 void ensureTCGType(CatalogIngestStatements& statements, std::string_view name, std::string_view provider)
 {
+    if (!statements.isFirstWrite(tcgTypeKey(provider, name))) {
+        return;
+    }
     statements.run("INSERT OR IGNORE INTO tcg_types (id, provider, provider_type_id, name, code, sort_order) "
                    "VALUES (?, ?, ?, ?, ?, ?);",
                    [&](SQLiteStatement& statement) {
