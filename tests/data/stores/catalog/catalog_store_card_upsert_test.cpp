@@ -482,6 +482,12 @@ TEST_F(CardUpsertTest, BatchGivesTheRowsOfCardByCard)
     EXPECT_EQ(cardIDs.back().rawValue(), "card.tcgdex.base1-302");
     EXPECT_EQ(catalogRows(database()), catalogRows(cardByCard.database()));
     EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ?;", "card.tcgdex.base1-302"), 1);
+
+    // A bulk ingest writes without reindexing and rebuilds the index once at the end.
+    testing::CatalogFixture rebuiltOnce;
+    CatalogStore(rebuiltOnce.database()).upsertCards(cards, SetID(Keys::baseSet), "tcgdex", std::nullopt, false);
+    CatalogStore(rebuiltOnce.database()).rebuildCardsSearchIndex();
+    EXPECT_EQ(catalogRows(rebuiltOnce.database()), catalogRows(cardByCard.database()));
 }
 
 TEST_F(CardUpsertTest, FailedBatchLeavesNoTrace)
