@@ -155,9 +155,8 @@ private:
                                   const CatalogIngestCard& card, std::string_view provider);
     void replaceCardTypes(CatalogIngestStatements& statements, const CardID& cardID,
                           const std::vector<std::string>& types, std::string_view provider);
-    // `mayHaveRow` false: the card was not stored before this write, so no row of it can sit elsewhere. Returns
-    // true when the whole index was rebuilt instead.
-    bool writeSearchIndexRow(CatalogIngestStatements& statements, const CardID& cardID, bool mayHaveRow);
+    // `mayHaveRow` false: the card was not stored before this write, so no row of it can sit elsewhere.
+    void writeSearchIndexRow(CatalogIngestStatements& statements, const CardID& cardID, bool mayHaveRow);
     // The same for many cards with one delete and one insert, as FTS5 flushes its pending rows after every
     // statement. `wasStored` runs parallel to `cardIDs`; a key listed twice is written once.
     void writeSearchIndexRows(CatalogIngestStatements& statements, const std::vector<CardID>& cardIDs,

@@ -415,20 +415,20 @@ void CatalogStore::reindexCard(const CardID& cardID)
 // The index row sits at the card's rowid, so it is found without reading the index. A row elsewhere was written
 // by an older build or came with a snapshot: it is looked for by card once, and the new row follows the rule. A
 // slot that holds another card's row means the index does not follow the rule, so it is rebuilt whole, once.
-bool CatalogStore::writeSearchIndexRow(CatalogIngestStatements& statements, const CardID& cardID, bool mayHaveRow)
+void CatalogStore::writeSearchIndexRow(CatalogIngestStatements& statements, const CardID& cardID, bool mayHaveRow)
 {
     const SQLiteBinder bindCard = [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); };
     const auto rowid = cardRowid(statements, cardID);
     if (!rowid) {
         statements.run("DELETE FROM cards_fts WHERE card_id = ?;", bindCard);
-        return false;
+        return;
     }
     const SQLiteBinder bindRowid = [&](SQLiteStatement& statement) { statement.bind(*rowid, 1); };
     const auto occupant = statements.queryOne("SELECT card_id FROM cards_fts WHERE rowid = ?;", bindRowid,
                                               [](SQLiteStatement& row) { return row.text(0); });
     if (occupant && *occupant != cardID.rawValue()) {
         rebuildCardsSearchIndex();
-        return true;
+        return;
     }
     if (occupant) {
         statements.run("DELETE FROM cards_fts WHERE rowid = ?;", bindRowid);
@@ -436,7 +436,6 @@ bool CatalogStore::writeSearchIndexRow(CatalogIngestStatements& statements, cons
         statements.run("DELETE FROM cards_fts WHERE card_id = ?;", bindCard);
     }
     statements.run(CardsSearchIndexSQL::insertCard(), bindCard);
-    return false;
 }
 
 void CatalogStore::writeSearchIndexRows(CatalogIngestStatements& statements, const std::vector<CardID>& cardIDs,
