@@ -53,13 +53,14 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_value_asc
 CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc
     ON collection_items (estimated_value IS NULL, estimated_value DESC, id);
 
--- Card detail and relationship writes read the child rows of one card (or attack).
-CREATE INDEX IF NOT EXISTS idx_card_attacks_card ON card_attacks (card_id);
-CREATE INDEX IF NOT EXISTS idx_card_abilities_card ON card_abilities (card_id);
-CREATE INDEX IF NOT EXISTS idx_card_weaknesses_card ON card_weaknesses (card_id);
-CREATE INDEX IF NOT EXISTS idx_card_resistances_card ON card_resistances (card_id);
-CREATE INDEX IF NOT EXISTS idx_card_subtypes_card ON card_subtypes (card_id);
-CREATE INDEX IF NOT EXISTS idx_card_attack_costs_attack ON card_attack_costs (attack_id);
+-- Card child rows by their card (and attack costs by their attack): the relationship rewrite of a card write, the
+-- full-text row of a card and card detail read these per card, and deleting an attack cascades to its costs.
+CREATE INDEX IF NOT EXISTS idx_card_attacks_card ON card_attacks (card_id, display_order);
+CREATE INDEX IF NOT EXISTS idx_card_attack_costs_attack ON card_attack_costs (attack_id, display_order);
+CREATE INDEX IF NOT EXISTS idx_card_abilities_card ON card_abilities (card_id, display_order);
+CREATE INDEX IF NOT EXISTS idx_card_weaknesses_card ON card_weaknesses (card_id, display_order);
+CREATE INDEX IF NOT EXISTS idx_card_resistances_card ON card_resistances (card_id, display_order);
+CREATE INDEX IF NOT EXISTS idx_card_subtypes_card ON card_subtypes (card_id, display_order);
 
 CREATE TABLE IF NOT EXISTS card_name_folds (
     id INTEGER PRIMARY KEY,

@@ -6,10 +6,11 @@ namespace tessavane::CardsSearchIndexSQL {
 namespace {
 
 constexpr std::string_view insertSelect = R"SQL(
-INSERT INTO cards_fts (card_id, name, printed_name, collector_number, pokemon_names, set_name, series_name, rarity,
+INSERT INTO cards_fts (rowid, card_id, name, printed_name, collector_number, pokemon_names, set_name, series_name, rarity,
                        artist, card_type, stage, suffix, pokedex_ids, attacks, abilities, rules_text, flavor_text,
                        regulation_mark)
 SELECT
+    {rowid},
     c.id,
     c.name,
     COALESCE(c.printed_name, ''),
@@ -43,17 +44,36 @@ LEFT JOIN rarities r ON r.id = c.rarity_id
 LEFT JOIN artists a ON a.id = c.illustrator_id
 LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id)SQL";
 
+std::string withRowid(std::string_view rowid)
+{
+    std::string sql(insertSelect);
+    const std::string_view marker = "{rowid}";
+    sql.replace(sql.find(marker), marker.size(), rowid);
+    return sql;
+}
+
 } // namespace
 
 const std::string& insertAllCards()
 {
-    static const std::string sql = std::string(insertSelect) + ";";
+    static const std::string sql = withRowid("c.rowid") + ";";
     return sql;
 }
 
 const std::string& insertCard()
 {
-    static const std::string sql = std::string(insertSelect) + "\nWHERE c.id = ?;";
+    // A slot held by another row (an index written without the rule) leaves the choice to FTS5.
+    static const std::string sql =
+        withRowid("CASE WHEN EXISTS (SELECT 1 FROM cards_fts WHERE rowid = c.rowid) THEN NULL ELSE c.rowid END") +
+        "\nWHERE c.id = ?;";
+    return sql;
+}
+
+const std::string& insertListedCards()
+{
+    static const std::string sql =
+        withRowid("CASE WHEN EXISTS (SELECT 1 FROM cards_fts WHERE rowid = c.rowid) THEN NULL ELSE c.rowid END") +
+        "\nWHERE c.id IN (SELECT value FROM json_each(?));";
     return sql;
 }
 

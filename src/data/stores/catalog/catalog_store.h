@@ -16,6 +16,7 @@
 
 namespace tessavane {
 
+class CatalogIngestStatements;
 class EvolutionStore;
 
 struct CatalogCardDetail;
@@ -95,7 +96,13 @@ public:
                       std::optional<std::int64_t> officialCardCount, bool reindex);
     // The same write, reindexed, in its own transaction unless one is open.
     CardID upsertCardAtomically(const CatalogIngestCard& card, const SetID& setID, std::string_view provider);
-    // A card whose set or series is missing ends up without an index row.
+    // The batch card upsert: every card as upsertCard, in one transaction (a savepoint inside an open one) with its
+    // statements prepared once; with reindex the index rows are written after the last card. Returns the card keys
+    // in the order of the cards.
+    std::vector<CardID> upsertCards(const std::vector<CatalogIngestCard>& cards, const SetID& setID,
+                                    std::string_view provider, std::optional<std::int64_t> officialCardCount,
+                                    bool reindex);
+    // A card whose set or series is missing ends up without an index row. The row's rowid is the card's rowid.
     void reindexCard(const CardID& cardID);
     void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
                                  const std::optional<std::string>& printedName,
@@ -108,6 +115,9 @@ public:
     // The same, with the links rebuilt through the given store (and its builder).
     void repairEmptyCardsSearchIndex(EvolutionStore& evolution);
     void repairEmptyCardsSearchIndexIfPresent();
+    // Every cards_fts row again, each at its card's rowid: a bulk ingest writes its cards without reindexing and
+    // calls this once at the end.
+    void rebuildCardsSearchIndex();
 
     // ---- Catalog update job (catalog_store_update_job.cpp) ----
     // Absent when nothing is stored or the stored text no longer decodes.
@@ -142,8 +152,18 @@ public:
 
 private:
     // Steps of the card writes: they run inside whatever transaction the card write runs in.
-    void replaceCardRelationships(const CardID& cardID, const CatalogIngestCard& card, std::string_view provider);
-    void replaceCardTypes(const CardID& cardID, const std::vector<std::string>& types, std::string_view provider);
+    void writeCard(CatalogIngestStatements& statements, const CatalogIngestCard& card, const CardID& cardID,
+                   const SetID& setID, std::string_view provider, std::optional<std::int64_t> setTotal);
+    void replaceCardRelationships(CatalogIngestStatements& statements, const CardID& cardID,
+                                  const CatalogIngestCard& card, std::string_view provider);
+    void replaceCardTypes(CatalogIngestStatements& statements, const CardID& cardID,
+                          const std::vector<std::string>& types, std::string_view provider);
+    // `mayHaveRow` false: the card was not stored before this write, so no row of it can sit elsewhere.
+    void writeSearchIndexRow(CatalogIngestStatements& statements, const CardID& cardID, bool mayHaveRow);
+    // The same for many cards with one delete and one insert, as FTS5 flushes its pending rows after every
+    // statement. `wasStored` runs parallel to `cardIDs`; a key listed twice is written once.
+    void writeSearchIndexRows(CatalogIngestStatements& statements, const std::vector<CardID>& cardIDs,
+                              const std::vector<bool>& wasStored);
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};

@@ -1,5 +1,6 @@
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
+#include "data/stores/catalog/catalog_ingest_statements.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog/card_family.h"
@@ -7,6 +8,9 @@
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 #include "domain/models/decks/gameplay_identity.h"
 #include "foundation/time/iso8601.h"
+
+#include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace tessavane {
 namespace {
@@ -33,42 +37,42 @@ LookupKeys lookupKeys(const CatalogIngestCard& card, std::string_view provider)
     return keys;
 }
 
-void writeLookupRows(SQLiteDatabase& database, const CatalogIngestCard& card, const LookupKeys& keys,
+void writeLookupRows(CatalogIngestStatements& statements, const CatalogIngestCard& card, const LookupKeys& keys,
                      std::string_view provider)
 {
-    if (keys.rarity) {
-        database.run("INSERT OR IGNORE INTO rarities (id, provider, provider_rarity_id, name, code, sort_order) "
-                     "VALUES (?, ?, ?, ?, ?, 999);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(*keys.rarity, 1);
-                         statement.bind(provider, 2);
-                         statement.bind(*card.rarity, 3);
-                         statement.bind(*card.rarity, 4);
-                         statement.bind(CatalogRowKeys::slug(*card.rarity), 5);
-                     });
+    if (keys.rarity && statements.isFirstWrite(*keys.rarity)) {
+        statements.run("INSERT OR IGNORE INTO rarities (id, provider, provider_rarity_id, name, code, sort_order) "
+                       "VALUES (?, ?, ?, ?, ?, 999);",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(*keys.rarity, 1);
+                           statement.bind(provider, 2);
+                           statement.bind(*card.rarity, 3);
+                           statement.bind(*card.rarity, 4);
+                           statement.bind(CatalogRowKeys::slug(*card.rarity), 5);
+                       });
     }
-    if (keys.artist) {
-        database.run("INSERT OR IGNORE INTO artists (id, provider, provider_artist_id, name) VALUES (?, ?, ?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(*keys.artist, 1);
-                         statement.bind(provider, 2);
-                         statement.bind(*card.illustrator, 3);
-                         statement.bind(*card.illustrator, 4);
-                     });
+    if (keys.artist && statements.isFirstWrite(*keys.artist)) {
+        statements.run("INSERT OR IGNORE INTO artists (id, provider, provider_artist_id, name) VALUES (?, ?, ?, ?);",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(*keys.artist, 1);
+                           statement.bind(provider, 2);
+                           statement.bind(*card.illustrator, 3);
+                           statement.bind(*card.illustrator, 4);
+                       });
     }
-    if (keys.regulationMark) {
-        database.run("INSERT OR IGNORE INTO regulation_marks (id, code, name) VALUES (?, ?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(*keys.regulationMark, 1);
-                         statement.bind(*card.regulationMark, 2);
-                         statement.bind(*card.regulationMark, 3);
-                     });
+    if (keys.regulationMark && statements.isFirstWrite(*keys.regulationMark)) {
+        statements.run("INSERT OR IGNORE INTO regulation_marks (id, code, name) VALUES (?, ?, ?);",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(*keys.regulationMark, 1);
+                           statement.bind(*card.regulationMark, 2);
+                           statement.bind(*card.regulationMark, 3);
+                       });
     }
 }
 
-std::optional<std::int64_t> storedOfficialCardCount(SQLiteDatabase& database, const SetID& setID)
+std::optional<std::int64_t> storedOfficialCardCount(CatalogIngestStatements& statements, const SetID& setID)
 {
-    const auto stored = database.queryOne(
+    const auto stored = statements.queryOne(
         "SELECT official_card_count FROM sets WHERE id = ?;",
         [&](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); },
         [](SQLiteStatement& row) { return row.optionalInt64(0); });
@@ -114,11 +118,11 @@ ON CONFLICT(id) DO UPDATE SET
     language = COALESCE(?32, cards.language),
     primary_subtype = COALESCE(excluded.primary_subtype, cards.primary_subtype);)SQL";
 
-void writeCardRow(SQLiteDatabase& database, const CatalogIngestCard& card, const std::string& cardKey,
+void writeCardRow(CatalogIngestStatements& statements, const CatalogIngestCard& card, const std::string& cardKey,
                   const SetID& setID, std::string_view provider, std::optional<std::int64_t> setTotal,
                   const LookupKeys& keys, const std::string& now)
 {
-    database.run(upsertCardSQL, [&](SQLiteStatement& statement) {
+    statements.run(upsertCardSQL, [&](SQLiteStatement& statement) {
         statement.bind(cardKey, 1);
         statement.bind(provider, 2);
         statement.bind(card.providerID, 3);
@@ -169,7 +173,7 @@ ON CONFLICT(id) DO UPDATE SET
     mime_type = COALESCE(excluded.mime_type, card_images.mime_type);)SQL";
 
 // A downloaded file stays registered: only the address and the update time change.
-void upsertCardImages(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestCard& card,
+void upsertCardImages(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestCard& card,
                       const std::string& baseURL, std::string_view provider)
 {
     const std::pair<const char*, std::string> rows[] = {
@@ -180,7 +184,7 @@ void upsertCardImages(SQLiteDatabase& database, const CardID& cardID, const Cata
     for (const auto& [kind, url] : rows) {
         const auto key = cardID.rawValue() + ".image." + kind;
         const auto now = ISO8601::nowString();
-        database.run(upsertImageSQL, [&](SQLiteStatement& statement) {
+        statements.run(upsertImageSQL, [&](SQLiteStatement& statement) {
             statement.bind(key, 1);
             statement.bind(cardID.rawValue(), 2);
             statement.bind(kind, 3);
@@ -191,7 +195,7 @@ void upsertCardImages(SQLiteDatabase& database, const CardID& cardID, const Cata
         });
         largeKey = key;
     }
-    database.run("UPDATE cards SET primary_image_id = ? WHERE id = ?", [&](SQLiteStatement& statement) {
+    statements.run("UPDATE cards SET primary_image_id = ? WHERE id = ?", [&](SQLiteStatement& statement) {
         statement.bind(largeKey, 1);
         statement.bind(cardID.rawValue(), 2);
     });
@@ -241,32 +245,54 @@ std::vector<PrintVariant> printVariants(const CatalogIngestVariants& flags)
     return variants;
 }
 
-// Rows the record no longer lists stay, and the default is chosen only when a row is first written.
-void upsertCardVariants(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestVariants& flags,
+// A record from a listing names no finish and gets all three as a guess.
+bool namesFinishes(const CatalogIngestVariants& flags)
+{
+    return flags.normal || flags.holo || flags.reverse || flags.firstEdition || flags.promo;
+}
+
+// Rows the record no longer lists stay, as copies may point at them. Exactly one row stays the default: the first
+// finish of a record that names its finishes, otherwise the stored default (the first finish when there is none).
+void upsertCardVariants(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestVariants& flags,
                         std::string_view provider)
 {
+    const auto bindCard = [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); };
+    const auto storedDefault =
+        statements.queryOne("SELECT id FROM card_variants WHERE card_id = ? AND is_default = 1 ORDER BY rowid LIMIT 1;",
+                            bindCard, [](SQLiteStatement& row) { return row.string(0); });
     const auto variants = printVariants(flags);
+    std::string firstKey;
     for (std::size_t index = 0; index < variants.size(); ++index) {
         const auto& variant = variants[index];
         const auto key = cardID.rawValue() + ".variant." + CatalogRowKeys::slug(variant.providerKey);
-        database.run("INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, "
-                     "is_default, created_at) VALUES (?, ?, ?, ?, ?, ?, ?) "
-                     "ON CONFLICT(id) DO UPDATE SET display_name = excluded.display_name;",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(key, 1);
-                         statement.bind(cardID.rawValue(), 2);
-                         statement.bind(provider, 3);
-                         statement.bind(variant.providerKey, 4);
-                         statement.bind(variant.displayName, 5);
-                         statement.bind(index == 0, 6);
-                         statement.bind(ISO8601::nowString(), 7);
-                     });
-        database.run("INSERT OR IGNORE INTO card_variant_attributes (card_variant_id, variant_id) VALUES (?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(key, 1);
-                         statement.bind(variant.variantID, 2);
-                     });
+        if (index == 0) {
+            firstKey = key;
+        }
+        statements.run("INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, "
+                       "is_default, created_at) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                       "ON CONFLICT(id) DO UPDATE SET display_name = excluded.display_name;",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(key, 1);
+                           statement.bind(cardID.rawValue(), 2);
+                           statement.bind(provider, 3);
+                           statement.bind(variant.providerKey, 4);
+                           statement.bind(variant.displayName, 5);
+                           statement.bind(index == 0, 6);
+                           statement.bind(ISO8601::nowString(), 7);
+                       });
+        statements.run("INSERT OR IGNORE INTO card_variant_attributes (card_variant_id, variant_id) VALUES (?, ?);",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(key, 1);
+                           statement.bind(variant.variantID, 2);
+                       });
     }
+    const auto defaultKey = namesFinishes(flags) || !storedDefault ? firstKey : *storedDefault;
+    statements.run(
+        "UPDATE card_variants SET is_default = (id = ?1) WHERE card_id = ?2 AND is_default IS NOT (id = ?1);",
+        [&](SQLiteStatement& statement) {
+            statement.bind(defaultKey, 1);
+            statement.bind(cardID.rawValue(), 2);
+        });
 }
 
 std::string attackSignature(const CatalogIngestCard& card)
@@ -281,7 +307,7 @@ std::string attackSignature(const CatalogIngestCard& card)
     return signature;
 }
 
-void upsertGameplayIdentity(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestCard& card)
+void upsertGameplayIdentity(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestCard& card)
 {
     std::vector<std::string> mechanicCodes;
     if (card.suffix) {
@@ -290,7 +316,7 @@ void upsertGameplayIdentity(SQLiteDatabase& database, const CardID& cardID, cons
     const auto identity =
         GameplayIdentity::compute(card.name, card.category, card.hp, card.stage, card.dexIDs, mechanicCodes,
                                   attackSignature(card), CardFamilyResolver::effectiveFamily(card.category, card.name));
-    database.run(R"SQL(
+    statements.run(R"SQL(
 INSERT INTO card_gameplay_identities (card_id, identity_id, family, name_key, signature, updated_at)
 VALUES (?, ?, ?, ?, ?, ?)
 ON CONFLICT(card_id) DO UPDATE SET
@@ -299,41 +325,56 @@ ON CONFLICT(card_id) DO UPDATE SET
     name_key = excluded.name_key,
     signature = excluded.signature,
     updated_at = excluded.updated_at;)SQL",
-                 [&](SQLiteStatement& statement) {
-                     statement.bind(cardID.rawValue(), 1);
-                     statement.bind(identity.id.rawValue(), 2);
-                     statement.bind(toString(identity.family), 3);
-                     statement.bind(identity.nameKey, 4);
-                     statement.bind(identity.signature, 5);
-                     statement.bind(ISO8601::nowString(), 6);
-                 });
+                   [&](SQLiteStatement& statement) {
+                       statement.bind(cardID.rawValue(), 1);
+                       statement.bind(identity.id.rawValue(), 2);
+                       statement.bind(toString(identity.family), 3);
+                       statement.bind(identity.nameKey, 4);
+                       statement.bind(identity.signature, 5);
+                       statement.bind(ISO8601::nowString(), 6);
+                   });
+}
+
+std::optional<std::int64_t> cardRowid(CatalogIngestStatements& statements, const CardID& cardID)
+{
+    return statements.queryOne(
+        "SELECT rowid FROM cards WHERE id = ?;",
+        [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); },
+        [](SQLiteStatement& row) { return row.int64(0); });
 }
 
 } // namespace
 
+void CatalogStore::writeCard(CatalogIngestStatements& statements, const CatalogIngestCard& card, const CardID& cardID,
+                             const SetID& setID, std::string_view provider, std::optional<std::int64_t> setTotal)
+{
+    const auto now = ISO8601::nowString();
+    const auto keys = lookupKeys(card, provider);
+    writeLookupRows(statements, card, keys, provider);
+    writeCardRow(statements, card, cardID.rawValue(), setID, provider, setTotal, keys, now);
+    CardNameFolds::write(m_db, cardID);
+    if (card.isFullyHydrated) {
+        replaceCardRelationships(statements, cardID, card, provider);
+    } else if (!card.types.empty()) {
+        replaceCardTypes(statements, cardID, card.types, provider);
+    }
+    if (card.imageURL) {
+        upsertCardImages(statements, cardID, card, *card.imageURL, provider);
+    }
+    upsertCardVariants(statements, cardID, card.variants, provider);
+    upsertGameplayIdentity(statements, cardID, card);
+}
+
 CardID CatalogStore::upsertCard(const CatalogIngestCard& card, const SetID& setID, std::string_view provider,
                                 std::optional<std::int64_t> officialCardCount, bool reindex)
 {
-    const auto lock = m_db.exclusiveAccess();
+    CatalogIngestStatements statements(m_db);
     const CardID cardID(CatalogRowKeys::card(provider, card.providerID));
-    const auto now = ISO8601::nowString();
-    const auto keys = lookupKeys(card, provider);
-    writeLookupRows(m_db, card, keys, provider);
-    const auto setTotal = officialCardCount ? officialCardCount : storedOfficialCardCount(m_db, setID);
-    writeCardRow(m_db, card, cardID.rawValue(), setID, provider, setTotal, keys, now);
-    CardNameFolds::write(m_db, cardID);
-    if (card.isFullyHydrated) {
-        replaceCardRelationships(cardID, card, provider);
-    } else if (!card.types.empty()) {
-        replaceCardTypes(cardID, card.types, provider);
-    }
-    if (card.imageURL) {
-        upsertCardImages(m_db, cardID, card, *card.imageURL, provider);
-    }
-    upsertCardVariants(m_db, cardID, card.variants, provider);
-    upsertGameplayIdentity(m_db, cardID, card);
+    const bool wasStored = cardRowid(statements, cardID).has_value();
+    writeCard(statements, card, cardID, setID, provider,
+              officialCardCount ? officialCardCount : storedOfficialCardCount(statements, setID));
     if (reindex) {
-        reindexCard(cardID);
+        writeSearchIndexRow(statements, cardID, wasStored);
     }
     return cardID;
 }
@@ -343,12 +384,106 @@ CardID CatalogStore::upsertCardAtomically(const CatalogIngestCard& card, const S
     return m_db.transaction([&] { return upsertCard(card, setID, provider, std::nullopt, true); });
 }
 
+std::vector<CardID> CatalogStore::upsertCards(const std::vector<CatalogIngestCard>& cards, const SetID& setID,
+                                              std::string_view provider, std::optional<std::int64_t> officialCardCount,
+                                              bool reindex)
+{
+    return m_db.transaction([&] {
+        CatalogIngestStatements statements(m_db);
+        const auto setTotal = officialCardCount ? officialCardCount : storedOfficialCardCount(statements, setID);
+        std::vector<CardID> cardIDs;
+        std::vector<bool> wasStored;
+        cardIDs.reserve(cards.size());
+        wasStored.reserve(cards.size());
+        for (const auto& card : cards) {
+            cardIDs.emplace_back(CatalogRowKeys::card(provider, card.providerID));
+            wasStored.push_back(cardRowid(statements, cardIDs.back()).has_value());
+            writeCard(statements, card, cardIDs.back(), setID, provider, setTotal);
+        }
+        if (reindex) {
+            // Once every card is written, so each index row is built once from the card's final rows.
+            writeSearchIndexRows(statements, cardIDs, wasStored);
+        }
+        return cardIDs;
+    });
+}
+
 void CatalogStore::reindexCard(const CardID& cardID)
 {
-    const auto lock = m_db.exclusiveAccess();
-    const auto bindCard = [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); };
-    m_db.run("DELETE FROM cards_fts WHERE card_id = ?;", bindCard);
-    m_db.run(CardsSearchIndexSQL::insertCard(), bindCard);
+    CatalogIngestStatements statements(m_db);
+    writeSearchIndexRow(statements, cardID, true);
+}
+
+// The index row sits at the card's rowid, so it is found without reading the index. A row elsewhere was written
+// by an older build or came with a snapshot: it is looked for by card once, and the new row follows the rule. A
+// slot that holds another card's row means the index does not follow the rule, so it is rebuilt whole, once.
+void CatalogStore::writeSearchIndexRow(CatalogIngestStatements& statements, const CardID& cardID, bool mayHaveRow)
+{
+    const SQLiteBinder bindCard = [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); };
+    const auto rowid = cardRowid(statements, cardID);
+    if (!rowid) {
+        statements.run("DELETE FROM cards_fts WHERE card_id = ?;", bindCard);
+        return;
+    }
+    const SQLiteBinder bindRowid = [&](SQLiteStatement& statement) { statement.bind(*rowid, 1); };
+    const auto occupant = statements.queryOne("SELECT card_id FROM cards_fts WHERE rowid = ?;", bindRowid,
+                                              [](SQLiteStatement& row) { return row.text(0); });
+    if (occupant && *occupant != cardID.rawValue()) {
+        rebuildCardsSearchIndex();
+        return;
+    }
+    if (occupant) {
+        statements.run("DELETE FROM cards_fts WHERE rowid = ?;", bindRowid);
+    } else if (mayHaveRow) {
+        statements.run("DELETE FROM cards_fts WHERE card_id = ?;", bindCard);
+    }
+    statements.run(CardsSearchIndexSQL::insertCard(), bindCard);
+}
+
+void CatalogStore::writeSearchIndexRows(CatalogIngestStatements& statements, const std::vector<CardID>& cardIDs,
+                                        const std::vector<bool>& wasStored)
+{
+    std::unordered_set<std::string> seen;
+    auto keys = nlohmann::json::array();
+    auto slotsToFree = nlohmann::json::array();
+    std::vector<const CardID*> rowsElsewhere;
+    for (std::size_t index = 0; index < cardIDs.size(); ++index) {
+        const auto& cardID = cardIDs[index];
+        if (!seen.insert(cardID.rawValue()).second) {
+            continue;
+        }
+        const auto rowid = cardRowid(statements, cardID);
+        if (!rowid) {
+            rowsElsewhere.push_back(&cardID);
+            continue;
+        }
+        const auto occupant = statements.queryOne(
+            "SELECT card_id FROM cards_fts WHERE rowid = ?;",
+            [&](SQLiteStatement& statement) { statement.bind(*rowid, 1); },
+            [](SQLiteStatement& row) { return row.text(0); });
+        if (occupant && *occupant != cardID.rawValue()) {
+            rebuildCardsSearchIndex();
+            return;
+        }
+        if (occupant) {
+            slotsToFree.push_back(*rowid);
+        } else if (wasStored[index]) {
+            rowsElsewhere.push_back(&cardID);
+        }
+        keys.push_back(cardID.rawValue());
+    }
+    for (const auto* cardID : rowsElsewhere) {
+        statements.run("DELETE FROM cards_fts WHERE card_id = ?;",
+                       [&](SQLiteStatement& statement) { statement.bind(cardID->rawValue(), 1); });
+    }
+    if (!slotsToFree.empty()) {
+        statements.run("DELETE FROM cards_fts WHERE rowid IN (SELECT value FROM json_each(?));",
+                       [&](SQLiteStatement& statement) { statement.bind(slotsToFree.dump(), 1); });
+    }
+    if (!keys.empty()) {
+        statements.run(CardsSearchIndexSQL::insertListedCards(),
+                       [&](SQLiteStatement& statement) { statement.bind(keys.dump(), 1); });
+    }
 }
 
 void CatalogStore::applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,

@@ -1,3 +1,4 @@
+#include "data/stores/catalog/catalog_ingest_statements.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog/pokemon_species.h"
@@ -6,6 +7,7 @@
 #include "domain/models/catalog_ingest/catalog_taxonomy.h"
 #include "foundation/time/iso8601.h"
 
+#include <array>
 #include <fmt/format.h>
 
 namespace tessavane {
@@ -16,231 +18,247 @@ std::string tcgTypeKey(std::string_view provider, std::string_view name)
     return "tcgtype." + std::string(provider) + "." + CatalogRowKeys::slug(name);
 }
 
-void ensureTCGType(SQLiteDatabase& database, std::string_view name, std::string_view provider)
+void ensureTCGType(CatalogIngestStatements& statements, std::string_view name, std::string_view provider)
 {
-    database.run("INSERT OR IGNORE INTO tcg_types (id, provider, provider_type_id, name, code, sort_order) "
-                 "VALUES (?, ?, ?, ?, ?, ?);",
-                 [&](SQLiteStatement& statement) {
-                     statement.bind(tcgTypeKey(provider, name), 1);
-                     statement.bind(provider, 2);
-                     statement.bind(name, 3);
-                     statement.bind(name, 4);
-                     statement.bind(CatalogRowKeys::slug(name), 5);
-                     statement.bind(static_cast<std::int64_t>(CatalogTypeDisplay::order(name)), 6);
-                 });
+    if (!statements.isFirstWrite(tcgTypeKey(provider, name))) {
+        return;
+    }
+    statements.run("INSERT OR IGNORE INTO tcg_types (id, provider, provider_type_id, name, code, sort_order) "
+                   "VALUES (?, ?, ?, ?, ?, ?);",
+                   [&](SQLiteStatement& statement) {
+                       statement.bind(tcgTypeKey(provider, name), 1);
+                       statement.bind(provider, 2);
+                       statement.bind(name, 3);
+                       statement.bind(name, 4);
+                       statement.bind(CatalogRowKeys::slug(name), 5);
+                       statement.bind(static_cast<std::int64_t>(CatalogTypeDisplay::order(name)), 6);
+                   });
 }
 
-void insertCardTypes(SQLiteDatabase& database, const CardID& cardID, const std::vector<std::string>& types,
+void insertCardTypes(CatalogIngestStatements& statements, const CardID& cardID, const std::vector<std::string>& types,
                      std::string_view provider)
 {
     for (std::size_t index = 0; index < types.size(); ++index) {
-        ensureTCGType(database, types[index], provider);
+        ensureTCGType(statements, types[index], provider);
         // A name listed twice keeps its first position.
-        database.run("INSERT OR IGNORE INTO card_types (card_id, tcg_type_id, display_order) VALUES (?, ?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(cardID.rawValue(), 1);
-                         statement.bind(tcgTypeKey(provider, types[index]), 2);
-                         statement.bind(static_cast<std::int64_t>(index), 3);
-                     });
+        statements.run("INSERT OR IGNORE INTO card_types (card_id, tcg_type_id, display_order) VALUES (?, ?, ?);",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(cardID.rawValue(), 1);
+                           statement.bind(tcgTypeKey(provider, types[index]), 2);
+                           statement.bind(static_cast<std::int64_t>(index), 3);
+                       });
     }
 }
 
-void deleteRelationshipRows(SQLiteDatabase& database, const CardID& cardID)
+void deleteRelationshipRows(CatalogIngestStatements& statements, const CardID& cardID)
 {
     // Attack costs go with their attacks through the cascading foreign key.
-    for (const char* table : {"card_types", "card_pokemon", "card_attacks", "card_abilities", "card_weaknesses",
-                              "card_resistances", "card_mechanic_links"}) {
-        database.run(fmt::format("DELETE FROM {} WHERE card_id = ?;", table),
-                     [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
+    static constexpr std::array<std::string_view, 7> deletes{
+        "DELETE FROM card_types WHERE card_id = ?;",         "DELETE FROM card_pokemon WHERE card_id = ?;",
+        "DELETE FROM card_attacks WHERE card_id = ?;",       "DELETE FROM card_abilities WHERE card_id = ?;",
+        "DELETE FROM card_weaknesses WHERE card_id = ?;",    "DELETE FROM card_resistances WHERE card_id = ?;",
+        "DELETE FROM card_mechanic_links WHERE card_id = ?;"};
+    for (const auto sql : deletes) {
+        statements.run(sql, [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
     }
 }
 
 // A species already stored under another key (older catalogs keyed some species differently) is reused, as the
 // number is unique and a second row for it cannot exist.
-std::string pokemonKey(SQLiteDatabase& database, std::int64_t nationalNumber)
+std::string pokemonKey(CatalogIngestStatements& statements, std::int64_t nationalNumber)
 {
-    const auto existing = database.queryOne(
+    const auto existing = statements.queryOne(
         "SELECT id FROM pokemon WHERE national_pokedex_id = ?;",
         [&](SQLiteStatement& statement) { statement.bind(nationalNumber, 1); },
         [](SQLiteStatement& row) { return row.string(0); });
     return existing.value_or(fmt::format("pokemon.national.{:03d}", nationalNumber));
 }
 
-void writePokemonLinks(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestCard& card,
+// The record names its species only by number. A card of several species ("Pikachu & Zekrom GX") names none of
+// them on its own, and its numbers are not listed in the order of its name, so it writes no name: a new row stays
+// blank and a stored one keeps its name. A blank name, or one an older build took from such a card, is replaced
+// by the next single-species card.
+void writePokemonLinks(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestCard& card,
                        std::string_view provider)
 {
-    const auto speciesName = PokemonNameNormalizer::speciesName(card.name);
+    const auto speciesName = card.dexIDs.size() == 1 ? PokemonNameNormalizer::speciesName(card.name) : std::string();
     for (std::size_t index = 0; index < card.dexIDs.size(); ++index) {
         const auto number = card.dexIDs[index];
-        const auto key = pokemonKey(database, number);
+        const auto key = pokemonKey(statements, number);
         const auto now = ISO8601::nowString();
-        database.run(R"SQL(
+        statements.run(R"SQL(
 INSERT INTO pokemon (id, national_pokedex_id, name, generation, metadata_source, created_at, updated_at)
 VALUES (?, ?, ?, ?, ?, ?, ?)
 ON CONFLICT(id) DO UPDATE SET
-    name = CASE WHEN pokemon.name LIKE '%ex' OR pokemon.name LIKE '%V%' THEN excluded.name ELSE pokemon.name END,
+    name = CASE
+        WHEN excluded.name = '' THEN pokemon.name
+        WHEN pokemon.name = '' OR pokemon.name LIKE '%&%' OR pokemon.name LIKE '%ex' OR pokemon.name LIKE '%V%'
+            THEN excluded.name
+        ELSE pokemon.name
+    END,
     updated_at = excluded.updated_at;)SQL",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(key, 1);
-                         statement.bind(number, 2);
-                         statement.bind(speciesName, 3);
-                         statement.bind(PokemonNameNormalizer::generation(number), 4);
-                         statement.bind(provider, 5);
-                         statement.bind(now, 6);
-                         statement.bind(now, 7);
-                     });
-        database.run("INSERT OR IGNORE INTO card_pokemon (card_id, pokemon_id, display_order) VALUES (?, ?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(cardID.rawValue(), 1);
-                         statement.bind(key, 2);
-                         statement.bind(static_cast<std::int64_t>(index), 3);
-                     });
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(key, 1);
+                           statement.bind(number, 2);
+                           statement.bind(speciesName, 3);
+                           statement.bind(PokemonNameNormalizer::generation(number), 4);
+                           statement.bind(provider, 5);
+                           statement.bind(now, 6);
+                           statement.bind(now, 7);
+                       });
+        statements.run("INSERT OR IGNORE INTO card_pokemon (card_id, pokemon_id, display_order) VALUES (?, ?, ?);",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(cardID.rawValue(), 1);
+                           statement.bind(key, 2);
+                           statement.bind(static_cast<std::int64_t>(index), 3);
+                       });
     }
 }
 
-void writeAttacks(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestCard& card,
+void writeAttacks(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestCard& card,
                   std::string_view provider)
 {
     for (std::size_t index = 0; index < card.attacks.size(); ++index) {
         const auto& attack = card.attacks[index];
         const auto attackKey = cardID.rawValue() + ".attack." + std::to_string(index);
-        database.run("INSERT INTO card_attacks (id, card_id, name, text, damage, converted_energy_cost, "
-                     "display_order) VALUES (?, ?, ?, ?, ?, ?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(attackKey, 1);
-                         statement.bind(cardID.rawValue(), 2);
-                         statement.bind(attack.name, 3);
-                         statement.bind(attack.text, 4);
-                         statement.bind(attack.damage, 5);
-                         statement.bind(static_cast<std::int64_t>(attack.cost.size()), 6);
-                         statement.bind(static_cast<std::int64_t>(index), 7);
-                     });
+        statements.run("INSERT INTO card_attacks (id, card_id, name, text, damage, converted_energy_cost, "
+                       "display_order) VALUES (?, ?, ?, ?, ?, ?, ?);",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(attackKey, 1);
+                           statement.bind(cardID.rawValue(), 2);
+                           statement.bind(attack.name, 3);
+                           statement.bind(attack.text, 4);
+                           statement.bind(attack.damage, 5);
+                           statement.bind(static_cast<std::int64_t>(attack.cost.size()), 6);
+                           statement.bind(static_cast<std::int64_t>(index), 7);
+                       });
         for (std::size_t position = 0; position < attack.cost.size(); ++position) {
             const auto& energy = attack.cost[position];
             // The cost row references its type, so the type row must exist first, as for weaknesses.
-            ensureTCGType(database, energy, provider);
-            database.run("INSERT INTO card_attack_costs (id, attack_id, tcg_type_id, energy_name, quantity, "
-                         "display_order) VALUES (?, ?, ?, ?, 1, ?);",
-                         [&](SQLiteStatement& statement) {
-                             statement.bind(attackKey + ".cost." + std::to_string(position), 1);
-                             statement.bind(attackKey, 2);
-                             statement.bind(tcgTypeKey(provider, energy), 3);
-                             statement.bind(energy, 4);
-                             statement.bind(static_cast<std::int64_t>(position), 5);
-                         });
+            ensureTCGType(statements, energy, provider);
+            statements.run("INSERT INTO card_attack_costs (id, attack_id, tcg_type_id, energy_name, quantity, "
+                           "display_order) VALUES (?, ?, ?, ?, 1, ?);",
+                           [&](SQLiteStatement& statement) {
+                               statement.bind(attackKey + ".cost." + std::to_string(position), 1);
+                               statement.bind(attackKey, 2);
+                               statement.bind(tcgTypeKey(provider, energy), 3);
+                               statement.bind(energy, 4);
+                               statement.bind(static_cast<std::int64_t>(position), 5);
+                           });
         }
     }
 }
 
-void writeAbilities(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestCard& card)
+void writeAbilities(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestCard& card)
 {
     for (std::size_t index = 0; index < card.abilities.size(); ++index) {
         const auto& ability = card.abilities[index];
-        database.run("INSERT INTO card_abilities (id, card_id, name, type, text, display_order) "
-                     "VALUES (?, ?, ?, ?, ?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(cardID.rawValue() + ".ability." + std::to_string(index), 1);
-                         statement.bind(cardID.rawValue(), 2);
-                         statement.bind(ability.name, 3);
-                         statement.bind(ability.type, 4);
-                         statement.bind(ability.text, 5);
-                         statement.bind(static_cast<std::int64_t>(index), 6);
-                     });
+        statements.run("INSERT INTO card_abilities (id, card_id, name, type, text, display_order) "
+                       "VALUES (?, ?, ?, ?, ?, ?);",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(cardID.rawValue() + ".ability." + std::to_string(index), 1);
+                           statement.bind(cardID.rawValue(), 2);
+                           statement.bind(ability.name, 3);
+                           statement.bind(ability.type, 4);
+                           statement.bind(ability.text, 5);
+                           statement.bind(static_cast<std::int64_t>(index), 6);
+                       });
     }
 }
 
-void writeTypedValues(SQLiteDatabase& database, const CardID& cardID,
-                      const std::vector<CatalogIngestTypedValue>& values, std::string_view table,
+void writeTypedValues(CatalogIngestStatements& statements, const CardID& cardID,
+                      const std::vector<CatalogIngestTypedValue>& values, std::string_view insertSQL,
                       std::string_view keyPart, std::string_view provider)
 {
     for (std::size_t index = 0; index < values.size(); ++index) {
         const auto& value = values[index];
-        ensureTCGType(database, value.type, provider);
-        database.run(fmt::format("INSERT INTO {} (id, card_id, tcg_type_id, type_name, value, display_order) "
-                                 "VALUES (?, ?, ?, ?, ?, ?);",
-                                 table),
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(cardID.rawValue() + std::string(keyPart) + std::to_string(index), 1);
-                         statement.bind(cardID.rawValue(), 2);
-                         statement.bind(tcgTypeKey(provider, value.type), 3);
-                         statement.bind(value.type, 4);
-                         statement.bind(value.value, 5);
-                         statement.bind(static_cast<std::int64_t>(index), 6);
-                     });
+        ensureTCGType(statements, value.type, provider);
+        statements.run(insertSQL, [&](SQLiteStatement& statement) {
+            statement.bind(cardID.rawValue() + std::string(keyPart) + std::to_string(index), 1);
+            statement.bind(cardID.rawValue(), 2);
+            statement.bind(tcgTypeKey(provider, value.type), 3);
+            statement.bind(value.type, 4);
+            statement.bind(value.value, 5);
+            statement.bind(static_cast<std::int64_t>(index), 6);
+        });
     }
 }
 
-void writeMechanic(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestCard& card)
+void writeMechanic(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestCard& card)
 {
     const auto code = PokemonNameNormalizer::mechanicCode(card.stage, card.suffix, card.name);
     if (!code) {
         return;
     }
     const auto ownKey = "mech." + CatalogRowKeys::slug(*code);
-    database.run("INSERT OR IGNORE INTO card_mechanics (id, code, name, sort_order) VALUES (?, ?, ?, 500);",
-                 [&](SQLiteStatement& statement) {
-                     statement.bind(ownKey, 1);
-                     statement.bind(*code, 2);
-                     statement.bind(*code, 3);
-                 });
+    statements.run("INSERT OR IGNORE INTO card_mechanics (id, code, name, sort_order) VALUES (?, ?, ?, 500);",
+                   [&](SQLiteStatement& statement) {
+                       statement.bind(ownKey, 1);
+                       statement.bind(*code, 2);
+                       statement.bind(*code, 3);
+                   });
     // A seeded row with the same code ("mech-basic") wins, as the code is unique.
-    const auto mechanicID = database.queryOne(
+    const auto mechanicID = statements.queryOne(
         "SELECT id FROM card_mechanics WHERE code = ?;", [&](SQLiteStatement& statement) { statement.bind(*code, 1); },
         [](SQLiteStatement& row) { return row.string(0); });
-    database.run("INSERT OR IGNORE INTO card_mechanic_links (card_id, mechanic_id) VALUES (?, ?);",
-                 [&](SQLiteStatement& statement) {
-                     statement.bind(cardID.rawValue(), 1);
-                     statement.bind(mechanicID.value_or(ownKey), 2);
-                 });
+    statements.run("INSERT OR IGNORE INTO card_mechanic_links (card_id, mechanic_id) VALUES (?, ?);",
+                   [&](SQLiteStatement& statement) {
+                       statement.bind(cardID.rawValue(), 1);
+                       statement.bind(mechanicID.value_or(ownKey), 2);
+                   });
 }
 
-void writeSubtypes(SQLiteDatabase& database, const CardID& cardID, const CatalogIngestCard& card)
+void writeSubtypes(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestCard& card)
 {
-    database.run("DELETE FROM card_subtypes WHERE card_id = ?;",
-                 [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
+    statements.run("DELETE FROM card_subtypes WHERE card_id = ?;",
+                   [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
     const auto subtypes = CardSubtypeResolver::subtypes(card);
     if (subtypes.empty()) {
         return;
     }
-    database.run("UPDATE cards SET primary_subtype = ? WHERE id = ?;", [&](SQLiteStatement& statement) {
+    statements.run("UPDATE cards SET primary_subtype = ? WHERE id = ?;", [&](SQLiteStatement& statement) {
         statement.bind(subtypes.front(), 1);
         statement.bind(cardID.rawValue(), 2);
     });
     for (std::size_t index = 0; index < subtypes.size(); ++index) {
-        database.run("INSERT OR IGNORE INTO card_subtypes (id, card_id, name, display_order) VALUES (?, ?, ?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(cardID.rawValue() + ".subtype." + std::to_string(index), 1);
-                         statement.bind(cardID.rawValue(), 2);
-                         statement.bind(subtypes[index], 3);
-                         statement.bind(static_cast<std::int64_t>(index), 4);
-                     });
+        statements.run("INSERT OR IGNORE INTO card_subtypes (id, card_id, name, display_order) VALUES (?, ?, ?, ?);",
+                       [&](SQLiteStatement& statement) {
+                           statement.bind(cardID.rawValue() + ".subtype." + std::to_string(index), 1);
+                           statement.bind(cardID.rawValue(), 2);
+                           statement.bind(subtypes[index], 3);
+                           statement.bind(static_cast<std::int64_t>(index), 4);
+                       });
     }
 }
 
 } // namespace
 
-void CatalogStore::replaceCardRelationships(const CardID& cardID, const CatalogIngestCard& card,
-                                            std::string_view provider)
+void CatalogStore::replaceCardRelationships(CatalogIngestStatements& statements, const CardID& cardID,
+                                            const CatalogIngestCard& card, std::string_view provider)
 {
-    const auto lock = m_db.exclusiveAccess();
-    deleteRelationshipRows(m_db, cardID);
-    insertCardTypes(m_db, cardID, card.types, provider);
-    writePokemonLinks(m_db, cardID, card, provider);
-    writeAttacks(m_db, cardID, card, provider);
-    writeAbilities(m_db, cardID, card);
-    writeTypedValues(m_db, cardID, card.weaknesses, "card_weaknesses", ".weak.", provider);
-    writeTypedValues(m_db, cardID, card.resistances, "card_resistances", ".res.", provider);
-    writeMechanic(m_db, cardID, card);
-    writeSubtypes(m_db, cardID, card);
+    deleteRelationshipRows(statements, cardID);
+    insertCardTypes(statements, cardID, card.types, provider);
+    writePokemonLinks(statements, cardID, card, provider);
+    writeAttacks(statements, cardID, card, provider);
+    writeAbilities(statements, cardID, card);
+    writeTypedValues(statements, cardID, card.weaknesses,
+                     "INSERT INTO card_weaknesses (id, card_id, tcg_type_id, type_name, value, display_order) "
+                     "VALUES (?, ?, ?, ?, ?, ?);",
+                     ".weak.", provider);
+    writeTypedValues(statements, cardID, card.resistances,
+                     "INSERT INTO card_resistances (id, card_id, tcg_type_id, type_name, value, display_order) "
+                     "VALUES (?, ?, ?, ?, ?, ?);",
+                     ".res.", provider);
+    writeMechanic(statements, cardID, card);
+    writeSubtypes(statements, cardID, card);
 }
 
-void CatalogStore::replaceCardTypes(const CardID& cardID, const std::vector<std::string>& types,
-                                    std::string_view provider)
+void CatalogStore::replaceCardTypes(CatalogIngestStatements& statements, const CardID& cardID,
+                                    const std::vector<std::string>& types, std::string_view provider)
 {
-    const auto lock = m_db.exclusiveAccess();
-    m_db.run("DELETE FROM card_types WHERE card_id = ?;",
-             [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
-    insertCardTypes(m_db, cardID, types, provider);
+    statements.run("DELETE FROM card_types WHERE card_id = ?;",
+                   [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
+    insertCardTypes(statements, cardID, types, provider);
 }
 
 } // namespace tessavane

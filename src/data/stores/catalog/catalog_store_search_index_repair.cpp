@@ -29,9 +29,15 @@ void CatalogStore::repairEmptyCardsSearchIndex(EvolutionStore& evolution)
     if (!indexed || *indexed != 0) {
         return;
     }
+    rebuildCardsSearchIndex();
+    evolution.rebuildEvolutionRelationships();
+}
+
+void CatalogStore::rebuildCardsSearchIndex()
+{
+    const auto access = m_db.exclusiveAccess();
     m_db.execute("DELETE FROM cards_fts;");
     m_db.execute(CardsSearchIndexSQL::insertAllCards());
-    evolution.rebuildEvolutionRelationships();
 }
 
 void CatalogStore::repairEmptyCardsSearchIndexIfPresent()

@@ -3,6 +3,7 @@
 #include "data/support/catalog_fixture.h"
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -155,13 +156,57 @@ TEST_F(CardUpsertTest, PrintVariantsFromFlags)
     }
 }
 
-TEST_F(CardUpsertTest, VariantRowsAreNeverRemovedAndDefaultIsSetOnFirstInsert)
+TEST_F(CardUpsertTest, VariantRowsAreNeverRemovedAndOneStaysTheDefault)
 {
     auto card = cardRecord("base1-58", "Pikachu");
     card.variants.reverse = true;
     CatalogStore(database()).upsertCard(card, SetID(Keys::baseSet), "tcgdex", std::nullopt, false);
     EXPECT_EQ(variantRows(Keys::pikachuBase),
-              (std::vector<std::string>{"normal:1:var-normal", "reverse:1:var-reverse"}));
+              (std::vector<std::string>{"normal:0:var-normal", "reverse:1:var-reverse"}));
+}
+
+TEST_F(CardUpsertTest, RestoringACardLeavesExactlyOneDefaultVariant)
+{
+    CatalogIngestVariants listing;
+    CatalogIngestVariants holo{.holo = true};
+    CatalogIngestVariants reverseAndPromo{.reverse = true, .promo = true};
+    struct Case {
+        std::vector<CatalogIngestVariants> writes;
+        std::string expectedDefault;
+    };
+    const Case cases[] = {
+        // A set listing names no finish, then the full card does.
+        {{listing, holo}, "holo"},
+        // A listing after the full card keeps the default the full card chose.
+        {{listing, holo, listing}, "holo"},
+        {{holo, reverseAndPromo}, "reverse"},
+        {{reverseAndPromo, holo, listing}, "holo"},
+    };
+    int number = 600;
+    for (const auto& testCase : cases) {
+        const auto providerID = "sv01-" + std::to_string(++number);
+        for (const auto& flags : testCase.writes) {
+            auto card = cardRecord(providerID, "Fuecoco");
+            card.variants = flags;
+            CatalogStore(database()).upsertCardAtomically(card, SetID(Keys::scarletVioletSet), "tcgdex");
+        }
+        const auto defaults = database().query(
+            "SELECT provider_variant_key FROM card_variants WHERE card_id = ? AND is_default = 1;",
+            [&](SQLiteStatement& statement) { statement.bind("card.tcgdex." + providerID, 1); },
+            [](SQLiteStatement& row) { return row.string(0); });
+        EXPECT_EQ(defaults, std::vector<std::string>{testCase.expectedDefault}) << providerID;
+    }
+}
+
+TEST_F(CardUpsertTest, StoringACardRepairsTwoStoredDefaults)
+{
+    database().execute("UPDATE card_variants SET is_default = 1 WHERE card_id = 'card.tcgdex.sv01-62';");
+    CatalogStore(database())
+        .upsertCardAtomically(cardRecord("sv01-62", "Pikachu"), SetID(Keys::scarletVioletSet), "tcgdex");
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM card_variants WHERE card_id = ? AND is_default = 1;", Keys::pikachuScarletViolet),
+        1);
+    EXPECT_EQ(variantRows(Keys::pikachuScarletViolet).front(), "normal:1:var-normal");
 }
 
 TEST_F(CardUpsertTest, ArtworkRowsKeepDownloadedFile)
@@ -239,6 +284,221 @@ TEST_F(CardUpsertTest, UserCreatedDetailsCompleteTheCard)
     EXPECT_EQ(cardColumn(Keys::userPikachu, "printed_name"), "Pikachu Promo");
     EXPECT_EQ(cardColumn(Keys::userPikachu, "is_hydrated"), "1");
     EXPECT_EQ(searchIndexHits("promo"), std::vector<std::string>{Keys::userPikachu});
+}
+
+// The full-text row of a card sits at the card's rowid.
+class CardSearchIndexRowTest : public CardUpsertTest {
+protected:
+    // card_id, then whether the row sits at its card's rowid.
+    std::vector<std::string> indexRows()
+    {
+        return database().query(
+            "SELECT f.card_id || ':' || (f.rowid = (SELECT rowid FROM cards WHERE id = f.card_id)) FROM cards_fts f "
+            "ORDER BY f.card_id, f.rowid;",
+            {}, [](SQLiteStatement& row) { return row.string(0); });
+    }
+
+    std::vector<std::string> allAtTheirRowid()
+    {
+        return database().query("SELECT f.card_id || ':1' FROM cards_fts f JOIN cards c ON c.id = f.card_id "
+                                "ORDER BY c.id;",
+                                {}, [](SQLiteStatement& row) { return row.string(0); });
+    }
+
+    // The index as an older build or a received snapshot leaves it: rows in another order, so rowids and card
+    // rowids disagree.
+    void writeIndexWithoutTheRule()
+    {
+        database().execute("CREATE TEMP TABLE saved AS SELECT * FROM cards_fts;"
+                           "DELETE FROM cards_fts;"
+                           "INSERT INTO cards_fts SELECT * FROM saved ORDER BY card_id DESC;"
+                           "DROP TABLE saved;");
+    }
+};
+
+TEST_F(CardSearchIndexRowTest, EveryRowOfTheRebuiltIndexSitsAtItsCardsRowid)
+{
+    EXPECT_EQ(static_cast<int>(indexRows().size()), testing::CatalogFixture::cardCount);
+    EXPECT_EQ(indexRows(), allAtTheirRowid());
+}
+
+TEST_F(CardSearchIndexRowTest, ReindexingTwiceLeavesOneRowAndDeletingRemovesIt)
+{
+    CatalogStore store(database());
+    store.reindexCard(CardID(Keys::mrMime));
+    store.reindexCard(CardID(Keys::mrMime));
+    store.upsertCardAtomically(cardRecord("base2-6", "Mr. Mime"), SetID(Keys::jungleSet), "tcgdex");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ?;", Keys::mrMime), 1);
+    EXPECT_EQ(indexRows(), allAtTheirRowid());
+
+    database().execute("DELETE FROM wishlist_items; DELETE FROM cards WHERE id = 'card.tcgdex.base2-6';");
+    store.reindexCard(CardID(Keys::mrMime));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ?;", Keys::mrMime), 0);
+    EXPECT_EQ(static_cast<int>(indexRows().size()), testing::CatalogFixture::cardCount - 1);
+}
+
+TEST_F(CardSearchIndexRowTest, RowsWrittenWithoutTheRuleAreStillReplaced)
+{
+    writeIndexWithoutTheRule();
+    ASSERT_NE(indexRows(), allAtTheirRowid());
+
+    auto card = cardRecord("base1-58", "Pikachu");
+    card.name = "Pikachu Illustrator";
+    CatalogStore(database()).upsertCardAtomically(card, SetID(Keys::baseSet), "tcgdex");
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ?;", Keys::pikachuBase), 1);
+    EXPECT_EQ(searchIndexHits("illustrator"), std::vector<std::string>{Keys::pikachuBase});
+    // Once a slot is found taken by another card's row the index follows the rule again, every card in it once.
+    EXPECT_EQ(indexRows(), allAtTheirRowid());
+    EXPECT_EQ(searchIndexHits("charizard").size(), 2U);
+}
+
+TEST_F(CardSearchIndexRowTest, RowOfAnOlderBuildIsFoundWhenItsCardsSlotIsFree)
+{
+    // One row moved off its slot, as the transplant of a received snapshot leaves a user card's row.
+    database().execute("CREATE TEMP TABLE saved AS SELECT * FROM cards_fts WHERE card_id = 'card.user.binder-1';"
+                       "DELETE FROM cards_fts WHERE card_id = 'card.user.binder-1';"
+                       "INSERT INTO cards_fts (rowid, card_id, name) VALUES (1000, 'placeholder', 'x');"
+                       "INSERT INTO cards_fts SELECT * FROM saved;"
+                       "DELETE FROM cards_fts WHERE rowid = 1000; DROP TABLE saved;");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ? AND rowid > 1000;", Keys::userPikachu), 1);
+
+    CatalogStore(database())
+        .applyUserCreatedDetails(CardID(Keys::userPikachu), std::nullopt, std::string("Pikachu Promo"), std::nullopt);
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ?;", Keys::userPikachu), 1);
+    EXPECT_EQ(indexRows(), allAtTheirRowid());
+}
+
+TEST_F(CardSearchIndexRowTest, PerCardStatementsReadTheChildTablesByIndex)
+{
+    const std::vector<std::string> statements{
+        "DELETE FROM card_attacks WHERE card_id = ?;",    "DELETE FROM card_abilities WHERE card_id = ?;",
+        "DELETE FROM card_weaknesses WHERE card_id = ?;", "DELETE FROM card_resistances WHERE card_id = ?;",
+        "DELETE FROM card_subtypes WHERE card_id = ?;",   "DELETE FROM card_attack_costs WHERE attack_id = ?;",
+        "DELETE FROM cards_fts WHERE rowid = ?;",
+    };
+    for (const auto& sql : statements) {
+        const auto plan =
+            database().query("EXPLAIN QUERY PLAN " + sql, {}, [](SQLiteStatement& row) { return row.string(3); });
+        ASSERT_FALSE(plan.empty()) << sql;
+        for (const auto& step : plan) {
+            const bool readsWholeTable = step.starts_with("SCAN ") && step.find("USING") == std::string::npos &&
+                                         step.find(":=") == std::string::npos;
+            EXPECT_FALSE(readsWholeTable) << sql << " -> " << step;
+        }
+    }
+}
+
+// A small catalog write: new hydrated cards (one of two species), a card stored before, a listing entry and a
+// card named twice.
+std::vector<CatalogIngestCard> batchOfCards()
+{
+    std::vector<CatalogIngestCard> cards;
+    for (int number = 1; number <= 4; ++number) {
+        auto card = cardRecord("base1-" + std::to_string(300 + number), "Zapdos");
+        card.isFullyHydrated = true;
+        card.category = "Pokemon";
+        card.hp = 90;
+        card.rarity = "Rare";
+        card.illustrator = "Ken Sugimori";
+        card.types = {"Lightning"};
+        card.dexIDs = {145};
+        card.attacks = {CatalogIngestAttack{
+            "Thunder", std::string("Flip a coin."), std::string("60"), {"Lightning", "Lightning", "Colorless"}}};
+        card.abilities = {CatalogIngestAbility{"Static", std::string("Ability"), std::string("Paralyze.")}};
+        card.weaknesses = {CatalogIngestTypedValue{"Fighting", std::string("×2")}};
+        card.resistances = {CatalogIngestTypedValue{"Fighting", std::string("-30")}};
+        card.variants = {.holo = number % 2 == 0, .reverse = true};
+        card.imageURL = "https://assets.example/base1/" + std::to_string(300 + number);
+        cards.push_back(card);
+    }
+    cards[3].name = "Moltres & Zapdos & Articuno GX";
+    cards[3].dexIDs = {146, 145, 144};
+    auto storedBefore = cardRecord("base1-58", "Pikachu");
+    storedBefore.isFullyHydrated = true;
+    storedBefore.dexIDs = {25};
+    storedBefore.attacks = {CatalogIngestAttack{"Gnaw", std::nullopt, std::string("10"), {"Colorless"}}};
+    cards.push_back(storedBefore);
+    auto listing = cardRecord("base1-4", "Charizard");
+    listing.types = {"Fire"};
+    cards.push_back(listing);
+    cards.push_back(cards[1]);
+    return cards;
+}
+
+// Every row a card write touches, without the write times.
+std::vector<std::string> catalogRows(SQLiteDatabase& database)
+{
+    const std::vector<std::string> queries{
+        "SELECT rowid, id, set_id, name, hp, rarity_id, illustrator_id, supertype, is_hydrated, set_total, "
+        "primary_image_id, primary_subtype, language FROM cards",
+        "SELECT * FROM card_types",
+        "SELECT * FROM card_pokemon",
+        "SELECT id, national_pokedex_id, name, generation FROM pokemon",
+        "SELECT * FROM card_attacks",
+        "SELECT * FROM card_attack_costs",
+        "SELECT * FROM card_abilities",
+        "SELECT * FROM card_weaknesses",
+        "SELECT * FROM card_resistances",
+        "SELECT * FROM card_mechanic_links",
+        "SELECT * FROM card_subtypes",
+        "SELECT id, card_id, provider_variant_key, display_name, is_default FROM card_variants",
+        "SELECT * FROM card_variant_attributes",
+        "SELECT id, card_id, kind, remote_url FROM card_images",
+        "SELECT card_id, identity_id, family, name_key, signature FROM card_gameplay_identities",
+        "SELECT * FROM tcg_types",
+        "SELECT * FROM rarities",
+        "SELECT * FROM artists",
+        "SELECT rowid, * FROM cards_fts"};
+    std::vector<std::string> rows;
+    for (const auto& sql : queries) {
+        auto table = database.query(sql + ";", {}, [](SQLiteStatement& row) {
+            std::string text;
+            for (int column = 0; column < row.columnCount(); ++column) {
+                text += row.text(column).value_or("NULL") + "|";
+            }
+            return text;
+        });
+        std::sort(table.begin(), table.end());
+        rows.push_back(sql);
+        rows.insert(rows.end(), table.begin(), table.end());
+    }
+    return rows;
+}
+
+TEST_F(CardUpsertTest, BatchGivesTheRowsOfCardByCard)
+{
+    const auto cards = batchOfCards();
+    testing::CatalogFixture cardByCard;
+    for (const auto& card : cards) {
+        CatalogStore(cardByCard.database()).upsertCardAtomically(card, SetID(Keys::baseSet), "tcgdex");
+    }
+
+    const auto cardIDs =
+        CatalogStore(database()).upsertCards(cards, SetID(Keys::baseSet), "tcgdex", std::nullopt, true);
+
+    ASSERT_EQ(cardIDs.size(), cards.size());
+    EXPECT_EQ(cardIDs.back().rawValue(), "card.tcgdex.base1-302");
+    EXPECT_EQ(catalogRows(database()), catalogRows(cardByCard.database()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ?;", "card.tcgdex.base1-302"), 1);
+
+    // A bulk ingest writes without reindexing and rebuilds the index once at the end.
+    testing::CatalogFixture rebuiltOnce;
+    CatalogStore(rebuiltOnce.database()).upsertCards(cards, SetID(Keys::baseSet), "tcgdex", std::nullopt, false);
+    CatalogStore(rebuiltOnce.database()).rebuildCardsSearchIndex();
+    EXPECT_EQ(catalogRows(rebuiltOnce.database()), catalogRows(cardByCard.database()));
+}
+
+TEST_F(CardUpsertTest, FailedBatchLeavesNoTrace)
+{
+    auto cards = batchOfCards();
+    cards[2].rarity = "Mythic Unknown";
+    const auto before = catalogRows(database());
+    EXPECT_THROW(CatalogStore(database()).upsertCards(cards, SetID("set.tcgdex.missing"), "tcgdex", std::nullopt, true),
+                 SQLiteError);
+    EXPECT_EQ(database().transactionDepth(), 0);
+    EXPECT_EQ(catalogRows(database()), before);
 }
 
 } // namespace

@@ -151,6 +151,47 @@ TEST_F(CardRelationshipsTest, SpeciesKeysAndStoredNames)
     }
 }
 
+TEST_F(CardRelationshipsTest, EachSpeciesOfAMultiSpeciesCardKeepsItsOwnName)
+{
+    // An older build named this species after a card of two species.
+    database().execute("INSERT INTO pokemon (id, national_pokedex_id, name, created_at, updated_at) VALUES "
+                       "('pokemon.national.643', 643, 'Reshiram & Charizard', '2024-01-01', '2024-01-01');");
+    const auto speciesName = [&](const std::string& key) {
+        return database()
+            .queryOne(
+                "SELECT name FROM pokemon WHERE id = ?;", [&](SQLiteStatement& statement) { statement.bind(key, 1); },
+                [](SQLiteStatement& row) { return row.string(0); })
+            .value_or("(none)");
+    };
+    const auto write = [&](const std::string& providerID, const std::string& name, std::vector<std::int64_t> numbers) {
+        auto card = hydratedPikachu();
+        card.providerID = providerID;
+        card.name = name;
+        card.dexIDs = std::move(numbers);
+        upsert(card, Keys::scarletVioletSet);
+    };
+
+    // The numbers come in no fixed order relative to the name (this card lists Charizard's first).
+    write("sm12-20", "Reshiram & Charizard GX", {6, 643});
+    write("sm9-33", "Pikachu & Zekrom GX", {25, 644});
+    EXPECT_EQ(speciesName("pokemon.national.006"), "Charizard");
+    EXPECT_EQ(speciesName("pokemon.national.025"), "Pikachu");
+    EXPECT_EQ(speciesName("pokemon.national.644"), "");
+    EXPECT_EQ(
+        rows("SELECT pokemon_id FROM card_pokemon WHERE card_id = ? ORDER BY display_order;", "card.tcgdex.sm9-33"),
+        (std::vector<std::string>{"pokemon.national.025", "pokemon.national.644"}));
+
+    // Single-species cards name the blank row and the one named after a whole card.
+    write("bw1-114", "Zekrom", {644});
+    write("bw1-113", "Reshiram EX", {643});
+    EXPECT_EQ(speciesName("pokemon.national.644"), "Zekrom");
+    EXPECT_EQ(speciesName("pokemon.national.643"), "Reshiram");
+
+    write("sm9-33", "Pikachu & Zekrom GX", {25, 644});
+    EXPECT_EQ(speciesName("pokemon.national.644"), "Zekrom");
+    EXPECT_EQ(database().scalarInt("SELECT COUNT(*) FROM pokemon WHERE name LIKE '%&%';"), 0);
+}
+
 TEST_F(CardRelationshipsTest, UnhydratedRecordReplacesOnlyTypes)
 {
     auto card = hydratedPikachu();
