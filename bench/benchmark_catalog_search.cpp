@@ -8,9 +8,9 @@
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/catalog_name_search.h"
 #include "domain/models/catalog/search_query.h"
-#include "foundation/time/iso8601.h"
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 #include "domain/models/catalog_ingest/catalog_ingest_set.h"
+#include "foundation/time/iso8601.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

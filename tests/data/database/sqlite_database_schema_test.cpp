@@ -184,7 +184,8 @@ TEST_F(SchemaInstallerTest, NewFileReceivesBaselineWithBookkeepingAndAdditiveTab
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('cards_fts', "
                     "'collection_fts') AND sql LIKE 'CREATE VIRTUAL TABLE%fts5%';"),
               2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 108 + 2 + 7 + 6 + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"),
+              108 + 2 + 7 + 6 + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                     "('idx_enriched_card_variants_card', 'idx_deferred_market_observations_variant', "
                     "'idx_pokemon_evolves_from', 'idx_pokemon_evolution_family', "
