@@ -98,6 +98,11 @@ public:
                               const std::vector<CardRecognitionCandidate>& candidates);
 
     // ---- Card image records (artwork_store_card_images.cpp) ----
+    // The columns of a card_images read, in the order cardImageRecord maps them.
+    static constexpr std::string_view cardImageColumns =
+        "id, card_id, set_id, kind, provider, remote_url, local_relative_path, checksum_sha256, width, height, "
+        "mime_type, perceptual_hash, created_at, updated_at";
+    static CardImageRecord cardImageRecord(const SQLiteStatement& row);
     std::optional<CardImageRecord> imageRecord(const ImageID& id);
     // On an existing row: card, set, kind, provider and creation stay; the remote URL is replaced even by none,
     // path, checksum, size and MIME type only by present values.

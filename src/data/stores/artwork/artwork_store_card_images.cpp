@@ -49,7 +49,9 @@ std::optional<int> optionalInt(const SQLiteStatement& row, int column)
     return static_cast<int>(*value);
 }
 
-CardImageRecord cardImageRecord(const SQLiteStatement& row)
+} // namespace
+
+CardImageRecord ArtworkStore::cardImageRecord(const SQLiteStatement& row)
 {
     CardImageRecord record;
     record.id = ImageID(row.string(0));
@@ -73,13 +75,10 @@ CardImageRecord cardImageRecord(const SQLiteStatement& row)
     return record;
 }
 
-} // namespace
-
 std::optional<CardImageRecord> ArtworkStore::imageRecord(const ImageID& id)
 {
     return m_db.queryOne(
-        "SELECT id, card_id, set_id, kind, provider, remote_url, local_relative_path, checksum_sha256, "
-        "width, height, mime_type, perceptual_hash, created_at, updated_at FROM card_images WHERE id = ?;",
+        std::string("SELECT ").append(cardImageColumns).append(" FROM card_images WHERE id = ?;"),
         [&](SQLiteStatement& statement) { statement.bind(std::string_view(id.rawValue()), 1); },
         [](SQLiteStatement& row) { return cardImageRecord(row); });
 }

@@ -1,3 +1,4 @@
+#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_species_row.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog/catalog_summary_completion.h"
@@ -20,12 +21,6 @@ Timestamp dateOrNow(const SQLiteStatement& row, int column)
 {
     return row.date(column).value_or(
         std::chrono::time_point_cast<Timestamp::duration>(std::chrono::system_clock::now()));
-}
-
-std::optional<int> optionalInt(const SQLiteStatement& row, int column)
-{
-    const auto value = row.optionalInt64(column);
-    return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
 }
 
 constexpr std::string_view cardColumns =
@@ -66,26 +61,6 @@ CatalogCard mapCard(const SQLiteStatement& row)
         .updatedAt = dateOrNow(row, 25),
         .lastSynchronizedAt = row.date(26),
     };
-}
-
-CardImageRecord mapImage(const SQLiteStatement& row)
-{
-    CardImageRecord record;
-    record.id = ImageID(row.string(0));
-    record.cardID = optionalID<CardID>(row, 1);
-    record.setID = optionalID<SetID>(row, 2);
-    record.kind = imageKindFromString(row.string(3)).value_or(ImageKind::cardLarge);
-    record.provider = row.text(4);
-    record.remoteURL = row.url(5);
-    record.localRelativePath = row.text(6);
-    record.checksumSHA256 = row.text(7);
-    record.width = optionalInt(row, 8);
-    record.height = optionalInt(row, 9);
-    record.mimeType = row.text(10);
-    record.perceptualHash = row.text(11);
-    record.createdAt = dateOrNow(row, 12);
-    record.updatedAt = dateOrNow(row, 13);
-    return record;
 }
 
 // A weakness or resistance row: id, type_name, tcg_type_id, value, display_order. A row without id gets a fresh one.
@@ -294,10 +269,9 @@ std::optional<CatalogCardDetail> CatalogStore::cardDetail(const CardID& id)
             }
         }
     }
-    detail.images = reader.list("SELECT id, card_id, set_id, kind, provider, remote_url, local_relative_path, "
-                                "checksum_sha256, width, height, mime_type, perceptual_hash, created_at, updated_at "
-                                "FROM card_images WHERE card_id = ?;",
-                                mapImage);
+    detail.images = reader.list(
+        std::string("SELECT ").append(ArtworkStore::cardImageColumns).append(" FROM card_images WHERE card_id = ?;"),
+        ArtworkStore::cardImageRecord);
     detail.ownedQuantity = m_db.queryOne("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE card_id = ?;",
                                          reader.bindCard(), [](SQLiteStatement& row) { return row.int64(0); })
                                .value_or(0);
