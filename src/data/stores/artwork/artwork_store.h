@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/database/sqlite_row_reader.h"
 #include "domain/models/artwork/artwork_prefetch_failure_kind.h"
 #include "domain/models/artwork/catalog_image_download_job.h"
 #include "domain/models/artwork/reference_artwork_rows.h"
@@ -102,7 +103,7 @@ public:
     static constexpr std::string_view cardImageColumns =
         "id, card_id, set_id, kind, provider, remote_url, local_relative_path, checksum_sha256, width, height, "
         "mime_type, perceptual_hash, created_at, updated_at";
-    static CardImageRecord cardImageRecord(const SQLiteStatement& row);
+    static CardImageRecord cardImageRecord(const SQLiteRowReader& row);
     std::optional<CardImageRecord> imageRecord(const ImageID& id);
     // On an existing row: card, set, kind, provider and creation stay; the remote URL is replaced even by none,
     // path, checksum, size and MIME type only by present values.

@@ -1,3 +1,5 @@
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "foundation/time/iso8601.h"
 
@@ -19,14 +21,6 @@ ON CONFLICT(id) DO UPDATE SET
     mime_type = COALESCE(excluded.mime_type, card_images.mime_type),
     updated_at = excluded.updated_at;)";
 
-template <typename Tag> std::optional<std::string> optionalText(const std::optional<TypedID<Tag>>& id)
-{
-    if (!id) {
-        return std::nullopt;
-    }
-    return id->rawValue();
-}
-
 std::optional<std::int64_t> optionalInteger(std::optional<int> value)
 {
     if (!value) {
@@ -35,12 +29,12 @@ std::optional<std::int64_t> optionalInteger(std::optional<int> value)
     return static_cast<std::int64_t>(*value);
 }
 
-Timestamp dateOrNow(const SQLiteStatement& row, int column)
+Timestamp dateOrNow(const SQLiteRowReader& row, std::string_view column)
 {
     return row.date(column).value_or(std::chrono::system_clock::now());
 }
 
-std::optional<int> optionalInt(const SQLiteStatement& row, int column)
+std::optional<int> optionalInt(const SQLiteRowReader& row, std::string_view column)
 {
     const auto value = row.optionalInt64(column);
     if (!value) {
@@ -51,55 +45,39 @@ std::optional<int> optionalInt(const SQLiteStatement& row, int column)
 
 } // namespace
 
-CardImageRecord ArtworkStore::cardImageRecord(const SQLiteStatement& row)
+CardImageRecord ArtworkStore::cardImageRecord(const SQLiteRowReader& row)
 {
     CardImageRecord record;
-    record.id = ImageID(row.string(0));
-    if (const auto cardID = row.text(1)) {
-        record.cardID = CardID(*cardID);
-    }
-    if (const auto setID = row.text(2)) {
-        record.setID = SetID(*setID);
-    }
-    record.kind = imageKindFromString(row.string(3)).value_or(ImageKind::cardLarge);
-    record.provider = row.text(4);
-    record.remoteURL = row.url(5);
-    record.localRelativePath = row.text(6);
-    record.checksumSHA256 = row.text(7);
-    record.width = optionalInt(row, 8);
-    record.height = optionalInt(row, 9);
-    record.mimeType = row.text(10);
-    record.perceptualHash = row.text(11);
-    record.createdAt = dateOrNow(row, 12);
-    record.updatedAt = dateOrNow(row, 13);
+    record.id = ImageID(row.string("id"));
+    record.cardID = row.optionalID<CardID>("card_id");
+    record.setID = row.optionalID<SetID>("set_id");
+    record.kind = imageKindFromString(row.string("kind")).value_or(ImageKind::cardLarge);
+    record.provider = row.text("provider");
+    record.remoteURL = row.url("remote_url");
+    record.localRelativePath = row.text("local_relative_path");
+    record.checksumSHA256 = row.text("checksum_sha256");
+    record.width = optionalInt(row, "width");
+    record.height = optionalInt(row, "height");
+    record.mimeType = row.text("mime_type");
+    record.perceptualHash = row.text("perceptual_hash");
+    record.createdAt = dateOrNow(row, "created_at");
+    record.updatedAt = dateOrNow(row, "updated_at");
     return record;
 }
 
 std::optional<CardImageRecord> ArtworkStore::imageRecord(const ImageID& id)
 {
-    return m_db.queryOne(
-        std::string("SELECT ").append(cardImageColumns).append(" FROM card_images WHERE id = ?;"),
-        [&](SQLiteStatement& statement) { statement.bind(std::string_view(id.rawValue()), 1); },
-        [](SQLiteStatement& row) { return cardImageRecord(row); });
+    return m_db.queryOne(std::string("SELECT ").append(cardImageColumns).append(" FROM card_images WHERE id = ?;"),
+                         bindValues(id), byColumnName(cardImageRecord));
 }
 
 void ArtworkStore::upsertImage(const CardImageRecord& record)
 {
     const auto now = ISO8601::nowString();
     m_db.run(cardImageUpsertSQL, [&](SQLiteStatement& statement) {
-        statement.bind(record.id.rawValue(), 1);
-        statement.bind(optionalText(record.cardID), 2);
-        statement.bind(optionalText(record.setID), 3);
-        statement.bind(toString(record.kind), 4);
-        statement.bind(record.provider.value_or("local"), 5);
-        statement.bind(record.remoteURL, 6);
-        statement.bind(record.localRelativePath, 7);
-        statement.bind(record.checksumSHA256, 8);
-        statement.bind(optionalInteger(record.width), 9);
-        statement.bind(optionalInteger(record.height), 10);
-        statement.bind(record.mimeType, 11);
-        statement.bind(now, 12);
-        statement.bind(now, 13);
+        bindAll(statement, record.id, record.cardID, record.setID, toString(record.kind),
+                record.provider.value_or("local"), record.remoteURL, record.localRelativePath, record.checksumSHA256,
+                optionalInteger(record.width), optionalInteger(record.height), record.mimeType, now, now);
     });
 }
 

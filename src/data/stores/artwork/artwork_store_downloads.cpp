@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -74,42 +75,29 @@ std::vector<CatalogImageDownloadCard> ArtworkStore::catalogImageDownloadCandidat
     if (setIDs.empty()) {
         return {};
     }
-    std::string inList;
-    for (std::size_t index = 0; index < setIDs.size(); ++index) {
-        inList += index == 0 ? "?" : ", ?";
-    }
     const std::string failureFilter =
         retryFailedOnly ? "EXISTS (SELECT 1 FROM artwork_prefetch_failures pf WHERE pf.card_id = c.id AND "
                           "pf.failure_kind != 'confirmedUnavailable')"
                         : "NOT EXISTS (SELECT 1 FROM artwork_prefetch_failures pf WHERE pf.card_id = c.id AND "
                           "pf.failure_kind = 'confirmedUnavailable')";
-    const auto n = static_cast<int>(setIDs.size());
-    return m_db.query(
-        "SELECT c.id, c.name, c.collector_number, st.name, "
-        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1), "
-        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1) "
-        "FROM cards c JOIN sets st ON st.id = c.set_id WHERE c.set_id IN (" +
-            inList + ") AND " + failureFilter + " ORDER BY c.set_id, c.collector_number, c.id LIMIT ? OFFSET ?;",
-        [&](SQLiteStatement& statement) {
-            int index = 1;
-            for (const auto& setID : setIDs) {
-                statement.bind(setID.rawValue(), index++);
-            }
-            statement.bind(limit, n + 1);
-            statement.bind(offset, n + 2);
-        },
-        [](SQLiteStatement& row) {
-            CatalogImageDownloadCard card;
-            card.cardID = CardID(row.string(0));
-            card.name = row.string(1);
-            card.collectorNumber = row.text(2);
-            card.setName = row.string(3);
-            card.remoteURL = row.url(4);
-            if (!card.remoteURL) {
-                card.remoteURL = row.url(5);
-            }
-            return card;
-        });
+    return m_db.query("SELECT c.id, c.name, c.collector_number, st.name, "
+                      "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1), "
+                      "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1) "
+                      "FROM cards c JOIN sets st ON st.id = c.set_id WHERE c.set_id IN " +
+                          std::string(SQLiteInList::sql) + " AND " + failureFilter +
+                          " ORDER BY c.set_id, c.collector_number, c.id LIMIT ? OFFSET ?;",
+                      bindValues(SQLiteInList(setIDs), limit, offset), [](SQLiteStatement& row) {
+                          CatalogImageDownloadCard card;
+                          card.cardID = CardID(row.string(0));
+                          card.name = row.string(1);
+                          card.collectorNumber = row.text(2);
+                          card.setName = row.string(3);
+                          card.remoteURL = row.url(4);
+                          if (!card.remoteURL) {
+                              card.remoteURL = row.url(5);
+                          }
+                          return card;
+                      });
 }
 
 } // namespace tessavane

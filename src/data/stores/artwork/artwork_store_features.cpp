@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/artwork/feature_print_sql.h"
 #include "foundation/ids/uuid.h"
@@ -11,37 +12,23 @@ namespace {
 
 constexpr std::string_view legacyFeatureAlgorithm = "vision-featureprint";
 
-StoredImageFeature mapStoredFeature(const SQLiteStatement& row)
+StoredImageFeature mapStoredFeature(const SQLiteRowReader& row)
 {
     StoredImageFeature feature;
-    feature.id = row.string(0);
-    if (const auto cardID = row.text(1)) {
-        feature.cardID = CardID(*cardID);
-    }
-    if (const auto imageID = row.text(2)) {
-        feature.imageID = ImageID(*imageID);
-    }
-    feature.algorithm = row.text(3).value_or(std::string(legacyFeatureAlgorithm));
-    feature.version = row.optionalInt64(4).value_or(1);
-    feature.sourceChecksum = row.string(5);
-    feature.perceptualHash = row.text(6);
-    feature.wholeFeature = row.data(7);
-    feature.artworkFeature = row.data(8);
-    feature.headerFeature = row.data(9);
-    feature.footerFeature = row.data(10);
-    feature.symbolFeature = row.data(11);
-    feature.lastGeneratedAt = row.date(12).value_or(std::chrono::system_clock::now());
+    feature.id = row.string("id");
+    feature.cardID = row.optionalID<CardID>("card_id");
+    feature.imageID = row.optionalID<ImageID>("image_id");
+    feature.algorithm = row.text("algorithm").value_or(std::string(legacyFeatureAlgorithm));
+    feature.version = row.optionalInt64("feature_version").value_or(1);
+    feature.sourceChecksum = row.string("source_image_checksum");
+    feature.perceptualHash = row.text("perceptual_hash");
+    feature.wholeFeature = row.data("feature_data");
+    feature.artworkFeature = row.data("artwork_feature");
+    feature.headerFeature = row.data("header_feature");
+    feature.footerFeature = row.data("footer_feature");
+    feature.symbolFeature = row.data("set_symbol_feature");
+    feature.lastGeneratedAt = row.date("last_generated_at").value_or(std::chrono::system_clock::now());
     return feature;
-}
-
-std::optional<std::string> idText(const std::optional<CardID>& id)
-{
-    return id ? std::optional(id->rawValue()) : std::nullopt;
-}
-
-std::optional<std::string> idText(const std::optional<ImageID>& id)
-{
-    return id ? std::optional(id->rawValue()) : std::nullopt;
 }
 
 } // namespace
@@ -50,17 +37,11 @@ std::optional<StoredImageFeature> ArtworkStore::storedFeature(const CardID& card
                                                               std::int64_t version)
 {
     return m_db.queryOne(
-        "SELECT id, card_id, image_id, COALESCE(feature_algorithm, algorithm_version), feature_version, "
+        "SELECT id, card_id, image_id, COALESCE(feature_algorithm, algorithm_version) AS algorithm, feature_version, "
         "source_image_checksum, perceptual_hash, feature_data, artwork_feature, header_feature, "
         "footer_feature, set_symbol_feature, last_generated_at FROM image_features f WHERE card_id = ? AND " +
             FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() + " LIMIT 1;",
-        [&](SQLiteStatement& statement) {
-            statement.bind(cardID.rawValue(), 1);
-            statement.bind(algorithm, 2);
-            statement.bind(algorithm, 3);
-            statement.bind(version, 4);
-        },
-        mapStoredFeature);
+        bindValues(cardID, algorithm, algorithm, version), byColumnName(mapStoredFeature));
 }
 
 void ArtworkStore::upsertFeature(const StoredImageFeature& feature)
@@ -76,22 +57,11 @@ void ArtworkStore::upsertFeature(const StoredImageFeature& feature)
         "last_generated_at = excluded.last_generated_at, feature_algorithm = excluded.feature_algorithm, "
         "feature_version = excluded.feature_version, source_image_checksum = excluded.source_image_checksum;",
         [&](SQLiteStatement& statement) {
-            statement.bind(feature.id, 1);
-            statement.bind(idText(feature.cardID), 2);
-            statement.bind(idText(feature.imageID), 3);
-            statement.bind(feature.algorithm, 4);
-            statement.bind(feature.perceptualHash, 5);
-            statement.bind(std::to_string(feature.version), 6);
-            statement.bind(feature.wholeFeature, 7);
-            statement.bind(feature.artworkFeature, 8);
-            statement.bind(feature.headerFeature, 9);
-            statement.bind(feature.footerFeature, 10);
-            statement.bind(feature.symbolFeature, 11);
-            statement.bind(ISO8601::string(feature.lastGeneratedAt), 12);
-            statement.bind(feature.algorithm, 13);
-            statement.bind(feature.version, 14);
-            statement.bind(feature.sourceChecksum, 15);
-            statement.bind("whole", 16);
+            bindAll(statement, feature.id, feature.cardID, feature.imageID, feature.algorithm, feature.perceptualHash,
+                    std::to_string(feature.version), feature.wholeFeature, feature.artworkFeature,
+                    feature.headerFeature, feature.footerFeature, feature.symbolFeature,
+                    ISO8601::string(feature.lastGeneratedAt), feature.algorithm, feature.version,
+                    feature.sourceChecksum, "whole");
         });
 }
 
@@ -167,34 +137,17 @@ void ArtworkStore::insertRecognitionRun(const ScanID& scanID, std::string_view v
         m_db.run(
             "INSERT INTO recognition_runs (id, scan_id, recognition_version, visual_algorithm_version, confidence, "
             "candidate_margin, metrics_json, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
-            [&](SQLiteStatement& statement) {
-                statement.bind(runID, 1);
-                statement.bind(scanID.rawValue(), 2);
-                statement.bind(version, 3);
-                statement.bind(visualVersion, 4);
-                statement.bind(confidence, 5);
-                statement.bind(margin, 6);
-                statement.bind(metricsJSON, 7);
-                statement.bind(now, 8);
-            });
+            bindValues(runID, scanID, version, visualVersion, confidence, margin, metricsJSON, now));
         std::int64_t rank = 1;
         for (const auto& candidate : candidates) {
             m_db.run("INSERT INTO recognition_run_candidates (run_id, card_id, rank, metadata_score, visual_score, "
                      "final_score, phash_score, featureprint_score, artwork_score, header_score, footer_score, "
                      "symbol_score) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
                      [&](SQLiteStatement& statement) {
-                         statement.bind(runID, 1);
-                         statement.bind(candidate.cardID.rawValue(), 2);
-                         statement.bind(rank, 3);
-                         statement.bind(candidate.metadataScore, 4);
-                         statement.bind(candidate.visualScore, 5);
-                         statement.bind(candidate.finalScore, 6);
-                         statement.bind(candidate.perceptualHashScore, 7);
-                         statement.bind(candidate.featurePrintScore, 8);
-                         statement.bind(candidate.artworkRegionScore, 9);
-                         statement.bind(candidate.headerRegionScore, 10);
-                         statement.bind(candidate.footerRegionScore, 11);
-                         statement.bind(candidate.symbolRegionScore, 12);
+                         bindAll(statement, runID, candidate.cardID, rank, candidate.metadataScore,
+                                 candidate.visualScore, candidate.finalScore, candidate.perceptualHashScore,
+                                 candidate.featurePrintScore, candidate.artworkRegionScore, candidate.headerRegionScore,
+                                 candidate.footerRegionScore, candidate.symbolRegionScore);
                      });
             ++rank;
         }

@@ -1,3 +1,5 @@
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/artwork/feature_print_sql.h"
 #include "foundation/time/iso8601.h"
@@ -16,23 +18,6 @@ void bindAlgorithm(SQLiteStatement& statement, std::string_view algorithm, std::
     statement.bind(version, first + 2);
 }
 
-std::string placeholders(std::size_t count)
-{
-    std::string text;
-    for (std::size_t index = 0; index < count; ++index) {
-        text += index == 0 ? "?" : ", ?";
-    }
-    return text;
-}
-
-void bindSetIDs(SQLiteStatement& statement, const std::vector<SetID>& setIDs)
-{
-    int index = 1;
-    for (const auto& setID : setIDs) {
-        statement.bind(setID.rawValue(), index++);
-    }
-}
-
 bool isRedundantSmallThumbnailPath(std::string_view path)
 {
     constexpr std::string_view prefix = "Images/Cards/";
@@ -41,22 +26,22 @@ bool isRedundantSmallThumbnailPath(std::string_view path)
            path.substr(path.size() - suffix.size()) == suffix && path.find("..") == std::string_view::npos;
 }
 
-RecognitionCatalogRow mapRecognitionCatalogRow(const SQLiteStatement& row)
+RecognitionCatalogRow mapRecognitionCatalogRow(const SQLiteRowReader& row)
 {
     RecognitionCatalogRow card;
-    card.id = CardID(row.string(0));
-    card.name = row.string(1);
-    card.collectorNumber = row.text(2);
-    card.setTotal = row.optionalInt64(3);
-    card.hp = row.optionalInt64(4);
-    card.regulationCode = row.text(5);
-    card.illustratorName = row.text(6);
-    card.setName = row.string(8);
-    card.seriesName = row.string(9);
-    card.rarityName = row.text(10);
-    card.smallImageURL = row.url(11);
-    card.largeImageURL = row.url(12);
-    card.supertype = row.text(13);
+    card.id = CardID(row.string("id"));
+    card.name = row.string("name");
+    card.collectorNumber = row.text("collector_number");
+    card.setTotal = row.optionalInt64("set_total");
+    card.hp = row.optionalInt64("hp");
+    card.regulationCode = row.text("regulation_code");
+    card.illustratorName = row.text("illustrator_name");
+    card.setName = row.string("set_name");
+    card.seriesName = row.string("series_name");
+    card.rarityName = row.text("rarity_name");
+    card.smallImageURL = row.url("small_image_url");
+    card.largeImageURL = row.url("large_image_url");
+    card.supertype = row.text("supertype");
     return card;
 }
 
@@ -123,9 +108,11 @@ std::vector<RecognitionCatalogRow> ArtworkStore::cardsNeedingFeatureIndex(std::s
                                                                           std::int64_t offset)
 {
     const std::string sql =
-        "SELECT c.id, c.name, c.collector_number, c.set_total, c.hp, rm.code, a.name, '', st.name, s.name, r.name, "
-        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1), "
-        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1), c.supertype "
+        "SELECT c.id, c.name, c.collector_number, c.set_total, c.hp, rm.code AS regulation_code, "
+        "a.name AS illustrator_name, st.name AS set_name, s.name AS series_name, r.name AS rarity_name, "
+        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1) AS small_image_url, "
+        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1) AS large_image_url, "
+        "c.supertype "
         "FROM cards c JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id "
         "LEFT JOIN rarities r ON r.id = c.rarity_id LEFT JOIN artists a ON a.id = c.illustrator_id "
         "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id WHERE " +
@@ -135,10 +122,9 @@ std::vector<RecognitionCatalogRow> ArtworkStore::cardsNeedingFeatureIndex(std::s
         sql,
         [&](SQLiteStatement& statement) {
             bindAlgorithm(statement, algorithm, version, 1);
-            statement.bind(limit, 4);
-            statement.bind(offset, 5);
+            StatementBinder(statement, 4)(limit, offset);
         },
-        mapRecognitionCatalogRow);
+        byColumnName(mapRecognitionCatalogRow));
 }
 
 std::int64_t ArtworkStore::countStaleFeatures(std::string_view algorithm, std::int64_t version)
@@ -221,24 +207,23 @@ OfflineArtworkCounts ArtworkStore::offlineArtworkStatus(const std::vector<SetID>
     if (setIDs.empty()) {
         return {};
     }
-    const auto n = static_cast<int>(setIDs.size());
-    const auto inList = "c.set_id IN (" + placeholders(setIDs.size()) + ")";
-    const auto bindSets = [&](SQLiteStatement& statement) { bindSetIDs(statement, setIDs); };
+    const SQLiteInList sets(setIDs);
+    const auto inList = "c.set_id IN " + std::string(SQLiteInList::sql);
     OfflineArtworkCounts counts;
-    counts.cardCount = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + inList + ";", bindSets);
+    counts.cardCount = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + inList + ";", bindValues(sets));
     counts.artworkCached = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + inList + " AND " +
                                               FeaturePrintSQL::hasLocalImage("c.id") + ";",
-                                          bindSets);
+                                          bindValues(sets));
     counts.featuresReady = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + inList + " AND " +
                                               FeaturePrintSQL::hasLocalImage("c.id") + " AND " +
                                               FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
                                           [&](SQLiteStatement& statement) {
-                                              bindSetIDs(statement, setIDs);
-                                              bindAlgorithm(statement, algorithm, version, n + 1);
+                                              bindAll(statement, sets);
+                                              bindAlgorithm(statement, algorithm, version, 2);
                                           });
     counts.downloadFailures = m_db.scalarInt(
         "SELECT COUNT(*) FROM artwork_prefetch_failures pf JOIN cards c ON c.id = pf.card_id WHERE " + inList + ";",
-        bindSets);
+        bindValues(sets));
     return counts;
 }
 
@@ -274,16 +259,14 @@ std::vector<CardID> ArtworkStore::cardsNeedingFeaturePrefetch(const std::vector<
     if (setIDs.empty()) {
         return {};
     }
-    const auto n = static_cast<int>(setIDs.size());
     return m_db.query(
-        "SELECT c.id FROM cards c WHERE c.set_id IN (" + placeholders(setIDs.size()) + ") AND " +
+        "SELECT c.id FROM cards c WHERE c.set_id IN " + std::string(SQLiteInList::sql) + " AND " +
             FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " + FeaturePrintSQL::hasCurrentFeaturePrint("c.id") +
             " ORDER BY c.set_id, CAST(c.collector_number AS TEXT), c.id LIMIT ? OFFSET ?;",
         [&](SQLiteStatement& statement) {
-            bindSetIDs(statement, setIDs);
-            bindAlgorithm(statement, algorithm, version, n + 1);
-            statement.bind(limit, n + 4);
-            statement.bind(offset, n + 5);
+            bindAll(statement, SQLiteInList(setIDs));
+            bindAlgorithm(statement, algorithm, version, 2);
+            StatementBinder(statement, 5)(limit, offset);
         },
         [](SQLiteStatement& row) { return CardID(row.string(0)); });
 }

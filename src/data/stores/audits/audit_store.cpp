@@ -1,5 +1,7 @@
 #include "data/stores/audits/audit_store.h"
 
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "domain/models/collection/collection_location.h"
 #include "foundation/time/iso8601.h"
@@ -22,59 +24,52 @@ constexpr const char* openIssueFilter =
     "'unidentified')\n"
     "AND s.status != 'discarded'\n";
 
-Timestamp requiredTime(const SQLiteStatement& row, int column)
+Timestamp requiredTime(const SQLiteRowReader& row, std::string_view column)
 {
     return row.date(column).value_or(std::chrono::system_clock::now());
 }
 
-template <typename ID> std::optional<ID> optionalID(const SQLiteStatement& row, int column)
-{
-    if (const auto value = row.text(column)) {
-        return ID(*value);
-    }
-    return std::nullopt;
-}
-
-AuditSession mapSession(const SQLiteStatement& row)
+AuditSession mapSession(const SQLiteRowReader& row)
 {
     AuditSession session;
-    session.id = AuditSessionID(row.text(0).value_or(""));
-    session.locationID = optionalID<LocationID>(row, 1);
-    session.mode = auditModeFromString(row.text(2).value_or("")).value_or(AuditMode::location);
-    session.status = auditSessionStatusFromString(row.text(3).value_or("")).value_or(AuditSessionStatus::inProgress);
-    session.startedAt = requiredTime(row, 4);
-    session.completedAt = row.date(5);
-    session.pausedAt = row.date(6);
-    session.expectedCount = row.optionalInt64(7).value_or(0);
-    session.verifiedCount = row.optionalInt64(8).value_or(0);
-    session.missingCount = row.optionalInt64(9).value_or(0);
-    session.unexpectedCount = row.optionalInt64(10).value_or(0);
-    session.needsReviewCount = row.optionalInt64(11).value_or(0);
-    session.locationRevision = row.text(12);
-    session.notes = row.text(13);
+    session.id = AuditSessionID(row.text("id").value_or(""));
+    session.locationID = row.optionalID<LocationID>("location_id");
+    session.mode = auditModeFromString(row.text("mode").value_or("")).value_or(AuditMode::location);
+    session.status =
+        auditSessionStatusFromString(row.text("status").value_or("")).value_or(AuditSessionStatus::inProgress);
+    session.startedAt = requiredTime(row, "started_at");
+    session.completedAt = row.date("completed_at");
+    session.pausedAt = row.date("paused_at");
+    session.expectedCount = row.optionalInt64("expected_count").value_or(0);
+    session.verifiedCount = row.optionalInt64("verified_count").value_or(0);
+    session.missingCount = row.optionalInt64("missing_count").value_or(0);
+    session.unexpectedCount = row.optionalInt64("unexpected_count").value_or(0);
+    session.needsReviewCount = row.optionalInt64("needs_review_count").value_or(0);
+    session.locationRevision = row.text("location_revision");
+    session.notes = row.text("notes");
     return session;
 }
 
-// Columns 0-14 of the observation column list.
-AuditObservation mapObservation(const SQLiteStatement& row)
+// The columns of observationColumns().
+AuditObservation mapObservation(const SQLiteRowReader& row)
 {
     AuditObservation observation;
-    observation.id = AuditObservationID(row.text(0).value_or(""));
-    observation.sessionID = AuditSessionID(row.text(1).value_or(""));
-    observation.expectedItemID = optionalID<AuditExpectedItemID>(row, 2);
-    observation.collectionItemID = optionalID<CollectionItemID>(row, 3);
-    observation.expectedLocationID = optionalID<LocationID>(row, 4);
-    observation.observedCardID = optionalID<CardID>(row, 5);
-    observation.observedVariantID = optionalID<CardVariantID>(row, 6);
-    observation.observedLocationID = optionalID<LocationID>(row, 7);
-    observation.slotIdentifier = row.text(8);
+    observation.id = AuditObservationID(row.text("id").value_or(""));
+    observation.sessionID = AuditSessionID(row.text("audit_session_id").value_or(""));
+    observation.expectedItemID = row.optionalID<AuditExpectedItemID>("expected_item_id");
+    observation.collectionItemID = row.optionalID<CollectionItemID>("collection_item_id");
+    observation.expectedLocationID = row.optionalID<LocationID>("expected_location_id");
+    observation.observedCardID = row.optionalID<CardID>("observed_card_id");
+    observation.observedVariantID = row.optionalID<CardVariantID>("observed_variant_id");
+    observation.observedLocationID = row.optionalID<LocationID>("observed_location_id");
+    observation.slotIdentifier = row.text("slot_identifier");
     observation.result =
-        auditObservationResultFromString(row.text(9).value_or("")).value_or(AuditObservationResult::needsReview);
-    observation.recognitionConfidence = row.optionalDouble(10);
-    observation.scanID = optionalID<ScanID>(row, 11);
-    observation.notes = row.text(12);
-    observation.createdAt = requiredTime(row, 13);
-    observation.resolvedAt = row.date(14);
+        auditObservationResultFromString(row.text("result").value_or("")).value_or(AuditObservationResult::needsReview);
+    observation.recognitionConfidence = row.optionalDouble("recognition_confidence");
+    observation.scanID = row.optionalID<ScanID>("scan_id");
+    observation.notes = row.text("notes");
+    observation.createdAt = requiredTime(row, "created_at");
+    observation.resolvedAt = row.date("resolved_at");
     return observation;
 }
 
@@ -107,46 +102,44 @@ AuditExportRow mapExportRow(const SQLiteStatement& row)
 
 std::optional<AuditSession> AuditStore::auditSession(const AuditSessionID& id)
 {
-    return m_db.queryOne(
-        std::string(sessionColumns) + "FROM audit_sessions WHERE id = ?;",
-        [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); }, mapSession);
+    return m_db.queryOne(std::string(sessionColumns) + "FROM audit_sessions WHERE id = ?;", bindValues(id),
+                         byColumnName(mapSession));
 }
 
 std::optional<AuditSession> AuditStore::latestAuditSession(const LocationID& locationID)
 {
-    return m_db.queryOne(
-        std::string(sessionColumns) + "FROM audit_sessions\nWHERE location_id = ? AND status != 'discarded'\n"
-                                      "ORDER BY started_at DESC LIMIT 1;",
-        [&](SQLiteStatement& s) { s.bind(locationID.rawValue(), 1); }, mapSession);
+    return m_db.queryOne(std::string(sessionColumns) +
+                             "FROM audit_sessions\nWHERE location_id = ? AND status != 'discarded'\n"
+                             "ORDER BY started_at DESC LIMIT 1;",
+                         bindValues(locationID), byColumnName(mapSession));
 }
 
 std::vector<AuditObservation> AuditStore::auditObservations(const AuditSessionID& sessionID)
 {
-    return m_db.query(
-        "SELECT " + observationColumns("") +
-            "\nFROM audit_observations WHERE audit_session_id = ? ORDER BY created_at;",
-        [&](SQLiteStatement& s) { s.bind(sessionID.rawValue(), 1); }, mapObservation);
+    return m_db.query("SELECT " + observationColumns("") +
+                          "\nFROM audit_observations WHERE audit_session_id = ? ORDER BY created_at;",
+                      bindValues(sessionID), byColumnName(mapObservation));
 }
 
 std::vector<AuditIssue> AuditStore::unresolvedAuditIssues()
 {
     return m_db.query("SELECT " + observationColumns("o.") +
-                          ",\ne.card_name, oc.name, loc.name, s.started_at\n"
+                          ",\ne.card_name, oc.name AS observed_name, loc.name AS location_name, s.started_at\n"
                           "FROM audit_observations o\n"
                           "JOIN audit_sessions s ON s.id = o.audit_session_id\n"
                           "LEFT JOIN audit_expected_items e ON e.id = o.expected_item_id\n"
                           "LEFT JOIN cards oc ON oc.id = o.observed_card_id\n"
                           "LEFT JOIN collection_locations loc ON loc.id = o.expected_location_id\n" +
                           openIssueFilter + "ORDER BY o.created_at DESC;",
-                      {}, [](SQLiteStatement& row) {
+                      {}, byColumnName([](const SQLiteRowReader& row) {
                           return AuditIssue{
                               .observation = mapObservation(row),
-                              .expectedName = row.text(15),
-                              .observedName = row.text(16),
-                              .locationName = row.text(17),
-                              .sessionStartedAt = requiredTime(row, 18),
+                              .expectedName = row.text("card_name"),
+                              .observedName = row.text("observed_name"),
+                              .locationName = row.text("location_name"),
+                              .sessionStartedAt = requiredTime(row, "started_at"),
                           };
-                      });
+                      }));
 }
 
 std::int64_t AuditStore::unresolvedAuditIssueCount()
@@ -234,24 +227,11 @@ void AuditStore::resolveAudit(const AuditResolution& resolution)
     m_db.transaction([&] {
         applyAuditResolutionEffect(resolution);
         const auto createdAt = ISO8601::string(resolution.createdAt);
-        m_db.run(
-            "INSERT INTO audit_resolutions (\n"
-            "id, audit_session_id, observation_id, expected_item_id, kind, collection_item_id, notes, created_at\n"
-            ") VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
-            [&](SQLiteStatement& s) {
-                s.bind(resolution.id.rawValue(), 1);
-                s.bind(resolution.sessionID.rawValue(), 2);
-                s.bind(resolution.observationID ? std::optional(resolution.observationID->rawValue()) : std::nullopt,
-                       3);
-                s.bind(resolution.expectedItemID ? std::optional(resolution.expectedItemID->rawValue()) : std::nullopt,
-                       4);
-                s.bind(toString(resolution.kind), 5);
-                s.bind(resolution.collectionItemID ? std::optional(resolution.collectionItemID->rawValue())
-                                                   : std::nullopt,
-                       6);
-                s.bind(resolution.notes, 7);
-                s.bind(createdAt, 8);
-            });
+        m_db.run("INSERT INTO audit_resolutions (\n"
+                 "id, audit_session_id, observation_id, expected_item_id, kind, collection_item_id, notes, created_at\n"
+                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+                 bindValues(resolution.id, resolution.sessionID, resolution.observationID, resolution.expectedItemID,
+                            toString(resolution.kind), resolution.collectionItemID, resolution.notes, createdAt));
         if (resolution.observationID) {
             m_db.run("UPDATE audit_observations SET resolved_at = ? WHERE id = ?;", [&](SQLiteStatement& s) {
                 s.bind(createdAt, 1);

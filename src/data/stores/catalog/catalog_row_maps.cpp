@@ -9,15 +9,6 @@ namespace tessavane {
 
 namespace {
 
-template <typename ID> std::optional<ID> optionalID(const SQLiteStatement& row, int column)
-{
-    auto text = row.text(column);
-    if (!text) {
-        return std::nullopt;
-    }
-    return ID(std::move(*text));
-}
-
 } // namespace
 
 std::optional<std::string> primaryTypeCode(const std::optional<std::string>& storedCode,
@@ -34,64 +25,64 @@ std::optional<std::string> primaryTypeCode(const std::optional<std::string>& sto
     return std::nullopt;
 }
 
-Series mapSeries(const SQLiteStatement& row)
+Series mapSeries(const SQLiteRowReader& row)
 {
     return Series{
-        .id = SeriesID(row.string(0)),
-        .provider = row.string(1),
-        .providerSeriesID = row.string(2),
-        .name = row.string(3),
-        .abbreviation = row.text(4),
-        .logoImageID = optionalID<ImageID>(row, 5),
-        .logoRemoteURL = row.url(6),
-        .releaseEra = row.text(7),
-        .startDate = row.date(8),
-        .endDate = row.date(9),
-        .language = row.text(10),
-        .region = row.text(11),
-        .lastSynchronizedAt = row.date(12),
-        .setCount = row.int64(13),
-        .cardCount = row.int64(14),
+        .id = SeriesID(row.string("id")),
+        .provider = row.string("provider"),
+        .providerSeriesID = row.string("provider_series_id"),
+        .name = row.string("name"),
+        .abbreviation = row.text("abbreviation"),
+        .logoImageID = row.optionalID<ImageID>("logo_image_id"),
+        .logoRemoteURL = row.url("logo_remote_url"),
+        .releaseEra = row.text("release_era"),
+        .startDate = row.date("start_date"),
+        .endDate = row.date("end_date"),
+        .language = row.text("language"),
+        .region = row.text("region"),
+        .lastSynchronizedAt = row.date("last_synchronized_at"),
+        .setCount = row.int64("set_count"),
+        .cardCount = row.int64("card_count"),
     };
 }
 
-ExpansionSet mapSet(const SQLiteStatement& row)
+ExpansionSet mapSet(const SQLiteRowReader& row)
 {
     return ExpansionSet{
-        .id = SetID(row.string(0)),
-        .provider = row.string(1),
-        .providerSetID = row.string(2),
-        .seriesID = SeriesID(row.string(3)),
-        .seriesName = row.string(4),
-        .name = row.string(5),
-        .printedName = row.text(6),
-        .abbreviation = row.text(7),
-        .setCode = row.text(8),
-        .symbolImageID = optionalID<ImageID>(row, 9),
-        .logoImageID = optionalID<ImageID>(row, 10),
-        .logoRemoteURL = row.url(11),
-        .symbolRemoteURL = row.url(12),
-        .releaseDate = row.date(13),
-        .officialCardCount = row.optionalInt64(14),
-        .totalKnownCardCount = row.optionalInt64(15),
-        .secretCardCount = row.optionalInt64(16),
-        .language = row.text(17),
-        .region = row.text(18),
-        .expansionType = row.text(19),
-        .regulationEra = row.text(20),
-        .standardLegal = row.optionalBool(21),
-        .expandedLegal = row.optionalBool(22),
-        .unlimitedLegal = row.optionalBool(23),
-        .lastSynchronizedAt = row.date(24),
-        .localCardCount = row.int64(25),
-        .providerName = row.string(26),
-        .providerReleaseDate = row.date(27),
-        .providerSeriesID = optionalID<SeriesID>(row, 28),
-        .providerSeriesName = row.string(29),
-        .providerOfficialCardCount = row.optionalInt64(33),
-        .localLogoRelativePath = row.text(30),
-        .hasLocalOverrides = row.boolean(31),
-        .overrideUpdatedAt = row.date(32),
+        .id = SetID(row.string("id")),
+        .provider = row.string("provider"),
+        .providerSetID = row.string("provider_set_id"),
+        .seriesID = SeriesID(row.string("series_id")),
+        .seriesName = row.string("series_name"),
+        .name = row.string("name"),
+        .printedName = row.text("printed_name"),
+        .abbreviation = row.text("abbreviation"),
+        .setCode = row.text("set_code"),
+        .symbolImageID = row.optionalID<ImageID>("symbol_image_id"),
+        .logoImageID = row.optionalID<ImageID>("logo_image_id"),
+        .logoRemoteURL = row.url("logo_remote_url"),
+        .symbolRemoteURL = row.url("symbol_remote_url"),
+        .releaseDate = row.date("release_date"),
+        .officialCardCount = row.optionalInt64("official_card_count"),
+        .totalKnownCardCount = row.optionalInt64("total_known_card_count"),
+        .secretCardCount = row.optionalInt64("secret_card_count"),
+        .language = row.text("language"),
+        .region = row.text("region"),
+        .expansionType = row.text("expansion_type"),
+        .regulationEra = row.text("regulation_era"),
+        .standardLegal = row.optionalBool("standard_legal"),
+        .expandedLegal = row.optionalBool("expanded_legal"),
+        .unlimitedLegal = row.optionalBool("unlimited_legal"),
+        .lastSynchronizedAt = row.date("last_synchronized_at"),
+        .localCardCount = row.int64("local_card_count"),
+        .providerName = row.string("provider_name"),
+        .providerReleaseDate = row.date("provider_release_date"),
+        .providerSeriesID = row.optionalID<SeriesID>("provider_series_id"),
+        .providerSeriesName = row.string("provider_series_name"),
+        .providerOfficialCardCount = row.optionalInt64("provider_official_card_count"),
+        .localLogoRelativePath = row.text("local_logo_relative_path"),
+        .hasLocalOverrides = row.boolean("has_local_overrides"),
+        .overrideUpdatedAt = row.date("override_updated_at"),
     };
 }
 

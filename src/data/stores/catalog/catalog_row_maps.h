@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/sqlite_row_reader.h"
 #include "data/database/sqlite_statement.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/expansion_set.h"
@@ -9,17 +10,18 @@
 
 namespace tessavane {
 
-// The one way catalog queries turn a row into a record. Each query selects its columns in exactly the order these
-// maps read, with the aliases the SQL fragments expect (c cards, st sets, s series, ov set_overrides, os the
-// override's series, r rarities).
+// The one way catalog queries turn a row into a record. Series and sets are read by column name; a card summary
+// reads its columns in the order of SQL::cardSummarySelect(). The SQL fragments expect these table aliases:
+// c cards, st sets, s series, ov set_overrides, os the override's series, r rarities.
 
-// 15 columns: the series fields in record order.
 // The stored primary type code when it names a known type, else the type an energy card's name gives.
 std::optional<std::string> primaryTypeCode(const std::optional<std::string>& storedCode,
                                            const std::optional<std::string>& supertype, const std::string& name);
-Series mapSeries(const SQLiteStatement& row);
-// 34 columns: the set fields in record order, except providerOfficialCardCount, read from the last column.
-ExpansionSet mapSet(const SQLiteStatement& row);
+// Columns named after the series fields, with set_count and card_count.
+Series mapSeries(const SQLiteRowReader& row);
+// Columns named after the set fields; the provider's own values are provider_name, provider_release_date,
+// provider_series_id, provider_series_name and provider_official_card_count.
+ExpansionSet mapSet(const SQLiteRowReader& row);
 // A row of SQL::cardSummarySelect(); hp, rarity order, types and foil types are left empty.
 CatalogCardSummary mapCardSummary(const SQLiteStatement& row);
 

@@ -1,3 +1,4 @@
+#include "data/database/sqlite_row_reader.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_species_row.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -17,7 +18,7 @@ template <typename ID> std::optional<ID> optionalID(const SQLiteStatement& row, 
     return text ? std::optional<ID>(ID(std::move(*text))) : std::nullopt;
 }
 
-Timestamp dateOrNow(const SQLiteStatement& row, int column)
+Timestamp dateOrNow(const SQLiteRowReader& row, std::string_view column)
 {
     return row.date(column).value_or(
         std::chrono::time_point_cast<Timestamp::duration>(std::chrono::system_clock::now()));
@@ -30,36 +31,36 @@ constexpr std::string_view cardColumns =
     "c.release_date, c.primary_image_id, c.is_hydrated, c.created_at, c.updated_at, c.last_synchronized_at "
     "FROM cards c WHERE c.id = ?;";
 
-CatalogCard mapCard(const SQLiteStatement& row)
+CatalogCard mapCard(const SQLiteRowReader& row)
 {
     return CatalogCard{
-        .id = CardID(row.string(0)),
-        .primaryProvider = row.string(1),
-        .providerCardID = row.string(2),
-        .setID = SetID(row.string(3)),
-        .subsetID = optionalID<SubsetID>(row, 4),
-        .name = row.string(5),
-        .printedName = row.text(6),
-        .collectorNumber = row.text(7),
-        .printedNumber = row.text(8),
-        .setTotal = row.optionalInt64(9),
-        .supertype = row.text(10),
-        .primarySubtype = row.text(11),
-        .hp = row.optionalInt64(12),
-        .stage = row.text(13),
-        .rarityID = optionalID<RarityID>(row, 14),
-        .illustratorID = optionalID<ArtistID>(row, 15),
-        .regulationMarkID = optionalID<RegulationMarkID>(row, 16),
-        .flavorText = row.text(17),
-        .rulesText = row.text(18),
-        .evolvesFrom = row.text(19),
-        .retreatCost = row.optionalInt64(20),
-        .releaseDate = row.date(21),
-        .primaryImageID = optionalID<ImageID>(row, 22),
-        .isHydrated = row.optionalInt64(23).value_or(0) != 0,
-        .createdAt = dateOrNow(row, 24),
-        .updatedAt = dateOrNow(row, 25),
-        .lastSynchronizedAt = row.date(26),
+        .id = CardID(row.string("id")),
+        .primaryProvider = row.string("primary_provider"),
+        .providerCardID = row.string("provider_card_id"),
+        .setID = SetID(row.string("set_id")),
+        .subsetID = row.optionalID<SubsetID>("subset_id"),
+        .name = row.string("name"),
+        .printedName = row.text("printed_name"),
+        .collectorNumber = row.text("collector_number"),
+        .printedNumber = row.text("printed_number"),
+        .setTotal = row.optionalInt64("set_total"),
+        .supertype = row.text("supertype"),
+        .primarySubtype = row.text("primary_subtype"),
+        .hp = row.optionalInt64("hp"),
+        .stage = row.text("stage"),
+        .rarityID = row.optionalID<RarityID>("rarity_id"),
+        .illustratorID = row.optionalID<ArtistID>("illustrator_id"),
+        .regulationMarkID = row.optionalID<RegulationMarkID>("regulation_mark_id"),
+        .flavorText = row.text("flavor_text"),
+        .rulesText = row.text("rules_text"),
+        .evolvesFrom = row.text("evolves_from"),
+        .retreatCost = row.optionalInt64("retreat_cost"),
+        .releaseDate = row.date("release_date"),
+        .primaryImageID = row.optionalID<ImageID>("primary_image_id"),
+        .isHydrated = row.optionalInt64("is_hydrated").value_or(0) != 0,
+        .createdAt = dateOrNow(row, "created_at"),
+        .updatedAt = dateOrNow(row, "updated_at"),
+        .lastSynchronizedAt = row.date("last_synchronized_at"),
     };
 }
 
@@ -122,7 +123,7 @@ std::optional<CatalogCardDetail> CatalogStore::cardDetail(const CardID& id)
 {
     auto access = m_db.exclusiveAccess();
     CardDetailReader reader(m_db, id);
-    auto card = m_db.queryOne(cardColumns, reader.bindCard(), mapCard);
+    auto card = m_db.queryOne(cardColumns, reader.bindCard(), byColumnName(mapCard));
     if (!card) {
         return std::nullopt;
     }
@@ -271,7 +272,7 @@ std::optional<CatalogCardDetail> CatalogStore::cardDetail(const CardID& id)
     }
     detail.images = reader.list(
         std::string("SELECT ").append(ArtworkStore::cardImageColumns).append(" FROM card_images WHERE card_id = ?;"),
-        ArtworkStore::cardImageRecord);
+        byColumnName(ArtworkStore::cardImageRecord));
     detail.ownedQuantity = m_db.queryOne("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE card_id = ?;",
                                          reader.bindCard(), [](SQLiteStatement& row) { return row.int64(0); })
                                .value_or(0);

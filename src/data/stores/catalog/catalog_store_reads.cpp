@@ -16,26 +16,29 @@ const std::string& seriesSelect()
         "SELECT s.id, s.provider, s.provider_series_id, s.name, s.abbreviation, s.logo_image_id, s.logo_remote_url, "
         "s.release_era, s.start_date, s.end_date, s.language, s.region, s.last_synchronized_at, "
         "(SELECT COUNT(*) FROM sets st LEFT JOIN set_overrides ov ON ov.set_id = st.id "
-        "WHERE COALESCE(ov.series_id, st.series_id) = s.id), "
+        "WHERE COALESCE(ov.series_id, st.series_id) = s.id) AS set_count, "
         "COALESCE((SELECT SUM((SELECT COUNT(*) FROM cards c WHERE c.set_id = st.id)) FROM sets st "
         "LEFT JOIN set_overrides ov ON ov.set_id = st.id WHERE COALESCE(ov.series_id, st.series_id) = s.id), 0) "
-        "FROM series s";
+        "AS card_count FROM series s";
     return select;
 }
 
 const std::string& setSelect()
 {
     static const std::string select =
-        "SELECT st.id, st.provider, st.provider_set_id, COALESCE(ov.series_id, st.series_id), "
-        "COALESCE(os.name, s.name), "
-        "COALESCE(ov.name, st.name), COALESCE(ov.printed_name, st.printed_name), st.abbreviation, st.set_code, "
+        "SELECT st.id, st.provider, st.provider_set_id, COALESCE(ov.series_id, st.series_id) AS series_id, "
+        "COALESCE(os.name, s.name) AS series_name, COALESCE(ov.name, st.name) AS name, "
+        "COALESCE(ov.printed_name, st.printed_name) AS printed_name, st.abbreviation, st.set_code, "
         "st.symbol_image_id, st.logo_image_id, st.logo_remote_url, st.symbol_remote_url, "
-        "COALESCE(ov.release_date, st.release_date), COALESCE(ov.official_card_count, st.official_card_count), "
+        "COALESCE(ov.release_date, st.release_date) AS release_date, "
+        "COALESCE(ov.official_card_count, st.official_card_count) AS official_card_count, "
         "st.total_known_card_count, st.secret_card_count, st.language, st.region, st.expansion_type, "
         "st.regulation_era, st.standard_legal, st.expanded_legal, st.unlimited_legal, st.last_synchronized_at, "
-        "(SELECT COUNT(*) FROM cards cc WHERE cc.set_id = st.id), st.name, st.release_date, st.series_id, s.name, "
-        "ov.local_logo_relative_path, CASE WHEN ov.set_id IS NULL THEN 0 ELSE 1 END, ov.updated_at, "
-        "st.official_card_count "
+        "(SELECT COUNT(*) FROM cards cc WHERE cc.set_id = st.id) AS local_card_count, st.name AS provider_name, "
+        "st.release_date AS provider_release_date, st.series_id AS provider_series_id, "
+        "s.name AS provider_series_name, ov.local_logo_relative_path, "
+        "CASE WHEN ov.set_id IS NULL THEN 0 ELSE 1 END AS has_local_overrides, ov.updated_at AS override_updated_at, "
+        "st.official_card_count AS provider_official_card_count "
         "FROM sets st JOIN series s ON s.id = st.series_id "
         "LEFT JOIN set_overrides ov ON ov.set_id = st.id "
         "LEFT JOIN series os ON os.id = ov.series_id";
@@ -78,28 +81,28 @@ CatalogCounts CatalogStore::officialCatalogCounts()
 
 std::vector<Series> CatalogStore::allSeries()
 {
-    return m_db.query(seriesSelect() + " " + SQL::seriesBrowseOrder() + ";", {}, mapSeries);
+    return m_db.query(seriesSelect() + " " + SQL::seriesBrowseOrder() + ";", {}, byColumnName(mapSeries));
 }
 
 std::optional<Series> CatalogStore::series(const SeriesID& id)
 {
-    return m_db.queryOne(seriesSelect() + " WHERE s.id = ?;", bindingText(id.rawValue()), mapSeries);
+    return m_db.queryOne(seriesSelect() + " WHERE s.id = ?;", bindingText(id.rawValue()), byColumnName(mapSeries));
 }
 
 std::vector<ExpansionSet> CatalogStore::sets(const SeriesID& seriesID)
 {
     return m_db.query(setSelect() + " WHERE COALESCE(ov.series_id, st.series_id) = ? " + SQL::setBrowseOrder() + ";",
-                      bindingText(seriesID.rawValue()), mapSet);
+                      bindingText(seriesID.rawValue()), byColumnName(mapSet));
 }
 
 std::vector<ExpansionSet> CatalogStore::allSets()
 {
-    return m_db.query(setSelect() + " " + SQL::setBrowseOrder() + ";", {}, mapSet);
+    return m_db.query(setSelect() + " " + SQL::setBrowseOrder() + ";", {}, byColumnName(mapSet));
 }
 
 std::optional<ExpansionSet> CatalogStore::set(const SetID& id)
 {
-    return m_db.queryOne(setSelect() + " WHERE st.id = ?;", bindingText(id.rawValue()), mapSet);
+    return m_db.queryOne(setSelect() + " WHERE st.id = ?;", bindingText(id.rawValue()), byColumnName(mapSet));
 }
 
 std::vector<PokemonSpecies> CatalogStore::allSpecies()

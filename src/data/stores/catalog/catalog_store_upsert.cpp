@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog_ingest/catalog_ingest_set.h"
@@ -74,17 +75,11 @@ SeriesID CatalogStore::upsertSeries(const CatalogIngestSeries& series, std::stri
 {
     const auto key = CatalogRowKeys::series(provider, series.providerID);
     const auto now = ISO8601::nowString();
+    // The series name doubles as its era.
     m_db.run(upsertSeriesSQL, [&](SQLiteStatement& statement) {
-        statement.bind(key, 1);
-        statement.bind(provider, 2);
-        statement.bind(series.providerID, 3);
-        statement.bind(series.name, 4);
-        statement.bind(CatalogRowKeys::defaultAbbreviation(series.providerID), 5);
-        statement.bind(series.logoURL, 6);
-        // The series name doubles as its era.
-        statement.bind(series.name, 7);
-        statement.bind(series.language.value_or("en"), 8);
-        statement.bind(now, 9);
+        bindAll(statement, key, provider, series.providerID, series.name,
+                CatalogRowKeys::defaultAbbreviation(series.providerID), series.logoURL, series.name,
+                series.language.value_or("en"), now);
     });
     return SeriesID(key);
 }
@@ -94,30 +89,11 @@ SetID CatalogStore::upsertSet(const CatalogIngestSet& set, const SeriesID& serie
     const auto key = CatalogRowKeys::set(provider, set.providerID);
     const auto now = ISO8601::nowString();
     m_db.run(upsertSetSQL, [&](SQLiteStatement& statement) {
-        statement.bind(key, 1);
-        statement.bind(provider, 2);
-        statement.bind(set.providerID, 3);
-        statement.bind(seriesID.rawValue(), 4);
-        statement.bind(set.name, 5);
-        statement.bind(set.name, 6);
-        statement.bind(setAbbreviation(set), 7);
-        statement.bind(set.providerID, 8);
-        statement.bind(set.logoURL, 9);
-        statement.bind(set.symbolURL, 10);
-        statement.bind(ISO8601::calendarString(set.releaseDate), 11);
-        statement.bind(set.officialCardCount, 12);
-        statement.bind(set.totalCardCount, 13);
-        statement.bind(secretCardCount(set), 14);
-        statement.bind(set.reverseCardCount, 15);
-        statement.bind(set.holoCardCount, 16);
-        statement.bind(set.normalCardCount, 17);
-        statement.bind(set.firstEditionCardCount, 18);
-        statement.bind(set.tcgOnlineCode, 19);
-        statement.bind(set.language.value_or("en"), 20);
-        statement.bind(set.standardLegal, 21);
-        statement.bind(set.expandedLegal, 22);
-        statement.bind(set.rawJSON, 23);
-        statement.bind(now, 24);
+        bindAll(statement, key, provider, set.providerID, seriesID, set.name, set.name, setAbbreviation(set),
+                set.providerID, set.logoURL, set.symbolURL, ISO8601::calendarString(set.releaseDate),
+                set.officialCardCount, set.totalCardCount, secretCardCount(set), set.reverseCardCount,
+                set.holoCardCount, set.normalCardCount, set.firstEditionCardCount, set.tcgOnlineCode,
+                set.language.value_or("en"), set.standardLegal, set.expandedLegal, set.rawJSON, now);
     });
     return SetID(key);
 }

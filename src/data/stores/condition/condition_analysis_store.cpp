@@ -1,5 +1,7 @@
 #include "data/stores/condition/condition_analysis_store.h"
 
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "foundation/time/iso8601.h"
 
 #include <chrono>
@@ -9,7 +11,7 @@ namespace tessavane {
 
 namespace {
 
-std::optional<RawCardCondition> optionalCondition(const SQLiteStatement& row, int column)
+std::optional<RawCardCondition> optionalCondition(const SQLiteRowReader& row, std::string_view column)
 {
     if (const auto text = row.text(column)) {
         return rawCardConditionFromString(*text);
@@ -17,36 +19,28 @@ std::optional<RawCardCondition> optionalCondition(const SQLiteStatement& row, in
     return std::nullopt;
 }
 
-std::optional<ConditionAnalysisImageID> optionalImageID(const SQLiteStatement& row, int column)
-{
-    if (auto text = row.text(column)) {
-        return ConditionAnalysisImageID(std::move(*text));
-    }
-    return std::nullopt;
-}
-
 // Evidence that cannot be decoded must not hide the rest of the run.
-CardConditionEvidence storedEvidence(const SQLiteStatement& row, int column)
+CardConditionEvidence storedEvidence(const SQLiteRowReader& row, std::string_view column)
 {
     return decodeCardConditionEvidence(row.text(column).value_or("{}")).value_or(CardConditionEvidence{});
 }
 
-ConditionAnalysisRun mapConditionRun(const SQLiteStatement& row)
+ConditionAnalysisRun mapConditionRun(const SQLiteRowReader& row)
 {
     ConditionAnalysisRun run;
-    run.id = ConditionAnalysisID(row.text(0).value_or(""));
-    run.collectionItemID = CollectionItemID(row.text(1).value_or(""));
-    run.algorithmVersion = row.text(2).value_or("condition-v1");
-    run.suggestedConditionMin = optionalCondition(row, 3);
-    run.suggestedConditionMax = optionalCondition(row, 4);
-    run.overallConfidence = row.optionalDouble(5).value_or(0);
-    run.frontImageID = optionalImageID(row, 6);
-    run.backImageID = optionalImageID(row, 7);
-    run.createdAt = row.date(8).value_or(std::chrono::system_clock::now());
-    run.acceptedCondition = optionalCondition(row, 9);
-    run.acceptedAt = row.date(10);
-    run.evidence = storedEvidence(row, 11);
-    run.isGradedContext = row.optionalInt64(12).value_or(0) != 0;
+    run.id = ConditionAnalysisID(row.text("id").value_or(""));
+    run.collectionItemID = CollectionItemID(row.text("collection_item_id").value_or(""));
+    run.algorithmVersion = row.text("algorithm_version").value_or("condition-v1");
+    run.suggestedConditionMin = optionalCondition(row, "suggested_condition_min");
+    run.suggestedConditionMax = optionalCondition(row, "suggested_condition_max");
+    run.overallConfidence = row.optionalDouble("overall_confidence").value_or(0);
+    run.frontImageID = row.optionalID<ConditionAnalysisImageID>("front_image_id");
+    run.backImageID = row.optionalID<ConditionAnalysisImageID>("back_image_id");
+    run.createdAt = row.date("created_at").value_or(std::chrono::system_clock::now());
+    run.acceptedCondition = optionalCondition(row, "accepted_condition");
+    run.acceptedAt = row.date("accepted_at");
+    run.evidence = storedEvidence(row, "evidence_json");
+    run.isGradedContext = row.optionalInt64("is_graded_context").value_or(0) != 0;
     return run;
 }
 
@@ -61,7 +55,7 @@ std::vector<ConditionAnalysisRun> ConditionAnalysisStore::conditionAnalysisRuns(
         "FROM condition_analysis_runs\n"
         "WHERE collection_item_id = ?\n"
         "ORDER BY created_at DESC;",
-        [&](SQLiteStatement& statement) { statement.bind(itemID.rawValue(), 1); }, mapConditionRun);
+        bindValues(itemID), byColumnName(mapConditionRun));
 }
 
 } // namespace tessavane

@@ -1,3 +1,5 @@
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -20,18 +22,20 @@ namespace {
 
 constexpr std::string_view isPokemonCard = "lower(c.supertype) IN ('pokemon', 'pokémon')";
 
-// Shared by the family query and the one-card query; the caller supplies column 1 (the species) and FROM.
+// Shared by the family query and the one-card query; the caller supplies the species column (pokemon_id) and FROM.
 constexpr std::string_view recordColumns =
-    "c.id, c.name, c.collector_number, c.set_id, COALESCE(ov.name, st.name), COALESCE(ov.series_id, st.series_id), "
-    "COALESCE(os.name, s.name), COALESCE(ov.release_date, st.release_date), "
+    "c.id, c.name, c.collector_number, c.set_id, COALESCE(ov.name, st.name) AS set_name, "
+    "COALESCE(ov.series_id, st.series_id) AS series_id, COALESCE(os.name, s.name) AS series_name, "
+    "COALESCE(ov.release_date, st.release_date) AS release_date, "
     "(SELECT t.name FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id WHERE ct.card_id = c.id "
-    "ORDER BY ct.display_order LIMIT 1), "
-    "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1), "
-    "ov.local_logo_relative_path, st.logo_remote_url, COALESCE(own.quantity, 0), "
-    "CASE WHEN wl.card_id IS NULL THEN 0 ELSE 1 END, CASE WHEN fl.is_favorite > 0 THEN 1 ELSE 0 END, "
-    "CASE WHEN own.for_trade > 0 THEN 1 ELSE 0 END, "
-    "CASE WHEN (SELECT COUNT(*) FROM card_pokemon m WHERE m.card_id = c.id) > 1 THEN 1 ELSE 0 END, "
-    "c.stage, CASE WHEN c.is_hydrated = 0 THEN 1 ELSE 0 END, c.evolves_from";
+    "ORDER BY ct.display_order LIMIT 1) AS type_name, "
+    "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1) AS image_url, "
+    "ov.local_logo_relative_path, st.logo_remote_url, COALESCE(own.quantity, 0) AS owned_quantity, "
+    "CASE WHEN wl.card_id IS NULL THEN 0 ELSE 1 END AS is_wishlisted, "
+    "CASE WHEN fl.is_favorite > 0 THEN 1 ELSE 0 END AS is_favorite, "
+    "CASE WHEN own.for_trade > 0 THEN 1 ELSE 0 END AS is_for_trade, "
+    "CASE WHEN (SELECT COUNT(*) FROM card_pokemon m WHERE m.card_id = c.id) > 1 THEN 1 ELSE 0 END AS is_multi_species, "
+    "c.stage, CASE WHEN c.is_hydrated = 0 THEN 1 ELSE 0 END AS details_pending, c.evolves_from";
 
 constexpr std::string_view recordJoins =
     " JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id "
@@ -72,32 +76,31 @@ std::string smallArtworkPath(const CardID& cardID)
     return ImageCacheManager::relativePath(cardID, ImageKind::cardSmall);
 }
 
-// Columns: 0 species, then `recordColumns` from 1.
-EvolutionCardRecord mapEvolutionCardRecord(const SQLiteStatement& row)
+EvolutionCardRecord mapEvolutionCardRecord(const SQLiteRowReader& row)
 {
     EvolutionCardRecord record;
-    record.id = CardID(row.string(1));
-    record.pokemonID = PokemonID(row.string(0));
-    record.name = row.string(2);
-    record.collectorNumber = row.text(3);
-    record.setID = SetID(row.string(4));
-    record.setName = row.string(5);
-    record.seriesID = SeriesID(row.string(6));
-    record.seriesName = row.string(7);
-    record.releaseYear = releaseYear(row.text(8));
-    record.typeName = row.text(9);
+    record.id = CardID(row.string("id"));
+    record.pokemonID = PokemonID(row.string("pokemon_id"));
+    record.name = row.string("name");
+    record.collectorNumber = row.text("collector_number");
+    record.setID = SetID(row.string("set_id"));
+    record.setName = row.string("set_name");
+    record.seriesID = SeriesID(row.string("series_id"));
+    record.seriesName = row.string("series_name");
+    record.releaseYear = releaseYear(row.text("release_date"));
+    record.typeName = row.text("type_name");
     record.imagePath = smallArtworkPath(record.id);
-    record.imageURL = row.url(10);
-    record.setLogoPath = safeRelativePath(row.text(11));
-    record.setLogoURL = row.url(12);
-    record.ownedQuantity = row.int64(13);
-    record.isWishlisted = row.int64(14) != 0;
-    record.isFavorite = row.int64(15) != 0;
-    record.isForTrade = row.int64(16) != 0;
-    record.isMultiSpecies = row.int64(17) != 0;
-    record.printedStage = row.text(18);
-    record.detailsPending = row.int64(19) != 0;
-    record.evolvesFrom = row.text(20);
+    record.imageURL = row.url("image_url");
+    record.setLogoPath = safeRelativePath(row.text("local_logo_relative_path"));
+    record.setLogoURL = row.url("logo_remote_url");
+    record.ownedQuantity = row.int64("owned_quantity");
+    record.isWishlisted = row.int64("is_wishlisted") != 0;
+    record.isFavorite = row.int64("is_favorite") != 0;
+    record.isForTrade = row.int64("is_for_trade") != 0;
+    record.isMultiSpecies = row.int64("is_multi_species") != 0;
+    record.printedStage = row.text("stage");
+    record.detailsPending = row.int64("details_pending") != 0;
+    record.evolvesFrom = row.text("evolves_from");
     record.anchorsScope = true;
     return record;
 }
@@ -155,15 +158,16 @@ std::vector<EvolutionCardRecord> evolutionCardRecords(SQLiteDatabase& database)
                               std::string(recordJoins) + " WHERE p.evolution_family_id IS NOT NULL AND " +
                               std::string(isPokemonCard) +
                               " AND (SELECT COUNT(*) FROM card_pokemon m WHERE m.card_id = c.id) = 1;",
-                          {}, mapEvolutionCardRecord);
+                          {}, byColumnName(mapEvolutionCardRecord));
 }
 
 std::optional<EvolutionCardRecord> evolutionCardRecord(SQLiteDatabase& database, const CardID& id)
 {
     auto record = database.queryOne(
-        "SELECT (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(pokemon_id) END FROM card_pokemon WHERE card_id = c.id), " +
+        "SELECT (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(pokemon_id) END FROM card_pokemon WHERE card_id = c.id) "
+        "AS pokemon_id, " +
             std::string(recordColumns) + " FROM cards c" + std::string(recordJoins) + " WHERE c.id = ?;",
-        [&](SQLiteStatement& statement) { statement.bind(id.rawValue(), 1); }, mapEvolutionCardRecord);
+        bindValues(id), byColumnName(mapEvolutionCardRecord));
     if (record && record->pokemonID.rawValue().empty()) {
         record->pokemonID = PokemonID("unlinked." + record->id.rawValue());
     }

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/evolution/evolution_relationship_builder.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "domain/models/evolution/evolution_catalog_load_coordinator.h"
@@ -6,12 +7,12 @@
 #include "foundation/time/iso8601.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tessavane {
 namespace {
 
 constexpr std::string_view pokemonCard = "lower(supertype) IN ('pokemon', 'pokémon')";
-constexpr std::size_t assignmentChunkSize = 40;
 
 // A stored empty value counts as no value.
 std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key)
@@ -67,58 +68,26 @@ std::vector<EvolutionCardFact> evolutionFacts(SQLiteDatabase& database)
     return facts;
 }
 
-std::string repeated(std::string_view piece, std::size_t count, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t index = 0; index < count; ++index) {
-        if (index > 0) {
-            text += separator;
-        }
-        text += piece;
-    }
-    return text;
-}
-
-void applyAssignmentChunk(SQLiteDatabase& database, const EvolutionSpeciesRecord* chunk, std::size_t count,
-                          const std::string& now)
-{
-    const std::string sql = "UPDATE pokemon\nSET evolves_from_id = CASE id " + repeated("WHEN ? THEN ?", count, " ") +
-                            " ELSE evolves_from_id END,\n    evolution_family_id = CASE id " +
-                            repeated("WHEN ? THEN ?", count, " ") +
-                            " ELSE evolution_family_id END,\n    name = CASE id " +
-                            repeated("WHEN ? THEN COALESCE(NULLIF(?, ''), name)", count, " ") +
-                            " ELSE name END,\n    updated_at = ?\nWHERE id IN (" + repeated("?", count, ", ") + ");";
-    database.run(sql, [&](SQLiteStatement& statement) {
-        int index = 1;
-        for (std::size_t i = 0; i < count; ++i) {
-            statement.bind(chunk[i].id.rawValue(), index++);
-            statement.bind(chunk[i].evolvesFromID ? std::optional(chunk[i].evolvesFromID->rawValue()) : std::nullopt,
-                           index++);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            statement.bind(chunk[i].id.rawValue(), index++);
-            statement.bind(chunk[i].familyID, index++);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            statement.bind(chunk[i].id.rawValue(), index++);
-            const auto name = Text::trimmed(chunk[i].name);
-            statement.bind(name.empty() ? std::nullopt : std::optional(name), index++);
-        }
-        statement.bind(now, index++);
-        for (std::size_t i = 0; i < count; ++i) {
-            statement.bind(chunk[i].id.rawValue(), index++);
-        }
-    });
-}
-
-// 40 species per statement keeps a full catalog's write-back to a few dozen statements.
+// One statement for every species, each written once (the first record of a repeated id wins).
 void applyEvolutionAssignments(SQLiteDatabase& database, const std::vector<EvolutionSpeciesRecord>& species)
 {
-    const auto now = ISO8601::nowString();
-    for (std::size_t start = 0; start < species.size(); start += assignmentChunkSize) {
-        applyAssignmentChunk(database, species.data() + start, std::min(assignmentChunkSize, species.size() - start),
-                             now);
+    SQLiteInList rows;
+    std::unordered_set<std::string_view> written;
+    for (const auto& record : species) {
+        if (!written.insert(record.id.rawValue()).second) {
+            continue;
+        }
+        const auto name = Text::trimmed(record.name);
+        rows.addRow(record.id, record.evolvesFromID, record.familyID,
+                    name.empty() ? std::nullopt : std::optional(name));
     }
+    if (rows.empty()) {
+        return;
+    }
+    database.run("UPDATE pokemon SET evolves_from_id = a.value ->> 1, evolution_family_id = a.value ->> 2,\n"
+                 "    name = COALESCE(NULLIF(a.value ->> 3, ''), pokemon.name), updated_at = ?\n"
+                 "FROM json_each(?) AS a WHERE pokemon.id = a.value ->> 0;",
+                 bindValues(ISO8601::nowString(), rows));
 }
 
 void writeBack(SQLiteDatabase& database, const EvolutionBuildResult& result, const std::string& stamp)

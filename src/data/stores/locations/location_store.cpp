@@ -1,5 +1,7 @@
 #include "data/stores/locations/location_store.h"
 
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -18,7 +20,7 @@ constexpr char pathSeparator = '\x1f';
 constexpr const char* locationSelect =
     "SELECT loc.id, loc.parent_id, loc.name, loc.kind, loc.sort_order, loc.notes, loc.layout_columns, "
     "loc.layout_rows,\n"
-    "(SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE location_id = loc.id),\n"
+    "(SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE location_id = loc.id) AS card_count,\n"
     "COALESCE((WITH RECURSIVE climb AS (\n"
     "  SELECT id, parent_id, name, name AS path, char(31) || id || char(31) AS seen\n"
     "  FROM collection_locations WHERE id = loc.id\n"
@@ -26,7 +28,7 @@ constexpr const char* locationSelect =
     "  SELECT p.id, p.parent_id, p.name, p.name || char(31) || climb.path, climb.seen || p.id || char(31)\n"
     "  FROM collection_locations p JOIN climb ON p.id = climb.parent_id\n"
     "  WHERE instr(climb.seen, char(31) || p.id || char(31)) = 0\n"
-    ") SELECT path FROM climb WHERE parent_id IS NULL LIMIT 1), loc.name)\n";
+    ") SELECT path FROM climb WHERE parent_id IS NULL LIMIT 1), loc.name) AS path\n";
 
 std::vector<std::string> splitPath(const std::string& path)
 {
@@ -48,50 +50,27 @@ std::vector<std::string> splitPath(const std::string& path)
     return pieces;
 }
 
-CollectionLocation mapLocation(const SQLiteStatement& row)
+CollectionLocation mapLocation(const SQLiteRowReader& row)
 {
     CollectionLocation location;
-    location.id = LocationID(row.text(0).value_or(""));
-    if (const auto parent = row.text(1)) {
-        location.parentID = LocationID(*parent);
-    }
-    location.name = row.text(2).value_or("");
-    location.kind = locationKindFromString(row.text(3).value_or("")).value_or(LocationKind::custom);
-    location.sortOrder = row.optionalInt64(4).value_or(0);
-    location.notes = row.text(5);
-    location.layoutColumns = row.optionalInt64(6).value_or(3);
-    location.layoutRows = row.optionalInt64(7).value_or(3);
-    location.cardCount = row.optionalInt64(8).value_or(0);
-    location.pathNames = splitPath(row.text(9).value_or(""));
+    location.id = LocationID(row.text("id").value_or(""));
+    location.parentID = row.optionalID<LocationID>("parent_id");
+    location.name = row.text("name").value_or("");
+    location.kind = locationKindFromString(row.text("kind").value_or("")).value_or(LocationKind::custom);
+    location.sortOrder = row.optionalInt64("sort_order").value_or(0);
+    location.notes = row.text("notes");
+    location.layoutColumns = row.optionalInt64("layout_columns").value_or(3);
+    location.layoutRows = row.optionalInt64("layout_rows").value_or(3);
+    location.cardCount = row.optionalInt64("card_count").value_or(0);
+    location.pathNames = splitPath(row.text("path").value_or(""));
     return location;
 }
 
-std::optional<std::string> parentText(const CollectionLocation& location)
+// parent_id, name, kind, sort_order, notes, layout_columns, layout_rows.
+void bindLocationColumns(const CollectionLocation& location, StatementBinder& binder)
 {
-    if (!location.parentID) {
-        return std::nullopt;
-    }
-    return location.parentID->rawValue();
-}
-
-void bindLocationColumns(const CollectionLocation& location, SQLiteStatement& s, int first)
-{
-    s.bind(parentText(location), first);
-    s.bind(location.name, first + 1);
-    s.bind(toString(location.kind), first + 2);
-    s.bind(location.sortOrder, first + 3);
-    s.bind(location.notes, first + 4);
-    s.bind(location.layoutColumns, first + 5);
-    s.bind(location.layoutRows, first + 6);
-}
-
-std::string placeholders(std::size_t count)
-{
-    std::string text;
-    for (std::size_t index = 0; index < count; ++index) {
-        text += index == 0 ? "?" : ", ?";
-    }
-    return text;
+    binder(location.parentID, location.name, toString(location.kind), location.sortOrder, location.notes,
+           location.layoutColumns, location.layoutRows);
 }
 
 } // namespace
@@ -117,14 +96,13 @@ SyncFieldMap LocationStore::locationFields(const CollectionLocation& location)
 std::vector<CollectionLocation> LocationStore::allLocations()
 {
     return m_db.query(std::string(locationSelect) + "FROM collection_locations loc ORDER BY loc.sort_order, loc.name;",
-                      {}, mapLocation);
+                      {}, byColumnName(mapLocation));
 }
 
 std::optional<CollectionLocation> LocationStore::location(const LocationID& id)
 {
-    return m_db.queryOne(
-        std::string(locationSelect) + "FROM collection_locations loc WHERE loc.id = ?;",
-        [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); }, mapLocation);
+    return m_db.queryOne(std::string(locationSelect) + "FROM collection_locations loc WHERE loc.id = ?;",
+                         bindValues(id), byColumnName(mapLocation));
 }
 
 std::vector<LocationID> LocationStore::locationIDs(const LocationID& rootID)
@@ -198,8 +176,9 @@ void LocationStore::insertLocation(const CollectionLocation& location, bool enqu
         m_db.run("INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, notes, layout_columns, "
                  "layout_rows)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?);",
                  [&](SQLiteStatement& s) {
-                     s.bind(location.id.rawValue(), 1);
-                     bindLocationColumns(location, s, 2);
+                     StatementBinder binder(s);
+                     binder(location.id);
+                     bindLocationColumns(location, binder);
                  });
         if (enqueueSync && location.id != CollectionLocation::mainID) {
             enqueueLocationRecord(location.id, &location, SyncOperation::create);
@@ -224,8 +203,9 @@ void LocationStore::updateLocation(const CollectionLocation& location, bool enqu
             "SET parent_id = ?, name = ?, kind = ?, sort_order = ?, notes = ?, layout_columns = ?, layout_rows = ?\n"
             "WHERE id = ?;",
             [&](SQLiteStatement& s) {
-                bindLocationColumns(location, s, 1);
-                s.bind(location.id.rawValue(), 8);
+                StatementBinder binder(s);
+                bindLocationColumns(location, binder);
+                binder(location.id);
             });
         if (enqueueSync && location.id != CollectionLocation::mainID) {
             enqueueLocationRecord(location.id, &location, SyncOperation::update);
@@ -252,28 +232,15 @@ void LocationStore::deleteLocation(const LocationID& id, const std::optional<Loc
     if (target && !locationExists(*target)) {
         throw AppError::notFound("location");
     }
-    const auto list = placeholders(subtree.size());
-    const auto bindSubtree = [&](SQLiteStatement& s, int first) {
-        for (std::size_t index = 0; index < subtree.size(); ++index) {
-            s.bind(subtree[index].rawValue(), first + static_cast<int>(index));
-        }
-    };
-    const auto movedItems = m_db.query(
-        "SELECT id FROM collection_items WHERE location_id IN (" + list + ");",
-        [&](SQLiteStatement& s) { bindSubtree(s, 1); },
-        [](SQLiteStatement& row) { return CollectionItemID(row.string(0)); });
+    const SQLiteInList subtreeList(subtree);
+    const auto inSubtree = "location_id IN " + std::string(SQLiteInList::sql);
+    const auto movedItems =
+        m_db.query("SELECT id FROM collection_items WHERE " + inSubtree + ";", bindValues(subtreeList),
+                   [](SQLiteStatement& row) { return CollectionItemID(row.string(0)); });
     m_db.transaction([&] {
         if (!movedItems.empty()) {
-            std::optional<std::string> targetText;
-            if (target) {
-                targetText = target->rawValue();
-            }
-            m_db.run("UPDATE collection_items SET location_id = ?, updated_at = ? WHERE location_id IN (" + list + ");",
-                     [&](SQLiteStatement& s) {
-                         s.bind(targetText, 1);
-                         s.bind(ISO8601::nowString(), 2);
-                         bindSubtree(s, 3);
-                     });
+            m_db.run("UPDATE collection_items SET location_id = ?, updated_at = ? WHERE " + inSubtree + ";",
+                     bindValues(target, ISO8601::nowString(), subtreeList));
             // The location path is part of the search row and of the item's synced fields.
             for (const auto& itemID : movedItems) {
                 CollectionStore(m_db).reindexCollectionItem(itemID);

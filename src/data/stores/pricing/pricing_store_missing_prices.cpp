@@ -1,3 +1,4 @@
+#include "data/database/sqlite_row_reader.h"
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/stores/pricing/catalog_missing_price_sort_sql.h"
 #include "data/stores/pricing/missing_catalog_price_scope.h"
@@ -45,9 +46,9 @@ std::string likePattern(std::string_view text)
     return "%" + escaped + "%";
 }
 
-MissingPriceRowStatus rowStatus(const SQLiteStatement& row, Timestamp now)
+MissingPriceRowStatus rowStatus(const SQLiteRowReader& row, Timestamp now)
 {
-    const auto classification = row.text(7);
+    const auto classification = row.text("classification");
     if (classification == "priced") {
         return MissingPriceRowStatus::priced;
     }
@@ -55,31 +56,31 @@ MissingPriceRowStatus rowStatus(const SQLiteStatement& row, Timestamp now)
         return MissingPriceRowStatus::noPriceAvailable;
     }
     if (classification == "failed") {
-        const bool retryEligible = row.optionalInt64(10).value_or(1) != 0;
-        const auto nextEligible = ISO8601::date(row.text(9));
+        const bool retryEligible = row.optionalInt64("retry_eligible").value_or(1) != 0;
+        const auto nextEligible = ISO8601::date(row.text("next_eligible_at"));
         return retryEligible && nextEligible && *nextEligible > now ? MissingPriceRowStatus::retryLater
                                                                     : MissingPriceRowStatus::failed;
     }
-    return row.isNull(6) ? MissingPriceRowStatus::neverChecked : MissingPriceRowStatus::missing;
+    return row.isNull("last_attempted_at") ? MissingPriceRowStatus::neverChecked : MissingPriceRowStatus::missing;
 }
 
-MissingCatalogPriceRow mapMissingPriceRow(const SQLiteStatement& row, Timestamp now)
+MissingCatalogPriceRow mapMissingPriceRow(const SQLiteRowReader& row, Timestamp now)
 {
     MissingCatalogPriceRow result;
-    result.cardID = CardID(row.text(0).value_or(""));
-    if (const auto variant = row.text(1); variant && !variant->empty()) {
+    result.cardID = CardID(row.text("card_id").value_or(""));
+    if (const auto variant = row.text("variant_id"); variant && !variant->empty()) {
         result.variantID = CardVariantID(*variant);
     }
-    result.title = row.text(2).value_or("");
-    result.setName = row.text(3).value_or("");
-    result.seriesName = row.text(4).value_or("");
-    result.variantName = row.text(5).value_or("");
-    result.lastAttemptAt = ISO8601::date(row.text(6));
+    result.title = row.text("card_name").value_or("");
+    result.setName = row.text("set_name").value_or("");
+    result.seriesName = row.text("series_name").value_or("");
+    result.variantName = row.text("variant_name").value_or("");
+    result.lastAttemptAt = ISO8601::date(row.text("last_attempted_at"));
     result.status = rowStatus(row, now);
-    if (const auto category = row.text(8)) {
+    if (const auto category = row.text("failure_category")) {
         result.failureCategory = pricingFailureCategoryFromString(*category);
     }
-    if (const auto number = row.text(11); number && !number->empty()) {
+    if (const auto number = row.text("collector_number"); number && !number->empty()) {
         result.collectorNumber = number;
     }
     return result;
@@ -157,7 +158,7 @@ CatalogMissingPricePage PricingStore::missingCatalogPrices(
             statement.bind(limit, next);
             statement.bind(offset, next + 1);
         },
-        [&](SQLiteStatement& row) { return mapMissingPriceRow(row, now); });
+        byColumnName([&](const SQLiteRowReader& row) { return mapMissingPriceRow(row, now); }));
     page.setNames = distinctMissingNames("eligible.set_name", fromSQL, nameScope);
     page.seriesNames = distinctMissingNames("eligible.series_name", fromSQL, nameScope);
     page.variantNames = distinctMissingNames("eligible.variant_name", fromSQL, nameScope);

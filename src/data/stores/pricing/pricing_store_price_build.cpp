@@ -1,3 +1,5 @@
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/pricing/catalog_price_build_record.h"
@@ -26,58 +28,56 @@ std::optional<std::string> isoText(const std::optional<Timestamp>& instant)
     return ISO8601::string(*instant);
 }
 
-std::optional<Timestamp> dateColumn(const SQLiteStatement& row, int column)
+std::optional<Timestamp> dateColumn(const SQLiteRowReader& row, std::string_view column)
 {
     return ISO8601::date(row.text(column));
 }
 
-CatalogPriceBuildRecord mapPriceBuildRecord(const SQLiteStatement& row)
+CatalogPriceBuildRecord mapPriceBuildRecord(const SQLiteRowReader& row)
 {
     CatalogPriceBuildRecord record;
-    const auto status = row.text(0);
+    const auto status = row.text("status");
     record.status = status ? catalogPriceBuildStatusFromString(*status).value_or(CatalogPriceBuildStatus::idle)
                            : CatalogPriceBuildStatus::idle;
-    record.totalEligible = row.optionalInt64(1).value_or(0);
-    record.completedCount = row.optionalInt64(2).value_or(0);
-    record.remainingCount = row.optionalInt64(3).value_or(0);
-    record.failedCount = row.optionalInt64(4).value_or(0);
-    record.unavailableCount = row.optionalInt64(5).value_or(0);
-    record.pricedCount = row.optionalInt64(6).value_or(0);
-    record.missingCount = row.optionalInt64(7).value_or(0);
-    if (const auto card = row.text(8)) {
-        record.lastProcessedCardID = CardID(*card);
-    }
-    if (const auto variant = row.text(9); variant && !variant->empty()) {
+    record.totalEligible = row.optionalInt64("total_eligible").value_or(0);
+    record.completedCount = row.optionalInt64("completed_count").value_or(0);
+    record.remainingCount = row.optionalInt64("remaining_count").value_or(0);
+    record.failedCount = row.optionalInt64("failed_count").value_or(0);
+    record.unavailableCount = row.optionalInt64("unavailable_count").value_or(0);
+    record.pricedCount = row.optionalInt64("priced_count").value_or(0);
+    record.missingCount = row.optionalInt64("missing_count").value_or(0);
+    record.lastProcessedCardID = row.optionalID<CardID>("last_processed_card_id");
+    if (const auto variant = row.text("last_processed_variant_id"); variant && !variant->empty()) {
         record.lastProcessedVariantID = CardVariantID(*variant);
     }
-    record.startedAt = dateColumn(row, 10);
-    record.updatedAt = dateColumn(row, 11);
-    record.completedAt = dateColumn(row, 12);
-    record.lastPriceUpdateAt = dateColumn(row, 13);
-    record.nextAllowedAt = dateColumn(row, 14);
+    record.startedAt = dateColumn(row, "started_at");
+    record.updatedAt = dateColumn(row, "updated_at");
+    record.completedAt = dateColumn(row, "completed_at");
+    record.lastPriceUpdateAt = dateColumn(row, "last_price_update_at");
+    record.nextAllowedAt = dateColumn(row, "next_allowed_at");
     return record;
 }
 
-PricingVariantAttempt mapPricingVariantAttempt(const SQLiteStatement& row)
+PricingVariantAttempt mapPricingVariantAttempt(const SQLiteRowReader& row)
 {
     PricingVariantAttempt attempt;
-    attempt.cardID = CardID(row.text(0).value_or(""));
-    if (const auto variant = row.text(1); variant && !variant->empty()) {
+    attempt.cardID = CardID(row.text("card_id").value_or(""));
+    if (const auto variant = row.text("card_variant_id"); variant && !variant->empty()) {
         attempt.variantID = CardVariantID(*variant);
     }
-    const auto classification = row.text(2);
+    const auto classification = row.text("classification");
     attempt.classification =
         classification
             ? pricingVariantClassificationFromString(*classification).value_or(PricingVariantClassification::pending)
             : PricingVariantClassification::pending;
-    attempt.attemptCount = row.optionalInt64(3).value_or(0);
-    attempt.lastAttemptedAt = dateColumn(row, 4);
-    attempt.nextEligibleAt = dateColumn(row, 5);
-    if (const auto category = row.text(6)) {
+    attempt.attemptCount = row.optionalInt64("attempt_count").value_or(0);
+    attempt.lastAttemptedAt = dateColumn(row, "last_attempted_at");
+    attempt.nextEligibleAt = dateColumn(row, "next_eligible_at");
+    if (const auto category = row.text("failure_category")) {
         attempt.failureCategory = pricingFailureCategoryFromString(*category);
     }
-    attempt.retryEligible = row.optionalInt64(7).value_or(1) != 0;
-    attempt.lastError = row.text(8);
+    attempt.retryEligible = row.optionalInt64("retry_eligible").value_or(1) != 0;
+    attempt.lastError = row.text("last_error");
     return attempt;
 }
 
@@ -123,7 +123,7 @@ CatalogPriceBuildRecord PricingStore::catalogPriceBuildRecord()
         "SELECT status, total_eligible, completed_count, remaining_count, failed_count, unavailable_count, "
         "priced_count, missing_count, last_processed_card_id, last_processed_variant_id, started_at, updated_at, "
         "completed_at, last_price_update_at, next_allowed_at FROM pricing_build_state WHERE id = 'catalog';",
-        {}, mapPriceBuildRecord);
+        {}, byColumnName(mapPriceBuildRecord));
     return record.value_or(CatalogPriceBuildRecord::idle());
 }
 
@@ -143,25 +143,11 @@ void PricingStore::saveCatalogPriceBuildRecord(const CatalogPriceBuildRecord& re
         "updated_at = excluded.updated_at, completed_at = excluded.completed_at, "
         "last_price_update_at = excluded.last_price_update_at, next_allowed_at = excluded.next_allowed_at;",
         [&](SQLiteStatement& statement) {
-            statement.bind("catalog", 1);
-            statement.bind(toString(record.status), 2);
-            statement.bind(record.totalEligible, 3);
-            statement.bind(record.completedCount, 4);
-            statement.bind(record.remainingCount, 5);
-            statement.bind(record.failedCount, 6);
-            statement.bind(record.unavailableCount, 7);
-            statement.bind(record.pricedCount, 8);
-            statement.bind(record.missingCount, 9);
-            statement.bind(
-                record.lastProcessedCardID ? std::optional(record.lastProcessedCardID->rawValue()) : std::nullopt, 10);
-            statement.bind(record.lastProcessedVariantID ? std::optional(record.lastProcessedVariantID->rawValue())
-                                                         : std::nullopt,
-                           11);
-            statement.bind(isoText(record.startedAt), 12);
-            statement.bind(isoText(record.updatedAt), 13);
-            statement.bind(isoText(record.completedAt), 14);
-            statement.bind(isoText(record.lastPriceUpdateAt), 15);
-            statement.bind(isoText(record.nextAllowedAt), 16);
+            bindAll(statement, "catalog", toString(record.status), record.totalEligible, record.completedCount,
+                    record.remainingCount, record.failedCount, record.unavailableCount, record.pricedCount,
+                    record.missingCount, record.lastProcessedCardID, record.lastProcessedVariantID,
+                    isoText(record.startedAt), isoText(record.updatedAt), isoText(record.completedAt),
+                    isoText(record.lastPriceUpdateAt), isoText(record.nextAllowedAt));
         });
 }
 
@@ -217,15 +203,10 @@ std::optional<CatalogPriceBuildWorkItem> PricingStore::nextCatalogPriceBuildWork
 std::optional<PricingVariantAttempt> PricingStore::pricingVariantAttempt(const CardID& cardID,
                                                                          const std::optional<CardVariantID>& variantID)
 {
-    return m_db.queryOne(
-        "SELECT card_id, card_variant_id, classification, attempt_count, last_attempted_at, "
-        "next_eligible_at, failure_category, retry_eligible, last_error FROM pricing_variant_status "
-        "WHERE card_id = ? AND card_variant_id = ?;",
-        [&](SQLiteStatement& statement) {
-            statement.bind(cardID.rawValue(), 1);
-            statement.bind(variantText(variantID), 2);
-        },
-        mapPricingVariantAttempt);
+    return m_db.queryOne("SELECT card_id, card_variant_id, classification, attempt_count, last_attempted_at, "
+                         "next_eligible_at, failure_category, retry_eligible, last_error FROM pricing_variant_status "
+                         "WHERE card_id = ? AND card_variant_id = ?;",
+                         bindValues(cardID, variantText(variantID)), byColumnName(mapPricingVariantAttempt));
 }
 
 void PricingStore::upsertPricingVariantAttempt(const PricingVariantAttempt& attempt)
@@ -239,18 +220,12 @@ void PricingStore::upsertPricingVariantAttempt(const PricingVariantAttempt& atte
              "retry_eligible = excluded.retry_eligible, last_error = excluded.last_error, "
              "updated_at = excluded.updated_at;",
              [&](SQLiteStatement& statement) {
-                 statement.bind(attempt.cardID.rawValue(), 1);
-                 statement.bind(variantText(attempt.variantID), 2);
-                 statement.bind(toString(attempt.classification), 3);
-                 statement.bind(attempt.attemptCount, 4);
-                 statement.bind(isoText(attempt.lastAttemptedAt), 5);
-                 statement.bind(isoText(attempt.nextEligibleAt), 6);
-                 statement.bind(attempt.failureCategory ? std::optional(std::string(toString(*attempt.failureCategory)))
-                                                        : std::nullopt,
-                                7);
-                 statement.bind(attempt.retryEligible, 8);
-                 statement.bind(attempt.lastError, 9);
-                 statement.bind(ISO8601::nowString(), 10);
+                 const auto category = attempt.failureCategory
+                                           ? std::optional(std::string(toString(*attempt.failureCategory)))
+                                           : std::nullopt;
+                 bindAll(statement, attempt.cardID, variantText(attempt.variantID), toString(attempt.classification),
+                         attempt.attemptCount, isoText(attempt.lastAttemptedAt), isoText(attempt.nextEligibleAt),
+                         category, attempt.retryEligible, attempt.lastError, ISO8601::nowString());
              });
 }
 

@@ -1,5 +1,7 @@
 #include "data/stores/scans/scan_store.h"
 
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "foundation/time/iso8601.h"
 
 #include <chrono>
@@ -14,22 +16,6 @@ constexpr std::string_view scanColumns =
     "recognition_version, confirmed_at, top_score, visual_algorithm_version, final_confidence, candidate_margin "
     "FROM scan_history ";
 
-template <typename ID> std::optional<ID> optionalID(const SQLiteStatement& row, int column)
-{
-    if (auto text = row.text(column)) {
-        return ID(std::move(*text));
-    }
-    return std::nullopt;
-}
-
-template <typename ID> std::optional<std::string> rawText(const std::optional<ID>& id)
-{
-    if (id) {
-        return id->rawValue();
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> timestampText(const std::optional<Timestamp>& instant)
 {
     if (instant) {
@@ -39,33 +25,33 @@ std::optional<std::string> timestampText(const std::optional<Timestamp>& instant
 }
 
 // Reads never fail on unexpected stored values: each column falls back to its default.
-ScanHistoryRecord mapScan(const SQLiteStatement& row)
+ScanHistoryRecord mapScan(const SQLiteRowReader& row)
 {
     ScanHistoryRecord record;
-    record.id = ScanID(row.text(0).value_or(""));
-    record.collectionItemID = optionalID<CollectionItemID>(row, 1);
-    record.cardID = optionalID<CardID>(row, 2);
-    record.originalImageID = optionalID<ImageID>(row, 3);
-    record.normalizedImageID = optionalID<ImageID>(row, 4);
-    record.recognitionImageID = optionalID<ImageID>(row, 5);
-    record.ocrJSON = row.text(6);
-    record.selectedCardID = optionalID<CardID>(row, 8);
-    record.confidence = row.optionalDouble(9);
-    record.wasCorrected = row.optionalInt64(10).value_or(0) != 0;
-    record.initialPredictedCardID = optionalID<CardID>(row, 11);
-    record.correctedCardID = optionalID<CardID>(row, 12);
-    record.notes = row.text(13);
-    record.createdAt = row.date(15).value_or(std::chrono::system_clock::now());
-    record.ocrText = row.text(16);
-    record.parsedMetadataJSON = row.text(17);
-    record.recognitionStatus =
-        recognitionStatusFromString(row.text(18).value_or("")).value_or(RecognitionStatus::identified);
-    record.recognitionVersion = row.text(19).value_or("metadata-v1");
-    record.confirmedAt = row.date(20);
-    record.topScore = row.optionalDouble(21);
-    record.visualAlgorithmVersion = row.text(22);
-    record.finalConfidence = row.optionalDouble(23);
-    record.candidateMargin = row.optionalDouble(24);
+    record.id = ScanID(row.text("id").value_or(""));
+    record.collectionItemID = row.optionalID<CollectionItemID>("collection_item_id");
+    record.cardID = row.optionalID<CardID>("card_id");
+    record.originalImageID = row.optionalID<ImageID>("original_image_id");
+    record.normalizedImageID = row.optionalID<ImageID>("normalized_image_id");
+    record.recognitionImageID = row.optionalID<ImageID>("recognition_image_id");
+    record.ocrJSON = row.text("ocr_json");
+    record.selectedCardID = row.optionalID<CardID>("selected_card_id");
+    record.confidence = row.optionalDouble("confidence");
+    record.wasCorrected = row.optionalInt64("was_corrected").value_or(0) != 0;
+    record.initialPredictedCardID = row.optionalID<CardID>("initial_predicted_card_id");
+    record.correctedCardID = row.optionalID<CardID>("corrected_card_id");
+    record.notes = row.text("notes");
+    record.createdAt = row.date("created_at").value_or(std::chrono::system_clock::now());
+    record.ocrText = row.text("ocr_text");
+    record.parsedMetadataJSON = row.text("parsed_metadata_json");
+    record.recognitionStatus = recognitionStatusFromString(row.text("recognition_status").value_or(""))
+                                   .value_or(RecognitionStatus::identified);
+    record.recognitionVersion = row.text("recognition_version").value_or("metadata-v1");
+    record.confirmedAt = row.date("confirmed_at");
+    record.topScore = row.optionalDouble("top_score");
+    record.visualAlgorithmVersion = row.text("visual_algorithm_version");
+    record.finalConfidence = row.optionalDouble("final_confidence");
+    record.candidateMargin = row.optionalDouble("candidate_margin");
     return record;
 }
 
@@ -73,16 +59,13 @@ ScanHistoryRecord mapScan(const SQLiteStatement& row)
 
 std::optional<ScanHistoryRecord> ScanStore::scanRecord(const ScanID& id)
 {
-    return m_db.queryOne(
-        std::string(scanColumns) + "WHERE id = ? LIMIT 1;",
-        [&](SQLiteStatement& statement) { statement.bind(id.rawValue(), 1); }, mapScan);
+    return m_db.queryOne(std::string(scanColumns) + "WHERE id = ? LIMIT 1;", bindValues(id), byColumnName(mapScan));
 }
 
 std::optional<ScanHistoryRecord> ScanStore::latestScan(const CollectionItemID& collectionItemID)
 {
-    return m_db.queryOne(
-        std::string(scanColumns) + "WHERE collection_item_id = ? ORDER BY created_at DESC LIMIT 1;",
-        [&](SQLiteStatement& statement) { statement.bind(collectionItemID.rawValue(), 1); }, mapScan);
+    return m_db.queryOne(std::string(scanColumns) + "WHERE collection_item_id = ? ORDER BY created_at DESC LIMIT 1;",
+                         bindValues(collectionItemID), byColumnName(mapScan));
 }
 
 void ScanStore::updateScan(const ScanHistoryRecord& record)
@@ -95,29 +78,13 @@ void ScanStore::updateScan(const ScanHistoryRecord& record)
         "final_confidence = ?, candidate_margin = ?, ocr_text = ?, parsed_metadata_json = ?, "
         "recognition_version = ? WHERE id = ?;",
         [&](SQLiteStatement& statement) {
-            statement.bind(rawText(record.collectionItemID), 1);
-            statement.bind(rawText(record.cardID), 2);
-            statement.bind(rawText(record.originalImageID), 3);
-            statement.bind(rawText(record.normalizedImageID), 4);
-            statement.bind(rawText(record.recognitionImageID), 5);
-            statement.bind(record.ocrJSON, 6);
-            statement.bind(rawText(record.selectedCardID), 7);
-            statement.bind(record.confidence, 8);
-            statement.bind(std::int64_t{record.wasCorrected ? 1 : 0}, 9);
-            statement.bind(rawText(record.initialPredictedCardID), 10);
-            statement.bind(rawText(record.correctedCardID), 11);
-            statement.bind(record.notes, 12);
-            statement.bind(std::int64_t{record.recognitionStatus == RecognitionStatus::unidentified ? 1 : 0}, 13);
-            statement.bind(toString(record.recognitionStatus), 14);
-            statement.bind(timestampText(record.confirmedAt), 15);
-            statement.bind(record.topScore, 16);
-            statement.bind(record.visualAlgorithmVersion, 17);
-            statement.bind(record.finalConfidence, 18);
-            statement.bind(record.candidateMargin, 19);
-            statement.bind(record.ocrText, 20);
-            statement.bind(record.parsedMetadataJSON, 21);
-            statement.bind(record.recognitionVersion, 22);
-            statement.bind(record.id.rawValue(), 23);
+            bindAll(statement, record.collectionItemID, record.cardID, record.originalImageID, record.normalizedImageID,
+                    record.recognitionImageID, record.ocrJSON, record.selectedCardID, record.confidence,
+                    std::int64_t{record.wasCorrected ? 1 : 0}, record.initialPredictedCardID, record.correctedCardID,
+                    record.notes, std::int64_t{record.recognitionStatus == RecognitionStatus::unidentified ? 1 : 0},
+                    toString(record.recognitionStatus), timestampText(record.confirmedAt), record.topScore,
+                    record.visualAlgorithmVersion, record.finalConfidence, record.candidateMargin, record.ocrText,
+                    record.parsedMetadataJSON, record.recognitionVersion, record.id);
         });
 }
 

@@ -1,6 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/support/catalog_fixture.h"
+#include "data/support/sqlite_parameter_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,23 @@ TEST_F(ArtworkQueriesTest, OfflineStatusCountsPicturesPrintsAndFailuresPerSet)
     database().execute("INSERT INTO sets (id, provider, provider_set_id, series_id, name) VALUES "
                        "('set.tcgdex.empty', 'tcgdex', 'empty', 'series.tcgdex.base', 'Empty');");
     EXPECT_FALSE(ArtworkStore(database()).offlineArtworkStatusBySet(algorithm, 1).count(SetID("set.tcgdex.empty")));
+}
+
+// More sets than SQLite takes positional parameters in one statement by default.
+TEST_F(ArtworkQueriesTest, OfflineStatusOfFortyThousandSetsCountsTheListedOnes)
+{
+    testing::limitStatementParameters(database());
+    giveCharizardTwoLocalPictures();
+    ArtworkStore(database())
+        .recordPrefetchFailure(CardID(Keys::raichu), ArtworkPrefetchFailureKind::downloadFailed, "timeout");
+    std::vector<SetID> sets;
+    for (int index = 0; sets.size() < 39'998; ++index) {
+        sets.emplace_back("set.absent." + std::to_string(index));
+    }
+    sets.emplace_back(Keys::jungleSet);
+    sets.emplace_back(Keys::baseSet);
+    ASSERT_EQ(sets.size(), 40'000u);
+    EXPECT_EQ(ArtworkStore(database()).offlineArtworkStatus(sets, algorithm, 1), (OfflineArtworkCounts{6, 1, 0, 1}));
 }
 
 TEST_F(ArtworkQueriesTest, PrefetchFailureKeepsOnlyTheLatestKindAndMessage)

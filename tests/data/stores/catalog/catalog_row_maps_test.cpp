@@ -52,16 +52,20 @@ protected:
     SQLiteDatabase database{folder / "catalog.sqlite"};
 };
 
-// The 34 set columns with the override applied, as the catalog store reads them.
+// The set columns with the override applied, named as the catalog store reads them.
 const std::string setSelect = R"SQL(
-SELECT st.id, st.provider, st.provider_set_id, COALESCE(ov.series_id, st.series_id), COALESCE(os.name, s.name),
-    COALESCE(ov.name, st.name), COALESCE(ov.printed_name, st.printed_name), st.abbreviation, st.set_code,
+SELECT st.id, st.provider, st.provider_set_id, COALESCE(ov.series_id, st.series_id) AS series_id,
+    COALESCE(os.name, s.name) AS series_name, COALESCE(ov.name, st.name) AS name,
+    COALESCE(ov.printed_name, st.printed_name) AS printed_name, st.abbreviation, st.set_code,
     st.symbol_image_id, st.logo_image_id, st.logo_remote_url, st.symbol_remote_url,
-    COALESCE(ov.release_date, st.release_date), COALESCE(ov.official_card_count, st.official_card_count),
+    COALESCE(ov.release_date, st.release_date) AS release_date,
+    COALESCE(ov.official_card_count, st.official_card_count) AS official_card_count,
     st.total_known_card_count, st.secret_card_count, st.language, st.region, st.expansion_type, st.regulation_era,
     st.standard_legal, st.expanded_legal, st.unlimited_legal, st.last_synchronized_at,
-    (SELECT COUNT(*) FROM cards cc WHERE cc.set_id = st.id), st.name, st.release_date, st.series_id, s.name,
-    ov.local_logo_relative_path, CASE WHEN ov.set_id IS NOT NULL THEN 1 END, ov.updated_at, st.official_card_count
+    (SELECT COUNT(*) FROM cards cc WHERE cc.set_id = st.id) AS local_card_count, st.name AS provider_name,
+    st.release_date AS provider_release_date, st.series_id AS provider_series_id, s.name AS provider_series_name,
+    ov.local_logo_relative_path, CASE WHEN ov.set_id IS NOT NULL THEN 1 END AS has_local_overrides,
+    ov.updated_at AS override_updated_at, st.official_card_count AS provider_official_card_count
 FROM sets st JOIN series s ON s.id = st.series_id
 LEFT JOIN set_overrides ov ON ov.set_id = st.id LEFT JOIN series os ON os.id = ov.series_id
 )SQL";
@@ -83,7 +87,7 @@ INSERT INTO set_overrides (set_id, name, series_id, release_date, official_card_
     ('set.e', NULL, NULL, NULL, NULL, '2024-06-02T10:00:00.000Z');
 INSERT INTO cards (id, name, set_id) VALUES ('card.a1', 'Pikachu', 'set.a');
 )SQL");
-    const auto sets = database.query(setSelect + SQL::setBrowseOrder(), {}, mapSet);
+    const auto sets = database.query(setSelect + SQL::setBrowseOrder(), {}, byColumnName(mapSet));
     std::vector<std::string> order;
     for (const auto& set : sets) {
         order.push_back(set.id.rawValue());
@@ -139,10 +143,10 @@ INSERT INTO set_overrides (set_id, series_id, release_date, updated_at) VALUES
 )SQL");
     const auto series = database.query(
         "SELECT s.id, s.provider, s.provider_series_id, s.name, s.abbreviation, s.logo_image_id, s.logo_remote_url, "
-        "s.release_era, s.start_date, s.end_date, s.language, s.region, s.last_synchronized_at, NULL, 3 "
-        "FROM series s " +
+        "s.release_era, s.start_date, s.end_date, s.language, s.region, s.last_synchronized_at, NULL AS set_count, "
+        "3 AS card_count FROM series s " +
             SQL::seriesBrowseOrder(),
-        {}, mapSeries);
+        {}, byColumnName(mapSeries));
     std::vector<std::string> order;
     for (const auto& entry : series) {
         order.push_back(entry.id.rawValue());
