@@ -2,6 +2,7 @@
 
 #include "foundation/files/atomic_file.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/storage/user_folders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <pwd.h>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
@@ -85,32 +85,6 @@ void requireUTF8(std::string_view text, const char* what)
     } catch (const nlohmann::json::type_error&) {
         throw std::invalid_argument(std::string(what) + " is not valid UTF-8");
     }
-}
-
-std::filesystem::path absoluteFolderFromEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value || *value == '\0') {
-        return {};
-    }
-    std::filesystem::path folder(value);
-    // The base directory rules ignore relative values.
-    return folder.is_absolute() ? folder : std::filesystem::path();
-}
-
-std::filesystem::path userConfigFolder()
-{
-    if (auto configHome = absoluteFolderFromEnvironment("XDG_CONFIG_HOME"); !configHome.empty()) {
-        return configHome;
-    }
-    if (auto home = absoluteFolderFromEnvironment("HOME"); !home.empty()) {
-        return home / ".config";
-    }
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir != '\0') {
-        return std::filesystem::path(entry->pw_dir) / ".config";
-    }
-    std::error_code ignored;
-    return std::filesystem::temp_directory_path(ignored);
 }
 
 [[noreturn]] void throwSystemError(const std::string& action, const std::filesystem::path& path)
@@ -267,7 +241,7 @@ UserDefaults& UserDefaults::standard()
 
 std::filesystem::path UserDefaults::standardFilePath()
 {
-    return userConfigFolder() / "Tessavane" / "defaults.json";
+    return UserFolders::config() / "Tessavane" / "defaults.json";
 }
 
 const std::filesystem::path& UserDefaults::filePath() const

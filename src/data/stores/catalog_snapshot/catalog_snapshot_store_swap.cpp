@@ -59,21 +59,6 @@ void moveIncomingOverLive(const std::filesystem::path& incomingPath, const std::
     std::filesystem::remove(incomingPath, ignored);
 }
 
-std::string describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppError& error) {
-        return error.errorDescription();
-    } catch (const SQLiteError& error) {
-        return error.errorDescription();
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 bool isCatalogSyncError(const std::exception_ptr& failure)
 {
     try {
@@ -199,7 +184,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
                 restorePreviousCatalogIfPresent();
             } catch (...) {
                 m_log.error("catalog repository reopen failed after personal-data reject: " +
-                            describe(std::current_exception()));
+                            describeCurrentException());
                 throw CatalogSyncError::repositoryReopenFailed();
             }
             removeQuietly(markPath);
@@ -212,7 +197,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
         if (isCatalogSyncError(failure)) {
             throw;
         }
-        m_log.error("catalog file replace failed: " + describe(failure));
+        m_log.error("catalog file replace failed: " + describeError(failure));
         try {
             if (std::filesystem::exists(previousPath)) {
                 restorePreviousCatalogIfPresent();
@@ -220,7 +205,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
                 m_db.open();
             }
         } catch (...) {
-            m_log.error("catalog repository reopen failed after replace: " + describe(std::current_exception()));
+            m_log.error("catalog repository reopen failed after replace: " + describeCurrentException());
             throw CatalogSyncError::repositoryReopenFailed();
         }
         removeQuietly(markPath);
@@ -245,16 +230,14 @@ void CatalogSnapshotStore::recoverInterruptedCatalogSwap()
             previous = integrityOfFile(previousPath, imageRoot);
         } catch (...) {
             // Nothing to compare with: both files and the mark stay for a later launch to look at.
-            m_log.error("interrupted catalog swap: previous catalog could not be read: " +
-                        describe(std::current_exception()));
+            m_log.error("interrupted catalog swap: previous catalog could not be read: " + describeCurrentException());
             return;
         }
         bool liveHeld = false;
         try {
             liveHeld = personalDataSurvived(previous, integrityOf(m_db, imageRoot));
         } catch (...) {
-            m_log.error("interrupted catalog swap: live catalog could not be read: " +
-                        describe(std::current_exception()));
+            m_log.error("interrupted catalog swap: live catalog could not be read: " + describeCurrentException());
         }
         if (liveHeld) {
             m_log.info("interrupted catalog swap: the new catalog holds the personal data; previous file removed");
