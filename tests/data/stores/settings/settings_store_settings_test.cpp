@@ -358,7 +358,8 @@ TEST_F(SettingsTest, RowsWrittenByEarlierVersionsLoadTheSameAndSaveByteForByte)
     SettingsStore(database).saveSettings(everyFieldChanged());
     const auto rows = database.query("SELECT key, value FROM settings;", {},
                                      [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); });
-    EXPECT_EQ(std::map<std::string, std::string>(rows.begin(), rows.end()), everyFieldChangedRows);
+    const std::map<std::string, std::string> saved(rows.begin(), rows.end());
+    EXPECT_EQ(saved, everyFieldChangedRows);
 }
 
 TEST_F(SettingsTest, EveryKeyCarriesAFieldNoOtherKeyCarries)
