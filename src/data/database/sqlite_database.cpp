@@ -1,14 +1,12 @@
 #include "data/database/sqlite_database.h"
 
 #include "foundation/errors/app_error.h"
+#include "foundation/files/atomic_file.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <random>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace tessavane {
 namespace {
@@ -68,30 +66,6 @@ void removeQuietly(const std::filesystem::path& path)
     std::error_code ignored;
     for (const auto* suffix : {"", "-wal", "-shm", "-journal"}) {
         std::filesystem::remove(path.string() + suffix, ignored);
-    }
-}
-
-std::filesystem::path siblingTemporaryPath(const std::filesystem::path& path)
-{
-    std::random_device device;
-    return path.parent_path() / (path.filename().string() + ".replacing-" + std::to_string(device()));
-}
-
-// Copies `source` to `target` and flushes it to disk, so a rename afterwards never exposes a partial file.
-void copyDurably(const std::filesystem::path& source, const std::filesystem::path& target)
-{
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
-    const int descriptor = ::open(target.c_str(), O_RDONLY);
-    if (descriptor < 0) {
-        throw std::filesystem::filesystem_error("cannot open copied database", target,
-                                                std::error_code(errno, std::generic_category()));
-    }
-    const int result = ::fsync(descriptor);
-    const int savedErrno = errno;
-    ::close(descriptor);
-    if (result != 0) {
-        throw std::filesystem::filesystem_error("cannot flush copied database", target,
-                                                std::error_code(savedErrno, std::generic_category()));
     }
 }
 
@@ -387,19 +361,23 @@ void SQLiteDatabase::replaceFile(const std::filesystem::path& source)
     close();
     // The copy lands beside the live file and is checked there, so any failure before the rename leaves the
     // current database whole.
-    const auto staging = siblingTemporaryPath(m_path);
     try {
-        copyDurably(source, staging);
-        checkReplacement(staging);
+        AtomicFile staged(m_path);
+        try {
+            staged.copyFrom(source);
+            checkReplacement(staged.temporaryPath());
+        } catch (...) {
+            removeQuietly(staged.temporaryPath());
+            throw;
+        }
         for (const auto* suffix : {"-wal", "-shm"}) {
             const std::filesystem::path companion = m_path.string() + suffix;
             if (std::filesystem::exists(companion)) {
                 std::filesystem::remove(companion);
             }
         }
-        std::filesystem::rename(staging, m_path);
+        staged.commit();
     } catch (...) {
-        removeQuietly(staging);
         try {
             open();
         } catch (const std::exception& reopenError) {

@@ -1,6 +1,8 @@
 #include "foundation/defaults/user_defaults.h"
 
+#include "foundation/files/atomic_file.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/storage/user_folders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <pwd.h>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
@@ -86,58 +87,9 @@ void requireUTF8(std::string_view text, const char* what)
     }
 }
 
-std::filesystem::path absoluteFolderFromEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value || *value == '\0') {
-        return {};
-    }
-    std::filesystem::path folder(value);
-    // The base directory rules ignore relative values.
-    return folder.is_absolute() ? folder : std::filesystem::path();
-}
-
-std::filesystem::path userConfigFolder()
-{
-    if (auto configHome = absoluteFolderFromEnvironment("XDG_CONFIG_HOME"); !configHome.empty()) {
-        return configHome;
-    }
-    if (auto home = absoluteFolderFromEnvironment("HOME"); !home.empty()) {
-        return home / ".config";
-    }
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir != '\0') {
-        return std::filesystem::path(entry->pw_dir) / ".config";
-    }
-    std::error_code ignored;
-    return std::filesystem::temp_directory_path(ignored);
-}
-
 [[noreturn]] void throwSystemError(const std::string& action, const std::filesystem::path& path)
 {
     throw std::system_error(errno, std::generic_category(), action + " " + path.string());
-}
-
-void writeAll(int descriptor, std::string_view contents, const std::filesystem::path& path)
-{
-    while (!contents.empty()) {
-        const auto written = ::write(descriptor, contents.data(), contents.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            throwSystemError("cannot write", path);
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-void syncFolder(const std::filesystem::path& folder)
-{
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
 }
 
 // The file's bytes, or none when it does not exist. Throws std::system_error when it exists but cannot be read.
@@ -170,35 +122,6 @@ std::optional<std::string> readIfPresent(const std::filesystem::path& file)
     }
     ::close(descriptor);
     return contents;
-}
-
-// A reader sees the old file or the new one, never a part of either.
-void writeAtomically(const std::filesystem::path& file, std::string_view contents)
-{
-    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::filesystem::create_directories(folder);
-    std::string temporary = file.string() + ".XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        throwSystemError("cannot create", temporary);
-    }
-    try {
-        writeAll(descriptor, contents, temporary);
-        if (::fsync(descriptor) != 0) {
-            throwSystemError("cannot flush", temporary);
-        }
-    } catch (...) {
-        ::close(descriptor);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    if (::close(descriptor) != 0 || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        throwSystemError("cannot replace", file);
-    }
-    syncFolder(folder);
 }
 
 } // namespace
@@ -275,7 +198,7 @@ void UserDefaults::State::save(const std::pair<std::string, std::uint64_t>& snap
         return; // a later state is already on disk
     }
     try {
-        writeAtomically(file, snapshot.first);
+        AtomicFile::replace(file, snapshot.first);
         savedChangeCount = snapshot.second;
     } catch (const std::exception& error) {
         // The value stays in memory; the next successful write stores it.
@@ -318,7 +241,7 @@ UserDefaults& UserDefaults::standard()
 
 std::filesystem::path UserDefaults::standardFilePath()
 {
-    return userConfigFolder() / "Tessavane" / "defaults.json";
+    return UserFolders::config() / "Tessavane" / "defaults.json";
 }
 
 const std::filesystem::path& UserDefaults::filePath() const

@@ -29,6 +29,8 @@ const char* AppError::localizationKey(Kind kind)
     case Kind::featureUnavailable:
     case Kind::cancelled:
         return "error.generic";
+    case Kind::validation:
+        return "error.validation";
     }
     return "error.generic";
 }
@@ -37,6 +39,9 @@ std::string AppError::errorDescription() const
 {
     if (m_kind == Kind::syncFailed) {
         return m_detail;
+    }
+    if (m_kind == Kind::validation) {
+        return L10n::resolved(localizationKey(m_kind), "Invalid input: %@", {m_detail});
     }
     return L10n::text(localizationKey(m_kind));
 }
@@ -67,6 +72,8 @@ std::string AppError::debugDescription() const
         return "featureUnavailable";
     case Kind::cancelled:
         return "cancelled";
+    case Kind::validation:
+        return fmt::format("validation(\"{}\")", m_detail);
     }
     return "unknown";
 }
@@ -81,15 +88,23 @@ std::string describeError(const std::exception& error)
     return error.what();
 }
 
-std::string describeCurrentException()
+std::string describeError(const std::exception_ptr& failure)
 {
+    if (!failure) {
+        return "unknown error";
+    }
     try {
-        throw;
+        std::rethrow_exception(failure);
     } catch (const std::exception& error) {
         return describeError(error);
     } catch (...) {
         return "unknown error";
     }
+}
+
+std::string describeCurrentException()
+{
+    return describeError(std::current_exception());
 }
 
 } // namespace tessavane

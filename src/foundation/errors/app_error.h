@@ -22,6 +22,8 @@ public:
         unrecognizedCard,
         featureUnavailable,
         cancelled,
+        // The user's input broke a rule (a quantity of zero, a location inside itself); nothing failed.
+        validation,
     };
 
     static AppError apiUnavailable(std::string provider) { return {Kind::apiUnavailable, std::move(provider)}; }
@@ -38,13 +40,15 @@ public:
     static AppError unrecognizedCard() { return {Kind::unrecognizedCard, {}}; }
     static AppError featureUnavailable() { return {Kind::featureUnavailable, {}}; }
     static AppError cancelled() { return {Kind::cancelled, {}}; }
+    static AppError validation(std::string reason) { return {Kind::validation, std::move(reason)}; }
 
     Kind kind() const { return m_kind; }
     // Provider name, detail or message; empty for cases without a text payload.
     const std::string& detail() const { return m_detail; }
     std::optional<double> retryAfter() const { return m_retryAfter; }
 
-    // Localized description, looked up when called; syncFailed describes itself with its message.
+    // Localized description, looked up when called; syncFailed describes itself with its message, validation
+    // with the localized "invalid input" text followed by its reason.
     std::string errorDescription() const;
     // Case name with its payload, for log lines.
     std::string debugDescription() const;
@@ -80,6 +84,7 @@ private:
 
 // The description of any thrown value, as log lines and error messages show it.
 std::string describeError(const std::exception& error);
+std::string describeError(const std::exception_ptr& failure);
 std::string describeCurrentException();
 
 } // namespace tessavane

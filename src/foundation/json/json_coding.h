@@ -22,7 +22,7 @@ public:
 std::string compactText(const nlohmann::json& value,
                         nlohmann::json::error_handler_t invalidUTF8 = nlohmann::json::error_handler_t::strict);
 
-// compactText, refusing what JSON cannot hold. Throws AppError.malformedProviderResponse("local") for text that is not
+// compactText, refusing what JSON cannot hold. Throws AppError::malformedProviderResponse("local") for text that is not
 // valid UTF-8, and DecodingError-free std::invalid_argument for numbers JSON cannot hold (NaN, infinity).
 std::string encodeToString(const nlohmann::json& value);
 

@@ -127,4 +127,15 @@ bool isBlank(std::string_view text)
     return trimmedView(text).empty();
 }
 
+std::string asciiLowercased(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& character : lowered) {
+        if (character >= 'A' && character <= 'Z') {
+            character = static_cast<char>(character - 'A' + 'a');
+        }
+    }
+    return lowered;
+}
+
 } // namespace tessavane::Text

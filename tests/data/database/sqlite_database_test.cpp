@@ -285,7 +285,7 @@ TEST_F(SQLiteDatabaseTest, ReplaceRefusesASourceThatIsNotAnInstalledDatabase)
         EXPECT_TRUE(database.isConnectionOpen());
         EXPECT_EQ(itemNames(), std::vector<std::string>{"live"});
         for (const auto& entry : std::filesystem::directory_iterator(folder / "nested")) {
-            EXPECT_EQ(entry.path().filename().string().find("replacing"), std::string::npos) << entry.path();
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
         }
     }
 }

@@ -261,14 +261,14 @@ TEST_F(SQLiteCardRepositoryTest, DatabaseErrorsPassThroughUnchangedAndSignalNoth
     };
     const std::vector<Case> cases{
         {"insert below one copy", [&] { repository.insert(makeItem("item-none", Keys::raichu, 0)); },
-         AppError::Kind::database, "Quantity must be greater than zero"},
+         AppError::Kind::validation, "Quantity must be greater than zero"},
         {"increment below one copy", [&] { repository.incrementQuantity(CollectionItemID("item-pikachu-1"), -1); },
-         AppError::Kind::database, "Quantity must remain at least 1"},
+         AppError::Kind::validation, "Quantity must remain at least 1"},
         {"import increment below one copy",
          [&] {
              repository.incrementQuantity(CollectionItemID("item-pikachu-1"), -5, CollectionActivitySource::import);
          },
-         AppError::Kind::database, "Quantity must remain at least 1"},
+         AppError::Kind::validation, "Quantity must remain at least 1"},
         {"increment unknown item", [&] { repository.incrementQuantity(CollectionItemID("item-unknown"), 1); },
          AppError::Kind::notFound, "collection item"},
         {"favourite unknown card", [&] { repository.setCardFavorite(CardID("card.tcgdex.nowhere-1"), true); },

@@ -92,5 +92,31 @@ TEST(AppErrorTest, DebugDescriptionNamesTheCaseAndPayloadForLogs)
     }
 }
 
+TEST(AppErrorTest, AnyThrownValueDescribesItselfForLogs)
+{
+    const struct {
+        std::exception_ptr failure;
+        const char* description;
+    } cases[] = {
+        {std::make_exception_ptr(AppError::validation("Quantity must be greater than zero")),
+         R"(validation("Quantity must be greater than zero"))"},
+        {std::make_exception_ptr(std::runtime_error("disk on fire")), "disk on fire"},
+        {std::make_exception_ptr(42), "unknown error"},
+        {nullptr, "unknown error"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(describeError(testCase.failure), testCase.description);
+    }
+}
+
+TEST(AppErrorTest, InvalidInputIsShownAsSuchWithItsReason)
+{
+    const auto error = AppError::validation("Quantity must be greater than zero");
+    EXPECT_EQ(error.kind(), AppError::Kind::validation);
+    EXPECT_NE(error, AppError::database("Quantity must be greater than zero"));
+    EXPECT_EQ(error.errorDescription(), "Invalid input: Quantity must be greater than zero");
+    EXPECT_NE(error.errorDescription(), L10n::text("error.database"));
+}
+
 } // namespace
 } // namespace tessavane

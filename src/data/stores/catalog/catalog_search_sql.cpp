@@ -2,6 +2,8 @@
 
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "domain/models/catalog/catalog_card.h"
+#include "foundation/text/like_pattern.h"
+#include "foundation/text/text_folding.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -44,26 +46,12 @@ namespace CatalogSearchText {
 
 std::string escapedForLike(std::string_view text)
 {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char character : text) {
-        if (character == '#' || character == '%' || character == '_') {
-            escaped.push_back('#');
-        }
-        escaped.push_back(character);
-    }
-    return escaped;
+    return LikePattern::escaped(text);
 }
 
 std::string asciiLowercased(std::string_view text)
 {
-    std::string lowered(text);
-    for (char& character : lowered) {
-        if (character >= 'A' && character <= 'Z') {
-            character = static_cast<char>(character - 'A' + 'a');
-        }
-    }
-    return lowered;
+    return Text::asciiLowercased(text);
 }
 
 } // namespace CatalogSearchText

@@ -42,9 +42,8 @@ private:
 
 namespace CatalogSearchText {
 
-// "#" as "##", then "%" as "#%" and "_" as "#_", for LIKE ... ESCAPE '#'.
+// LikePattern::escaped and Text::asciiLowercased under the names the search sources still call.
 std::string escapedForLike(std::string_view text);
-// A-Z only, as SQLite's LOWER() folds the column side of the comparisons.
 std::string asciiLowercased(std::string_view text);
 
 } // namespace CatalogSearchText

@@ -5,12 +5,9 @@
 #include "domain/models/personal_data/personal_data_integrity_guard.h"
 #include "domain/models/personal_data/personal_data_integrity_snapshot.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/files/atomic_file.h"
 
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <random>
-#include <unistd.h>
 
 namespace tessavane {
 namespace {
@@ -36,83 +33,30 @@ void removeDatabaseSidecars(const std::filesystem::path& databasePath)
     removeIfPresent(databasePath.string() + "-shm");
 }
 
-std::filesystem::path stagingPathBeside(const std::filesystem::path& target)
-{
-    std::random_device device;
-    return target.parent_path() / (target.filename().string() + ".staging-" + std::to_string(device()));
-}
-
-void flushToDisk(const std::filesystem::path& path)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY);
-    if (descriptor < 0) {
-        throw std::filesystem::filesystem_error("cannot open file to flush", path,
-                                                std::error_code(errno, std::generic_category()));
-    }
-    const int result = ::fsync(descriptor);
-    const int savedErrno = errno;
-    ::close(descriptor);
-    if (result != 0) {
-        throw std::filesystem::filesystem_error("cannot flush file", path,
-                                                std::error_code(savedErrno, std::generic_category()));
-    }
-}
-
-// Puts a complete copy of `source` at `target` in one rename, so `target` is never partial or missing.
-void copyThenRename(const std::filesystem::path& source, const std::filesystem::path& target)
-{
-    const auto staging = stagingPathBeside(target);
-    try {
-        std::filesystem::copy_file(source, staging, std::filesystem::copy_options::overwrite_existing);
-        flushToDisk(staging);
-        std::filesystem::rename(staging, target);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
-        throw;
-    }
-}
-
 // The backup shares the live file's content through a second name; the live name is never taken away.
 void keepPreviousFile(const std::filesystem::path& databasePath, const std::filesystem::path& previousPath)
 {
     std::error_code linkError;
     std::filesystem::create_hard_link(databasePath, previousPath, linkError);
     if (linkError) {
-        copyThenRename(databasePath, previousPath);
+        AtomicFile::replaceWithCopy(previousPath, databasePath);
     }
 }
 
 // One rename over the live name; from another file system the file is first copied beside it.
 void moveIncomingOverLive(const std::filesystem::path& incomingPath, const std::filesystem::path& databasePath)
 {
-    std::error_code renameError;
-    std::filesystem::rename(incomingPath, databasePath, renameError);
-    if (!renameError) {
+    try {
+        AtomicFile::moveIntoPlace(incomingPath, databasePath);
         return;
+    } catch (const std::filesystem::filesystem_error& error) {
+        if (error.code() != std::errc::cross_device_link) {
+            throw;
+        }
     }
-    if (renameError != std::errc::cross_device_link) {
-        throw std::filesystem::filesystem_error("cannot move catalog file into place", incomingPath, databasePath,
-                                                renameError);
-    }
-    copyThenRename(incomingPath, databasePath);
+    AtomicFile::replaceWithCopy(databasePath, incomingPath);
     std::error_code ignored;
     std::filesystem::remove(incomingPath, ignored);
-}
-
-std::string describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppError& error) {
-        return error.errorDescription();
-    } catch (const SQLiteError& error) {
-        return error.errorDescription();
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 bool isCatalogSyncError(const std::exception_ptr& failure)
@@ -179,14 +123,7 @@ bool personalDataSurvived(const IntegrityCounts& before, const IntegrityCounts& 
 // Durable before the previous file is made: a launch that finds it knows the swap did not finish.
 void writeSwapMark(const std::filesystem::path& markPath)
 {
-    const int descriptor = ::open(markPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        throw std::filesystem::filesystem_error("cannot create swap mark", markPath,
-                                                std::error_code(errno, std::generic_category()));
-    }
-    ::close(descriptor);
-    flushToDisk(markPath);
-    flushToDisk(markPath.has_parent_path() ? markPath.parent_path() : std::filesystem::path("."));
+    AtomicFile::replace(markPath, {});
 }
 
 void removeQuietly(const std::filesystem::path& path)
@@ -247,7 +184,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
                 restorePreviousCatalogIfPresent();
             } catch (...) {
                 m_log.error("catalog repository reopen failed after personal-data reject: " +
-                            describe(std::current_exception()));
+                            describeCurrentException());
                 throw CatalogSyncError::repositoryReopenFailed();
             }
             removeQuietly(markPath);
@@ -260,7 +197,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
         if (isCatalogSyncError(failure)) {
             throw;
         }
-        m_log.error("catalog file replace failed: " + describe(failure));
+        m_log.error("catalog file replace failed: " + describeError(failure));
         try {
             if (std::filesystem::exists(previousPath)) {
                 restorePreviousCatalogIfPresent();
@@ -268,7 +205,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
                 m_db.open();
             }
         } catch (...) {
-            m_log.error("catalog repository reopen failed after replace: " + describe(std::current_exception()));
+            m_log.error("catalog repository reopen failed after replace: " + describeCurrentException());
             throw CatalogSyncError::repositoryReopenFailed();
         }
         removeQuietly(markPath);
@@ -293,16 +230,14 @@ void CatalogSnapshotStore::recoverInterruptedCatalogSwap()
             previous = integrityOfFile(previousPath, imageRoot);
         } catch (...) {
             // Nothing to compare with: both files and the mark stay for a later launch to look at.
-            m_log.error("interrupted catalog swap: previous catalog could not be read: " +
-                        describe(std::current_exception()));
+            m_log.error("interrupted catalog swap: previous catalog could not be read: " + describeCurrentException());
             return;
         }
         bool liveHeld = false;
         try {
             liveHeld = personalDataSurvived(previous, integrityOf(m_db, imageRoot));
         } catch (...) {
-            m_log.error("interrupted catalog swap: live catalog could not be read: " +
-                        describe(std::current_exception()));
+            m_log.error("interrupted catalog swap: live catalog could not be read: " + describeCurrentException());
         }
         if (liveHeld) {
             m_log.info("interrupted catalog swap: the new catalog holds the personal data; previous file removed");

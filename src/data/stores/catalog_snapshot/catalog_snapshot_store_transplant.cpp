@@ -7,6 +7,7 @@
 #include "domain/models/pricing/catalog_price_build_record.h"
 #include "domain/models/pricing/catalog_pricing_coverage.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/files/file_uri.h"
 
 #include <algorithm>
 #include <array>
@@ -29,26 +30,6 @@ bool isUsableTableName(std::string_view name)
 std::string quotedName(std::string_view name)
 {
     return "\"" + std::string(name) + "\"";
-}
-
-// "file:" URI of an absolute path, so SQLite honours mode=ro; every byte outside the unreserved set is escaped.
-std::string readOnlyFileURI(const std::filesystem::path& path)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const unsigned char character : std::filesystem::absolute(path).string()) {
-        const bool unreserved = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-                                (character >= '0' && character <= '9') || character == '/' || character == '-' ||
-                                character == '.' || character == '_' || character == '~';
-        if (unreserved) {
-            encoded.push_back(static_cast<char>(character));
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(hex[character >> 4]);
-            encoded.push_back(hex[character & 0x0f]);
-        }
-    }
-    return "file:" + encoded + "?mode=ro";
 }
 
 // The live table's columns that the receiving table also has, in the live order, each quoted and prefixed; a
@@ -162,7 +143,7 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
     m_db.execute(*additive);
     // Read-only and bound: the transplant never writes the live file, and its path never becomes SQL text.
     m_db.run("ATTACH DATABASE ? AS live;",
-             [&](SQLiteStatement& statement) { statement.bind(readOnlyFileURI(livePath), 1); });
+             [&](SQLiteStatement& statement) { statement.bind(fileURI(livePath) + "?mode=ro", 1); });
     try {
         m_db.execute("PRAGMA foreign_keys = OFF;");
         transplantUserOwnedCatalogArtifacts();

@@ -24,10 +24,10 @@ Decimal maximumMoney()
 void requireStorableQuantity(std::int64_t quantity)
 {
     if (quantity < minimumQuantity) {
-        throw AppError::database("Quantity must be greater than zero");
+        throw AppError::validation("Quantity must be greater than zero");
     }
     if (quantity > maximumQuantity) {
-        throw AppError::database("Quantity must be at most " + std::to_string(maximumQuantity));
+        throw AppError::validation("Quantity must be at most " + std::to_string(maximumQuantity));
     }
 }
 
@@ -36,10 +36,10 @@ std::int64_t incrementedQuantity(std::int64_t current, std::int64_t by)
     std::int64_t updated = 0;
     const bool overflowed = __builtin_add_overflow(current, by, &updated);
     if ((overflowed && by < 0) || (!overflowed && updated < minimumQuantity)) {
-        throw AppError::database("Quantity must remain at least 1");
+        throw AppError::validation("Quantity must remain at least 1");
     }
     if (overflowed || updated > maximumQuantity) {
-        throw AppError::database("Quantity must remain at most " + std::to_string(maximumQuantity));
+        throw AppError::validation("Quantity must remain at most " + std::to_string(maximumQuantity));
     }
     return updated;
 }
@@ -50,7 +50,7 @@ void requireStorableMoney(const std::optional<Decimal>& amount, std::string_view
         return;
     }
     if (amount->isNegative() || *amount > maximumMoney()) {
-        throw AppError::database(std::string(label) + " must be between 0 and " + maximumMoney().description());
+        throw AppError::validation(std::string(label) + " must be between 0 and " + maximumMoney().description());
     }
 }
 

@@ -70,15 +70,16 @@ public:
     void recordScannerCapture(const UUID& captureID, const CollectionItemID& itemID);
     // One write transaction (joining an open one) with the valuation, full-text, activity and sync rows. False, with
     // nothing written, when the item's capture was already committed. A quantity outside 1-9999 or a negative or too
-    // large purchase or asking price throws AppError.database.
+    // large purchase or asking price throws AppError::validation.
     bool insertCollectionItem(const CollectionItem& item, CollectionActivitySource source, bool enqueueSync,
                               bool recordsActivity);
     // Adds `by` (may be negative) to an existing item's quantity; false when the capture was already committed.
-    // An unknown item throws AppError.notFound("collection item"); a result outside 1-9999 throws AppError.database.
+    // An unknown item throws AppError::notFound("collection item"); a result outside 1-9999 throws
+    // AppError::validation.
     bool incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source,
                                      bool enqueueSync, const std::optional<UUID>& sourceCaptureID = std::nullopt);
     // Sets or clears a card's favourite flag and mirrors it onto its copies, in a write transaction (joining an
-    // open one). An unknown card throws AppError.notFound("card"); an unchanged flag writes nothing.
+    // open one). An unknown card throws AppError::notFound("card"); an unchanged flag writes nothing.
     void setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync);
     // Every card in one transaction, each queued for sync like the single form.
     void setCardFavoriteFlags(const std::vector<CardID>& cardIDs, bool isFavorite);
@@ -89,15 +90,15 @@ public:
 
     // ---- Collection updates (collection_store_updates.cpp) ----
     // Writes every editable field over the stored row with its favourite, valuation, full-text, activity and sync
-    // rows in one write transaction (joining an open one). Throws AppError.database for a quantity outside 1-9999,
-    // a negative or too large price or incomplete grading, and AppError.notFound("collection item") for an unknown
+    // rows in one write transaction (joining an open one). Throws AppError::validation for a quantity outside 1-9999,
+    // a negative or too large price or incomplete grading, and AppError::notFound("collection item") for an unknown
     // id, with nothing written.
     void updateCollectionItem(const CollectionItem& item, bool enqueueSync, bool recordsActivity);
 
     // ---- Collection deletes and duplicates (collection_store_delete.cpp) ----
     // Removes the item with its quantity events, full-text row and scan links; logs a "cardRemoved" activity, queues
     // the delete record and closes open conflicts. Write transaction (joining an open one); an unknown id throws
-    // AppError.notFound("collection item") and writes nothing. Failures are logged with the step that ran.
+    // AppError::notFound("collection item") and writes nothing. Failures are logged with the step that ran.
     void deleteCollectionItem(const CollectionItemID& id, bool enqueueSync, CollectionActivitySource source);
     // Every item in one transaction, each queued for sync like a single manual delete; the first failure undoes all.
     void deleteCollectionItems(const std::vector<CollectionItemID>& ids);
@@ -106,7 +107,7 @@ public:
 
     // ---- Collection moves (collection_store_move.cpp) ----
     // Stores the place (absent values as NULL) with its full-text row, "cardMoved" activity and the item's sync
-    // change, in one write transaction (joining an open one). An unknown id throws AppError.notFound.
+    // change, in one write transaction (joining an open one). An unknown id throws AppError::notFound.
     void moveCollectionItem(const CollectionItemID& id, const std::optional<LocationID>& locationID,
                             std::optional<std::int64_t> page, std::optional<std::int64_t> slot,
                             CollectionActivitySource source);
@@ -116,15 +117,15 @@ public:
 
     // ---- Trade and sale flags (collection_store_flags.cpp) ----
     // Sets the flag on every copy of the item's card and variant and the notes on the item alone, in a write
-    // transaction (joining an open one). An unknown id throws AppError.notFound; an unchanged group writes the notes
+    // transaction (joining an open one). An unknown id throws AppError::notFound; an unchanged group writes the notes
     // only (no activity), stamping updated_at and queueing the item's sync change when they differ.
     void setCollectionTrade(const CollectionItemID& id, bool isForTrade, const std::optional<std::string>& notes);
     // One transaction; each card-and-variant group once, through its first listed item. Unknown ids are skipped.
     void setCollectionTrade(const std::vector<CollectionItemID>& ids, bool isForTrade,
                             const std::optional<std::string>& notes);
     // Writes the flag, price and notes with a "markedForSale" activity and the item's sync change, in a write
-    // transaction (joining an open one). An unknown id throws AppError.notFound; a negative or too large asking price
-    // throws AppError.database.
+    // transaction (joining an open one). An unknown id throws AppError::notFound; a negative or too large asking price
+    // throws AppError::validation.
     void setCollectionSale(const CollectionItemID& id, bool isForSale, const std::optional<Decimal>& askingPrice,
                            const std::optional<std::string>& notes);
 

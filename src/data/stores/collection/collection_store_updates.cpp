@@ -18,7 +18,7 @@ void validateEditedItem(const CollectionItem& item)
 {
     collection_limits::requireStorableItem(item);
     if (item.isGraded && (!item.gradingCompanyID || !item.grade || item.grade->empty())) {
-        throw AppError::database("Graded cards require a company and grade");
+        throw AppError::validation("Graded cards require a company and grade");
     }
 }
 

@@ -141,7 +141,7 @@ void LocationStore::requireAcyclicParent(const CollectionLocation& location)
                                           s.bind(location.id.rawValue(), 2);
                                       });
     if (loops > 0) {
-        throw AppError::database("A location cannot be placed inside itself");
+        throw AppError::validation("A location cannot be placed inside itself");
     }
     if (!locationExists(*location.parentID)) {
         throw AppError::notFound("location");
@@ -195,7 +195,7 @@ void LocationStore::updateLocation(const CollectionLocation& location, bool enqu
             throw AppError::notFound("location");
         }
         if (CollectionLocation::isFixedLocation(location.id) && location.parentID != stored->parentID) {
-            throw AppError::database("This location cannot be moved");
+            throw AppError::validation("This location cannot be moved");
         }
         requireAcyclicParent(location);
         m_db.run(
@@ -217,7 +217,7 @@ void LocationStore::deleteLocation(const LocationID& id, const std::optional<Loc
 {
     const auto lock = m_db.exclusiveAccess();
     if (CollectionLocation::isFixedLocation(id)) {
-        throw AppError::database("This location cannot be deleted");
+        throw AppError::validation("This location cannot be deleted");
     }
     const auto subtree = locationIDs(id);
     if (subtree.empty()) {
@@ -226,7 +226,7 @@ void LocationStore::deleteLocation(const LocationID& id, const std::optional<Loc
     // A fixed row hung below another location by outside data still stays.
     for (const auto& member : subtree) {
         if (CollectionLocation::isFixedLocation(member)) {
-            throw AppError::database("This location cannot be deleted");
+            throw AppError::validation("This location cannot be deleted");
         }
     }
     if (target && !locationExists(*target)) {

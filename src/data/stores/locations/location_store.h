@@ -23,13 +23,13 @@ public:
     std::vector<CollectionLocation> allLocations();
     std::optional<CollectionLocation> location(const LocationID& id);
     // Write transaction (joining an open one). A parent that is the location itself or one of its descendants throws
-    // AppError.database, an unknown parent AppError.notFound; "loc-main" is never queued for sync.
+    // AppError::validation, an unknown parent AppError::notFound; "loc-main" is never queued for sync.
     void insertLocation(const CollectionLocation& location, bool enqueueSync);
-    // As insert; an unknown id throws AppError.notFound and the fixed rows keep their parent.
+    // As insert; an unknown id throws AppError::notFound and the fixed rows keep their parent.
     void updateLocation(const CollectionLocation& location, bool enqueueSync);
     // Moves the copies of the whole subtree to the target (none: no location), reindexing and queueing them, then
     // deletes the subtree, deepest first, in one write transaction. The fixed rows are refused; an unknown id or
-    // target throws AppError.notFound.
+    // target throws AppError::notFound; a fixed row AppError::validation.
     void deleteLocation(const LocationID& id, const std::optional<LocationID>& movingCardsTo, bool enqueueSync);
     static SyncFieldMap locationFields(const CollectionLocation& location);
 

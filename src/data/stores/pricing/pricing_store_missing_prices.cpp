@@ -4,6 +4,7 @@
 #include "data/stores/pricing/missing_catalog_price_scope.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/pricing/catalog_missing_price_page.h"
+#include "foundation/text/like_pattern.h"
 #include "foundation/text/text_folding.h"
 
 #include <unicode/locid.h>
@@ -28,22 +29,6 @@ std::vector<std::string> filterClauses(MissingPriceStatusFilter filter)
         return {notUnavailable, "COALESCE(status.classification, '') != 'failed'"};
     }
     return {notUnavailable};
-}
-
-// The search lower-cased in full (SQLite's LOWER on the column side folds ASCII only), LIKE wildcards escaped.
-std::string likePattern(std::string_view text)
-{
-    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    std::string lowered;
-    unicode.toLower(icu::Locale::getRoot()).toUTF8String(lowered);
-    std::string escaped;
-    for (const char character : lowered) {
-        if (character == '#' || character == '%' || character == '_') {
-            escaped.push_back('#');
-        }
-        escaped.push_back(character);
-    }
-    return "%" + escaped + "%";
 }
 
 MissingPriceRowStatus rowStatus(const SQLiteRowReader& row, Timestamp now)
@@ -105,7 +90,7 @@ MissingCatalogPriceScope PricingStore::missingCatalogPriceScope(MissingPriceStat
                           "OR LOWER(eligible.series_name) LIKE ? ESCAPE '#' "
                           "OR LOWER(eligible.variant_name) LIKE ? ESCAPE '#' "
                           "OR LOWER(COALESCE(eligible.collector_number, '')) LIKE ? ESCAPE '#')");
-        scope.parameters.assign(5, likePattern(trimmedSearch));
+        scope.parameters.assign(5, LikePattern::containingLowercased(trimmedSearch));
     }
     const auto addNameFilter = [&](const std::optional<std::string>& name, const char* clause) {
         if (name) {

@@ -32,17 +32,6 @@ constexpr std::array<GenerationRange, 9> generationRanges{{
 }};
 
 // The words compared here are ASCII, so ASCII case mapping gives what a root-locale mapping would.
-std::string asciiLowercased(std::string_view text)
-{
-    std::string result(text);
-    for (auto& character : result) {
-        if (character >= 'A' && character <= 'Z') {
-            character = static_cast<char>(character - 'A' + 'a');
-        }
-    }
-    return result;
-}
-
 std::string asciiUppercased(std::string_view text)
 {
     std::string result(text);
@@ -64,7 +53,7 @@ std::optional<std::string> stageMechanicCode(const std::optional<std::string>& s
     if (!stage) {
         return std::nullopt;
     }
-    const auto lowered = asciiLowercased(*stage);
+    const auto lowered = Text::asciiLowercased(*stage);
     if (lowered == "basic") {
         return "basic";
     }
@@ -120,7 +109,7 @@ std::optional<std::string> PokemonNameNormalizer::mechanicCode(const std::option
             first = false;
         }
     }
-    const auto combined = asciiLowercased(joined);
+    const auto combined = Text::asciiLowercased(joined);
     if (contains(combined, "vmax")) {
         return "pokemon-vmax";
     }
@@ -136,7 +125,7 @@ std::optional<std::string> PokemonNameNormalizer::mechanicCode(const std::option
     if (contains(combined, "gx")) {
         return "pokemon-gx";
     }
-    if (contains(name, " ex") || (suffix && asciiLowercased(*suffix) == "ex")) {
+    if (contains(name, " ex") || (suffix && Text::asciiLowercased(*suffix) == "ex")) {
         return "pokemon_ex";
     }
     if (contains(name, "-ex")) {

@@ -2,8 +2,6 @@
 
 #include "foundation/text/text_folding.h"
 
-#include <algorithm>
-
 namespace tessavane {
 
 namespace {
@@ -11,15 +9,6 @@ namespace {
 bool isPresentAndNotBlank(const std::optional<std::string>& text)
 {
     return text && !Text::isBlank(*text);
-}
-
-std::string asciiLowercased(std::string_view text)
-{
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char character) {
-        return character >= 'A' && character <= 'Z' ? character + 32 : character;
-    });
-    return lowered;
 }
 
 } // namespace
@@ -48,7 +37,7 @@ std::string CatalogSetPresentation::sanitizedExtension(std::string_view fileExte
     }
     const auto last = fileExtension.find_last_not_of('.');
     // Only the extensions a logo is stored as are compared, all ASCII, so ASCII lower-casing is enough.
-    const auto extension = asciiLowercased(fileExtension.substr(first, last - first + 1));
+    const auto extension = Text::asciiLowercased(fileExtension.substr(first, last - first + 1));
     if (extension == "jpg" || extension == "jpeg") {
         return "jpg";
     }

@@ -74,7 +74,7 @@ public:
     // Deletes the photo file alone; a missing file is no error.
     void removeFile(const CollectionItemID& itemID);
 
-    // "Images/Collection/<item>/front.jpg"; throws AppError.cache("Invalid storage path") for an identifier that
+    // "Images/Collection/<item>/front.jpg"; throws AppError::cache("Invalid storage path") for an identifier that
     // cannot be one folder name.
     static std::string photoRelativePath(const CollectionItemID& itemID);
 

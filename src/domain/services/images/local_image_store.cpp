@@ -2,45 +2,16 @@
 
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/files/atomic_file.h"
 #include "foundation/storage/storage_path.h"
 
-#include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace tessavane {
-namespace {
-
-std::filesystem::path temporarySibling(const std::filesystem::path& target)
-{
-    static std::atomic<std::uint64_t> counter{0};
-    auto name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter.fetch_add(1));
-    return target.parent_path() / name;
-}
-
-void writeFlushed(const std::filesystem::path& path, const LocalImageStore::Bytes& data)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        throw AppError::cache("Could not write image file");
-    }
-    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw AppError::cache("Could not write image file");
-    }
-}
-
-} // namespace
 
 LocalImageStore::LocalImageStore(std::filesystem::path root)
     : m_root(std::move(root))
@@ -55,12 +26,9 @@ std::string LocalImageStore::storeLocal(const Bytes& data, std::string_view rela
     if (error) {
         throw AppError::cache("Could not create image folder");
     }
-    const auto temporary = temporarySibling(target);
-    writeFlushed(temporary, data);
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    try {
+        AtomicFile::replace(target, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    } catch (const std::filesystem::filesystem_error&) {
         throw AppError::cache("Could not write image file");
     }
     return Checksum::sha256(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));

@@ -21,9 +21,9 @@ public:
     const std::filesystem::path& root() const { return m_root; }
 
     // Writes atomically (a temporary file beside the target, flushed, renamed over it) and returns the SHA-256
-    // of the bytes as lowercase hex. Throws AppError.cache for a path outside the root or a failed write.
+    // of the bytes as lowercase hex. Throws AppError::cache for a path outside the root or a failed write.
     std::string storeLocal(const Bytes& data, std::string_view relativePath) const;
-    // A missing file is no error. Throws AppError.cache for a path outside the root or a failed deletion.
+    // A missing file is no error. Throws AppError::cache for a path outside the root or a failed deletion.
     void removeLocal(std::string_view relativePath) const;
     // A file exists at the path and decodes as an image with a non-empty size.
     bool validImageExists(std::string_view relativePath) const;

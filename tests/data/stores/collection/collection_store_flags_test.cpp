@@ -143,7 +143,7 @@ TEST_F(CollectionFlagsTest, SaleRefusesAskingPricesThatDoNotStoreFaithfully)
                                                     std::nullopt);
             ADD_FAILURE() << "accepted " << price;
         } catch (const AppError& error) {
-            EXPECT_EQ(error, AppError::database("Asking price must be between 0 and 9999999999999.99"));
+            EXPECT_EQ(error, AppError::validation("Asking price must be between 0 and 9999999999999.99"));
         }
     }
     EXPECT_EQ(count("collection_items", "is_for_sale = 1"), 0);

@@ -186,7 +186,7 @@ TEST_F(CollectionUpdatesTest, ValidationRefusesBeforeAnyWrite)
             CollectionStore(db()).updateCollectionItem(item, true, true);
             ADD_FAILURE() << "accepted " << c.message;
         } catch (const AppError& error) {
-            EXPECT_EQ(error, AppError::database(c.message));
+            EXPECT_EQ(error, AppError::validation(c.message));
         }
     }
     EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(original.id), original);

@@ -67,7 +67,7 @@ TEST_F(CollectionWritesTest, InsertRefusesQuantityBelowOneAndWritesNothing)
             insert(item);
             FAIL() << "accepted quantity " << quantity;
         } catch (const AppError& error) {
-            EXPECT_EQ(error, AppError::database("Quantity must be greater than zero"));
+            EXPECT_EQ(error, AppError::validation("Quantity must be greater than zero"));
         }
     }
     EXPECT_EQ(count("collection_items"), 0);
@@ -99,7 +99,7 @@ TEST_F(CollectionWritesTest, InsertRefusesQuantitiesAndPricesThatDoNotStoreFaith
             insert(item);
             ADD_FAILURE() << "accepted: " << c.message;
         } catch (const AppError& error) {
-            EXPECT_EQ(error, AppError::database(c.message));
+            EXPECT_EQ(error, AppError::validation(c.message));
         }
     }
     EXPECT_EQ(count("collection_items"), 0);
@@ -236,7 +236,7 @@ TEST_F(CollectionWritesTest, IncrementRefusalsWriteNothing)
                                                           CollectionActivitySource::manual, true);
         FAIL();
     } catch (const AppError& error) {
-        EXPECT_EQ(error, AppError::database("Quantity must remain at least 1"));
+        EXPECT_EQ(error, AppError::validation("Quantity must remain at least 1"));
     }
     try {
         CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("no-such-item"), 1,
@@ -276,7 +276,7 @@ TEST_F(CollectionWritesTest, IncrementStaysWithinTheQuantityRangeWithoutWrapping
                                                               CollectionActivitySource::manual, true);
             ADD_FAILURE() << c.stored << " + " << c.by;
         } catch (const AppError& error) {
-            EXPECT_EQ(error, AppError::database(c.message)) << c.stored << " + " << c.by;
+            EXPECT_EQ(error, AppError::validation(c.message)) << c.stored << " + " << c.by;
         }
         EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-inc"))->quantity, c.stored);
     }

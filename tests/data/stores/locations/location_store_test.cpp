@@ -142,7 +142,7 @@ TEST_F(LocationsTest, ParentCannotBeTheLocationOrItsDescendant)
             LocationStore(db()).updateLocation(looped, true);
             FAIL() << id << " under " << parent;
         } catch (const AppError& error) {
-            EXPECT_EQ(error.kind(), AppError::Kind::database);
+            EXPECT_EQ(error.kind(), AppError::Kind::validation);
         }
     }
     EXPECT_THROW(LocationStore(db()).insertLocation(makeLocation("self", "self", "Self"), true), AppError);
@@ -193,11 +193,11 @@ TEST_F(LocationsTest, UnknownIdsAndFixedRowsAreRefusedWithoutWrites)
     expectError(AppError::Kind::notFound,
                 [&] { LocationStore(db()).insertLocation(makeLocation("n", "ghost", "N"), true); });
     for (const char* fixed : {"loc-main", "loc-unknown"}) {
-        expectError(AppError::Kind::database,
+        expectError(AppError::Kind::validation,
                     [&] { LocationStore(db()).deleteLocation(LocationID(fixed), std::nullopt, true); });
         auto moved = *LocationStore(db()).location(LocationID(fixed));
         moved.parentID = LocationID("b");
-        expectError(AppError::Kind::database, [&] { LocationStore(db()).updateLocation(moved, true); });
+        expectError(AppError::Kind::validation, [&] { LocationStore(db()).updateLocation(moved, true); });
     }
     EXPECT_EQ(count("collection_locations"), 5);
     EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("i1"))->locationID, LocationID("b"));

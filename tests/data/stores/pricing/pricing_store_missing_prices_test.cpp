@@ -99,6 +99,7 @@ TEST_F(MissingCatalogPricesTest, SearchMatchesWildcardsLiterallyAndAsciiCaseOnly
         {"50%", 1},    // not every name with 50
         {"PROMO", 2},  // ASCII case folds
         {"évoli", 0},  // SQLite's LOWER leaves É as it is
+        {"ÉVOLI", 1},  // the search folds only what LOWER folds, so É still meets É
         {"  \n ", 13}, // blank search filters nothing
     };
     for (const auto& example : cases) {

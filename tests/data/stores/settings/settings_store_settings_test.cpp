@@ -1,9 +1,11 @@
 #include "data/database/sqlite_database.h"
+#include "data/stores/settings/settings_key.h"
 #include "data/stores/settings/settings_store.h"
 #include "support/test_environment.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tessavane {
 namespace {
@@ -108,6 +110,56 @@ AppSettings everyFieldChanged()
     s.catalogLocalSharingEnabled = false;
     return s;
 }
+
+// The rows a save of everyFieldChanged() has always written, key by key.
+const std::map<std::string, std::string> everyFieldChangedRows{
+    {"add_existing_behavior", "alwaysCreateCopy"},
+    {"audit_auto_advance", "0"},
+    {"audit_require_confirmation", "0"},
+    {"automatic_identification", "0"},
+    {"automatic_price_refresh", "1"},
+    {"camera_flash", "1"},
+    {"camera_resume_after_scan", "0"},
+    {"catalog_language", "fr"},
+    {"catalog_local_sharing_enabled", "0"},
+    {"catalog_source", "macOnly"},
+    {"cloud_sync_enabled", "1"},
+    {"collection_view_style", "list"},
+    {"condition_camera_flash", "auto"},
+    {"condition_photo_retention", "acceptedOnly"},
+    {"condition_suggestion_enabled", "0"},
+    {"default_camera_unique_id", "usb-0000:00:14.0-1 Camera"},
+    {"default_completion_mode", "master"},
+    {"default_condition_code", "damaged"},
+    {"default_language_code", "ja"},
+    {"default_location_id", "loc-unknown"},
+    {"default_quantity", "-3"},
+    {"download_reference_images", "1"},
+    {"duplicate_keep_threshold", "9223372036854775807"},
+    {"http_query_inspector_auto_scroll", "0"},
+    {"http_query_inspector_enabled", "0"},
+    {"hydrate_card_details", "1"},
+    {"include_analytics_backup", "0"},
+    {"include_personal_images_backup", "0"},
+    {"include_purchase_prices_export", "0"},
+    {"increment_duplicate_quantity", "0"},
+    {"items_per_page", "100"},
+    {"lock_card_aspect", "0"},
+    {"preferred_currency", "EUR"},
+    {"preferred_pricing_market", "pricecharting"},
+    {"recognition_confidence_threshold", "0.8125"},
+    {"scan_image_retention", "unidentifiedOnly"},
+    {"show_analytics_values", "0"},
+    {"show_centering_measurements", "0"},
+    {"show_cost_basis", "0"},
+    {"show_detailed_defects", "0"},
+    {"show_memory_usage", "1"},
+    {"show_recognition_diagnostics", "0"},
+    {"sync_on_cellular", "1"},
+    {"sync_personal_images", "1"},
+    {"use_ocr_metadata_matching", "0"},
+    {"use_visual_card_matching", "0"},
+};
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -293,6 +345,38 @@ TEST_F(SettingsTest, FailedSaveLeavesStoredSettingsUntouched)
     EXPECT_EQ(SettingsStore(database).loadSettings(), everyFieldChanged());
     EXPECT_EQ(stored("auto_capture"), "1");
     EXPECT_EQ(database.transactionDepth(), 0);
+}
+
+TEST_F(SettingsTest, RowsWrittenByEarlierVersionsLoadTheSameAndSaveByteForByte)
+{
+    for (const auto& [key, value] : everyFieldChangedRows) {
+        SettingsStore(database).setSetting(value, key);
+    }
+    EXPECT_EQ(SettingsStore(database).loadSettings(), everyFieldChanged());
+
+    database.execute("DELETE FROM settings;");
+    SettingsStore(database).saveSettings(everyFieldChanged());
+    const auto rows = database.query("SELECT key, value FROM settings;", {},
+                                     [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); });
+    const std::map<std::string, std::string> saved(rows.begin(), rows.end());
+    EXPECT_EQ(saved, everyFieldChangedRows);
+}
+
+TEST_F(SettingsTest, EveryKeyCarriesAFieldNoOtherKeyCarries)
+{
+    for (const auto& entry : settingsKeys()) {
+        // Retired keys and the switches saved as off hold nothing a load could miss.
+        if (entry.encode(everyFieldChanged()) == entry.encode(AppSettings{})) {
+            continue;
+        }
+        database.execute("DELETE FROM settings;");
+        for (const auto& [key, value] : everyFieldChangedRows) {
+            if (key != entry.key) {
+                SettingsStore(database).setSetting(value, key);
+            }
+        }
+        EXPECT_NE(SettingsStore(database).loadSettings(), everyFieldChanged()) << entry.key;
+    }
 }
 
 TEST_F(SettingsTest, SingleKeysCanBeReadWrittenAndDeleted)

@@ -1,0 +1,181 @@
+#include "foundation/files/atomic_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessavane {
+namespace {
+
+[[noreturn]] void throwFileError(const char* what, const std::filesystem::path& path, int error = errno)
+{
+    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& target)
+{
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+void writeAll(int descriptor, std::string_view bytes, const std::filesystem::path& path)
+{
+    while (!bytes.empty()) {
+        const auto written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throwFileError("cannot write file", path, written == 0 ? EIO : errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void syncDescriptor(int descriptor, const std::filesystem::path& path)
+{
+    while (::fsync(descriptor) != 0) {
+        if (errno != EINTR) {
+            throwFileError("cannot flush file", path);
+        }
+    }
+}
+
+// Without this the rename itself may be lost in a power cut, bringing the old file back.
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throwFileError("cannot open folder to flush", folder);
+    }
+    const int result = ::fsync(descriptor);
+    const int error = errno;
+    ::close(descriptor);
+    // Some file systems cannot flush a folder; the rename is then as durable as they make it.
+    if (result != 0 && error != EINVAL && error != ENOTSUP) {
+        throwFileError("cannot flush folder", folder, error);
+    }
+}
+
+void renameOver(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        throw std::filesystem::filesystem_error("cannot move file into place", from, to,
+                                                std::error_code(error, std::generic_category()));
+    }
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::filesystem::path target)
+    : m_target(std::move(target))
+{
+    const auto folder = folderOf(m_target);
+    std::filesystem::create_directories(folder);
+    // mkostemp opens with O_EXCL and mode 0600, so the name is ours alone and nobody else reads the bytes.
+    std::string name = (folder / ("." + m_target.filename().string() + ".tmp-XXXXXX")).string();
+    m_descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    if (m_descriptor < 0) {
+        throwFileError("cannot create temporary file", name);
+    }
+    m_temporary = std::move(name);
+}
+
+AtomicFile::~AtomicFile()
+{
+    closeDescriptor();
+    if (!m_committed) {
+        ::unlink(m_temporary.c_str());
+    }
+}
+
+void AtomicFile::closeDescriptor()
+{
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+}
+
+void AtomicFile::write(std::string_view bytes)
+{
+    writeAll(m_descriptor, bytes, m_temporary);
+}
+
+void AtomicFile::copyFrom(const std::filesystem::path& source)
+{
+    const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        throwFileError("cannot open file to copy", source);
+    }
+    char buffer[1 << 16];
+    while (true) {
+        const auto count = ::read(input, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            const int error = errno;
+            ::close(input);
+            throwFileError("cannot read file to copy", source, error);
+        }
+        if (count == 0) {
+            break;
+        }
+        try {
+            writeAll(m_descriptor, std::string_view(buffer, static_cast<std::size_t>(count)), m_temporary);
+        } catch (...) {
+            ::close(input);
+            throw;
+        }
+    }
+    ::close(input);
+}
+
+void AtomicFile::commit()
+{
+    syncDescriptor(m_descriptor, m_temporary);
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    if (::close(descriptor) != 0) {
+        throwFileError("cannot close file", m_temporary);
+    }
+    renameOver(m_temporary, m_target);
+    m_committed = true;
+    syncFolder(folderOf(m_target));
+}
+
+void AtomicFile::replace(const std::filesystem::path& target, std::string_view contents)
+{
+    AtomicFile file(target);
+    file.write(contents);
+    file.commit();
+}
+
+void AtomicFile::replaceWithCopy(const std::filesystem::path& target, const std::filesystem::path& source)
+{
+    AtomicFile file(target);
+    file.copyFrom(source);
+    file.commit();
+}
+
+void AtomicFile::moveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target)
+{
+    const int descriptor = ::open(finished.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throwFileError("cannot open file to flush", finished);
+    }
+    try {
+        syncDescriptor(descriptor, finished);
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
+    ::close(descriptor);
+    renameOver(finished, target);
+    syncFolder(folderOf(target));
+}
+
+} // namespace tessavane

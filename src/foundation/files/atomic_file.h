@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace tessavane {
+
+// A new version of a file, written under a unique private name in the target's folder and put in place by one
+// rename: a reader sees the old file or the new one, never part of either, and once commit() returns a power cut
+// keeps the new one. Every failure throws std::filesystem::filesystem_error; the target stays as it was until
+// commit() succeeds, and the temporary file is removed unless it was committed.
+class AtomicFile {
+public:
+    // Creates the target's folder when missing and the temporary file, readable and writable by the owner only.
+    explicit AtomicFile(std::filesystem::path target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Where the bytes are until commit(), so a caller can check them in place before they replace the target.
+    const std::filesystem::path& temporaryPath() const { return m_temporary; }
+    void write(std::string_view bytes);
+    // Appends the whole of `source`.
+    void copyFrom(const std::filesystem::path& source);
+    void commit();
+
+    static void replace(const std::filesystem::path& target, std::string_view contents);
+    static void replaceWithCopy(const std::filesystem::path& target, const std::filesystem::path& source);
+    // Puts a finished file of the target's folder (one SQLite wrote, say) in place durably: flushes it, renames
+    // it over the target and flushes the folder. When this throws, `finished` is where it was.
+    static void moveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target);
+
+private:
+    void closeDescriptor();
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    int m_descriptor = -1;
+    bool m_committed = false;
+};
+
+} // namespace tessavane

@@ -1,0 +1,124 @@
+#include "foundation/files/atomic_file.h"
+#include "support/test_environment.h"
+
+#include <csignal>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessavane {
+namespace {
+
+enum class Fault { none, readOnlyFolder, fullDisk, writerStopsHalfway, unreadableSource };
+
+constexpr uid_t unprivilegedUser = 65534;
+
+// The write runs in a forked child, so a lowered file size limit or a dropped root right ends with it. The exit
+// code says whether the write reported a failure.
+int replaceInChild(const std::filesystem::path& target, const std::string& contents, Fault fault)
+{
+    const pid_t child = ::fork();
+    if (child != 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (fault == Fault::fullDisk) {
+        const rlimit limit{contents.size() / 2, contents.size() / 2};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // Root writes into any folder whatever its permissions.
+    if (fault == Fault::readOnlyFolder && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setegid(unprivilegedUser) != 0 || ::seteuid(unprivilegedUser) != 0)) {
+        ::_exit(2);
+    }
+    try {
+        switch (fault) {
+        case Fault::writerStopsHalfway: {
+            AtomicFile file(target);
+            file.write(std::string_view(contents).substr(0, contents.size() / 2));
+            throw std::runtime_error("the writer stopped");
+        }
+        case Fault::unreadableSource:
+            AtomicFile::replaceWithCopy(target, target.parent_path() / "missing");
+            break;
+        default:
+            AtomicFile::replace(target, contents);
+        }
+    } catch (const std::exception&) {
+        ::_exit(1);
+    }
+    ::_exit(0);
+}
+
+TEST(AtomicFileTest, TargetHoldsTheOldFileOrTheNewOneAndNoTemporaryFileStays)
+{
+    const std::string oldContents = "old settings\n";
+    const std::string newContents(1 << 20, 'n');
+    const struct {
+        const char* name;
+        bool hadOldFile;
+        Fault fault;
+    } cases[] = {
+        {"new file", false, Fault::none},
+        {"replaced file", true, Fault::none},
+        {"read-only folder", true, Fault::readOnlyFolder},
+        {"full disk", true, Fault::fullDisk},
+        {"writer stops half-way", true, Fault::writerStopsHalfway},
+        {"unreadable source of a copy", true, Fault::unreadableSource},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        tessavane::testing::TemporaryDirectory root;
+        const auto folder = root / "data";
+        const auto target = folder / "defaults.json";
+        std::filesystem::create_directories(folder);
+        if (testCase.hadOldFile) {
+            tessavane::testing::writeFile(target, oldContents);
+        }
+        if (testCase.fault == Fault::readOnlyFolder) {
+            std::filesystem::permissions(root.path(), std::filesystem::perms::owner_all |
+                                                          std::filesystem::perms::group_exec |
+                                                          std::filesystem::perms::others_exec);
+            std::filesystem::permissions(folder,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                             std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+        }
+
+        const bool fails = testCase.fault != Fault::none;
+        EXPECT_EQ(replaceInChild(target, newContents, testCase.fault), fails ? 1 : 0);
+
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        EXPECT_EQ(tessavane::testing::readFile(target), fails ? oldContents : newContents);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        if (!fails) {
+            const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+            EXPECT_EQ(std::filesystem::status(target).permissions() & others, std::filesystem::perms::none);
+        }
+    }
+}
+
+TEST(AtomicFileTest, FinishedFileMovesIntoPlaceOrStaysWhereItWas)
+{
+    tessavane::testing::TemporaryDirectory folder;
+    const auto finished = folder / "catalog.sqlite.vacuumed";
+    const auto target = folder / "catalog.sqlite";
+    tessavane::testing::writeFile(finished, "new");
+    tessavane::testing::writeFile(target, "old");
+
+    EXPECT_THROW(AtomicFile::moveIntoPlace(finished, folder / "missing" / "catalog.sqlite"),
+                 std::filesystem::filesystem_error);
+    EXPECT_EQ(tessavane::testing::readFile(finished), "new");
+    EXPECT_EQ(tessavane::testing::readFile(target), "old");
+
+    AtomicFile::moveIntoPlace(finished, target);
+    EXPECT_EQ(tessavane::testing::readFile(target), "new");
+    EXPECT_FALSE(std::filesystem::exists(finished));
+}
+
+} // namespace
+} // namespace tessavane
