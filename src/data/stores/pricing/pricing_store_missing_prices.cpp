@@ -7,8 +7,6 @@
 #include "foundation/text/like_pattern.h"
 #include "foundation/text/text_folding.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace tessavane {
 namespace {
