@@ -7,6 +7,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 #include "domain/models/catalog_ingest/catalog_ingest_set.h"
+#include "real_catalog.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -29,19 +30,9 @@ constexpr int generatedSeriesCount = 21;
 constexpr int generatedSetCount = 218;
 constexpr int generatedCardCount = 23'546;
 constexpr char provider[] = "tcgdex";
-const char* const fullCatalog = "/work/shared/fixtures/catalog-full.json.xz";
 
-struct IngestSet {
-    CatalogIngestSet set;
-    std::size_t seriesIndex = 0;
-    std::vector<CatalogIngestCard> cards;
-};
-
-struct IngestCatalog {
-    std::vector<CatalogIngestSeries> series;
-    std::vector<IngestSet> sets;
-    std::size_t cardCount = 0;
-};
+using bench::IngestCatalog;
+using bench::IngestSet;
 
 const std::vector<std::string>& energyTypes()
 {
@@ -134,156 +125,6 @@ IngestCatalog generatedCatalog()
     return catalog;
 }
 
-std::optional<std::string> optionalText(const nlohmann::json& value)
-{
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    if (value.is_number_integer()) {
-        return std::to_string(value.get<std::int64_t>());
-    }
-    return std::nullopt;
-}
-
-// Absent or null reads as the empty text.
-std::string text(const nlohmann::json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-std::optional<std::int64_t> optionalInteger(const nlohmann::json& value)
-{
-    return value.is_number_integer() ? std::optional(value.get<std::int64_t>()) : std::nullopt;
-}
-
-std::vector<std::string> texts(const nlohmann::json& value)
-{
-    std::vector<std::string> result;
-    if (value.is_array()) {
-        for (const auto& entry : value) {
-            if (entry.is_string()) {
-                result.push_back(entry.get<std::string>());
-            }
-        }
-    }
-    return result;
-}
-
-std::vector<CatalogIngestTypedValue> typedValues(const nlohmann::json& value)
-{
-    std::vector<CatalogIngestTypedValue> result;
-    if (value.is_array()) {
-        for (const auto& entry : value) {
-            result.push_back(CatalogIngestTypedValue{text(entry, "type"), optionalText(entry["value"])});
-        }
-    }
-    return result;
-}
-
-CatalogIngestCard realCard(const nlohmann::json& card)
-{
-    CatalogIngestCardData data;
-    data.providerID = text(card, "id");
-    data.localID = text(card, "localId");
-    data.name = text(card, "name");
-    data.isFullyHydrated = true;
-    data.category = optionalText(card["category"]);
-    data.hp = optionalInteger(card["hp"]);
-    data.types = texts(card["types"]);
-    data.stage = optionalText(card["stage"]);
-    data.evolveFrom = optionalText(card["evolveFrom"]);
-    data.rarity = optionalText(card["rarity"]);
-    data.illustrator = optionalText(card["illustrator"]);
-    data.regulationMark = optionalText(card["regulationMark"]);
-    data.retreat = optionalInteger(card["retreat"]);
-    data.trainerType = optionalText(card["trainerType"]);
-    data.energyType = optionalText(card["energyType"]);
-    if (card["dexId"].is_array()) {
-        for (const auto& number : card["dexId"]) {
-            data.dexIDs.push_back(number.get<std::int64_t>());
-        }
-    }
-    if (card["attacks"].is_array()) {
-        for (const auto& attack : card["attacks"]) {
-            data.attacks.push_back(CatalogIngestAttack{text(attack, "name"), std::nullopt,
-                                                       optionalText(attack["damage"]), texts(attack["cost"])});
-        }
-    }
-    if (card["abilities"].is_array()) {
-        for (const auto& ability : card["abilities"]) {
-            data.abilities.push_back(
-                CatalogIngestAbility{text(ability, "name"), optionalText(ability["type"]), std::nullopt});
-        }
-    }
-    data.weaknesses = typedValues(card["weaknesses"]);
-    data.resistances = typedValues(card["resistances"]);
-    for (const auto& variant : texts(card["variants"])) {
-        data.variants.normal |= variant == "normal";
-        data.variants.holo |= variant == "holo";
-        data.variants.reverse |= variant == "reverse";
-        data.variants.firstEdition |= variant == "firstEdition";
-    }
-    return CatalogIngestCard(data);
-}
-
-std::optional<std::string> decompressedFullCatalog()
-{
-    if (!std::filesystem::exists(fullCatalog)) {
-        return std::nullopt;
-    }
-    FILE* pipe = popen((std::string("xz -dc ") + fullCatalog + " 2>/dev/null").c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[1 << 16];
-    for (std::size_t read = 0; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        text.append(buffer, read);
-    }
-    if (pclose(pipe) != 0 || text.empty()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
-// Cards in the file's order, grouped by set in the order their sets first appear.
-std::optional<IngestCatalog> realCatalog()
-{
-    const auto decompressed = decompressedFullCatalog();
-    if (!decompressed) {
-        return std::nullopt;
-    }
-    const auto document = nlohmann::json::parse(*decompressed, nullptr, false);
-    if (!document.is_object() || !document["cards"].is_array()) {
-        return std::nullopt;
-    }
-    IngestCatalog catalog;
-    std::map<std::string, std::size_t> seriesIndex;
-    for (const auto& series : document["series"]) {
-        seriesIndex[text(series, "id")] = catalog.series.size();
-        catalog.series.push_back(
-            CatalogIngestSeries{text(series, "id"), text(series, "name"), std::nullopt, std::nullopt});
-    }
-    std::map<std::string, std::size_t> setIndex;
-    for (const auto& set : document["sets"]) {
-        CatalogIngestSetData data;
-        data.providerID = text(set, "id");
-        data.seriesProviderID = text(set["serie"], "id");
-        data.name = text(set, "name");
-        data.officialCardCount = optionalInteger(set["cardCount"]["official"]);
-        data.officialAbbreviation = optionalText(set["abbreviation"]);
-        data.tcgOnlineCode = optionalText(set["tcgOnline"]);
-        setIndex[data.providerID] = catalog.sets.size();
-        catalog.sets.push_back(IngestSet{CatalogIngestSet(data), seriesIndex.at(data.seriesProviderID), {}});
-    }
-    for (const auto& card : document["cards"]) {
-        catalog.sets[setIndex.at(text(card["set"], "id"))].cards.push_back(realCard(card));
-        ++catalog.cardCount;
-    }
-    return catalog;
-}
-
 const IngestCatalog* generated()
 {
     static const auto catalog = generatedCatalog();
@@ -292,7 +133,7 @@ const IngestCatalog* generated()
 
 const IngestCatalog* real()
 {
-    static const auto catalog = realCatalog();
+    static const auto catalog = bench::readFullCatalog();
     return catalog ? &*catalog : nullptr;
 }
 
@@ -394,7 +235,7 @@ void registerBenchmarks()
     add("CatalogIngest/generated/bulk", generated, IngestPath::bulk);
     add("CatalogIngest/generated/bulk_per_set", generated, IngestPath::bulkPerSet);
     add("CatalogIngest/generated/card_by_card", generated, IngestPath::cardByCard);
-    if (!std::filesystem::exists(fullCatalog)) {
+    if (!bench::fullCatalogPresent()) {
         std::cerr << "catalog-full.json.xz not found: real-catalog ingest benchmarks skipped\n";
         return;
     }

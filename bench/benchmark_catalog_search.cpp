@@ -10,7 +10,7 @@
 #include "domain/models/catalog/search_query.h"
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 #include "domain/models/catalog_ingest/catalog_ingest_set.h"
-#include "foundation/time/iso8601.h"
+#include "real_catalog.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -35,7 +35,6 @@ constexpr int seriesCount = 12;
 constexpr int setCount = 300;
 constexpr int cardCount = 25'000;
 const char* const sampleCatalog = "/work/shared/fixtures/catalog-sample.json";
-const char* const fullCatalog = "/work/shared/fixtures/catalog-full.json.xz";
 
 std::vector<std::string> builtInNames()
 {
@@ -289,119 +288,10 @@ BENCHMARK(cardDetail)->Unit(benchmark::kMicrosecond);
 
 // ---- Real catalog ----
 
-std::optional<std::string> optionalText(const nlohmann::json& object, const char* key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
-        return std::nullopt;
-    }
-    return found->is_string() ? found->get<std::string>() : found->dump();
-}
-
-std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found != object.end() && found->is_number() ? std::optional<std::int64_t>(found->get<std::int64_t>())
-                                                       : std::nullopt;
-}
-
-std::vector<std::string> texts(const nlohmann::json& object, const char* key)
-{
-    std::vector<std::string> values;
-    const auto found = object.find(key);
-    if (found != object.end() && found->is_array()) {
-        for (const auto& value : *found) {
-            values.push_back(value.is_string() ? value.get<std::string>() : value.dump());
-        }
-    }
-    return values;
-}
-
-std::optional<nlohmann::json> readFullCatalog()
-{
-    if (!std::filesystem::exists(fullCatalog)) {
-        return std::nullopt;
-    }
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((std::string("xz -dc ") + fullCatalog).c_str(), "r"), pclose);
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[1 << 16];
-    for (std::size_t read = 0; (read = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) {
-        text.append(buffer, read);
-    }
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-CatalogIngestCard ingestCard(const nlohmann::json& card)
-{
-    CatalogIngestCardData data;
-    data.providerID = card.at("id").get<std::string>();
-    data.setProviderID = card.at("set").at("id").get<std::string>();
-    data.name = card.at("name").get<std::string>();
-    data.localID = card.at("localId").get<std::string>();
-    data.imageURL = "https://assets.tcgdex.net/en/" + data.setProviderID + "/" + data.localID;
-    data.category = optionalText(card, "category");
-    data.rarity = optionalText(card, "rarity");
-    data.illustrator = optionalText(card, "illustrator");
-    data.hp = optionalInteger(card, "hp");
-    data.stage = optionalText(card, "stage");
-    data.types = texts(card, "types");
-    data.evolveFrom = optionalText(card, "evolveFrom");
-    data.retreat = optionalInteger(card, "retreat");
-    data.regulationMark = optionalText(card, "regulationMark");
-    if (const auto dex = card.find("dexId"); dex != card.end() && dex->is_array()) {
-        for (const auto& id : *dex) {
-            data.dexIDs.push_back(id.get<std::int64_t>());
-        }
-    }
-    if (const auto attacks = card.find("attacks"); attacks != card.end() && attacks->is_array()) {
-        for (const auto& attack : *attacks) {
-            data.attacks.push_back({.name = optionalText(attack, "name").value_or(""),
-                                    .text = optionalText(attack, "effect"),
-                                    .damage = optionalText(attack, "damage"),
-                                    .cost = texts(attack, "cost")});
-        }
-    }
-    if (const auto abilities = card.find("abilities"); abilities != card.end() && abilities->is_array()) {
-        for (const auto& ability : *abilities) {
-            data.abilities.push_back({.name = optionalText(ability, "name").value_or(""),
-                                      .type = optionalText(ability, "type"),
-                                      .text = optionalText(ability, "effect")});
-        }
-    }
-    for (const auto* key : {"weaknesses", "resistances"}) {
-        if (const auto values = card.find(key); values != card.end() && values->is_array()) {
-            for (const auto& value : *values) {
-                CatalogIngestTypedValue typed{.type = optionalText(value, "type").value_or(""),
-                                              .value = optionalText(value, "value")};
-                (std::string_view(key) == "weaknesses" ? data.weaknesses : data.resistances).push_back(typed);
-            }
-        }
-    }
-    for (const auto& variant : texts(card, "variants")) {
-        data.variants.normal |= variant == "normal";
-        data.variants.holo |= variant == "holo";
-        data.variants.reverse |= variant == "reverse";
-        data.variants.firstEdition |= variant == "firstEdition";
-        data.variants.promo |= variant == "wPromo";
-    }
-    data.trainerType = optionalText(card, "trainerType");
-    data.energyType = optionalText(card, "energyType");
-    data.isFullyHydrated = true;
-    data.language = "en";
-    return CatalogIngestCard(std::move(data));
-}
-
 // The whole English catalog stored card by card through the store in one transaction, then indexed once.
 class RealCatalogDatabase {
 public:
-    explicit RealCatalogDatabase(const nlohmann::json& document)
+    explicit RealCatalogDatabase(const bench::IngestCatalog& catalog)
         : m_folder(std::filesystem::temp_directory_path() /
                    ("tessavane-bench-real-catalog-" + std::to_string(std::random_device{}())))
     {
@@ -411,30 +301,16 @@ public:
         database->ensureSchema("1.0.0");
         CatalogStore store(*database);
         database->transaction([&] {
-            std::map<std::string, SeriesID> seriesIDs;
-            for (const auto& series : document.at("series")) {
-                CatalogIngestSeries ingest{.providerID = series.at("id").get<std::string>(),
-                                           .name = optionalText(series, "name").value_or(""),
-                                           .logoURL = std::nullopt,
-                                           .language = "en"};
-                seriesIDs.emplace(ingest.providerID, store.upsertSeries(ingest, "tcgdex"));
+            std::vector<SeriesID> seriesIDs;
+            for (const auto& series : catalog.series) {
+                seriesIDs.push_back(store.upsertSeries(series, "tcgdex"));
             }
-            std::map<std::string, std::pair<SetID, std::optional<std::int64_t>>> setIDs;
-            for (const auto& set : document.at("sets")) {
-                CatalogIngestSetData data;
-                data.providerID = set.at("id").get<std::string>();
-                data.seriesProviderID = set.at("serie").at("id").get<std::string>();
-                data.name = optionalText(set, "name").value_or("");
-                data.releaseDate = ISO8601::date(optionalText(set, "releaseDate"));
-                data.officialCardCount = optionalInteger(set.at("cardCount"), "official");
-                const auto setID =
-                    store.upsertSet(CatalogIngestSet(data), seriesIDs.at(data.seriesProviderID), "tcgdex");
-                setIDs.emplace(data.providerID, std::pair{setID, data.officialCardCount});
-            }
-            for (const auto& card : document.at("cards")) {
-                const auto ingest = ingestCard(card);
-                const auto& [setID, official] = setIDs.at(ingest.setProviderID);
-                cardIDs.push_back(store.upsertCard(ingest, setID, "tcgdex", official, false).rawValue());
+            for (const auto& set : catalog.sets) {
+                const auto setID = store.upsertSet(set.set, seriesIDs.at(set.seriesIndex), "tcgdex");
+                for (const auto& card : set.cards) {
+                    cardIDs.push_back(
+                        store.upsertCard(card, setID, "tcgdex", set.set.officialCardCount, false).rawValue());
+                }
             }
         });
         store.repairEmptyCardsSearchIndex();
@@ -454,9 +330,9 @@ private:
     std::filesystem::path m_folder;
 };
 
-RealCatalogDatabase& realCatalog(const nlohmann::json& document)
+RealCatalogDatabase& realCatalog(const bench::IngestCatalog& catalog)
 {
-    static RealCatalogDatabase instance(document);
+    static RealCatalogDatabase instance(catalog);
     return instance;
 }
 
@@ -594,7 +470,7 @@ BENCHMARK(generatedNameSearchTable)->Unit(benchmark::kMillisecond)->Iterations(1
 
 // Registered only when the real catalog can be read, so the program runs without it.
 const bool realCatalogRegistered = [] {
-    static const auto document = readFullCatalog();
+    static const auto document = bench::readFullCatalog();
     if (!document) {
         return false;
     }

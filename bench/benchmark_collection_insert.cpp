@@ -6,6 +6,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "domain/models/collection/collection_item.h"
+#include "real_catalog.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -28,7 +29,6 @@ constexpr int defaultInsertCount = 100'000;
 constexpr int generatedCardCount = 23'546;
 constexpr int generatedSetCount = 218;
 constexpr int generatedSeriesCount = 21;
-const char* const fullCatalog = "/work/shared/fixtures/catalog-full.json.xz";
 
 int insertCount()
 {
@@ -144,31 +144,6 @@ void fillGeneratedCatalog(SQLiteDatabase& db)
     });
 }
 
-std::optional<nlohmann::json> readFullCatalog()
-{
-    if (!std::filesystem::exists(fullCatalog)) {
-        return std::nullopt;
-    }
-    FILE* pipe = ::popen((std::string("xz -dc '") + fullCatalog + "'").c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[1 << 16];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        text.append(buffer, read);
-    }
-    if (::pclose(pipe) != 0) {
-        return std::nullopt;
-    }
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
-}
-
 std::optional<std::string> textOf(const nlohmann::json& object, const char* key)
 {
     const auto found = object.find(key);
@@ -181,7 +156,7 @@ std::optional<std::string> textOf(const nlohmann::json& object, const char* key)
 // The real series, sets and cards with their rarities, artists, species (by dex number) and print variants.
 bool fillRealCatalog(SQLiteDatabase& db)
 {
-    const auto document = readFullCatalog();
+    const auto document = bench::readFullCatalogDocument();
     if (!document) {
         return false;
     }

@@ -52,6 +52,9 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_value_asc
     ON collection_items (estimated_value IS NULL, estimated_value, id);
 CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc
     ON collection_items (estimated_value IS NULL, estimated_value DESC, id);
+-- Stacks: copies grouped by card and variant in index order, with every column the stack page and count read.
+CREATE INDEX IF NOT EXISTS idx_collection_items_stack
+    ON collection_items (card_id, COALESCE(card_variant_id, ''), created_at, id, quantity, is_for_trade);
 
 -- Card child rows by their card (and attack costs by their attack): the relationship rewrite of a card write, the
 -- full-text row of a card and card detail read these per card, and deleting an attack cascades to its costs.

@@ -71,10 +71,15 @@ void write(SQLiteDatabase& database, const CardID& cardID)
 
 void ensureComplete(SQLiteDatabase& database)
 {
-    const auto agree =
-        database.queryOne("SELECT (SELECT COUNT(*) FROM cards) = (SELECT COUNT(*) FROM card_name_folds);", {},
-                          [](SQLiteStatement& row) { return row.int64(0) != 0; });
-    if (agree.value_or(true)) {
+    // Equal counts prove nothing: a removed card and a card without folds cancel out.
+    const auto complete =
+        database.queryOne("SELECT NOT EXISTS (SELECT 1 FROM cards c WHERE NOT EXISTS "
+                          "(SELECT 1 FROM card_name_folds f WHERE f.card_id = c.id)) "
+                          "AND NOT EXISTS (SELECT 1 FROM card_name_folds f WHERE NOT EXISTS (SELECT 1 FROM cards c "
+                          "WHERE c.id = f.card_id)) "
+                          "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_names_fts);",
+                          {}, [](SQLiteStatement& row) { return row.int64(0) != 0; });
+    if (complete.value_or(true)) {
         return;
     }
     database.transaction([&] {

@@ -18,8 +18,9 @@ std::string foldedColumn(std::string_view column);
 // Stores the card's folded names and its substring-index row from its stored row; run on every card write.
 void write(SQLiteDatabase& database, const CardID& cardID);
 
-// When the fold rows and the cards disagree in number (cards stored by an older build, a received catalog, rows
-// inserted by SQL), drops the rows of removed cards and folds the cards that have none.
+// When a card has no fold row, a fold row has no card or a fold row has no index row (cards stored by an older
+// build, a received catalog, rows written by SQL), drops the rows of removed cards and folds the cards that have
+// none. Reads every card: run where folds can go missing, never per search.
 void ensureComplete(SQLiteDatabase& database);
 
 // The substring index answers only texts of three characters or more.

@@ -110,11 +110,16 @@ public:
 
     // ---- Card relationships and energy types (catalog_store_relationships.cpp) ----
     // ---- Search index repair (catalog_store_search_index_repair.cpp) ----
-    // Rebuilds cards_fts, then the evolution links, when the catalog has cards and the index has none.
+    // Completes the name folds, then rebuilds cards_fts and the evolution links when the catalog has cards and the
+    // index has none.
     void repairEmptyCardsSearchIndex();
     // The same, with the links rebuilt through the given store (and its builder).
     void repairEmptyCardsSearchIndex(EvolutionStore& evolution);
     void repairEmptyCardsSearchIndexIfPresent();
+    // Folds the cards stored without name folds (by an older build, in a received catalog, or by SQL) and drops the
+    // folds of removed cards. The searches rely on complete folds and never check: this runs where folds can go
+    // missing, with the launch repair and after a catalog file swap.
+    void completeCardNameFolds();
     // Every cards_fts row again, each at its card's rowid: a bulk ingest writes its cards without reindexing and
     // calls this once at the end.
     void rebuildCardsSearchIndex();

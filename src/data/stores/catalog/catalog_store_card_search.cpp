@@ -145,42 +145,43 @@ void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, bool i
     }
 }
 
-// The matching cards as the CTE "hits": substring candidates from the name index (or every card when the text is
-// too short for it) checked against the LIKE conditions, united with the full-text matches. A typed name without
-// its punctuation or accents also matches the stored folded names, as in the name search.
+// The matching cards as the CTE "hits": the name index's substring matches (a scan of every card when the text is
+// too short for it) united with the full-text matches. A typed name without its punctuation or accents also
+// matches the stored folded names, as in the name search.
 void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
 {
-    const auto pattern = "%" + CatalogSearchText::escapedForLike(CatalogSearchText::asciiLowercased(trimmedText)) + "%";
     const auto normalized = CatalogNameSearchEngine::normalizeQuery(trimmedText);
     auto key = CardNameFolds::nameKey(normalized);
     if (Text::characterCount(normalized) < 2) {
         key.clear();
     }
-    const bool indexed = CardNameFolds::indexServes(trimmedText) && (key.empty() || CardNameFolds::indexServes(key));
     sql.append("WITH hits(card_id) AS (");
-    if (indexed) {
+    if (CardNameFolds::indexServes(trimmedText) && (key.empty() || CardNameFolds::indexServes(key))) {
+        // The index matches a phrase anywhere in a column, ignoring case: no candidate needs checking again.
         sql.append("SELECT f.card_id FROM card_names_fts g JOIN card_name_folds f ON f.id = g.rowid "
-                   "JOIN cards c ON c.id = f.card_id WHERE card_names_fts MATCH ? AND (");
+                   "WHERE card_names_fts MATCH ?");
         auto expression = "{name printed_name collector_number} : " + CardNameFolds::indexPhrase(trimmedText);
         if (!key.empty()) {
             expression += " OR {name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(key);
         }
         sql.bindText(std::move(expression));
     } else {
-        sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (");
+        const auto pattern =
+            "%" + CatalogSearchText::escapedForLike(CatalogSearchText::asciiLowercased(trimmedText)) + "%";
+        sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (LOWER(c.name) "
+                   "LIKE ? ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#'"
+                   " OR LOWER(COALESCE(c.collector_number, '')) LIKE ? ESCAPE '#'");
+        sql.bindText(pattern);
+        sql.bindText(pattern);
+        sql.bindText(pattern);
+        if (!key.empty()) {
+            const auto keyContains = "%" + CatalogSearchText::escapedForLike(key) + "%";
+            sql.append(" OR f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#'");
+            sql.bindText(keyContains);
+            sql.bindText(keyContains);
+        }
+        sql.append(")");
     }
-    sql.append("LOWER(c.name) LIKE ? ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#'"
-               " OR LOWER(COALESCE(c.collector_number, '')) LIKE ? ESCAPE '#'");
-    sql.bindText(pattern);
-    sql.bindText(pattern);
-    sql.bindText(pattern);
-    if (!key.empty()) {
-        const auto keyContains = "%" + CatalogSearchText::escapedForLike(key) + "%";
-        sql.append(" OR f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#'");
-        sql.bindText(keyContains);
-        sql.bindText(keyContains);
-    }
-    sql.append(")");
     if (const auto match = CatalogStore::ftsMatch(trimmedText)) {
         sql.append(" UNION SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?");
         sql.bindText(*match);
@@ -188,14 +189,19 @@ void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
     sql.append(") ");
 }
 
-// The hits with the joins the card-summary select makes, so a card counts when it would be listed.
+// The hits a page can list: the card-summary select needs the card's set and series rows. Only the joins the
+// filters read are made.
 void appendCatalogMatches(const SearchQuery& query, const std::string& trimmedText, CatalogSearchSQL& sql,
                           std::string_view select)
 {
     appendCatalogHits(trimmedText, sql);
     sql.append(select);
     sql.append(" FROM hits h JOIN cards c ON c.id = h.card_id JOIN sets st ON st.id = c.set_id "
-               "JOIN series s ON s.id = st.series_id LEFT JOIN set_overrides ov ON ov.set_id = st.id WHERE 1");
+               "JOIN series s ON s.id = st.series_id");
+    if (query.seriesID) {
+        sql.append(" LEFT JOIN set_overrides ov ON ov.set_id = st.id");
+    }
+    sql.append(" WHERE 1");
     appendSearchFilters(query, sql, true, false);
 }
 
@@ -224,7 +230,6 @@ std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQue
         return {};
     }
     auto access = m_db.exclusiveAccess();
-    CardNameFolds::ensureComplete(m_db);
     CatalogSearchSQL sql;
     appendCatalogMatches(query, trimmedText, sql, "SELECT c.id");
     sql.append(" ORDER BY c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
@@ -242,7 +247,6 @@ std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
         return 0;
     }
     auto access = m_db.exclusiveAccess();
-    CardNameFolds::ensureComplete(m_db);
     CatalogSearchSQL sql;
     appendCatalogMatches(query, trimmedText, sql, "SELECT COUNT(*)");
     const auto count = m_db.queryOne(

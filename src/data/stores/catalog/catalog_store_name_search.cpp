@@ -31,29 +31,29 @@ std::optional<NameSearchTerms> nameSearchTerms(const CatalogNameSearchQuery& que
     return NameSearchTerms{std::move(normalized), std::move(key), std::move(match)};
 }
 
-// The matching cards as the CTE "hits": substring candidates from the name index (or every card when the text or
-// key is too short for it) checked against the folded-key and lower-cased text conditions, united with the
-// full-text matches.
+// The matching cards as the CTE "hits": the name index's substring matches of the folded key or the lower-cased
+// text (a scan of every card when either is too short for the index), united with the full-text matches.
 void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
 {
-    const auto keyContains = "%" + CatalogSearchText::escapedForLike(terms.key) + "%";
     const auto loweredText = CatalogSearchText::asciiLowercased(terms.normalizedText);
-    const auto textContains = "%" + CatalogSearchText::escapedForLike(loweredText) + "%";
     sql.append("WITH hits(card_id) AS (");
     if (CardNameFolds::indexServes(terms.key) && CardNameFolds::indexServes(loweredText)) {
+        // The index matches a phrase anywhere in a column, ignoring case: no candidate needs checking again.
         sql.append("SELECT f.card_id FROM card_names_fts g JOIN card_name_folds f ON f.id = g.rowid "
-                   "JOIN cards c ON c.id = f.card_id WHERE card_names_fts MATCH ? AND (");
+                   "WHERE card_names_fts MATCH ?");
         sql.bindText("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(terms.key) +
                      " OR {name printed_name} : " + CardNameFolds::indexPhrase(loweredText));
     } else {
-        sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (");
+        const auto keyContains = "%" + CatalogSearchText::escapedForLike(terms.key) + "%";
+        const auto textContains = "%" + CatalogSearchText::escapedForLike(loweredText) + "%";
+        sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (f.name_fold "
+                   "LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' OR LOWER(c.name) LIKE ? ESCAPE '#' "
+                   "OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#')");
+        sql.bindText(keyContains);
+        sql.bindText(keyContains);
+        sql.bindText(textContains);
+        sql.bindText(textContains);
     }
-    sql.append("f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' OR LOWER(c.name) LIKE ? "
-               "ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#')");
-    sql.bindText(keyContains);
-    sql.bindText(keyContains);
-    sql.bindText(textContains);
-    sql.bindText(textContains);
     if (terms.match) {
         sql.append(" UNION SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?");
         sql.bindText(*terms.match);
@@ -188,7 +188,6 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
         return {};
     }
     auto access = m_db.exclusiveAccess();
-    CardNameFolds::ensureComplete(m_db);
     CatalogSearchSQL sql;
     appendNameHits(*terms, sql);
     // The joins of the card-summary select decide which cards a page can list.
@@ -222,7 +221,6 @@ std::int64_t CatalogStore::searchCardsByNameCount(const CatalogNameSearchQuery& 
         return 0;
     }
     auto access = m_db.exclusiveAccess();
-    CardNameFolds::ensureComplete(m_db);
     CatalogSearchSQL sql;
     appendNameHits(*terms, sql);
     sql.append("SELECT COUNT(*) FROM hits h JOIN cards c ON c.id = h.card_id WHERE 1");

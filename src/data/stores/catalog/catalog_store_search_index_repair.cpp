@@ -1,3 +1,4 @@
+#include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/evolution/evolution_store.h"
@@ -21,6 +22,7 @@ void CatalogStore::repairEmptyCardsSearchIndex()
 void CatalogStore::repairEmptyCardsSearchIndex(EvolutionStore& evolution)
 {
     const auto access = m_db.exclusiveAccess();
+    completeCardNameFolds();
     const auto cards = firstCount(m_db, "SELECT COUNT(*) FROM cards;");
     if (!cards || *cards < 1) {
         return;
@@ -38,6 +40,12 @@ void CatalogStore::rebuildCardsSearchIndex()
     const auto access = m_db.exclusiveAccess();
     m_db.execute("DELETE FROM cards_fts;");
     m_db.execute(CardsSearchIndexSQL::insertAllCards());
+}
+
+void CatalogStore::completeCardNameFolds()
+{
+    const auto access = m_db.exclusiveAccess();
+    CardNameFolds::ensureComplete(m_db);
 }
 
 void CatalogStore::repairEmptyCardsSearchIndexIfPresent()

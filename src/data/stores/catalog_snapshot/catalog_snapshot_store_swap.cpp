@@ -1,3 +1,4 @@
+#include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
@@ -211,6 +212,8 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
         removeQuietly(markPath);
         std::rethrow_exception(failure);
     }
+    // The new file may come without the folds of some cards (user cards carried over, an older sender).
+    CatalogStore(m_db).completeCardNameFolds();
 }
 
 void CatalogSnapshotStore::recoverInterruptedCatalogSwap()

@@ -141,36 +141,51 @@ const std::string& collectionItemSelect()
     return select;
 }
 
+namespace {
+
+std::string recordSelect(std::string_view catalogJoin)
+{
+    const std::string join(catalogJoin);
+    return std::string(itemColumns) +
+           ",\n    c.name, st.name, s.name, c.collector_number, r.name, cv.display_name, cv.provider_variant_key,"
+           "\n    cond.name, lang.name, COALESCE(lp.path, ''),"
+           "\n    COALESCE((SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1),"
+           " (SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1)),"
+           "\n    COALESCE((SELECT is_favorite FROM collection_card_flags WHERE card_id = ci.card_id), 0),"
+           "\n    c.supertype, (" +
+           primaryTypeCodeExpression() +
+           ")"
+           "\nFROM collection_items ci"
+           "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id"
+           "\n" +
+           join + " cards c ON c.id = ci.card_id\n" + join + " sets st ON st.id = c.set_id\n" + join +
+           " series s ON s.id = st.series_id"
+           "\nLEFT JOIN rarities r ON r.id = c.rarity_id"
+           "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
+           "\nLEFT JOIN conditions cond ON cond.id = ci.condition_id"
+           "\nLEFT JOIN languages lang ON lang.id = ci.language_id"
+           "\nLEFT JOIN ("
+           "\n    WITH RECURSIVE loc_path AS ("
+           "\n        SELECT id, parent_id, name AS path FROM collection_locations WHERE parent_id IS NULL"
+           "\n        UNION ALL"
+           "\n        SELECT child.id, child.parent_id, loc_path.path || ' → ' || child.name"
+           "\n        FROM collection_locations child JOIN loc_path ON loc_path.id = child.parent_id"
+           "\n    )"
+           "\n    SELECT id, path FROM loc_path"
+           "\n) lp ON lp.id = ci.location_id";
+}
+
+} // namespace
+
 const std::string& collectionRecordSelect()
 {
-    static const std::string select =
-        std::string(itemColumns) +
-        ",\n    c.name, st.name, s.name, c.collector_number, r.name, cv.display_name, cv.provider_variant_key,"
-        "\n    cond.name, lang.name, COALESCE(lp.path, ''),"
-        "\n    COALESCE((SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1),"
-        " (SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1)),"
-        "\n    COALESCE((SELECT is_favorite FROM collection_card_flags WHERE card_id = ci.card_id), 0),"
-        "\n    c.supertype, (" +
-        primaryTypeCodeExpression() +
-        ")"
-        "\nFROM collection_items ci"
-        "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id"
-        "\nJOIN cards c ON c.id = ci.card_id"
-        "\nJOIN sets st ON st.id = c.set_id"
-        "\nJOIN series s ON s.id = st.series_id"
-        "\nLEFT JOIN rarities r ON r.id = c.rarity_id"
-        "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
-        "\nLEFT JOIN conditions cond ON cond.id = ci.condition_id"
-        "\nLEFT JOIN languages lang ON lang.id = ci.language_id"
-        "\nLEFT JOIN ("
-        "\n    WITH RECURSIVE loc_path AS ("
-        "\n        SELECT id, parent_id, name AS path FROM collection_locations WHERE parent_id IS NULL"
-        "\n        UNION ALL"
-        "\n        SELECT child.id, child.parent_id, loc_path.path || ' → ' || child.name"
-        "\n        FROM collection_locations child JOIN loc_path ON loc_path.id = child.parent_id"
-        "\n    )"
-        "\n    SELECT id, path FROM loc_path"
-        "\n) lp ON lp.id = ci.location_id";
+    static const std::string select = recordSelect("JOIN");
+    return select;
+}
+
+const std::string& collectionBrowseRecordSelect()
+{
+    static const std::string select = recordSelect("LEFT JOIN");
     return select;
 }
 

@@ -21,6 +21,9 @@ namespace SQL {
 const std::string& collectionItemSelect();
 // The item columns and 14 display columns over ci, civ, c, st, s, r, cv, cond, lang and the location path lp.
 const std::string& collectionRecordSelect();
+// The same columns with the card, set and series left-joined: the browse lists every copy it counts, also one whose
+// catalog rows are missing (its names then read as empty).
+const std::string& collectionBrowseRecordSelect();
 } // namespace SQL
 
 } // namespace tessavane

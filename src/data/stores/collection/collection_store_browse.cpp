@@ -4,8 +4,10 @@
 #include "data/stores/collection/collection_store.h"
 #include "domain/models/catalog/card_family.h"
 #include "domain/models/catalog/tcg_type_normalization.h"
+#include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tessavane {
@@ -14,9 +16,9 @@ namespace {
 
 constexpr std::size_t identifiersPerList = 400;
 
-// The tables a browse statement joins to collection_items ci beyond the item itself. The foreign keys give every
-// copy its card, every card its set and every set its series, and the left-joined rows are unique per copy, so
-// leaving out a join that no filter or sort reads never changes which copies match.
+// The tables a browse statement joins to collection_items ci beyond the item itself. Every join is a left join of
+// rows unique per copy, so leaving out a join that no filter or sort reads never changes which copies match: a copy
+// whose card, set or series row is missing is counted and listed alike.
 struct BrowseJoins {
     bool cards = false;
     bool sets = false;
@@ -30,13 +32,13 @@ struct BrowseJoins {
     {
         std::string text;
         if (!cardsJoined && (cards || sets || series)) {
-            text += "\nJOIN cards c ON c.id = ci.card_id";
+            text += "\nLEFT JOIN cards c ON c.id = ci.card_id";
         }
         if (sets || series) {
-            text += "\nJOIN sets st ON st.id = c.set_id";
+            text += "\nLEFT JOIN sets st ON st.id = c.set_id";
         }
         if (series) {
-            text += "\nJOIN series s ON s.id = st.series_id";
+            text += "\nLEFT JOIN series s ON s.id = st.series_id";
         }
         if (variants) {
             text += "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id";
@@ -96,67 +98,23 @@ struct StackProjection {
     std::int64_t tradeRows = 0;
 };
 
-// The complete Unicode White_Space property.
-bool isWhiteSpace(char32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Control characters (Unicode Cc) are no word characters, as in the catalog search: a NUL would end the FTS5
-// query text inside a quoted term.
-bool isControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// Decodes one UTF-8 sequence at `position`; malformed bytes read as a single non-space character.
-char32_t decodeAt(std::string_view text, std::size_t position, std::size_t& length)
-{
-    const auto lead = static_cast<unsigned char>(text[position]);
-    const auto continuation = [&](std::size_t offset) {
-        return position + offset < text.size() && (static_cast<unsigned char>(text[position + offset]) & 0xC0) == 0x80;
-    };
-    const auto byteAt = [&](std::size_t offset) { return static_cast<unsigned char>(text[position + offset]) & 0x3F; };
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    }
-    if ((lead & 0xE0) == 0xC0 && continuation(1)) {
-        length = 2;
-        return ((lead & 0x1F) << 6) | byteAt(1);
-    }
-    if ((lead & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
-        length = 3;
-        return ((lead & 0x0F) << 12) | (byteAt(1) << 6) | byteAt(2);
-    }
-    if ((lead & 0xF8) == 0xF0 && continuation(1) && continuation(2) && continuation(3)) {
-        length = 4;
-        return ((lead & 0x07) << 18) | (byteAt(1) << 12) | (byteAt(2) << 6) | byteAt(3);
-    }
-    length = 1;
-    return 0xFFFD;
-}
-
+// Words are split at Unicode white space and at control characters (Cc), as in the catalog search: a NUL would
+// end the FTS5 query text inside a quoted term.
 std::vector<std::string> searchWords(std::string_view text)
 {
+    static const RegularExpression separators("[\\p{White_Space}\\p{Cc}]+");
+    const auto spaced = separators.replacingAll(text, " ");
     std::vector<std::string> words;
-    std::string current;
-    for (std::size_t position = 0; position < text.size();) {
-        std::size_t length = 1;
-        const auto character = decodeAt(text, position, length);
-        if (isWhiteSpace(character) || isControl(character)) {
-            if (!current.empty()) {
-                words.push_back(std::move(current));
-                current.clear();
-            }
-        } else {
-            current.append(text.substr(position, length));
+    std::size_t start = 0;
+    while (start < spaced.size()) {
+        auto end = spaced.find(' ', start);
+        if (end == std::string::npos) {
+            end = spaced.size();
         }
-        position += length;
-    }
-    if (!current.empty()) {
-        words.push_back(std::move(current));
+        if (end > start) {
+            words.push_back(spaced.substr(start, end - start));
+        }
+        start = end + 1;
     }
     return words;
 }
@@ -483,6 +441,30 @@ CollectionStackTradeState stackTradeState(const StackProjection& stack)
     return CollectionStackTradeState::marked;
 }
 
+// The display rows of a page of stacks' representative copies in one statement, by item identifier.
+std::unordered_map<std::string, CollectionItemRecord> stackRecords(SQLiteDatabase& database,
+                                                                   const std::vector<StackProjection>& stacks)
+{
+    std::unordered_map<std::string, CollectionItemRecord> records;
+    if (stacks.empty()) {
+        return records;
+    }
+    std::string list;
+    for (std::size_t index = 0; index < stacks.size(); ++index) {
+        list += index == 0 ? "?" : ", ?";
+    }
+    auto statement = database.prepare(SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (" + list + ");");
+    for (std::size_t index = 0; index < stacks.size(); ++index) {
+        statement.bind(stacks[index].itemID.rawValue(), static_cast<int>(index + 1));
+    }
+    while (statement.step()) {
+        auto record = mapCollectionRecord(statement);
+        auto id = record.item.id.rawValue();
+        records.emplace(std::move(id), std::move(record));
+    }
+    return records;
+}
+
 } // namespace
 
 CollectionQuery CollectionStore::resolvingUsablePrices(const CollectionQuery& query, const UsablePriceSource& prices)
@@ -541,7 +523,7 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
         const auto order = collectionOrderSQL(resolved.sort, resolved.ascending);
         auto pageClause = clause;
         addOrderJoins(resolved.sort, pageClause.joins);
-        const auto sql = SQL::collectionRecordSelect() + "\nWHERE ci.id IN (\nSELECT ci.id" +
+        const auto sql = SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (\nSELECT ci.id" +
                          pageFromSQL(resolved, pageClause) + clause.whereSQL() + "\nORDER BY " + order +
                          " LIMIT ? OFFSET ?\n)\nORDER BY " + order + ";";
         return m_db.query(sql, withPaging(clause, resolved),
@@ -558,11 +540,13 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
     });
     std::vector<CollectionItemRecord> records;
     records.reserve(stacks.size());
+    auto shown = stackRecords(m_db, stacks);
     for (const auto& stack : stacks) {
-        auto record = collectionItemRecord(stack.itemID);
-        if (!record) {
+        const auto found = shown.find(stack.itemID.rawValue());
+        if (found == shown.end()) {
             continue;
         }
+        auto* record = &found->second;
         record->item.quantity = stack.quantity;
         record->item.isForTrade = stack.rows > 0 && stack.tradeRows >= stack.rows;
         record->stackQuantity = stack.quantity;

@@ -198,14 +198,26 @@ TEST_F(CardNameSearchTest, StoredCardIsFoundByItsCurrentName)
     EXPECT_EQ(idsOf(store.searchCardsByName(nameQuery("nidoranm"))), (std::vector<std::string>{cardID.rawValue()}));
 }
 
-TEST_F(CardNameSearchTest, CardsInsertedBySQLAreFoldedBeforeTheNextSearch)
+TEST_F(CardNameSearchTest, CardsInsertedBySQLAreFoldedByTheLaunchRepair)
 {
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("Ho-Oh")), 1);
     database.execute("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) "
                      "VALUES ('card.tcgdex.sv03-31', 'tcgdex', 'sv03-31', 'set.tcgdex.sv03', 'Ho-Oh ex', "
                      "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
+    CatalogStore(database).repairEmptyCardsSearchIndexIfPresent();
     EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("hooh"))),
               (std::vector<std::string>{keys::hoOh, "card.tcgdex.sv03-31"}));
+}
+
+TEST_F(CardNameSearchTest, FoldsOfRemovedCardsAreDroppedAndMissingOnesWritten)
+{
+    database.execute("PRAGMA foreign_keys = OFF; DELETE FROM cards WHERE id = 'card.tcgdex.base2-6';"
+                     "DELETE FROM card_name_folds WHERE card_id = 'card.tcgdex.base1-27'; PRAGMA foreign_keys = ON;");
+    CatalogStore(database).completeCardNameFolds();
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_name_folds WHERE card_id = 'card.tcgdex.base2-6';"), 0);
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_names_fts;"),
+              database.scalarInt("SELECT COUNT(*) FROM cards;"));
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(), keys::farfetchdBase);
 }
 
 } // namespace

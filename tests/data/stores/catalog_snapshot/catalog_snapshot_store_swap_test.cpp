@@ -1,6 +1,9 @@
+#include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
+#include "domain/models/catalog/catalog_card.h"
+#include "domain/models/catalog/catalog_name_search.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
 #include "domain/models/catalog_sync/catalog_sync_error.h"
 
@@ -110,6 +113,23 @@ TEST_F(CatalogSwapTest, SwapsThePreparedFileInAndKeepsThePreviousOne)
     previous.open();
     EXPECT_EQ(catalogVersion(previous), "live");
     EXPECT_EQ(steps, (std::vector<std::string>{"remove-stale-files", "keep-previous", "move-incoming", "reopen"}));
+}
+
+TEST_F(CatalogSwapTest, CardsArrivingWithoutNameFoldsAreFoundByNameAfterTheSwap)
+{
+    const auto prepared = preparedCatalog();
+    {
+        SQLiteDatabase file(prepared);
+        file.open();
+        file.execute("DELETE FROM card_name_folds; DELETE FROM card_names_fts;");
+        file.close();
+    }
+    swapStore.replaceFileAtomically(prepared);
+    const auto found =
+        CatalogStore(database())
+            .searchCardsByName(CatalogNameSearchQuery{.text = "farfetchd", .limit = 5, .offset = 0, .hints = {}});
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front().id, CardID(CatalogFixtureKeys::farfetchdBase));
 }
 
 TEST_F(CatalogSwapTest, FailureMidSwapLeavesTheLiveCatalogOpenAndInPlace)

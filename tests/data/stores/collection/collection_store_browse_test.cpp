@@ -121,6 +121,35 @@ TEST_F(CollectionBrowseTest, EverySortOrderInBothDirections)
     }
 }
 
+TEST_F(CollectionBrowseTest, CopiesWhoseCatalogRowsAreMissingAreCountedAndListed)
+{
+    // Rows a snapshot or an older build may leave behind with the foreign keys off.
+    db().execute("PRAGMA foreign_keys = OFF;"
+                 "UPDATE cards SET set_id = 'set.gone' WHERE id = 'card.tcgdex.sv01-62';"
+                 "UPDATE sets SET series_id = 'series.gone' WHERE id = "
+                 "(SELECT set_id FROM cards WHERE id = 'card.tcgdex.sv03-30');"
+                 "PRAGMA foreign_keys = ON;");
+    for (const auto sort :
+         {CollectionSort::recentlyAdded, CollectionSort::name, CollectionSort::pokemon, CollectionSort::set,
+          CollectionSort::series, CollectionSort::collectorNumber, CollectionSort::releaseDate,
+          CollectionSort::quantity, CollectionSort::condition, CollectionSort::purchasePrice,
+          CollectionSort::estimatedValue, CollectionSort::duplicateValue}) {
+        for (const bool ascending : {true, false}) {
+            auto query = everything();
+            query.sort = sort;
+            query.ascending = ascending;
+            EXPECT_EQ(matching(query).size(), 4u) << toString(sort) << ascending;
+        }
+    }
+    // A copy whose card row is gone too, in the default order and as a stack.
+    db().execute("PRAGMA foreign_keys = OFF; UPDATE collection_items SET card_id = 'card.gone' WHERE id = 'd-mime';"
+                 "PRAGMA foreign_keys = ON;");
+    auto query = everything();
+    EXPECT_EQ(matching(query), (std::set<std::string>{"a-raichu", "b-pikachu", "c-hooh", "d-mime"}));
+    query.aggregateStacks = true;
+    EXPECT_EQ(matching(query).size(), 4u);
+}
+
 TEST_F(CollectionBrowseTest, PagingClampsLimitAndOffset)
 {
     auto query = everything();
