@@ -13,6 +13,9 @@
 namespace tessavane {
 namespace {
 
+// Room for every statement of the busiest write (a copy's insert runs about 30) several times over.
+constexpr std::size_t statementCacheCapacity = 128;
+
 // SQLite keeps its temporary files in the user's temporary folder instead of the working directory.
 void pointTemporaryFolderOnce()
 {
@@ -122,13 +125,6 @@ void checkReplacement(const std::filesystem::path& staged)
         throw AppError::database("replacement-schema-version-refused-" + std::to_string(candidate.schemaVersion()));
     }
 }
-
-} // namespace
-
-namespace {
-
-// Room for every statement of the busiest write (a copy's insert runs about 30) several times over.
-constexpr std::size_t statementCacheCapacity = 128;
 
 } // namespace
 
