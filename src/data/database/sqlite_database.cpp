@@ -11,6 +11,9 @@
 namespace tessavane {
 namespace {
 
+// Room for every statement of the busiest write (a copy's insert runs about 30) several times over.
+constexpr std::size_t statementCacheCapacity = 128;
+
 // SQLite keeps its temporary files in the user's temporary folder instead of the working directory.
 void pointTemporaryFolderOnce()
 {
@@ -101,6 +104,7 @@ void checkReplacement(const std::filesystem::path& staged)
 
 SQLiteDatabase::SQLiteDatabase(std::filesystem::path path)
     : m_path(std::move(path))
+    , m_statements(std::make_shared<SQLiteStatementCache>(statementCacheCapacity))
 {
 }
 
@@ -217,6 +221,8 @@ void SQLiteDatabase::close()
 
 void SQLiteDatabase::closeHandle()
 {
+    // Statements still lent out are finalized when their holders drop them.
+    m_statements->clear();
     if (sqlite3_next_stmt(m_writer, nullptr)) {
         m_log.notice("Closing SQLite database with statements still alive; it closes when the last is finalized");
     }
@@ -277,11 +283,20 @@ SQLiteStatement SQLiteDatabase::prepare(std::string_view sql)
     std::lock_guard lock(m_mutex);
     ++m_sqlOperationCount;
     requireConnection();
+    const auto cached = m_statements->acquire(sql);
+    if (cached.handle) {
+        return SQLiteStatement(cached.handle, m_statements);
+    }
     const std::string text(sql);
     sqlite3_stmt* handle = nullptr;
-    const int result = sqlite3_prepare_v2(m_writer, text.c_str(), -1, &handle, nullptr);
+    const unsigned int flags = cached.mayKeep ? SQLITE_PREPARE_PERSISTENT : 0;
+    const int result = sqlite3_prepare_v3(m_writer, text.c_str(), -1, flags, &handle, nullptr);
     if (result == SQLITE_OK && handle) {
-        return SQLiteStatement(handle);
+        if (!cached.mayKeep) {
+            return SQLiteStatement(handle);
+        }
+        m_statements->keep(sql, handle);
+        return SQLiteStatement(handle, m_statements);
     }
     if (handle) {
         sqlite3_finalize(handle);
@@ -392,10 +407,11 @@ void SQLiteDatabase::replaceFile(const std::filesystem::path& source)
 
 void SQLiteDatabase::beginTransactionLevel()
 {
+    // Through prepare, so these few texts come from the statement cache like every other query.
     if (m_transactionDepth == 0) {
-        execute("BEGIN IMMEDIATE;");
+        run("BEGIN IMMEDIATE;");
     } else {
-        execute("SAVEPOINT " + savepointName(m_transactionDepth) + ";");
+        run("SAVEPOINT " + savepointName(m_transactionDepth) + ";");
     }
     ++m_transactionDepth;
 }
@@ -403,9 +419,9 @@ void SQLiteDatabase::beginTransactionLevel()
 void SQLiteDatabase::commitTransactionLevel()
 {
     if (m_transactionDepth <= 1) {
-        execute("COMMIT;");
+        run("COMMIT;");
     } else {
-        execute("RELEASE " + savepointName(m_transactionDepth - 1) + ";");
+        run("RELEASE " + savepointName(m_transactionDepth - 1) + ";");
     }
     --m_transactionDepth;
 }

@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_error.h"
 #include "data/database/sqlite_statement.h"
+#include "data/database/sqlite_statement_cache.h"
 #include "foundation/logging/app_logger.h"
 
 #include <cstdint>
@@ -45,6 +46,8 @@ public:
     void resetSQLOperationCount();
 
     void execute(std::string_view sql);
+    // A statement for the text, reset with no parameters bound. Statements are kept by their text and reused; one
+    // whose text is still held elsewhere (a nested query) is prepared afresh and finalized when dropped.
     SQLiteStatement prepare(std::string_view sql);
 
     template <typename Map>
@@ -100,6 +103,7 @@ private:
     mutable std::recursive_mutex m_mutex;
     std::filesystem::path m_path;
     sqlite3* m_writer = nullptr;
+    std::shared_ptr<SQLiteStatementCache> m_statements;
     std::int64_t m_transactionDepth = 0;
     std::int64_t m_sqlOperationCount = 0;
     AppLogger m_log{AppLogCategory::database};

@@ -1,6 +1,7 @@
 #include "data/database/sqlite_statement.h"
 
 #include "data/database/sqlite_error.h"
+#include "data/database/sqlite_statement_cache.h"
 
 #include <cctype>
 #include <climits>
@@ -35,20 +36,27 @@ bool looksLikeURL(std::string_view text)
 
 } // namespace
 
-SQLiteStatement::SQLiteStatement(sqlite3_stmt* handle)
+SQLiteStatement::SQLiteStatement(sqlite3_stmt* handle, std::shared_ptr<SQLiteStatementCache> lender)
     : m_handle(handle)
+    , m_lender(std::move(lender))
 {
 }
 
 SQLiteStatement::~SQLiteStatement()
 {
-    if (m_handle) {
+    if (!m_handle) {
+        return;
+    }
+    if (m_lender) {
+        m_lender->release(m_handle);
+    } else {
         sqlite3_finalize(m_handle);
     }
 }
 
 SQLiteStatement::SQLiteStatement(SQLiteStatement&& other) noexcept
     : m_handle(other.m_handle)
+    , m_lender(std::move(other.m_lender))
 {
     other.m_handle = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "foundation/time/iso8601.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,12 +13,14 @@ struct sqlite3_stmt;
 
 namespace tessavane {
 
+class SQLiteStatementCache;
+
 using Blob = std::vector<std::uint8_t>;
 
-// One prepared statement, finalized when dropped. Never reset or reused.
+// One prepared statement. When dropped it is finalized, or, when lent by a cache, handed back to it for reuse.
 class SQLiteStatement {
 public:
-    explicit SQLiteStatement(sqlite3_stmt* handle);
+    explicit SQLiteStatement(sqlite3_stmt* handle, std::shared_ptr<SQLiteStatementCache> lender = {});
     ~SQLiteStatement();
     SQLiteStatement(SQLiteStatement&& other) noexcept;
     SQLiteStatement& operator=(SQLiteStatement&&) = delete;
@@ -65,6 +68,7 @@ private:
     void check(int result);
 
     sqlite3_stmt* m_handle;
+    std::shared_ptr<SQLiteStatementCache> m_lender;
 };
 
 } // namespace tessavane

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessavane {
 
@@ -22,6 +23,10 @@ public:
     virtual SetID upsert(const CatalogIngestSet& set, const SeriesID& seriesID, std::string_view provider) = 0;
     // The card with its full-text row, in its own transaction unless one is open.
     virtual CardID upsert(const CatalogIngestCard& card, const SetID& setID, std::string_view provider) = 0;
+    // Many cards of one set with the rows one-by-one upserts would give: one transaction (joining an open one),
+    // statements prepared once, full-text rows written after the last card. Returns the keys in the cards' order.
+    virtual std::vector<CardID> upsert(const std::vector<CatalogIngestCard>& cards, const SetID& setID,
+                                       std::string_view provider) = 0;
     virtual void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
                                          const std::optional<std::string>& printedName,
                                          const std::optional<std::string>& rawJSON) = 0;

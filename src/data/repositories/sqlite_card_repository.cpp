@@ -466,6 +466,12 @@ CardID SQLiteCardRepository::upsert(const CatalogIngestCard& card, const SetID& 
     return CatalogStore(*m_database).upsertCardAtomically(card, setID, provider);
 }
 
+std::vector<CardID> SQLiteCardRepository::upsert(const std::vector<CatalogIngestCard>& cards, const SetID& setID,
+                                                 std::string_view provider)
+{
+    return CatalogStore(*m_database).upsertCards(cards, setID, provider, std::nullopt, true);
+}
+
 void SQLiteCardRepository::applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
                                                    const std::optional<std::string>& printedName,
                                                    const std::optional<std::string>& rawJSON)

@@ -108,6 +108,8 @@ public:
     SeriesID upsert(const CatalogIngestSeries& series, std::string_view provider) override;
     SetID upsert(const CatalogIngestSet& set, const SeriesID& seriesID, std::string_view provider) override;
     CardID upsert(const CatalogIngestCard& card, const SetID& setID, std::string_view provider) override;
+    std::vector<CardID> upsert(const std::vector<CatalogIngestCard>& cards, const SetID& setID,
+                               std::string_view provider) override;
     void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
                                  const std::optional<std::string>& printedName,
                                  const std::optional<std::string>& rawJSON) override;

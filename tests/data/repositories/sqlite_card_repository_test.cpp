@@ -6,6 +6,7 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
+#include "data/support/catalog_ingest_batch.h"
 #include "domain/models/collection/location_kind.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_names.h"
@@ -518,6 +519,23 @@ TEST_F(SQLiteCardRepositoryTest, CardImageUpsertKeepsWhatAnIncompleteRecordLacks
     EXPECT_EQ(stored->localRelativePath, record.localRelativePath);
     EXPECT_EQ(stored->width, 245);
     EXPECT_EQ(stored->height, 342);
+}
+
+TEST_F(SQLiteCardRepositoryTest, ACardBatchGivesTheRowsOfOneByOneUpserts)
+{
+    const auto cards = batchOfIngestCards();
+    CatalogFixture oneByOne;
+    NotificationCenter otherNotifications;
+    SQLiteCardRepository cardByCard(std::shared_ptr<SQLiteDatabase>(&oneByOne.database(), [](SQLiteDatabase*) {}),
+                                    otherNotifications);
+    std::vector<CardID> expectedIDs;
+    for (const auto& card : cards) {
+        expectedIDs.push_back(cardByCard.upsert(card, SetID(Keys::baseSet), "tcgdex"));
+    }
+
+    CatalogIngestRepository& ingest = repository;
+    EXPECT_EQ(ingest.upsert(cards, SetID(Keys::baseSet), "tcgdex"), expectedIDs);
+    EXPECT_EQ(catalogRows(db()), catalogRows(oneByOne.database()));
 }
 
 TEST_F(SQLiteCardRepositoryTest, DatabaseInformationReadsOneRecordWithDefaults)

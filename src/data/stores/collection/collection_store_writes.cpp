@@ -93,9 +93,6 @@ void CollectionStore::upsertItemValuation(const CollectionItem& item)
 bool CollectionStore::enqueueOwnedVariantHydration(const CardID& cardID)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto bindCard = [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); };
-    const auto countSQL = "SELECT COUNT(*) FROM owned_variant_hydration WHERE card_id = ?;";
-    const auto before = m_db.scalarInt(countSQL, bindCard);
     m_db.run("INSERT INTO owned_variant_hydration (card_id, provider, provider_card_id, status, attempt_count, "
              "updated_at)\n"
              "SELECT c.id, c.primary_provider, c.provider_card_id, 'pending', 0, ? FROM cards c\n"
@@ -105,7 +102,7 @@ bool CollectionStore::enqueueOwnedVariantHydration(const CardID& cardID)
                  s.bind(ISO8601::nowString(), 1);
                  s.bind(cardID.rawValue(), 2);
              });
-    return m_db.scalarInt(countSQL, bindCard) > before;
+    return m_db.lastChangeCount() > 0;
 }
 
 bool CollectionStore::insertCollectionItem(const CollectionItem& item, CollectionActivitySource source,

@@ -52,6 +52,11 @@ public:
     void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
 
 private:
+    static SyncFieldMap storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata);
+    // The same record from the item's metadata already read.
+    std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,
+                                                      const std::optional<SyncEntityMetadata>& metadata);
+
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};
 };

@@ -167,7 +167,11 @@ std::optional<SyncEntityMetadata> SyncStore::entityMetadataRaw(SyncEntityType ty
 
 SyncFieldMap SyncStore::fieldModifiedMap(SyncEntityType type, std::string_view id)
 {
-    const auto metadata = entityMetadataRaw(type, id);
+    return storedFieldModifiedMap(entityMetadataRaw(type, id));
+}
+
+SyncFieldMap SyncStore::storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata)
+{
     if (!metadata || !metadata->fieldModifiedJSON) {
         return {};
     }
@@ -233,35 +237,28 @@ void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation op
     const auto operationText = std::string(toString(operation));
     m_db.transaction([&] {
         const auto now = ISO8601::nowString();
-        const auto inFlight = m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox\n"
-                                             "WHERE entity_type = ? AND entity_id = ? AND status IN ('inFlight');",
-                                             [&](SQLiteStatement& s) {
-                                                 s.bind(type, 1);
-                                                 s.bind(record.recordName, 2);
-                                             });
+        // The entity's newest row that may be rewritten, unless one of its rows is being uploaded.
+        const auto newest = m_db.queryOne(
+            "SELECT id, status FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('inFlight', "
+            "'pending', 'failed')\nORDER BY status = 'inFlight' DESC, created_at DESC LIMIT 1;",
+            [&](SQLiteStatement& s) {
+                s.bind(type, 1);
+                s.bind(record.recordName, 2);
+            },
+            [](SQLiteStatement& row) { return std::make_pair(row.string(0), row.string(1)); });
         bool rewritten = false;
-        if (inFlight == 0) {
-            const auto mutableID = m_db.queryOne(
-                "SELECT id FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('pending', "
-                "'failed')\nORDER BY created_at DESC LIMIT 1;",
-                [&](SQLiteStatement& s) {
-                    s.bind(type, 1);
-                    s.bind(record.recordName, 2);
-                },
-                [](SQLiteStatement& row) { return row.string(0); });
-            if (mutableID) {
-                m_db.run("UPDATE sync_outbox SET operation = ?, local_version = ?, payload_json = ?, payload_hash = ?, "
-                         "created_at = ?\nWHERE id = ? AND status IN ('pending', 'failed');",
-                         [&](SQLiteStatement& s) {
-                             s.bind(operationText, 1);
-                             s.bind(record.syncVersion, 2);
-                             s.bind(payload, 3);
-                             s.bind(hash, 4);
-                             s.bind(now, 5);
-                             s.bind(*mutableID, 6);
-                         });
-                rewritten = m_db.lastChangeCount() != 0;
-            }
+        if (newest && newest->second != "inFlight") {
+            m_db.run("UPDATE sync_outbox SET operation = ?, local_version = ?, payload_json = ?, payload_hash = ?, "
+                     "created_at = ?\nWHERE id = ? AND status IN ('pending', 'failed');",
+                     [&](SQLiteStatement& s) {
+                         s.bind(operationText, 1);
+                         s.bind(record.syncVersion, 2);
+                         s.bind(payload, 3);
+                         s.bind(hash, 4);
+                         s.bind(now, 5);
+                         s.bind(newest->first, 6);
+                     });
+            rewritten = m_db.lastChangeCount() != 0;
         }
         if (!rewritten) {
             m_db.run("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
@@ -305,11 +302,16 @@ std::vector<QuantityEvent> SyncStore::quantityEvents(const CollectionItemID& ite
 std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID)
 {
     const auto lock = m_db.exclusiveAccess();
+    return localSyncRecord(itemID, entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue()));
+}
+
+std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID,
+                                                             const std::optional<SyncEntityMetadata>& metadata)
+{
     const auto record = CollectionStore(m_db).collectionItemRecord(itemID);
     if (!record) {
         return std::nullopt;
     }
-    const auto metadata = entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue());
     PersonalSyncRecord sync;
     sync.recordType = SyncEntityType::collectionItem;
     sync.recordName = itemID.rawValue();
@@ -323,7 +325,7 @@ std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionIte
     sync.originDeviceID = ensureInstallationIdentity(false);
     sync.updatedAt = ISO8601::string(record->item.updatedAt);
     sync.fields = collectionItemFields(*record);
-    sync.fieldModifiedAt = fieldModifiedMap(SyncEntityType::collectionItem, itemID.rawValue());
+    sync.fieldModifiedAt = storedFieldModifiedMap(metadata);
     sync.quantityEvents = quantityEvents(itemID);
     sync.catalog = PortableCatalogIdentity{
         .cardID = record->item.cardID.rawValue(),
@@ -339,7 +341,8 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
                                              const std::vector<std::string>& changedFields)
 {
     const auto lock = m_db.exclusiveAccess();
-    auto record = localSyncRecord(itemID);
+    const auto metadata = entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue());
+    auto record = localSyncRecord(itemID, metadata);
     if (!record) {
         return;
     }
@@ -347,7 +350,7 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
     for (const auto& field : changedFields) {
         record->fieldModifiedAt[field] = now;
     }
-    record->syncVersion = nextVersion(entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue()));
+    record->syncVersion = nextVersion(metadata);
     record->updatedAt = now;
     enqueueOutbox(*record, operation, true);
 }

@@ -1,6 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
+#include "data/support/catalog_ingest_batch.h"
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 
 #include <algorithm>
@@ -392,84 +393,9 @@ TEST_F(CardSearchIndexRowTest, PerCardStatementsReadTheChildTablesByIndex)
 
 // A small catalog write: new hydrated cards (one of two species), a card stored before, a listing entry and a
 // card named twice.
-std::vector<CatalogIngestCard> batchOfCards()
-{
-    std::vector<CatalogIngestCard> cards;
-    for (int number = 1; number <= 4; ++number) {
-        auto card = cardRecord("base1-" + std::to_string(300 + number), "Zapdos");
-        card.isFullyHydrated = true;
-        card.category = "Pokemon";
-        card.hp = 90;
-        card.rarity = "Rare";
-        card.illustrator = "Ken Sugimori";
-        card.types = {"Lightning"};
-        card.dexIDs = {145};
-        card.attacks = {CatalogIngestAttack{
-            "Thunder", std::string("Flip a coin."), std::string("60"), {"Lightning", "Lightning", "Colorless"}}};
-        card.abilities = {CatalogIngestAbility{"Static", std::string("Ability"), std::string("Paralyze.")}};
-        card.weaknesses = {CatalogIngestTypedValue{"Fighting", std::string("×2")}};
-        card.resistances = {CatalogIngestTypedValue{"Fighting", std::string("-30")}};
-        card.variants = {.holo = number % 2 == 0, .reverse = true};
-        card.imageURL = "https://assets.example/base1/" + std::to_string(300 + number);
-        cards.push_back(card);
-    }
-    cards[3].name = "Moltres & Zapdos & Articuno GX";
-    cards[3].dexIDs = {146, 145, 144};
-    auto storedBefore = cardRecord("base1-58", "Pikachu");
-    storedBefore.isFullyHydrated = true;
-    storedBefore.dexIDs = {25};
-    storedBefore.attacks = {CatalogIngestAttack{"Gnaw", std::nullopt, std::string("10"), {"Colorless"}}};
-    cards.push_back(storedBefore);
-    auto listing = cardRecord("base1-4", "Charizard");
-    listing.types = {"Fire"};
-    cards.push_back(listing);
-    cards.push_back(cards[1]);
-    return cards;
-}
-
-// Every row a card write touches, without the write times.
-std::vector<std::string> catalogRows(SQLiteDatabase& database)
-{
-    const std::vector<std::string> queries{
-        "SELECT rowid, id, set_id, name, hp, rarity_id, illustrator_id, supertype, is_hydrated, set_total, "
-        "primary_image_id, primary_subtype, language FROM cards",
-        "SELECT * FROM card_types",
-        "SELECT * FROM card_pokemon",
-        "SELECT id, national_pokedex_id, name, generation FROM pokemon",
-        "SELECT * FROM card_attacks",
-        "SELECT * FROM card_attack_costs",
-        "SELECT * FROM card_abilities",
-        "SELECT * FROM card_weaknesses",
-        "SELECT * FROM card_resistances",
-        "SELECT * FROM card_mechanic_links",
-        "SELECT * FROM card_subtypes",
-        "SELECT id, card_id, provider_variant_key, display_name, is_default FROM card_variants",
-        "SELECT * FROM card_variant_attributes",
-        "SELECT id, card_id, kind, remote_url FROM card_images",
-        "SELECT card_id, identity_id, family, name_key, signature FROM card_gameplay_identities",
-        "SELECT * FROM tcg_types",
-        "SELECT * FROM rarities",
-        "SELECT * FROM artists",
-        "SELECT rowid, * FROM cards_fts"};
-    std::vector<std::string> rows;
-    for (const auto& sql : queries) {
-        auto table = database.query(sql + ";", {}, [](SQLiteStatement& row) {
-            std::string text;
-            for (int column = 0; column < row.columnCount(); ++column) {
-                text += row.text(column).value_or("NULL") + "|";
-            }
-            return text;
-        });
-        std::sort(table.begin(), table.end());
-        rows.push_back(sql);
-        rows.insert(rows.end(), table.begin(), table.end());
-    }
-    return rows;
-}
-
 TEST_F(CardUpsertTest, BatchGivesTheRowsOfCardByCard)
 {
-    const auto cards = batchOfCards();
+    const auto cards = testing::batchOfIngestCards();
     testing::CatalogFixture cardByCard;
     for (const auto& card : cards) {
         CatalogStore(cardByCard.database()).upsertCardAtomically(card, SetID(Keys::baseSet), "tcgdex");
@@ -480,25 +406,25 @@ TEST_F(CardUpsertTest, BatchGivesTheRowsOfCardByCard)
 
     ASSERT_EQ(cardIDs.size(), cards.size());
     EXPECT_EQ(cardIDs.back().rawValue(), "card.tcgdex.base1-302");
-    EXPECT_EQ(catalogRows(database()), catalogRows(cardByCard.database()));
+    EXPECT_EQ(testing::catalogRows(database()), testing::catalogRows(cardByCard.database()));
     EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE card_id = ?;", "card.tcgdex.base1-302"), 1);
 
     // A bulk ingest writes without reindexing and rebuilds the index once at the end.
     testing::CatalogFixture rebuiltOnce;
     CatalogStore(rebuiltOnce.database()).upsertCards(cards, SetID(Keys::baseSet), "tcgdex", std::nullopt, false);
     CatalogStore(rebuiltOnce.database()).rebuildCardsSearchIndex();
-    EXPECT_EQ(catalogRows(rebuiltOnce.database()), catalogRows(cardByCard.database()));
+    EXPECT_EQ(testing::catalogRows(rebuiltOnce.database()), testing::catalogRows(cardByCard.database()));
 }
 
 TEST_F(CardUpsertTest, FailedBatchLeavesNoTrace)
 {
-    auto cards = batchOfCards();
+    auto cards = testing::batchOfIngestCards();
     cards[2].rarity = "Mythic Unknown";
-    const auto before = catalogRows(database());
+    const auto before = testing::catalogRows(database());
     EXPECT_THROW(CatalogStore(database()).upsertCards(cards, SetID("set.tcgdex.missing"), "tcgdex", std::nullopt, true),
                  SQLiteError);
     EXPECT_EQ(database().transactionDepth(), 0);
-    EXPECT_EQ(catalogRows(database()), before);
+    EXPECT_EQ(testing::catalogRows(database()), before);
 }
 
 } // namespace

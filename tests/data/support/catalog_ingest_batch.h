@@ -1,0 +1,18 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+
+#include <string>
+#include <vector>
+
+namespace tessavane::testing {
+
+// Cards for the base set of CatalogFixture: new fully read cards with every kind of child row, cards already stored
+// (one fully read, one a listing) and a card that comes twice.
+std::vector<CatalogIngestCard> batchOfIngestCards();
+
+// Every row a card write touches, without the write times, sorted table by table.
+std::vector<std::string> catalogRows(SQLiteDatabase& database);
+
+} // namespace tessavane::testing
