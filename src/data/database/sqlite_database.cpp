@@ -1,5 +1,7 @@
 #include "data/database/sqlite_database.h"
 
+#include "foundation/files/file_uri.h"
+
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
 
@@ -41,22 +43,6 @@ SQLiteError openError(sqlite3* handle, const char* fallback)
     const char* message = sqlite3_errmsg(handle);
     return SQLiteError(sqlite3_errcode(handle), sqlite3_extended_errcode(handle), message ? message : fallback,
                        std::nullopt, std::nullopt);
-}
-
-std::string percentEncodedPath(const std::string& path)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const unsigned char character : path) {
-        if (std::isalnum(character) || std::strchr("/-._~", character)) {
-            encoded.push_back(static_cast<char>(character));
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(hex[character >> 4]);
-            encoded.push_back(hex[character & 0x0f]);
-        }
-    }
-    return encoded;
 }
 
 std::string savepointName(std::int64_t level)
@@ -153,8 +139,7 @@ void SQLiteDatabase::openReadOnly()
     if (m_writer) {
         return;
     }
-    const auto absolute = std::filesystem::absolute(m_path).string();
-    const auto uri = "file://" + percentEncodedPath(absolute) + "?immutable=1";
+    const auto uri = fileURI(m_path) + "?immutable=1";
     sqlite3* handle = nullptr;
     const int result =
         sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);

@@ -83,7 +83,7 @@ public:
 
     // ---- Schema installer (sqlite_database_schema.cpp) ----
     // The caller repairs derived tables afterwards (CatalogStore::repairEmptyCardsSearchIndexIfPresent).
-    // Installs, updates, adopts or refuses the open file; throws AppError.database for a refused version.
+    // Installs, updates, adopts or refuses the open file; throws AppError::database for a refused version.
     void ensureSchema(std::string_view applicationVersion);
     void recordMigration(std::int64_t version, std::string_view name, std::string_view applicationVersion);
     bool isInstalledProductionCatalog(std::int64_t userVersion);
