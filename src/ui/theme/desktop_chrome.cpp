@@ -93,6 +93,22 @@ void DesktopSidebarRowDelegate::paint(QPainter* painter, const QStyleOptionViewI
     QStyledItemDelegate::paint(painter, plain, index);
 }
 
+void DesktopSidebarRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->icon.isNull() || ThemeController::instance().effectiveScheme() != ColorScheme::dark) {
+        return;
+    }
+    // The symbol takes the row's content colour, like its text.
+    const QColor content = option->palette.color(QPalette::Text);
+    QPixmap symbol = option->icon.pixmap(option->decorationSize);
+    QPainter painter(&symbol);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(symbol.rect(), content);
+    painter.end();
+    option->icon = QIcon(symbol);
+}
+
 DesktopSidebarFooterSeparator::DesktopSidebarFooterSeparator(QWidget* parent)
     : QFrame(parent)
 {
