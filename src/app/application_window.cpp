@@ -2,6 +2,7 @@
 
 #include "features/launch/desktop_license_window_frame.h"
 #include "tessavane/build_config.h"
+#include "ui/theme/app_appearance_modifier.h"
 
 #include <QEvent>
 
@@ -17,6 +18,7 @@ ApplicationWindow::ApplicationWindow(ApplicationLaunchSession* session, std::fun
     setCentralWidget(m_root);
     resize(DesktopLicenseWindowFrame::metrics(usesLicenseWindowMetrics(*session)).contentSize);
     connect(this, &ApplicationWindow::scenePhaseChanged, m_root, &DesktopLaunchRoot::handleScenePhase);
+    applyAppAppearance(this);
 }
 
 void ApplicationWindow::showEvent(QShowEvent* event)

@@ -387,11 +387,13 @@ std::optional<UserDefaults::Data> UserDefaults::dataValue(std::string_view key) 
 void UserDefaults::setBool(std::string_view key, bool value)
 {
     m_state->store(key, value);
+    m_observers->notify(key);
 }
 
 void UserDefaults::setInteger(std::string_view key, std::int64_t value)
 {
     m_state->store(key, value);
+    m_observers->notify(key);
 }
 
 void UserDefaults::setDouble(std::string_view key, double value)
@@ -400,17 +402,20 @@ void UserDefaults::setDouble(std::string_view key, double value)
         throw std::invalid_argument("User defaults cannot hold NaN or infinity");
     }
     m_state->store(key, value);
+    m_observers->notify(key);
 }
 
 void UserDefaults::setText(std::string_view key, std::string value)
 {
     requireUTF8(value, "User defaults text");
     m_state->store(key, std::move(value));
+    m_observers->notify(key);
 }
 
 void UserDefaults::setData(std::string_view key, const Data& value)
 {
     m_state->store(key, nlohmann::json::object({{std::string(dataKey), encodeBase64(value)}}));
+    m_observers->notify(key);
 }
 
 void UserDefaults::remove(std::string_view key)
@@ -424,6 +429,12 @@ void UserDefaults::remove(std::string_view key)
         changed = m_state->snapshot();
     }
     m_state->save(changed);
+    m_observers->notify(key);
+}
+
+UserDefaultsObservation UserDefaults::observe(std::string key, std::function<void()> callback)
+{
+    return {m_observers, m_observers->add(std::move(key), std::move(callback))};
 }
 
 bool UserDefaults::contains(std::string_view key) const

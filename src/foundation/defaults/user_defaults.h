@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/defaults/user_defaults_observers.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,9 +53,14 @@ public:
     void remove(std::string_view key);
     bool contains(std::string_view key) const;
 
+    // Calls `callback` after every set of `key`, and after its removal, through this instance, while the
+    // returned observation lives.
+    [[nodiscard]] UserDefaultsObservation observe(std::string key, std::function<void()> callback);
+
 private:
     struct State;
     std::unique_ptr<State> m_state;
+    std::shared_ptr<UserDefaultsObservers> m_observers = std::make_shared<UserDefaultsObservers>();
 };
 
 } // namespace tessavane

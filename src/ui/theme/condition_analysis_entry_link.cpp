@@ -1,0 +1,27 @@
+#include "ui/theme/condition_analysis_entry_link.h"
+
+#include "foundation/localization/l10n.h"
+#include "ui/theme/tessavane_color.h"
+
+#include <QPainter>
+
+namespace tessavane {
+
+ConditionAnalysisEntryLink::ConditionAnalysisEntryLink(CollectionItemID itemID, QWidget* parent)
+    : QLabel(QString::fromStdString(L10n::text("condition.analyze")), parent)
+    , m_itemID(std::move(itemID))
+{
+    setObjectName(QStringLiteral("condition.analyze"));
+    setAccessibleName(text());
+}
+
+void ConditionAnalysisEntryLink::paintEvent(QPaintEvent*)
+{
+    // The colour is read at paint time so an appearance switch recolours it.
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(TessavaneColor::textSecondary());
+    painter.drawText(contentsRect(), static_cast<int>(alignment()), text());
+}
+
+} // namespace tessavane

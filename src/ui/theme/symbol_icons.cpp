@@ -1,0 +1,184 @@
+#include "ui/theme/symbol_icons.h"
+
+#include "foundation/logging/app_logger.h"
+#include "ui/theme/tessavane_color.h"
+
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace tessavane {
+namespace embedded {
+std::optional<std::string_view> uiResource(std::string_view name);
+} // namespace embedded
+
+namespace {
+
+// Symbol name → bundled file below resources/. Later screens add a row and a file.
+const std::map<std::string_view, std::string_view>& symbolTable()
+{
+    static const std::map<std::string_view, std::string_view> table{
+        {"arrow.left.arrow.right", "symbols/arrow.left.arrow.right.svg"},
+        {"backward.end", "symbols/backward.end.svg"},
+        {"checkmark", "symbols/checkmark.svg"},
+        {"checkmark.circle.fill", "symbols/checkmark.circle.fill.svg"},
+        {"chevron.backward", "symbols/chevron.backward.svg"},
+        {"chevron.forward", "symbols/chevron.forward.svg"},
+        {"exclamationmark.circle.fill", "symbols/exclamationmark.circle.fill.svg"},
+        {"exclamationmark.triangle.fill", "symbols/exclamationmark.triangle.fill.svg"},
+        {"forward.end", "symbols/forward.end.svg"},
+        {"magnifyingglass", "symbols/magnifyingglass.svg"},
+        {"pencil", "symbols/pencil.svg"},
+        {"photo", "symbols/photo.svg"},
+        {"seal.fill", "symbols/seal.fill.svg"},
+        {"star.fill", "symbols/star.fill.svg"},
+        {"tag.fill", "symbols/tag.fill.svg"},
+        {"xmark.circle.fill", "symbols/xmark.circle.fill.svg"},
+    };
+    return table;
+}
+
+std::optional<QByteArray> symbolSvg(std::string_view symbolName)
+{
+    const auto& table = symbolTable();
+    const auto found = table.find(symbolName);
+    if (found == table.end()) {
+        return std::nullopt;
+    }
+    const auto bytes = embedded::uiResource(found->second);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+}
+
+QImage renderSvg(const QByteArray& svg, QSize pixelSize)
+{
+    QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(svg);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixelSize)));
+    return image;
+}
+
+QPixmap tinted(const QByteArray& svg, QSize size, qreal devicePixelRatio, const QColor& tint)
+{
+    const QSize pixelSize = (QSizeF(size) * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
+    QImage image = renderSvg(svg, pixelSize);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), tint);
+    painter.end();
+    auto pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+class SymbolIconEngine : public QIconEngine {
+public:
+    explicit SymbolIconEngine(QByteArray svg)
+        : m_svg(std::move(svg))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, tinted(m_svg, rect.size(), ratio, tintFor(mode, state)));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return tinted(m_svg, size, 1.0, tintFor(mode, state));
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return tinted(m_svg, size, scale, tintFor(mode, state));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new SymbolIconEngine(m_svg); }
+    QString key() const override { return QStringLiteral("tessavane.symbol"); }
+    bool isNull() override { return m_svg.isEmpty(); }
+
+private:
+    static QColor tintFor(QIcon::Mode mode, QIcon::State)
+    {
+        switch (mode) {
+        case QIcon::Disabled:
+            return TessavaneColor::textMuted();
+        case QIcon::Selected:
+            return TessavaneColor::onAccent();
+        case QIcon::Normal:
+        case QIcon::Active:
+            break;
+        }
+        return TessavaneColor::textPrimary();
+    }
+
+    QByteArray m_svg;
+};
+
+void logUnknown(std::string_view symbolName)
+{
+    AppLogger(AppLogCategory::app).error("No bundled symbol named \"" + std::string(symbolName) + "\"");
+}
+
+} // namespace
+
+QIcon symbolIcon(std::string_view symbolName)
+{
+    auto svg = symbolSvg(symbolName);
+    if (!svg) {
+        logUnknown(symbolName);
+        return {};
+    }
+    return QIcon(new SymbolIconEngine(std::move(*svg)));
+}
+
+QPixmap symbolPixmap(std::string_view symbolName, int size, const QColor& tint)
+{
+    const auto svg = symbolSvg(symbolName);
+    if (!svg) {
+        logUnknown(symbolName);
+        return {};
+    }
+    if (size <= 0) {
+        return {};
+    }
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return tinted(*svg, QSize(size, size), ratio, tint);
+}
+
+std::vector<std::string_view> symbolNames()
+{
+    std::vector<std::string_view> names;
+    for (const auto& [name, file] : symbolTable()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+QPixmap catalogLogoPixmap(int size)
+{
+    const auto bytes = embedded::uiResource("images/CatalogLogo.svg");
+    if (!bytes || size <= 0) {
+        return {};
+    }
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QSize pixelSize = (QSizeF(size, size) * ratio).toSize();
+    auto pixmap =
+        QPixmap::fromImage(renderSvg(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), pixelSize));
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+} // namespace tessavane

@@ -1,0 +1,279 @@
+#include "ui/theme/tessavane_color.h"
+
+#include "ui/theme/theme_controller.h"
+
+namespace tessavane::TessavaneColor {
+namespace {
+
+// The light side: the roles of a light desktop theme (window, text and control backgrounds, label colours,
+// separator, system hues), fixed here because the desktop gives no such table.
+namespace light {
+const QColor windowBackground(236, 236, 236);
+const QColor textBackground(255, 255, 255);
+const QColor controlBackground(255, 255, 255);
+const QColor label(0, 0, 0, 217);
+const QColor secondaryLabel(0, 0, 0, 128);
+const QColor tertiaryLabel(0, 0, 0, 66);
+const QColor separator(0, 0, 0, 26);
+const QColor teal(48, 176, 199);
+const QColor yellow(255, 204, 0);
+const QColor orange(255, 149, 0);
+const QColor pink(255, 45, 85);
+const QColor green(40, 205, 65);
+const QColor red(255, 59, 48);
+} // namespace light
+
+// The application's accent: a brand gold that carries onAccent text and reads on black and on light grey.
+const QColor accentGold(230, 170, 40);
+const QColor onAccentInk(10, 14, 16);
+
+QColor whiteAlpha(double alpha)
+{
+    return QColor::fromRgbF(1, 1, 1, static_cast<float>(alpha));
+}
+
+QColor blackAlpha(double alpha)
+{
+    return QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha));
+}
+
+ColorScheme current()
+{
+    return ThemeController::instance().effectiveScheme();
+}
+
+} // namespace
+
+QColor background(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(0, 0, 0) : light::windowBackground;
+}
+
+QColor background()
+{
+    return background(current());
+}
+
+QColor navigationBackground(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(0, 0, 0) : light::windowBackground;
+}
+
+QColor navigationBackground()
+{
+    return navigationBackground(current());
+}
+
+QColor surface(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(18, 18, 20) : light::textBackground;
+}
+
+QColor surface()
+{
+    return surface(current());
+}
+
+QColor surfaceElevated(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(26, 26, 31) : light::controlBackground;
+}
+
+QColor surfaceElevated()
+{
+    return surfaceElevated(current());
+}
+
+QColor surfaceInteractive(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(34, 34, 40) : light::controlBackground;
+}
+
+QColor surfaceInteractive()
+{
+    return surfaceInteractive(current());
+}
+
+QColor hoverSurface(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(46, 46, 54) : light::controlBackground;
+}
+
+QColor hoverSurface()
+{
+    return hoverSurface(current());
+}
+
+QColor selectedSurface(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(33, 54, 63) : light::controlBackground;
+}
+
+QColor selectedSurface()
+{
+    return selectedSurface(current());
+}
+
+QColor artworkWell(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(0, 0, 0) : QColor(0, 0, 0);
+}
+
+QColor artworkWell()
+{
+    return artworkWell(current());
+}
+
+QColor accentSecondary(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(77, 184, 201) : light::teal;
+}
+
+QColor accentSecondary()
+{
+    return accentSecondary(current());
+}
+
+QColor highlight(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(232, 196, 90) : light::yellow;
+}
+
+QColor highlight()
+{
+    return highlight(current());
+}
+
+QColor warning(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(224, 162, 74) : light::orange;
+}
+
+QColor warning()
+{
+    return warning(current());
+}
+
+QColor specialty(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(217, 122, 168) : light::pink;
+}
+
+QColor specialty()
+{
+    return specialty(current());
+}
+
+QColor textPrimary(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(255, 255, 255) : light::label;
+}
+
+QColor textPrimary()
+{
+    return textPrimary(current());
+}
+
+QColor textSecondary(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(176, 176, 182) : light::secondaryLabel;
+}
+
+QColor textSecondary()
+{
+    return textSecondary(current());
+}
+
+QColor textMuted(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(128, 128, 136) : light::tertiaryLabel;
+}
+
+QColor textMuted()
+{
+    return textMuted(current());
+}
+
+QColor success(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(79, 191, 120) : light::green;
+}
+
+QColor success()
+{
+    return success(current());
+}
+
+QColor error(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(226, 91, 91) : light::red;
+}
+
+QColor error()
+{
+    return error(current());
+}
+
+QColor border(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? whiteAlpha(0.12) : light::separator;
+}
+
+QColor border()
+{
+    return border(current());
+}
+
+QColor separator(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? whiteAlpha(0.12) : light::separator;
+}
+
+QColor separator()
+{
+    return separator(current());
+}
+
+QColor chartGrid(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? whiteAlpha(0.10) : light::separator;
+}
+
+QColor chartGrid()
+{
+    return chartGrid(current());
+}
+
+QColor shadow(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? blackAlpha(0.45) : blackAlpha(0.18);
+}
+
+QColor shadow()
+{
+    return shadow(current());
+}
+
+QColor accent(ColorScheme scheme)
+{
+    (void)scheme;
+    return accentGold;
+}
+
+QColor accent()
+{
+    return accent(current());
+}
+
+QColor onAccent(ColorScheme scheme)
+{
+    (void)scheme;
+    return onAccentInk;
+}
+
+QColor onAccent()
+{
+    return onAccent(current());
+}
+
+} // namespace tessavane::TessavaneColor

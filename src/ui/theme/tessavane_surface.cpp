@@ -1,0 +1,98 @@
+#include "ui/theme/tessavane_surface.h"
+
+#include "ui/theme/tessavane_color.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tessavane {
+namespace {
+
+constexpr qreal glowRadius = 8;
+constexpr double glowOpacity = 0.28;
+
+QPainterPath roundedPath(const QRectF& rect, qreal radius)
+{
+    QPainterPath path;
+    const qreal clamped = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, clamped, clamped);
+    return path;
+}
+
+// A soft falloff of thin accent rings outside the shape, densest at its edge.
+void paintGlow(QPainter& painter, const QRectF& rect, qreal radius)
+{
+    QColor layer = TessavaneColor::accent();
+    layer.setAlphaF(static_cast<float>(glowOpacity / glowRadius));
+    const auto inside = roundedPath(rect, radius);
+    for (int distance = static_cast<int>(glowRadius); distance >= 1; --distance) {
+        const auto ring = roundedPath(rect.adjusted(-distance, -distance, distance, distance), radius + distance);
+        painter.fillPath(ring.subtracted(inside), layer);
+    }
+}
+
+} // namespace
+
+void paintTessavaneSurface(QPainter& painter, const QRectF& rect, const QColor& fill, qreal radius, bool selected)
+{
+    if (rect.isEmpty()) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (selected) {
+        paintGlow(painter, rect, radius);
+    }
+    painter.fillPath(roundedPath(rect, radius), fill);
+    const qreal lineWidth = selected ? 1.5 : 1.0;
+    QPen pen(selected ? TessavaneColor::accent() : TessavaneColor::border(), lineWidth, Qt::SolidLine, Qt::FlatCap,
+             Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // Inset by half the line so the stroke lies wholly inside the shape.
+    const qreal half = lineWidth / 2;
+    painter.drawPath(roundedPath(rect.adjusted(half, half, -half, -half), std::max<qreal>(0, radius - half)));
+    painter.restore();
+}
+
+TessavaneSurface::TessavaneSurface(FillRole fill, qreal radius, bool selected, QWidget* parent)
+    : QWidget(parent)
+    , m_fill(fill)
+    , m_radius(radius)
+    , m_selected(!selected)
+{
+    setSelected(selected);
+}
+
+void TessavaneSurface::setSelected(bool selected)
+{
+    if (m_selected == selected) {
+        return;
+    }
+    m_selected = selected;
+    // The glow lies outside the widget, so it is drawn by an effect that paints beyond its bounds.
+    if (selected) {
+        auto* glow = new QGraphicsDropShadowEffect(this);
+        glow->setBlurRadius(glowRadius * 2);
+        glow->setOffset(0, 0);
+        QColor color = TessavaneColor::accent();
+        color.setAlphaF(static_cast<float>(glowOpacity));
+        glow->setColor(color);
+        setGraphicsEffect(glow);
+    } else {
+        setGraphicsEffect(nullptr);
+    }
+    update();
+}
+
+void TessavaneSurface::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    // Its own glow falls outside the widget and is clipped; the effect shows it.
+    paintTessavaneSurface(painter, QRectF(rect()), m_fill(), m_radius, m_selected);
+}
+
+} // namespace tessavane

@@ -1,0 +1,58 @@
+#include "ui/theme/tessavane_typography.h"
+
+#include <QApplication>
+
+namespace tessavane::TessavaneTypography {
+namespace {
+
+// Sizes relative to the body text of a desktop type ramp (body 13: title 22, title 2 17, callout 12, captions 10).
+QFont scaled(double factor, QFont::Weight weight)
+{
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * factor);
+    } else if (font.pixelSize() > 0) {
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
+    }
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+QFont title()
+{
+    return scaled(22.0 / 13.0, QFont::Bold);
+}
+
+QFont title2()
+{
+    return scaled(17.0 / 13.0, QFont::Bold);
+}
+
+QFont headline()
+{
+    return scaled(1.0, QFont::DemiBold);
+}
+
+QFont body()
+{
+    return scaled(1.0, QFont::Normal);
+}
+
+QFont callout()
+{
+    return scaled(12.0 / 13.0, QFont::Normal);
+}
+
+QFont caption()
+{
+    return scaled(10.0 / 13.0, QFont::Normal);
+}
+
+QFont caption2()
+{
+    return scaled(10.0 / 13.0, QFont::Medium);
+}
+
+} // namespace tessavane::TessavaneTypography
