@@ -5,12 +5,10 @@
 #include "ui/theme/tessavane_surface.h"
 #include "ui/theme/tessavane_typography.h"
 
-#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QTimerEvent>
 #include <QVariantAnimation>
 
@@ -201,15 +199,8 @@ void TzPrimaryButton::setBusy(bool busy)
         killTimer(m_spinnerTimer);
         m_spinnerTimer = 0;
     }
-    updateAccessibility();
     updateGeometry();
     update();
-}
-
-void TzPrimaryButton::updateAccessibility()
-{
-    // Busy content updates often; the description says so to assistive tools.
-    setAccessibleDescription(m_busy ? QStringLiteral("busy") : QString());
 }
 
 void TzPrimaryButton::animateTo(double opacity)

@@ -79,7 +79,6 @@ protected:
 
 private:
     void animateTo(double opacity);
-    void updateAccessibility();
 
     bool m_busy = false;
     double m_opacity = 1;

@@ -11,7 +11,6 @@ ConditionAnalysisEntryLink::ConditionAnalysisEntryLink(CollectionItemID itemID, 
     : QLabel(QString::fromStdString(L10n::text("condition.analyze")), parent)
     , m_itemID(std::move(itemID))
 {
-    setObjectName(QStringLiteral("condition.analyze"));
     setAccessibleName(text());
 }
 

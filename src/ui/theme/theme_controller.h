@@ -2,6 +2,7 @@
 
 #include "foundation/defaults/user_defaults_observers.h"
 #include "ui/theme/app_appearance.h"
+#include "ui/theme/system_color_scheme.h"
 
 #include <QObject>
 #include <QPalette>
@@ -10,7 +11,6 @@
 
 namespace tessavane {
 
-class SystemColorSchemeSource;
 class UserDefaults;
 
 // Resolves the stored appearance choice against the desktop's scheme and applies the result to the whole
