@@ -402,8 +402,15 @@ void TzCardTile::paintFooter(QPainter& painter) const
     };
     if (ownedText) {
         QFont shrunk = owned;
-        if (placed.ownedScale < 1 && shrunk.pointSizeF() > 0) {
-            shrunk.setPointSizeF(shrunk.pointSizeF() * placed.ownedScale);
+        if (placed.ownedScale < 1 && owned.pointSizeF() > 0) {
+            // Font sizes do not scale widths exactly: step down further, never below 85 %, before cutting.
+            const qreal smallest = owned.pointSizeF() * ownedMinimumScale;
+            qreal size = owned.pointSizeF() * placed.ownedScale;
+            shrunk.setPointSizeF(size);
+            while (size > smallest && QFontMetricsF(shrunk).horizontalAdvance(*ownedText) > placed.ownedWidth) {
+                size = std::max(smallest, size - 0.1);
+                shrunk.setPointSizeF(size);
+            }
         }
         draw(*ownedText, shrunk, 0, placed.ownedWidth, TessavaneColor::textSecondary());
     }
