@@ -59,12 +59,12 @@ int CardArtworkView::heightForWidth(int width) const
     return static_cast<int>(std::lround(width / ratio));
 }
 
-const CardArtworkViewFactory& CardArtworkViewFactory::current()
+std::shared_ptr<const CardArtworkViewFactory> CardArtworkViewFactory::current()
 {
-    static const PlaceholderCardArtworkViewFactory placeholder;
+    static const auto placeholder = std::make_shared<const PlaceholderCardArtworkViewFactory>();
     std::lock_guard lock(factoryMutex);
     const auto& factory = installedFactory();
-    return factory ? *factory : placeholder;
+    return factory ? factory : placeholder;
 }
 
 void CardArtworkViewFactory::install(std::shared_ptr<const CardArtworkViewFactory> factory)

@@ -57,7 +57,7 @@ public:
 
     virtual CardArtworkView* create(QWidget* parent) const = 0;
 
-    static const CardArtworkViewFactory& current();
+    static std::shared_ptr<const CardArtworkViewFactory> current();
     // Null restores the placeholder factory. Views made before keep their maker.
     static void install(std::shared_ptr<const CardArtworkViewFactory> factory);
 };

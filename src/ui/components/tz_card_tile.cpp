@@ -243,7 +243,7 @@ private:
 
 TzCardTile::TzCardTile(TzCardTileContent content, QWidget* parent)
     : TessavaneSurface(static_cast<QColor (*)()>(&TessavaneColor::surface), cornerRadius, false, parent)
-    , m_artwork(CardArtworkViewFactory::current().create(this))
+    , m_artwork(CardArtworkViewFactory::current()->create(this))
     , m_badges(new BadgeColumn(this))
 {
     static const bool factoryInstalled = [] {
