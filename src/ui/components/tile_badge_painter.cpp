@@ -4,10 +4,8 @@
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
-#include <QFontMetricsF>
+#include <QFontInfo>
 #include <QPainter>
-
-#include <cmath>
 
 namespace tessavane {
 namespace {
@@ -19,7 +17,7 @@ qreal symbolSide()
 {
     QFont font = TessavaneTypography::caption2();
     font.setBold(true);
-    return std::ceil(QFontMetricsF(font).capHeight() + QFontMetricsF(font).descent());
+    return QFontInfo(font).pixelSize();
 }
 
 } // namespace
@@ -67,18 +65,21 @@ QSizeF tileBadgeSize()
     return {side, side};
 }
 
-void paintTileBadge(QPainter& painter, const QPointF& topLeft, TileBadgeKind kind)
+void paintTileBadge(QPainter& painter, const QRectF& rect, TileBadgeKind kind)
 {
-    const qreal symbol = symbolSide();
-    const QRectF circle(topLeft, tileBadgeSize());
+    const qreal symbol = rect.width() - 2 * inset;
+    const QRectF& circle = rect;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(circleOpacity)));
     painter.drawEllipse(circle);
-    const QPixmap pixmap = symbolPixmap(tileBadgeSymbolName(kind), static_cast<int>(symbol), tileBadgeColor(kind));
-    painter.drawPixmap(QRectF(topLeft + QPointF(inset, inset), QSizeF(symbol, symbol)), pixmap, QRectF(pixmap.rect()));
+    if (symbol > 0) {
+        const QPixmap pixmap = symbolPixmap(tileBadgeSymbolName(kind), static_cast<int>(symbol), tileBadgeColor(kind));
+        painter.drawPixmap(QRectF(circle.topLeft() + QPointF(inset, inset), QSizeF(symbol, symbol)), pixmap,
+                           QRectF(pixmap.rect()));
+    }
     painter.restore();
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 class QPainter;
-class QPointF;
+class QRectF;
 
 namespace tessavane {
 
@@ -27,7 +27,7 @@ QColor tileBadgeColor(TileBadgeKind kind);
 // The badge's side: the symbol at the caption-2 size with a 5 pt inset all round.
 QSizeF tileBadgeSize();
 
-// The symbol in the kind's colour on a black circle at 65 % opacity, its bounding square at `topLeft`.
-void paintTileBadge(QPainter& painter, const QPointF& topLeft, TileBadgeKind kind);
+// The symbol in the kind's colour on a black circle at 65 % opacity, filling the square `rect`.
+void paintTileBadge(QPainter& painter, const QRectF& rect, TileBadgeKind kind);
 
 } // namespace tessavane

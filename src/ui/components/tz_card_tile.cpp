@@ -232,7 +232,7 @@ protected:
         const QSizeF badge = tileBadgeSize();
         qreal y = badgeInset;
         for (const auto kind : m_badges) {
-            paintTileBadge(painter, QPointF(width() - badgeInset - badge.width(), y), kind);
+            paintTileBadge(painter, QRectF(QPointF(width() - badgeInset - badge.width(), y), badge), kind);
             y += badge.height() + badgeSpacing;
         }
     }
