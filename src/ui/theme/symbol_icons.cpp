@@ -35,6 +35,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"magnifyingglass", "symbols/magnifyingglass.svg"},
         {"pencil", "symbols/pencil.svg"},
         {"photo", "symbols/photo.svg"},
+        {"rectangle.portrait", "symbols/rectangle.portrait.svg"},
         {"seal.fill", "symbols/seal.fill.svg"},
         {"star.fill", "symbols/star.fill.svg"},
         {"tag.fill", "symbols/tag.fill.svg"},

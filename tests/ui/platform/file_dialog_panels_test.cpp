@@ -1,0 +1,113 @@
+#include "support/test_environment.h"
+#include "ui/platform/file_dialog_panels.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+TEST(FileContentTypeTest, PatternsInTheTypesOrderEachOnce)
+{
+    using enum FileContentType;
+    EXPECT_EQ(fileNamePatterns({json, folder}), QStringList{QStringLiteral("*.json")});
+    EXPECT_EQ(fileNamePatterns({commaSeparatedText, json}),
+              (QStringList{QStringLiteral("*.csv"), QStringLiteral("*.json")}));
+    const QStringList images = fileNamePatterns({jpeg, png, heic, webp, image});
+    EXPECT_EQ(images.mid(0, 6),
+              (QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+                           QStringLiteral("*.heic"), QStringLiteral("*.heif"), QStringLiteral("*.webp")}));
+    QStringList unique = images;
+    EXPECT_EQ(unique.removeDuplicates(), 0);
+    EXPECT_TRUE(images.contains(QStringLiteral("*.gif")));
+    EXPECT_EQ(preferredExtension(json), QStringLiteral("json"));
+    EXPECT_EQ(preferredExtension(commaSeparatedText), QStringLiteral("csv"));
+    EXPECT_TRUE(preferredExtension(folder).isEmpty());
+}
+
+// Acts on the file dialog once it is open, as the user would.
+void whenDialogOpens(std::function<void(QFileDialog&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        }
+    });
+    timer->start();
+}
+
+class FileDialogPanelsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(root / "backup");
+        tessavane::testing::writeFile(root / "collection.json", "{}");
+    }
+
+    static QString qt(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+    tessavane::testing::TemporaryDirectory root;
+    FileDialogPanels panels;
+};
+
+TEST_F(FileDialogPanelsTest, OpenTakesAFolderOnlyWhenAllowed)
+{
+    using FileContentType::folder, FileContentType::json;
+    whenDialogOpens([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("*.json")});
+        dialog.setDirectory(qt(root.path()));
+        dialog.selectFile(qt(root / "backup"));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(panels.openFile({json, folder}, true), root / "backup");
+
+    whenDialogOpens([&](QFileDialog& dialog) {
+        dialog.setDirectory(qt(root.path()));
+        dialog.selectFile(qt(root / "collection.json"));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(panels.openFile({json, folder}, true), root / "collection.json");
+
+    whenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(panels.openFile({json}, false), std::nullopt);
+}
+
+TEST_F(FileDialogPanelsTest, SaveProposesTheNameAndReturnsWhatTheUserConfirmed)
+{
+    whenDialogOpens([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        const QStringList proposed = dialog.selectedFiles();
+        ASSERT_EQ(proposed.size(), 1);
+        EXPECT_TRUE(proposed.front().endsWith(QStringLiteral("/tessavane-collection.json")));
+        dialog.setDirectory(qt(root.path()));
+        dialog.selectFile(qt(root / "backup" / "renamed.json"));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(panels.saveFile("tessavane-collection.json", FileContentType::json), root / "backup" / "renamed.json");
+}
+
+TEST_F(FileDialogPanelsTest, ChooseDirectoryReturnsAFolderOrNothing)
+{
+    whenDialogOpens([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
+        dialog.setDirectory(qt(root.path()));
+        dialog.selectFile(qt(root / "backup"));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(panels.chooseDirectory(), root / "backup");
+
+    whenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(panels.chooseDirectory(), std::nullopt);
+}
+
+} // namespace
+} // namespace tessavane
