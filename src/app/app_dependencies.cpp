@@ -38,7 +38,7 @@ public:
         openDatabase();
         installSchema();
         buildRepository();
-        buildRecognitionStack();
+        buildKeychainStore();
         m_log.info("[Launch] catalog ready");
         m_log.info("[Launch] collection ready");
         return std::move(m_services);
@@ -74,7 +74,7 @@ private:
         m_services.audits = std::make_shared<AuditStore>(database);
     }
 
-    void buildRecognitionStack()
+    void buildKeychainStore()
     {
         m_services.credentials = std::make_shared<KeychainCredentialStore>(build::bundleIdentifier);
     }

@@ -11,7 +11,7 @@
 #include "features/launch/application_launch_host.h"
 #include "features/launch/desktop_license_window_frame.h"
 #include "features/license/license_acceptance_view.h"
-#include "foundation/storage/demo_mode.h"
+#include "foundation/storage/storage_root.h"
 #include "ui/layout/desktop_page_layout.h"
 
 #include <QCoroFuture>
@@ -89,7 +89,7 @@ void DesktopLaunchRoot::handlePhaseChange()
 
 void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
 {
-    if (DemoMode::isTestHost() || !m_session) {
+    if (StorageRoot::isTestHost() || !m_session) {
         return;
     }
     if (phase == DesktopScenePhase::active) {

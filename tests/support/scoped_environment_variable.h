@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/storage/demo_mode.h"
+#include "foundation/storage/storage_root.h"
 
 #include <cstdlib>
 #include <optional>
@@ -37,11 +37,11 @@ private:
     std::optional<std::string> m_previous;
 };
 
-// Marks the process as a test host (DemoMode::isTestHost) while it lives.
+// Marks the process as a test host (StorageRoot::isTestHost) while it lives.
 class ScopedTestHost {
 public:
     ScopedTestHost()
-        : m_marker(DemoMode::testHostVariable, "")
+        : m_marker(StorageRoot::testHostVariable, "")
     {
     }
 

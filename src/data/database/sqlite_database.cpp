@@ -1,9 +1,8 @@
 #include "data/database/sqlite_database.h"
 
-#include "foundation/files/file_uri.h"
-
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
+#include "foundation/files/file_uri.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +101,7 @@ SQLiteDatabase::~SQLiteDatabase()
 void SQLiteDatabase::open()
 {
     std::lock_guard lock(m_mutex);
-    if (m_writer) {
+    if (m_connection) {
         return;
     }
     if (m_path.has_parent_path()) {
@@ -116,7 +115,7 @@ void SQLiteDatabase::open()
         sqlite3_close(handle);
         throw error;
     }
-    m_writer = handle;
+    m_connection = handle;
     pointTemporaryFolderOnce();
     configureReadWriteConnection();
     m_log.info("Opened SQLite database");
@@ -136,7 +135,7 @@ void SQLiteDatabase::configureReadWriteConnection()
 void SQLiteDatabase::openReadOnly()
 {
     std::lock_guard lock(m_mutex);
-    if (m_writer) {
+    if (m_connection) {
         return;
     }
     const auto uri = fileURI(m_path) + "?immutable=1";
@@ -148,7 +147,7 @@ void SQLiteDatabase::openReadOnly()
         sqlite3_close(handle);
         throw error;
     }
-    m_writer = handle;
+    m_connection = handle;
     pointTemporaryFolderOnce();
     execute("PRAGMA query_only = ON;");
     execute("PRAGMA busy_timeout = 5000;");
@@ -157,7 +156,7 @@ void SQLiteDatabase::openReadOnly()
 void SQLiteDatabase::openUntrusted()
 {
     std::lock_guard lock(m_mutex);
-    if (m_writer) {
+    if (m_connection) {
         throw AppError::database("untrusted-open-needs-a-closed-connection");
     }
     sqlite3* handle = nullptr;
@@ -181,7 +180,7 @@ void SQLiteDatabase::openUntrusted()
         sqlite3_close_v2(handle);
         throw AppError::database(refused);
     }
-    m_writer = handle;
+    m_connection = handle;
     pointTemporaryFolderOnce();
     try {
         if (scalarInt("PRAGMA trusted_schema;") != 0) {
@@ -198,7 +197,7 @@ void SQLiteDatabase::openUntrusted()
 void SQLiteDatabase::close()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_writer) {
+    if (!m_connection) {
         return;
     }
     closeHandle();
@@ -208,16 +207,16 @@ void SQLiteDatabase::closeHandle()
 {
     // Statements still lent out are finalized when their holders drop them.
     m_statements->clear();
-    if (sqlite3_next_stmt(m_writer, nullptr)) {
+    if (sqlite3_next_stmt(m_connection, nullptr)) {
         m_log.notice("Closing SQLite database with statements still alive; it closes when the last is finalized");
     }
-    const int result = sqlite3_close_v2(m_writer);
+    const int result = sqlite3_close_v2(m_connection);
     if (result != SQLITE_OK) {
-        const char* message = sqlite3_errmsg(m_writer);
+        const char* message = sqlite3_errmsg(m_connection);
         m_log.error("Closing SQLite database failed (" + std::to_string(result) +
                     "): " + (message ? message : "unknown error"));
     }
-    m_writer = nullptr;
+    m_connection = nullptr;
 }
 
 std::int64_t SQLiteDatabase::currentSQLOperationCount() const
@@ -234,7 +233,7 @@ void SQLiteDatabase::resetSQLOperationCount()
 
 void SQLiteDatabase::requireConnection() const
 {
-    if (!m_writer) {
+    if (!m_connection) {
         throw AppError::database("Database is not open");
     }
 }
@@ -246,7 +245,7 @@ void SQLiteDatabase::execute(std::string_view sql)
     requireConnection();
     const std::string text(sql);
     char* errorText = nullptr;
-    const int result = sqlite3_exec(m_writer, text.c_str(), nullptr, nullptr, &errorText);
+    const int result = sqlite3_exec(m_connection, text.c_str(), nullptr, nullptr, &errorText);
     std::optional<std::string> message;
     if (errorText) {
         message = errorText;
@@ -258,8 +257,8 @@ void SQLiteDatabase::execute(std::string_view sql)
     if (message) {
         throw SQLiteError(result, result, *message, std::nullopt, std::nullopt);
     }
-    const char* connectionMessage = sqlite3_errmsg(m_writer);
-    throw SQLiteError(sqlite3_errcode(m_writer), sqlite3_extended_errcode(m_writer),
+    const char* connectionMessage = sqlite3_errmsg(m_connection);
+    throw SQLiteError(sqlite3_errcode(m_connection), sqlite3_extended_errcode(m_connection),
                       connectionMessage ? connectionMessage : "sqlite3_exec failed", std::nullopt, std::nullopt);
 }
 
@@ -275,7 +274,7 @@ SQLiteStatement SQLiteDatabase::prepare(std::string_view sql)
     const std::string text(sql);
     sqlite3_stmt* handle = nullptr;
     const unsigned int flags = cached.mayKeep ? SQLITE_PREPARE_PERSISTENT : 0;
-    const int result = sqlite3_prepare_v3(m_writer, text.c_str(), -1, flags, &handle, nullptr);
+    const int result = sqlite3_prepare_v3(m_connection, text.c_str(), -1, flags, &handle, nullptr);
     if (result == SQLITE_OK && handle) {
         if (!cached.mayKeep) {
             return SQLiteStatement(handle);
@@ -286,8 +285,8 @@ SQLiteStatement SQLiteDatabase::prepare(std::string_view sql)
     if (handle) {
         sqlite3_finalize(handle);
     }
-    const char* message = sqlite3_errmsg(m_writer);
-    throw SQLiteError(sqlite3_errcode(m_writer), sqlite3_extended_errcode(m_writer),
+    const char* message = sqlite3_errmsg(m_connection);
+    throw SQLiteError(sqlite3_errcode(m_connection), sqlite3_extended_errcode(m_connection),
                       message ? message : "Failed to prepare statement", text, "prepare");
 }
 
@@ -320,7 +319,7 @@ void SQLiteDatabase::setSchemaVersion(std::int64_t version)
 bool SQLiteDatabase::isConnectionOpen() const
 {
     std::lock_guard lock(m_mutex);
-    return m_writer != nullptr;
+    return m_connection != nullptr;
 }
 
 std::int64_t SQLiteDatabase::transactionDepth() const
@@ -333,7 +332,7 @@ std::int64_t SQLiteDatabase::lastChangeCount() const
 {
     std::lock_guard lock(m_mutex);
     requireConnection();
-    return sqlite3_changes64(m_writer);
+    return sqlite3_changes64(m_connection);
 }
 
 void SQLiteDatabase::checkpointWAL()

@@ -102,7 +102,7 @@ private:
 
     mutable std::recursive_mutex m_mutex;
     std::filesystem::path m_path;
-    sqlite3* m_writer = nullptr;
+    sqlite3* m_connection = nullptr;
     std::shared_ptr<SQLiteStatementCache> m_statements;
     std::int64_t m_transactionDepth = 0;
     std::int64_t m_sqlOperationCount = 0;

@@ -71,7 +71,7 @@ void SQLiteCardRepository::scheduleOwnedCatalogArtwork(const CollectionItemID& i
     }
     std::optional<CollectionItem> item;
     try {
-        item = CollectionStore(*m_database).collectionItemsRaw(itemID);
+        item = CollectionStore(*m_database).collectionItem(itemID);
     } catch (...) {
         // Artwork is a convenience; the quantity change already succeeded.
         return;
@@ -233,8 +233,7 @@ std::optional<CollectionItemID> SQLiteCardRepository::collectionItemID(const UUI
 
 bool SQLiteCardRepository::insert(const CollectionItem& item)
 {
-    const bool inserted =
-        CollectionStore(*m_database).insertCollectionItem(item, CollectionActivitySource::manual, true, true);
+    const bool inserted = CollectionStore(*m_database).insertCollectionItem(item, CollectionActivitySource::manual, {});
     if (inserted) {
         scheduleCatalogArtwork(item.cardID);
         postCollectionDidChange();
@@ -278,7 +277,7 @@ void SQLiteCardRepository::setCardFavorite(const std::vector<CardID>& cardIDs, b
 
 void SQLiteCardRepository::update(const CollectionItem& item)
 {
-    CollectionStore(*m_database).updateCollectionItem(item, true, true);
+    CollectionStore(*m_database).updateCollectionItem(item, {});
     postCollectionDidChange();
 }
 
@@ -298,7 +297,7 @@ CollectionItemID SQLiteCardRepository::duplicate(const CollectionItemID& id)
 {
     const auto copyID = CollectionStore(*m_database).duplicateCollectionItem(id);
     try {
-        if (const auto copy = CollectionStore(*m_database).collectionItemsRaw(copyID)) {
+        if (const auto copy = CollectionStore(*m_database).collectionItem(copyID)) {
             scheduleCatalogArtwork(copy->cardID);
         }
     } catch (const std::exception& error) {
@@ -590,7 +589,7 @@ bool SQLiteCardRepository::variantHasCanonicalTCGplayerPrice(const CardID& cardI
 void SQLiteCardRepository::insertItem(const CollectionItem& item, CollectionActivitySource source)
 {
     // An import row whose capture was already committed still counts as a change the screens should reload for.
-    CollectionStore(*m_database).insertCollectionItem(item, source, true, true);
+    static_cast<void>(CollectionStore(*m_database).insertCollectionItem(item, source, {}));
     scheduleCatalogArtwork(item.cardID);
     postCollectionDidChange();
 }
@@ -598,7 +597,8 @@ void SQLiteCardRepository::insertItem(const CollectionItem& item, CollectionActi
 void SQLiteCardRepository::incrementQuantity(const CollectionItemID& id, std::int64_t by,
                                              CollectionActivitySource source)
 {
-    CollectionStore(*m_database).incrementCollectionQuantity(id, by, source, true, std::nullopt);
+    // Without a capture the increment is always written.
+    static_cast<void>(CollectionStore(*m_database).incrementCollectionQuantity(id, by, source, true, std::nullopt));
     scheduleOwnedCatalogArtwork(id, by);
     postCollectionDidChange();
 }

@@ -2,7 +2,7 @@
 
 #include "features/launch/application_launch_session.h"
 #include "foundation/logging/app_logger.h"
-#include "foundation/storage/demo_mode.h"
+#include "foundation/storage/storage_root.h"
 
 #include <QVBoxLayout>
 
@@ -41,7 +41,7 @@ void ApplicationLaunchHost::showEvent(QShowEvent* event)
         return;
     }
     m_started = true;
-    if (DemoMode::isTestHost() || !m_session) {
+    if (StorageRoot::isTestHost() || !m_session) {
         return;
     }
     AppLogger(AppLogCategory::app).info("[Launch] start");

@@ -1,7 +1,7 @@
 #include "features/launch/desktop_license_window_frame.h"
 
 #include "features/launch/application_launch_session.h"
-#include "foundation/storage/demo_mode.h"
+#include "foundation/storage/storage_root.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -70,7 +70,7 @@ QWidget* mainWindow()
 
 void apply(bool usesLicenseWindowMetrics)
 {
-    if (DemoMode::isTestHost()) {
+    if (StorageRoot::isTestHost()) {
         return;
     }
     QWidget* window = mainWindow();

@@ -1,12 +1,12 @@
 #include "foundation/storage/application_support_store.h"
 
-#include "foundation/storage/demo_mode.h"
+#include "foundation/storage/storage_root.h"
 
 namespace tessavane::ApplicationSupportStore {
 
 std::filesystem::path prepareFolder()
 {
-    auto folder = DemoMode::applicationSupportFolder();
+    auto folder = StorageRoot::applicationSupportFolder();
     std::filesystem::create_directories(folder);
     return folder;
 }

@@ -5,6 +5,7 @@
 #include "data/support/catalog_fixture.h"
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tessavane::testing {
@@ -45,7 +46,8 @@ protected:
 
     void insert(const CollectionItem& item, bool enqueueSync = true)
     {
-        CollectionStore(db()).insertCollectionItem(item, CollectionActivitySource::manual, enqueueSync, true);
+        EXPECT_TRUE(CollectionStore(db()).insertCollectionItem(item, CollectionActivitySource::manual,
+                                                               {.enqueueSync = enqueueSync, .recordsActivity = true}));
     }
 
 private:

@@ -1,7 +1,7 @@
 #include "foundation/storage/application_support_store.h"
-#include "foundation/storage/demo_mode.h"
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/production_storage.h"
+#include "foundation/storage/storage_root.h"
 #include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 #include "tessavane/build_config.h"
@@ -14,7 +14,7 @@ namespace {
 using testing::ScopedEnvironmentVariable;
 using testing::TemporaryDirectory;
 
-TEST(DemoModeTest, TestHostIsMarkedByTheVariableWhateverItsValue)
+TEST(StorageRootTest, TestHostIsMarkedByTheVariableWhateverItsValue)
 {
     const struct {
         std::optional<std::string> value;
@@ -22,20 +22,20 @@ TEST(DemoModeTest, TestHostIsMarkedByTheVariableWhateverItsValue)
     } cases[] = {{std::nullopt, false}, {"", true}, {"/tmp/session.conf", true}};
     for (const auto& testCase : cases) {
         ScopedEnvironmentVariable marker("TESSAVANE_TEST_HOST", testCase.value);
-        EXPECT_EQ(DemoMode::isTestHost(), testCase.expected) << testCase.value.value_or("<unset>");
+        EXPECT_EQ(StorageRoot::isTestHost(), testCase.expected) << testCase.value.value_or("<unset>");
     }
     {
         ScopedEnvironmentVariable otherPlatformMarker("XCTestConfigurationFilePath", "");
-        EXPECT_FALSE(DemoMode::isTestHost());
+        EXPECT_FALSE(StorageRoot::isTestHost());
     }
     {
         const testing::ScopedTestHost marker;
-        EXPECT_TRUE(DemoMode::isTestHost());
+        EXPECT_TRUE(StorageRoot::isTestHost());
     }
-    EXPECT_FALSE(DemoMode::isTestHost());
+    EXPECT_FALSE(StorageRoot::isTestHost());
 }
 
-TEST(DemoModeTest, StorageRootFollowsTheUserDataFolder)
+TEST(StorageRootTest, StorageRootFollowsTheUserDataFolder)
 {
     TemporaryDirectory home;
     ScopedEnvironmentVariable homeVariable("HOME", home.path().string());
@@ -52,17 +52,18 @@ TEST(DemoModeTest, StorageRootFollowsTheUserDataFolder)
     };
     for (const auto& testCase : cases) {
         ScopedEnvironmentVariable xdg("XDG_DATA_HOME", testCase.xdgDataHome);
-        EXPECT_EQ(DemoMode::applicationSupportFolder(), testCase.expected) << testCase.xdgDataHome.value_or("<unset>");
+        EXPECT_EQ(StorageRoot::applicationSupportFolder(), testCase.expected)
+            << testCase.xdgDataHome.value_or("<unset>");
     }
 }
 
-TEST(DemoModeTest, TestHostGetsTheSameRootEvenWhenItHoldsADatabase)
+TEST(StorageRootTest, TestHostGetsTheSameRootEvenWhenItHoldsADatabase)
 {
     TemporaryDirectory dataHome;
     ScopedEnvironmentVariable xdg("XDG_DATA_HOME", dataHome.path().string());
     testing::writeFile(dataHome / "Tessavane" / "catalog.sqlite", "database");
     const testing::ScopedTestHost marker;
-    EXPECT_EQ(DemoMode::applicationSupportFolder(), dataHome / "Tessavane");
+    EXPECT_EQ(StorageRoot::applicationSupportFolder(), dataHome / "Tessavane");
 }
 
 TEST(ApplicationSupportStoreTest, PrepareFolderCreatesTheRootWithItsParents)

@@ -47,7 +47,7 @@ std::optional<CatalogImageDownloadJob> ArtworkStore::loadCatalogImageDownloadJob
 void ArtworkStore::saveCatalogImageDownloadJob(const CatalogImageDownloadJob& job)
 {
     if (const auto text = encodedOrNothing(nlohmann::json(job))) {
-        SettingsStore(m_db).setMetadata(*text, jobKey);
+        SettingsStore(m_db).setMetadata(jobKey, *text);
     }
 }
 
@@ -63,7 +63,7 @@ void ArtworkStore::saveCatalogImageDownloadHistory(const std::vector<CatalogImag
                           ? std::vector(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(historyLimit))
                           : entries;
     if (const auto text = encodedOrNothing(nlohmann::json(kept))) {
-        SettingsStore(m_db).setMetadata(*text, historyKey);
+        SettingsStore(m_db).setMetadata(historyKey, *text);
     }
 }
 

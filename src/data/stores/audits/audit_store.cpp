@@ -200,8 +200,9 @@ void AuditStore::applyAuditResolutionEffect(const AuditResolution& resolution)
             const auto current = m_db.scalarInt("SELECT quantity FROM collection_items WHERE id = ?;",
                                                 [&](SQLiteStatement& s) { s.bind(itemID.rawValue(), 1); });
             if (current != *resolution.targetQuantity) {
-                CollectionStore(m_db).incrementCollectionQuantity(itemID, *resolution.targetQuantity - current,
-                                                                  CollectionActivitySource::audit, true);
+                // Without a capture the increment is always written.
+                static_cast<void>(CollectionStore(m_db).incrementCollectionQuantity(
+                    itemID, *resolution.targetQuantity - current, CollectionActivitySource::audit, true));
             }
         }
         break;

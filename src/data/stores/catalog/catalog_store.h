@@ -148,12 +148,12 @@ public:
     std::string catalogContentFingerprint();
     CatalogManifest currentCatalogManifest(std::string_view source);
     void applyCatalogSnapshotMetadata(const CatalogManifest& manifest, bool includingSource);
-    void markMacCatalogSync(Timestamp at);
+    void markDesktopCatalogSync(Timestamp at);
     // A missing or damaged stored state reads as idle.
     CatalogSyncPersistentState loadCatalogSyncPersistentState();
     void saveCatalogSyncPersistentState(const CatalogSyncPersistentState& state);
     void commitSuccessfulCatalogNetworkSync(const CatalogManifest& manifest, Timestamp syncedAt,
-                                            const std::optional<std::string>& macName);
+                                            const std::optional<std::string>& deviceName);
 
 private:
     // Steps of the card writes: they run inside whatever transaction the card write runs in.

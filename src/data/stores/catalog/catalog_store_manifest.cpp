@@ -129,21 +129,21 @@ CatalogManifest CatalogStore::currentCatalogManifest(std::string_view source)
 void CatalogStore::applyCatalogSnapshotMetadata(const CatalogManifest& manifest, bool includingSource)
 {
     const auto lock = m_db.exclusiveAccess();
-    SettingsStore(m_db).setMetadata(manifest.catalogVersion, "catalog_version");
+    SettingsStore(m_db).setMetadata("catalog_version", manifest.catalogVersion);
     if (includingSource) {
-        SettingsStore(m_db).setMetadata(manifest.source == "macOS" ? std::string("tcgdex") : manifest.source,
-                                        "catalog_source");
+        SettingsStore(m_db).setMetadata("catalog_source",
+                                        manifest.source == "macOS" ? std::string("tcgdex") : manifest.source);
     }
-    SettingsStore(m_db).setMetadata(manifest.contentFingerprint, "catalog_content_fingerprint");
-    SettingsStore(m_db).setMetadata(ISO8601::string(manifest.createdAt), "catalog_snapshot_created_at");
-    SettingsStore(m_db).setMetadata(std::to_string(manifest.schemaVersion), "catalog_schema_version");
+    SettingsStore(m_db).setMetadata("catalog_content_fingerprint", manifest.contentFingerprint);
+    SettingsStore(m_db).setMetadata("catalog_snapshot_created_at", ISO8601::string(manifest.createdAt));
+    SettingsStore(m_db).setMetadata("catalog_schema_version", std::to_string(manifest.schemaVersion));
 }
 
-void CatalogStore::markMacCatalogSync(Timestamp at)
+void CatalogStore::markDesktopCatalogSync(Timestamp at)
 {
     const auto lock = m_db.exclusiveAccess();
-    SettingsStore(m_db).setMetadata(ISO8601::string(at), "catalog_synced_from_mac_at");
-    SettingsStore(m_db).setMetadata("macOS", "catalog_delivery_source");
+    SettingsStore(m_db).setMetadata("catalog_synced_from_mac_at", ISO8601::string(at));
+    SettingsStore(m_db).setMetadata("catalog_delivery_source", "macOS");
 }
 
 CatalogSyncPersistentState CatalogStore::loadCatalogSyncPersistentState()
@@ -164,11 +164,11 @@ CatalogSyncPersistentState CatalogStore::loadCatalogSyncPersistentState()
 void CatalogStore::saveCatalogSyncPersistentState(const CatalogSyncPersistentState& state)
 {
     const nlohmann::json encoded = state;
-    SettingsStore(m_db).setMetadata(JSONCoding::encodeToString(encoded), networkSyncStateKey);
+    SettingsStore(m_db).setMetadata(networkSyncStateKey, JSONCoding::encodeToString(encoded));
 }
 
 void CatalogStore::commitSuccessfulCatalogNetworkSync(const CatalogManifest& manifest, Timestamp syncedAt,
-                                                      const std::optional<std::string>& macName)
+                                                      const std::optional<std::string>& deviceName)
 {
     const auto lock = m_db.exclusiveAccess();
     auto state = CatalogSyncPersistentState::idle();
@@ -178,9 +178,9 @@ void CatalogStore::commitSuccessfulCatalogNetworkSync(const CatalogManifest& man
         m_log.error("Catalog sync state unreadable; committing over idle", error);
     }
     state.currentSyncState = CatalogSyncRuntimeState::completed;
-    state.lastSuccessfulMacSyncAt = syncedAt;
-    if (macName && !macName->empty()) {
-        state.lastSuccessfulMacName = macName;
+    state.lastSuccessfulDesktopSyncAt = syncedAt;
+    if (deviceName && !deviceName->empty()) {
+        state.lastSuccessfulDeviceName = deviceName;
     }
     if (!manifest.catalogVersion.empty()) {
         state.lastSuccessfulCatalogVersion = manifest.catalogVersion;

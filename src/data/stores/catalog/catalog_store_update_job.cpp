@@ -35,7 +35,7 @@ void CatalogStore::saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job)
         m_log.error("Catalog update job not saved", error);
         return;
     }
-    SettingsStore(m_db).setMetadata(text, CatalogUpdatePersistentJob::metadataKey);
+    SettingsStore(m_db).setMetadata(CatalogUpdatePersistentJob::metadataKey, text);
 }
 
 void CatalogStore::failStaleCatalogSyncRuns()

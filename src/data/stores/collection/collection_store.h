@@ -20,6 +20,12 @@
 
 namespace tessavane {
 
+// What a collection write adds besides the item's own rows.
+struct CollectionWriteOptions {
+    bool enqueueSync = true;
+    bool recordsActivity = true;
+};
+
 class CollectionStore {
 public:
     explicit CollectionStore(SQLiteDatabase& database)
@@ -28,7 +34,7 @@ public:
     }
 
     // ---- Collection reads and browse (collection_store_reads.cpp) ----
-    std::optional<CollectionItem> collectionItemsRaw(const CollectionItemID& id);
+    std::optional<CollectionItem> collectionItem(const CollectionItemID& id);
     std::optional<CollectionItemRecord> collectionItemRecord(const CollectionItemID& id);
     // The oldest ungraded stored item a new copy can merge into; none for a graded copy.
     std::optional<CollectionItem> compatibleCollectionItem(const CollectionItem& item);
@@ -71,13 +77,14 @@ public:
     // One write transaction (joining an open one) with the valuation, full-text, activity and sync rows. False, with
     // nothing written, when the item's capture was already committed. A quantity outside 1-9999 or a negative or too
     // large purchase or asking price throws AppError::validation.
-    bool insertCollectionItem(const CollectionItem& item, CollectionActivitySource source, bool enqueueSync,
-                              bool recordsActivity);
+    [[nodiscard]] bool insertCollectionItem(const CollectionItem& item, CollectionActivitySource source,
+                                            CollectionWriteOptions options);
     // Adds `by` (may be negative) to an existing item's quantity; false when the capture was already committed.
     // An unknown item throws AppError::notFound("collection item"); a result outside 1-9999 throws
     // AppError::validation.
-    bool incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source,
-                                     bool enqueueSync, const std::optional<UUID>& sourceCaptureID = std::nullopt);
+    [[nodiscard]] bool incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by,
+                                                   CollectionActivitySource source, bool enqueueSync,
+                                                   const std::optional<UUID>& sourceCaptureID = std::nullopt);
     // Sets or clears a card's favourite flag and mirrors it onto its copies, in a write transaction (joining an
     // open one). An unknown card throws AppError::notFound("card"); an unchanged flag writes nothing.
     void setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync);
@@ -93,7 +100,7 @@ public:
     // rows in one write transaction (joining an open one). Throws AppError::validation for a quantity outside 1-9999,
     // a negative or too large price or incomplete grading, and AppError::notFound("collection item") for an unknown
     // id, with nothing written.
-    void updateCollectionItem(const CollectionItem& item, bool enqueueSync, bool recordsActivity);
+    void updateCollectionItem(const CollectionItem& item, CollectionWriteOptions options);
 
     // ---- Collection deletes and duplicates (collection_store_delete.cpp) ----
     // Removes the item with its quantity events, full-text row and scan links; logs a "cardRemoved" activity, queues

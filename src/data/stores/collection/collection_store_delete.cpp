@@ -45,7 +45,7 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
     try {
         m_db.transaction([&] {
             phase = "load_existing";
-            const auto previous = collectionItemsRaw(id);
+            const auto previous = collectionItem(id);
             // Refused before any write: no activity, delete record or conflict change for an id we never had.
             if (!previous) {
                 throw AppError::notFound("collection item");
@@ -108,12 +108,13 @@ void CollectionStore::deleteCollectionItems(const std::vector<CollectionItemID>&
 CollectionItemID CollectionStore::duplicateCollectionItem(const CollectionItemID& id)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto source = collectionItemsRaw(id);
+    const auto source = collectionItem(id);
     if (!source) {
         throw AppError::notFound("collection item");
     }
     const auto copy = duplicateOf(*source);
-    insertCollectionItem(copy, CollectionActivitySource::manual, true, true);
+    // A fresh copy carries no capture, so it is always written.
+    static_cast<void>(insertCollectionItem(copy, CollectionActivitySource::manual, {}));
     return copy.id;
 }
 

@@ -32,7 +32,7 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
     const auto lock = m_db.exclusiveAccess();
     // One transaction, so a flag is never left without its notes, activity row or sync entries.
     m_db.transaction([&] {
-        const auto item = collectionItemsRaw(id);
+        const auto item = collectionItem(id);
         if (!item) {
             throw AppError::notFound("collection item");
         }
@@ -107,7 +107,7 @@ void CollectionStore::setCollectionTrade(const std::vector<CollectionItemID>& id
     m_db.transaction([&] {
         std::set<std::string> handledGroups;
         for (const auto& id : ids) {
-            const auto item = collectionItemsRaw(id);
+            const auto item = collectionItem(id);
             if (!item || !handledGroups.insert(tradeGroupKey(*item)).second) {
                 continue;
             }
@@ -123,7 +123,7 @@ void CollectionStore::setCollectionSale(const CollectionItemID& id, bool isForSa
     collection_limits::requireStorableMoney(askingPrice, "Asking price");
     const auto lock = m_db.exclusiveAccess();
     m_db.transaction([&] {
-        const auto item = collectionItemsRaw(id);
+        const auto item = collectionItem(id);
         // An unknown id would otherwise leave an activity row for a copy that does not exist.
         if (!item) {
             throw AppError::notFound("collection item");

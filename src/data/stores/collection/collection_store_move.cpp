@@ -16,7 +16,7 @@ void CollectionStore::moveCollectionItem(const CollectionItemID& id, const std::
     const auto lock = m_db.exclusiveAccess();
     // One transaction, so a failure part-way never leaves a moved row without its search row, activity or sync.
     m_db.transaction([&] {
-        const auto previous = collectionItemsRaw(id);
+        const auto previous = collectionItem(id);
         if (!previous) {
             throw AppError::notFound("collection item");
         }

@@ -61,7 +61,7 @@ std::int64_t excessOver(std::int64_t lhs, std::int64_t rhs)
 
 } // namespace
 
-std::optional<CollectionItem> CollectionStore::collectionItemsRaw(const CollectionItemID& id)
+std::optional<CollectionItem> CollectionStore::collectionItem(const CollectionItemID& id)
 {
     return m_db.queryOne(
         SQL::collectionItemSelect() + " WHERE ci.id = ?;", [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },

@@ -63,12 +63,13 @@ void bindEditedColumns(const CollectionItem& item, SQLiteStatement& s)
 
 } // namespace
 
-void CollectionStore::updateCollectionItem(const CollectionItem& item, bool enqueueSync, bool recordsActivity)
+void CollectionStore::updateCollectionItem(const CollectionItem& item, CollectionWriteOptions options)
 {
+    const auto [enqueueSync, recordsActivity] = options;
     validateEditedItem(item);
     const auto lock = m_db.exclusiveAccess();
     m_db.transaction([&] {
-        const auto previous = collectionItemsRaw(item.id);
+        const auto previous = collectionItem(item.id);
         // Refused before any write, so an unknown id leaves no activity, valuation or outbox row behind.
         if (!previous) {
             throw AppError::notFound("collection item");

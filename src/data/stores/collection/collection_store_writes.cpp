@@ -106,8 +106,9 @@ bool CollectionStore::enqueueOwnedVariantHydration(const CardID& cardID)
 }
 
 bool CollectionStore::insertCollectionItem(const CollectionItem& item, CollectionActivitySource source,
-                                           bool enqueueSync, bool recordsActivity)
+                                           CollectionWriteOptions options)
 {
+    const auto [enqueueSync, recordsActivity] = options;
     collection_limits::requireStorableItem(item);
     const auto lock = m_db.exclusiveAccess();
     bool hydrationQueued = false;

@@ -3,7 +3,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/models/catalog/image_cache_manager.h"
+#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/evolution/evolution_brief_name.h"
 #include "domain/models/evolution/evolution_catalog_builders.h"
 #include "domain/models/evolution/evolution_catalog_index.h"
@@ -73,7 +73,7 @@ std::string smallArtworkPath(const CardID& cardID)
     if (!StoragePath::isSafeIdentifier(cardID.rawValue())) {
         return {};
     }
-    return ImageCacheManager::relativePath(cardID, ImageKind::cardSmall);
+    return CatalogArtworkPaths::relativePath(cardID, ImageKind::cardSmall);
 }
 
 EvolutionCardRecord mapEvolutionCardRecord(const SQLiteRowReader& row)

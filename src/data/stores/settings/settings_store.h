@@ -24,7 +24,7 @@ public:
 
     // ---- Settings (settings_store_settings.cpp) ----
     std::optional<std::string> setting(std::string_view key);
-    void setSetting(std::string_view value, std::string_view key);
+    void setSetting(std::string_view key, std::string_view value);
     void deleteSetting(std::string_view key);
     // Missing or unreadable keys keep their defaults; both diagnostics switches are always off after a load.
     AppSettings loadSettings();
@@ -33,7 +33,7 @@ public:
 
     // ---- Metadata and taxonomy (settings_store_metadata.cpp) ----
     std::optional<std::string> metadata(std::string_view key);
-    void setMetadata(std::string_view value, std::string_view key);
+    void setMetadata(std::string_view key, std::string_view value);
     std::vector<Rarity> taxonomyRarities();
     std::vector<Condition> taxonomyConditions();
     std::vector<GradingCompany> taxonomyGradingCompanies();

@@ -69,7 +69,7 @@ std::vector<Marketplace> SettingsStore::taxonomyMarketplaces()
         });
 }
 
-void SettingsStore::setMetadata(std::string_view value, std::string_view key)
+void SettingsStore::setMetadata(std::string_view key, std::string_view value)
 {
     m_db.run("INSERT OR REPLACE INTO database_metadata (key, value) VALUES (?, ?);", [&](SQLiteStatement& statement) {
         statement.bind(key, 1);

@@ -13,7 +13,7 @@ std::optional<std::string> SettingsStore::setting(std::string_view key)
         [](SQLiteStatement& row) { return row.string(0); });
 }
 
-void SettingsStore::setSetting(std::string_view value, std::string_view key)
+void SettingsStore::setSetting(std::string_view key, std::string_view value)
 {
     m_db.run("INSERT INTO settings (key, value, updated_at) VALUES (?, ?, ?) ON CONFLICT(key) DO UPDATE SET value = "
              "excluded.value, updated_at = excluded.updated_at;",
@@ -45,7 +45,7 @@ AppSettings SettingsStore::loadSettings()
     if (const auto source = stored.find("catalog_source"); source != stored.end()) {
         const auto canonical = toString(settings.catalogSource);
         if (canonical != source->second) {
-            setSetting(canonical, "catalog_source");
+            setSetting("catalog_source", canonical);
         }
     }
     return settings;
@@ -56,7 +56,7 @@ void SettingsStore::saveSettings(const AppSettings& settings)
     m_db.transaction([&] {
         for (const auto& entry : settingsKeys()) {
             if (const auto text = entry.encode(settings)) {
-                setSetting(*text, entry.key);
+                setSetting(entry.key, *text);
             } else {
                 deleteSetting(entry.key);
             }

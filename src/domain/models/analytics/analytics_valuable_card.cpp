@@ -1,6 +1,6 @@
 #include "domain/models/analytics/analytics_valuable_card.h"
 
-#include "domain/models/catalog/image_cache_manager.h"
+#include "domain/models/catalog/catalog_artwork_paths.h"
 
 namespace tessavane {
 
@@ -8,8 +8,8 @@ CardArtworkRef AnalyticsValuableCard::displayArtwork() const
 {
     return CardArtworkRef{
         .catalogRemoteURL = std::nullopt,
-        .catalogRelativePath = ImageCacheManager::relativePath(cardID, ImageKind::cardLarge),
-        .siblingCatalogRelativePath = ImageCacheManager::relativePath(cardID, ImageKind::cardSmall),
+        .catalogRelativePath = CatalogArtworkPaths::relativePath(cardID, ImageKind::cardLarge),
+        .siblingCatalogRelativePath = CatalogArtworkPaths::relativePath(cardID, ImageKind::cardSmall),
         .userRelativePath = std::nullopt,
         .missingPlaceholder = MissingCatalogArtworkPlaceholder::resolved(std::nullopt, name, {}, std::nullopt),
     };

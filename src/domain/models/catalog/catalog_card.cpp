@@ -1,8 +1,8 @@
 #include "domain/models/catalog/catalog_card.h"
 
 #include "domain/models/catalog/card_family.h"
+#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/catalog/energy_type_resolver.h"
-#include "domain/models/catalog/image_cache_manager.h"
 #include "domain/models/catalog/tcg_type_normalization.h"
 
 #include <algorithm>
@@ -80,8 +80,8 @@ CardArtworkRef CatalogCardDetail::displayArtwork() const
 {
     return CardArtworkRef{
         .catalogRemoteURL = firstImageURL(images),
-        .catalogRelativePath = ImageCacheManager::relativePath(card.id, ImageKind::cardSmall),
-        .siblingCatalogRelativePath = ImageCacheManager::relativePath(card.id, ImageKind::cardLarge),
+        .catalogRelativePath = CatalogArtworkPaths::relativePath(card.id, ImageKind::cardSmall),
+        .siblingCatalogRelativePath = CatalogArtworkPaths::relativePath(card.id, ImageKind::cardLarge),
         .userRelativePath = std::nullopt,
         .missingPlaceholder = missingArtworkPlaceholder(),
     };

@@ -1,6 +1,6 @@
 #include "domain/models/catalog/expansion_set.h"
 
-#include "domain/models/catalog/image_cache_manager.h"
+#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "foundation/text/text_folding.h"
 
 namespace tessavane {
@@ -15,7 +15,7 @@ std::string ExpansionSet::artworkRelativePath() const
     if (hasLocalLogoOverride()) {
         return Text::trimmed(*localLogoRelativePath);
     }
-    return ImageCacheManager::relativePath(id, ImageKind::setLogo);
+    return CatalogArtworkPaths::relativePath(id, ImageKind::setLogo);
 }
 
 std::optional<std::string> ExpansionSet::providerLogoFetchURL() const

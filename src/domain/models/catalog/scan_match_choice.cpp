@@ -1,6 +1,6 @@
 #include "domain/models/catalog/scan_match_choice.h"
 
-#include "domain/models/catalog/image_cache_manager.h"
+#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "foundation/json/enum_names.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
@@ -73,8 +73,8 @@ ScanMatchComparisonCandidate ScanMatchComparisonCandidate::catalogSearch(const C
         .artwork =
             CardArtworkRef{
                 .catalogRemoteURL = summary.largeImageURL ? summary.largeImageURL : summary.smallImageURL,
-                .catalogRelativePath = ImageCacheManager::relativePath(summary.id, ImageKind::cardLarge),
-                .siblingCatalogRelativePath = ImageCacheManager::relativePath(summary.id, ImageKind::cardSmall),
+                .catalogRelativePath = CatalogArtworkPaths::relativePath(summary.id, ImageKind::cardLarge),
+                .siblingCatalogRelativePath = CatalogArtworkPaths::relativePath(summary.id, ImageKind::cardSmall),
                 .userRelativePath = std::nullopt,
                 .missingPlaceholder = summary.missingArtworkPlaceholder(),
             },

@@ -57,8 +57,8 @@ void from_json(const nlohmann::json& json, CatalogSyncRuntimeState& state)
 void to_json(nlohmann::json& json, const CatalogSyncPersistentState& state)
 {
     json = nlohmann::json::object();
-    putDateIfPresent(json, "lastSuccessfulMacSyncAt", state.lastSuccessfulMacSyncAt);
-    putIfPresent(json, "lastSuccessfulMacName", state.lastSuccessfulMacName);
+    putDateIfPresent(json, "lastSuccessfulMacSyncAt", state.lastSuccessfulDesktopSyncAt);
+    putIfPresent(json, "lastSuccessfulMacName", state.lastSuccessfulDeviceName);
     putIfPresent(json, "lastSuccessfulCatalogVersion", state.lastSuccessfulCatalogVersion);
     putIfPresent(json, "lastSuccessfulFingerprint", state.lastSuccessfulFingerprint);
     putDateIfPresent(json, "lastSyncAttemptAt", state.lastSyncAttemptAt);
@@ -75,8 +75,8 @@ void from_json(const nlohmann::json& json, CatalogSyncPersistentState& state)
     CatalogSyncPersistentState decoded;
     decoded.currentSyncState =
         JSONFields::required(json, "currentSyncState", JSONFields::Null::isMissing).get<CatalogSyncRuntimeState>();
-    decoded.lastSuccessfulMacSyncAt = optionalDate(json, "lastSuccessfulMacSyncAt");
-    decoded.lastSuccessfulMacName = optionalText(json, "lastSuccessfulMacName");
+    decoded.lastSuccessfulDesktopSyncAt = optionalDate(json, "lastSuccessfulMacSyncAt");
+    decoded.lastSuccessfulDeviceName = optionalText(json, "lastSuccessfulMacName");
     decoded.lastSuccessfulCatalogVersion = optionalText(json, "lastSuccessfulCatalogVersion");
     decoded.lastSuccessfulFingerprint = optionalText(json, "lastSuccessfulFingerprint");
     decoded.lastSyncAttemptAt = optionalDate(json, "lastSyncAttemptAt");

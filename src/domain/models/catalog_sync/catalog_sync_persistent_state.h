@@ -32,8 +32,8 @@ void from_json(const nlohmann::json& json, CatalogSyncRuntimeState& state);
 
 // The durable summary of catalog sync, kept as JSON in the database metadata.
 struct CatalogSyncPersistentState {
-    std::optional<Timestamp> lastSuccessfulMacSyncAt;
-    std::optional<std::string> lastSuccessfulMacName;
+    std::optional<Timestamp> lastSuccessfulDesktopSyncAt;
+    std::optional<std::string> lastSuccessfulDeviceName;
     std::optional<std::string> lastSuccessfulCatalogVersion;
     std::optional<std::string> lastSuccessfulFingerprint;
     std::optional<Timestamp> lastSyncAttemptAt;

@@ -55,7 +55,7 @@ TEST_F(ImageDownloadBookkeepingTest, JobRoundTripsAndDamagedTextIsForgotten)
     ArtworkStore(database()).saveCatalogImageDownloadJob(job);
     EXPECT_EQ(ArtworkStore(database()).loadCatalogImageDownloadJob(), job);
 
-    SettingsStore(database()).setMetadata(R"({"id": "job-1"})", "catalog_image_download_job");
+    SettingsStore(database()).setMetadata("catalog_image_download_job", R"({"id": "job-1"})");
     EXPECT_FALSE(ArtworkStore(database()).loadCatalogImageDownloadJob());
 }
 
@@ -69,7 +69,7 @@ TEST_F(ImageDownloadBookkeepingTest, HistoryKeepsTheFirstFiveAndAnObjectReadsAsE
     EXPECT_EQ(ArtworkStore(database()).loadCatalogImageDownloadHistory(),
               std::vector<CatalogImageDownloadHistoryEntry>(entries.begin(), entries.begin() + 5));
 
-    SettingsStore(database()).setMetadata(R"({"id": "job-1"})", "catalog_image_download_history");
+    SettingsStore(database()).setMetadata("catalog_image_download_history", R"({"id": "job-1"})");
     EXPECT_TRUE(ArtworkStore(database()).loadCatalogImageDownloadHistory().empty());
 }
 

@@ -56,7 +56,7 @@ protected:
         return value;
     }
 
-    std::int64_t quantity() { return CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-5"))->quantity; }
+    std::int64_t quantity() { return CollectionStore(db()).collectionItem(CollectionItemID("item-5"))->quantity; }
 };
 
 TEST_F(AuditsTest, ReadsSessionsObservationsAndIssues)
@@ -133,14 +133,13 @@ TEST_F(AuditsTest, ResolutionEffectsActOnTheCopyAsAudit)
     EXPECT_EQ(count("collection_activity", "source = 'audit'"), 1);
 
     AuditStore(db()).resolveAudit(resolution("r-unknown", AuditResolutionKind::movedToUnknown, "o1"));
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-5"))->locationID,
-              LocationID("loc-unknown"));
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("item-5"))->locationID, LocationID("loc-unknown"));
     AuditStore(db()).resolveAudit(resolution("r-back", AuditResolutionKind::movedToCorrectLocation, "o1"));
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-5"))->locationID, LocationID("binder"));
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("item-5"))->locationID, LocationID("binder"));
     EXPECT_EQ(count("collection_activity", "event_type = 'cardMoved' AND source = 'audit'"), 2);
 
     AuditStore(db()).resolveAudit(resolution("r-gone", AuditResolutionKind::ownershipRemoved, "o1"));
-    EXPECT_FALSE(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-5")));
+    EXPECT_FALSE(CollectionStore(db()).collectionItem(CollectionItemID("item-5")));
     EXPECT_EQ(count("sync_outbox", "entity_type = 'collectionItem' AND operation = 'delete'"), 1);
     EXPECT_EQ(count("audit_resolutions"), 6);
 }
@@ -159,7 +158,7 @@ TEST_F(AuditsTest, RefusedEffectOrFailedRecordingLeavesNothing)
                  SQLiteError);
 
     EXPECT_EQ(quantity(), 5);
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-5"))->locationID, LocationID("binder"));
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("item-5"))->locationID, LocationID("binder"));
     EXPECT_EQ(count("audit_resolutions"), 0);
     EXPECT_EQ(count("audit_observations", "resolved_at IS NOT NULL"), 0);
     EXPECT_EQ(count("collection_activity"), 0);

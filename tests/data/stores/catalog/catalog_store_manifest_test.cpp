@@ -75,8 +75,8 @@ TEST(CatalogFingerprintEmptyTest, EmptyCatalogHasColonEndedPieces)
 
 TEST_F(CatalogManifestTest, ManifestDescribesTheInstalledCatalog)
 {
-    SettingsStore(database()).setMetadata("2024-01-01T00:00:00.000Z", "created_at");
-    SettingsStore(database()).setMetadata("2024-03-01T00:00:00.000Z", "catalog_snapshot_created_at");
+    SettingsStore(database()).setMetadata("created_at", "2024-01-01T00:00:00.000Z");
+    SettingsStore(database()).setMetadata("catalog_snapshot_created_at", "2024-03-01T00:00:00.000Z");
     database().execute("INSERT INTO sync_history (id, kind, provider, status, started_at, finished_at) VALUES "
                        "('run-1', 'catalog', 'tcgdex', 'completed', '2024-02-01T00:00:00Z', "
                        "'2024-02-01T00:10:00.000Z');");
@@ -93,8 +93,8 @@ TEST_F(CatalogManifestTest, ManifestDescribesTheInstalledCatalog)
     EXPECT_GT(manifest.databaseSize, 0);
     EXPECT_EQ(manifest.checksum.size(), 64U);
 
-    SettingsStore(database()).setMetadata("v2024.01.01.0000", "catalog_version");
-    SettingsStore(database()).setMetadata("phone", "catalog_source");
+    SettingsStore(database()).setMetadata("catalog_version", "v2024.01.01.0000");
+    SettingsStore(database()).setMetadata("catalog_source", "phone");
     const auto stored = CatalogStore(database()).currentCatalogManifest("tcgdex");
     EXPECT_EQ(stored.catalogVersion, "v2024.01.01.0000");
     EXPECT_EQ(stored.source, "phone");
@@ -122,7 +122,7 @@ TEST_F(CatalogManifestTest, SnapshotMetadataAndDesktopMark)
     CatalogStore(database()).applyCatalogSnapshotMetadata(manifest, true);
     EXPECT_EQ(metadata("catalog_source"), "download");
 
-    CatalogStore(database()).markMacCatalogSync(manifest.createdAt);
+    CatalogStore(database()).markDesktopCatalogSync(manifest.createdAt);
     EXPECT_EQ(metadata("catalog_synced_from_mac_at"), "2025-03-07T09:05:00.000Z");
     EXPECT_EQ(metadata("catalog_delivery_source"), "macOS");
 }
@@ -130,11 +130,11 @@ TEST_F(CatalogManifestTest, SnapshotMetadataAndDesktopMark)
 TEST_F(CatalogManifestTest, SyncStateLoadSaveAndCommit)
 {
     EXPECT_EQ(CatalogStore(database()).loadCatalogSyncPersistentState(), CatalogSyncPersistentState::idle());
-    SettingsStore(database()).setMetadata("not json", "catalog_network_sync_state");
+    SettingsStore(database()).setMetadata("catalog_network_sync_state", "not json");
     EXPECT_EQ(CatalogStore(database()).loadCatalogSyncPersistentState(), CatalogSyncPersistentState::idle());
 
     CatalogSyncPersistentState failed;
-    failed.lastSuccessfulMacName = "Studio";
+    failed.lastSuccessfulDeviceName = "Studio";
     failed.lastSyncAttemptAt = *ISO8601::date("2025-01-01T08:00:00.000Z");
     failed.lastSyncFailureAt = *ISO8601::date("2025-01-01T08:01:00.000Z");
     failed.lastSyncFailureCode = CatalogSyncFailureCode::checksumMismatch;
@@ -150,7 +150,7 @@ TEST_F(CatalogManifestTest, SyncStateLoadSaveAndCommit)
 
     auto expected = failed;
     expected.currentSyncState = CatalogSyncRuntimeState::completed;
-    expected.lastSuccessfulMacSyncAt = syncedAt;
+    expected.lastSuccessfulDesktopSyncAt = syncedAt;
     expected.lastSuccessfulCatalogVersion = "v2025.01.02.0300";
     expected.lastSyncFailureAt.reset();
     expected.lastSyncFailureCode.reset();

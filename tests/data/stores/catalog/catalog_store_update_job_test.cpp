@@ -43,7 +43,7 @@ TEST_F(CatalogUpdateJobTest, SavedJobLoadsBack)
 
 TEST_F(CatalogUpdateJobTest, UnreadableJobLoadsAsAbsent)
 {
-    SettingsStore(database).setMetadata("{not json", "catalog_update_job");
+    SettingsStore(database).setMetadata("catalog_update_job", "{not json");
     EXPECT_EQ(CatalogStore(database).loadCatalogUpdateJob(), std::nullopt);
     EXPECT_NO_THROW(CatalogStore(database).failStaleCatalogSyncRuns());
 }

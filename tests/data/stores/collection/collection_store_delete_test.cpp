@@ -241,7 +241,7 @@ TEST_F(CollectionDeleteTest, DuplicateAddsAFreshCopy)
 
     EXPECT_NE(copyID, item.id);
     EXPECT_EQ(copyID.rawValue().size(), 36u);
-    const auto copy = CollectionStore(db()).collectionItemsRaw(copyID);
+    const auto copy = CollectionStore(db()).collectionItem(copyID);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->cardID, item.cardID);
     EXPECT_EQ(copy->cardVariantID, item.cardVariantID);
@@ -257,7 +257,7 @@ TEST_F(CollectionDeleteTest, DuplicateAddsAFreshCopy)
     EXPECT_EQ(copy->page, 2);
     EXPECT_EQ(copy->slot, 5);
     EXPECT_EQ(copy->notes, "centred");
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(item.id)->quantity, 3);
+    EXPECT_EQ(CollectionStore(db()).collectionItem(item.id)->quantity, 3);
     EXPECT_EQ(count("collection_activity", "event_type = 'cardAdded' AND collection_item_id = '" + copyID.rawValue() +
                                                "' AND source = 'manual'"),
               1);

@@ -20,7 +20,7 @@ TEST_F(CollectionReadsTest, BadStoredValuesReadAsFallbacks)
                  "valuation_source, valuation_mode, updated_at) VALUES ('item-odd', '12,50', 'Manual', 'premium', "
                  "'x');");
     const auto before = std::chrono::system_clock::now();
-    const auto item = CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-odd"));
+    const auto item = CollectionStore(db()).collectionItem(CollectionItemID("item-odd"));
     ASSERT_TRUE(item);
     EXPECT_GE(item->createdAt, before);
     EXPECT_EQ(item->updatedAt, ISO8601::date("2024-05-01T10:00:00.000Z"));
@@ -223,8 +223,8 @@ TEST_F(CollectionReadsTest, RecentlyAddedRanksByLatestAcquisition)
     db().execute("DELETE FROM collection_activity;");
     insert(makeItem("new", Keys::hoOh, 30));
     db().execute("UPDATE collection_activity SET created_at = '2020-01-01T00:00:00.000Z';");
-    CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("old"), 1, CollectionActivitySource::manual,
-                                                      true);
+    EXPECT_TRUE(CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("old"), 1,
+                                                                  CollectionActivitySource::manual, true));
 
     std::vector<std::string> order;
     for (const auto& record : CollectionStore(db()).recentlyAddedCollection(10)) {

@@ -19,7 +19,7 @@ protected:
         item.notes = "sleeved";
         insert(item);
         clearLogs();
-        return *CollectionStore(db()).collectionItemsRaw(item.id);
+        return *CollectionStore(db()).collectionItem(item.id);
     }
 
     void clearLogs() { db().execute("DELETE FROM collection_activity; DELETE FROM sync_outbox;"); }
@@ -50,9 +50,9 @@ TEST_F(CollectionUpdatesTest, UpdateWritesEveryEditedColumnWithValuationSearchAc
     item.manualValueCurrency = "USD";
     item.updatedAt = std::chrono::sys_days{std::chrono::year{2025} / 6 / 1};
 
-    CollectionStore(db()).updateCollectionItem(item, true, true);
+    CollectionStore(db()).updateCollectionItem(item, {.enqueueSync = true, .recordsActivity = true});
 
-    const auto row = CollectionStore(db()).collectionItemsRaw(item.id);
+    const auto row = CollectionStore(db()).collectionItem(item.id);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->quantity, 4);
     EXPECT_EQ(row->locationID, LocationID("loc-unknown"));
@@ -107,7 +107,7 @@ TEST_F(CollectionUpdatesTest, EventTypeFollowsTheFirstChangedGroup)
     for (const auto& c : cases) {
         auto item = stored(std::string("item-") + c.label);
         c.edit(item);
-        CollectionStore(db()).updateCollectionItem(item, true, true);
+        CollectionStore(db()).updateCollectionItem(item, {.enqueueSync = true, .recordsActivity = true});
         EXPECT_EQ(text("SELECT event_type FROM collection_activity;"), c.eventType) << c.label;
     }
 }
@@ -115,7 +115,7 @@ TEST_F(CollectionUpdatesTest, EventTypeFollowsTheFirstChangedGroup)
 TEST_F(CollectionUpdatesTest, UnchangedSaveQueuesOnlyTheActivity)
 {
     const auto item = stored("item-same");
-    CollectionStore(db()).updateCollectionItem(item, true, true);
+    CollectionStore(db()).updateCollectionItem(item, {.enqueueSync = true, .recordsActivity = true});
     EXPECT_EQ(count("collection_activity", "event_type = 'cardEdited' AND source = 'manual'"), 1);
     EXPECT_EQ(count("sync_outbox", "entity_type = 'activity'"), 1);
     EXPECT_EQ(count("sync_outbox", "entity_type = 'collectionItem'"), 0);
@@ -126,7 +126,7 @@ TEST_F(CollectionUpdatesTest, UnchangedSaveQueuesOnlyTheActivity)
     auto emptyGrade = item;
     emptyGrade.grade = "";
     clearLogs();
-    CollectionStore(db()).updateCollectionItem(emptyGrade, true, true);
+    CollectionStore(db()).updateCollectionItem(emptyGrade, {.enqueueSync = true, .recordsActivity = true});
     EXPECT_EQ(text("SELECT event_type FROM collection_activity;"), "cardGraded");
     EXPECT_EQ(count("sync_outbox", "entity_type = 'collectionItem'"), 0);
 }
@@ -135,10 +135,10 @@ TEST_F(CollectionUpdatesTest, RemoteApplyIsLoggedAsSystemAndQueuesNothing)
 {
     auto item = stored("item-remote");
     item.quantity = 2;
-    CollectionStore(db()).updateCollectionItem(item, false, true);
+    CollectionStore(db()).updateCollectionItem(item, {.enqueueSync = false, .recordsActivity = true});
     EXPECT_EQ(count("collection_activity", "source = 'system'"), 1);
     EXPECT_EQ(count("sync_outbox"), 0);
-    CollectionStore(db()).updateCollectionItem(item, false, false);
+    CollectionStore(db()).updateCollectionItem(item, {.enqueueSync = false, .recordsActivity = false});
     EXPECT_EQ(count("collection_activity"), 1);
 }
 
@@ -183,20 +183,20 @@ TEST_F(CollectionUpdatesTest, ValidationRefusesBeforeAnyWrite)
         item.notes = "changed";
         c.edit(item);
         try {
-            CollectionStore(db()).updateCollectionItem(item, true, true);
+            CollectionStore(db()).updateCollectionItem(item, {.enqueueSync = true, .recordsActivity = true});
             ADD_FAILURE() << "accepted " << c.message;
         } catch (const AppError& error) {
             EXPECT_EQ(error, AppError::validation(c.message));
         }
     }
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(original.id), original);
+    EXPECT_EQ(CollectionStore(db()).collectionItem(original.id), original);
     EXPECT_EQ(count("collection_activity"), 0);
     EXPECT_EQ(count("sync_outbox"), 0);
 
     // Ungraded copies keep whatever grade text they carry.
     auto ungraded = original;
     ungraded.grade = "8";
-    CollectionStore(db()).updateCollectionItem(ungraded, true, true);
+    CollectionStore(db()).updateCollectionItem(ungraded, {.enqueueSync = true, .recordsActivity = true});
     EXPECT_EQ(text("SELECT grade || '|' || COALESCE(grading_company_id, 'null') FROM collection_items;"), "8|null");
 }
 
@@ -205,7 +205,7 @@ TEST_F(CollectionUpdatesTest, UnknownItemFailsWithNotFoundAndWritesNothing)
     auto ghost = makeItem("item-ghost", Keys::charizard);
     ghost.isFavorite = true;
     try {
-        CollectionStore(db()).updateCollectionItem(ghost, true, true);
+        CollectionStore(db()).updateCollectionItem(ghost, {.enqueueSync = true, .recordsActivity = true});
         FAIL();
     } catch (const AppError& error) {
         EXPECT_EQ(error, AppError::notFound("collection item"));
@@ -223,13 +223,13 @@ TEST_F(CollectionUpdatesTest, FavouriteMarksTheCardButClearingLeavesItAlone)
     auto first = stored("fav-1");
     const auto second = stored("fav-2");
     first.isFavorite = true;
-    CollectionStore(db()).updateCollectionItem(first, true, true);
+    CollectionStore(db()).updateCollectionItem(first, {.enqueueSync = true, .recordsActivity = true});
     EXPECT_EQ(count("collection_card_flags", "card_id = 'card.tcgdex.base1-4' AND is_favorite = 1"), 1);
     EXPECT_EQ(count("collection_items", "is_favorite = 1"), 2);
 
-    auto cleared = *CollectionStore(db()).collectionItemsRaw(second.id);
+    auto cleared = *CollectionStore(db()).collectionItem(second.id);
     cleared.isFavorite = false;
-    CollectionStore(db()).updateCollectionItem(cleared, true, true);
+    CollectionStore(db()).updateCollectionItem(cleared, {.enqueueSync = true, .recordsActivity = true});
     EXPECT_EQ(count("collection_card_flags", "is_favorite = 1"), 1);
     EXPECT_EQ(text("SELECT GROUP_CONCAT(id || '=' || is_favorite) FROM (SELECT * FROM collection_items ORDER BY id);"),
               "fav-1=1,fav-2=0");
@@ -240,12 +240,12 @@ TEST_F(CollectionUpdatesTest, JoinsAnOpenTransaction)
     auto item = stored("item-joined");
     item.quantity = 7;
     EXPECT_THROW(db().transaction([&] {
-        CollectionStore(db()).updateCollectionItem(item, true, true);
+        CollectionStore(db()).updateCollectionItem(item, {.enqueueSync = true, .recordsActivity = true});
         EXPECT_EQ(db().transactionDepth(), 1);
         throw std::runtime_error("caller gives up");
     }),
                  std::runtime_error);
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(item.id)->quantity, 1);
+    EXPECT_EQ(CollectionStore(db()).collectionItem(item.id)->quantity, 1);
     EXPECT_EQ(count("collection_activity"), 0);
 }
 
@@ -261,9 +261,10 @@ TEST_F(CollectionUpdatesTest, FailureMidWriteLeavesNoPartialRows)
     item.isFavorite = true;
     item.manualEstimatedValue = Decimal::fromString("3");
 
-    EXPECT_THROW(CollectionStore(db()).updateCollectionItem(item, true, true), SQLiteError);
+    EXPECT_THROW(CollectionStore(db()).updateCollectionItem(item, {.enqueueSync = true, .recordsActivity = true}),
+                 SQLiteError);
 
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(item.id), original);
+    EXPECT_EQ(CollectionStore(db()).collectionItem(item.id), original);
     EXPECT_EQ(text("SELECT notes FROM collection_fts;"), fts);
     EXPECT_EQ(text("SELECT updated_at FROM collection_item_valuations;"), valuation);
     EXPECT_EQ(count("collection_card_flags"), 0);

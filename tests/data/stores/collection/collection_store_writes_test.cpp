@@ -24,9 +24,10 @@ TEST_F(CollectionWritesTest, InsertWritesItemWithSearchActivityValuationAndOutbo
     item.notes = "from grandma";
     item.purchasePrice = Decimal::fromString("2.50");
 
-    ASSERT_TRUE(CollectionStore(db()).insertCollectionItem(item, CollectionActivitySource::scan, true, true));
+    ASSERT_TRUE(CollectionStore(db()).insertCollectionItem(item, CollectionActivitySource::scan,
+                                                           {.enqueueSync = true, .recordsActivity = true}));
 
-    const auto stored = CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-a"));
+    const auto stored = CollectionStore(db()).collectionItem(CollectionItemID("item-a"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->quantity, 3);
     EXPECT_EQ(stored->purchasePrice, Decimal::fromString("2.5"));
@@ -112,7 +113,7 @@ TEST_F(CollectionWritesTest, InsertRefusesQuantitiesAndPricesThatDoNotStoreFaith
     largest.purchasePrice = amount("9999999999999.99");
     largest.askingPrice = amount("0");
     insert(largest);
-    const auto stored = CollectionStore(db()).collectionItemsRaw(largest.id);
+    const auto stored = CollectionStore(db()).collectionItem(largest.id);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->quantity, 9999);
     EXPECT_EQ(stored->purchasePrice, largest.purchasePrice);
@@ -140,8 +141,9 @@ TEST_F(CollectionWritesTest, SyncFlagsDecideWhatIsQueued)
     for (const auto& c : cases) {
         db().execute("DELETE FROM collection_activity; DELETE FROM sync_outbox;");
         const auto id = "item-case-" + std::to_string(index++);
-        CollectionStore(db()).insertCollectionItem(makeItem(id, Keys::pikachuBase), c.source, c.enqueueSync,
-                                                   c.recordsActivity);
+        EXPECT_TRUE(CollectionStore(db()).insertCollectionItem(
+            makeItem(id, Keys::pikachuBase), c.source,
+            {.enqueueSync = c.enqueueSync, .recordsActivity = c.recordsActivity}));
         EXPECT_EQ(count("collection_activity"), c.activityRows) << id;
         EXPECT_EQ(count("sync_outbox", "entity_type = 'activity'"), c.activityRecords) << id;
         EXPECT_EQ(count("sync_outbox", "entity_type = 'collectionItem'"), c.itemRecords) << id;
@@ -176,7 +178,8 @@ TEST_F(CollectionWritesTest, CaptureCommitsTheCollectionAtMostOnce)
     const auto capture = UUID::random();
     auto item = makeItem("item-scan", Keys::pikachuBase);
     item.sourceCaptureID = capture;
-    ASSERT_TRUE(CollectionStore(db()).insertCollectionItem(item, CollectionActivitySource::scan, true, true));
+    ASSERT_TRUE(CollectionStore(db()).insertCollectionItem(item, CollectionActivitySource::scan,
+                                                           {.enqueueSync = true, .recordsActivity = true}));
     EXPECT_EQ(text("SELECT source_capture_id FROM collection_items;"), capture.uuidString());
     EXPECT_EQ(CollectionStore(db()).collectionItemID(capture), CollectionItemID("item-scan"));
     const auto outboxBefore = count("sync_outbox");
@@ -184,12 +187,13 @@ TEST_F(CollectionWritesTest, CaptureCommitsTheCollectionAtMostOnce)
 
     auto again = makeItem("item-scan-2", Keys::pikachuBase);
     again.sourceCaptureID = capture;
-    EXPECT_FALSE(CollectionStore(db()).insertCollectionItem(again, CollectionActivitySource::scan, true, true));
+    EXPECT_FALSE(CollectionStore(db()).insertCollectionItem(again, CollectionActivitySource::scan,
+                                                            {.enqueueSync = true, .recordsActivity = true}));
     EXPECT_FALSE(CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-scan"), 1,
                                                                    CollectionActivitySource::scan, true, capture));
 
     EXPECT_EQ(count("collection_items"), 1);
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-scan"))->quantity, 1);
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("item-scan"))->quantity, 1);
     EXPECT_EQ(count("scan_capture_commits"), 1);
     EXPECT_EQ(count("sync_outbox"), outboxBefore);
     EXPECT_EQ(count("collection_activity"), activityBefore);
@@ -207,7 +211,7 @@ TEST_F(CollectionWritesTest, IncrementWritesActivityQuantityEventAndItemRecord)
     ASSERT_TRUE(CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-inc"), -1,
                                                                   CollectionActivitySource::audit, true));
 
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-inc"))->quantity, 2);
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("item-inc"))->quantity, 2);
     EXPECT_EQ(text("SELECT GROUP_CONCAT(quantity_delta || ':' || old_values_json || '>' || new_values_json || ':' || "
                    "source, ' ') FROM (SELECT * FROM collection_activity ORDER BY created_at);"),
               R"(2:{"quantity":"1"}>{"quantity":"3"}:manual -1:{"quantity":"3"}>{"quantity":"2"}:audit)");
@@ -232,20 +236,20 @@ TEST_F(CollectionWritesTest, IncrementRefusalsWriteNothing)
     const auto outbox = count("sync_outbox");
     const auto activity = count("collection_activity");
     try {
-        CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-one"), -1,
-                                                          CollectionActivitySource::manual, true);
+        static_cast<void>(CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-one"), -1,
+                                                                            CollectionActivitySource::manual, true));
         FAIL();
     } catch (const AppError& error) {
         EXPECT_EQ(error, AppError::validation("Quantity must remain at least 1"));
     }
     try {
-        CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("no-such-item"), 1,
-                                                          CollectionActivitySource::manual, true, UUID::random());
+        static_cast<void>(CollectionStore(db()).incrementCollectionQuantity(
+            CollectionItemID("no-such-item"), 1, CollectionActivitySource::manual, true, UUID::random()));
         FAIL();
     } catch (const AppError& error) {
         EXPECT_EQ(error, AppError::notFound("collection item"));
     }
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-one"))->quantity, 1);
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("item-one"))->quantity, 1);
     EXPECT_EQ(count("sync_outbox"), outbox);
     EXPECT_EQ(count("collection_activity"), activity);
     EXPECT_EQ(count("collection_quantity_events"), 0);
@@ -272,32 +276,32 @@ TEST_F(CollectionWritesTest, IncrementStaysWithinTheQuantityRangeWithoutWrapping
     for (const auto& c : cases) {
         db().run("UPDATE collection_items SET quantity = ?;", [&](SQLiteStatement& s) { s.bind(c.stored, 1); });
         try {
-            CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-inc"), c.by,
-                                                              CollectionActivitySource::manual, true);
+            static_cast<void>(CollectionStore(db()).incrementCollectionQuantity(
+                CollectionItemID("item-inc"), c.by, CollectionActivitySource::manual, true));
             ADD_FAILURE() << c.stored << " + " << c.by;
         } catch (const AppError& error) {
             EXPECT_EQ(error, AppError::validation(c.message)) << c.stored << " + " << c.by;
         }
-        EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-inc"))->quantity, c.stored);
+        EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("item-inc"))->quantity, c.stored);
     }
     EXPECT_EQ(count("sync_outbox"), outbox);
     db().execute("UPDATE collection_items SET quantity = 9998;");
     EXPECT_TRUE(CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-inc"), 1,
                                                                   CollectionActivitySource::manual, true));
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-inc"))->quantity, 9999);
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("item-inc"))->quantity, 9999);
 }
 
 TEST_F(CollectionWritesTest, IncrementWithoutSyncQueuesOnlyTheActivityRecord)
 {
     insert(makeItem("item-quiet", Keys::pikachuBase));
     db().execute("DELETE FROM sync_outbox;");
-    CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-quiet"), 0,
-                                                      CollectionActivitySource::manual, false);
+    EXPECT_TRUE(CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-quiet"), 0,
+                                                                  CollectionActivitySource::manual, false));
     EXPECT_EQ(count("collection_quantity_events"), 0);
     EXPECT_EQ(count("sync_outbox", "entity_type = 'collectionItem'"), 0);
     EXPECT_EQ(count("sync_outbox", "entity_type = 'activity'"), 1);
-    CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-quiet"), 1,
-                                                      CollectionActivitySource::system, true);
+    EXPECT_TRUE(CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-quiet"), 1,
+                                                                  CollectionActivitySource::system, true));
     EXPECT_EQ(count("sync_outbox", "entity_type = 'activity'"), 1);
 }
 
@@ -379,7 +383,7 @@ TEST_F(CollectionWritesTest, FailureMidWriteLeavesNoPartialRows)
     EXPECT_THROW(CollectionStore(db()).setCardFavoriteFlag(CardID(Keys::raichu), true, true), SQLiteError);
 
     EXPECT_EQ(count("collection_items"), 1);
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("item-before"))->quantity, 1);
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("item-before"))->quantity, 1);
     EXPECT_EQ(count("collection_item_valuations", "collection_item_id = 'item-broken'"), 0);
     EXPECT_EQ(count("collection_fts", "item_id = 'item-broken'"), 0);
     EXPECT_EQ(count("scan_capture_commits"), 0);

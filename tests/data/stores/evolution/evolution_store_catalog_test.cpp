@@ -161,7 +161,7 @@ TEST_F(EvolutionCatalogLoadTest, UserChainsBringTheirCardsAndStandInsForDeletedO
 TEST_F(EvolutionCatalogLoadTest, UnreadableUnresolvedCountReadsAsZero)
 {
     evolution.loadEvolutionCatalog();
-    SettingsStore(database()).setMetadata("many", "evolution_unresolved_count");
+    SettingsStore(database()).setMetadata("evolution_unresolved_count", "many");
     EXPECT_EQ(evolution.loadEvolutionCatalog().unresolvedEvolveFromCount, 0);
 }
 

@@ -126,7 +126,7 @@ TEST_F(LocationsTest, DeleteWithoutTargetOrSyncLeavesCopiesUnplacedAndQueuesNoth
     insertAt("i1", "p1", 1);
     db().execute("DELETE FROM sync_outbox;");
     LocationStore(db()).deleteLocation(LocationID("p1"), std::nullopt, false);
-    EXPECT_FALSE(CollectionStore(db()).collectionItemsRaw(CollectionItemID("i1"))->locationID);
+    EXPECT_FALSE(CollectionStore(db()).collectionItem(CollectionItemID("i1"))->locationID);
     EXPECT_EQ(count("collection_locations", "id IN ('p1', 'p2')"), 0);
     EXPECT_EQ(count("collection_locations", "id = 'b'"), 1);
     EXPECT_EQ(outbox("1"), 0);
@@ -200,7 +200,7 @@ TEST_F(LocationsTest, UnknownIdsAndFixedRowsAreRefusedWithoutWrites)
         expectError(AppError::Kind::validation, [&] { LocationStore(db()).updateLocation(moved, true); });
     }
     EXPECT_EQ(count("collection_locations"), 5);
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("i1"))->locationID, LocationID("b"));
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("i1"))->locationID, LocationID("b"));
     EXPECT_EQ(outbox("1"), 0);
 }
 
@@ -219,7 +219,7 @@ TEST_F(LocationsTest, FailureMidWriteLeavesNoPartialRows)
     EXPECT_EQ(count("collection_locations", "id = 'n'"), 0);
     EXPECT_EQ(LocationStore(db()).location(LocationID("p1"))->name, "Page 1");
     EXPECT_EQ(count("collection_locations", "id IN ('b', 'p1', 'p2')"), 3);
-    EXPECT_EQ(CollectionStore(db()).collectionItemsRaw(CollectionItemID("i1"))->locationID, LocationID("p2"));
+    EXPECT_EQ(CollectionStore(db()).collectionItem(CollectionItemID("i1"))->locationID, LocationID("p2"));
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 

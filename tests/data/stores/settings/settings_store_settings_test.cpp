@@ -230,7 +230,7 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirRulesAndBadOnesKeepTheDefault)
     };
     for (const auto& row : cases) {
         database.execute("DELETE FROM settings;");
-        SettingsStore(database).setSetting(row.value, row.key);
+        SettingsStore(database).setSetting(row.key, row.value);
         AppSettings expected;
         row.expected(expected);
         EXPECT_EQ(SettingsStore(database).loadSettings(), expected) << row.key << " = '" << row.value << "'";
@@ -253,7 +253,7 @@ TEST_F(SettingsTest, CatalogSourceIsResolvedAndLegacyTextRewrittenDuringLoad)
     };
     for (const auto& source : cases) {
         database.execute("DELETE FROM settings;");
-        SettingsStore(database).setSetting(source.value, "catalog_source");
+        SettingsStore(database).setSetting("catalog_source", source.value);
         database.execute("UPDATE settings SET updated_at = 'old';");
         EXPECT_EQ(SettingsStore(database).loadSettings().catalogSource, source.expected) << source.value;
         EXPECT_EQ(stored("catalog_source"), source.rowAfterLoad);
@@ -314,7 +314,7 @@ TEST_F(SettingsTest, SaveEncodesValuesByTheirStoredForm)
 TEST_F(SettingsTest, SaveWritesEveryKeyInOrderRemovesRetiredKeysAndRefreshesTimes)
 {
     for (const auto* retired : {"auto_capture", "camera_auto_scan_enabled", "camera_capture_delay"}) {
-        SettingsStore(database).setSetting("1", retired);
+        SettingsStore(database).setSetting(retired, "1");
     }
     database.execute("CREATE TEMP TABLE writes (position INTEGER PRIMARY KEY, key TEXT);"
                      "CREATE TEMP TRIGGER log_insert AFTER INSERT ON main.settings BEGIN "
@@ -335,7 +335,7 @@ TEST_F(SettingsTest, SaveWritesEveryKeyInOrderRemovesRetiredKeysAndRefreshesTime
 TEST_F(SettingsTest, FailedSaveLeavesStoredSettingsUntouched)
 {
     SettingsStore(database).saveSettings(everyFieldChanged());
-    SettingsStore(database).setSetting("1", "auto_capture");
+    SettingsStore(database).setSetting("auto_capture", "1");
     database.execute("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.settings WHEN NEW.key = 'default_quantity' "
                      "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;");
 
@@ -350,7 +350,7 @@ TEST_F(SettingsTest, FailedSaveLeavesStoredSettingsUntouched)
 TEST_F(SettingsTest, RowsWrittenByEarlierVersionsLoadTheSameAndSaveByteForByte)
 {
     for (const auto& [key, value] : everyFieldChangedRows) {
-        SettingsStore(database).setSetting(value, key);
+        SettingsStore(database).setSetting(key, value);
     }
     EXPECT_EQ(SettingsStore(database).loadSettings(), everyFieldChanged());
 
@@ -372,7 +372,7 @@ TEST_F(SettingsTest, EveryKeyCarriesAFieldNoOtherKeyCarries)
         database.execute("DELETE FROM settings;");
         for (const auto& [key, value] : everyFieldChangedRows) {
             if (key != entry.key) {
-                SettingsStore(database).setSetting(value, key);
+                SettingsStore(database).setSetting(key, value);
             }
         }
         EXPECT_NE(SettingsStore(database).loadSettings(), everyFieldChanged()) << entry.key;
@@ -382,8 +382,8 @@ TEST_F(SettingsTest, EveryKeyCarriesAFieldNoOtherKeyCarries)
 TEST_F(SettingsTest, SingleKeysCanBeReadWrittenAndDeleted)
 {
     EXPECT_FALSE(stored("anything").has_value());
-    SettingsStore(database).setSetting("a", "anything");
-    SettingsStore(database).setSetting("b", "anything");
+    SettingsStore(database).setSetting("anything", "a");
+    SettingsStore(database).setSetting("anything", "b");
     EXPECT_EQ(stored("anything"), "b");
     SettingsStore(database).deleteSetting("anything");
     EXPECT_FALSE(stored("anything").has_value());

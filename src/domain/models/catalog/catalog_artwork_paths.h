@@ -8,7 +8,7 @@
 namespace tessavane {
 
 // Where the image store keeps catalog pictures, relative to the storage root.
-struct ImageCacheManager {
+struct CatalogArtworkPaths {
     // "Images/Cards/<id>/small.webp" for cardSmall, "large.webp" for every other kind.
     static std::string relativePath(const CardID& cardID, ImageKind kind);
     // "Images/Sets/<id>/symbol.png" for setSymbol, "logo.png" for every other kind.

@@ -1,11 +1,11 @@
-#include "foundation/storage/demo_mode.h"
+#include "foundation/storage/storage_root.h"
 
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/user_folders.h"
 
 #include <cstdlib>
 
-namespace tessavane::DemoMode {
+namespace tessavane::StorageRoot {
 
 bool isTestHost()
 {
@@ -19,4 +19,4 @@ std::filesystem::path applicationSupportFolder()
     return UserFolders::data() / ProductBrand::applicationSupportFolderName;
 }
 
-} // namespace tessavane::DemoMode
+} // namespace tessavane::StorageRoot

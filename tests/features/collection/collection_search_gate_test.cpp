@@ -1,4 +1,4 @@
-#include "features/collection/mobile_collection_search.h"
+#include "features/collection/collection_search_gate.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace tessavane::DemoMode {
+namespace tessavane::StorageRoot {
 
 // The environment variable that marks a process hosted by the test suites.
 inline constexpr char testHostVariable[] = "TESSAVANE_TEST_HOST";
@@ -14,4 +14,4 @@ bool isTestHost();
 // temporary folder). Creates nothing.
 std::filesystem::path applicationSupportFolder();
 
-} // namespace tessavane::DemoMode
+} // namespace tessavane::StorageRoot
