@@ -66,6 +66,13 @@ std::string fold(std::string_view text)
     return icu_text::toUtf8(foldedUnicode(text));
 }
 
+std::string lowercased(std::string_view text)
+{
+    auto unicode = icu_text::toUnicode(text);
+    unicode.toLower(icu::Locale::getRoot());
+    return icu_text::toUtf8(unicode);
+}
+
 std::string foldedForm(std::string_view text)
 {
     const auto folded = foldedUnicode(text);

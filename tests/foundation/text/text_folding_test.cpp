@@ -53,11 +53,25 @@ TEST(TextFoldingTest, FoldedFormKeepsOnlyLettersDigitsAndSingleBlanks)
     }
 }
 
+TEST(TextFoldingTest, LowercasingKeepsAccents)
+{
+    const TextCase cases[] = {
+        {"Pokémon TRAINER", "pokémon trainer"},
+        {"ÉVOLI", "évoli"},
+        {"Nidoran♀ Ñ Ü", "nidoran♀ ñ ü"},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::lowercased(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
 TEST(TextFoldingTest, IgnoresTheUsersLocale)
 {
     testing::ScopedICULocale turkish("tr_TR");
     ASSERT_STREQ(icu::Locale::getDefault().getLanguage(), "tr");
     EXPECT_EQ(Text::fold("TRAINER"), "trainer");
+    EXPECT_EQ(Text::lowercased("TRAINER"), "trainer");
     EXPECT_EQ(Text::foldedForm("TRAINER İTEM"), "trainer item");
     EXPECT_EQ(Text::foldedForm("ITEM"), "item");
 }

@@ -1,0 +1,163 @@
+#include "ui/components/tz_stat_card.h"
+
+#include "foundation/localization/l10n.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_surface.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessavane {
+namespace {
+
+constexpr double padding = 12;
+constexpr double lineSpacing = 4;
+constexpr double cornerRadius = 12;
+constexpr double smallestValueScale = 0.6;
+
+QFont boldTitle()
+{
+    QFont font = TessavaneTypography::title();
+    font.setBold(true);
+    return font;
+}
+
+// Qt 6.4 offers no switch for tabular digits, so the detail line uses the caption font as it is.
+QFont detailFont()
+{
+    return TessavaneTypography::caption();
+}
+
+} // namespace
+
+TzStatCard::TzStatCard(const Content& content, QWidget* parent)
+    : QWidget(parent)
+    , m_value(content.value)
+    , m_label(QString::fromStdString(L10n::text(content.labelKey)))
+    , m_detail(content.detail)
+    , m_highlight(content.highlight)
+    , m_showsLabel(content.showsLabel)
+{
+    setObjectName(QStringLiteral("tz.statCard"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(m_label);
+    setAccessibleDescription(accessibilityText(m_value, m_detail));
+}
+
+QString TzStatCard::accessibilityText(const QString& value, const std::optional<QString>& detail)
+{
+    QStringList parts;
+    if (!value.isEmpty()) {
+        parts << value;
+    }
+    if (detail && !detail->isEmpty()) {
+        parts << *detail;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+bool TzStatCard::showsDetail() const
+{
+    return m_detail && !m_detail->isEmpty();
+}
+
+double TzStatCard::contentWidth() const
+{
+    return std::max(width() - 2 * padding, 0.0);
+}
+
+QFont TzStatCard::valueFont() const
+{
+    QFont font = boldTitle();
+    const double natural = QFontMetricsF(font).horizontalAdvance(m_value);
+    const double available = contentWidth();
+    if (natural <= available || natural <= 0 || font.pointSizeF() <= 0) {
+        return font;
+    }
+    font.setPointSizeF(font.pointSizeF() * std::max(available / natural, smallestValueScale));
+    return font;
+}
+
+QSize TzStatCard::sizeHint() const
+{
+    double widest = QFontMetricsF(boldTitle()).horizontalAdvance(m_value);
+    if (m_showsLabel) {
+        widest = std::max(widest, QFontMetricsF(TessavaneTypography::caption()).horizontalAdvance(m_label));
+    }
+    if (showsDetail()) {
+        widest = std::max(widest, QFontMetricsF(detailFont()).horizontalAdvance(*m_detail));
+    }
+    const int width = static_cast<int>(std::ceil(widest + 2 * padding));
+    return QSize(width, heightForWidth(width));
+}
+
+QSize TzStatCard::minimumSizeHint() const
+{
+    return QSize(static_cast<int>(2 * padding), heightForWidth(static_cast<int>(2 * padding)));
+}
+
+bool TzStatCard::hasHeightForWidth() const
+{
+    return true;
+}
+
+int TzStatCard::heightForWidth(int width) const
+{
+    const double available = std::max(width - 2 * padding, 1.0);
+    double height = QFontMetricsF(boldTitle()).height();
+    if (m_showsLabel) {
+        const QFontMetricsF caption(TessavaneTypography::caption());
+        height +=
+            lineSpacing +
+            caption.boundingRect(QRectF(0, 0, available, 1e6), Qt::AlignLeft | Qt::TextWordWrap, m_label).height();
+    }
+    if (showsDetail()) {
+        height += lineSpacing + QFontMetricsF(detailFont()).height();
+    }
+    return static_cast<int>(std::ceil(height + 2 * padding));
+}
+
+void TzStatCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintTessavaneSurface(painter, QRectF(rect()), TessavaneColor::surfaceElevated(), cornerRadius, false);
+
+    const double available = contentWidth();
+    double y = padding;
+    const QFont value = valueFont();
+    const QFontMetricsF valueMetrics(value);
+    painter.setFont(value);
+    painter.setPen(m_highlight ? TessavaneColor::highlight() : TessavaneColor::textPrimary());
+    painter.drawText(QRectF(padding, y, available, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     valueMetrics.elidedText(m_value, Qt::ElideRight, available));
+    y += valueMetrics.height();
+
+    if (m_showsLabel) {
+        const QFont caption = TessavaneTypography::caption();
+        const QFontMetricsF metrics(caption);
+        const QRectF area(padding, y + lineSpacing, available, std::max(height() - padding - y - lineSpacing, 0.0));
+        painter.setFont(caption);
+        painter.setPen(TessavaneColor::textMuted());
+        const QRectF used = metrics.boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, m_label);
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_label);
+        y = used.bottom();
+    }
+
+    if (showsDetail()) {
+        const QFont detail = detailFont();
+        const QFontMetricsF metrics(detail);
+        painter.setFont(detail);
+        painter.setPen(TessavaneColor::textSecondary());
+        painter.drawText(QRectF(padding, y + lineSpacing, available, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                         metrics.elidedText(*m_detail, Qt::ElideRight, available));
+    }
+}
+
+} // namespace tessavane
