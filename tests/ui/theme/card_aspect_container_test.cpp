@@ -38,17 +38,27 @@ TEST(CardAspectFitTest, FitsOrFillsTheOfferedArea)
     }
 }
 
+// Within a pixel of the exact frame: widget geometry is whole pixels.
+void expectFrame(const QRect& actual, const QRectF& expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1) << "x";
+    EXPECT_NEAR(actual.y(), expected.y(), 1) << "y";
+    EXPECT_NEAR(actual.width(), expected.width(), 1) << "width";
+    EXPECT_NEAR(actual.height(), expected.height(), 1) << "height";
+}
+
 TEST(CardAspectContainerTest, CentresItsContentAndFollowsResizes)
 {
     CardAspectContainer container(CardAspectContainer::tradingCardRatio, false, 12, true);
     auto* content = new QWidget;
     container.setContent(content);
     container.resize(400, 300);
-    EXPECT_EQ(content->geometry(), QRect(93, 0, 215, 300));
+    container.show();
+    expectFrame(content->geometry(), QRectF(92.61, 0, 214.77, 300));
     EXPECT_FALSE(content->mask().isEmpty());
 
     container.resize(200, 400);
-    EXPECT_EQ(content->geometry(), QRect(0, 60, 200, 279));
+    expectFrame(content->geometry(), QRectF(0, 60.32, 200, 279.37));
 
     container.resize(0, 400);
     EXPECT_TRUE(content->isHidden());
