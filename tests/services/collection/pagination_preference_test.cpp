@@ -1,5 +1,8 @@
+#include "data/database/sqlite_database.h"
 #include "data/repositories/catalog_repositories.h"
+#include "data/repositories/sqlite_card_repository.h"
 #include "domain/services/collection/pagination_preference.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -49,7 +52,7 @@ TEST(PaginationPreferenceTest, WritesTheNormalizedSizeOnlyWhenItChanges)
         settings.stored.itemsPerPage = testCase.stored;
         settings.stored.preferredCurrency = "EUR";
         PaginationPreference::persist(testCase.chosen, settings);
-        SCOPED_TRACE(testing::Message() << testCase.stored << " then " << testCase.chosen);
+        SCOPED_TRACE(::testing::Message() << testCase.stored << " then " << testCase.chosen);
         if (!testCase.written) {
             EXPECT_TRUE(settings.saves.empty());
             continue;
@@ -71,6 +74,19 @@ TEST(PaginationPreferenceTest, FailuresEndQuietly)
     unwritable.failSave = true;
     EXPECT_NO_THROW(PaginationPreference::persist(50, unwritable));
     EXPECT_EQ(unwritable.stored.itemsPerPage, 25);
+}
+
+TEST(PaginationPreferenceTest, StoredSizeReadsBackFromTheSettings)
+{
+    tessavane::testing::TemporaryDirectory folder;
+    auto database = std::make_shared<SQLiteDatabase>(folder / "main.sqlite");
+    database->open();
+    database->ensureSchema("1.0.0");
+    SQLiteCardRepository repository(database);
+    for (const auto& [chosen, stored] : {std::pair{75, 75}, std::pair{30, 25}, std::pair{100, 100}}) {
+        PaginationPreference::persist(chosen, repository);
+        EXPECT_EQ(repository.load().itemsPerPage, stored) << chosen;
+    }
 }
 
 } // namespace

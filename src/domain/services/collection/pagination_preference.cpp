@@ -4,7 +4,6 @@
 #include "foundation/paging/page_window.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace tessavane {
 
@@ -17,7 +16,7 @@ void PaginationPreference::persist(std::int64_t size, SettingsRepository& reposi
     AppSettings settings;
     try {
         settings = repository.load();
-    } catch (const std::exception&) {
+    } catch (...) {
         return;
     }
     if (settings.itemsPerPage == normalized) {
@@ -26,7 +25,7 @@ void PaginationPreference::persist(std::int64_t size, SettingsRepository& reposi
     settings.itemsPerPage = normalized;
     try {
         repository.save(settings);
-    } catch (const std::exception&) {
+    } catch (...) {
         // The preference keeps its old value; nobody is told.
     }
 }
