@@ -210,7 +210,7 @@ void ScanMarqueeOverlay::setShowsHandles(bool showsHandles)
     update();
 }
 
-ScanMarqueeOverlayGeometry ScanMarqueeOverlay::geometry() const
+ScanMarqueeOverlayGeometry ScanMarqueeOverlay::marqueeGeometry() const
 {
     std::optional<FrameSize> source;
     if (m_sourceSize) {
@@ -230,7 +230,7 @@ void ScanMarqueeOverlay::dragChanged(std::optional<ScanMarqueeHandle> handle, QP
     if (!m_interactive || (handle && !m_showsHandles)) {
         return;
     }
-    const auto layout = geometry();
+    const auto layout = marqueeGeometry();
     if (handle) {
         if (!m_activeHandle) {
             m_activeHandle = handle;
@@ -271,7 +271,7 @@ void ScanMarqueeOverlay::resizeEvent(QResizeEvent* event)
 
 void ScanMarqueeOverlay::placeChildren()
 {
-    const QRectF guide = toQt(geometry().guide);
+    const QRectF guide = toQt(marqueeGeometry().guide);
     m_frameArea->setGeometry(guide.toAlignedRect());
     m_frameArea->setCursor(m_interactive ? Qt::OpenHandCursor : Qt::ArrowCursor);
 
@@ -294,7 +294,7 @@ void ScanMarqueeOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF guide = toQt(geometry().guide);
+    const QRectF guide = toQt(marqueeGeometry().guide);
     const double overlayWidth = width();
     const double overlayHeight = height();
     const QColor dim(0, 0, 0, static_cast<int>(std::lround(0.42 * 255)));

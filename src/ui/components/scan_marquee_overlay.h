@@ -52,7 +52,7 @@ public:
     void setInteractive(bool interactive);
     void setShowsHandles(bool showsHandles);
 
-    ScanMarqueeOverlayGeometry geometry() const;
+    ScanMarqueeOverlayGeometry marqueeGeometry() const;
 
     // The part of the overlay that reacts to each drag; for tests and accessibility tools.
     QWidget* frameArea() const { return m_frameArea; }

@@ -77,10 +77,15 @@ QFont TzStatCard::valueFont() const
     QFont font = boldTitle();
     const double natural = QFontMetricsF(font).horizontalAdvance(m_value);
     const double available = contentWidth();
-    if (natural <= available || natural <= 0 || font.pointSizeF() <= 0) {
+    if (natural <= available || natural <= 0) {
         return font;
     }
-    font.setPointSizeF(font.pointSizeF() * std::max(available / natural, smallestValueScale));
+    const double scale = std::max(available / natural, smallestValueScale);
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * scale);
+    } else if (font.pixelSize() > 0) {
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * scale))));
+    }
     return font;
 }
 

@@ -39,7 +39,8 @@ CardChrome::CardChrome(QWidget* content, double padding, QWidget* parent)
     const int margin = points(padding);
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(0);
-    layout->addWidget(content, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(content);
+    layout->addStretch(1);
     content->setSizePolicy(QSizePolicy::Expanding, content->sizePolicy().verticalPolicy());
 }
 
@@ -56,7 +57,6 @@ CardDetailMetadataGroup::CardDetailMetadataGroup(std::optional<QString> title, Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(title ? 6 : 4);
-    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (title) {
         m_title = new QLabel(*title, this);
         m_title->setFont(TessavaneTypography::headline());
@@ -67,8 +67,8 @@ CardDetailMetadataGroup::CardDetailMetadataGroup(std::optional<QString> title, Q
     m_contentLayout = new QVBoxLayout;
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(4);
-    m_contentLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addLayout(m_contentLayout);
+    layout->addStretch(1);
 }
 
 void CardDetailMetadataGroup::paintEvent(QPaintEvent*)
@@ -88,8 +88,12 @@ CardDetailImageColumn::CardDetailImageColumn(double maxWidth, Qt::Alignment alig
     m_contentLayout = new QVBoxLayout(holder);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(10);
-    m_contentLayout->setAlignment(Qt::AlignHCenter);
     layout->addWidget(holder, 0, alignment);
+}
+
+void CardDetailImageColumn::addContent(QWidget* widget)
+{
+    m_contentLayout->addWidget(widget, 0, Qt::AlignHCenter);
 }
 
 } // namespace tessavane

@@ -55,6 +55,8 @@ public:
     // `alignment` places the content inside the column when the column is wider than the content.
     CardDetailImageColumn(double maxWidth, Qt::Alignment alignment, QWidget* parent = nullptr);
 
+    // Centred horizontally under the content before it.
+    void addContent(QWidget* widget);
     QVBoxLayout* contentLayout() const { return m_contentLayout; }
 
 private:

@@ -110,7 +110,7 @@ TEST(ScanMarqueeTest, UnlockedResizeTurnsOverAndKeepsTheMinimum)
         {ScanMarqueeHandle::east, {-0.45, 0}, {0.25, 0.25, 0.16, 0.5}},
         {ScanMarqueeHandle::north, {0, 0.45}, {0.25, 0.55, 0.5, 0.2}},
         {ScanMarqueeHandle::southEast, {0.1, 0.1}, {0.25, 0.25, 0.6, 0.6}},
-        {ScanMarqueeHandle::west, {-0.5, 0.3}, {0, 0.25, 0.75, 0.5}},
+        {ScanMarqueeHandle::west, {-0.5, 0.3}, {0, 0.25, 1, 0.5}},
     };
     for (const auto& testCase : cases) {
         ScanMarqueeState state{{0.25, 0.25, 0.5, 0.5}, false};

@@ -53,14 +53,16 @@ TEST(CardDetailContainersTest, ImageColumnIsLimitedInWidth)
     auto* column = new CardDetailImageColumn(280, Qt::AlignHCenter | Qt::AlignTop);
     auto* first = new QLabel(QStringLiteral("Artwork"));
     auto* second = new QLabel(QStringLiteral("Caption"));
-    column->contentLayout()->addWidget(first);
-    column->contentLayout()->addWidget(second);
+    column->addContent(first);
+    column->addContent(second);
     layout->addWidget(column);
     host.resize(600, 400);
     host.show();
     EXPECT_EQ(column->objectName(), QStringLiteral("card.imageColumn"));
     EXPECT_EQ(column->width(), 280);
     EXPECT_EQ(second->geometry().top() - first->geometry().bottom() - 1, 10);
+    // Centred: the narrower label sits as far from the left as from the right of the wider one.
+    EXPECT_NEAR(first->geometry().center().x(), second->geometry().center().x(), 1);
 }
 
 } // namespace

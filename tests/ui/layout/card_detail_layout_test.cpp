@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace tessavane {
@@ -117,7 +118,9 @@ TEST(CardDetailLayoutTest, AdaptiveColumnsChooseTheirArrangementByWidth)
 
     // Without a usable width the split breakpoint is assumed.
     EXPECT_EQ(Columns::sizeThatFits(wide, std::nullopt, 2, measure), QSizeF(760, 280));
-    EXPECT_EQ(Columns::sizeThatFits(wide, 0.5, 2, measure).width(), 760);
+    EXPECT_EQ(Columns::sizeThatFits(wide, std::numeric_limits<double>::infinity(), 2, measure).width(), 760);
+    EXPECT_EQ(Columns::sizeThatFits(wide, 0, 2, measure).width(), 760);
+    EXPECT_EQ(Columns::sizeThatFits(wide, 0.5, 2, measure), QSizeF(0, 0));
     EXPECT_EQ(Columns::sizeThatFits({20, 1, 250, false}, std::nullopt, 2, measure), QSizeF(0, 0));
 }
 
