@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -100,6 +101,7 @@ TzSearchField::TzSearchField(const std::string& promptKey, std::optional<QString
 
     connect(m_submit, &QAbstractButton::clicked, this, &TzSearchField::submit);
     connect(m_clear, &QAbstractButton::clicked, this, &TzSearchField::clear);
+    m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::returnPressed, this, &TzSearchField::submit);
     connect(m_field, &QLineEdit::textEdited, this, &TzSearchField::textEdited);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& value) {
@@ -128,12 +130,26 @@ bool TzSearchField::showsClearControl() const
     return m_showsClearButton && !m_field->text().isEmpty();
 }
 
+bool TzSearchField::isFieldFocused() const
+{
+    return m_field->hasFocus();
+}
+
+void TzSearchField::setFieldFocused(bool focused)
+{
+    if (focused) {
+        m_field->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_field->clearFocus();
+    }
+}
+
 void TzSearchField::submit()
 {
     if (m_onSubmitSearch) {
         m_onSubmitSearch();
     }
-    m_field->clearFocus();
+    setFieldFocused(false);
 }
 
 void TzSearchField::clear()
@@ -143,7 +159,15 @@ void TzSearchField::clear()
     } else {
         setText(QString());
     }
-    m_field->setFocus(Qt::OtherFocusReason);
+    setFieldFocused(true);
+}
+
+bool TzSearchField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        emit focusChanged(event->type() == QEvent::FocusIn);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TzSearchField::refreshClearControl()

@@ -15,7 +15,8 @@ namespace tessavane {
 
 // The brand search box: a magnifier button, the text field and, while there is text, a clear button, on the
 // elevated surface. The text belongs to the caller (setText / textChanged); the box reports "search now" (Return or
-// the magnifier) and "clear". Keyboard focus of the field stands for the caller's focus flag.
+// the magnifier) and "clear". Keyboard focus of the field is the focus flag: callers that own one follow
+// focusChanged and set it with setFieldFocused.
 class TzSearchField : public QWidget {
     Q_OBJECT
 
@@ -42,6 +43,9 @@ public:
     // The clear button shows: clear buttons are wanted and there is text.
     bool showsClearControl() const;
 
+    bool isFieldFocused() const;
+    void setFieldFocused(bool focused);
+
     // Runs the caller's search, then gives up keyboard focus.
     void submit();
     // Runs the caller's clear (or empties the text), then takes keyboard focus.
@@ -56,9 +60,11 @@ signals:
     void textChanged(const QString& text);
     // Changes the user typed.
     void textEdited(const QString& text);
+    void focusChanged(bool focused);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshClearControl();

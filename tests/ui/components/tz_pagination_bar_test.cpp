@@ -1,6 +1,7 @@
 #include "ui/components/tz_pagination_bar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
@@ -73,6 +74,28 @@ TEST(TzPaginationBarTest, ControlsDriveTheModel)
     bar.pageSizeMenu()->activated(bar.pageSizeMenu()->findText(QStringLiteral("100")));
     EXPECT_EQ(model.window().pageSize, 100);
     EXPECT_EQ(bar.pageSizeMenu()->currentText(), QStringLiteral("100"));
+}
+
+TEST(TzPaginationBarTest, LeavingThePageFieldSubmitsItLikeReturn)
+{
+    PaginationBarModel model({10, 0, 100});
+    int navigations = 0;
+    model.setOnNavigate([&] { ++navigations; });
+    QWidget window;
+    auto* bar = new TzPaginationBar(model, &window);
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->move(0, 200);
+    window.resize(2000, 300);
+    bar->resize(2000, bar->sizeHint().height());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    bar->pageField()->setFocus();
+    bar->pageField()->selectAll();
+    QTest::keyClicks(bar->pageField(), QStringLiteral("9"));
+    elsewhere->setFocus();
+    EXPECT_EQ(model.window().pageIndex, 8);
+    EXPECT_EQ(navigations, 1);
+    QApplication::setActiveWindow(nullptr);
 }
 
 TEST(TzPaginationBarTest, AnEmptyListDisablesEveryButtonAndLoadingDimsTheBar)

@@ -2,6 +2,7 @@
 #include "ui/components/tz_search_field.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QTest>
@@ -72,6 +73,22 @@ TEST(TzSearchFieldTest, ClearEmptiesTheTextOnlyWithoutACallback)
     QTest::keyClick(box.field(), Qt::Key_Return);
     QTest::mouseClick(box.submitButton(), Qt::LeftButton);
     EXPECT_EQ(searches, 2);
+}
+
+TEST(TzSearchFieldTest, SubmitGivesUpFocusAndClearTakesIt)
+{
+    TzSearchField box("search.submit", std::nullopt, true);
+    std::vector<bool> focus;
+    QObject::connect(&box, &TzSearchField::focusChanged, [&](bool focused) { focus.push_back(focused); });
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.setText(QStringLiteral("charizard"));
+    box.clear();
+    EXPECT_TRUE(box.isFieldFocused());
+    box.submit();
+    EXPECT_FALSE(box.isFieldFocused());
+    EXPECT_EQ(focus, (std::vector<bool>{true, false}));
+    QApplication::setActiveWindow(nullptr);
 }
 
 TEST(TzSearchFieldTest, ExplicitFieldHandsOverTheTrimmedQueryOnSubmitOnly)
