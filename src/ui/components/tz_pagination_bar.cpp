@@ -1,0 +1,485 @@
+#include "ui/components/tz_pagination_bar.h"
+
+#include "foundation/localization/l10n.h"
+#include "foundation/localization/localized_format.h"
+#include "ui/theme/symbol_icons.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+#include <cmath>
+
+namespace tessavane {
+namespace {
+
+constexpr int horizontalPadding = 20;
+constexpr int verticalPadding = 8;
+constexpr double loadingOpacity = 0.72;
+constexpr double dividerOpacity = 0.45;
+constexpr double smallestSummaryScale = 0.75;
+
+QString text(std::string_view key)
+{
+    return QString::fromStdString(L10n::text(key));
+}
+
+QFont captionFont()
+{
+    return TessavaneTypography::caption();
+}
+
+// One line of caption text in the secondary colour. A shrinking one gets as small as 75 % of its size before it is
+// truncated; the others keep their width.
+class CaptionText : public QWidget {
+public:
+    CaptionText(const QString& text, bool shrinks, QWidget* parent)
+        : QWidget(parent)
+        , m_shrinks(shrinks)
+    {
+        setSizePolicy(shrinks ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setText(text);
+    }
+
+    void setText(const QString& text)
+    {
+        if (text == m_text) {
+            return;
+        }
+        m_text = text;
+        setAccessibleName(text);
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(captionFont());
+        return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))),
+                     static_cast<int>(std::ceil(metrics.height())));
+    }
+
+    QSize minimumSizeHint() const override { return m_shrinks ? QSize(0, sizeHint().height()) : sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QFont font = captionFont();
+        const double natural = QFontMetricsF(font).horizontalAdvance(m_text);
+        if (natural > width() && natural > 0) {
+            font.setPointSizeF(font.pointSizeF() * std::max(width() / natural, smallestSummaryScale));
+        }
+        const QFontMetricsF metrics(font);
+        painter.setFont(font);
+        painter.setPen(TessavaneColor::textSecondary());
+        painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(m_text, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_text;
+    bool m_shrinks;
+};
+
+// A bordered navigation button: its title in the wide form, a symbol in a circle of at least 36 pt in the compact.
+class NavigationButton : public QAbstractButton {
+public:
+    NavigationButton(const QString& title, std::string_view symbol, bool compact, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_symbol(symbol)
+        , m_compact(compact)
+    {
+        setText(title);
+        setAccessibleName(title);
+        setToolTip(title);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (m_compact) {
+            return QSize(36, 36);
+        }
+        const QFontMetricsF metrics(font());
+        return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 24,
+                     std::max(28, static_cast<int>(std::ceil(metrics.height())) + 10));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        if (m_compact) {
+            shape.addEllipse(box);
+        } else {
+            shape.addRoundedRect(box, 6, 6);
+        }
+        painter.fillPath(shape, isDown() ? TessavaneColor::hoverSurface() : TessavaneColor::surfaceElevated());
+        painter.setPen(QPen(TessavaneColor::border(), 1));
+        painter.drawPath(shape);
+        const QColor content = isEnabled() ? TessavaneColor::textPrimary() : TessavaneColor::textMuted();
+        if (m_compact) {
+            const QPixmap symbol = symbolPixmap(m_symbol, 14, content);
+            painter.drawPixmap(QRectF(width() / 2.0 - 7, height() / 2.0 - 7, 14, 14), symbol, QRectF(symbol.rect()));
+            return;
+        }
+        painter.setPen(content);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    std::string_view m_symbol;
+    bool m_compact;
+};
+
+constexpr std::array<TzPaginationBar::Button, 4> buttonOrder{
+    TzPaginationBar::Button::first, TzPaginationBar::Button::previous, TzPaginationBar::Button::next,
+    TzPaginationBar::Button::last};
+
+std::string_view titleKey(TzPaginationBar::Button button)
+{
+    switch (button) {
+    case TzPaginationBar::Button::first:
+        return "pagination.first";
+    case TzPaginationBar::Button::previous:
+        return "pagination.previous";
+    case TzPaginationBar::Button::next:
+        return "pagination.next";
+    case TzPaginationBar::Button::last:
+        return "pagination.last";
+    }
+    return {};
+}
+
+std::string_view symbolName(TzPaginationBar::Button button)
+{
+    switch (button) {
+    case TzPaginationBar::Button::first:
+        return "backward.end";
+    case TzPaginationBar::Button::previous:
+        return "chevron.backward";
+    case TzPaginationBar::Button::next:
+        return "chevron.forward";
+    case TzPaginationBar::Button::last:
+        return "forward.end";
+    }
+    return {};
+}
+
+CaptionText* captionLabel(const QString& text, QWidget* parent)
+{
+    return new CaptionText(text, false, parent);
+}
+
+} // namespace
+
+struct TzPaginationBar::Controls {
+    CaptionText* summary = nullptr;
+    QWidget* pageSizeRow = nullptr;
+    QComboBox* pageSizes = nullptr;
+    std::array<QAbstractButton*, 4> buttons{};
+    QWidget* pageEntry = nullptr;
+    QLineEdit* field = nullptr;
+    CaptionText* ofTotal = nullptr;
+};
+
+TzPaginationBar::TzPaginationBar(PaginationBarModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_wideControls(std::make_unique<Controls>())
+    , m_compactControls(std::make_unique<Controls>())
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    layout->setSpacing(0);
+    // The bar may be narrower than its wide row: it then switches to the compact one.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_wide = buildWide();
+    m_compact = buildCompact();
+    layout->addWidget(m_wide);
+    layout->addWidget(m_compact);
+    m_compact->hide();
+
+    auto* dimming = new QGraphicsOpacityEffect(this);
+    dimming->setOpacity(loadingOpacity);
+    dimming->setEnabled(false);
+    setGraphicsEffect(dimming);
+
+    connect(&m_model, &PaginationBarModel::windowChanged, this, [this] { refresh(); });
+    connect(&m_model, &PaginationBarModel::loadingChanged, this, [this] { refresh(); });
+    connect(&m_model, &PaginationBarModel::pageFieldChanged, this, &TzPaginationBar::refreshPageField);
+    refresh();
+    refreshPageField(m_model.pageField());
+}
+
+TzPaginationBar::~TzPaginationBar() = default;
+
+QWidget* TzPaginationBar::buildPageSizeRow(Controls& controls, bool showsCaption)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const QString itemsPerPage = text("pagination.items_per_page");
+    if (showsCaption) {
+        layout->addWidget(captionLabel(itemsPerPage, row));
+    }
+    controls.pageSizes = new QComboBox(row);
+    for (const auto option : PageWindow::pageSizeOptions) {
+        controls.pageSizes->addItem(QString::fromStdString(formatLocalizedInteger(option)),
+                                    QVariant::fromValue<qint64>(option));
+    }
+    controls.pageSizes->setMinimumWidth(56);
+    controls.pageSizes->setMaximumWidth(72);
+    controls.pageSizes->setAccessibleName(itemsPerPage);
+    layout->addWidget(controls.pageSizes);
+    row->setAccessibleName(itemsPerPage);
+    connect(controls.pageSizes, &QComboBox::activated, this, [this, sizes = controls.pageSizes](int index) {
+        m_model.choosePageSize(sizes->itemData(index).value<qint64>());
+    });
+    controls.pageSizeRow = row;
+    return row;
+}
+
+QWidget* TzPaginationBar::buildNavigation(Controls& controls, bool compact)
+{
+    auto* group = new QWidget;
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(compact ? 6 : 8);
+    const auto addButton = [&](Button which) {
+        auto* button = new NavigationButton(text(titleKey(which)), symbolName(which), compact, group);
+        controls.buttons[static_cast<std::size_t>(which)] = button;
+        layout->addWidget(button);
+        connect(button, &QAbstractButton::clicked, this, [this, which] {
+            switch (which) {
+            case Button::first:
+                m_model.goFirst();
+                break;
+            case Button::previous:
+                m_model.goPrevious();
+                break;
+            case Button::next:
+                m_model.goNext();
+                break;
+            case Button::last:
+                m_model.goLast();
+                break;
+            }
+        });
+    };
+    addButton(Button::first);
+    addButton(Button::previous);
+
+    auto* entry = new QWidget(group);
+    auto* entryLayout = new QHBoxLayout(entry);
+    entryLayout->setContentsMargins(0, 0, 0, 0);
+    entryLayout->setSpacing(compact ? 0 : 6);
+    if (!compact) {
+        entryLayout->addWidget(captionLabel(text("pagination.page"), entry));
+    }
+    controls.field = new QLineEdit(entry);
+    controls.field->setAlignment(Qt::AlignCenter);
+    controls.field->setFont(captionFont());
+    controls.field->setAccessibleName(text("pagination.go_to_page"));
+    if (compact) {
+        controls.field->setFixedSize(40, 36);
+    } else {
+        controls.field->setFixedWidth(44);
+    }
+    entryLayout->addWidget(controls.field);
+    if (!compact) {
+        controls.ofTotal = captionLabel(QString(), entry);
+        entryLayout->addWidget(controls.ofTotal);
+    }
+    entry->setAccessibleName(text("pagination.go_to_page"));
+    controls.pageEntry = entry;
+    layout->addWidget(entry);
+    connect(controls.field, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { m_model.editPageField(typed); });
+    // Return and focus leaving the field both submit.
+    connect(controls.field, &QLineEdit::editingFinished, this, [this] { m_model.submitPageField(); });
+
+    addButton(Button::next);
+    addButton(Button::last);
+    return group;
+}
+
+QWidget* TzPaginationBar::buildWide()
+{
+    auto* wide = new QWidget(this);
+    auto* layout = new QHBoxLayout(wide);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    m_wideControls->summary = new CaptionText(QString(), true, wide);
+    layout->addWidget(m_wideControls->summary);
+    layout->addWidget(buildPageSizeRow(*m_wideControls, true));
+    layout->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addWidget(buildNavigation(*m_wideControls, false));
+    return wide;
+}
+
+QWidget* TzPaginationBar::buildCompact()
+{
+    auto* compact = new QWidget(this);
+    auto* layout = new QVBoxLayout(compact);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* summaryRow = new QWidget(compact);
+    m_compactSummary = new QBoxLayout(QBoxLayout::LeftToRight, summaryRow);
+    m_compactSummary->setContentsMargins(0, 0, 0, 0);
+    m_compactControls->summary = new CaptionText(QString(), true, summaryRow);
+    buildPageSizeRow(*m_compactControls, false)->setParent(summaryRow);
+    arrangeCompactSummary(false);
+    layout->addWidget(summaryRow);
+
+    auto* navigationRow = new QHBoxLayout;
+    navigationRow->setSpacing(0);
+    navigationRow->addStretch(1);
+    navigationRow->addWidget(buildNavigation(*m_compactControls, true));
+    navigationRow->addStretch(1);
+    layout->addLayout(navigationRow);
+    return compact;
+}
+
+void TzPaginationBar::arrangeCompactSummary(bool stacked)
+{
+    while (m_compactSummary->count() > 0) {
+        delete m_compactSummary->takeAt(0);
+    }
+    m_summaryStacked = stacked;
+    if (stacked) {
+        m_compactSummary->setDirection(QBoxLayout::TopToBottom);
+        m_compactSummary->setSpacing(4);
+        m_compactSummary->addWidget(m_compactControls->summary);
+        m_compactSummary->addWidget(m_compactControls->pageSizeRow, 0, Qt::AlignRight);
+    } else {
+        m_compactSummary->setDirection(QBoxLayout::LeftToRight);
+        m_compactSummary->setSpacing(8);
+        m_compactSummary->addWidget(m_compactControls->summary);
+        m_compactSummary->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        m_compactSummary->addWidget(m_compactControls->pageSizeRow);
+    }
+}
+
+int TzPaginationBar::wideWidth() const
+{
+    return m_wide->sizeHint().width() + 2 * horizontalPadding;
+}
+
+void TzPaginationBar::arrange(int width)
+{
+    const bool compact = width < wideWidth();
+    const int summaryRowWidth = m_compactControls->summary->sizeHint().width() + 3 * 8 +
+                                m_compactControls->pageSizeRow->sizeHint().width() + 2 * horizontalPadding;
+    const bool stacked = compact && width < summaryRowWidth;
+    if (stacked != m_summaryStacked) {
+        arrangeCompactSummary(stacked);
+    }
+    if (compact != m_isCompact) {
+        m_isCompact = compact;
+        m_wide->setVisible(!compact);
+        m_compact->setVisible(compact);
+    }
+    updateGeometry();
+}
+
+QAbstractButton* TzPaginationBar::button(Button which) const
+{
+    return (m_isCompact ? m_compactControls : m_wideControls)->buttons[static_cast<std::size_t>(which)];
+}
+
+QLineEdit* TzPaginationBar::pageField() const
+{
+    return (m_isCompact ? m_compactControls : m_wideControls)->field;
+}
+
+QComboBox* TzPaginationBar::pageSizeMenu() const
+{
+    return (m_isCompact ? m_compactControls : m_wideControls)->pageSizes;
+}
+
+QSize TzPaginationBar::sizeHint() const
+{
+    const QSize content = (m_isCompact ? m_compact : m_wide)->sizeHint();
+    return QSize(wideWidth(), content.height() + 2 * verticalPadding);
+}
+
+QSize TzPaginationBar::minimumSizeHint() const
+{
+    const QSize content = (m_isCompact ? m_compact : m_wide)->sizeHint();
+    return QSize(m_compact->minimumSizeHint().width() + 2 * horizontalPadding, content.height() + 2 * verticalPadding);
+}
+
+void TzPaginationBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TessavaneColor::surface());
+    painter.setOpacity(dividerOpacity);
+    painter.fillRect(QRect(0, 0, width(), 1), TessavaneColor::separator());
+}
+
+void TzPaginationBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange(width());
+}
+
+void TzPaginationBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_model.appear();
+}
+
+void TzPaginationBar::refresh()
+{
+    const PageWindow& window = m_model.window();
+    const QString summary = m_model.summaryText();
+    const QString pageOf = m_model.pageOfText();
+    const QString pageSize = QString::fromStdString(formatLocalizedInteger(window.pageSize));
+    for (Controls* controls : {m_wideControls.get(), m_compactControls.get()}) {
+        controls->summary->setText(summary);
+        const int sizeIndex = controls->pageSizes->findData(QVariant::fromValue<qint64>(window.pageSize));
+        controls->pageSizes->setCurrentIndex(sizeIndex);
+        controls->pageSizeRow->setAccessibleDescription(pageSize);
+        controls->buttons[0]->setEnabled(m_model.canGoBack());
+        controls->buttons[1]->setEnabled(m_model.canGoBack());
+        controls->buttons[2]->setEnabled(m_model.canGoForward());
+        controls->buttons[3]->setEnabled(m_model.canGoForward());
+        controls->field->setPlaceholderText(m_model.currentPageText());
+        controls->pageEntry->setAccessibleDescription(pageOf);
+        if (controls->ofTotal) {
+            controls->ofTotal->setText(m_model.ofTotalText());
+        }
+    }
+    setAccessibleDescription(pageOf);
+    m_wide->setEnabled(!m_model.isLoading());
+    m_compact->setEnabled(!m_model.isLoading());
+    graphicsEffect()->setEnabled(m_model.isLoading());
+    arrange(width());
+}
+
+void TzPaginationBar::refreshPageField(const QString& text)
+{
+    for (Controls* controls : {m_wideControls.get(), m_compactControls.get()}) {
+        if (controls->field->text() != text) {
+            controls->field->setText(text);
+        }
+    }
+}
+
+} // namespace tessavane

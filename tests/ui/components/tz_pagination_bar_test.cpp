@@ -1,0 +1,127 @@
+#include "ui/components/tz_pagination_bar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+using Button = TzPaginationBar::Button;
+
+TEST(TzPaginationBarTest, SwitchesToTheCompactArrangementBelowTheWideRowsWidth)
+{
+    PaginationBarModel model({25, 3, 812});
+    TzPaginationBar bar(model);
+    bar.resize(2000, bar.sizeHint().height());
+    bar.show();
+    const int wide = bar.wideWidth();
+    ASSERT_LT(wide, 2000);
+
+    const auto resizeTo = [&](int width, int height) {
+        bar.resize(width, height);
+        QCoreApplication::processEvents();
+    };
+    resizeTo(wide, bar.height());
+    EXPECT_FALSE(bar.isCompact());
+    EXPECT_EQ(bar.button(Button::first)->text(), bar.button(Button::first)->accessibleName());
+    EXPECT_GT(bar.button(Button::first)->width(), 36);
+
+    resizeTo(wide - 1, bar.height());
+    EXPECT_TRUE(bar.isCompact());
+    EXPECT_FALSE(bar.isSummaryStacked());
+    resizeTo(wide - 1, bar.sizeHint().height());
+    EXPECT_EQ(bar.button(Button::next)->size(), QSize(36, 36));
+    EXPECT_EQ(bar.pageField()->size(), QSize(40, 36));
+
+    const int compactHeight = bar.sizeHint().height();
+    resizeTo(180, bar.height());
+    EXPECT_TRUE(bar.isSummaryStacked());
+    EXPECT_GT(bar.sizeHint().height(), compactHeight);
+    EXPECT_LT(bar.minimumSizeHint().width(), wide);
+}
+
+TEST(TzPaginationBarTest, ControlsDriveTheModel)
+{
+    PaginationBarModel model({25, 3, 812});
+    std::vector<std::int64_t> navigatedTo;
+    model.setOnNavigate([&] { navigatedTo.push_back(model.window().pageIndex); });
+    TzPaginationBar bar(model);
+    bar.resize(2000, bar.sizeHint().height());
+    bar.show();
+    EXPECT_EQ(bar.pageField()->text(), QStringLiteral("4"));
+    EXPECT_EQ(bar.accessibleDescription(), QStringLiteral("Page 4 of 33"));
+
+    QTest::mouseClick(bar.button(Button::last), Qt::LeftButton);
+    EXPECT_EQ(model.window().pageIndex, 32);
+    EXPECT_FALSE(bar.button(Button::next)->isEnabled());
+    EXPECT_TRUE(bar.button(Button::first)->isEnabled());
+    EXPECT_EQ(bar.pageField()->text(), QStringLiteral("33"));
+
+    bar.pageField()->setFocus();
+    bar.pageField()->selectAll();
+    QTest::keyClicks(bar.pageField(), QStringLiteral("7"));
+    QTest::keyClick(bar.pageField(), Qt::Key_Return);
+    EXPECT_EQ(model.window().pageIndex, 6);
+    EXPECT_EQ(navigatedTo, (std::vector<std::int64_t>{32, 6}));
+
+    bar.pageSizeMenu()->activated(bar.pageSizeMenu()->findText(QStringLiteral("100")));
+    EXPECT_EQ(model.window().pageSize, 100);
+    EXPECT_EQ(bar.pageSizeMenu()->currentText(), QStringLiteral("100"));
+}
+
+TEST(TzPaginationBarTest, LeavingThePageFieldSubmitsItLikeReturn)
+{
+    PaginationBarModel model({10, 0, 100});
+    int navigations = 0;
+    model.setOnNavigate([&] { ++navigations; });
+    QWidget window;
+    auto* bar = new TzPaginationBar(model, &window);
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->move(0, 200);
+    window.resize(2000, 300);
+    bar->resize(2000, bar->sizeHint().height());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    bar->pageField()->setFocus();
+    bar->pageField()->selectAll();
+    QTest::keyClicks(bar->pageField(), QStringLiteral("9"));
+    elsewhere->setFocus();
+    EXPECT_EQ(model.window().pageIndex, 8);
+    EXPECT_EQ(navigations, 1);
+    QApplication::setActiveWindow(nullptr);
+}
+
+TEST(TzPaginationBarTest, AnEmptyListDisablesEveryButtonAndLoadingDimsTheBar)
+{
+    PaginationBarModel model({25, 0, 0});
+    TzPaginationBar bar(model);
+    bar.resize(2000, bar.sizeHint().height());
+    bar.show();
+    for (const auto which : {Button::first, Button::previous, Button::next, Button::last}) {
+        EXPECT_FALSE(bar.button(which)->isEnabled());
+    }
+    EXPECT_EQ(bar.accessibleDescription(), QStringLiteral("Page 1 of 1"));
+
+    model.setWindow({25, 0, 812});
+    EXPECT_TRUE(bar.button(Button::next)->isEnabled());
+    model.setLoading(true);
+    EXPECT_FALSE(bar.button(Button::next)->isEnabled());
+    EXPECT_FALSE(bar.pageField()->isEnabled());
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(bar.graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->isEnabled());
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.72);
+    model.setLoading(false);
+    EXPECT_TRUE(bar.button(Button::next)->isEnabled());
+    EXPECT_FALSE(effect->isEnabled());
+}
+
+} // namespace
+} // namespace tessavane
