@@ -116,8 +116,7 @@ TzBadge::TzBadge(Kind kind, QWidget* parent)
 
 QSize TzBadge::sizeHint() const
 {
-    const int side = symbolSize() + 2 * inset;
-    return QSize(side, side);
+    return QSize(side(), side());
 }
 
 void TzBadge::paintEvent(QPaintEvent*)

@@ -27,6 +27,8 @@ public:
     static constexpr int inset = 5;
     // The symbol's size: the caption-2 font's pixel size.
     static int symbolSize();
+    // The badge's side: the symbol with the inset all round.
+    static int side() { return symbolSize() + 2 * inset; }
     // Draws a badge filling `rect` (a square), so tiles can stack badges without a widget each.
     static void paint(QPainter& painter, const QRectF& rect, Kind kind);
 

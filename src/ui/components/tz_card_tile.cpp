@@ -120,14 +120,14 @@ std::string cardTileVoiceOverLabel(const TzCardTileContent& content)
     return sentence;
 }
 
-std::vector<TileBadgeKind> cardTileBadges(const TzCardTileContent& content)
+std::vector<TzBadge::Kind> cardTileBadges(const TzCardTileContent& content)
 {
-    const std::pair<bool, TileBadgeKind> flags[] = {
-        {content.favorite, TileBadgeKind::favorite}, {content.graded, TileBadgeKind::graded},
-        {content.forTrade, TileBadgeKind::trade},    {content.forSale, TileBadgeKind::sale},
-        {content.auditIssue, TileBadgeKind::audit},  {content.owned, TileBadgeKind::owned},
+    const std::pair<bool, TzBadge::Kind> flags[] = {
+        {content.favorite, TzBadge::Kind::favorite}, {content.graded, TzBadge::Kind::graded},
+        {content.forTrade, TzBadge::Kind::trade},    {content.forSale, TzBadge::Kind::sale},
+        {content.auditIssue, TzBadge::Kind::audit},  {content.owned, TzBadge::Kind::owned},
     };
-    std::vector<TileBadgeKind> badges;
+    std::vector<TzBadge::Kind> badges;
     for (const auto& [set, kind] : flags) {
         if (set) {
             badges.push_back(kind);
@@ -219,7 +219,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    void setBadges(std::vector<TileBadgeKind> badges)
+    void setBadges(std::vector<TzBadge::Kind> badges)
     {
         m_badges = std::move(badges);
         update();
@@ -229,16 +229,16 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QSizeF badge = tileBadgeSize();
+        const QSizeF badge = QSizeF(TzBadge::side(), TzBadge::side());
         qreal y = badgeInset;
         for (const auto kind : m_badges) {
-            paintTileBadge(painter, QRectF(QPointF(width() - badgeInset - badge.width(), y), badge), kind);
+            TzBadge::paint(painter, QRectF(QPointF(width() - badgeInset - badge.width(), y), badge), kind);
             y += badge.height() + badgeSpacing;
         }
     }
 
 private:
-    std::vector<TileBadgeKind> m_badges;
+    std::vector<TzBadge::Kind> m_badges;
 };
 
 TzCardTile::TzCardTile(TzCardTileContent content, QWidget* parent)

@@ -3,7 +3,7 @@
 #include "domain/models/catalog/card_artwork_ref.h"
 #include "domain/models/catalog/card_image_record.h"
 #include "ui/components/card_artwork_view.h"
-#include "ui/components/tile_badge_painter.h"
+#include "ui/components/tz_badge.h"
 #include "ui/theme/tessavane_surface.h"
 
 #include <QStringList>
@@ -47,7 +47,7 @@ struct TzCardTileContent {
 // The sentence accessibility reads for a tile: name, set, ownership and number, joined by ", ".
 std::string cardTileVoiceOverLabel(const TzCardTileContent& content);
 // The badges over the picture, top to bottom.
-std::vector<TileBadgeKind> cardTileBadges(const TzCardTileContent& content);
+std::vector<TzBadge::Kind> cardTileBadges(const TzCardTileContent& content);
 // How the tile's picture view is configured.
 CardArtworkViewRequest cardTileArtworkRequest(const TzCardTileContent& content);
 // "Owned ×2".

@@ -54,12 +54,12 @@ TEST(CardTileBadgesTest, FixedOrderAndOnlyTheFlagsSet)
 {
     auto all = named("Name");
     all.favorite = all.graded = all.forTrade = all.forSale = all.auditIssue = all.owned = true;
-    EXPECT_EQ(cardTileBadges(all), (std::vector{TileBadgeKind::favorite, TileBadgeKind::graded, TileBadgeKind::trade,
-                                                TileBadgeKind::sale, TileBadgeKind::audit, TileBadgeKind::owned}));
+    EXPECT_EQ(cardTileBadges(all), (std::vector{TzBadge::Kind::favorite, TzBadge::Kind::graded, TzBadge::Kind::trade,
+                                                TzBadge::Kind::sale, TzBadge::Kind::audit, TzBadge::Kind::owned}));
 
     auto some = named("Name");
     some.owned = some.forTrade = true;
-    EXPECT_EQ(cardTileBadges(some), (std::vector{TileBadgeKind::trade, TileBadgeKind::owned}));
+    EXPECT_EQ(cardTileBadges(some), (std::vector{TzBadge::Kind::trade, TzBadge::Kind::owned}));
     EXPECT_TRUE(cardTileBadges(named("Name")).empty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(CardTileWidgetTest, RendersSurfaceBadgesAndIsReadAsOneSentence)
     EXPECT_EQ(with.pixelColor(80, gapY).rgb(), TessavaneColor::surface().rgb());
 
     // Six badges stacked down the trailing edge of the picture; the sixth covers what the plain tile leaves bare.
-    const QSizeF badge = tileBadgeSize();
+    const QSizeF badge = QSizeF(TzBadge::side(), TzBadge::side());
     const QRectF artwork = flagged.artworkRegion();
     const int badgeX = static_cast<int>(artwork.right() - 6 - badge.width() / 2);
     const int sixthY = static_cast<int>(artwork.top() + 6 + 5 * (badge.height() + 4) + badge.height() / 2);
