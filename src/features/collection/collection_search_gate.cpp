@@ -42,13 +42,4 @@ std::optional<MobileCollectionSearchSubmission> MobileCollectionSearch::prepareC
     return std::nullopt;
 }
 
-bool ExplicitSearchDraftSync::shouldAdopt(const QString& applied, const QString& previousApplied, const QString& draft)
-{
-    const auto trimmedDraft = draft.trimmed();
-    if (trimmedDraft == applied.trimmed()) {
-        return false;
-    }
-    return trimmedDraft == previousApplied.trimmed();
-}
-
 } // namespace tessavane

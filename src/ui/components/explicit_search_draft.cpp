@@ -1,6 +1,6 @@
 #include "ui/components/explicit_search_draft.h"
 
-#include "features/collection/mobile_collection_search.h"
+#include "ui/components/explicit_search_draft_sync.h"
 
 namespace tessavane {
 

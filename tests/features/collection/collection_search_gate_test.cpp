@@ -1,4 +1,5 @@
 #include "features/collection/collection_search_gate.h"
+#include "ui/components/explicit_search_draft_sync.h"
 
 #include <gtest/gtest.h>
 #include <limits>
