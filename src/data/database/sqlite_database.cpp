@@ -130,6 +130,9 @@ void SQLiteDatabase::configureReadWriteConnection()
     execute("PRAGMA busy_timeout = 5000;");
     // A ceiling, in KiB, that holds the hot pages of a large catalog and collection; the 2 MB default thrashes.
     execute("PRAGMA cache_size = -262144;");
+    // Checkpoints every ~32 MB of log instead of every 4 MB: a page that many small writes touch is copied back
+    // once, not once per thousand pages logged.
+    execute("PRAGMA wal_autocheckpoint = 8192;");
 }
 
 void SQLiteDatabase::openReadOnly()
