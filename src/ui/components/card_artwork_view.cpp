@@ -2,6 +2,7 @@
 
 #include "foundation/localization/l10n.h"
 #include "ui/components/pokemon_type_symbol.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -29,7 +30,7 @@ std::shared_ptr<const CardArtworkViewFactory>& installedFactory()
 
 QString text(const char* key)
 {
-    return QString::fromStdString(L10n::text(key));
+    return localizedText(key);
 }
 
 void paintTrainer(QPainter& painter, const QRectF& area)

@@ -1,6 +1,7 @@
 #include "ui/components/scan_marquee_overlay.h"
 
 #include "foundation/localization/l10n.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QMouseEvent>
@@ -134,13 +135,13 @@ ScanMarqueeOverlay::ScanMarqueeOverlay(QWidget* parent)
 
     m_frameArea = new DragArea(this, std::nullopt, 2);
     m_frameArea->setObjectName(QStringLiteral("scan.marquee.frame"));
-    m_frameArea->setAccessibleName(QString::fromStdString(L10n::text("camera.move_frame")));
+    m_frameArea->setAccessibleName(localizedText("camera.move_frame"));
 
     m_labelArea = new QWidget(this);
     m_labelArea->setObjectName(QStringLiteral("scan.marquee.labels"));
     m_labelArea->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    const QString resizeName = QString::fromStdString(L10n::text("camera.resize_frame"));
+    const QString resizeName = localizedText("camera.resize_frame");
     for (std::size_t index = 0; index < allScanMarqueeHandles.size(); ++index) {
         const auto which = allScanMarqueeHandles[index];
         auto* area = new DragArea(this, which, 1);

@@ -1,6 +1,7 @@
 #include "ui/components/tz_catalog_logo.h"
 
 #include "foundation/localization/l10n.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 
 #include <QAccessible>
@@ -56,7 +57,7 @@ TzCatalogLogo::TzCatalogLogo(qreal size, bool decorative, QWidget* parent)
 
     setFixedSize(sizeHint());
     if (!decorative) {
-        setAccessibleName(QString::fromStdString(L10n::text("app.name")));
+        setAccessibleName(localizedText("app.name"));
     }
 }
 

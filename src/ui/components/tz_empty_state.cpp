@@ -1,6 +1,7 @@
 #include "ui/components/tz_empty_state.h"
 
 #include "foundation/localization/l10n.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -28,7 +29,7 @@ QRectF wrapped(const QFont& font, const QString& text, double width)
 TzEmptyState::TzEmptyState(const std::string& titleKey, const QString& detailText, const std::string& systemImage,
                            QWidget* parent)
     : QWidget(parent)
-    , m_title(QString::fromStdString(L10n::text(titleKey)))
+    , m_title(localizedText(titleKey))
     , m_detail(detailText)
     , m_systemImage(systemImage)
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -26,11 +27,6 @@ constexpr int verticalPadding = 8;
 constexpr double loadingOpacity = 0.72;
 constexpr double dividerOpacity = 0.45;
 constexpr double smallestSummaryScale = 0.75;
-
-QString text(std::string_view key)
-{
-    return QString::fromStdString(L10n::text(key));
-}
 
 QFont captionFont()
 {
@@ -234,7 +230,7 @@ QWidget* TzPaginationBar::buildPageSizeRow(Controls& controls, bool showsCaption
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    const QString itemsPerPage = text("pagination.items_per_page");
+    const QString itemsPerPage = localizedText("pagination.items_per_page");
     if (showsCaption) {
         layout->addWidget(captionLabel(itemsPerPage, row));
     }
@@ -262,7 +258,7 @@ QWidget* TzPaginationBar::buildNavigation(Controls& controls, bool compact)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(compact ? 6 : 8);
     const auto addButton = [&](Button which) {
-        auto* button = new NavigationButton(text(titleKey(which)), symbolName(which), compact, group);
+        auto* button = new NavigationButton(localizedText(titleKey(which)), symbolName(which), compact, group);
         controls.buttons[static_cast<std::size_t>(which)] = button;
         layout->addWidget(button);
         connect(button, &QAbstractButton::clicked, this, [this, which] {
@@ -290,12 +286,12 @@ QWidget* TzPaginationBar::buildNavigation(Controls& controls, bool compact)
     entryLayout->setContentsMargins(0, 0, 0, 0);
     entryLayout->setSpacing(compact ? 0 : 6);
     if (!compact) {
-        entryLayout->addWidget(captionLabel(text("pagination.page"), entry));
+        entryLayout->addWidget(captionLabel(localizedText("pagination.page"), entry));
     }
     controls.field = new QLineEdit(entry);
     controls.field->setAlignment(Qt::AlignCenter);
     controls.field->setFont(captionFont());
-    controls.field->setAccessibleName(text("pagination.go_to_page"));
+    controls.field->setAccessibleName(localizedText("pagination.go_to_page"));
     if (compact) {
         controls.field->setFixedSize(40, 36);
     } else {
@@ -306,7 +302,7 @@ QWidget* TzPaginationBar::buildNavigation(Controls& controls, bool compact)
         controls.ofTotal = captionLabel(QString(), entry);
         entryLayout->addWidget(controls.ofTotal);
     }
-    entry->setAccessibleName(text("pagination.go_to_page"));
+    entry->setAccessibleName(localizedText("pagination.go_to_page"));
     controls.pageEntry = entry;
     layout->addWidget(entry);
     connect(controls.field, &QLineEdit::textEdited, this,

@@ -2,6 +2,7 @@
 
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <QPainter>
@@ -36,7 +37,7 @@ TzProgressBar::TzProgressBar(double progress, bool complete, double barHeight,
 {
     setObjectName(QStringLiteral("tz.progressBar"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(QString::fromStdString(L10n::text(accessibilityLabelKey.value_or("collection.completion"))));
+    setAccessibleName(localizedText(accessibilityLabelKey.value_or("collection.completion")));
     setAccessibleDescription(percentText(progress));
 }
 

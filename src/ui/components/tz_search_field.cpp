@@ -2,6 +2,7 @@
 
 #include "foundation/localization/l10n.h"
 #include "ui/accessibility/optional_accessibility_identifier.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
@@ -26,11 +27,6 @@ constexpr int submitFrame = 28;
 constexpr int submitSymbol = 16;
 constexpr int clearSymbol = 16;
 constexpr qreal cornerRadius = 12;
-
-QString localizedText(std::string_view key)
-{
-    return QString::fromStdString(L10n::text(key));
-}
 
 // A plain button: a muted symbol centred in a frame that takes clicks over its whole area.
 class SymbolButton : public QAbstractButton {

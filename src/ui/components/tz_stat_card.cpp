@@ -1,6 +1,7 @@
 #include "ui/components/tz_stat_card.h"
 
 #include "foundation/localization/l10n.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
 #include "ui/theme/tessavane_typography.h"
@@ -37,7 +38,7 @@ QFont detailFont()
 TzStatCard::TzStatCard(const Content& content, QWidget* parent)
     : QWidget(parent)
     , m_value(content.value)
-    , m_label(QString::fromStdString(L10n::text(content.labelKey)))
+    , m_label(localizedText(content.labelKey))
     , m_detail(content.detail)
     , m_highlight(content.highlight)
     , m_showsLabel(content.showsLabel)

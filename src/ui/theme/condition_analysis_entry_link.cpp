@@ -1,6 +1,7 @@
 #include "ui/theme/condition_analysis_entry_link.h"
 
 #include "foundation/localization/l10n.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <QPainter>
@@ -8,7 +9,7 @@
 namespace tessavane {
 
 ConditionAnalysisEntryLink::ConditionAnalysisEntryLink(CollectionItemID itemID, QWidget* parent)
-    : QLabel(QString::fromStdString(L10n::text("condition.analyze")), parent)
+    : QLabel(localizedText("condition.analyze"), parent)
     , m_itemID(std::move(itemID))
 {
     setAccessibleName(text());

@@ -1,0 +1,12 @@
+#include "ui/localization/localized_text.h"
+
+#include "foundation/localization/l10n.h"
+
+namespace tessavane {
+
+QString localizedText(std::string_view key)
+{
+    return QString::fromStdString(L10n::text(key));
+}
+
+} // namespace tessavane
