@@ -3,8 +3,6 @@
 #include <algorithm>
 
 namespace tessavane::testing {
-namespace {
-
 CatalogIngestCard cardRecord(std::string providerID, std::string name)
 {
     CatalogIngestCardData data;
@@ -13,8 +11,6 @@ CatalogIngestCard cardRecord(std::string providerID, std::string name)
     data.localID = "1";
     return CatalogIngestCard(data, CatalogArtworkReference{});
 }
-
-} // namespace
 
 std::vector<CatalogIngestCard> batchOfIngestCards()
 {

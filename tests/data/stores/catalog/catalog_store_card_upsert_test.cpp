@@ -12,14 +12,7 @@ namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
 
-CatalogIngestCard cardRecord(std::string providerID, std::string name)
-{
-    CatalogIngestCardData data;
-    data.providerID = std::move(providerID);
-    data.name = std::move(name);
-    data.localID = "1";
-    return CatalogIngestCard(data, CatalogArtworkReference{});
-}
+using testing::cardRecord;
 
 class CardUpsertTest : public ::testing::Test {
 protected:
