@@ -62,8 +62,6 @@ public:
     std::vector<std::string> distinctMissingNames(std::string_view column, std::string_view fromSQL,
                                                   const MissingCatalogPriceScope& scope);
 
-    // ---- Collection pricing ledger (pricing_store_ledger.cpp) ----
-
     // ---- Currency rates (pricing_store_currency_rates.cpp) ----
     // The newest stored rate of the pair, whatever its provider; never the reverse pair, never a derived rate.
     std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency, const std::string& destinationCurrency);
