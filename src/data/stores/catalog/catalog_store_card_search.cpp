@@ -157,14 +157,20 @@ void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
     }
     sql.append("WITH hits(card_id) AS (");
     if (CardNameFolds::indexServes(trimmedText) && (key.empty() || CardNameFolds::indexServes(key))) {
-        // The index matches a phrase anywhere in a column, ignoring case: no candidate needs checking again.
-        sql.append("SELECT f.card_id FROM card_names_fts g JOIN card_name_folds f ON f.id = g.rowid "
-                   "WHERE card_names_fts MATCH ?");
-        auto expression = "{name printed_name collector_number} : " + CardNameFolds::indexPhrase(trimmedText);
+        // The indexes match a phrase anywhere in a column, ignoring case: no candidate needs checking again. A text
+        // the folds keep as its key is found in the names through the key alone.
+        auto expression = "{collector_number} : " + CardNameFolds::indexPhrase(trimmedText);
         if (!key.empty()) {
             expression += " OR {name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(key);
         }
+        sql.append("SELECT f.card_id FROM card_name_folds f WHERE f.id IN (SELECT rowid FROM card_names_fts WHERE "
+                   "card_names_fts MATCH ?");
         sql.bindText(std::move(expression));
+        if (!CardNameFolds::keyCoversText(trimmedText, key)) {
+            sql.append(" UNION SELECT rowid FROM card_name_texts_fts WHERE card_name_texts_fts MATCH ?");
+            sql.bindText(CardNameFolds::indexPhrase(trimmedText));
+        }
+        sql.append(")");
     } else {
         const auto pattern =
             "%" + CatalogSearchText::escapedForLike(CatalogSearchText::asciiLowercased(trimmedText)) + "%";
@@ -189,16 +195,16 @@ void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
     sql.append(") ");
 }
 
-// The hits a page can list: the card-summary select needs the card's set and series rows. Only the joins the
-// filters read are made.
+// The hits that are cards, with only the joins the filters read: every card has its set and series (foreign
+// keys), so the card-summary select lists each of them.
 void appendCatalogMatches(const SearchQuery& query, const std::string& trimmedText, CatalogSearchSQL& sql,
                           std::string_view select)
 {
     appendCatalogHits(trimmedText, sql);
     sql.append(select);
-    sql.append(" FROM hits h JOIN cards c ON c.id = h.card_id JOIN sets st ON st.id = c.set_id "
-               "JOIN series s ON s.id = st.series_id");
+    sql.append(" FROM hits h JOIN cards c ON c.id = h.card_id");
     if (query.seriesID) {
+        sql.append(" JOIN sets st ON st.id = c.set_id");
         sql.append(" LEFT JOIN set_overrides ov ON ov.set_id = st.id");
     }
     sql.append(" WHERE 1");

@@ -38,11 +38,16 @@ void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
     const auto loweredText = CatalogSearchText::asciiLowercased(terms.normalizedText);
     sql.append("WITH hits(card_id) AS (");
     if (CardNameFolds::indexServes(terms.key) && CardNameFolds::indexServes(loweredText)) {
-        // The index matches a phrase anywhere in a column, ignoring case: no candidate needs checking again.
-        sql.append("SELECT f.card_id FROM card_names_fts g JOIN card_name_folds f ON f.id = g.rowid "
-                   "WHERE card_names_fts MATCH ?");
-        sql.bindText("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(terms.key) +
-                     " OR {name printed_name} : " + CardNameFolds::indexPhrase(loweredText));
+        // The indexes match a phrase anywhere in a column, ignoring case: no candidate needs checking again. A text
+        // the folds keep as its key is found in the names through the key alone.
+        sql.append("SELECT f.card_id FROM card_name_folds f WHERE f.id IN (SELECT rowid FROM card_names_fts WHERE "
+                   "card_names_fts MATCH ?");
+        sql.bindText("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(terms.key));
+        if (!CardNameFolds::keyCoversText(loweredText, terms.key)) {
+            sql.append(" UNION SELECT rowid FROM card_name_texts_fts WHERE card_name_texts_fts MATCH ?");
+            sql.bindText(CardNameFolds::indexPhrase(loweredText));
+        }
+        sql.append(")");
     } else {
         const auto keyContains = "%" + CatalogSearchText::escapedForLike(terms.key) + "%";
         const auto textContains = "%" + CatalogSearchText::escapedForLike(loweredText) + "%";
@@ -190,9 +195,9 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
     auto access = m_db.exclusiveAccess();
     CatalogSearchSQL sql;
     appendNameHits(*terms, sql);
-    // The joins of the card-summary select decide which cards a page can list.
-    sql.append("SELECT c.id FROM hits h JOIN cards c ON c.id = h.card_id JOIN sets st ON st.id = c.set_id "
-               "JOIN series s ON s.id = st.series_id LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE 1");
+    // Every card has its set and series (foreign keys), so the card-summary select lists each hit that is a card.
+    sql.append("SELECT c.id FROM hits h JOIN cards c ON c.id = h.card_id "
+               "LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE 1");
     if (query.setID) {
         sql.append(" AND c.set_id = ?");
         sql.bindText(query.setID->rawValue());
