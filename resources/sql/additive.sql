@@ -72,7 +72,7 @@ CREATE TABLE IF NOT EXISTS card_name_folds (
     printed_name_fold TEXT NOT NULL
 );
 
--- Substring indexes keyed by card_name_folds.id: folds and collector numbers, and the names as stored. A file with
+-- Substring indexes keyed by the card's rowid: folds and collector numbers, and the names as stored. A file with
 -- the older five-column card_names_fts gets it rebuilt in this shape when the folds are completed.
 CREATE VIRTUAL TABLE IF NOT EXISTS card_names_fts USING fts5(
     name_fold,

@@ -23,7 +23,8 @@ const std::string& foldSelect()
     return select;
 }
 
-// The two substring indexes, both keyed by the fold row's id. Folds and numbers share one, so the common search
+// The two substring indexes, both keyed by the card's rowid (as cards_fts is), so a search unites the hits of all
+// three as integers. Folds and numbers share one, so the common search
 // reads short lists; the names as stored, needed only for texts the folds would change, have their own. A file
 // made by an older build has one index of all five columns: it is rebuilt in this shape.
 constexpr std::string_view foldIndexColumns = "name_fold,printed_name_fold,collector_number";
@@ -34,11 +35,12 @@ constexpr std::string_view createIndexes =
 
 constexpr std::string_view foldIndexInsert =
     "INSERT INTO card_names_fts (rowid, name_fold, printed_name_fold, collector_number) "
-    "SELECT f.id, f.name_fold, f.printed_name_fold, COALESCE(c.collector_number, '') "
+    "SELECT c.rowid, f.name_fold, f.printed_name_fold, COALESCE(c.collector_number, '') "
     "FROM card_name_folds f JOIN cards c ON c.id = f.card_id";
 constexpr std::string_view textIndexInsert =
     "INSERT INTO card_name_texts_fts (rowid, name, printed_name) "
-    "SELECT f.id, COALESCE(c.name, ''), COALESCE(c.printed_name, '') FROM card_name_folds f JOIN cards c ON c.id = "
+    "SELECT c.rowid, COALESCE(c.name, ''), COALESCE(c.printed_name, '') FROM card_name_folds f JOIN cards c ON c.id "
+    "= "
     "f.card_id";
 
 void ensureIndexShape(SQLiteDatabase& database)
@@ -89,16 +91,16 @@ void write(SQLiteDatabase& database, const CardID& cardID)
                      " FROM cards c WHERE c.id = ? ON CONFLICT(card_id) DO UPDATE SET "
                      "name_fold = excluded.name_fold, printed_name_fold = excluded.printed_name_fold;",
                  bindCard);
-    const auto foldID = database.queryOne("SELECT id FROM card_name_folds WHERE card_id = ?;", bindCard,
-                                          [](SQLiteStatement& row) { return row.int64(0); });
-    if (!foldID) {
+    const auto cardRowID = database.queryOne("SELECT rowid FROM cards WHERE id = ?;", bindCard,
+                                             [](SQLiteStatement& row) { return row.int64(0); });
+    if (!cardRowID) {
         return;
     }
-    const auto bindFold = [&](SQLiteStatement& statement) { statement.bind(*foldID, 1); };
-    database.run("DELETE FROM card_names_fts WHERE rowid = ?;", bindFold);
-    database.run("DELETE FROM card_name_texts_fts WHERE rowid = ?;", bindFold);
-    database.run(std::string(foldIndexInsert) + " WHERE f.id = ?;", bindFold);
-    database.run(std::string(textIndexInsert) + " WHERE f.id = ?;", bindFold);
+    const auto bindRowID = [&](SQLiteStatement& statement) { statement.bind(*cardRowID, 1); };
+    database.run("DELETE FROM card_names_fts WHERE rowid = ?;", bindRowID);
+    database.run("DELETE FROM card_name_texts_fts WHERE rowid = ?;", bindRowID);
+    database.run(std::string(foldIndexInsert) + " WHERE c.rowid = ?;", bindRowID);
+    database.run(std::string(textIndexInsert) + " WHERE c.rowid = ?;", bindRowID);
 }
 
 void ensureComplete(SQLiteDatabase& database)
@@ -112,18 +114,22 @@ void ensureComplete(SQLiteDatabase& database)
             "AND NOT EXISTS (SELECT 1 FROM card_name_folds f WHERE NOT EXISTS (SELECT 1 FROM cards c "
             "WHERE c.id = f.card_id)) "
             "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_names_fts) "
-            "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_name_texts_fts);",
+            "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_name_texts_fts) "
+            "AND NOT EXISTS (SELECT 1 FROM card_names_fts g WHERE g.rowid NOT IN (SELECT rowid FROM cards));",
             {}, [](SQLiteStatement& row) { return row.int64(0) != 0; });
         if (complete.value_or(true)) {
             return;
         }
         database.execute("DELETE FROM card_name_folds WHERE card_id NOT IN (SELECT id FROM cards);"
-                         "DELETE FROM card_names_fts WHERE rowid NOT IN (SELECT id FROM card_name_folds);"
-                         "DELETE FROM card_name_texts_fts WHERE rowid NOT IN (SELECT id FROM card_name_folds);");
+                         "DELETE FROM card_names_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
+                         "card_name_folds f ON f.card_id = c.id);"
+                         "DELETE FROM card_name_texts_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
+                         "card_name_folds f ON f.card_id = c.id);");
         database.execute("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
                          " FROM cards c WHERE c.id NOT IN (SELECT card_id FROM card_name_folds);");
-        database.execute(std::string(foldIndexInsert) + " WHERE f.id NOT IN (SELECT rowid FROM card_names_fts);");
-        database.execute(std::string(textIndexInsert) + " WHERE f.id NOT IN (SELECT rowid FROM card_name_texts_fts);");
+        database.execute(std::string(foldIndexInsert) + " WHERE c.rowid NOT IN (SELECT rowid FROM card_names_fts);");
+        database.execute(std::string(textIndexInsert) +
+                         " WHERE c.rowid NOT IN (SELECT rowid FROM card_name_texts_fts);");
     });
 }
 

@@ -31,27 +31,26 @@ std::optional<NameSearchTerms> nameSearchTerms(const CatalogNameSearchQuery& que
     return NameSearchTerms{std::move(normalized), std::move(key), std::move(match)};
 }
 
-// The matching cards as the CTE "hits": the name index's substring matches of the folded key or the lower-cased
-// text (a scan of every card when either is too short for the index), united with the full-text matches.
+// The matching cards' rowids as the CTE "hits": the name indexes' substring matches of the folded key or the
+// lower-cased text (a scan of every card when either is too short for the index), united with the full-text matches
+// (every index row sits at its card's rowid).
 void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
 {
     const auto loweredText = CatalogSearchText::asciiLowercased(terms.normalizedText);
-    sql.append("WITH hits(card_id) AS (");
+    sql.append("WITH hits(card_rowid) AS (");
     if (CardNameFolds::indexServes(terms.key) && CardNameFolds::indexServes(loweredText)) {
         // The indexes match a phrase anywhere in a column, ignoring case: no candidate needs checking again. A text
         // the folds keep as its key is found in the names through the key alone.
-        sql.append("SELECT f.card_id FROM card_name_folds f WHERE f.id IN (SELECT rowid FROM card_names_fts WHERE "
-                   "card_names_fts MATCH ?");
+        sql.append("SELECT rowid FROM card_names_fts WHERE card_names_fts MATCH ?");
         sql.bindText("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(terms.key));
         if (!CardNameFolds::keyCoversText(loweredText, terms.key)) {
             sql.append(" UNION SELECT rowid FROM card_name_texts_fts WHERE card_name_texts_fts MATCH ?");
             sql.bindText(CardNameFolds::indexPhrase(loweredText));
         }
-        sql.append(")");
     } else {
         const auto keyContains = "%" + CatalogSearchText::escapedForLike(terms.key) + "%";
         const auto textContains = "%" + CatalogSearchText::escapedForLike(loweredText) + "%";
-        sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (f.name_fold "
+        sql.append("SELECT c.rowid FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (f.name_fold "
                    "LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' OR LOWER(c.name) LIKE ? ESCAPE '#' "
                    "OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#')");
         sql.bindText(keyContains);
@@ -60,7 +59,7 @@ void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
         sql.bindText(textContains);
     }
     if (terms.match) {
-        sql.append(" UNION SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?");
+        sql.append(" UNION SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?");
         sql.bindText(*terms.match);
     }
     sql.append(") ");
@@ -196,8 +195,8 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
     CatalogSearchSQL sql;
     appendNameHits(*terms, sql);
     // Every card has its set and series (foreign keys), so the card-summary select lists each hit that is a card.
-    sql.append("SELECT c.id FROM hits h JOIN cards c ON c.id = h.card_id "
-               "LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE 1");
+    sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id "
+               "WHERE c.rowid IN (SELECT card_rowid FROM hits)");
     if (query.setID) {
         sql.append(" AND c.set_id = ?");
         sql.bindText(query.setID->rawValue());
@@ -228,7 +227,7 @@ std::int64_t CatalogStore::searchCardsByNameCount(const CatalogNameSearchQuery& 
     auto access = m_db.exclusiveAccess();
     CatalogSearchSQL sql;
     appendNameHits(*terms, sql);
-    sql.append("SELECT COUNT(*) FROM hits h JOIN cards c ON c.id = h.card_id WHERE 1");
+    sql.append("SELECT COUNT(*) FROM cards c WHERE c.rowid IN (SELECT card_rowid FROM hits)");
     // The page's set restriction, so the total and the pages agree.
     if (query.setID) {
         sql.append(" AND c.set_id = ?");

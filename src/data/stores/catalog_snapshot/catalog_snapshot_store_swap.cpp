@@ -215,7 +215,8 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
     }
     // The new file may come without the folds of some cards (user cards carried over, an older sender).
     CatalogStore(m_db).completeCardNameFolds();
-    // Copies and their full-text rows were copied in without their rowids.
+    // Cards, copies and their full-text rows were copied in without their rowids.
+    CatalogStore(m_db).realignCardsSearchIndex();
     CollectionStore(m_db).realignCollectionSearchRows();
 }
 
