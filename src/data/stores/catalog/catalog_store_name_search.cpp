@@ -1,3 +1,4 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
@@ -125,15 +126,6 @@ void appendHintOrdering(const CatalogNameSearchHints& hints, CatalogSearchSQL& s
     }
 }
 
-std::string placeholders(std::size_t count)
-{
-    std::string list;
-    for (std::size_t index = 0; index < count; ++index) {
-        list += index == 0 ? "?" : ", ?";
-    }
-    return list;
-}
-
 // HP and types of a whole page in two set queries.
 std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& database,
                                                          std::vector<CatalogCardSummary> summaries)
@@ -141,16 +133,17 @@ std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& databas
     if (summaries.empty()) {
         return summaries;
     }
-    const auto bindIDs = [&summaries](SQLiteStatement& statement) {
-        for (std::size_t index = 0; index < summaries.size(); ++index) {
-            statement.bind(summaries[index].id.rawValue(), static_cast<int>(index + 1));
-        }
-    };
-    const auto idList = placeholders(summaries.size());
+    SQLiteInList ids;
+    for (const auto& summary : summaries) {
+        ids.add(summary.id);
+    }
+    const auto list = ids.json();
+    const auto bindIDs = [&list](SQLiteStatement& statement) { statement.bind(list, 1); };
 
     std::unordered_map<std::string, std::int64_t> hitPoints;
     {
-        auto statement = database.prepare("SELECT id, hp FROM cards WHERE id IN (" + idList + ");");
+        static const std::string sql = "SELECT id, hp FROM cards WHERE id IN " + std::string(SQLiteInList::sql) + ";";
+        auto statement = database.prepare(sql);
         bindIDs(statement);
         while (statement.step()) {
             if (const auto hp = statement.optionalInt64(1)) {
@@ -160,11 +153,12 @@ std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& databas
     }
     std::unordered_map<std::string, std::vector<TCGType>> types;
     {
-        auto statement =
-            database.prepare(std::string("SELECT ct.card_id, ") + CatalogSummaryCompletion::tcgTypeColumns +
-                             " FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id "
-                             "WHERE ct.card_id IN (" +
-                             idList + ") ORDER BY ct.display_order, t.sort_order, t.name COLLATE NOCASE;");
+        static const std::string sql = std::string("SELECT ct.card_id, ") + CatalogSummaryCompletion::tcgTypeColumns +
+                                       " FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id "
+                                       "WHERE ct.card_id IN " +
+                                       std::string(SQLiteInList::sql) +
+                                       " ORDER BY ct.display_order, t.sort_order, t.name COLLATE NOCASE;";
+        auto statement = database.prepare(sql);
         bindIDs(statement);
         while (statement.step()) {
             types[statement.string(0)].push_back(CatalogSummaryCompletion::mapTCGType(statement, 1));
