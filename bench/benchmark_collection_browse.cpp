@@ -100,9 +100,11 @@ private:
                 "i % 7 = 0, CASE WHEN i % 5 = 0 THEN NULL ELSE (i % 300) * 0.25 END, "
                 "strftime('%Y-%m-%dT%H:%M:%fZ', '2020-01-01', '+' || i || ' minutes'), "
                 "'2024-01-01T00:00:00.000Z' FROM n;");
-            database->execute("INSERT INTO collection_fts (item_id, name, pokemon_names, set_name, series_name, "
-                              "collector_number, rarity, artist, location_path, notes, certification_number) "
-                              "SELECT ci.id, c.name, '', st.name, s.name, c.collector_number, '', '', '', '  ', '' "
+            // Each row under its copy's rowid, as the store writes them.
+            database->execute("INSERT INTO collection_fts (rowid, item_id, name, pokemon_names, set_name, "
+                              "series_name, collector_number, rarity, artist, location_path, notes, "
+                              "certification_number) SELECT ci.rowid, ci.id, c.name, '', st.name, s.name, "
+                              "c.collector_number, '', '', '', '  ', '' "
                               "FROM collection_items ci JOIN cards c ON c.id = ci.card_id "
                               "JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id;");
         });
@@ -258,7 +260,7 @@ std::vector<BrowseCase> browseCases()
     location.sort = CollectionSort::name;
     location.ascending = true;
     add("location_by_name/first", location, "ci.location_id = ?", "", {"loc-binder-4"});
-    const char* const search = "ci.id IN (SELECT item_id FROM collection_fts WHERE collection_fts MATCH ?)";
+    const char* const search = "ci.rowid IN (SELECT rowid FROM collection_fts WHERE collection_fts MATCH ?)";
     auto word = sorted(CollectionSort::recentlyAdded, false, 0);
     word.text = "pikaqa";
     add("search_word/first", word, search, "", {"\"pikaqa\"*"});

@@ -72,12 +72,18 @@ CREATE TABLE IF NOT EXISTS card_name_folds (
     printed_name_fold TEXT NOT NULL
 );
 
+-- Substring indexes keyed by the card's rowid: folds and collector numbers, and the names as stored. A file with
+-- the older five-column card_names_fts gets it rebuilt in this shape when the folds are completed.
 CREATE VIRTUAL TABLE IF NOT EXISTS card_names_fts USING fts5(
     name_fold,
     printed_name_fold,
+    collector_number,
+    tokenize = 'trigram'
+);
+
+CREATE VIRTUAL TABLE IF NOT EXISTS card_name_texts_fts USING fts5(
     name,
     printed_name,
-    collector_number,
     tokenize = 'trigram'
 );
 

@@ -5,6 +5,7 @@
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/collection/collection_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
@@ -60,6 +61,7 @@ private:
     {
         m_services.database->ensureSchema(AppDependencies::applicationVersion());
         CatalogStore(*m_services.database).repairEmptyCardsSearchIndexIfPresent();
+        CollectionStore(*m_services.database).realignCollectionSearchRows();
         m_log.info("[Launch] migrations complete");
         SyncStore(*m_services.database).ensureInstallationIdentity();
     }

@@ -23,10 +23,37 @@ const std::string& foldSelect()
     return select;
 }
 
-constexpr std::string_view indexInsert =
-    "INSERT INTO card_names_fts (rowid, name_fold, printed_name_fold, name, printed_name, collector_number) "
-    "SELECT f.id, f.name_fold, f.printed_name_fold, COALESCE(c.name, ''), COALESCE(c.printed_name, ''), "
-    "COALESCE(c.collector_number, '') FROM card_name_folds f JOIN cards c ON c.id = f.card_id";
+// The two substring indexes, both keyed by the card's rowid (as cards_fts is), so a search unites the hits of all
+// three as integers. Folds and numbers share one, so the common search
+// reads short lists; the names as stored, needed only for texts the folds would change, have their own. A file
+// made by an older build has one index of all five columns: it is rebuilt in this shape.
+constexpr std::string_view foldIndexColumns = "name_fold,printed_name_fold,collector_number";
+constexpr std::string_view createIndexes =
+    "CREATE VIRTUAL TABLE IF NOT EXISTS card_names_fts USING fts5(name_fold, printed_name_fold, collector_number, "
+    "tokenize = 'trigram');"
+    "CREATE VIRTUAL TABLE IF NOT EXISTS card_name_texts_fts USING fts5(name, printed_name, tokenize = 'trigram');";
+
+constexpr std::string_view foldIndexInsert =
+    "INSERT INTO card_names_fts (rowid, name_fold, printed_name_fold, collector_number) "
+    "SELECT c.rowid, f.name_fold, f.printed_name_fold, COALESCE(c.collector_number, '') "
+    "FROM card_name_folds f JOIN cards c ON c.id = f.card_id";
+constexpr std::string_view textIndexInsert =
+    "INSERT INTO card_name_texts_fts (rowid, name, printed_name) "
+    "SELECT c.rowid, COALESCE(c.name, ''), COALESCE(c.printed_name, '') FROM card_name_folds f JOIN cards c ON c.id "
+    "= "
+    "f.card_id";
+
+void ensureIndexShape(SQLiteDatabase& database)
+{
+    const auto columns =
+        database.queryOne("SELECT GROUP_CONCAT(name, ',') FROM (SELECT name FROM pragma_table_info('card_names_fts') "
+                          "ORDER BY cid);",
+                          {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    if (columns.value_or("") != foldIndexColumns) {
+        database.execute("DROP TABLE IF EXISTS card_names_fts;");
+    }
+    database.execute(createIndexes);
+}
 
 } // namespace
 
@@ -64,31 +91,62 @@ void write(SQLiteDatabase& database, const CardID& cardID)
                      " FROM cards c WHERE c.id = ? ON CONFLICT(card_id) DO UPDATE SET "
                      "name_fold = excluded.name_fold, printed_name_fold = excluded.printed_name_fold;",
                  bindCard);
-    database.run("DELETE FROM card_names_fts WHERE rowid = (SELECT id FROM card_name_folds WHERE card_id = ?);",
-                 bindCard);
-    database.run(std::string(indexInsert) + " WHERE f.card_id = ?;", bindCard);
+    const auto cardRowID = database.queryOne("SELECT rowid FROM cards WHERE id = ?;", bindCard,
+                                             [](SQLiteStatement& row) { return row.int64(0); });
+    if (!cardRowID) {
+        return;
+    }
+    const auto bindRowID = [&](SQLiteStatement& statement) { statement.bind(*cardRowID, 1); };
+    database.run("DELETE FROM card_names_fts WHERE rowid = ?;", bindRowID);
+    database.run("DELETE FROM card_name_texts_fts WHERE rowid = ?;", bindRowID);
+    database.run(std::string(foldIndexInsert) + " WHERE c.rowid = ?;", bindRowID);
+    database.run(std::string(textIndexInsert) + " WHERE c.rowid = ?;", bindRowID);
 }
 
 void ensureComplete(SQLiteDatabase& database)
 {
-    // Equal counts prove nothing: a removed card and a card without folds cancel out.
-    const auto complete =
-        database.queryOne("SELECT NOT EXISTS (SELECT 1 FROM cards c WHERE NOT EXISTS "
-                          "(SELECT 1 FROM card_name_folds f WHERE f.card_id = c.id)) "
-                          "AND NOT EXISTS (SELECT 1 FROM card_name_folds f WHERE NOT EXISTS (SELECT 1 FROM cards c "
-                          "WHERE c.id = f.card_id)) "
-                          "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_names_fts);",
-                          {}, [](SQLiteStatement& row) { return row.int64(0) != 0; });
-    if (complete.value_or(true)) {
-        return;
-    }
     database.transaction([&] {
+        ensureIndexShape(database);
+        // Equal counts prove nothing: a removed card and a card without folds cancel out.
+        const auto complete = database.queryOne(
+            "SELECT NOT EXISTS (SELECT 1 FROM cards c WHERE NOT EXISTS "
+            "(SELECT 1 FROM card_name_folds f WHERE f.card_id = c.id)) "
+            "AND NOT EXISTS (SELECT 1 FROM card_name_folds f WHERE NOT EXISTS (SELECT 1 FROM cards c "
+            "WHERE c.id = f.card_id)) "
+            "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_names_fts) "
+            "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_name_texts_fts) "
+            "AND NOT EXISTS (SELECT 1 FROM card_names_fts g WHERE g.rowid NOT IN (SELECT rowid FROM cards));",
+            {}, [](SQLiteStatement& row) { return row.int64(0) != 0; });
+        if (complete.value_or(true)) {
+            return;
+        }
         database.execute("DELETE FROM card_name_folds WHERE card_id NOT IN (SELECT id FROM cards);"
-                         "DELETE FROM card_names_fts WHERE rowid NOT IN (SELECT id FROM card_name_folds);");
+                         "DELETE FROM card_names_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
+                         "card_name_folds f ON f.card_id = c.id);"
+                         "DELETE FROM card_name_texts_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
+                         "card_name_folds f ON f.card_id = c.id);");
         database.execute("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
                          " FROM cards c WHERE c.id NOT IN (SELECT card_id FROM card_name_folds);");
-        database.execute(std::string(indexInsert) + " WHERE f.id NOT IN (SELECT rowid FROM card_names_fts);");
+        database.execute(std::string(foldIndexInsert) + " WHERE c.rowid NOT IN (SELECT rowid FROM card_names_fts);");
+        database.execute(std::string(textIndexInsert) +
+                         " WHERE c.rowid NOT IN (SELECT rowid FROM card_name_texts_fts);");
     });
+}
+
+bool keyCoversText(std::string_view text, std::string_view key)
+{
+    if (key.empty()) {
+        return false;
+    }
+    // The stored fold's removals and its case-less gender signs, applied to the text; its accented e is left out,
+    // since the index would also match that e in upper case, which the stored fold keeps.
+    std::string folded(text);
+    for (const std::string_view removed : {"'", "’", ".", "-", " ", "&"}) {
+        replaceAll(folded, removed, "");
+    }
+    replaceAll(folded, "♀", "f");
+    replaceAll(folded, "♂", "m");
+    return Text::asciiLowercased(folded) == key;
 }
 
 bool indexServes(std::string_view text)

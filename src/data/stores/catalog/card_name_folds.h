@@ -15,13 +15,18 @@ std::string nameKey(std::string_view normalizedText);
 // lower-case accented e folded, then LOWER).
 std::string foldedColumn(std::string_view column);
 
-// Stores the card's folded names and its substring-index row from its stored row; run on every card write.
+// Stores the card's folded names and its substring-index rows from its stored row; run on every card write.
 void write(SQLiteDatabase& database, const CardID& cardID);
 
-// When a card has no fold row, a fold row has no card or a fold row has no index row (cards stored by an older
-// build, a received catalog, rows written by SQL), drops the rows of removed cards and folds the cards that have
-// none. Reads every card: run where folds can go missing, never per search.
+// Gives the substring indexes their current shape (rebuilding one made by an older build). When a card has no fold
+// row, a fold row has no card or a fold row has no index rows (cards stored by an older build, a received catalog,
+// rows written by SQL), drops the rows of removed cards and folds the cards that have none. Reads every card: run
+// where folds can go missing, never per search.
 void ensureComplete(SQLiteDatabase& database);
+
+// Whether the stored fold turns `text` into `key`, character by character: then every name that holds the text
+// (ignoring case) holds the key in its stored fold, and matching the key alone finds the same names.
+bool keyCoversText(std::string_view text, std::string_view key);
 
 // The substring index answers only texts of three characters or more.
 bool indexServes(std::string_view text);

@@ -1,5 +1,6 @@
 #include "data/stores/catalog/catalog_search_sql.h"
 
+#include "data/database/sqlite_in_list.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "foundation/text/like_pattern.h"
@@ -63,18 +64,11 @@ std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::v
     if (ids.empty()) {
         return {};
     }
-    std::string list;
-    for (std::size_t index = 0; index < ids.size(); ++index) {
-        list += index == 0 ? "?" : ", ?";
-    }
+    // One statement text for every page size, so its prepared form is reused.
+    static const std::string sql = SQL::cardSummarySelect() + " WHERE c.id IN " + std::string(SQLiteInList::sql) + ";";
+    const auto list = SQLiteInList(ids).json();
     auto rows = database.query(
-        SQL::cardSummarySelect() + " WHERE c.id IN (" + list + ");",
-        [&](SQLiteStatement& statement) {
-            for (std::size_t index = 0; index < ids.size(); ++index) {
-                statement.bind(ids[index], static_cast<int>(index + 1));
-            }
-        },
-        mapCardSummary);
+        sql, [&](SQLiteStatement& statement) { statement.bind(list, 1); }, mapCardSummary);
     std::unordered_map<std::string, std::size_t> positions;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         positions.emplace(rows[index].id.rawValue(), index);

@@ -111,7 +111,7 @@ public:
     // ---- Card relationships and energy types (catalog_store_relationships.cpp) ----
     // ---- Search index repair (catalog_store_search_index_repair.cpp) ----
     // Completes the name folds, then rebuilds cards_fts and the evolution links when the catalog has cards and the
-    // index has none.
+    // index has none; otherwise puts its rows at their cards' rowids (realignCardsSearchIndex).
     void repairEmptyCardsSearchIndex();
     // The same, with the links rebuilt through the given store (and its builder).
     void repairEmptyCardsSearchIndex(EvolutionStore& evolution);
@@ -123,6 +123,9 @@ public:
     // Every cards_fts row again, each at its card's rowid: a bulk ingest writes its cards without reindexing and
     // calls this once at the end.
     void rebuildCardsSearchIndex();
+    // The searches take a cards_fts row's rowid for its card's: when some row is elsewhere (an older build, rows
+    // carried over from another file), rebuilds the index. Reads every row: at launch and after a file swap.
+    void realignCardsSearchIndex();
 
     // ---- Catalog update job (catalog_store_update_job.cpp) ----
     // Absent when nothing is stored or the stored text no longer decodes.

@@ -145,8 +145,9 @@ void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, bool i
     }
 }
 
-// The matching cards as the CTE "hits": the name index's substring matches (a scan of every card when the text is
-// too short for it) united with the full-text matches. A typed name without its punctuation or accents also
+// The matching cards' rowids as the CTE "hits": the name indexes' substring matches (a scan of every card when the
+// text is too short for them) united with the full-text matches. Every index row sits at its card's rowid, so the
+// hits are united as integers without reading a row. A typed name without its punctuation or accents also
 // matches the stored folded names, as in the name search.
 void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
 {
@@ -155,20 +156,24 @@ void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
     if (Text::characterCount(normalized) < 2) {
         key.clear();
     }
-    sql.append("WITH hits(card_id) AS (");
+    sql.append("WITH hits(card_rowid) AS (");
     if (CardNameFolds::indexServes(trimmedText) && (key.empty() || CardNameFolds::indexServes(key))) {
-        // The index matches a phrase anywhere in a column, ignoring case: no candidate needs checking again.
-        sql.append("SELECT f.card_id FROM card_names_fts g JOIN card_name_folds f ON f.id = g.rowid "
-                   "WHERE card_names_fts MATCH ?");
-        auto expression = "{name printed_name collector_number} : " + CardNameFolds::indexPhrase(trimmedText);
+        // The indexes match a phrase anywhere in a column, ignoring case: no candidate needs checking again. A text
+        // the folds keep as its key is found in the names through the key alone.
+        auto expression = "{collector_number} : " + CardNameFolds::indexPhrase(trimmedText);
         if (!key.empty()) {
             expression += " OR {name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(key);
         }
+        sql.append("SELECT rowid FROM card_names_fts WHERE card_names_fts MATCH ?");
         sql.bindText(std::move(expression));
+        if (!CardNameFolds::keyCoversText(trimmedText, key)) {
+            sql.append(" UNION SELECT rowid FROM card_name_texts_fts WHERE card_name_texts_fts MATCH ?");
+            sql.bindText(CardNameFolds::indexPhrase(trimmedText));
+        }
     } else {
         const auto pattern =
             "%" + CatalogSearchText::escapedForLike(CatalogSearchText::asciiLowercased(trimmedText)) + "%";
-        sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (LOWER(c.name) "
+        sql.append("SELECT c.rowid FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (LOWER(c.name) "
                    "LIKE ? ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#'"
                    " OR LOWER(COALESCE(c.collector_number, '')) LIKE ? ESCAPE '#'");
         sql.bindText(pattern);
@@ -183,25 +188,25 @@ void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
         sql.append(")");
     }
     if (const auto match = CatalogStore::ftsMatch(trimmedText)) {
-        sql.append(" UNION SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?");
+        sql.append(" UNION SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?");
         sql.bindText(*match);
     }
     sql.append(") ");
 }
 
-// The hits a page can list: the card-summary select needs the card's set and series rows. Only the joins the
-// filters read are made.
+// The hits that are cards, with only the joins the filters read: every card has its set and series (foreign
+// keys), so the card-summary select lists each of them.
 void appendCatalogMatches(const SearchQuery& query, const std::string& trimmedText, CatalogSearchSQL& sql,
                           std::string_view select)
 {
     appendCatalogHits(trimmedText, sql);
     sql.append(select);
-    sql.append(" FROM hits h JOIN cards c ON c.id = h.card_id JOIN sets st ON st.id = c.set_id "
-               "JOIN series s ON s.id = st.series_id");
+    sql.append(" FROM cards c");
     if (query.seriesID) {
+        sql.append(" JOIN sets st ON st.id = c.set_id");
         sql.append(" LEFT JOIN set_overrides ov ON ov.set_id = st.id");
     }
-    sql.append(" WHERE 1");
+    sql.append(" WHERE c.rowid IN (SELECT card_rowid FROM hits)");
     appendSearchFilters(query, sql, true, false);
 }
 

@@ -1,3 +1,4 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
@@ -31,22 +32,26 @@ std::optional<NameSearchTerms> nameSearchTerms(const CatalogNameSearchQuery& que
     return NameSearchTerms{std::move(normalized), std::move(key), std::move(match)};
 }
 
-// The matching cards as the CTE "hits": the name index's substring matches of the folded key or the lower-cased
-// text (a scan of every card when either is too short for the index), united with the full-text matches.
+// The matching cards' rowids as the CTE "hits": the name indexes' substring matches of the folded key or the
+// lower-cased text (a scan of every card when either is too short for the index), united with the full-text matches
+// (every index row sits at its card's rowid).
 void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
 {
     const auto loweredText = CatalogSearchText::asciiLowercased(terms.normalizedText);
-    sql.append("WITH hits(card_id) AS (");
+    sql.append("WITH hits(card_rowid) AS (");
     if (CardNameFolds::indexServes(terms.key) && CardNameFolds::indexServes(loweredText)) {
-        // The index matches a phrase anywhere in a column, ignoring case: no candidate needs checking again.
-        sql.append("SELECT f.card_id FROM card_names_fts g JOIN card_name_folds f ON f.id = g.rowid "
-                   "WHERE card_names_fts MATCH ?");
-        sql.bindText("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(terms.key) +
-                     " OR {name printed_name} : " + CardNameFolds::indexPhrase(loweredText));
+        // The indexes match a phrase anywhere in a column, ignoring case: no candidate needs checking again. A text
+        // the folds keep as its key is found in the names through the key alone.
+        sql.append("SELECT rowid FROM card_names_fts WHERE card_names_fts MATCH ?");
+        sql.bindText("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(terms.key));
+        if (!CardNameFolds::keyCoversText(loweredText, terms.key)) {
+            sql.append(" UNION SELECT rowid FROM card_name_texts_fts WHERE card_name_texts_fts MATCH ?");
+            sql.bindText(CardNameFolds::indexPhrase(loweredText));
+        }
     } else {
         const auto keyContains = "%" + CatalogSearchText::escapedForLike(terms.key) + "%";
         const auto textContains = "%" + CatalogSearchText::escapedForLike(loweredText) + "%";
-        sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (f.name_fold "
+        sql.append("SELECT c.rowid FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (f.name_fold "
                    "LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' OR LOWER(c.name) LIKE ? ESCAPE '#' "
                    "OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#')");
         sql.bindText(keyContains);
@@ -55,7 +60,7 @@ void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
         sql.bindText(textContains);
     }
     if (terms.match) {
-        sql.append(" UNION SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?");
+        sql.append(" UNION SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?");
         sql.bindText(*terms.match);
     }
     sql.append(") ");
@@ -121,15 +126,6 @@ void appendHintOrdering(const CatalogNameSearchHints& hints, CatalogSearchSQL& s
     }
 }
 
-std::string placeholders(std::size_t count)
-{
-    std::string list;
-    for (std::size_t index = 0; index < count; ++index) {
-        list += index == 0 ? "?" : ", ?";
-    }
-    return list;
-}
-
 // HP and types of a whole page in two set queries.
 std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& database,
                                                          std::vector<CatalogCardSummary> summaries)
@@ -137,16 +133,17 @@ std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& databas
     if (summaries.empty()) {
         return summaries;
     }
-    const auto bindIDs = [&summaries](SQLiteStatement& statement) {
-        for (std::size_t index = 0; index < summaries.size(); ++index) {
-            statement.bind(summaries[index].id.rawValue(), static_cast<int>(index + 1));
-        }
-    };
-    const auto idList = placeholders(summaries.size());
+    SQLiteInList ids;
+    for (const auto& summary : summaries) {
+        ids.add(summary.id);
+    }
+    const auto list = ids.json();
+    const auto bindIDs = [&list](SQLiteStatement& statement) { statement.bind(list, 1); };
 
     std::unordered_map<std::string, std::int64_t> hitPoints;
     {
-        auto statement = database.prepare("SELECT id, hp FROM cards WHERE id IN (" + idList + ");");
+        static const std::string sql = "SELECT id, hp FROM cards WHERE id IN " + std::string(SQLiteInList::sql) + ";";
+        auto statement = database.prepare(sql);
         bindIDs(statement);
         while (statement.step()) {
             if (const auto hp = statement.optionalInt64(1)) {
@@ -156,11 +153,12 @@ std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& databas
     }
     std::unordered_map<std::string, std::vector<TCGType>> types;
     {
-        auto statement =
-            database.prepare(std::string("SELECT ct.card_id, ") + CatalogSummaryCompletion::tcgTypeColumns +
-                             " FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id "
-                             "WHERE ct.card_id IN (" +
-                             idList + ") ORDER BY ct.display_order, t.sort_order, t.name COLLATE NOCASE;");
+        static const std::string sql = std::string("SELECT ct.card_id, ") + CatalogSummaryCompletion::tcgTypeColumns +
+                                       " FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id "
+                                       "WHERE ct.card_id IN " +
+                                       std::string(SQLiteInList::sql) +
+                                       " ORDER BY ct.display_order, t.sort_order, t.name COLLATE NOCASE;";
+        auto statement = database.prepare(sql);
         bindIDs(statement);
         while (statement.step()) {
             types[statement.string(0)].push_back(CatalogSummaryCompletion::mapTCGType(statement, 1));
@@ -190,9 +188,9 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
     auto access = m_db.exclusiveAccess();
     CatalogSearchSQL sql;
     appendNameHits(*terms, sql);
-    // The joins of the card-summary select decide which cards a page can list.
-    sql.append("SELECT c.id FROM hits h JOIN cards c ON c.id = h.card_id JOIN sets st ON st.id = c.set_id "
-               "JOIN series s ON s.id = st.series_id LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE 1");
+    // Every card has its set and series (foreign keys), so the card-summary select lists each hit that is a card.
+    sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id "
+               "WHERE c.rowid IN (SELECT card_rowid FROM hits)");
     if (query.setID) {
         sql.append(" AND c.set_id = ?");
         sql.bindText(query.setID->rawValue());
@@ -223,7 +221,7 @@ std::int64_t CatalogStore::searchCardsByNameCount(const CatalogNameSearchQuery& 
     auto access = m_db.exclusiveAccess();
     CatalogSearchSQL sql;
     appendNameHits(*terms, sql);
-    sql.append("SELECT COUNT(*) FROM hits h JOIN cards c ON c.id = h.card_id WHERE 1");
+    sql.append("SELECT COUNT(*) FROM cards c WHERE c.rowid IN (SELECT card_rowid FROM hits)");
     // The page's set restriction, so the total and the pages agree.
     if (query.setID) {
         sql.append(" AND c.set_id = ?");

@@ -28,11 +28,26 @@ void CatalogStore::repairEmptyCardsSearchIndex(EvolutionStore& evolution)
         return;
     }
     const auto indexed = firstCount(m_db, "SELECT COUNT(*) FROM cards_fts;");
-    if (!indexed || *indexed != 0) {
+    if (!indexed) {
+        return;
+    }
+    if (*indexed != 0) {
+        realignCardsSearchIndex();
         return;
     }
     rebuildCardsSearchIndex();
     evolution.rebuildEvolutionRelationships();
+}
+
+void CatalogStore::realignCardsSearchIndex()
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto misplaced = firstCount(m_db, "SELECT EXISTS (SELECT 1 FROM cards_fts f WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM cards c WHERE c.rowid = f.rowid AND c.id = f.card_id));");
+    if (misplaced.value_or(0) == 0) {
+        return;
+    }
+    m_db.transaction([&] { rebuildCardsSearchIndex(); });
 }
 
 void CatalogStore::rebuildCardsSearchIndex()

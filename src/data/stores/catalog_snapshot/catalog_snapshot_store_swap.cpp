@@ -1,6 +1,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/collection/collection_store.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
 #include "domain/models/catalog_sync/catalog_sync_error.h"
 #include "domain/models/personal_data/personal_data_integrity_guard.h"
@@ -214,6 +215,9 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
     }
     // The new file may come without the folds of some cards (user cards carried over, an older sender).
     CatalogStore(m_db).completeCardNameFolds();
+    // Cards, copies and their full-text rows were copied in without their rowids.
+    CatalogStore(m_db).realignCardsSearchIndex();
+    CollectionStore(m_db).realignCollectionSearchRows();
 }
 
 void CatalogSnapshotStore::recoverInterruptedCatalogSwap()

@@ -67,6 +67,10 @@ public:
     void reindexCollectionItem(const CollectionItemID& id);
     // Removes the item's collection_fts row; call it while the item's row still exists.
     void removeCollectionSearchRow(const CollectionItemID& id);
+    // Moves every full-text row that is not under its copy's rowid (older builds, rows carried over from another
+    // file) to that rowid and drops rows of no copy; reads the whole table only when some row is out of place. The
+    // browse text search relies on the rule: run it after opening a file and after replacing one.
+    void realignCollectionSearchRows();
 
     // ---- Collection writes (collection_store_writes.cpp) ----
     // Binds the 33 collection_items columns of the insert to placeholders 1-33.

@@ -7,6 +7,8 @@
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
 
+#include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -206,7 +208,9 @@ void addSearch(const CollectionQuery& query, BrowseClause& clause)
     if (expression.empty()) {
         return;
     }
-    const std::string ftsPredicate = "ci.id IN (SELECT item_id FROM collection_fts WHERE collection_fts MATCH ?)";
+    // Full-text rows sit at their copy's rowid (realignCollectionSearchRows keeps it so), so a match needs no
+    // read of the rows' item ids.
+    const std::string ftsPredicate = "ci.rowid IN (SELECT rowid FROM collection_fts WHERE collection_fts MATCH ?)";
     const auto typeWord = query.pokemonType ? std::nullopt : TCGTypeNormalization::matchingSearchToken(text);
     if (typeWord) {
         clause.predicates.push_back("(" + TCGTypeSQL::membership("ci.card_id") + " OR " + ftsPredicate + ")");
@@ -441,6 +445,24 @@ CollectionStackTradeState stackTradeState(const StackProjection& stack)
     return CollectionStackTradeState::marked;
 }
 
+// A record is over a kilobyte: growing the vector row by row moved every record up to seven times and touched
+// fresh heap pages on every call, which cost more than the page's SQL.
+static_assert(std::is_nothrow_move_constructible_v<CollectionItemRecord>);
+
+std::vector<CollectionItemRecord> pageRecords(SQLiteDatabase& database, const std::string& sql,
+                                              const SQLiteBinder& bind, std::int64_t limit)
+{
+    constexpr std::int64_t largestReservation = 500;
+    auto statement = database.prepare(sql);
+    bind(statement);
+    std::vector<CollectionItemRecord> records;
+    records.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 1, largestReservation)));
+    while (statement.step()) {
+        records.push_back(mapCollectionRecord(statement));
+    }
+    return records;
+}
+
 // The display rows of a page of stacks' representative copies in one statement, by item identifier.
 std::unordered_map<std::string, CollectionItemRecord> stackRecords(SQLiteDatabase& database,
                                                                    const std::vector<StackProjection>& stacks)
@@ -526,8 +548,7 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
         const auto sql = SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (\nSELECT ci.id" +
                          pageFromSQL(resolved, pageClause) + clause.whereSQL() + "\nORDER BY " + order +
                          " LIMIT ? OFFSET ?\n)\nORDER BY " + order + ";";
-        return m_db.query(sql, withPaging(clause, resolved),
-                          [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+        return pageRecords(m_db, sql, withPaging(clause, resolved), resolved.limit);
     }
     const auto sql = stackProjectionSQL(clause) + " ORDER BY MIN(ci.created_at) DESC, MIN(ci.id) LIMIT ? OFFSET ?;";
     const auto stacks = m_db.query(sql, withPaging(clause, resolved), [](SQLiteStatement& row) {

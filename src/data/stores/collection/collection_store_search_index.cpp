@@ -1,6 +1,7 @@
 #include "data/stores/collection/collection_store.h"
 
 #include <string>
+#include <string_view>
 
 namespace tessavane {
 
@@ -8,7 +9,7 @@ namespace {
 
 // The location walk goes upwards from the item's location and keeps only a chain that reaches a root. The depth
 // bound ends the walk should parent links ever form a cycle (such a chain reaches no root, so its path is empty).
-constexpr const char* insertSearchRowSQL =
+constexpr std::string_view insertSearchRowsSQL =
     "INSERT INTO collection_fts (rowid, item_id, name, pokemon_names, set_name, series_name, collector_number, "
     "rarity, artist, location_path, notes, certification_number)\n"
     "SELECT ci.rowid, ci.id, c.name,\n"
@@ -40,8 +41,18 @@ constexpr const char* insertSearchRowSQL =
     "JOIN series s ON s.id = st.series_id\n"
     "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
     "LEFT JOIN artists a ON a.id = c.illustrator_id\n"
-    "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
-    "WHERE ci.id = ?;";
+    "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n";
+
+const std::string& insertSearchRowSQL()
+{
+    static const std::string sql = std::string(insertSearchRowsSQL) + "WHERE ci.id = ?;";
+    return sql;
+}
+
+// A full-text row is misplaced when no copy with its item id sits at its rowid.
+constexpr std::string_view misplacedRowsSQL =
+    "SELECT f.rowid FROM collection_fts f WHERE NOT EXISTS "
+    "(SELECT 1 FROM collection_items ci WHERE ci.rowid = f.rowid AND ci.id = f.item_id)";
 
 std::optional<std::int64_t> itemRowID(SQLiteDatabase& database, const std::string& itemID)
 {
@@ -95,7 +106,7 @@ void CollectionStore::removeCollectionSearchRow(const CollectionItemID& id)
 void CollectionStore::writeSearchRow(std::string itemID, bool itemIsNew)
 {
     const auto insertRow = [&](const std::string& id) {
-        m_db.run(insertSearchRowSQL, [&](SQLiteStatement& s) { s.bind(id, 1); });
+        m_db.run(insertSearchRowSQL(), [&](SQLiteStatement& s) { s.bind(id, 1); });
     };
     const auto rowID = itemRowID(m_db, itemID);
     if (!rowID) {
@@ -138,6 +149,32 @@ void CollectionStore::writeSearchRow(std::string itemID, bool itemIsNew)
             return;
         }
     }
+}
+
+void CollectionStore::realignCollectionSearchRows()
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto misplaced = m_db.scalarInt("SELECT EXISTS (" + std::string(misplacedRowsSQL) + ");", {});
+    if (misplaced == 0) {
+        return;
+    }
+    m_db.transaction([&] {
+        // The copies of misplaced rows get their row back under their own rowid; rows of no copy stay removed.
+        m_db.execute("CREATE TEMP TABLE IF NOT EXISTS temp.collection_fts_realign (item_id TEXT PRIMARY KEY);"
+                     "DELETE FROM temp.collection_fts_realign;"
+                     "INSERT OR IGNORE INTO temp.collection_fts_realign (item_id) SELECT f.item_id FROM collection_fts "
+                     "f WHERE f.rowid IN (" +
+                     std::string(misplacedRowsSQL) +
+                     ") AND f.item_id IN (SELECT id FROM collection_items);"
+                     "DELETE FROM collection_fts WHERE rowid IN (" +
+                     std::string(misplacedRowsSQL) +
+                     ");"
+                     "DELETE FROM collection_fts WHERE rowid IN (SELECT ci.rowid FROM collection_items ci JOIN "
+                     "temp.collection_fts_realign r ON r.item_id = ci.id);" +
+                     std::string(insertSearchRowsSQL) +
+                     "WHERE ci.id IN (SELECT item_id FROM temp.collection_fts_realign);"
+                     "DROP TABLE temp.collection_fts_realign;");
+    });
 }
 
 } // namespace tessavane

@@ -39,6 +39,7 @@ const NameSet& publicCatalogTables()
         "cards_fts",
         "card_name_folds",
         "card_names_fts",
+        "card_name_texts_fts",
         "card_gameplay_identities",
         "marketplaces",
         "marketplace_products",

@@ -281,5 +281,26 @@ TEST_F(CardSearchTest, CatalogListFindsNamesTypedWithoutPunctuation)
     }
 }
 
+// The searches take a full-text row's rowid for its card's; rows that sit elsewhere (an older build, a carried-over
+// file) are put back by the launch repair before any search relies on them.
+TEST_F(CardSearchTest, FullTextRowsAwayFromTheirCardsAreRealignedAtLaunch)
+{
+    // Mr. Mime's row (set "Jungle") under Charizard's rowid, and Charizard's row (artist "Arita") far away.
+    database.execute("UPDATE cards_fts SET rowid = rowid + 100000 WHERE card_id IN ('" + std::string(keys::mrMime) +
+                     "', '" + keys::charizard + "');");
+    database.execute("UPDATE cards_fts SET rowid = (SELECT rowid FROM cards WHERE id = '" +
+                     std::string(keys::charizard) + "') WHERE card_id = '" + keys::mrMime + "';");
+    CatalogStore(database).repairEmptyCardsSearchIndexIfPresent();
+
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM cards_fts f JOIN cards c ON c.rowid = f.rowid AND c.id = "
+                                 "f.card_id;"),
+              database.scalarInt("SELECT COUNT(*) FROM cards_fts;"));
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor("jungle"))),
+              (std::vector<std::string>{keys::mrMime}));
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor("Arita"))),
+              (std::vector<std::string>{keys::charizard, keys::pikachuBase}));
+    EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor("jungle")), 1);
+}
+
 } // namespace
 } // namespace tessavane

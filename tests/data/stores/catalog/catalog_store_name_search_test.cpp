@@ -3,6 +3,7 @@
 #include "data/support/catalog_fixture.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/catalog_name_search.h"
+#include "domain/models/catalog/search_query.h"
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,50 @@ TEST_F(CardNameSearchTest, FoldsOfRemovedCardsAreDroppedAndMissingOnesWritten)
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_names_fts;"),
               database.scalarInt("SELECT COUNT(*) FROM cards;"));
     EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(), keys::farfetchdBase);
+}
+
+// Names whose text the folds change: an upper-case accent (kept by the fold, matched in any case by the index) and a
+// colon are found through the names as stored, by both searches.
+TEST_F(CardNameSearchTest, TextsTheFoldsChangeAreFoundInTheStoredNames)
+{
+    CatalogIngestCardData data;
+    data.providerID = "sv01-201";
+    data.name = "ÉCLAIR Pikachu";
+    data.localID = "201";
+    const auto cardID =
+        CatalogStore(database).upsertCardAtomically(CatalogIngestCard(data), SetID(keys::scarletVioletSet), "tcgdex");
+    const std::pair<std::string, std::string> cases[] = {
+        {"éclair", cardID.rawValue()},
+        {"Éclair Pika", cardID.rawValue()},
+        {"pe: Nu", keys::typeNull},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery(text))), std::vector<std::string>{expected})
+            << text;
+        SearchQuery query;
+        query.text = text;
+        query.limit = 20;
+        EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(query)), std::vector<std::string>{expected}) << text;
+    }
+}
+
+TEST_F(CardNameSearchTest, SubstringIndexOfAnOlderShapeIsRebuilt)
+{
+    database.execute("DROP TABLE card_names_fts; DROP TABLE card_name_texts_fts;"
+                     "CREATE VIRTUAL TABLE card_names_fts USING fts5(name_fold, printed_name_fold, name, printed_name, "
+                     "collector_number, tokenize = 'trigram');");
+    CatalogStore(database).completeCardNameFolds();
+    EXPECT_EQ(database.queryOne("SELECT GROUP_CONCAT(name, ',') FROM pragma_table_info('card_names_fts');", {},
+                                [](SQLiteStatement& row) { return row.string(0); }),
+              "name_fold,printed_name_fold,collector_number");
+    for (const auto* table : {"card_names_fts", "card_name_texts_fts"}) {
+        EXPECT_EQ(database.scalarInt(std::string("SELECT COUNT(*) FROM ") + table + ";"),
+                  database.scalarInt("SELECT COUNT(*) FROM cards;"))
+            << table;
+    }
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(), keys::farfetchdBase);
+    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
+              std::vector<std::string>{keys::typeNull});
 }
 
 } // namespace

@@ -99,5 +99,48 @@ TEST_F(CollectionSearchIndexTest, RowsStoredUnderOtherRowIDsAreStillReplacedAndR
     EXPECT_EQ(count("collection_fts f JOIN collection_items ci ON ci.rowid = f.rowid AND ci.id = f.item_id"), 3);
 }
 
+TEST_F(CollectionSearchIndexTest, RealignMovesCarriedOverRowsUnderTheirCopiesSoTextSearchFindsThem)
+{
+    insert(makeItem("item-a", Keys::charizard));
+    insert(makeItem("item-b", Keys::raichu));
+    insert(makeItem("item-c", Keys::pikachuBase));
+    const auto a = itemRowID("item-a");
+    const auto b = itemRowID("item-b");
+    const auto c = itemRowID("item-c");
+    // Rows as a file copy leaves them: each under another copy's rowid, one copy twice, and an orphan.
+    db().execute("UPDATE collection_fts SET rowid = rowid + 1000;");
+    db().run("UPDATE collection_fts SET rowid = CASE item_id WHEN 'item-a' THEN ? WHEN 'item-b' THEN ? ELSE ? END;",
+             [&](SQLiteStatement& s) {
+                 s.bind(b, 1);
+                 s.bind(c, 2);
+                 s.bind(a, 3);
+             });
+    storeForeignRow(c + 700, "item-a", "stale a");
+    storeForeignRow(c + 800, "item-gone", "Raichu orphan");
+
+    CollectionStore(db()).realignCollectionSearchRows();
+    for (const auto* id : {"item-a", "item-b", "item-c"}) {
+        EXPECT_EQ(searchRows(id), ruleRow(id)) << id;
+    }
+    EXPECT_EQ(count("collection_fts"), 3);
+    EXPECT_EQ(matches("stale"), 0);
+
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Raichu", "item-b"}, {"Chari", "item-a"}, {"Pikachu", "item-c"}};
+    for (const auto& [text, expected] : cases) {
+        CollectionQuery query;
+        query.text = text;
+        const auto page = CollectionStore(db()).browseCollection(query, {});
+        ASSERT_EQ(page.size(), 1u) << text;
+        EXPECT_EQ(page.front().id().rawValue(), expected) << text;
+        EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, {}), 1) << text;
+    }
+
+    // A file whose rows are in place is left as it is.
+    const auto before = text("SELECT GROUP_CONCAT(rowid || ':' || item_id) FROM collection_fts;");
+    CollectionStore(db()).realignCollectionSearchRows();
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(rowid || ':' || item_id) FROM collection_fts;"), before);
+}
+
 } // namespace
 } // namespace tessavane
