@@ -3,8 +3,6 @@
 #include "data/database/sqlite_in_list.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "domain/models/catalog/catalog_card.h"
-#include "foundation/text/like_pattern.h"
-#include "foundation/text/text_folding.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -42,20 +40,6 @@ void CatalogSearchSQL::bindAll(SQLiteStatement& statement) const
         bind(statement);
     }
 }
-
-namespace CatalogSearchText {
-
-std::string escapedForLike(std::string_view text)
-{
-    return LikePattern::escaped(text);
-}
-
-std::string asciiLowercased(std::string_view text)
-{
-    return Text::asciiLowercased(text);
-}
-
-} // namespace CatalogSearchText
 
 namespace CatalogSearchPage {
 

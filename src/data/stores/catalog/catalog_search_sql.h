@@ -40,14 +40,6 @@ private:
     int m_index = 1;
 };
 
-namespace CatalogSearchText {
-
-// LikePattern::escaped and Text::asciiLowercased under the names the search sources still call.
-std::string escapedForLike(std::string_view text);
-std::string asciiLowercased(std::string_view text);
-
-} // namespace CatalogSearchText
-
 namespace CatalogSearchPage {
 
 // The card-summary rows of a page of card ids, in the page's order; ids without a row are left out.

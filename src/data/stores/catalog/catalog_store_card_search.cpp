@@ -7,6 +7,7 @@
 #include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/catalog/search_query.h"
 #include "foundation/text/character_count.h"
+#include "foundation/text/like_pattern.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
 
@@ -171,8 +172,7 @@ void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
             sql.bindText(CardNameFolds::indexPhrase(trimmedText));
         }
     } else {
-        const auto pattern =
-            "%" + CatalogSearchText::escapedForLike(CatalogSearchText::asciiLowercased(trimmedText)) + "%";
+        const auto pattern = "%" + LikePattern::escaped(Text::asciiLowercased(trimmedText)) + "%";
         sql.append("SELECT c.rowid FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (LOWER(c.name) "
                    "LIKE ? ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#'"
                    " OR LOWER(COALESCE(c.collector_number, '')) LIKE ? ESCAPE '#'");
@@ -180,7 +180,7 @@ void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
         sql.bindText(pattern);
         sql.bindText(pattern);
         if (!key.empty()) {
-            const auto keyContains = "%" + CatalogSearchText::escapedForLike(key) + "%";
+            const auto keyContains = "%" + LikePattern::escaped(key) + "%";
             sql.append(" OR f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#'");
             sql.bindText(keyContains);
             sql.bindText(keyContains);

@@ -8,6 +8,7 @@
 #include "domain/models/catalog/collector_number_parser.h"
 #include "domain/models/catalog/stage_parser.h"
 #include "foundation/text/character_count.h"
+#include "foundation/text/like_pattern.h"
 #include "foundation/text/text_folding.h"
 
 #include <unordered_map>
@@ -37,7 +38,7 @@ std::optional<NameSearchTerms> nameSearchTerms(const CatalogNameSearchQuery& que
 // (every index row sits at its card's rowid).
 void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
 {
-    const auto loweredText = CatalogSearchText::asciiLowercased(terms.normalizedText);
+    const auto loweredText = Text::asciiLowercased(terms.normalizedText);
     sql.append("WITH hits(card_rowid) AS (");
     if (CardNameFolds::indexServes(terms.key) && CardNameFolds::indexServes(loweredText)) {
         // The indexes match a phrase anywhere in a column, ignoring case: no candidate needs checking again. A text
@@ -49,8 +50,8 @@ void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
             sql.bindText(CardNameFolds::indexPhrase(loweredText));
         }
     } else {
-        const auto keyContains = "%" + CatalogSearchText::escapedForLike(terms.key) + "%";
-        const auto textContains = "%" + CatalogSearchText::escapedForLike(loweredText) + "%";
+        const auto keyContains = "%" + LikePattern::escaped(terms.key) + "%";
+        const auto textContains = "%" + LikePattern::escaped(loweredText) + "%";
         sql.append("SELECT c.rowid FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (f.name_fold "
                    "LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' OR LOWER(c.name) LIKE ? ESCAPE '#' "
                    "OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#')");
@@ -92,7 +93,7 @@ void appendHintOrdering(const CatalogNameSearchHints& hints, CatalogSearchSQL& s
             ", CASE WHEN UPPER(REPLACE(COALESCE(c.collector_number, ''), ' ', '')) = ? THEN 0 "
             "WHEN UPPER(REPLACE(COALESCE(c.collector_number, ''), ' ', '')) LIKE ? ESCAPE '#' THEN 1 ELSE 2 END");
         sql.bindText(number);
-        sql.bindText(CatalogSearchText::escapedForLike(number) + "%");
+        sql.bindText(LikePattern::escaped(number) + "%");
     }
     if (hints.hp) {
         sql.append(", CASE WHEN c.hp = ? THEN 0 ELSE 1 END");
@@ -197,7 +198,7 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
     }
     sql.append(" ORDER BY CASE WHEN f.name_fold = ? OR f.printed_name_fold = ? THEN 0 WHEN f.name_fold LIKE ? "
                "ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' THEN 1 ELSE 2 END");
-    const auto keyPrefix = CatalogSearchText::escapedForLike(terms->key) + "%";
+    const auto keyPrefix = LikePattern::escaped(terms->key) + "%";
     sql.bindText(terms->key);
     sql.bindText(terms->key);
     sql.bindText(keyPrefix);

@@ -1,3 +1,4 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/catalog/tcg_type_sql.h"
 #include "data/stores/collection/collection_row_maps.h"
@@ -15,8 +16,6 @@
 namespace tessavane {
 
 namespace {
-
-constexpr std::size_t identifiersPerList = 400;
 
 // The tables a browse statement joins to collection_items ci beyond the item itself. Every join is a left join of
 // rows unique per copy, so leaving out a join that no filter or sort reads never changes which copies match: a copy
@@ -172,24 +171,8 @@ std::string itemIDFilter(const std::vector<CollectionItemID>& ids, BrowseClause&
     if (ids.empty()) {
         return "0";
     }
-    std::vector<std::string> lists;
-    for (std::size_t start = 0; start < ids.size(); start += identifiersPerList) {
-        const auto end = std::min(ids.size(), start + identifiersPerList);
-        std::string list = "ci.id IN (";
-        for (std::size_t i = start; i < end; ++i) {
-            list += (i == start ? "?" : ", ?");
-            clause.bindText(ids[i].rawValue());
-        }
-        lists.push_back(list + ")");
-    }
-    if (lists.size() == 1) {
-        return lists.front();
-    }
-    std::string joined = "(";
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        joined += (i == 0 ? "" : " OR ") + lists[i];
-    }
-    return joined + ")";
+    clause.bindText(SQLiteInList(ids).json());
+    return "ci.id IN " + std::string(SQLiteInList::sql);
 }
 
 template <typename Tag>
@@ -261,14 +244,8 @@ BrowseClause collectionBrowseClause(const CollectionQuery& query)
               query.pokemonID);
     addEquals(clause, "ci.card_variant_id = ?", query.variantID);
     if (query.foilType) {
-        std::string list = "cv.provider_variant_key IN (";
-        bool first = true;
-        for (const auto& key : foilTypeKeys(*query.foilType)) {
-            list += first ? "?" : ", ?";
-            first = false;
-            clause.bindText(key);
-        }
-        p.push_back(list + ")");
+        clause.bindText(SQLiteInList(foilTypeKeys(*query.foilType)).json());
+        p.push_back("cv.provider_variant_key IN " + std::string(SQLiteInList::sql));
     }
     addEquals(clause, "ci.language_id = ?", query.languageID);
     if (query.unspecifiedLanguageOnly) {
@@ -471,14 +448,13 @@ std::unordered_map<std::string, CollectionItemRecord> stackRecords(SQLiteDatabas
     if (stacks.empty()) {
         return records;
     }
-    std::string list;
-    for (std::size_t index = 0; index < stacks.size(); ++index) {
-        list += index == 0 ? "?" : ", ?";
+    SQLiteInList itemIDs;
+    for (const auto& stack : stacks) {
+        itemIDs.add(stack.itemID);
     }
-    auto statement = database.prepare(SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (" + list + ");");
-    for (std::size_t index = 0; index < stacks.size(); ++index) {
-        statement.bind(stacks[index].itemID.rawValue(), static_cast<int>(index + 1));
-    }
+    auto statement = database.prepare(SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN " +
+                                      std::string(SQLiteInList::sql) + ";");
+    statement.bind(itemIDs.json(), 1);
     while (statement.step()) {
         auto record = mapCollectionRecord(statement);
         auto id = record.item.id.rawValue();
