@@ -77,8 +77,15 @@ std::string quotedPrefixTerm(std::string_view term)
     return quoted + "\"*";
 }
 
-void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, bool includeOwnership, bool includeTaxonomy)
+// Which of a search query's filters a statement applies.
+struct SearchFilterSet {
+    bool ownership = true;
+    bool taxonomy = true;
+};
+
+void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, SearchFilterSet filters)
 {
+    const auto [includeOwnership, includeTaxonomy] = filters;
     const auto isSet = [](const std::optional<bool>& flag) { return flag.value_or(false); };
     if (includeOwnership) {
         if (isSet(query.ownedOnly)) {
@@ -207,7 +214,7 @@ void appendCatalogMatches(const SearchQuery& query, const std::string& trimmedTe
         sql.append(" LEFT JOIN set_overrides ov ON ov.set_id = st.id");
     }
     sql.append(" WHERE c.rowid IN (SELECT card_rowid FROM hits)");
-    appendSearchFilters(query, sql, true, false);
+    appendSearchFilters(query, sql, {.ownership = true, .taxonomy = false});
 }
 
 } // namespace
@@ -283,7 +290,7 @@ std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& que
         sql.append(" JOIN cards_fts fts ON fts.card_id = c.id WHERE cards_fts MATCH ?");
         sql.bindText(*match);
     }
-    appendSearchFilters(query, sql, true, true);
+    appendSearchFilters(query, sql, {.ownership = true, .taxonomy = true});
     sql.append(query.typeTokenExpandsResults ? " ORDER BY c.name COLLATE NOCASE, c.id"
                                              : " ORDER BY bm25(cards_fts), c.name COLLATE NOCASE, c.id");
     sql.append(" LIMIT ? OFFSET ?");
