@@ -1,5 +1,7 @@
 #include "domain/models/condition/card_condition_evidence.h"
 
+#include "foundation/json/enum_names.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -79,13 +81,11 @@ const std::string& asString(const Json& value)
     return value.get_ref<const std::string&>();
 }
 
-template <typename Enum> Enum asCase(const Json& value, std::initializer_list<std::pair<Enum, const char*>> cases)
+template <typename Names> auto asCase(const Json& value, const Names& names)
 {
     const std::string& text = asString(value);
-    for (const auto& [member, raw] : cases) {
-        if (text == raw) {
-            return member;
-        }
+    if (const auto member = names.fromString(text)) {
+        return *member;
     }
     throw EvidenceDecodingFailure("unknown case " + text);
 }
@@ -105,104 +105,116 @@ template <typename Item, typename Decode> std::vector<Item> asList(const Json& v
 
 CardSide side(const Json& value)
 {
-    return asCase<CardSide>(value, {{CardSide::front, "front"}, {CardSide::back, "back"}});
+    static constexpr auto names = enumNames<CardSide>({}, {{CardSide::front, "front"}, {CardSide::back, "back"}});
+    return asCase(value, names);
 }
 
 CardCorner corner(const Json& value)
 {
-    return asCase<CardCorner>(value, {{CardCorner::topLeft, "topLeft"},
-                                      {CardCorner::topRight, "topRight"},
-                                      {CardCorner::bottomLeft, "bottomLeft"},
-                                      {CardCorner::bottomRight, "bottomRight"}});
+    static constexpr auto names = enumNames<CardCorner>({}, {{CardCorner::topLeft, "topLeft"},
+                                                             {CardCorner::topRight, "topRight"},
+                                                             {CardCorner::bottomLeft, "bottomLeft"},
+                                                             {CardCorner::bottomRight, "bottomRight"}});
+    return asCase(value, names);
 }
 
 CardEdge edge(const Json& value)
 {
-    return asCase<CardEdge>(
-        value,
+    static constexpr auto names = enumNames<CardEdge>(
+        {},
         {{CardEdge::top, "top"}, {CardEdge::right, "right"}, {CardEdge::bottom, "bottom"}, {CardEdge::left, "left"}});
+    return asCase(value, names);
 }
 
 CenteringGradeBand centeringBand(const Json& value)
 {
-    return asCase<CenteringGradeBand>(value, {{CenteringGradeBand::excellent, "excellent"},
-                                              {CenteringGradeBand::good, "good"},
-                                              {CenteringGradeBand::fair, "fair"},
-                                              {CenteringGradeBand::poor, "poor"},
-                                              {CenteringGradeBand::unavailable, "unavailable"}});
+    static constexpr auto names = enumNames<CenteringGradeBand>({}, {{CenteringGradeBand::excellent, "excellent"},
+                                                                     {CenteringGradeBand::good, "good"},
+                                                                     {CenteringGradeBand::fair, "fair"},
+                                                                     {CenteringGradeBand::poor, "poor"},
+                                                                     {CenteringGradeBand::unavailable, "unavailable"}});
+    return asCase(value, names);
 }
 
 CornerObservation cornerObservation(const Json& value)
 {
-    return asCase<CornerObservation>(value, {{CornerObservation::sharp, "sharp"},
-                                             {CornerObservation::minorWear, "minorWear"},
-                                             {CornerObservation::whitening, "whitening"},
-                                             {CornerObservation::rounding, "rounding"},
-                                             {CornerObservation::crease, "crease"},
-                                             {CornerObservation::damage, "damage"},
-                                             {CornerObservation::uncertain, "uncertain"}});
+    static constexpr auto names = enumNames<CornerObservation>({}, {{CornerObservation::sharp, "sharp"},
+                                                                    {CornerObservation::minorWear, "minorWear"},
+                                                                    {CornerObservation::whitening, "whitening"},
+                                                                    {CornerObservation::rounding, "rounding"},
+                                                                    {CornerObservation::crease, "crease"},
+                                                                    {CornerObservation::damage, "damage"},
+                                                                    {CornerObservation::uncertain, "uncertain"}});
+    return asCase(value, names);
 }
 
 EdgeObservation edgeObservation(const Json& value)
 {
-    return asCase<EdgeObservation>(value, {{EdgeObservation::clean, "clean"},
-                                           {EdgeObservation::whitening, "whitening"},
-                                           {EdgeObservation::chipping, "chipping"},
-                                           {EdgeObservation::fraying, "fraying"},
-                                           {EdgeObservation::dent, "dent"},
-                                           {EdgeObservation::wear, "wear"},
-                                           {EdgeObservation::peeling, "peeling"},
-                                           {EdgeObservation::cut, "cut"},
-                                           {EdgeObservation::uncertain, "uncertain"}});
+    static constexpr auto names = enumNames<EdgeObservation>({}, {{EdgeObservation::clean, "clean"},
+                                                                  {EdgeObservation::whitening, "whitening"},
+                                                                  {EdgeObservation::chipping, "chipping"},
+                                                                  {EdgeObservation::fraying, "fraying"},
+                                                                  {EdgeObservation::dent, "dent"},
+                                                                  {EdgeObservation::wear, "wear"},
+                                                                  {EdgeObservation::peeling, "peeling"},
+                                                                  {EdgeObservation::cut, "cut"},
+                                                                  {EdgeObservation::uncertain, "uncertain"}});
+    return asCase(value, names);
 }
 
 CardDefectType defectType(const Json& value)
 {
-    return asCase<CardDefectType>(value, {{CardDefectType::whitening, "whitening"},
-                                          {CardDefectType::scratch, "scratch"},
-                                          {CardDefectType::scuff, "scuff"},
-                                          {CardDefectType::crease, "crease"},
-                                          {CardDefectType::dent, "dent"},
-                                          {CardDefectType::stain, "stain"},
-                                          {CardDefectType::edgeWear, "edgeWear"},
-                                          {CardDefectType::cornerWear, "cornerWear"},
-                                          {CardDefectType::rounding, "rounding"},
-                                          {CardDefectType::chipping, "chipping"},
-                                          {CardDefectType::printLine, "printLine"},
-                                          {CardDefectType::miscut, "miscut"},
-                                          {CardDefectType::discoloration, "discoloration"},
-                                          {CardDefectType::surfaceDamage, "surfaceDamage"},
-                                          {CardDefectType::unknown, "unknown"}});
+    static constexpr auto names = enumNames<CardDefectType>({}, {{CardDefectType::whitening, "whitening"},
+                                                                 {CardDefectType::scratch, "scratch"},
+                                                                 {CardDefectType::scuff, "scuff"},
+                                                                 {CardDefectType::crease, "crease"},
+                                                                 {CardDefectType::dent, "dent"},
+                                                                 {CardDefectType::stain, "stain"},
+                                                                 {CardDefectType::edgeWear, "edgeWear"},
+                                                                 {CardDefectType::cornerWear, "cornerWear"},
+                                                                 {CardDefectType::rounding, "rounding"},
+                                                                 {CardDefectType::chipping, "chipping"},
+                                                                 {CardDefectType::printLine, "printLine"},
+                                                                 {CardDefectType::miscut, "miscut"},
+                                                                 {CardDefectType::discoloration, "discoloration"},
+                                                                 {CardDefectType::surfaceDamage, "surfaceDamage"},
+                                                                 {CardDefectType::unknown, "unknown"}});
+    return asCase(value, names);
 }
 
 DefectSeverity severity(const Json& value)
 {
-    return asCase<DefectSeverity>(
-        value,
+    static constexpr auto names = enumNames<DefectSeverity>(
+        {},
         {{DefectSeverity::minor, "minor"}, {DefectSeverity::moderate, "moderate"}, {DefectSeverity::severe, "severe"}});
+    return asCase(value, names);
 }
 
 ConditionQualityWarning warning(const Json& value)
 {
-    return asCase<ConditionQualityWarning>(value, {{ConditionQualityWarning::blurry, "blurry"},
-                                                   {ConditionQualityWarning::tooDark, "tooDark"},
-                                                   {ConditionQualityWarning::tooBright, "tooBright"},
-                                                   {ConditionQualityWarning::glare, "glare"},
-                                                   {ConditionQualityWarning::poorPerspective, "poorPerspective"},
-                                                   {ConditionQualityWarning::lowCoverage, "lowCoverage"},
-                                                   {ConditionQualityWarning::lowResolution, "lowResolution"},
-                                                   {ConditionQualityWarning::sleeveOrHolder, "sleeveOrHolder"},
-                                                   {ConditionQualityWarning::slabbed, "slabbed"},
-                                                   {ConditionQualityWarning::missingBack, "missingBack"},
-                                                   {ConditionQualityWarning::surfaceLimited, "surfaceLimited"}});
+    static constexpr auto names =
+        enumNames<ConditionQualityWarning>({}, {{ConditionQualityWarning::blurry, "blurry"},
+                                                {ConditionQualityWarning::tooDark, "tooDark"},
+                                                {ConditionQualityWarning::tooBright, "tooBright"},
+                                                {ConditionQualityWarning::glare, "glare"},
+                                                {ConditionQualityWarning::poorPerspective, "poorPerspective"},
+                                                {ConditionQualityWarning::lowCoverage, "lowCoverage"},
+                                                {ConditionQualityWarning::lowResolution, "lowResolution"},
+                                                {ConditionQualityWarning::sleeveOrHolder, "sleeveOrHolder"},
+                                                {ConditionQualityWarning::slabbed, "slabbed"},
+                                                {ConditionQualityWarning::missingBack, "missingBack"},
+                                                {ConditionQualityWarning::surfaceLimited, "surfaceLimited"}});
+    return asCase(value, names);
 }
 
 AnalysisConfidenceBand confidenceBand(const Json& value)
 {
-    return asCase<AnalysisConfidenceBand>(value, {{AnalysisConfidenceBand::high, "high"},
-                                                  {AnalysisConfidenceBand::medium, "medium"},
-                                                  {AnalysisConfidenceBand::low, "low"},
-                                                  {AnalysisConfidenceBand::unavailable, "unavailable"}});
+    static constexpr auto names =
+        enumNames<AnalysisConfidenceBand>({}, {{AnalysisConfidenceBand::high, "high"},
+                                               {AnalysisConfidenceBand::medium, "medium"},
+                                               {AnalysisConfidenceBand::low, "low"},
+                                               {AnalysisConfidenceBand::unavailable, "unavailable"}});
+    return asCase(value, names);
 }
 
 NormalizedRect rect(const Json& value)
