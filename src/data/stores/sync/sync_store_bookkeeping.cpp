@@ -5,6 +5,7 @@
 #include "domain/models/sync/sync_json.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
+#include "foundation/json/json_coding.h"
 #include "foundation/time/iso8601.h"
 
 #include <charconv>
@@ -39,11 +40,8 @@ std::optional<std::string> valueMapJSON(const std::map<std::string, std::string>
     if (values.empty()) {
         return std::nullopt;
     }
-    try {
-        return nlohmann::json(values).dump();
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
+    // A bad byte in one value becomes U+FFFD rather than losing the whole map.
+    return JSONCoding::compactText(nlohmann::json(values), nlohmann::json::error_handler_t::replace);
 }
 
 std::string flagText(bool value)

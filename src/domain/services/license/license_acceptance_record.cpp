@@ -1,5 +1,7 @@
 #include "domain/services/license/license_acceptance_record.h"
 
+#include "foundation/json/json_coding.h"
+
 #include <chrono>
 #include <ctime>
 #include <fmt/format.h>
@@ -101,13 +103,12 @@ std::optional<Timestamp> parseInternetDateTime(std::string_view text)
 
 std::string encode(const LicenseAcceptanceRecord& record)
 {
-    return json{{"agreementID", record.agreementID},
-                {"agreementVersion", record.agreementVersion},
-                {"acceptedAt", internetDateTime(record.acceptedAt)},
-                {"appVersion", record.appVersion},
-                {"appBuild", record.appBuild},
-                {"deviceScope", record.deviceScope}}
-        .dump();
+    return JSONCoding::compactText(json{{"agreementID", record.agreementID},
+                                        {"agreementVersion", record.agreementVersion},
+                                        {"acceptedAt", internetDateTime(record.acceptedAt)},
+                                        {"appVersion", record.appVersion},
+                                        {"appBuild", record.appBuild},
+                                        {"deviceScope", record.deviceScope}});
 }
 
 std::optional<LicenseAcceptanceRecord> decodeRecord(std::string_view text)
@@ -133,7 +134,7 @@ std::string encode(const std::vector<LicenseAcceptanceHistoryEntry>& history)
     for (const LicenseAcceptanceHistoryEntry& entry : history) {
         array.push_back(entryObject(entry));
     }
-    return array.dump();
+    return JSONCoding::compactText(array);
 }
 
 std::optional<std::vector<LicenseAcceptanceHistoryEntry>> decodeHistory(std::string_view text)

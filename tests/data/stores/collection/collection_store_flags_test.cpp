@@ -1,5 +1,6 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,17 @@ TEST_F(CollectionFlagsTest, FailureMidWriteLeavesNoPartialRows)
     EXPECT_EQ(count("collection_items", "updated_at != '2020-01-01T00:00:00.000Z'"), 0);
     EXPECT_EQ(count("sync_outbox"), 0);
     EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(CollectionFlagsTest, ActivityValuesKeepEveryEntryWhenOneHoldsABadByte)
+{
+    CollectionActivityEntry entry;
+    entry.itemID = CollectionItemID("h1");
+    entry.oldValues = {{"notes", "half/\xC3"}, {"binder", "Blue"}};
+    static_cast<void>(SyncStore(db()).recordCollectionActivity(entry, false));
+
+    EXPECT_EQ(text("SELECT old_values_json FROM collection_activity;"),
+              "{\"binder\":\"Blue\",\"notes\":\"half\\/\xEF\xBF\xBD\"}");
 }
 
 } // namespace
