@@ -129,9 +129,14 @@ std::int64_t nextVersion(const std::optional<SyncEntityMetadata>& metadata)
 std::string SyncStore::ensureInstallationIdentity(bool remintUnowned)
 {
     const auto lock = m_db.exclusiveAccess();
-    const bool owned = metadataValue(m_db, "device_id_owned") == std::optional<std::string>("1");
+    // Both keys in one read (each by its key): every queued change asks for the identity.
+    const auto [stored, ownedText] =
+        m_db.queryOne("SELECT (SELECT value FROM database_metadata WHERE key = 'device_id'),\n"
+                      "    (SELECT value FROM database_metadata WHERE key = 'device_id_owned');",
+                      {}, [](SQLiteStatement& row) { return std::make_pair(row.text(0), row.text(1)); })
+            .value_or(std::make_pair(std::nullopt, std::nullopt));
+    const bool owned = ownedText == std::optional<std::string>("1");
     if (!(remintUnowned && !owned)) {
-        const auto stored = metadataValue(m_db, "device_id");
         if (stored && !stored->empty()) {
             if (!owned) {
                 writeMetadataValue(m_db, "device_id_owned", "1");
@@ -186,7 +191,8 @@ SyncFieldMap SyncStore::storedFieldModifiedMap(const std::optional<SyncEntityMet
 void SyncStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto stored = entityMetadataRaw(record.recordType, record.recordName);
+    // Only a deletion keeps anything of the stored row.
+    const auto stored = deleted ? entityMetadataRaw(record.recordType, record.recordName) : std::nullopt;
     std::int64_t version = record.syncVersion;
     std::optional<std::string> deletedAt;
     std::string fieldModified = SyncJSON::encode(record.fieldModifiedAt);
@@ -308,7 +314,7 @@ std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionIte
 std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID,
                                                              const std::optional<SyncEntityMetadata>& metadata)
 {
-    const auto record = CollectionStore(m_db).collectionItemRecord(itemID);
+    const auto record = CollectionStore(m_db).collectionItemSyncSource(itemID);
     if (!record) {
         return std::nullopt;
     }
