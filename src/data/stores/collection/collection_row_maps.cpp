@@ -143,12 +143,27 @@ const std::string& collectionItemSelect()
 
 namespace {
 
+// The copy's location path, walked upwards from its own location rather than built for the whole tree: only a chain
+// that reaches a root has a path. The depth bound ends the walk should parent links ever form a cycle.
+constexpr const char* ownLocationPath =
+    "\n        WITH RECURSIVE loc_path AS ("
+    "\n            SELECT parent_id, name AS path, 0 AS depth FROM collection_locations WHERE id = ci.location_id"
+    "\n            UNION ALL"
+    "\n            SELECT p.parent_id, p.name || ' → ' || loc_path.path, loc_path.depth + 1"
+    "\n            FROM collection_locations p JOIN loc_path ON p.id = loc_path.parent_id"
+    "\n            WHERE loc_path.depth < 256"
+    "\n        )"
+    "\n        SELECT path FROM loc_path WHERE parent_id IS NULL"
+    "\n    ";
+
 std::string recordSelect(std::string_view catalogJoin)
 {
     const std::string join(catalogJoin);
     return std::string(itemColumns) +
            ",\n    c.name, st.name, s.name, c.collector_number, r.name, cv.display_name, cv.provider_variant_key,"
-           "\n    cond.name, lang.name, COALESCE(lp.path, ''),"
+           "\n    cond.name, lang.name, COALESCE((" +
+           ownLocationPath +
+           "), ''),"
            "\n    COALESCE((SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1),"
            " (SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1)),"
            "\n    COALESCE((SELECT is_favorite FROM collection_card_flags WHERE card_id = ci.card_id), 0),"
@@ -163,16 +178,7 @@ std::string recordSelect(std::string_view catalogJoin)
            "\nLEFT JOIN rarities r ON r.id = c.rarity_id"
            "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
            "\nLEFT JOIN conditions cond ON cond.id = ci.condition_id"
-           "\nLEFT JOIN languages lang ON lang.id = ci.language_id"
-           "\nLEFT JOIN ("
-           "\n    WITH RECURSIVE loc_path AS ("
-           "\n        SELECT id, parent_id, name AS path FROM collection_locations WHERE parent_id IS NULL"
-           "\n        UNION ALL"
-           "\n        SELECT child.id, child.parent_id, loc_path.path || ' → ' || child.name"
-           "\n        FROM collection_locations child JOIN loc_path ON loc_path.id = child.parent_id"
-           "\n    )"
-           "\n    SELECT id, path FROM loc_path"
-           "\n) lp ON lp.id = ci.location_id";
+           "\nLEFT JOIN languages lang ON lang.id = ci.language_id";
 }
 
 } // namespace

@@ -19,7 +19,7 @@ CollectionItemRecord mapCollectionRecord(const SQLiteStatement& row);
 namespace SQL {
 // The 39 item columns from collection_items ci with its valuation row civ; callers append WHERE and the rest.
 const std::string& collectionItemSelect();
-// The item columns and 14 display columns over ci, civ, c, st, s, r, cv, cond, lang and the location path lp.
+// The item columns and 14 display columns over ci, civ, c, st, s, r, cv, cond, lang and the location path.
 const std::string& collectionRecordSelect();
 // The same columns with the card, set and series left-joined: the browse lists every copy it counts, also one whose
 // catalog rows are missing (its names then read as empty).

@@ -36,6 +36,9 @@ public:
     // ---- Collection reads and browse (collection_store_reads.cpp) ----
     std::optional<CollectionItem> collectionItem(const CollectionItemID& id);
     std::optional<CollectionItemRecord> collectionItemRecord(const CollectionItemID& id);
+    // The item with only the catalog names its sync record carries (card name, set name, collector number, variant
+    // key); the other display fields stay empty. None when the item, its card, set or series is missing.
+    std::optional<CollectionItemRecord> collectionItemSyncSource(const CollectionItemID& id);
     // The oldest ungraded stored item a new copy can merge into; none for a graded copy.
     std::optional<CollectionItem> compatibleCollectionItem(const CollectionItem& item);
     std::vector<CollectionItemRecord> items(const LocationID& locationID);

@@ -75,6 +75,30 @@ std::optional<CollectionItemRecord> CollectionStore::collectionItemRecord(const 
         [](SQLiteStatement& row) { return mapCollectionRecord(row); });
 }
 
+std::optional<CollectionItemRecord> CollectionStore::collectionItemSyncSource(const CollectionItemID& id)
+{
+    // The same inner joins as the full record, so the same items are found, without its display-only columns.
+    static const std::string sql = "SELECT item.*, c.name, st.name, c.collector_number, cv.provider_variant_key"
+                                   "\nFROM (" +
+                                   SQL::collectionItemSelect() +
+                                   "\nWHERE ci.id = ?) item"
+                                   "\nJOIN cards c ON c.id = item.card_id"
+                                   "\nJOIN sets st ON st.id = c.set_id"
+                                   "\nJOIN series s ON s.id = st.series_id"
+                                   "\nLEFT JOIN card_variants cv ON cv.id = item.card_variant_id;";
+    return m_db.queryOne(
+        sql, [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
+        [](SQLiteStatement& row) {
+            CollectionItemRecord record;
+            record.item = mapCollectionItem(row);
+            record.cardName = row.text(39).value_or("");
+            record.setName = row.text(40).value_or("");
+            record.collectorNumber = row.text(41);
+            record.variantKey = row.text(42);
+            return record;
+        });
+}
+
 std::optional<CollectionItem> CollectionStore::compatibleCollectionItem(const CollectionItem& item)
 {
     if (item.isGraded) {

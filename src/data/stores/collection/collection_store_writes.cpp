@@ -93,11 +93,13 @@ void CollectionStore::upsertItemValuation(const CollectionItem& item)
 bool CollectionStore::enqueueOwnedVariantHydration(const CardID& cardID)
 {
     const auto lock = m_db.exclusiveAccess();
+    // The conflict clause rather than a NOT EXISTS on the same table, which would copy the selected row to a
+    // temporary table before inserting it.
     m_db.run("INSERT INTO owned_variant_hydration (card_id, provider, provider_card_id, status, attempt_count, "
              "updated_at)\n"
              "SELECT c.id, c.primary_provider, c.provider_card_id, 'pending', 0, ? FROM cards c\n"
              "WHERE c.id = ? AND c.primary_provider = 'tcgdex' AND COALESCE(c.provider_card_id, '') != ''\n"
-             "AND NOT EXISTS (SELECT 1 FROM owned_variant_hydration h WHERE h.card_id = c.id);",
+             "ON CONFLICT(card_id) DO NOTHING;",
              [&](SQLiteStatement& s) {
                  s.bind(ISO8601::nowString(), 1);
                  s.bind(cardID.rawValue(), 2);

@@ -52,6 +52,8 @@ public:
     void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
 
 private:
+    // The id of the entity's newest pending or failed outbox row; none when there is none or one is in flight.
+    std::optional<std::string> newestRewritableOutboxRow(const std::string& type, const std::string& entityID);
     static SyncFieldMap storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata);
     // The same record from the item's metadata already read.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,

@@ -127,9 +127,14 @@ std::int64_t nextVersion(const std::optional<SyncEntityMetadata>& metadata)
 std::string SyncStore::ensureInstallationIdentity(bool remintUnowned)
 {
     const auto lock = m_db.exclusiveAccess();
-    const bool owned = metadataValue(m_db, "device_id_owned") == std::optional<std::string>("1");
+    // Both keys in one read (each by its key): every queued change asks for the identity.
+    const auto [stored, ownedText] =
+        m_db.queryOne("SELECT (SELECT value FROM database_metadata WHERE key = 'device_id'),\n"
+                      "    (SELECT value FROM database_metadata WHERE key = 'device_id_owned');",
+                      {}, [](SQLiteStatement& row) { return std::make_pair(row.text(0), row.text(1)); })
+            .value_or(std::make_pair(std::nullopt, std::nullopt));
+    const bool owned = ownedText == std::optional<std::string>("1");
     if (!(remintUnowned && !owned)) {
-        const auto stored = metadataValue(m_db, "device_id");
         if (stored && !stored->empty()) {
             if (!owned) {
                 writeMetadataValue(m_db, "device_id_owned", "1");
@@ -184,7 +189,8 @@ SyncFieldMap SyncStore::storedFieldModifiedMap(const std::optional<SyncEntityMet
 void SyncStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto stored = entityMetadataRaw(record.recordType, record.recordName);
+    // Only a deletion keeps anything of the stored row.
+    const auto stored = deleted ? entityMetadataRaw(record.recordType, record.recordName) : std::nullopt;
     std::int64_t version = record.syncVersion;
     std::optional<std::string> deletedAt;
     std::string fieldModified = SyncJSON::encode(record.fieldModifiedAt);
@@ -224,6 +230,34 @@ void SyncStore::bumpLocalCollectionRevision()
     writeMetadataValue(m_db, "local_collection_revision", std::to_string(revision + 1));
 }
 
+std::optional<std::string> SyncStore::newestRewritableOutboxRow(const std::string& type, const std::string& entityID)
+{
+    const auto row = m_db.queryOne(
+        "SELECT EXISTS (SELECT 1 FROM sync_outbox WHERE entity_type = ?1 AND entity_id = ?2 AND status = "
+        "'inFlight'),\n"
+        "    (SELECT created_at || char(9) || id FROM sync_outbox WHERE entity_type = ?1 AND entity_id = ?2 "
+        "AND status = 'pending' ORDER BY created_at DESC LIMIT 1),\n"
+        "    (SELECT created_at || char(9) || id FROM sync_outbox WHERE entity_type = ?1 AND entity_id = ?2 "
+        "AND status = 'failed' ORDER BY created_at DESC LIMIT 1);",
+        [&](SQLiteStatement& s) {
+            s.bind(type, 1);
+            s.bind(entityID, 2);
+        },
+        [](SQLiteStatement& r) { return std::make_tuple(r.optionalInt64(0).value_or(0) != 0, r.text(1), r.text(2)); });
+    if (!row || std::get<0>(*row)) {
+        return std::nullopt;
+    }
+    // Each candidate reads "created_at<TAB>id": the tab sorts below every character of a timestamp, so the texts
+    // order as their times do.
+    const auto& pending = std::get<1>(*row);
+    const auto& failed = std::get<2>(*row);
+    const auto& newest = pending && (!failed || *pending >= *failed) ? pending : failed;
+    if (!newest) {
+        return std::nullopt;
+    }
+    return newest->substr(newest->find('\t') + 1);
+}
+
 void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision)
 {
     if (!isCloudRecordType(record.recordType)) {
@@ -235,17 +269,11 @@ void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation op
     const auto operationText = std::string(toString(operation));
     m_db.transaction([&] {
         const auto now = ISO8601::nowString();
-        // The entity's newest row that may be rewritten, unless one of its rows is being uploaded.
-        const auto newest = m_db.queryOne(
-            "SELECT id, status FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('inFlight', "
-            "'pending', 'failed')\nORDER BY status = 'inFlight' DESC, created_at DESC LIMIT 1;",
-            [&](SQLiteStatement& s) {
-                s.bind(type, 1);
-                s.bind(record.recordName, 2);
-            },
-            [](SQLiteStatement& row) { return std::make_pair(row.string(0), row.string(1)); });
+        // The entity's newest row that may be rewritten, unless one of its rows is being uploaded. One index seek
+        // per status: an IN list or a sort over the statuses would build a temporary table on every call.
+        const auto newest = newestRewritableOutboxRow(type, record.recordName);
         bool rewritten = false;
-        if (newest && newest->second != "inFlight") {
+        if (newest) {
             m_db.run("UPDATE sync_outbox SET operation = ?, local_version = ?, payload_json = ?, payload_hash = ?, "
                      "created_at = ?\nWHERE id = ? AND status IN ('pending', 'failed');",
                      [&](SQLiteStatement& s) {
@@ -254,7 +282,7 @@ void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation op
                          s.bind(payload, 3);
                          s.bind(hash, 4);
                          s.bind(now, 5);
-                         s.bind(newest->first, 6);
+                         s.bind(*newest, 6);
                      });
             rewritten = m_db.lastChangeCount() != 0;
         }
@@ -306,7 +334,7 @@ std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionIte
 std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID,
                                                              const std::optional<SyncEntityMetadata>& metadata)
 {
-    const auto record = CollectionStore(m_db).collectionItemRecord(itemID);
+    const auto record = CollectionStore(m_db).collectionItemSyncSource(itemID);
     if (!record) {
         return std::nullopt;
     }

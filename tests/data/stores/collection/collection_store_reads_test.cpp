@@ -84,6 +84,61 @@ TEST_F(CollectionReadsTest, SearchRowWalkEndsOnALocationCycle)
     EXPECT_EQ(CollectionStore(db()).collectionItemRecord(CollectionItemID("item-loop"))->locationPath, "");
 }
 
+TEST_F(CollectionReadsTest, LocationUnderAMissingParentHasNoPath)
+{
+    db().execute("PRAGMA foreign_keys = OFF;"
+                 "INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, layout_columns, "
+                 "layout_rows) VALUES ('loc-orphan', 'loc-gone', 'Orphan', 'box', 0, 1, 1);"
+                 "PRAGMA foreign_keys = ON;");
+    auto item = makeItem("item-orphan", Keys::raichu);
+    item.locationID = LocationID("loc-orphan");
+    insert(item);
+    EXPECT_EQ(CollectionStore(db()).collectionItemRecord(CollectionItemID("item-orphan"))->locationPath, "");
+    EXPECT_EQ(text("SELECT location_path FROM collection_fts WHERE item_id = 'item-orphan';"), "");
+}
+
+// The sync record is built from a lighter read than the full record: both must agree on everything it carries.
+TEST_F(CollectionReadsTest, SyncSourceAgreesWithTheFullRecord)
+{
+    auto rich = makeItem("item-rich", Keys::charizard);
+    rich.cardVariantID = CardVariantID("card.tcgdex.base1-4.variant.holo");
+    rich.locationID = LocationID("loc-main");
+    rich.conditionID = ConditionID("cond-mint");
+    rich.quantity = 3;
+    rich.notes = "top loader";
+    rich.isFavorite = true;
+    rich.isForTrade = true;
+    rich.purchasePrice = Decimal::fromString("12.99");
+    rich.purchaseCurrency = "USD";
+    rich.manualEstimatedValue = Decimal::fromString("40.5");
+    rich.valuationSourcePreference = ItemValuationPreference::manual;
+    rich.scannedAt = rich.createdAt;
+    insert(rich);
+    insert(makeItem("item-plain", Keys::professorsResearch));
+    insert(makeItem("item-orphaned", Keys::raichu));
+    db().execute("PRAGMA foreign_keys = OFF;"
+                 "UPDATE collection_items SET card_id = 'card.gone' WHERE id = 'item-orphaned';"
+                 "PRAGMA foreign_keys = ON;");
+
+    CollectionStore store(db());
+    for (const char* id : {"item-rich", "item-plain"}) {
+        SCOPED_TRACE(id);
+        const auto full = store.collectionItemRecord(CollectionItemID(id));
+        ASSERT_TRUE(full);
+        CollectionItemRecord expected;
+        expected.item = full->item;
+        expected.cardName = full->cardName;
+        expected.setName = full->setName;
+        expected.collectorNumber = full->collectorNumber;
+        expected.variantKey = full->variantKey;
+        EXPECT_EQ(store.collectionItemSyncSource(CollectionItemID(id)), expected);
+    }
+    EXPECT_EQ(store.collectionItemSyncSource(CollectionItemID("item-rich"))->variantKey, "holo");
+    EXPECT_FALSE(store.collectionItemRecord(CollectionItemID("item-orphaned")));
+    EXPECT_FALSE(store.collectionItemSyncSource(CollectionItemID("item-orphaned")));
+    EXPECT_FALSE(store.collectionItemSyncSource(CollectionItemID("missing")));
+}
+
 TEST_F(CollectionReadsTest, CompatibleItemMatchesOnlyTheSameCopyKind)
 {
     auto older = makeItem("item-older", Keys::pikachuBase, 10);
