@@ -7,7 +7,6 @@
 #include "foundation/text/like_pattern.h"
 #include "foundation/text/text_folding.h"
 
-
 namespace tessavane {
 namespace {
 
