@@ -1,6 +1,7 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -26,6 +27,15 @@ protected:
     }
 
     std::string ruleRow(const std::string& id) { return std::to_string(itemRowID(id)) + ":" + id; }
+
+    // Charizard, Raichu and Pikachu copies "item-a" to "item-c"; their rowids.
+    std::array<std::int64_t, 3> insertThreeCopies()
+    {
+        insert(makeItem("item-a", Keys::charizard));
+        insert(makeItem("item-b", Keys::raichu));
+        insert(makeItem("item-c", Keys::pikachuBase));
+        return {itemRowID("item-a"), itemRowID("item-b"), itemRowID("item-c")};
+    }
 
     // A full-text row as an older build or a received snapshot stored it: any rowid, stale text.
     void storeForeignRow(std::int64_t rowID, const std::string& itemID, const std::string& name)
@@ -61,12 +71,7 @@ TEST_F(CollectionSearchIndexTest, EachCopyKeepsOneRowUnderItsOwnRowIDUntilDelete
 
 TEST_F(CollectionSearchIndexTest, RowsStoredUnderOtherRowIDsAreStillReplacedAndRemoved)
 {
-    insert(makeItem("item-a", Keys::charizard));
-    insert(makeItem("item-b", Keys::raichu));
-    insert(makeItem("item-c", Keys::pikachuBase));
-    const auto a = itemRowID("item-a");
-    const auto b = itemRowID("item-b");
-    const auto c = itemRowID("item-c");
+    const auto [a, b, c] = insertThreeCopies();
     // Rows as a snapshot copy may leave them: b's row under a's rowid, c's under b's, a's far away, and an orphan
     // of a copy that no longer exists under the rowid the next new copy takes.
     db().execute("DELETE FROM collection_fts;");
@@ -101,12 +106,7 @@ TEST_F(CollectionSearchIndexTest, RowsStoredUnderOtherRowIDsAreStillReplacedAndR
 
 TEST_F(CollectionSearchIndexTest, RealignMovesCarriedOverRowsUnderTheirCopiesSoTextSearchFindsThem)
 {
-    insert(makeItem("item-a", Keys::charizard));
-    insert(makeItem("item-b", Keys::raichu));
-    insert(makeItem("item-c", Keys::pikachuBase));
-    const auto a = itemRowID("item-a");
-    const auto b = itemRowID("item-b");
-    const auto c = itemRowID("item-c");
+    const auto [a, b, c] = insertThreeCopies();
     // Rows as a file copy leaves them: each under another copy's rowid, one copy twice, and an orphan.
     db().execute("UPDATE collection_fts SET rowid = rowid + 1000;");
     db().run("UPDATE collection_fts SET rowid = CASE item_id WHEN 'item-a' THEN ? WHEN 'item-b' THEN ? ELSE ? END;",
