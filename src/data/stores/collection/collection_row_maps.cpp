@@ -25,17 +25,8 @@ constexpr const char* itemColumns = "SELECT ci.id, ci.card_id, ci.card_variant_i
                                     "civ.manual_value_notes, civ.manual_value_updated_at, civ.valuation_source, "
                                     "civ.valuation_mode, ci.source_capture_id";
 
-template <typename ID> std::optional<ID> optionalID(const SQLiteStatement& row, int column)
-{
-    auto text = row.text(column);
-    if (!text) {
-        return std::nullopt;
-    }
-    return ID(std::move(*text));
-}
-
 // A stored REAL that is not a finite amount in range reads as no amount.
-std::optional<Decimal> money(const SQLiteStatement& row, int column)
+std::optional<Decimal> money(const SQLiteRowReader& row, std::string_view column)
 {
     const auto value = row.optionalDouble(column);
     if (!value || !std::isfinite(*value)) {
@@ -48,83 +39,83 @@ std::optional<Decimal> money(const SQLiteStatement& row, int column)
     }
 }
 
-bool flag(const SQLiteStatement& row, int column)
+bool flag(const SQLiteRowReader& row, std::string_view column)
 {
     return row.optionalInt64(column).value_or(0) != 0;
 }
 
 } // namespace
 
-CollectionItem mapCollectionItem(const SQLiteStatement& row)
+CollectionItem mapCollectionItem(const SQLiteRowReader& row)
 {
     const auto now = std::chrono::system_clock::now();
     CollectionItem item;
-    item.id = CollectionItemID(row.text(0).value_or(""));
-    item.cardID = CardID(row.text(1).value_or(""));
-    item.cardVariantID = optionalID<CardVariantID>(row, 2);
-    item.quantity = row.optionalInt64(3).value_or(1);
-    item.conditionID = optionalID<ConditionID>(row, 4);
-    item.isGraded = flag(row, 5);
-    item.gradingCompanyID = optionalID<GradingCompanyID>(row, 6);
-    item.grade = row.text(7);
-    item.certificationNumber = row.text(8);
-    item.language = row.text(9);
-    item.languageID = optionalID<LanguageID>(row, 10);
-    item.acquiredAt = row.date(11);
-    item.purchasePrice = money(row, 12);
-    item.purchaseCurrency = row.text(13);
-    item.purchaseSource = row.text(14);
-    item.locationID = optionalID<LocationID>(row, 15);
-    item.binder = row.text(16);
-    item.page = row.optionalInt64(17);
-    item.slot = row.optionalInt64(18);
-    item.notes = row.text(19);
-    item.isFavorite = flag(row, 20);
-    item.isForTrade = flag(row, 21);
-    item.isForSale = flag(row, 22);
-    item.tradeNotes = row.text(23);
-    item.askingPrice = money(row, 24);
-    item.saleNotes = row.text(25);
-    item.userPhotoImageID = optionalID<ImageID>(row, 26);
-    item.scannedAt = row.date(27);
-    item.estimatedValue = money(row, 28);
-    item.priceRefreshedAt = row.date(29);
-    item.createdAt = row.date(30).value_or(now);
-    item.updatedAt = row.date(31).value_or(now);
-    item.manualEstimatedValue = DecimalMoney::decode(row.text(32));
-    item.manualValueCurrency = row.text(33);
-    item.manualValueNotes = row.text(34);
-    item.manualValueUpdatedAt = row.date(35);
-    item.valuationSourcePreference = row.text(36) == std::optional<std::string>("manual")
+    item.id = CollectionItemID(row.text("id").value_or(""));
+    item.cardID = CardID(row.text("card_id").value_or(""));
+    item.cardVariantID = row.optionalID<CardVariantID>("card_variant_id");
+    item.quantity = row.optionalInt64("quantity").value_or(1);
+    item.conditionID = row.optionalID<ConditionID>("condition_id");
+    item.isGraded = flag(row, "is_graded");
+    item.gradingCompanyID = row.optionalID<GradingCompanyID>("grading_company_id");
+    item.grade = row.text("grade");
+    item.certificationNumber = row.text("certification_number");
+    item.language = row.text("language");
+    item.languageID = row.optionalID<LanguageID>("language_id");
+    item.acquiredAt = row.date("acquired_at");
+    item.purchasePrice = money(row, "purchase_price");
+    item.purchaseCurrency = row.text("purchase_currency");
+    item.purchaseSource = row.text("purchase_source");
+    item.locationID = row.optionalID<LocationID>("location_id");
+    item.binder = row.text("binder");
+    item.page = row.optionalInt64("page");
+    item.slot = row.optionalInt64("slot");
+    item.notes = row.text("notes");
+    item.isFavorite = flag(row, "is_favorite");
+    item.isForTrade = flag(row, "is_for_trade");
+    item.isForSale = flag(row, "is_for_sale");
+    item.tradeNotes = row.text("trade_notes");
+    item.askingPrice = money(row, "asking_price");
+    item.saleNotes = row.text("sale_notes");
+    item.userPhotoImageID = row.optionalID<ImageID>("user_photo_image_id");
+    item.scannedAt = row.date("scanned_at");
+    item.estimatedValue = money(row, "estimated_value");
+    item.priceRefreshedAt = row.date("price_refreshed_at");
+    item.createdAt = row.date("created_at").value_or(now);
+    item.updatedAt = row.date("updated_at").value_or(now);
+    item.manualEstimatedValue = DecimalMoney::decode(row.text("manual_estimated_value"));
+    item.manualValueCurrency = row.text("manual_value_currency");
+    item.manualValueNotes = row.text("manual_value_notes");
+    item.manualValueUpdatedAt = row.date("manual_value_updated_at");
+    item.valuationSourcePreference = row.text("valuation_source") == std::optional<std::string>("manual")
                                          ? ItemValuationPreference::manual
                                          : ItemValuationPreference::automatic;
-    const auto mode = row.text(37);
+    const auto mode = row.text("valuation_mode");
     item.gradedValuationMode = mode ? gradedValuationModeFromString(*mode).value_or(GradedValuationMode::unavailable)
                                     : GradedValuationMode::unavailable;
-    if (const auto capture = row.text(38)) {
+    if (const auto capture = row.text("source_capture_id")) {
         item.sourceCaptureID = UUID::fromString(*capture);
     }
     return item;
 }
 
-CollectionItemRecord mapCollectionRecord(const SQLiteStatement& row)
+CollectionItemRecord mapCollectionRecord(const SQLiteRowReader& row)
 {
     CollectionItemRecord record;
     record.item = mapCollectionItem(row);
-    record.cardName = row.text(39).value_or("");
-    record.setName = row.text(40).value_or("");
-    record.seriesName = row.text(41).value_or("");
-    record.collectorNumber = row.text(42);
-    record.rarityName = row.text(43);
-    record.variantName = row.text(44);
-    record.variantKey = row.text(45);
-    record.conditionName = row.text(46);
-    record.languageName = row.text(47);
-    record.locationPath = row.text(48).value_or("");
-    record.smallImageURL = row.url(49);
-    record.ownedCardFavorite = flag(row, 50);
-    record.supertype = row.text(51);
-    record.primaryTypeCode = primaryTypeCode(row.text(52), record.supertype, record.cardName);
+    record.cardName = row.text("card_name").value_or("");
+    record.setName = row.text("set_name").value_or("");
+    record.seriesName = row.text("series_name").value_or("");
+    record.collectorNumber = row.text("collector_number");
+    record.rarityName = row.text("rarity_name");
+    record.variantName = row.text("variant_name");
+    record.variantKey = row.text("variant_key");
+    record.conditionName = row.text("condition_name");
+    record.languageName = row.text("language_name");
+    record.locationPath = row.text("location_path").value_or("");
+    record.smallImageURL = row.url("small_image_url");
+    record.ownedCardFavorite = flag(row, "owned_card_favorite");
+    record.supertype = row.text("supertype");
+    record.primaryTypeCode = primaryTypeCode(row.text("primary_type_code"), record.supertype, record.cardName);
     record.stackQuantity = std::nullopt;
     record.ownershipRowCount = 1;
     record.stackTrade = std::nullopt;
@@ -160,16 +151,19 @@ std::string recordSelect(std::string_view catalogJoin)
 {
     const std::string join(catalogJoin);
     return std::string(itemColumns) +
-           ",\n    c.name, st.name, s.name, c.collector_number, r.name, cv.display_name, cv.provider_variant_key,"
-           "\n    cond.name, lang.name, COALESCE((" +
+           ",\n    c.name AS card_name, st.name AS set_name, s.name AS series_name, c.collector_number,"
+           " r.name AS rarity_name, cv.display_name AS variant_name, cv.provider_variant_key AS variant_key,"
+           "\n    cond.name AS condition_name, lang.name AS language_name, COALESCE((" +
            ownLocationPath +
-           "), ''),"
+           "), '') AS location_path,"
            "\n    COALESCE((SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1),"
-           " (SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1)),"
-           "\n    COALESCE((SELECT is_favorite FROM collection_card_flags WHERE card_id = ci.card_id), 0),"
+           " (SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1)) AS "
+           "small_image_url,"
+           "\n    COALESCE((SELECT is_favorite FROM collection_card_flags WHERE card_id = ci.card_id), 0) AS "
+           "owned_card_favorite,"
            "\n    c.supertype, (" +
            primaryTypeCodeExpression() +
-           ")"
+           ") AS primary_type_code"
            "\nFROM collection_items ci"
            "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id"
            "\n" +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database/sqlite_statement.h"
+#include "data/database/sqlite_row_reader.h"
 #include "domain/models/collection/collection_item.h"
 #include "domain/models/collection/collection_item_record.h"
 
@@ -8,13 +8,13 @@
 
 namespace tessavane {
 
-// Owned copies are read by column position: every statement built on the two select lists below keeps their
-// column order, and these maps read it. Neither map fails: NULL or unreadable values take their fallbacks.
+// Owned copies are read by column name, from statements built on the select lists below. Neither map fails: NULL or
+// unreadable values take their fallbacks.
 
-// Positions 0-38 of SQL::collectionItemSelect() or SQL::collectionRecordSelect().
-CollectionItem mapCollectionItem(const SQLiteStatement& row);
-// Positions 0-52 of SQL::collectionRecordSelect(); a single row (no stack values).
-CollectionItemRecord mapCollectionRecord(const SQLiteStatement& row);
+// The item columns of SQL::collectionItemSelect() or SQL::collectionRecordSelect().
+CollectionItem mapCollectionItem(const SQLiteRowReader& row);
+// The columns of SQL::collectionRecordSelect(); a single row (no stack values).
+CollectionItemRecord mapCollectionRecord(const SQLiteRowReader& row);
 
 namespace SQL {
 // The 39 item columns from collection_items ci with its valuation row civ; callers append WHERE and the rest.

@@ -434,8 +434,9 @@ std::vector<CollectionItemRecord> pageRecords(SQLiteDatabase& database, const st
     bind(statement);
     std::vector<CollectionItemRecord> records;
     records.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 1, largestReservation)));
+    const SQLiteRowReader row(statement);
     while (statement.step()) {
-        records.push_back(mapCollectionRecord(statement));
+        records.push_back(mapCollectionRecord(row));
     }
     return records;
 }
@@ -455,8 +456,9 @@ std::unordered_map<std::string, CollectionItemRecord> stackRecords(SQLiteDatabas
     auto statement = database.prepare(SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN " +
                                       std::string(SQLiteInList::sql) + ";");
     statement.bind(itemIDs.json(), 1);
+    const SQLiteRowReader row(statement);
     while (statement.step()) {
-        auto record = mapCollectionRecord(statement);
+        auto record = mapCollectionRecord(row);
         auto id = record.item.id.rawValue();
         records.emplace(std::move(id), std::move(record));
     }

@@ -65,20 +65,21 @@ std::optional<CollectionItem> CollectionStore::collectionItem(const CollectionIt
 {
     return m_db.queryOne(
         SQL::collectionItemSelect() + " WHERE ci.id = ?;", [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
-        [](SQLiteStatement& row) { return mapCollectionItem(row); });
+        byColumnName([](const SQLiteRowReader& row) { return mapCollectionItem(row); }));
 }
 
 std::optional<CollectionItemRecord> CollectionStore::collectionItemRecord(const CollectionItemID& id)
 {
     return m_db.queryOne(
         SQL::collectionRecordSelect() + " WHERE ci.id = ?;", [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
-        [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+        byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
 }
 
 std::optional<CollectionItemRecord> CollectionStore::collectionItemSyncSource(const CollectionItemID& id)
 {
     // The same inner joins as the full record, so the same items are found, without its display-only columns.
-    static const std::string sql = "SELECT item.*, c.name, st.name, c.collector_number, cv.provider_variant_key"
+    static const std::string sql = "SELECT item.*, c.name AS card_name, st.name AS set_name, c.collector_number,"
+                                   " cv.provider_variant_key AS variant_key"
                                    "\nFROM (" +
                                    SQL::collectionItemSelect() +
                                    "\nWHERE ci.id = ?) item"
@@ -87,16 +88,15 @@ std::optional<CollectionItemRecord> CollectionStore::collectionItemSyncSource(co
                                    "\nJOIN series s ON s.id = st.series_id"
                                    "\nLEFT JOIN card_variants cv ON cv.id = item.card_variant_id;";
     return m_db.queryOne(
-        sql, [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
-        [](SQLiteStatement& row) {
+        sql, [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); }, byColumnName([](const SQLiteRowReader& row) {
             CollectionItemRecord record;
             record.item = mapCollectionItem(row);
-            record.cardName = row.text(39).value_or("");
-            record.setName = row.text(40).value_or("");
-            record.collectorNumber = row.text(41);
-            record.variantKey = row.text(42);
+            record.cardName = row.text("card_name").value_or("");
+            record.setName = row.text("set_name").value_or("");
+            record.collectorNumber = row.text("collector_number");
+            record.variantKey = row.text("variant_key");
             return record;
-        });
+        }));
 }
 
 std::optional<CollectionItem> CollectionStore::compatibleCollectionItem(const CollectionItem& item)
@@ -131,7 +131,7 @@ std::optional<CollectionItem> CollectionStore::compatibleCollectionItem(const Co
             s.bind(price, 11);
             bindPair(s, item.notes, 12);
         },
-        [](SQLiteStatement& row) { return mapCollectionItem(row); });
+        byColumnName([](const SQLiteRowReader& row) { return mapCollectionItem(row); }));
 }
 
 std::vector<CollectionItemRecord> CollectionStore::items(const LocationID& locationID)
@@ -140,7 +140,7 @@ std::vector<CollectionItemRecord> CollectionStore::items(const LocationID& locat
         SQL::collectionRecordSelect() +
             " WHERE ci.location_id = ? ORDER BY ci.page, ci.slot, c.name COLLATE NOCASE, ci.id;",
         [&](SQLiteStatement& s) { s.bind(locationID.rawValue(), 1); },
-        [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+        byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
 }
 
 CollectionSnapshot CollectionStore::collectionSnapshot()
@@ -222,7 +222,8 @@ std::vector<CollectionItemRecord> CollectionStore::recentlyAddedCollection(std::
             "\n) acq ON acq.acquired_item_id = ci.id"
             "\nORDER BY COALESCE(acq.last_acquired_at, ci.created_at) DESC, ci.id DESC"
             "\nLIMIT ?;",
-        [&](SQLiteStatement& s) { s.bind(limit, 1); }, [](SQLiteStatement& row) { return mapCollectionRecord(row); });
+        [&](SQLiteStatement& s) { s.bind(limit, 1); },
+        byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
 }
 
 std::optional<SetCollectionCount> CollectionStore::setCollectionCount(const SetID& setID)
