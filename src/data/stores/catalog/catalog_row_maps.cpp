@@ -86,23 +86,23 @@ ExpansionSet mapSet(const SQLiteRowReader& row)
     };
 }
 
-CatalogCardSummary mapCardSummary(const SQLiteStatement& row)
+CatalogCardSummary mapCardSummary(const SQLiteRowReader& row)
 {
-    auto name = row.string(1);
-    auto supertype = row.text(7);
-    auto typeCode = primaryTypeCode(row.text(11), supertype, name);
+    auto name = row.string("name");
+    auto supertype = row.text("supertype");
+    auto typeCode = primaryTypeCode(row.text("primary_type_code"), supertype, name);
     return CatalogCardSummary{
-        .id = CardID(row.string(0)),
+        .id = CardID(row.string("id")),
         .name = std::move(name),
-        .collectorNumber = row.text(2),
-        .setID = SetID(row.string(3)),
-        .setName = row.string(4),
-        .seriesName = row.string(5),
-        .rarityName = row.text(6),
+        .collectorNumber = row.text("collector_number"),
+        .setID = SetID(row.string("set_id")),
+        .setName = row.string("set_name"),
+        .seriesName = row.string("series_name"),
+        .rarityName = row.text("rarity_name"),
         .supertype = std::move(supertype),
-        .smallImageURL = row.url(8),
-        .largeImageURL = row.url(9),
-        .ownedQuantity = row.int64(10),
+        .smallImageURL = row.url("small_image_url"),
+        .largeImageURL = row.url("large_image_url"),
+        .ownedQuantity = row.int64("owned_quantity"),
         .hp = std::nullopt,
         .raritySortOrder = std::nullopt,
         .tcgTypes = {},
@@ -132,14 +132,16 @@ const std::string& primaryTypeCodeExpression()
 const std::string& cardSummarySelect()
 {
     static const std::string select =
-        "SELECT c.id, c.name, c.collector_number, c.set_id, COALESCE(ov.name, st.name), COALESCE(os.name, s.name), "
-        "r.name, c.supertype, "
-        "(SELECT ci.remote_url FROM card_images ci WHERE ci.card_id = c.id AND ci.kind = 'cardSmall' LIMIT 1), "
-        "(SELECT ci.remote_url FROM card_images ci WHERE ci.card_id = c.id AND ci.kind = 'cardLarge' LIMIT 1), "
-        "COALESCE((SELECT SUM(ow.quantity) FROM collection_items ow WHERE ow.card_id = c.id), 0), "
+        "SELECT c.id, c.name, c.collector_number, c.set_id, COALESCE(ov.name, st.name) AS set_name, "
+        "COALESCE(os.name, s.name) AS series_name, r.name AS rarity_name, c.supertype, "
+        "(SELECT ci.remote_url FROM card_images ci WHERE ci.card_id = c.id AND ci.kind = 'cardSmall' LIMIT 1) "
+        "AS small_image_url, "
+        "(SELECT ci.remote_url FROM card_images ci WHERE ci.card_id = c.id AND ci.kind = 'cardLarge' LIMIT 1) "
+        "AS large_image_url, "
+        "COALESCE((SELECT SUM(ow.quantity) FROM collection_items ow WHERE ow.card_id = c.id), 0) AS owned_quantity, "
         "(" +
         primaryTypeCodeExpression() +
-        ") FROM cards c "
+        ") AS primary_type_code FROM cards c "
         "JOIN sets st ON st.id = c.set_id "
         "JOIN series s ON s.id = st.series_id "
         "LEFT JOIN set_overrides ov ON ov.set_id = st.id "

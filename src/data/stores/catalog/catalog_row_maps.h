@@ -10,9 +10,8 @@
 
 namespace tessavane {
 
-// The one way catalog queries turn a row into a record. Series and sets are read by column name; a card summary
-// reads its columns in the order of SQL::cardSummarySelect(). The SQL fragments expect these table aliases:
-// c cards, st sets, s series, ov set_overrides, os the override's series, r rarities.
+// The one way catalog queries turn a row into a record, reading columns by name. The SQL fragments expect these
+// table aliases: c cards, st sets, s series, ov set_overrides, os the override's series, r rarities.
 
 // The stored primary type code when it names a known type, else the type an energy card's name gives.
 std::optional<std::string> primaryTypeCode(const std::optional<std::string>& storedCode,
@@ -23,7 +22,7 @@ Series mapSeries(const SQLiteRowReader& row);
 // provider_series_id, provider_series_name and provider_official_card_count.
 ExpansionSet mapSet(const SQLiteRowReader& row);
 // A row of SQL::cardSummarySelect(); hp, rarity order, types and foil types are left empty.
-CatalogCardSummary mapCardSummary(const SQLiteStatement& row);
+CatalogCardSummary mapCardSummary(const SQLiteRowReader& row);
 
 namespace SQL {
 

@@ -1,6 +1,7 @@
 #include "data/stores/catalog/catalog_search_sql.h"
 
 #include "data/database/sqlite_in_list.h"
+#include "data/database/sqlite_row_reader.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "domain/models/catalog/catalog_card.h"
 
@@ -52,7 +53,7 @@ std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::v
     static const std::string sql = SQL::cardSummarySelect() + " WHERE c.id IN " + std::string(SQLiteInList::sql) + ";";
     const auto list = SQLiteInList(ids).json();
     auto rows = database.query(
-        sql, [&](SQLiteStatement& statement) { statement.bind(list, 1); }, mapCardSummary);
+        sql, [&](SQLiteStatement& statement) { statement.bind(list, 1); }, byColumnName(mapCardSummary));
     std::unordered_map<std::string, std::size_t> positions;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         positions.emplace(rows[index].id.rawValue(), index);

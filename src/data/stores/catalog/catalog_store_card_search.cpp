@@ -1,3 +1,4 @@
+#include "data/database/sqlite_row_reader.h"
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
@@ -296,7 +297,7 @@ std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& que
     sql.append(" LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
     return m_db.query(
-        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, mapCardSummary);
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, byColumnName(mapCardSummary));
 }
 
 } // namespace tessavane

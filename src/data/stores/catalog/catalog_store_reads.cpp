@@ -1,3 +1,4 @@
+#include "data/database/sqlite_row_reader.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_species_row.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -128,7 +129,7 @@ std::vector<CatalogCardSummary> CatalogStore::cards(const PokemonID& pokemonID)
         SQL::cardSummarySelect() +
             " WHERE EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id AND cp.pokemon_id = ?)"
             " ORDER BY st.release_date IS NULL, st.release_date, CAST(c.collector_number AS INTEGER), c.id;",
-        bindingText(pokemonID.rawValue()), mapCardSummary);
+        bindingText(pokemonID.rawValue()), byColumnName(mapCardSummary));
 }
 
 std::optional<Timestamp> CatalogStore::lastSyncDate(SyncKind kind)

@@ -1,3 +1,4 @@
+#include "data/database/sqlite_row_reader.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog/catalog_summary_completion.h"
@@ -15,7 +16,7 @@ std::vector<CatalogCardSummary> CatalogStore::setBrowseCards(const SetID& setID)
     auto summaries = m_db.query(SQL::cardSummarySelect() +
                                     " WHERE c.set_id = ?"
                                     " ORDER BY CAST(c.collector_number AS INTEGER), c.collector_number, c.id;",
-                                bindSet, mapCardSummary);
+                                bindSet, byColumnName(mapCardSummary));
     if (summaries.empty()) {
         return summaries;
     }

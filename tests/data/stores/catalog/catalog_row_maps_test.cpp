@@ -204,7 +204,8 @@ INSERT INTO collection_items (id, card_id, quantity) VALUES ('o1', 'c.second', 2
 
     std::vector<CatalogCardSummary> summaries()
     {
-        return database.query(SQL::cardSummarySelect() + " ORDER BY c.collector_number", {}, mapCardSummary);
+        return database.query(SQL::cardSummarySelect() + " ORDER BY c.collector_number", {},
+                              byColumnName(mapCardSummary));
     }
 };
 
