@@ -1,10 +1,11 @@
+#include "data/database/sqlite_row_reader.h"
 #include "data/stores/settings/settings_store.h"
 
 namespace tessavane {
 namespace {
 
 // NULL and zero are false.
-bool storedFlag(const SQLiteStatement& row, int column)
+bool storedFlag(const SQLiteRowReader& row, std::string_view column)
 {
     return row.optionalInt64(column).value_or(0) != 0;
 }
@@ -50,23 +51,23 @@ std::vector<Marketplace> SettingsStore::taxonomyMarketplaces()
         "SELECT id, code, name, base_url, search_url_template, region, default_currency, supports_pricing, "
         "supports_listings, supports_exact_mapping, enabled, provider_metadata FROM marketplaces ORDER BY "
         "name;",
-        {}, [](SQLiteStatement& row) {
+        {}, byColumnName([](const SQLiteRowReader& row) {
             Marketplace marketplace;
-            marketplace.id = MarketplaceID(row.string(0));
-            marketplace.code = row.string(1);
-            marketplace.name = row.string(2);
-            marketplace.baseURL = row.url(3);
-            marketplace.searchURLTemplate = row.text(4);
-            marketplace.region = row.text(5);
-            marketplace.defaultCurrency = row.text(6);
-            marketplace.supportsPricing = storedFlag(row, 7);
-            marketplace.supportsListings = storedFlag(row, 8);
-            marketplace.supportsExactMapping = storedFlag(row, 9);
+            marketplace.id = MarketplaceID(row.string("id"));
+            marketplace.code = row.string("code");
+            marketplace.name = row.string("name");
+            marketplace.baseURL = row.url("base_url");
+            marketplace.searchURLTemplate = row.text("search_url_template");
+            marketplace.region = row.text("region");
+            marketplace.defaultCurrency = row.text("default_currency");
+            marketplace.supportsPricing = storedFlag(row, "supports_pricing");
+            marketplace.supportsListings = storedFlag(row, "supports_listings");
+            marketplace.supportsExactMapping = storedFlag(row, "supports_exact_mapping");
             // A marketplace is enabled unless the column says otherwise.
-            marketplace.isEnabled = row.optionalInt64(10).value_or(1) != 0;
-            marketplace.providerMetadata = row.text(11);
+            marketplace.isEnabled = row.optionalInt64("enabled").value_or(1) != 0;
+            marketplace.providerMetadata = row.text("provider_metadata");
             return marketplace;
-        });
+        }));
 }
 
 void SettingsStore::setMetadata(std::string_view key, std::string_view value)
