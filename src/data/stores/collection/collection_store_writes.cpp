@@ -263,11 +263,11 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
         record.recordName = "flag-" + cardID.rawValue();
         const auto metadata = SyncStore(m_db).entityMetadataRaw(SyncEntityType::cardFlag, record.recordName);
         record.syncVersion = metadata ? metadata->version + 1 : 1;
-        record.originDeviceID = SyncStore(m_db).ensureInstallationIdentity(false);
+        record.originDeviceID = SyncStore(m_db).ensureInstallationIdentity();
         record.updatedAt = ISO8601::nowString();
         record.fields = {{"cardID", cardID.rawValue()}, {"isFavorite", isFavorite ? "1" : "0"}};
         record.payloadVersion = 1;
-        SyncStore(m_db).enqueueOutbox(record, SyncOperation::update, true);
+        SyncStore(m_db).enqueueOutbox(record, SyncOperation::update);
     });
 }
 

@@ -156,7 +156,7 @@ void LocationStore::enqueueLocationRecord(const LocationID& id, const Collection
     record.recordType = SyncEntityType::location;
     record.recordName = id.rawValue();
     record.syncVersion = metadata ? metadata->version + 1 : 1;
-    record.originDeviceID = SyncStore(m_db).ensureInstallationIdentity(false);
+    record.originDeviceID = SyncStore(m_db).ensureInstallationIdentity();
     record.updatedAt = ISO8601::nowString();
     if (operation == SyncOperation::remove) {
         record.deleted = true;
@@ -165,7 +165,7 @@ void LocationStore::enqueueLocationRecord(const LocationID& id, const Collection
         record.fields = locationFields(*location);
     }
     record.payloadVersion = 1;
-    SyncStore(m_db).enqueueOutbox(record, operation, true);
+    SyncStore(m_db).enqueueOutbox(record, operation);
 }
 
 void LocationStore::insertLocation(const CollectionLocation& location, bool enqueueSync)

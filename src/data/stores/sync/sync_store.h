@@ -36,7 +36,7 @@ public:
     void bumpLocalCollectionRevision();
     // Rewrites the entity's newest pending/failed outbox row when none is in flight, else inserts a new one; then
     // records the entity's metadata and, with bumpRevision, raises the revision. Kinds not uploaded are skipped.
-    void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision);
+    void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision = true);
     // The item's current record from its joined row; none when the item (or its card, set, series) is missing.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID);
     // Stamps the changed fields with now and queues the item's record (version + 1); no row, no effect.

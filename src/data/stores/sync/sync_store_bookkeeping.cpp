@@ -348,7 +348,7 @@ std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionIte
             sync.deletedAt = ISO8601::string(*deletedAt);
         }
     }
-    sync.originDeviceID = ensureInstallationIdentity(false);
+    sync.originDeviceID = ensureInstallationIdentity();
     sync.updatedAt = ISO8601::string(record->item.updatedAt);
     sync.fields = collectionItemFields(*record);
     sync.fieldModifiedAt = storedFieldModifiedMap(metadata);
@@ -378,7 +378,7 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
     }
     record->syncVersion = nextVersion(metadata);
     record->updatedAt = now;
-    enqueueOutbox(*record, operation, true);
+    enqueueOutbox(*record, operation);
 }
 
 std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord)
@@ -428,17 +428,17 @@ std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& e
         record.fields["newValues"] = SyncJSON::encode(entry.newValues);
     }
     record.syncVersion = nextVersion(entityMetadataRaw(SyncEntityType::activity, id));
-    record.originDeviceID = ensureInstallationIdentity(false);
+    record.originDeviceID = ensureInstallationIdentity();
     record.updatedAt = ISO8601::nowString();
     record.payloadVersion = 1;
-    enqueueOutbox(record, SyncOperation::create, true);
+    enqueueOutbox(record, SyncOperation::create);
     return id;
 }
 
 void SyncStore::recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto deviceID = ensureInstallationIdentity(false);
+    const auto deviceID = ensureInstallationIdentity();
     m_db.run("INSERT OR IGNORE INTO collection_quantity_events (id, collection_item_id, delta, created_at, "
              "origin_device_id, applied) VALUES (?, ?, ?, ?, ?, 1);",
              [&](SQLiteStatement& s) {

@@ -49,7 +49,7 @@ TEST_P(SyncOutboxTest, QueueingRewritesTheEntitysNewestWaitingRowUnlessOneIsInFl
     record.fields = {{"quantity", "2"}};
     record.payloadVersion = 1;
 
-    SyncStore(db()).enqueueOutbox(record, SyncOperation::update, false);
+    SyncStore(db()).enqueueOutbox(record, SyncOperation::update, /*bumpRevision=*/false);
 
     const auto updated = db().query("SELECT id FROM sync_outbox WHERE local_version = 7;", {},
                                     [](SQLiteStatement& row) { return row.string(0); });
