@@ -75,13 +75,7 @@ std::vector<ArtworkStore::IndexedWholeFeature> ArtworkStore::indexedWholeFeature
         "WHERE card_id IS NOT NULL AND feature_data IS NOT NULL AND " +
             FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() +
             " ORDER BY card_id LIMIT ? OFFSET ?;",
-        [&](SQLiteStatement& statement) {
-            statement.bind(algorithm, 1);
-            statement.bind(algorithm, 2);
-            statement.bind(version, 3);
-            statement.bind(limit, 4);
-            statement.bind(offset, 5);
-        },
+        [&](SQLiteStatement& statement) { bindAll(statement, algorithm, algorithm, version, limit, offset); },
         [](SQLiteStatement& row) {
             return IndexedWholeFeature{CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2)};
         });
@@ -101,15 +95,12 @@ VisualIndexProgress ArtworkStore::visualIndexProgress(std::string_view algorithm
 {
     VisualIndexProgress progress;
     progress.totalWithLocalImages = countCardsWithLocalImages();
-    progress.indexed = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + FeaturePrintSQL::hasLocalImage("c.id") +
-                                          " AND EXISTS (SELECT 1 FROM image_features f WHERE f.card_id = c.id AND " +
-                                          FeaturePrintSQL::algorithmMatch() + " AND " +
-                                          FeaturePrintSQL::versionMatch() + " AND f.feature_data IS NOT NULL);",
-                                      [&](SQLiteStatement& statement) {
-                                          statement.bind(algorithm, 1);
-                                          statement.bind(algorithm, 2);
-                                          statement.bind(version, 3);
-                                      });
+    progress.indexed =
+        m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + FeaturePrintSQL::hasLocalImage("c.id") +
+                           " AND EXISTS (SELECT 1 FROM image_features f WHERE f.card_id = c.id AND " +
+                           FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() +
+                           " AND f.feature_data IS NOT NULL);",
+                       [&](SQLiteStatement& statement) { bindAll(statement, algorithm, algorithm, version); });
     progress.pending = std::max<std::int64_t>(0, progress.totalWithLocalImages - progress.indexed);
     return progress;
 }

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "foundation/time/iso8601.h"
 
@@ -64,12 +65,7 @@ void ArtworkStore::recordReferenceArtworkFailure(std::string_view assetKey, std:
              "entity_id = excluded.entity_id, failure_kind = excluded.failure_kind, message = excluded.message, "
              "failed_at = excluded.failed_at;",
              [&](SQLiteStatement& statement) {
-                 statement.bind(assetKey, 1);
-                 statement.bind(kind, 2);
-                 statement.bind(entityID, 3);
-                 statement.bind(failureKind, 4);
-                 statement.bind(message, 5);
-                 statement.bind(ISO8601::nowString(), 6);
+                 bindAll(statement, assetKey, kind, entityID, failureKind, message, ISO8601::nowString());
              });
 }
 

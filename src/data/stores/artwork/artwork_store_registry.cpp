@@ -284,10 +284,7 @@ void ArtworkStore::recordPrefetchFailure(const CardID& cardID, ArtworkPrefetchFa
              "ON CONFLICT(card_id) DO UPDATE SET failure_kind = excluded.failure_kind, message = excluded.message, "
              "failed_at = excluded.failed_at;",
              [&](SQLiteStatement& statement) {
-                 statement.bind(cardID.rawValue(), 1);
-                 statement.bind(toString(kind), 2);
-                 statement.bind(message, 3);
-                 statement.bind(ISO8601::nowString(), 4);
+                 bindAll(statement, cardID.rawValue(), toString(kind), message, ISO8601::nowString());
              });
 }
 

@@ -169,13 +169,7 @@ void AuditStore::refreshAuditCounts(const AuditSessionID& sessionID)
         "UPDATE audit_sessions SET\nverified_count = ?, missing_count = ?, unexpected_count = ?, needs_review_count = "
         "?\n"
         "WHERE id = ?;",
-        [&](SQLiteStatement& s) {
-            s.bind(verified, 1);
-            s.bind(missing, 2);
-            s.bind(unexpected, 3);
-            s.bind(needsReview, 4);
-            s.bind(sessionID.rawValue(), 5);
-        });
+        [&](SQLiteStatement& s) { bindAll(s, verified, missing, unexpected, needsReview, sessionID.rawValue()); });
 }
 
 void AuditStore::applyAuditResolutionEffect(const AuditResolution& resolution)

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog/catalog_ingest_statements.h"
@@ -44,28 +45,20 @@ void writeLookupRows(CatalogIngestStatements& statements, const CatalogIngestCar
         statements.run("INSERT OR IGNORE INTO rarities (id, provider, provider_rarity_id, name, code, sort_order) "
                        "VALUES (?, ?, ?, ?, ?, 999);",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(*keys.rarity, 1);
-                           statement.bind(provider, 2);
-                           statement.bind(*card.rarity, 3);
-                           statement.bind(*card.rarity, 4);
-                           statement.bind(CatalogRowKeys::slug(*card.rarity), 5);
+                           bindAll(statement, *keys.rarity, provider, *card.rarity, *card.rarity,
+                                   CatalogRowKeys::slug(*card.rarity));
                        });
     }
     if (keys.artist && statements.isFirstWrite(*keys.artist)) {
         statements.run("INSERT OR IGNORE INTO artists (id, provider, provider_artist_id, name) VALUES (?, ?, ?, ?);",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(*keys.artist, 1);
-                           statement.bind(provider, 2);
-                           statement.bind(*card.illustrator, 3);
-                           statement.bind(*card.illustrator, 4);
+                           bindAll(statement, *keys.artist, provider, *card.illustrator, *card.illustrator);
                        });
     }
     if (keys.regulationMark && statements.isFirstWrite(*keys.regulationMark)) {
         statements.run("INSERT OR IGNORE INTO regulation_marks (id, code, name) VALUES (?, ?, ?);",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(*keys.regulationMark, 1);
-                           statement.bind(*card.regulationMark, 2);
-                           statement.bind(*card.regulationMark, 3);
+                           bindAll(statement, *keys.regulationMark, *card.regulationMark, *card.regulationMark);
                        });
     }
 }
@@ -123,39 +116,12 @@ void writeCardRow(CatalogIngestStatements& statements, const CatalogIngestCard& 
                   const LookupKeys& keys, const std::string& now)
 {
     statements.run(upsertCardSQL, [&](SQLiteStatement& statement) {
-        statement.bind(cardKey, 1);
-        statement.bind(provider, 2);
-        statement.bind(card.providerID, 3);
-        statement.bind(setID.rawValue(), 4);
-        statement.bind(card.name, 5);
-        statement.bind(card.name, 6);
-        statement.bind(card.localID, 7);
-        statement.bind(card.localID, 8);
-        statement.bind(setTotal, 9);
-        statement.bind(card.category, 10);
-        statement.bind(card.hp, 11);
-        statement.bind(card.stage, 12);
-        statement.bind(keys.rarity, 13);
-        statement.bind(keys.artist, 14);
-        statement.bind(keys.regulationMark, 15);
-        statement.bind(card.description, 16);
-        statement.bind(card.rulesText, 17);
-        statement.bind(card.evolveFrom, 18);
-        statement.bind(card.retreat, 19);
-        statement.bind(ISO8601::calendarString(card.releaseDate), 20);
-        statement.bind(card.rawJSON, 21);
-        statement.bind(card.isFullyHydrated, 22);
-        statement.bind(now, 23);
-        statement.bind(now, 24);
-        statement.bind(now, 25);
-        statement.bind(card.suffix, 26);
-        statement.bind(card.energyType, 27);
-        statement.bind(card.trainerType, 28);
-        statement.bind(card.standardLegal, 29);
-        statement.bind(card.expandedLegal, 30);
-        statement.bind(card.level, 31);
-        statement.bind(card.language, 32);
-        statement.bind(card.primarySubtype, 33);
+        bindAll(statement, cardKey, provider, card.providerID, setID.rawValue(), card.name, card.name, card.localID,
+                card.localID, setTotal, card.category, card.hp, card.stage, keys.rarity, keys.artist,
+                keys.regulationMark, card.description, card.rulesText, card.evolveFrom, card.retreat,
+                ISO8601::calendarString(card.releaseDate), card.rawJSON, card.isFullyHydrated, now, now, now,
+                card.suffix, card.energyType, card.trainerType, card.standardLegal, card.expandedLegal, card.level,
+                card.language, card.primarySubtype);
     });
 }
 
@@ -185,13 +151,7 @@ void upsertCardImages(CatalogIngestStatements& statements, const CardID& cardID,
         const auto key = cardID.rawValue() + ".image." + kind;
         const auto now = ISO8601::nowString();
         statements.run(upsertImageSQL, [&](SQLiteStatement& statement) {
-            statement.bind(key, 1);
-            statement.bind(cardID.rawValue(), 2);
-            statement.bind(kind, 3);
-            statement.bind(provider, 4);
-            statement.bind(url, 5);
-            statement.bind(now, 6);
-            statement.bind(now, 7);
+            bindAll(statement, key, cardID.rawValue(), kind, provider, url, now, now);
         });
         largeKey = key;
     }
@@ -272,13 +232,8 @@ void upsertCardVariants(CatalogIngestStatements& statements, const CardID& cardI
                        "is_default, created_at) VALUES (?, ?, ?, ?, ?, ?, ?) "
                        "ON CONFLICT(id) DO UPDATE SET display_name = excluded.display_name;",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(key, 1);
-                           statement.bind(cardID.rawValue(), 2);
-                           statement.bind(provider, 3);
-                           statement.bind(variant.providerKey, 4);
-                           statement.bind(variant.displayName, 5);
-                           statement.bind(index == 0, 6);
-                           statement.bind(ISO8601::nowString(), 7);
+                           bindAll(statement, key, cardID.rawValue(), provider, variant.providerKey,
+                                   variant.displayName, index == 0, ISO8601::nowString());
                        });
         statements.run("INSERT OR IGNORE INTO card_variant_attributes (card_variant_id, variant_id) VALUES (?, ?);",
                        [&](SQLiteStatement& statement) {
@@ -326,12 +281,8 @@ ON CONFLICT(card_id) DO UPDATE SET
     signature = excluded.signature,
     updated_at = excluded.updated_at;)SQL",
                    [&](SQLiteStatement& statement) {
-                       statement.bind(cardID.rawValue(), 1);
-                       statement.bind(identity.id.rawValue(), 2);
-                       statement.bind(toString(identity.family), 3);
-                       statement.bind(identity.nameKey, 4);
-                       statement.bind(identity.signature, 5);
-                       statement.bind(ISO8601::nowString(), 6);
+                       bindAll(statement, cardID.rawValue(), identity.id.rawValue(), toString(identity.family),
+                               identity.nameKey, identity.signature, ISO8601::nowString());
                    });
 }
 
@@ -501,11 +452,7 @@ UPDATE cards SET
     updated_at = ?
 WHERE id = ?;)SQL",
              [&](SQLiteStatement& statement) {
-                 statement.bind(setTotal, 1);
-                 statement.bind(printedName, 2);
-                 statement.bind(rawJSON, 3);
-                 statement.bind(ISO8601::nowString(), 4);
-                 statement.bind(cardID.rawValue(), 5);
+                 bindAll(statement, setTotal, printedName, rawJSON, ISO8601::nowString(), cardID.rawValue());
              });
     CardNameFolds::write(m_db, cardID);
     reindexCard(cardID);

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_ingest_statements.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -26,12 +27,8 @@ void ensureTCGType(CatalogIngestStatements& statements, std::string_view name, s
     statements.run("INSERT OR IGNORE INTO tcg_types (id, provider, provider_type_id, name, code, sort_order) "
                    "VALUES (?, ?, ?, ?, ?, ?);",
                    [&](SQLiteStatement& statement) {
-                       statement.bind(tcgTypeKey(provider, name), 1);
-                       statement.bind(provider, 2);
-                       statement.bind(name, 3);
-                       statement.bind(name, 4);
-                       statement.bind(CatalogRowKeys::slug(name), 5);
-                       statement.bind(static_cast<std::int64_t>(CatalogTypeDisplay::order(name)), 6);
+                       bindAll(statement, tcgTypeKey(provider, name), provider, name, name, CatalogRowKeys::slug(name),
+                               static_cast<std::int64_t>(CatalogTypeDisplay::order(name)));
                    });
 }
 
@@ -43,9 +40,8 @@ void insertCardTypes(CatalogIngestStatements& statements, const CardID& cardID, 
         // A name listed twice keeps its first position.
         statements.run("INSERT OR IGNORE INTO card_types (card_id, tcg_type_id, display_order) VALUES (?, ?, ?);",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(cardID.rawValue(), 1);
-                           statement.bind(tcgTypeKey(provider, types[index]), 2);
-                           statement.bind(static_cast<std::int64_t>(index), 3);
+                           bindAll(statement, cardID.rawValue(), tcgTypeKey(provider, types[index]),
+                                   static_cast<std::int64_t>(index));
                        });
     }
 }
@@ -98,19 +94,12 @@ ON CONFLICT(id) DO UPDATE SET
     END,
     updated_at = excluded.updated_at;)SQL",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(key, 1);
-                           statement.bind(number, 2);
-                           statement.bind(speciesName, 3);
-                           statement.bind(PokemonNameNormalizer::generation(number), 4);
-                           statement.bind(provider, 5);
-                           statement.bind(now, 6);
-                           statement.bind(now, 7);
+                           bindAll(statement, key, number, speciesName, PokemonNameNormalizer::generation(number),
+                                   provider, now, now);
                        });
         statements.run("INSERT OR IGNORE INTO card_pokemon (card_id, pokemon_id, display_order) VALUES (?, ?, ?);",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(cardID.rawValue(), 1);
-                           statement.bind(key, 2);
-                           statement.bind(static_cast<std::int64_t>(index), 3);
+                           bindAll(statement, cardID.rawValue(), key, static_cast<std::int64_t>(index));
                        });
     }
 }
@@ -124,13 +113,8 @@ void writeAttacks(CatalogIngestStatements& statements, const CardID& cardID, con
         statements.run("INSERT INTO card_attacks (id, card_id, name, text, damage, converted_energy_cost, "
                        "display_order) VALUES (?, ?, ?, ?, ?, ?, ?);",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(attackKey, 1);
-                           statement.bind(cardID.rawValue(), 2);
-                           statement.bind(attack.name, 3);
-                           statement.bind(attack.text, 4);
-                           statement.bind(attack.damage, 5);
-                           statement.bind(static_cast<std::int64_t>(attack.cost.size()), 6);
-                           statement.bind(static_cast<std::int64_t>(index), 7);
+                           bindAll(statement, attackKey, cardID.rawValue(), attack.name, attack.text, attack.damage,
+                                   static_cast<std::int64_t>(attack.cost.size()), static_cast<std::int64_t>(index));
                        });
         for (std::size_t position = 0; position < attack.cost.size(); ++position) {
             const auto& energy = attack.cost[position];
@@ -139,11 +123,8 @@ void writeAttacks(CatalogIngestStatements& statements, const CardID& cardID, con
             statements.run("INSERT INTO card_attack_costs (id, attack_id, tcg_type_id, energy_name, quantity, "
                            "display_order) VALUES (?, ?, ?, ?, 1, ?);",
                            [&](SQLiteStatement& statement) {
-                               statement.bind(attackKey + ".cost." + std::to_string(position), 1);
-                               statement.bind(attackKey, 2);
-                               statement.bind(tcgTypeKey(provider, energy), 3);
-                               statement.bind(energy, 4);
-                               statement.bind(static_cast<std::int64_t>(position), 5);
+                               bindAll(statement, attackKey + ".cost." + std::to_string(position), attackKey,
+                                       tcgTypeKey(provider, energy), energy, static_cast<std::int64_t>(position));
                            });
         }
     }
@@ -156,12 +137,9 @@ void writeAbilities(CatalogIngestStatements& statements, const CardID& cardID, c
         statements.run("INSERT INTO card_abilities (id, card_id, name, type, text, display_order) "
                        "VALUES (?, ?, ?, ?, ?, ?);",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(cardID.rawValue() + ".ability." + std::to_string(index), 1);
-                           statement.bind(cardID.rawValue(), 2);
-                           statement.bind(ability.name, 3);
-                           statement.bind(ability.type, 4);
-                           statement.bind(ability.text, 5);
-                           statement.bind(static_cast<std::int64_t>(index), 6);
+                           bindAll(statement, cardID.rawValue() + ".ability." + std::to_string(index),
+                                   cardID.rawValue(), ability.name, ability.type, ability.text,
+                                   static_cast<std::int64_t>(index));
                        });
     }
 }
@@ -174,12 +152,8 @@ void writeTypedValues(CatalogIngestStatements& statements, const CardID& cardID,
         const auto& value = values[index];
         ensureTCGType(statements, value.type, provider);
         statements.run(insertSQL, [&](SQLiteStatement& statement) {
-            statement.bind(cardID.rawValue() + std::string(keyPart) + std::to_string(index), 1);
-            statement.bind(cardID.rawValue(), 2);
-            statement.bind(tcgTypeKey(provider, value.type), 3);
-            statement.bind(value.type, 4);
-            statement.bind(value.value, 5);
-            statement.bind(static_cast<std::int64_t>(index), 6);
+            bindAll(statement, cardID.rawValue() + std::string(keyPart) + std::to_string(index), cardID.rawValue(),
+                    tcgTypeKey(provider, value.type), value.type, value.value, static_cast<std::int64_t>(index));
         });
     }
 }
@@ -192,11 +166,7 @@ void writeMechanic(CatalogIngestStatements& statements, const CardID& cardID, co
     }
     const auto ownKey = "mech." + CatalogRowKeys::slug(*code);
     statements.run("INSERT OR IGNORE INTO card_mechanics (id, code, name, sort_order) VALUES (?, ?, ?, 500);",
-                   [&](SQLiteStatement& statement) {
-                       statement.bind(ownKey, 1);
-                       statement.bind(*code, 2);
-                       statement.bind(*code, 3);
-                   });
+                   [&](SQLiteStatement& statement) { bindAll(statement, ownKey, *code, *code); });
     // A seeded row with the same code ("mech-basic") wins, as the code is unique.
     const auto mechanicID = statements.queryOne(
         "SELECT id FROM card_mechanics WHERE code = ?;", [&](SQLiteStatement& statement) { statement.bind(*code, 1); },
@@ -223,10 +193,8 @@ void writeSubtypes(CatalogIngestStatements& statements, const CardID& cardID, co
     for (std::size_t index = 0; index < subtypes.size(); ++index) {
         statements.run("INSERT OR IGNORE INTO card_subtypes (id, card_id, name, display_order) VALUES (?, ?, ?, ?);",
                        [&](SQLiteStatement& statement) {
-                           statement.bind(cardID.rawValue() + ".subtype." + std::to_string(index), 1);
-                           statement.bind(cardID.rawValue(), 2);
-                           statement.bind(subtypes[index], 3);
-                           statement.bind(static_cast<std::int64_t>(index), 4);
+                           bindAll(statement, cardID.rawValue() + ".subtype." + std::to_string(index),
+                                   cardID.rawValue(), subtypes[index], static_cast<std::int64_t>(index));
                        });
     }
 }

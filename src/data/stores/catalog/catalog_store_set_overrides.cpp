@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog/set_override_record.h"
 #include "foundation/text/text_folding.h"
@@ -59,14 +60,10 @@ ON CONFLICT(set_id) DO UPDATE SET
     local_logo_relative_path = excluded.local_logo_relative_path,
     updated_at = excluded.updated_at;)SQL",
              [&](SQLiteStatement& statement) {
-                 statement.bind(record.setID.rawValue(), 1);
-                 statement.bind(storedText(record.name), 2);
-                 statement.bind(storedText(record.printedName), 3);
-                 statement.bind(record.seriesID ? std::optional(record.seriesID->rawValue()) : std::nullopt, 4);
-                 statement.bind(ISO8601::calendarString(record.releaseDate), 5);
-                 statement.bind(record.officialCardCount, 6);
-                 statement.bind(storedText(record.localLogoRelativePath), 7);
-                 statement.bind(ISO8601::string(record.updatedAt), 8);
+                 bindAll(statement, record.setID.rawValue(), storedText(record.name), storedText(record.printedName),
+                         record.seriesID ? std::optional(record.seriesID->rawValue()) : std::nullopt,
+                         ISO8601::calendarString(record.releaseDate), record.officialCardCount,
+                         storedText(record.localLogoRelativePath), ISO8601::string(record.updatedAt));
              });
 }
 

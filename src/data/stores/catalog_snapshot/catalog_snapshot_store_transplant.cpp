@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/usable_price_sql.h"
@@ -385,12 +386,8 @@ void CatalogSnapshotStore::reprojectEnrichedVariants()
             "provider = COALESCE(excluded.provider, card_variants.provider), "
             "provider_variant_key = excluded.provider_variant_key;",
             [&](SQLiteStatement& statement) {
-                statement.bind(variant.id, 1);
-                statement.bind(variant.cardID, 2);
-                statement.bind(variant.provider, 3);
-                statement.bind(variant.key, 4);
-                statement.bind(variant.displayName, 5);
-                statement.bind(ISO8601::nowString(), 6);
+                bindAll(statement, variant.id, variant.cardID, variant.provider, variant.key, variant.displayName,
+                        ISO8601::nowString());
             });
         // The attribute of the five confirmed keys, linked only when the catalog knows it.
         m_db.run("INSERT OR IGNORE INTO main.card_variant_attributes (card_variant_id, variant_id) "

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_edit_changed_fields.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
@@ -54,9 +55,7 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
         const auto writeNotes = [&] {
             m_db.run("UPDATE collection_items SET trade_notes = ?, updated_at = COALESCE(?, updated_at) WHERE id = ?;",
                      [&](SQLiteStatement& s) {
-                         s.bind(notes, 1);
-                         s.bind(notesChanged ? std::optional(now) : std::nullopt, 2);
-                         s.bind(id.rawValue(), 3);
+                         bindAll(s, notes, notesChanged ? std::optional(now) : std::nullopt, id.rawValue());
                      });
         };
         if (changing.empty()) {
@@ -135,13 +134,7 @@ void CollectionStore::setCollectionSale(const CollectionItemID& id, bool isForSa
         m_db.run(
             "UPDATE collection_items SET is_for_sale = ?, asking_price = ?, sale_notes = ?, updated_at = ? WHERE id = "
             "?;",
-            [&](SQLiteStatement& s) {
-                s.bind(isForSale, 1);
-                s.bind(price, 2);
-                s.bind(notes, 3);
-                s.bind(ISO8601::nowString(), 4);
-                s.bind(id.rawValue(), 5);
-            });
+            [&](SQLiteStatement& s) { bindAll(s, isForSale, price, notes, ISO8601::nowString(), id.rawValue()); });
         SyncStore(m_db).recordCollectionActivity(
             CollectionActivityEntry{
                 .itemID = id,

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -20,14 +21,9 @@ void CollectionStore::moveCollectionItem(const CollectionItemID& id, const std::
         if (!previous) {
             throw AppError::notFound("collection item");
         }
-        m_db.run("UPDATE collection_items SET location_id = ?, page = ?, slot = ?, updated_at = ? WHERE id = ?;",
-                 [&](SQLiteStatement& s) {
-                     s.bind(locationText, 1);
-                     s.bind(page, 2);
-                     s.bind(slot, 3);
-                     s.bind(ISO8601::nowString(), 4);
-                     s.bind(id.rawValue(), 5);
-                 });
+        m_db.run(
+            "UPDATE collection_items SET location_id = ?, page = ?, slot = ?, updated_at = ? WHERE id = ?;",
+            [&](SQLiteStatement& s) { bindAll(s, locationText, page, slot, ISO8601::nowString(), id.rawValue()); });
         // The location path is searchable.
         reindexCollectionItem(id);
         SyncStore(m_db).recordCollectionActivity(

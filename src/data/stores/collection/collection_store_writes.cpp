@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
@@ -55,11 +56,7 @@ void CollectionStore::recordScannerCapture(const UUID& captureID, const Collecti
 {
     m_db.run("INSERT INTO scan_capture_commits (source_capture_id, collection_item_id, created_at)\n"
              "VALUES (?, ?, ?);",
-             [&](SQLiteStatement& s) {
-                 s.bind(captureID.uuidString(), 1);
-                 s.bind(itemID.rawValue(), 2);
-                 s.bind(ISO8601::nowString(), 3);
-             });
+             [&](SQLiteStatement& s) { bindAll(s, captureID.uuidString(), itemID.rawValue(), ISO8601::nowString()); });
 }
 
 void CollectionStore::upsertItemValuation(const CollectionItem& item)
@@ -79,14 +76,10 @@ void CollectionStore::upsertItemValuation(const CollectionItem& item)
         "valuation_source = excluded.valuation_source, valuation_mode = excluded.valuation_mode, "
         "updated_at = excluded.updated_at;",
         [&](SQLiteStatement& s) {
-            s.bind(item.id.rawValue(), 1);
-            s.bind(manualValue, 2);
-            s.bind(item.manualValueCurrency, 3);
-            s.bind(item.manualValueNotes, 4);
-            s.bind(timestampText(item.manualValueUpdatedAt), 5);
-            s.bind(item.valuationSourcePreference == ItemValuationPreference::manual ? "manual" : "automatic", 6);
-            s.bind(toString(item.gradedValuationMode), 7);
-            s.bind(ISO8601::nowString(), 8);
+            bindAll(s, item.id.rawValue(), manualValue, item.manualValueCurrency, item.manualValueNotes,
+                    timestampText(item.manualValueUpdatedAt),
+                    item.valuationSourcePreference == ItemValuationPreference::manual ? "manual" : "automatic",
+                    toString(item.gradedValuationMode), ISO8601::nowString());
         });
 }
 
@@ -179,11 +172,8 @@ bool CollectionStore::incrementCollectionQuantity(const CollectionItemID& id, st
         }
         const auto current = row->first;
         const auto updated = collection_limits::incrementedQuantity(current, by);
-        m_db.run("UPDATE collection_items SET quantity = ?, updated_at = ? WHERE id = ?;", [&](SQLiteStatement& s) {
-            s.bind(updated, 1);
-            s.bind(ISO8601::nowString(), 2);
-            s.bind(id.rawValue(), 3);
-        });
+        m_db.run("UPDATE collection_items SET quantity = ?, updated_at = ? WHERE id = ?;",
+                 [&](SQLiteStatement& s) { bindAll(s, updated, ISO8601::nowString(), id.rawValue()); });
         std::optional<CardID> cardID;
         if (row->second) {
             cardID = CardID(*row->second);
@@ -230,18 +220,10 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
             "INSERT INTO collection_card_flags (card_id, is_favorite, updated_at)\n"
             "VALUES (?, ?, ?)\n"
             "ON CONFLICT(card_id) DO UPDATE SET is_favorite = excluded.is_favorite, updated_at = excluded.updated_at;",
-            [&](SQLiteStatement& s) {
-                s.bind(cardID.rawValue(), 1);
-                s.bind(requested, 2);
-                s.bind(ISO8601::nowString(), 3);
-            });
+            [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue(), requested, ISO8601::nowString()); });
         if (enqueueSync) {
             m_db.run("UPDATE collection_items SET is_favorite = ?, updated_at = ? WHERE card_id = ?;",
-                     [&](SQLiteStatement& s) {
-                         s.bind(requested, 1);
-                         s.bind(ISO8601::nowString(), 2);
-                         s.bind(cardID.rawValue(), 3);
-                     });
+                     [&](SQLiteStatement& s) { bindAll(s, requested, ISO8601::nowString(), cardID.rawValue()); });
         } else {
             m_db.run("UPDATE collection_items SET is_favorite = ? WHERE card_id = ?;", [&](SQLiteStatement& s) {
                 s.bind(requested, 1);

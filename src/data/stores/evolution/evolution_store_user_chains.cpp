@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "domain/models/evolution/user_evolution_chain.h"
 #include "foundation/ids/uuid.h"
@@ -115,22 +116,12 @@ std::string EvolutionStore::saveUserEvolutionChain(const UserEvolutionChainDraft
     m_db.transaction([&] {
         if (exists) {
             m_db.run("UPDATE user_evolution_chains SET display_name = ?, notes = ?, updated_at = ? WHERE id = ?;",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(draft.displayName, 1);
-                         statement.bind(draft.notes, 2);
-                         statement.bind(now, 3);
-                         statement.bind(id, 4);
-                     });
+                     [&](SQLiteStatement& statement) { bindAll(statement, draft.displayName, draft.notes, now, id); });
         } else {
-            m_db.run("INSERT INTO user_evolution_chains (id, display_name, notes, created_at, updated_at) "
-                     "VALUES (?, ?, ?, ?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(id, 1);
-                         statement.bind(draft.displayName, 2);
-                         statement.bind(draft.notes, 3);
-                         statement.bind(now, 4);
-                         statement.bind(now, 5);
-                     });
+            m_db.run(
+                "INSERT INTO user_evolution_chains (id, display_name, notes, created_at, updated_at) "
+                "VALUES (?, ?, ?, ?, ?);",
+                [&](SQLiteStatement& statement) { bindAll(statement, id, draft.displayName, draft.notes, now, now); });
         }
         m_db.run("DELETE FROM user_evolution_chain_members WHERE chain_id = ?;",
                  [&](SQLiteStatement& statement) { statement.bind(id, 1); });
@@ -138,10 +129,8 @@ std::string EvolutionStore::saveUserEvolutionChain(const UserEvolutionChainDraft
             m_db.run("INSERT INTO user_evolution_chain_members (chain_id, position, card_id, pokemon_id) "
                      "VALUES (?, ?, ?, ?);",
                      [&](SQLiteStatement& statement) {
-                         statement.bind(id, 1);
-                         statement.bind(static_cast<std::int64_t>(position), 2);
-                         statement.bind(cards[position].rawValue(), 3);
-                         statement.bind(species[position], 4);
+                         bindAll(statement, id, static_cast<std::int64_t>(position), cards[position].rawValue(),
+                                 species[position]);
                      });
         }
     });

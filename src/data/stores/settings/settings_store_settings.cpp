@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/settings/settings_key.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/time/iso8601.h"
@@ -15,13 +16,10 @@ std::optional<std::string> SettingsStore::setting(std::string_view key)
 
 void SettingsStore::setSetting(std::string_view key, std::string_view value)
 {
-    m_db.run("INSERT INTO settings (key, value, updated_at) VALUES (?, ?, ?) ON CONFLICT(key) DO UPDATE SET value = "
-             "excluded.value, updated_at = excluded.updated_at;",
-             [&](SQLiteStatement& statement) {
-                 statement.bind(key, 1);
-                 statement.bind(value, 2);
-                 statement.bind(std::string_view(ISO8601::nowString()), 3);
-             });
+    m_db.run(
+        "INSERT INTO settings (key, value, updated_at) VALUES (?, ?, ?) ON CONFLICT(key) DO UPDATE SET value = "
+        "excluded.value, updated_at = excluded.updated_at;",
+        [&](SQLiteStatement& statement) { bindAll(statement, key, value, std::string_view(ISO8601::nowString())); });
 }
 
 void SettingsStore::deleteSetting(std::string_view key)

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
@@ -210,13 +211,8 @@ void SyncStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool dele
              "origin_device_id = excluded.origin_device_id, deleted_at = excluded.deleted_at, "
              "field_modified_json = excluded.field_modified_json, updated_at = excluded.updated_at;",
              [&](SQLiteStatement& s) {
-                 s.bind(toString(record.recordType), 1);
-                 s.bind(record.recordName, 2);
-                 s.bind(version, 3);
-                 s.bind(record.originDeviceID, 4);
-                 s.bind(deletedAt, 5);
-                 s.bind(fieldModified, 6);
-                 s.bind(updatedAt, 7);
+                 bindAll(s, toString(record.recordType), record.recordName, version, record.originDeviceID, deletedAt,
+                         fieldModified, updatedAt);
              });
 }
 
@@ -277,12 +273,7 @@ void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation op
             m_db.run("UPDATE sync_outbox SET operation = ?, local_version = ?, payload_json = ?, payload_hash = ?, "
                      "created_at = ?\nWHERE id = ? AND status IN ('pending', 'failed');",
                      [&](SQLiteStatement& s) {
-                         s.bind(operationText, 1);
-                         s.bind(record.syncVersion, 2);
-                         s.bind(payload, 3);
-                         s.bind(hash, 4);
-                         s.bind(now, 5);
-                         s.bind(*newest, 6);
+                         bindAll(s, operationText, record.syncVersion, payload, hash, now, *newest);
                      });
             rewritten = m_db.lastChangeCount() != 0;
         }
@@ -290,14 +281,8 @@ void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation op
             m_db.run("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
                      "payload_hash, created_at, attempt_count, status)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 'pending');",
                      [&](SQLiteStatement& s) {
-                         s.bind(UUID::random().lowercasedString(), 1);
-                         s.bind(type, 2);
-                         s.bind(record.recordName, 3);
-                         s.bind(operationText, 4);
-                         s.bind(record.syncVersion, 5);
-                         s.bind(payload, 6);
-                         s.bind(hash, 7);
-                         s.bind(now, 8);
+                         bindAll(s, UUID::random().lowercasedString(), type, record.recordName, operationText,
+                                 record.syncVersion, payload, hash, now);
                      });
         }
         // Kept inside the transaction, so the row, its metadata and the revision change together.
@@ -400,15 +385,8 @@ std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& e
     m_db.run("INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, quantity_delta, "
              "old_values_json, new_values_json, source, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);",
              [&](SQLiteStatement& s) {
-                 s.bind(id, 1);
-                 s.bind(itemID, 2);
-                 s.bind(cardID, 3);
-                 s.bind(eventWord, 4);
-                 s.bind(entry.quantityDelta, 5);
-                 s.bind(oldJSON, 6);
-                 s.bind(newJSON, 7);
-                 s.bind(toString(entry.source), 8);
-                 s.bind(createdAt, 9);
+                 bindAll(s, id, itemID, cardID, eventWord, entry.quantityDelta, oldJSON, newJSON,
+                         toString(entry.source), createdAt);
              });
     if (!queuesSyncRecord) {
         return id;
@@ -442,11 +420,8 @@ void SyncStore::recordQuantityEvent(const CollectionItemID& itemID, std::int64_t
     m_db.run("INSERT OR IGNORE INTO collection_quantity_events (id, collection_item_id, delta, created_at, "
              "origin_device_id, applied) VALUES (?, ?, ?, ?, ?, 1);",
              [&](SQLiteStatement& s) {
-                 s.bind(UUID::random().lowercasedString(), 1);
-                 s.bind(itemID.rawValue(), 2);
-                 s.bind(delta, 3);
-                 s.bind(ISO8601::nowString(), 4);
-                 s.bind(deviceID, 5);
+                 bindAll(s, UUID::random().lowercasedString(), itemID.rawValue(), delta, ISO8601::nowString(),
+                         deviceID);
              });
 }
 
@@ -455,10 +430,7 @@ void SyncStore::supersedeOpenConflicts(SyncEntityType type, std::string_view ent
     m_db.run("UPDATE sync_conflicts SET resolution = ?, resolved_at = ? WHERE entity_type = ? AND entity_id = ? AND "
              "resolution = 'unresolved';",
              [&](SQLiteStatement& s) {
-                 s.bind("supersededByDeletion", 1);
-                 s.bind(ISO8601::nowString(), 2);
-                 s.bind(toString(type), 3);
-                 s.bind(entityID, 4);
+                 bindAll(s, "supersededByDeletion", ISO8601::nowString(), toString(type), entityID);
              });
 }
 
