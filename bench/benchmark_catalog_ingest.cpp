@@ -8,6 +8,7 @@
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 #include "domain/models/catalog_ingest/catalog_ingest_set.h"
 #include "real_catalog.h"
+#include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -150,15 +151,11 @@ double milliseconds(std::chrono::steady_clock::duration duration)
 void ingest(benchmark::State& state, const IngestCatalog& catalog, IngestPath path)
 {
     for (auto _ : state) {
-        const auto folder =
-            std::filesystem::temp_directory_path() / ("tessavane-ingest-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder);
         std::vector<double> perCard;
         perCard.reserve(catalog.cardCount);
         {
-            SQLiteDatabase database(folder / "catalog.sqlite");
-            database.open();
-            database.ensureSchema("1.0.0");
+            bench::ScratchDatabase scratch("ingest");
+            SQLiteDatabase& database = *scratch.database;
             CatalogStore store(database);
             std::vector<SeriesID> seriesIDs;
             for (const auto& series : catalog.series) {
@@ -201,7 +198,6 @@ void ingest(benchmark::State& state, const IngestCatalog& catalog, IngestPath pa
                 writeSets();
             }
         }
-        std::filesystem::remove_all(folder);
 
         const double total = std::accumulate(perCard.begin(), perCard.end(), 0.0);
         const auto tenth = std::max<std::size_t>(1, perCard.size() / 10);

@@ -11,6 +11,7 @@
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 #include "domain/models/catalog_ingest/catalog_ingest_set.h"
 #include "real_catalog.h"
+#include "scratch_database.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -98,28 +99,15 @@ std::vector<std::string> cardNames()
     }
 }
 
-class CatalogDatabase {
+class CatalogDatabase : public bench::ScratchDatabase {
 public:
     CatalogDatabase()
-        : m_folder(std::filesystem::temp_directory_path() /
-                   ("tessavane-bench-catalog-" + std::to_string(std::random_device{}())))
+        : ScratchDatabase("catalog")
     {
-        std::filesystem::create_directories(m_folder);
-        database = std::make_unique<SQLiteDatabase>(m_folder / "bench.sqlite");
-        database->open();
-        database->ensureSchema("1.0.0");
         fill();
         CatalogStore(*database).repairEmptyCardsSearchIndex();
     }
 
-    ~CatalogDatabase()
-    {
-        database.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-    std::unique_ptr<SQLiteDatabase> database;
     std::vector<std::string> cardIDs;
 
 private:
@@ -217,8 +205,6 @@ private:
             }
         });
     }
-
-    std::filesystem::path m_folder;
 };
 
 CatalogDatabase& catalog()
@@ -289,16 +275,11 @@ BENCHMARK(cardDetail)->Unit(benchmark::kMicrosecond);
 // ---- Real catalog ----
 
 // The whole English catalog stored card by card through the store in one transaction, then indexed once.
-class RealCatalogDatabase {
+class RealCatalogDatabase : public bench::ScratchDatabase {
 public:
     explicit RealCatalogDatabase(const bench::IngestCatalog& catalog)
-        : m_folder(std::filesystem::temp_directory_path() /
-                   ("tessavane-bench-real-catalog-" + std::to_string(std::random_device{}())))
+        : ScratchDatabase("real-catalog")
     {
-        std::filesystem::create_directories(m_folder);
-        database = std::make_unique<SQLiteDatabase>(m_folder / "bench.sqlite");
-        database->open();
-        database->ensureSchema("1.0.0");
         CatalogStore store(*database);
         database->transaction([&] {
             std::vector<SeriesID> seriesIDs;
@@ -316,18 +297,7 @@ public:
         store.repairEmptyCardsSearchIndex();
     }
 
-    ~RealCatalogDatabase()
-    {
-        database.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-    std::unique_ptr<SQLiteDatabase> database;
     std::vector<std::string> cardIDs;
-
-private:
-    std::filesystem::path m_folder;
 };
 
 RealCatalogDatabase& realCatalog(const bench::IngestCatalog& catalog)

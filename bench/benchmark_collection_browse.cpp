@@ -3,6 +3,7 @@
 // statement, the count with the joins its filter needs) on the same connection in the same run.
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_store.h"
+#include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -20,27 +21,13 @@ constexpr int setCount = 125;
 constexpr int cardCount = 25'000;
 constexpr int itemCount = 100'000;
 
-class CollectionDatabase {
+class CollectionDatabase : public bench::ScratchDatabase {
 public:
     CollectionDatabase()
-        : m_folder(std::filesystem::temp_directory_path() /
-                   ("tessavane-bench-collection-" + std::to_string(std::random_device{}())))
+        : ScratchDatabase("collection")
     {
-        std::filesystem::create_directories(m_folder);
-        database = std::make_unique<SQLiteDatabase>(m_folder / "bench.sqlite");
-        database->open();
-        database->ensureSchema("1.0.0");
         fill();
     }
-
-    ~CollectionDatabase()
-    {
-        database.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-    std::unique_ptr<SQLiteDatabase> database;
 
 private:
     void fill()
@@ -109,8 +96,6 @@ private:
                               "JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id;");
         });
     }
-
-    std::filesystem::path m_folder;
 };
 
 CollectionDatabase& shared()

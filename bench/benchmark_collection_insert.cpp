@@ -7,6 +7,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "domain/models/collection/collection_item.h"
 #include "real_catalog.h"
+#include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -41,34 +42,7 @@ int insertCount()
     return defaultInsertCount;
 }
 
-// A schema-installed database in its own temporary folder, removed afterwards.
-class ScratchDatabase {
-public:
-    ScratchDatabase()
-        : m_folder(std::filesystem::temp_directory_path() /
-                   ("tessavane-bench-insert-" + std::to_string(std::random_device{}())))
-    {
-        std::filesystem::create_directories(m_folder);
-        database = std::make_shared<SQLiteDatabase>(m_folder / "bench.sqlite");
-        database->open();
-        database->ensureSchema("1.0.0");
-    }
-
-    ~ScratchDatabase()
-    {
-        database.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-    ScratchDatabase(const ScratchDatabase&) = delete;
-    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
-
-    std::shared_ptr<SQLiteDatabase> database;
-
-private:
-    std::filesystem::path m_folder;
-};
+using bench::ScratchDatabase;
 
 // Three storage roots with five boxes each, so every copy's search row walks a location path.
 std::vector<std::string> addLocations(SQLiteDatabase& db)
@@ -330,7 +304,7 @@ void runInserts(benchmark::State& state, ScratchDatabase& scratch)
 
 void BM_CollectionInsertGeneratedCatalog(benchmark::State& state)
 {
-    ScratchDatabase scratch;
+    ScratchDatabase scratch("insert");
     fillGeneratedCatalog(*scratch.database);
     runInserts(state, scratch);
 }
@@ -338,7 +312,7 @@ BENCHMARK(BM_CollectionInsertGeneratedCatalog)->Iterations(1)->UseManualTime()->
 
 void BM_CollectionInsertRealCatalog(benchmark::State& state)
 {
-    ScratchDatabase scratch;
+    ScratchDatabase scratch("insert");
     if (!fillRealCatalog(*scratch.database)) {
         state.SkipWithError("catalog-full.json.xz not found; skipped");
         for (auto _ : state) {

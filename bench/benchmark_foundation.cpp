@@ -2,7 +2,6 @@
 #include "foundation/time/iso8601.h"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 namespace {
