@@ -83,6 +83,19 @@ AtomicFile::AtomicFile(std::filesystem::path target)
     m_temporary = std::move(name);
 }
 
+AtomicFile::AtomicFile(std::filesystem::path target, const std::string& temporaryName)
+    : m_target(std::move(target))
+{
+    const auto folder = folderOf(m_target);
+    std::filesystem::create_directories(folder);
+    auto name = folder / temporaryName;
+    m_descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (m_descriptor < 0) {
+        throwFileError("cannot create temporary file", name);
+    }
+    m_temporary = std::move(name);
+}
+
 AtomicFile::~AtomicFile()
 {
     closeDescriptor();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace tessavane {
@@ -13,6 +14,8 @@ class AtomicFile {
 public:
     // Creates the target's folder when missing and the temporary file, readable and writable by the owner only.
     explicit AtomicFile(std::filesystem::path target);
+    // Same, with the temporary file's name in the target's folder chosen by the caller; it must not exist yet.
+    AtomicFile(std::filesystem::path target, const std::string& temporaryName);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
