@@ -20,13 +20,15 @@ std::string standardized(const fs::path& path)
     return text;
 }
 
-bool isWithin(const std::string& entry, const std::string& root)
+// `prefix` is the standardized root with one "/" at its end.
+bool isWithin(const std::string& entry, const std::string& root, const std::string& prefix)
 {
-    if (entry == root) {
-        return true;
-    }
-    const std::string prefix = root.ends_with('/') ? root : root + '/';
-    return entry.starts_with(prefix);
+    return entry == root || entry.starts_with(prefix);
+}
+
+std::string childPrefix(const std::string& root)
+{
+    return root.ends_with('/') ? root : root + '/';
 }
 
 // The blocks allocated to a regular file, so a sparse file counts what it really occupies.
@@ -49,7 +51,8 @@ const AppLogger& log()
 
 bool isWithinWorkspace(const fs::path& entry, const fs::path& root)
 {
-    return isWithin(standardized(entry), standardized(root));
+    const std::string rootText = standardized(root);
+    return isWithin(standardized(entry), rootText, childPrefix(rootText));
 }
 
 std::optional<std::int64_t> workspaceDiskUsage(const fs::path& root)
@@ -74,6 +77,7 @@ std::optional<std::int64_t> workspaceDiskUsage(const fs::path& root)
 
     std::int64_t total = 0;
     const std::string& rootText = start.native();
+    const std::string rootPrefix = childPrefix(rootText);
     std::vector<fs::path> pending;
     const auto walk = [&](fs::directory_iterator entries) {
         std::error_code stepError;
@@ -83,17 +87,17 @@ std::optional<std::int64_t> workspaceDiskUsage(const fs::path& root)
                 return;
             }
             const fs::directory_entry& entry = *entries;
+            // The listing reports each entry's type, so these tests rarely cost a call; a symbolic link is told
+            // apart before anything could follow it.
             std::error_code typeError;
-            // The type comes with the listing where the file system reports it, so this rarely costs a call.
-            const fs::file_status type = entry.symlink_status(typeError);
-            if (typeError || fs::is_symlink(type) || !isWithin(entry.path().native(), rootText)) {
+            if (entry.is_symlink(typeError) || typeError || !isWithin(entry.path().native(), rootText, rootPrefix)) {
                 continue;
             }
-            if (fs::is_regular_file(type)) {
+            if (entry.is_regular_file(typeError)) {
                 if (const auto size = allocatedSize(entry.path())) {
                     total += *size;
                 }
-            } else if (fs::is_directory(type)) {
+            } else if (entry.is_directory(typeError)) {
                 pending.push_back(entry.path());
             }
         }
