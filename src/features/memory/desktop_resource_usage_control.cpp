@@ -271,9 +271,8 @@ protected:
     {
         // A press on the chip closes the popover; it must not reach the chip again and reopen it.
         const QPoint onChip = m_control.mapFromGlobal(event->globalPosition().toPoint());
-        if (!rect().contains(event->position().toPoint()) && m_control.rect().contains(onChip)) {
-            setAttribute(Qt::WA_NoMouseReplay);
-        }
+        setAttribute(Qt::WA_NoMouseReplay,
+                     !rect().contains(event->position().toPoint()) && m_control.rect().contains(onChip));
         QFrame::mousePressEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override
