@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -130,15 +132,25 @@ TEST_F(DesktopResourceUsageControlTest, OpeningShowsMemoryAtOnceAndTheWorkspaceO
 
 TEST_F(DesktopResourceUsageControlTest, PopoverClosedByThePlatformUnpresentsTheChip)
 {
-    control.click();
-    ASSERT_TRUE(control.popover()->isVisible());
-    control.popover()->close();
-    EXPECT_FALSE(control.isPresented());
-    EXPECT_FALSE(timer->interval.has_value());
+    const std::function<void(QWidget*)> closers[] = {
+        [](QWidget* popover) { popover->close(); },
+        [](QWidget* popover) { QTest::keyClick(popover, Qt::Key_Escape); },
+    };
+    std::size_t openings = 0;
+    for (const auto& closePopover : closers) {
+        control.click();
+        ++openings;
+        ASSERT_TRUE(control.popover()->isVisible());
+        EXPECT_EQ(sources.measurements.size(), openings) << "every opening measures again";
+        sources.finishMeasurement(openings - 1, 1'000);
+        deliverQueuedEvents();
+        EXPECT_TRUE(timer->interval.has_value());
 
-    control.click();
-    EXPECT_TRUE(control.popover()->isVisible());
-    EXPECT_EQ(sources.measurements.size(), 2u) << "opening again measures again";
+        closePopover(control.popover());
+        EXPECT_FALSE(control.popover()->isVisible());
+        EXPECT_FALSE(control.isPresented());
+        EXPECT_FALSE(timer->interval.has_value());
+    }
 }
 
 TEST_F(DesktopResourceUsageControlTest, RefreshSamplesMemoryAndSupersedesTheRunningMeasurement)
@@ -160,12 +172,37 @@ TEST_F(DesktopResourceUsageControlTest, RefreshSamplesMemoryAndSupersedesTheRunn
     EXPECT_EQ(text(IDs::workspaceValue), "2 KB");
 }
 
-TEST_F(DesktopResourceUsageControlTest, OpenChipPaintsSelectedSurfaceInTheDarkScheme)
+TEST_F(DesktopResourceUsageControlTest, ChipPaintsItsBackgroundForOpenStateAndDarkHover)
 {
+    const auto topCentre = [this] {
+        const QImage image = control.grab().toImage();
+        return image.pixelColor(image.width() / 2, 1).rgb();
+    };
+    const auto hover = [this](bool entering) {
+        if (entering) {
+            QEnterEvent enter(QPointF(14, 14), QPointF(14, 14), control.mapToGlobal(QPointF(14, 14)));
+            QApplication::sendEvent(&control, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(&control, &leave);
+        }
+    };
+
+    theme.setAppearance(AppAppearance::dark);
+    hover(true);
+    EXPECT_TRUE(control.isHovered());
+    EXPECT_EQ(topCentre(), TessavaneColor::hoverSurface(ColorScheme::dark).rgb());
+    hover(false);
+    EXPECT_FALSE(control.isHovered());
+    EXPECT_NE(topCentre(), TessavaneColor::hoverSurface(ColorScheme::dark).rgb());
+
+    theme.setAppearance(AppAppearance::light);
+    hover(true);
+    EXPECT_NE(topCentre(), TessavaneColor::hoverSurface(ColorScheme::light).rgb());
+
     theme.setAppearance(AppAppearance::dark);
     control.click();
-    const QImage image = control.grab().toImage();
-    EXPECT_EQ(image.pixelColor(image.width() / 2, 1).rgb(), TessavaneColor::selectedSurface(ColorScheme::dark).rgb());
+    EXPECT_EQ(topCentre(), TessavaneColor::selectedSurface(ColorScheme::dark).rgb());
 }
 
 } // namespace
