@@ -9,7 +9,9 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/notices/app_notice_center.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/notices/app_notice_router.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/application_support_store.h"
@@ -99,6 +101,8 @@ BootstrapOutcome buildServices()
 AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
+    , m_notices(std::make_shared<AppNoticeCenter>(m_services.storageRoot))
+    , m_noticeRouter(std::make_unique<AppNoticeRouter>())
 {
 }
 

@@ -8,6 +8,8 @@
 
 namespace tessavane {
 
+class AppNoticeCenter;
+class AppNoticeRouter;
 class AuditStore;
 class CardRepository;
 class CatalogIngestRepository;
@@ -76,10 +78,16 @@ public:
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
+    // The persisted notices behind the bell, loaded from the notices file when the container is built.
+    const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
+    // The requests of the notice views to open a page; the window follows them.
+    AppNoticeRouter& noticeRouter() const { return *m_noticeRouter; }
 
 private:
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
+    std::shared_ptr<AppNoticeCenter> m_notices;
+    std::unique_ptr<AppNoticeRouter> m_noticeRouter;
 };
 
 } // namespace tessavane

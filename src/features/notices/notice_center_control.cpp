@@ -360,6 +360,7 @@ void NoticeCenterControl::rebuildSheetContent()
         *notice, m_center, m_router, m_releaseActions, [this] { select(std::nullopt); }, m_sheet);
     layout->addWidget(detail);
     m_sheet->setWindowTitle(detail->windowTitle());
+    connect(detail, &QWidget::windowTitleChanged, m_sheet, &QWidget::setWindowTitle);
 }
 
 void NoticeCenterControl::paintEvent(QPaintEvent*)
