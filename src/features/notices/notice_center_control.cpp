@@ -189,6 +189,7 @@ private:
         }
         const auto recent = m_center->recent();
         if (recent.empty()) {
+            layout->setContentsMargins(0, 0, 0, 0);
             auto* empty = new QLabel(text("notice.empty", "No notices"), m_rows);
             empty->setObjectName("notice.empty");
             empty->setFont(TessavaneTypography::body());
