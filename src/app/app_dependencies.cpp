@@ -10,7 +10,9 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/notices/app_notice_center.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/notices/app_notice_router.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
@@ -117,6 +119,8 @@ AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
     , m_networkPaths(QtNetworkPathSource::loadSystem())
+    , m_notices(std::make_shared<AppNoticeCenter>(m_services.storageRoot))
+    , m_noticeRouter(std::make_unique<AppNoticeRouter>())
 {
     m_networkReachability = std::make_shared<NetworkReachability>(
         [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);

@@ -8,6 +8,8 @@
 
 namespace tessavane {
 
+class AppNoticeCenter;
+class AppNoticeRouter;
 class AuditStore;
 class CardRepository;
 class CatalogIngestRepository;
@@ -84,6 +86,10 @@ public:
     // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
     // check says offline is reported as not connected.
     const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
+    // The persisted notices behind the bell, loaded from the notices file when the container is built.
+    const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
+    // The requests of the notice views to open a page; the window follows them.
+    AppNoticeRouter& noticeRouter() const { return *m_noticeRouter; }
 
 private:
     Services m_services;
@@ -91,6 +97,8 @@ private:
     std::shared_ptr<QtNetworkPathSource> m_networkPaths;
     std::shared_ptr<NetworkReachability> m_networkReachability;
     std::shared_ptr<HTTPTransport> m_httpTransport;
+    std::shared_ptr<AppNoticeCenter> m_notices;
+    std::unique_ptr<AppNoticeRouter> m_noticeRouter;
 };
 
 } // namespace tessavane

@@ -25,6 +25,8 @@ const std::map<std::string_view, std::string_view>& symbolTable()
     static const std::map<std::string_view, std::string_view> table{
         {"arrow.left.arrow.right", "symbols/arrow.left.arrow.right.svg"},
         {"backward.end", "symbols/backward.end.svg"},
+        {"bell", "symbols/bell.svg"},
+        {"bell.badge.fill", "symbols/bell.badge.fill.svg"},
         {"checkmark", "symbols/checkmark.svg"},
         {"checkmark.circle.fill", "symbols/checkmark.circle.fill.svg"},
         {"chevron.backward", "symbols/chevron.backward.svg"},
