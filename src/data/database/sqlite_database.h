@@ -20,6 +20,10 @@
 struct sqlite3;
 
 namespace tessavane {
+class SQLiteWALCheckpointer;
+}
+
+namespace tessavane {
 
 using SQLiteBinder = std::function<void(SQLiteStatement&)>;
 
@@ -95,6 +99,8 @@ public:
 private:
     void requireConnection() const;
     void configureReadWriteConnection();
+    void startBackgroundCheckpoints();
+    static int walCommitted(void* context, sqlite3* connection, const char* databaseName, int pages);
     void closeHandle();
     void beginTransactionLevel();
     void commitTransactionLevel();
@@ -104,6 +110,7 @@ private:
     std::filesystem::path m_path;
     sqlite3* m_connection = nullptr;
     std::shared_ptr<SQLiteStatementCache> m_statements;
+    std::unique_ptr<SQLiteWALCheckpointer> m_checkpointer;
     std::int64_t m_transactionDepth = 0;
     std::int64_t m_sqlOperationCount = 0;
     AppLogger m_log{AppLogCategory::database};

@@ -377,8 +377,8 @@ TEST_F(CollectionWritesTest, FailureMidWriteLeavesNoPartialRows)
     item.isFavorite = true;
     item.sourceCaptureID = UUID::random();
     EXPECT_THROW(insert(item), SQLiteError);
-    EXPECT_THROW(CollectionStore(db()).incrementCollectionQuantity(CollectionItemID("item-before"), 2,
-                                                                   CollectionActivitySource::manual, true),
+    EXPECT_THROW(static_cast<void>(CollectionStore(db()).incrementCollectionQuantity(
+                     CollectionItemID("item-before"), 2, CollectionActivitySource::manual, true)),
                  SQLiteError);
     EXPECT_THROW(CollectionStore(db()).setCardFavoriteFlag(CardID(Keys::raichu), true, true), SQLiteError);
 

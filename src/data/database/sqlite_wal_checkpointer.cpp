@@ -1,0 +1,87 @@
+#include "data/database/sqlite_wal_checkpointer.h"
+
+#include <sqlite3.h>
+
+namespace tessavane {
+
+SQLiteWALCheckpointer::SQLiteWALCheckpointer(std::filesystem::path path)
+    : m_path(std::move(path))
+    , m_thread([this] { run(); })
+{
+}
+
+SQLiteWALCheckpointer::~SQLiteWALCheckpointer()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+    if (m_connection) {
+        sqlite3_close_v2(m_connection);
+    }
+}
+
+void SQLiteWALCheckpointer::requestCheckpoint()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_requested = true;
+    }
+    m_changed.notify_all();
+}
+
+void SQLiteWALCheckpointer::waitUntilIdle()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_stopping || (!m_requested && !m_running); });
+}
+
+std::int64_t SQLiteWALCheckpointer::completedCheckpoints() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_completed;
+}
+
+void SQLiteWALCheckpointer::run()
+{
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_changed.wait(lock, [this] { return m_stopping || m_requested; });
+        if (m_stopping) {
+            return;
+        }
+        m_requested = false;
+        m_running = true;
+        lock.unlock();
+        checkpointOnce();
+        lock.lock();
+        m_running = false;
+        ++m_completed;
+        m_changed.notify_all();
+    }
+}
+
+void SQLiteWALCheckpointer::checkpointOnce()
+{
+    if (!m_connection) {
+        // Never creates the file: the writer's connection made it.
+        if (sqlite3_open_v2(m_path.c_str(), &m_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            m_log.notice("Background checkpoint could not open the database: " +
+                         std::string(m_connection ? sqlite3_errmsg(m_connection) : "out of memory"));
+            sqlite3_close_v2(m_connection);
+            m_connection = nullptr;
+            return;
+        }
+        // A connection finds the log only when it first reads; before that a checkpoint has nothing to copy.
+        sqlite3_exec(m_connection, "PRAGMA schema_version;", nullptr, nullptr, nullptr);
+    }
+    const int result = sqlite3_wal_checkpoint_v2(m_connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (result != SQLITE_OK && result != SQLITE_BUSY) {
+        m_log.notice("Background checkpoint failed: " + std::string(sqlite3_errmsg(m_connection)));
+    }
+}
+
+} // namespace tessavane
