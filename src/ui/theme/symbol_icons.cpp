@@ -32,6 +32,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"exclamationmark.circle.fill", "symbols/exclamationmark.circle.fill.svg"},
         {"exclamationmark.triangle.fill", "symbols/exclamationmark.triangle.fill.svg"},
         {"forward.end", "symbols/forward.end.svg"},
+        {"info.circle.fill", "symbols/info.circle.fill.svg"},
         {"magnifyingglass", "symbols/magnifyingglass.svg"},
         {"pencil", "symbols/pencil.svg"},
         {"photo", "symbols/photo.svg"},
@@ -39,6 +40,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"seal.fill", "symbols/seal.fill.svg"},
         {"star.fill", "symbols/star.fill.svg"},
         {"tag.fill", "symbols/tag.fill.svg"},
+        {"xmark", "symbols/xmark.svg"},
         {"xmark.circle.fill", "symbols/xmark.circle.fill.svg"},
     };
     return table;
