@@ -23,6 +23,7 @@ inline constexpr int unsupportedURL = -1002;
 inline constexpr int cannotFindHost = -1003;
 inline constexpr int cannotConnectToHost = -1004;
 inline constexpr int networkConnectionLost = -1005;
+inline constexpr int dnsLookupFailed = -1006;
 inline constexpr int httpTooManyRedirects = -1007;
 inline constexpr int notConnectedToInternet = -1009;
 inline constexpr int badServerResponse = -1011;

@@ -35,6 +35,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"exclamationmark.triangle.fill", "symbols/exclamationmark.triangle.fill.svg"},
         {"forward.end", "symbols/forward.end.svg"},
         {"internaldrive", "symbols/internaldrive.svg"},
+        {"info.circle.fill", "symbols/info.circle.fill.svg"},
         {"magnifyingglass", "symbols/magnifyingglass.svg"},
         {"memorychip", "symbols/memorychip.svg"},
         {"memorychip.fill", "symbols/memorychip.fill.svg"},
@@ -44,6 +45,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"seal.fill", "symbols/seal.fill.svg"},
         {"star.fill", "symbols/star.fill.svg"},
         {"tag.fill", "symbols/tag.fill.svg"},
+        {"xmark", "symbols/xmark.svg"},
         {"xmark.circle.fill", "symbols/xmark.circle.fill.svg"},
     };
     return table;

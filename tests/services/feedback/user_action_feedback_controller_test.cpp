@@ -1,0 +1,163 @@
+#include "domain/services/feedback/user_action_feedback_controller.h"
+#include "foundation/localization/l10n.h"
+#include "support/captured_log.h"
+#include "support/manual_feedback_timer_source.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = UserActionFeedbackKind;
+
+class UserActionFeedbackControllerTest : public ::testing::Test {
+protected:
+    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    UserActionFeedbackController controller{timers};
+
+    bool shows(const UserActionFeedback& feedback) const { return controller.current() == feedback; }
+};
+
+TEST_F(UserActionFeedbackControllerTest, EachKindGoesAfterItsOwnTimeAndProgressStays)
+{
+    const std::vector<std::pair<Kind, std::chrono::milliseconds>> cases{
+        {Kind::success, 2800ms}, {Kind::info, 3200ms}, {Kind::warning, 4200ms}, {Kind::error, 5500ms}};
+    for (const auto& [kind, duration] : cases) {
+        const auto feedback = UserActionFeedback::make(kind, "Title");
+        controller.present(feedback);
+        timers->advance(duration - 1ms);
+        EXPECT_TRUE(shows(feedback)) << rawValue(kind);
+        timers->advance(1ms);
+        EXPECT_EQ(controller.current(), std::nullopt) << rawValue(kind);
+    }
+
+    const auto progress = UserActionFeedback::make(Kind::progress, "Working");
+    controller.present(progress);
+    EXPECT_EQ(timers->pendingCount(), 0u);
+    timers->advance(1h);
+    EXPECT_TRUE(shows(progress));
+}
+
+TEST_F(UserActionFeedbackControllerTest, NewerBannerReplacesAndKeepsItsFullTime)
+{
+    int changes = 0;
+    controller.setChangeHandler([&] { ++changes; });
+    const auto first = UserActionFeedback::make(Kind::success, "First");
+    const auto second = UserActionFeedback::make(Kind::success, "Second");
+
+    controller.present(first);
+    timers->advance(2000ms);
+    controller.present(second);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(timers->pendingCount(), 1u);
+
+    timers->advance(2799ms);
+    EXPECT_TRUE(shows(second));
+    timers->advance(1ms);
+    EXPECT_EQ(controller.current(), std::nullopt);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(UserActionFeedbackControllerTest, ProgressReplacedBySuccessThenSuccessGoesOnTime)
+{
+    controller.presentProgress(LocalizableResource{"feedback.kind_progress"});
+    ASSERT_TRUE(controller.current());
+    EXPECT_EQ(controller.current()->kind, Kind::progress);
+    EXPECT_EQ(controller.current()->title, L10n::text("feedback.kind_progress"));
+
+    controller.presentSuccess(std::string("Done"));
+    timers->advance(2800ms);
+    EXPECT_EQ(controller.current(), std::nullopt);
+}
+
+TEST_F(UserActionFeedbackControllerTest, DismissByIdRemovesOnlyTheCurrentBanner)
+{
+    const auto old = UserActionFeedback::make(Kind::progress, "Old");
+    const auto newer = UserActionFeedback::make(Kind::warning, "Newer");
+    controller.present(old);
+    controller.present(newer);
+
+    controller.dismiss(old.id);
+    EXPECT_TRUE(shows(newer));
+    EXPECT_EQ(timers->pendingCount(), 1u);
+
+    controller.dismiss(newer.id);
+    EXPECT_EQ(controller.current(), std::nullopt);
+    EXPECT_EQ(timers->pendingCount(), 0u);
+}
+
+TEST_F(UserActionFeedbackControllerTest, EachBannerLogsItsKind)
+{
+    testing::CapturedLog log;
+    for (const Kind kind : {Kind::success, Kind::error, Kind::warning, Kind::info, Kind::progress}) {
+        controller.present(UserActionFeedback::make(kind, "Title"));
+    }
+    ASSERT_EQ(log.records.size(), 5u);
+    const std::vector<std::string> expected{"user_action_feedback kind=success", "user_action_feedback kind=error",
+                                            "user_action_feedback kind=warning", "user_action_feedback kind=info",
+                                            "user_action_feedback kind=progress"};
+    EXPECT_EQ(log.messages(), expected);
+    for (const auto& record : log.records) {
+        EXPECT_EQ(record.category, AppLogCategory::ui);
+        EXPECT_EQ(record.level, AppLogLevel::info);
+    }
+}
+
+TEST_F(UserActionFeedbackControllerTest, PresentersApplyTheDetailRule)
+{
+    controller.presentError(std::string("Café"), std::string("CAFE"));
+    EXPECT_EQ(controller.current()->detail, std::nullopt);
+    controller.presentWarning(LocalizableResource{"feedback.cloud_sync_failed"},
+                              LocalizableResource{"feedback.cloud_sync_failed"});
+    EXPECT_EQ(controller.current()->kind, Kind::warning);
+    EXPECT_EQ(controller.current()->detail, std::nullopt);
+    controller.presentInfo(LocalizableResource{"feedback.cloud_disabled"}, LocalizableResource{"cloud.issues"});
+    EXPECT_EQ(controller.current()->detail, L10n::text("cloud.issues"));
+}
+
+TEST_F(UserActionFeedbackControllerTest, CloudSyncStatusBecomesItsBanner)
+{
+    using Status = CollectionCloudSyncStatus;
+    using S = Status::Kind;
+    struct Row {
+        Status status;
+        Kind kind;
+        std::string_view title;
+        std::optional<std::string_view> detail;
+    };
+    const std::vector<Row> rows{
+        {Status::conflict(3), Kind::warning, "feedback.cloud_sync_completed", "cloud.issues"},
+        {Status::of(S::disabled), Kind::info, "feedback.cloud_disabled", std::nullopt},
+        {Status::of(S::idle), Kind::success, "feedback.cloud_sync_completed", std::nullopt},
+        {Status::of(S::waiting), Kind::warning, "cloud.pending_changes", std::nullopt},
+        {Status::of(S::schemaBlocked), Kind::warning, "cloud.schema_blocked", "cloud.schema_blocked_detail"},
+        {Status::of(S::restoring), Kind::info, "cloud.restore_from_icloud", std::nullopt},
+        {Status::of(S::restoreWaiting), Kind::error, "cloud.restore_waiting", "cloud.restore_waiting_detail"},
+        {Status::of(S::offline), Kind::error, "feedback.cloud_sync_failed", "feedback.check_network"},
+        {Status::of(S::needsAccount), Kind::error, "feedback.cloud_sync_failed", "cloud.needs_account"},
+        {Status::of(S::pausedRestore), Kind::info, "cloud.restored_title", "cloud.restored_detail"},
+        {Status::of(S::pausedAccountChange), Kind::warning, "cloud.account_changed", std::nullopt},
+        {Status::of(S::error), Kind::error, "feedback.cloud_sync_failed", "feedback.check_and_try_again"},
+    };
+    for (const auto& row : rows) {
+        controller.presentCloudSync(row.status);
+        ASSERT_TRUE(controller.current()) << row.title;
+        EXPECT_EQ(controller.current()->kind, row.kind) << row.title;
+        EXPECT_EQ(controller.current()->title, L10n::text(row.title));
+        EXPECT_NE(controller.current()->title, row.title) << "no English text for " << row.title;
+        if (row.detail) {
+            EXPECT_EQ(controller.current()->detail, L10n::text(*row.detail)) << row.title;
+            EXPECT_NE(controller.current()->detail, *row.detail) << "no English text for " << *row.detail;
+        } else {
+            EXPECT_EQ(controller.current()->detail, std::nullopt) << row.title;
+        }
+    }
+
+    const auto shown = controller.current();
+    controller.presentCloudSync(Status::of(S::syncing));
+    EXPECT_EQ(controller.current(), shown);
+}
+
+} // namespace
+} // namespace tessavane
