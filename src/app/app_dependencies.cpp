@@ -9,11 +9,14 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/trust_manifest/trust_manifest_coordinator.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
+#include "foundation/storage/storage_root.h"
 #include "tessavane/build_config.h"
 
 #include <QCoroFuture>
@@ -22,8 +25,18 @@
 #include <exception>
 #include <string_view>
 
+namespace tessavane::embedded {
+std::optional<std::string_view> appResource(std::string_view name);
+}
+
 namespace tessavane {
 namespace {
+
+std::optional<std::string> bundledTrustManifest()
+{
+    const auto bytes = embedded::appResource("app/manifest.json");
+    return bytes ? std::optional<std::string>(*bytes) : std::nullopt;
+}
 
 struct BootstrapOutcome {
     AppDependencies::Services services;
@@ -167,7 +180,20 @@ QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap([[maybe
     }
     auto container = std::make_shared<AppDependencies>(std::move(outcome.services));
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
+    container->trustManifest().activate();
     co_return container;
+}
+
+QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
+{
+    if (StorageRoot::isTestHost()) {
+        co_return;
+    }
+    TrustManifestCoordinator& coordinator = m_trustManifest->coordinator();
+    if (!coordinator.activationClaimed()) {
+        coordinator.setActivationClaimed(true);
+        co_await m_trustManifest->refresh(false);
+    }
 }
 
 } // namespace tessavane

@@ -28,6 +28,7 @@ class SpeciesRepository;
 class SQLiteCardRepository;
 class SQLiteDatabase;
 class TaxonomyRepository;
+class TrustManifestPublisher;
 
 // Owns every long-lived service for the life of the process; built once per successful launch by bootstrap and
 // never changed afterwards. Lives on the main thread.
@@ -76,10 +77,16 @@ public:
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
+    // The owner of the trust manifest; activated by bootstrap, refreshed by the deferred launch work.
+    TrustManifestPublisher& trustManifest() const { return *m_trustManifest; }
+
+    // Once per activation claim and outside a test host: the first non-forced trust-manifest refresh.
+    QCoro::Task<void> startDeferredLaunchWork();
 
 private:
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
+    std::unique_ptr<TrustManifestPublisher> m_trustManifest;
 };
 
 } // namespace tessavane
