@@ -1,5 +1,6 @@
 #include "app/app_dependencies.h"
 
+#include "app/qt_network_path_monitor.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/audits/audit_store.h"
@@ -14,12 +15,16 @@
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/network_reachability.h"
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
 #include "tessavane/build_config.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -98,6 +103,18 @@ private:
     AppDependencies::Services m_services;
 };
 
+// Runs the deadline on the main thread's event loop, whichever thread asks.
+void scheduleOnMainThread(std::chrono::milliseconds delay, std::function<void()> task)
+{
+    QObject* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application, [application, delay, task = std::move(task)] { QTimer::singleShot(delay, application, task); },
+        Qt::QueuedConnection);
+}
+
 BootstrapOutcome buildServices()
 {
     try {
@@ -112,7 +129,15 @@ BootstrapOutcome buildServices()
 AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
+    , m_networkPaths(QtNetworkPathSource::loadSystem())
 {
+    m_networkReachability = std::make_shared<NetworkReachability>(
+        [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
+    m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
+        .isNetworkReachable = [reachability = m_networkReachability] { return reachability->isConnected(); }});
+    m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
+        m_services.storageRoot, bundledTrustManifest(),
+        TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
 }
 
 AppDependencies::~AppDependencies() = default;
