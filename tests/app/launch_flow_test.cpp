@@ -7,6 +7,7 @@
 #include "domain/services/license/license_document.h"
 #include "features/launch/app_launch_failure_view.h"
 #include "features/license/license_acceptance_view.h"
+#include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
@@ -144,6 +145,35 @@ TEST_F(LaunchFlowTest, ASecondStartSkipsTheAgreementAndOpensWide)
     EXPECT_EQ(clock->sleeps.size(), 1u);
     expectWindow(app->window(), {1440, 900}, {1280, 800});
     EXPECT_NE(visible<QLabel>(app->window(), "launch.ready.title"), nullptr);
+}
+
+TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedOnceByTheDeferredWork)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->trustManifest();
+    // The shipped copy is valid; the refresh goes to the test environment's closed local port.
+    ASSERT_TRUE(waitFor([&] { return trustManifest.snapshot().lastRefreshError.has_value(); }));
+    const TrustManifestSnapshot& snapshot = trustManifest.snapshot();
+    EXPECT_EQ(snapshot.source, "bundled");
+    EXPECT_EQ(snapshot.publishedCatalogRelease, "r000000");
+    EXPECT_TRUE(snapshot.lastRefreshError == "network" || snapshot.lastRefreshError == "offline");
+    EXPECT_TRUE(trustManifest.coordinator().activationClaimed());
+
+    const auto milestone = std::find(log.begin(), log.end(), "[Launch] startup services ready");
+    const auto loaded = std::find(log.begin(), log.end(), "trust.manifest.bundled.loaded release=r000000");
+    const auto started = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.rfind("trust.manifest.refresh.started endpoint=", 0) == 0;
+    });
+    EXPECT_LT(milestone, loaded);
+    EXPECT_LT(loaded, started);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& line) { return line.rfind("trust.manifest.refresh.started", 0) == 0; }),
+        1);
 }
 
 TEST_F(LaunchFlowTest, DecliningShowsTheDeclinedStateAndEndsTheApplication)

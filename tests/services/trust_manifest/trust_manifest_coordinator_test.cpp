@@ -5,9 +5,9 @@
 #include "foundation/network/http_transport.h"
 #include "foundation/time/internet_date_time.h"
 #include "models/trust_manifest/trust_manifest_fixture.h"
+#include "services/trust_manifest/manual_dispatch.h"
 #include "support/test_environment.h"
 
-#include <deque>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -44,34 +44,6 @@ HTTPResponse okResponse(const std::string& body, const std::string& finalURL = "
     response.body = body;
     return response;
 }
-
-// Holds dispatched fetches until the test lets them run, so refreshes can overlap.
-class ManualDispatch {
-public:
-    TrustManifestTransport::Dispatch dispatch()
-    {
-        return [this](std::function<void()> work, std::function<void()> completion) {
-            m_jobs.emplace_back(std::move(work), std::move(completion));
-        };
-    }
-    std::size_t pending() const { return m_jobs.size(); }
-    void runNext()
-    {
-        auto [work, completion] = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        work();
-        completion();
-    }
-    void runAll()
-    {
-        while (!m_jobs.empty()) {
-            runNext();
-        }
-    }
-
-private:
-    std::deque<std::pair<std::function<void()>, std::function<void()>>> m_jobs;
-};
 
 std::string manifestText(const std::function<void(json&)>& change = {})
 {
@@ -125,7 +97,7 @@ protected:
 
     testing::TemporaryDirectory root;
     std::shared_ptr<ScriptedHTTPTransport> http = std::make_shared<ScriptedHTTPTransport>();
-    ManualDispatch dispatch;
+    testing::ManualDispatch dispatch;
     Timestamp now = *ISO8601::internetDateTime("2026-03-02T08:30:00Z", false);
     std::vector<std::string> logs;
     int publications = 0;
@@ -321,7 +293,10 @@ TEST_F(TrustManifestCoordinatorTest, AFailedCacheWriteKeepsThePreviousCopy)
     EXPECT_EQ(coordinator->snapshot().lastRefreshError, "write-failed");
     EXPECT_EQ(coordinator->snapshot().publishedCatalogRelease, "r000123");
     EXPECT_FALSE(coordinator->cached());
-    EXPECT_TRUE(logged("trust.manifest.refresh.persist"));
+    // The error's description follows the message.
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& line) {
+        return line.rfind("trust.manifest.refresh.persist filesystem error", 0) == 0;
+    }));
 }
 
 TEST_F(TrustManifestCoordinatorTest, StagingCopiesAreAcceptedOnlyUnderAnOverride)
