@@ -211,6 +211,11 @@ QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap([[maybe
 
 QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
 {
+    co_await refreshTrustManifestForActivation();
+}
+
+QCoro::Task<void> AppDependencies::refreshTrustManifestForActivation()
+{
     if (StorageRoot::isTestHost()) {
         co_return;
     }
@@ -219,6 +224,11 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
         coordinator.setActivationClaimed(true);
         co_await m_trustManifest->refresh(false);
     }
+}
+
+void AppDependencies::releaseTrustManifestActivation()
+{
+    m_trustManifest->coordinator().setActivationClaimed(false);
 }
 
 } // namespace tessavane

@@ -88,8 +88,13 @@ public:
     // The owner of the trust manifest; activated by bootstrap, refreshed by the deferred launch work.
     TrustManifestPublisher& trustManifest() const { return *m_trustManifest; }
 
-    // Once per activation claim and outside a test host: the first non-forced trust-manifest refresh.
+    // The deferred launch work: the activation's trust-manifest refresh.
     QCoro::Task<void> startDeferredLaunchWork();
+    // Outside a test host, claims the current activation and runs its non-forced trust-manifest refresh; nothing
+    // when the activation is already claimed.
+    QCoro::Task<void> refreshTrustManifestForActivation();
+    // Going to the background opens the claim again, so the next activation refreshes.
+    void releaseTrustManifestActivation();
 
 private:
     Services m_services;

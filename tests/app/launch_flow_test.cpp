@@ -170,10 +170,21 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
     });
     EXPECT_LT(milestone, loaded);
     EXPECT_LT(loaded, started);
-    EXPECT_EQ(
-        std::count_if(log.begin(), log.end(),
-                      [](const std::string& line) { return line.rfind("trust.manifest.refresh.started", 0) == 0; }),
-        1);
+    const auto refreshes = [this] {
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("trust.manifest.refresh.started", 0) == 0;
+        });
+    };
+    EXPECT_EQ(refreshes(), 1);
+
+    // The activation is claimed already; going to the background opens the claim for the next one.
+    app->window().launchRoot()->handleScenePhase(DesktopScenePhase::active);
+    app->window().launchRoot()->handleScenePhase(DesktopScenePhase::background);
+    EXPECT_FALSE(trustManifest.coordinator().activationClaimed());
+    app->window().launchRoot()->handleScenePhase(DesktopScenePhase::active);
+    EXPECT_TRUE(trustManifest.coordinator().activationClaimed());
+    ASSERT_TRUE(waitFor([&] { return !trustManifest.coordinator().isRefreshing(); }));
+    EXPECT_EQ(refreshes(), 2);
 }
 
 TEST_F(LaunchFlowTest, DecliningShowsTheDeclinedStateAndEndsTheApplication)

@@ -80,5 +80,16 @@ TEST(TrustPublicLinksTest, EachLinkFallsBackOnItsOwn)
     EXPECT_EQ(links.website, "https://example.test/");
 }
 
+TEST(TrustPublicLinksTest, TheBuiltInCopyCountsOnlyWhenValid)
+{
+    nlohmann::json document = testing::validManifestJSON();
+    document["links"]["terms"] = "https://shipped.test/terms";
+    const TrustPublicLinks defaults = TrustPublicLinks::resolve(std::nullopt, std::nullopt);
+    EXPECT_EQ(TrustPublicLinks::builtIn(document.dump()).terms, "https://shipped.test/terms");
+    document["catalog"]["release"] = "latest";
+    EXPECT_EQ(TrustPublicLinks::builtIn(document.dump()), defaults);
+    EXPECT_EQ(TrustPublicLinks::builtIn(std::nullopt), defaults);
+}
+
 } // namespace
 } // namespace tessavane

@@ -1,6 +1,7 @@
 #include "domain/services/trust_manifest/trust_public_links.h"
 
 #include "domain/models/trust_manifest/manifest_url.h"
+#include "domain/models/trust_manifest/trust_manifest_validator.h"
 #include "domain/services/license/license_agreement.h"
 #include "domain/services/license/product_legal.h"
 #include "tessavane/build_config.h"
@@ -51,6 +52,20 @@ TrustPublicLinks TrustPublicLinks::resolve(const std::optional<TrustManifest>& p
         [](const TrustManifest& manifest) { return std::optional<std::string>(manifest.application.website); },
         std::string(build::websiteURL));
     return links;
+}
+
+TrustPublicLinks TrustPublicLinks::builtIn(const std::optional<std::string>& bytes)
+{
+    std::optional<TrustManifest> copy;
+    if (bytes) {
+        try {
+            copy = TrustManifestValidator::decode(*bytes);
+            TrustManifestValidator::validate(*copy, false);
+        } catch (const std::exception&) {
+            copy.reset();
+        }
+    }
+    return resolve(copy, copy);
 }
 
 std::optional<std::string> TrustPublicLinks::url(const std::optional<std::string>& text)

@@ -19,6 +19,9 @@ struct TrustPublicLinks {
 
     static TrustPublicLinks resolve(const std::optional<TrustManifest>& primary,
                                     const std::optional<TrustManifest>& fallback);
+    // The links of the built-in copy's bytes as both primary and fallback; a missing, undecodable or invalid
+    // copy counts as none, leaving the defaults.
+    static TrustPublicLinks builtIn(const std::optional<std::string>& bytes);
     // The untrimmed text when it parses as an https URL; no host check.
     static std::optional<std::string> url(const std::optional<std::string>& text);
 
