@@ -11,14 +11,17 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/services/notices/app_notice_center.h"
-#include "features/collection/collection_browse_session.h"
 #include "features/notices/app_notice_router.h"
+#include "domain/services/trust_manifest/trust_manifest_coordinator.h"
+#include "features/collection/collection_browse_session.h"
+#include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/network_reachability.h"
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
+#include "foundation/storage/storage_root.h"
 #include "tessavane/build_config.h"
 
 #include <QCoreApplication>
@@ -29,8 +32,18 @@
 #include <exception>
 #include <string_view>
 
+namespace tessavane::embedded {
+std::optional<std::string_view> appResource(std::string_view name);
+}
+
 namespace tessavane {
 namespace {
+
+std::optional<std::string> bundledTrustManifest()
+{
+    const auto bytes = embedded::appResource("app/manifest.json");
+    return bytes ? std::optional<std::string>(*bytes) : std::nullopt;
+}
 
 struct BootstrapOutcome {
     AppDependencies::Services services;
@@ -119,13 +132,16 @@ AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
     , m_networkPaths(QtNetworkPathSource::loadSystem())
-    , m_notices(std::make_shared<AppNoticeCenter>(m_services.storageRoot))
-    , m_noticeRouter(std::make_unique<AppNoticeRouter>())
 {
     m_networkReachability = std::make_shared<NetworkReachability>(
         [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
     m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
         .isNetworkReachable = [reachability = m_networkReachability] { return reachability->isConnected(); }});
+    m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
+        m_services.storageRoot, bundledTrustManifest(),
+        TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
+    m_notices = std::make_shared<AppNoticeCenter>(m_services.storageRoot);
+    m_noticeRouter = std::make_unique<AppNoticeRouter>();
 }
 
 AppDependencies::~AppDependencies() = default;
@@ -193,7 +209,30 @@ QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap([[maybe
     }
     auto container = std::make_shared<AppDependencies>(std::move(outcome.services));
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
+    container->trustManifest().activate();
     co_return container;
+}
+
+QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
+{
+    co_await refreshTrustManifestForActivation();
+}
+
+QCoro::Task<void> AppDependencies::refreshTrustManifestForActivation()
+{
+    if (StorageRoot::isTestHost()) {
+        co_return;
+    }
+    TrustManifestCoordinator& coordinator = m_trustManifest->coordinator();
+    if (!coordinator.activationClaimed()) {
+        coordinator.setActivationClaimed(true);
+        co_await m_trustManifest->refresh(false);
+    }
+}
+
+void AppDependencies::releaseTrustManifestActivation()
+{
+    m_trustManifest->coordinator().setActivationClaimed(false);
 }
 
 } // namespace tessavane

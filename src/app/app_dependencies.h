@@ -33,6 +33,7 @@ class SpeciesRepository;
 class SQLiteCardRepository;
 class SQLiteDatabase;
 class TaxonomyRepository;
+class TrustManifestPublisher;
 
 // Owns every long-lived service for the life of the process; built once per successful launch by bootstrap and
 // never changed afterwards. Lives on the main thread.
@@ -90,6 +91,16 @@ public:
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
     AppNoticeRouter& noticeRouter() const { return *m_noticeRouter; }
+    // The owner of the trust manifest; activated by bootstrap, refreshed by the deferred launch work.
+    TrustManifestPublisher& trustManifest() const { return *m_trustManifest; }
+
+    // The deferred launch work: the activation's trust-manifest refresh.
+    QCoro::Task<void> startDeferredLaunchWork();
+    // Outside a test host, claims the current activation and runs its non-forced trust-manifest refresh; nothing
+    // when the activation is already claimed.
+    QCoro::Task<void> refreshTrustManifestForActivation();
+    // Going to the background opens the claim again, so the next activation refreshes.
+    void releaseTrustManifestActivation();
 
 private:
     Services m_services;
@@ -99,6 +110,7 @@ private:
     std::shared_ptr<HTTPTransport> m_httpTransport;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
+    std::unique_ptr<TrustManifestPublisher> m_trustManifest;
 };
 
 } // namespace tessavane

@@ -95,6 +95,13 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
     if (phase == DesktopScenePhase::active) {
         m_session->handleSceneBecameActive();
     }
+    if (const auto& container = m_session->dependencies()) {
+        if (phase == DesktopScenePhase::active) {
+            container->refreshTrustManifestForActivation();
+        } else if (phase == DesktopScenePhase::background) {
+            container->releaseTrustManifestActivation();
+        }
+    }
 }
 
 DesktopLaunchRoot::Screen DesktopLaunchRoot::screenForCurrentState() const

@@ -21,6 +21,13 @@ ApplicationLaunchSession::Bootstrap defaultBootstrap()
     return [] { return AppDependencies::bootstrap(true); };
 }
 
+ApplicationLaunchSession::DeferredWork defaultDeferredWork()
+{
+    return [](std::shared_ptr<AppDependencies> container) -> QCoro::Task<void> {
+        co_await container->startDeferredLaunchWork();
+    };
+}
+
 std::function<void()> defaultTerminate()
 {
     return
@@ -34,9 +41,10 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
 {
     ApplicationLaunchOptions launchOptions;
     launchOptions.clock = std::move(options.clock);
-    m_session = new ApplicationLaunchSession(
-        options.store ? std::move(*options.store) : LicenseAcceptanceStore::standard(),
-        options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(), {}, std::move(launchOptions), this);
+    m_session =
+        new ApplicationLaunchSession(options.store ? std::move(*options.store) : LicenseAcceptanceStore::standard(),
+                                     options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(),
+                                     defaultDeferredWork(), std::move(launchOptions), this);
     m_window = std::make_unique<ApplicationWindow>(m_session, options.terminate ? std::move(options.terminate)
                                                                                 : defaultTerminate());
 }

@@ -10,6 +10,7 @@
 #include "features/launch/app_launch_failure_view.h"
 #include "features/license/license_acceptance_view.h"
 #include "features/notices/app_notice_router.h"
+#include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
@@ -167,6 +168,46 @@ TEST_F(LaunchFlowTest, TheContainerHoldsTheNoticesOfTheStorageRoot)
     ASSERT_EQ(container->notices()->notices().size(), 1u);
     EXPECT_EQ(container->notices()->notices()[0].title, "Catalog required");
     EXPECT_EQ(container->noticeRouter().route(), std::nullopt);
+}
+
+TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedOnceByTheDeferredWork)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->trustManifest();
+    // The shipped copy is valid; the refresh goes to the test environment's closed local port.
+    ASSERT_TRUE(waitFor([&] { return trustManifest.snapshot().lastRefreshError.has_value(); }));
+    const TrustManifestSnapshot& snapshot = trustManifest.snapshot();
+    EXPECT_EQ(snapshot.source, "bundled");
+    EXPECT_EQ(snapshot.publishedCatalogRelease, "r000000");
+    EXPECT_TRUE(snapshot.lastRefreshError == "network" || snapshot.lastRefreshError == "offline");
+    EXPECT_TRUE(trustManifest.coordinator().activationClaimed());
+
+    const auto milestone = std::find(log.begin(), log.end(), "[Launch] startup services ready");
+    const auto loaded = std::find(log.begin(), log.end(), "trust.manifest.bundled.loaded release=r000000");
+    const auto started = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.rfind("trust.manifest.refresh.started endpoint=", 0) == 0;
+    });
+    EXPECT_LT(milestone, loaded);
+    EXPECT_LT(loaded, started);
+    const auto refreshes = [this] {
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("trust.manifest.refresh.started", 0) == 0;
+        });
+    };
+    EXPECT_EQ(refreshes(), 1);
+
+    // The activation is claimed already; going to the background opens the claim for the next one.
+    app->window().launchRoot()->handleScenePhase(DesktopScenePhase::active);
+    app->window().launchRoot()->handleScenePhase(DesktopScenePhase::background);
+    EXPECT_FALSE(trustManifest.coordinator().activationClaimed());
+    app->window().launchRoot()->handleScenePhase(DesktopScenePhase::active);
+    EXPECT_TRUE(trustManifest.coordinator().activationClaimed());
+    ASSERT_TRUE(waitFor([&] { return !trustManifest.coordinator().isRefreshing(); }));
+    EXPECT_EQ(refreshes(), 2);
 }
 
 TEST_F(LaunchFlowTest, DecliningShowsTheDeclinedStateAndEndsTheApplication)

@@ -38,6 +38,8 @@ void IsolatedHomeEnvironment::SetUp()
     setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
     setenv("HOME", m_root.c_str(), 1);
+    // A launch driven by a test refreshes the trust manifest from a closed local port, never from the release host.
+    setenv("TESSAVANE_TRUST_MANIFEST_URL", "https://127.0.0.1:9/release/manifest.json", 1);
 }
 
 void IsolatedHomeEnvironment::TearDown()

@@ -3,6 +3,7 @@
 #include "domain/services/license/license_agreement.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/license/product_legal.h"
+#include "domain/services/trust_manifest/trust_public_links.h"
 #include "features/launch/application_launch_session.h"
 #include "foundation/localization/l10n.h"
 
@@ -222,17 +223,18 @@ QWidget* LicenseAcceptanceView::buildLinks()
     auto* layout = new QVBoxLayout(links);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
+    const TrustPublicLinks publicLinks = TrustPublicLinks::builtIn(LicenseDocument::mainResource("app/manifest.json"));
     layout->addWidget(link(text("license.view_online", "View the license agreement online"),
-                           LicenseAgreement::officialURL(), "license.link.viewOnline", links));
+                           publicLinks.license.value_or(LicenseAgreement::officialURL()), "license.link.viewOnline",
+                           links));
     const auto addOptional = [&](const QString& label, const std::optional<std::string>& address, const char* name) {
         if (address) {
             layout->addWidget(link(label, *address, name, links));
         }
     };
-    addOptional(text("trust_release.terms", "Terms of Use"), ProductLegal::termsURL(), "license.link.terms");
-    addOptional(text("license.privacy_policy", "Privacy Policy"), ProductLegal::privacyPolicyURL(),
-                "license.link.privacy");
-    addOptional(text("license.support", "Support"), ProductLegal::supportURL(), "license.link.support");
+    addOptional(text("trust_release.terms", "Terms of Use"), publicLinks.terms, "license.link.terms");
+    addOptional(text("license.privacy_policy", "Privacy Policy"), publicLinks.privacy, "license.link.privacy");
+    addOptional(text("license.support", "Support"), publicLinks.support, "license.link.support");
     layout->addWidget(link(text("license.contact_support", "Email support"), ProductContact::supportMailto(),
                            "license.link.supportMail", links));
     layout->addWidget(link(text("license.contact_privacy", "Email privacy questions"), ProductContact::privacyMailto(),

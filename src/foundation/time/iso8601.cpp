@@ -1,5 +1,7 @@
 #include "foundation/time/iso8601.h"
 
+#include "foundation/time/internet_date_time.h"
+
 #include <cctype>
 #include <cstdint>
 #include <ctime>
@@ -182,6 +184,11 @@ std::optional<Timestamp> date(std::optional<std::string_view> text)
         return parsed;
     }
     return parseCalendarDay(*text);
+}
+
+std::optional<Timestamp> internetDateTime(std::string_view text, bool withFraction)
+{
+    return parseDateTime(text, withFraction);
 }
 
 std::optional<std::string> calendarString(std::optional<Timestamp> instant)

@@ -128,4 +128,11 @@ void setMainResourceLookup(ResourceLookup lookup)
     document.text.reset();
 }
 
+std::optional<std::string> mainResource(std::string_view path)
+{
+    MainDocument& document = mainDocument();
+    std::lock_guard lock(document.mutex);
+    return document.lookup ? document.lookup(path) : std::nullopt;
+}
+
 } // namespace tessavane::LicenseDocument

@@ -29,5 +29,7 @@ bool isAvailable(const ResourceLookup& lookup);
 
 // Where the shipped text is read from; the application installs its embedded resources at start.
 void setMainResourceLookup(ResourceLookup lookup);
+// Another resource shipped beside the agreement (such as "app/manifest.json"), through the same lookup.
+std::optional<std::string> mainResource(std::string_view path);
 
 } // namespace tessavane::LicenseDocument

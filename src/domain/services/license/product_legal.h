@@ -1,14 +1,16 @@
 #pragma once
 
+#include "tessavane/build_config.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessavane {
 
-// The maker's public legal pages.
+// The maker's public legal pages, on the release host.
 namespace ProductLegal {
-inline constexpr std::string_view origin = "https://tessavane.app/legal/";
+inline constexpr std::string_view origin = build::legalOrigin;
 std::optional<std::string> privacyPolicyURL();
 std::optional<std::string> supportURL();
 std::optional<std::string> termsURL();

@@ -1,0 +1,42 @@
+#include "features/trust_manifest/trust_manifest_publisher.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+namespace tessavane {
+
+TrustManifestPublisher::TrustManifestPublisher(std::unique_ptr<TrustManifestCoordinator> coordinator, QObject* parent)
+    : QObject(parent)
+    , m_coordinator(std::move(coordinator))
+{
+    m_coordinator->setSnapshotObserver([this](const TrustManifestSnapshot&) { emit snapshotChanged(); });
+}
+
+TrustManifestPublisher::~TrustManifestPublisher()
+{
+    m_coordinator->setSnapshotObserver({});
+}
+
+TrustManifestTransport::Dispatch TrustManifestPublisher::mainThreadDispatch()
+{
+    return [](std::function<void()> work, std::function<void()> completion) {
+        QThreadPool::globalInstance()->start([work = std::move(work), completion = std::move(completion)]() mutable {
+            work();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(completion), Qt::QueuedConnection);
+        });
+    };
+}
+
+QCoro::Task<void> TrustManifestPublisher::refresh(bool force)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> finished = promise->future();
+    promise->start();
+    m_coordinator->refresh(force, [promise] { promise->finish(); });
+    co_await finished;
+}
+
+} // namespace tessavane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "domain/services/trust_manifest/trust_manifest_coordinator.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+
+namespace tessavane {
+
+// Hands the trust manifest coordinator to the Qt side: refreshes as awaitable tasks, and a signal after every
+// snapshot the coordinator publishes. Lives on the main thread with the coordinator it owns.
+class TrustManifestPublisher : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TrustManifestPublisher(std::unique_ptr<TrustManifestCoordinator> coordinator, QObject* parent = nullptr);
+    ~TrustManifestPublisher() override;
+
+    // Runs `work` on the thread pool, then `completion` on the main thread. A coordinator gone by then ignores it.
+    static TrustManifestTransport::Dispatch mainThreadDispatch();
+
+    TrustManifestCoordinator& coordinator() const { return *m_coordinator; }
+    const TrustManifestSnapshot& snapshot() const { return m_coordinator->snapshot(); }
+
+    void activate() { m_coordinator->activate(); }
+    // Ends when the refresh it started or joined has ended.
+    QCoro::Task<void> refresh(bool force);
+
+signals:
+    void snapshotChanged();
+
+private:
+    std::unique_ptr<TrustManifestCoordinator> m_coordinator;
+};
+
+} // namespace tessavane
