@@ -1,5 +1,6 @@
 #include "app/app_dependencies.h"
 
+#include "app/qt_network_path_monitor.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/audits/audit_store.h"
@@ -12,11 +13,15 @@
 #include "features/collection/collection_browse_session.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/network_reachability.h"
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
 #include "tessavane/build_config.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -85,6 +90,18 @@ private:
     AppDependencies::Services m_services;
 };
 
+// Runs the deadline on the main thread's event loop, whichever thread asks.
+void scheduleOnMainThread(std::chrono::milliseconds delay, std::function<void()> task)
+{
+    QObject* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application, [application, delay, task = std::move(task)] { QTimer::singleShot(delay, application, task); },
+        Qt::QueuedConnection);
+}
+
 BootstrapOutcome buildServices()
 {
     try {
@@ -99,7 +116,12 @@ BootstrapOutcome buildServices()
 AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
+    , m_networkPaths(QtNetworkPathSource::loadSystem())
 {
+    m_networkReachability = std::make_shared<NetworkReachability>(
+        [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
+    m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
+        .isNetworkReachable = [reachability = m_networkReachability] { return reachability->isConnected(); }});
 }
 
 AppDependencies::~AppDependencies() = default;

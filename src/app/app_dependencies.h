@@ -16,9 +16,12 @@ class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
 class CollectionBrowseSession;
 class CollectionRepository;
+class HTTPTransport;
 class ImageRepository;
 class KeychainCredentialStore;
+class NetworkReachability;
 class PricingRepository;
+class QtNetworkPathSource;
 class ScanRepository;
 class ScanStore;
 class SearchRepository;
@@ -76,10 +79,18 @@ public:
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
+    // Answers from the system's network state (QNetworkInformation).
+    const std::shared_ptr<NetworkReachability>& networkReachability() const { return m_networkReachability; }
+    // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
+    // check says offline is reported as not connected.
+    const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
 
 private:
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
+    std::shared_ptr<QtNetworkPathSource> m_networkPaths;
+    std::shared_ptr<NetworkReachability> m_networkReachability;
+    std::shared_ptr<HTTPTransport> m_httpTransport;
 };
 
 } // namespace tessavane

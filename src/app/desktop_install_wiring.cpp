@@ -7,14 +7,10 @@ namespace tessavane {
 
 DesktopInstallServices desktopInstallServices(const AppDependencies& dependencies)
 {
-    (void)dependencies;
-    // The container has no trust manifest yet, so no registration endpoint is ever effective and nothing is sent;
-    // the client therefore has no transport behind it.
+    // The container has no trust manifest yet, so no registration endpoint is ever effective and nothing is sent.
     return {
         nullptr,
-        DesktopInstallTelemetryClient([](const HTTPRequest&) -> HTTPResponse {
-            throw URLError(URLErrorCode::unsupportedURL, "No HTTPS transport");
-        }),
+        DesktopInstallTelemetryClient::live(dependencies.httpTransport()),
         DesktopInstallSecretStore::live(),
         DesktopInstallVersionSnapshot::current(build::applicationVersion, std::nullopt),
     };
