@@ -1,5 +1,7 @@
 #include "domain/services/install/desktop_install_telemetry_client.h"
+#include "foundation/network/curl_http_transport.h"
 #include "services/install/recorded_registration_service.h"
+#include "support/local_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,55 @@ TEST(DesktopInstallTelemetryClientTest, BodiesCarryTheirKeys)
     EXPECT_EQ(service.body(3), (nlohmann::json{{"installationId", "e621e1f8-c36c-495a-93fc-0c247a3e6e5f"},
                                                {"schemaVersion", 1},
                                                {"registrationSecret", secret}}));
+}
+
+class DesktopInstallTelemetryClientServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { server.start(); }
+
+    testing::LocalHTTPServer server{testing::LocalHTTPServer::Scheme::https};
+    DesktopInstallTelemetryClient client = DesktopInstallTelemetryClient::live(std::make_shared<CurlHTTPTransport>(
+        CurlHTTPTransport::Options{testing::LocalHTTPServer::certificateAuthorityFile(), {}}));
+};
+
+TEST_F(DesktopInstallTelemetryClientServerTest, MapsTheServersAnswers)
+{
+    struct Case {
+        std::string method;
+        int status;
+        Reply expected;
+    };
+    const Case cases[] = {
+        {"POST", 201, Reply::registered},  {"POST", 204, Reply::registered},   {"PATCH", 200, Reply::emailUpdated},
+        {"DELETE", 204, Reply::deleted},   {"DELETE", 404, Reply::notFound},   {"POST", 409, Reply::rejected},
+        {"POST", 500, Reply::unavailable}, {"PATCH", 503, Reply::unavailable},
+    };
+    for (const auto& [method, status, expected] : cases) {
+        server.route(method, "/v1/installations", testing::LocalHTTPResponse::text("{}", status));
+        EXPECT_EQ(send(client, method, server.url("/v1/installations")), expected) << method << " " << status;
+    }
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    EXPECT_EQ(requests[0].header("content-type"), "application/json");
+    EXPECT_EQ(requests[0].header("user-agent"), std::nullopt);
+    EXPECT_EQ(nlohmann::json::parse(requests[0].body)["registrationSecret"], secret);
+}
+
+TEST_F(DesktopInstallTelemetryClientServerTest, NeverFollowsARedirect)
+{
+    server.route("POST", "/v1/elsewhere", testing::LocalHTTPResponse::text("{}", 201));
+    for (const int status : {301, 302, 307, 308}) {
+        server.route("POST", "/v1/installations",
+                     testing::LocalHTTPResponse::redirect(server.url("/v1/elsewhere"), status));
+        EXPECT_EQ(send(client, "POST", server.url("/v1/installations")), Reply::unavailable) << status;
+    }
+    EXPECT_EQ(server.requestCount("/v1/elsewhere"), 0u);
+}
+
+TEST_F(DesktopInstallTelemetryClientServerTest, ARefusedConnectionIsUnavailable)
+{
+    const std::string url = "https://127.0.0.1:" + std::to_string(testing::LocalHTTPServer::unusedPort()) + "/v1";
+    EXPECT_EQ(send(client, "POST", url), Reply::unavailable);
 }
 
 } // namespace
