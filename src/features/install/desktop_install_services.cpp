@@ -18,8 +18,12 @@ QCoro::Task<void> answer(std::weak_ptr<DesktopInstallManifestSource> source,
                          std::shared_ptr<std::promise<std::optional<DesktopInstallManifestEndpoint>>> promise)
 {
     std::optional<DesktopInstallManifestEndpoint> manifest;
-    if (const auto strong = source.lock()) {
-        manifest = co_await strong->refreshedManifest();
+    try {
+        if (const auto strong = source.lock()) {
+            manifest = co_await strong->refreshedManifest();
+        }
+    } catch (...) {
+        manifest.reset();
     }
     promise->set_value(std::move(manifest));
 }
@@ -37,8 +41,12 @@ refreshedManifestFromWorker(const std::weak_ptr<DesktopInstallManifestSource>& s
     auto future = promise->get_future();
     QMetaObject::invokeMethod(
         application, [source, promise] { answer(source, promise); }, Qt::QueuedConnection);
-    if (future.wait_for(mainThreadAnswerLimit) != std::future_status::ready) {
-        return std::nullopt;
+    // Polled, so that a worker still waiting when the application closes does not hold up its exit.
+    const auto deadline = std::chrono::steady_clock::now() + mainThreadAnswerLimit;
+    while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (QCoreApplication::closingDown() || std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
     }
     return future.get();
 }
