@@ -2,15 +2,19 @@
 
 #include "app/app_dependencies.h"
 #include "app/database_overview.h"
+#include "app/desktop_install_wiring.h"
 #include "app/launch_ready_page.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/settings/settings_store.h"
 #include "domain/services/license/license_document.h"
+#include "features/install/desktop_install_launch_model.h"
+#include "features/install/desktop_install_support_onboarding_view.h"
 #include "features/launch/app_launch_failure_view.h"
 #include "features/launch/app_launch_view.h"
 #include "features/launch/application_launch_host.h"
 #include "features/launch/desktop_license_window_frame.h"
 #include "features/license/license_acceptance_view.h"
+#include "foundation/defaults/user_defaults.h"
 #include "foundation/storage/storage_root.h"
 #include "ui/layout/desktop_page_layout.h"
 
@@ -57,6 +61,8 @@ DesktopLaunchRoot::DesktopLaunchRoot(ApplicationLaunchSession* session, std::fun
     layout->setContentsMargins(0, 0, 0, 0);
     m_host = new ApplicationLaunchHost(session, this);
     layout->addWidget(m_host);
+    m_installModel = new DesktopInstallLaunchModel(UserDefaults::standard(), this);
+    connect(m_installModel, &DesktopInstallLaunchModel::showsOnboardingChanged, this, &DesktopLaunchRoot::route);
     connect(session, &ApplicationLaunchSession::phaseChanged, this, &DesktopLaunchRoot::handlePhaseChange);
     connect(session, &ApplicationLaunchSession::dependenciesChanged, this, &DesktopLaunchRoot::route);
     route();
@@ -84,6 +90,8 @@ void DesktopLaunchRoot::handlePhaseChange()
     route();
     if (m_session && m_session->phase() == ApplicationLaunchSession::Phase::ready && m_session->dependencies()) {
         loadReadyContent(m_session->dependencies());
+        const AppDependencies& container = *m_session->dependencies();
+        m_installModel->resolve(m_installServices ? m_installServices(container) : desktopInstallServices(container));
     }
 }
 
@@ -115,7 +123,10 @@ DesktopLaunchRoot::Screen DesktopLaunchRoot::screenForCurrentState() const
     case Phase::licenseDeclined:
         return Screen::agreement;
     case Phase::ready:
-        return m_session->dependencies() ? Screen::ready : Screen::failure;
+        if (!m_session->dependencies()) {
+            return Screen::failure;
+        }
+        return m_installModel->showsOnboarding() ? Screen::supportOnboarding : Screen::ready;
     case Phase::failed:
         return Screen::failure;
     }
@@ -145,8 +156,11 @@ QWidget* DesktopLaunchRoot::buildScreen(Screen screen)
     case Screen::ready: {
         auto* page = new LaunchReadyPage();
         m_readyPage = page;
+        showLoadedOverview();
         return desktopPageLayout(page);
     }
+    case Screen::supportOnboarding:
+        return new DesktopInstallSupportOnboardingView(m_installModel);
     case Screen::failure:
         return new AppLaunchFailureView([session = m_session] {
             if (session) {
@@ -168,14 +182,22 @@ QCoro::Task<void> DesktopLaunchRoot::loadReadyContent(std::shared_ptr<AppDepende
         co_return;
     }
     m_showMemoryUsage = content.showMemoryUsage;
-    if (m_readyPage) {
-        if (content.overview) {
-            m_readyPage->showOverview(*content.overview);
-        } else {
-            m_readyPage->showOverviewUnavailable();
-        }
-    }
+    m_readyContentLoaded = true;
+    m_overview = content.overview;
+    showLoadedOverview();
     emit readyContentLoaded();
+}
+
+void DesktopLaunchRoot::showLoadedOverview()
+{
+    if (!m_readyPage || !m_readyContentLoaded) {
+        return;
+    }
+    if (m_overview) {
+        m_readyPage->showOverview(*m_overview);
+    } else {
+        m_readyPage->showOverviewUnavailable();
+    }
 }
 
 } // namespace tessavane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/database_overview.h"
 #include "features/launch/application_launch_session.h"
 
 #include <QCoroTask>
@@ -8,11 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessavane {
 
 class AppDependencies;
+struct DesktopInstallServices;
 class ApplicationLaunchHost;
+class DesktopInstallLaunchModel;
 class LaunchReadyPage;
 
 // The platform's notion of the window's state: active when it returns from hidden or minimised, background when
@@ -30,6 +34,13 @@ public:
 
     void handleScenePhase(DesktopScenePhase phase);
 
+    using InstallServicesFactory = std::function<DesktopInstallServices(const AppDependencies&)>;
+
+    // Decides once per launch whether the support-contact screen replaces the ready page.
+    DesktopInstallLaunchModel* installLaunchModel() const { return m_installModel; }
+    // Replaces the application's installation-registration services (desktopInstallServices).
+    void setInstallServices(InstallServicesFactory factory) { m_installServices = std::move(factory); }
+
     // The settings' memory-usage switch, loaded once the launch is ready (false until then, or when unreadable).
     bool showMemoryUsage() const { return m_showMemoryUsage; }
 
@@ -40,7 +51,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum class Screen { none, splash, agreement, ready, failure };
+    enum class Screen { none, splash, agreement, ready, supportOnboarding, failure };
 
     void applyWindowFrame();
     void handlePhaseChange();
@@ -48,14 +59,20 @@ private:
     Screen screenForCurrentState() const;
     QWidget* buildScreen(Screen screen);
     QCoro::Task<void> loadReadyContent(std::shared_ptr<AppDependencies> container);
+    void showLoadedOverview();
 
     QPointer<ApplicationLaunchSession> m_session;
     std::function<void()> m_terminate;
     ApplicationLaunchHost* m_host = nullptr;
+    DesktopInstallLaunchModel* m_installModel = nullptr;
+    InstallServicesFactory m_installServices;
     QPointer<LaunchReadyPage> m_readyPage;
     Screen m_screen = Screen::none;
     bool m_appeared = false;
     bool m_showMemoryUsage = false;
+    // Kept so that a ready page built after the first-launch screen shows it too.
+    bool m_readyContentLoaded = false;
+    std::optional<DatabaseOverview> m_overview;
 };
 
 } // namespace tessavane

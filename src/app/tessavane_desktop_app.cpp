@@ -47,6 +47,9 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
                                      defaultDeferredWork(), std::move(launchOptions), this);
     m_window = std::make_unique<ApplicationWindow>(m_session, options.terminate ? std::move(options.terminate)
                                                                                 : defaultTerminate());
+    if (options.installServices) {
+        m_window->launchRoot()->setInstallServices(std::move(options.installServices));
+    }
 }
 
 TessavaneDesktopApp::~TessavaneDesktopApp() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop_launch_root.h"
 #include "features/launch/application_launch_session.h"
 
 #include <QObject>
@@ -18,6 +19,7 @@ struct TessavaneDesktopAppOptions {
     std::optional<LicenseAcceptanceStore> store;
     std::shared_ptr<LaunchHoldClock> clock;
     std::function<void()> terminate;
+    DesktopLaunchRoot::InstallServicesFactory installServices;
 };
 
 // The application object: the launch session, built with the bootstrap of the dependency container, and the one

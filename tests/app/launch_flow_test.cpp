@@ -7,6 +7,8 @@
 #include "domain/models/notices/app_notices_file.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "features/install/desktop_install_launch_model.h"
+#include "features/install/fixed_manifest_source.h"
 #include "features/launch/app_launch_failure_view.h"
 #include "features/license/license_acceptance_view.h"
 #include "features/notices/app_notice_router.h"
@@ -14,6 +16,8 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
+#include "services/install/memory_secret_store.h"
+#include "services/install/recorded_registration_service.h"
 #include "support/test_environment.h"
 
 #include <QLabel>
@@ -70,6 +74,7 @@ protected:
         options.store = LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10);
         options.clock = clock;
         options.terminate = [this] { ++terminateCalls; };
+        options.installServices = installServices;
         return std::make_unique<TessavaneDesktopApp>(std::move(options));
     }
 
@@ -94,6 +99,7 @@ protected:
     std::shared_ptr<InstantClock> clock = std::make_shared<InstantClock>();
     std::vector<std::string> log;
     int terminateCalls = 0;
+    DesktopLaunchRoot::InstallServicesFactory installServices;
 
 private:
     std::string m_previousDataHome;
@@ -208,6 +214,38 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
     EXPECT_TRUE(trustManifest.coordinator().activationClaimed());
     ASSERT_TRUE(waitFor([&] { return !trustManifest.coordinator().isRefreshing(); }));
     EXPECT_EQ(refreshes(), 2);
+}
+
+TEST_F(LaunchFlowTest, TheSupportContactScreenReplacesTheReadyPageUntilAnswered)
+{
+    for (const char* key : {DesktopInstallIdentityStore::idKey, DesktopInstallIdentityStore::onboardingCompleteKey,
+                            DesktopInstallIdentityStore::registrationKey, DesktopInstallIdentityStore::emailKey,
+                            DesktopInstallIdentityStore::emailSyncKey}) {
+        UserDefaults::standard().remove(key);
+    }
+    testing::RecordedRegistrationService service;
+    testing::MemorySecretStore secrets;
+    auto manifest = std::make_shared<testing::FixedManifestSource>(
+        DesktopInstallManifestEndpoint{"https://register.example.test/v1/installations"});
+    installServices = [&](const AppDependencies&) {
+        return DesktopInstallServices{manifest, service.client(), secrets.store(), {"1.4.2", "57", "12.0.0"}};
+    };
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    ApplicationWindow& window = app->window();
+    QSignalSpy loaded(window.launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return visible<QWidget>(window, "desktop.support_contact") != nullptr; }));
+    EXPECT_EQ(visible<QLabel>(window, "launch.ready.title"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+
+    visible<QPushButton>(window, "desktop.support_contact_continue")->click();
+    ASSERT_TRUE(waitFor([&] { return visible<QLabel>(window, "launch.ready.itemCount") != nullptr; }));
+    EXPECT_EQ(visible<QLabel>(window, "launch.ready.itemCount")->text(), QStringLiteral("0"));
+    EXPECT_EQ(visible<QWidget>(window, "desktop.support_contact"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return service.requests.size() == 2; }));
+    EXPECT_EQ(manifest->refreshes, 3);
 }
 
 TEST_F(LaunchFlowTest, DecliningShowsTheDeclinedStateAndEndsTheApplication)

@@ -1,0 +1,163 @@
+#include "features/install/desktop_support_email_settings_model.h"
+
+#include "domain/models/install/desktop_install_email.h"
+#include "ui/localization/localized_text.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tessavane {
+
+DesktopSupportEmailSettingsModel::DesktopSupportEmailSettingsModel(UserDefaults& defaults,
+                                                                   DesktopInstallServices services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_store(defaults)
+{
+}
+
+DesktopInstallRegistrationCoordinator DesktopSupportEmailSettingsModel::coordinator() const
+{
+    return makeDesktopInstallCoordinator(m_store, m_services);
+}
+
+void DesktopSupportEmailSettingsModel::reload()
+{
+    m_record = m_store.load();
+    if (m_draft.isEmpty() && m_record.email) {
+        m_draft = QString::fromStdString(*m_record.email);
+    }
+    emit changed();
+}
+
+void DesktopSupportEmailSettingsModel::setDraft(const QString& draft)
+{
+    if (m_draft != draft) {
+        m_draft = draft;
+        emit changed();
+    }
+}
+
+QString DesktopSupportEmailSettingsModel::statusText() const
+{
+    using Registration = DesktopInstallRegistrationState;
+    if (m_record.registration == Registration::removed) {
+        return localizedText("desktop.support_contact_removed");
+    }
+    const bool synced = m_record.emailSync == DesktopInstallEmailSync::synced;
+    if (m_record.email && synced && m_record.registration == Registration::registered) {
+        return localizedText("desktop.support_contact_registered_label") + QLatin1Char(' ') +
+               QString::fromStdString(*m_record.email);
+    }
+    if (!m_record.email || synced) {
+        return localizedText("desktop.support_contact_no_email");
+    }
+    return localizedText("desktop.support_contact_pending");
+}
+
+void DesktopSupportEmailSettingsModel::setConfirmRemove(bool shown)
+{
+    if (m_confirmRemove != shown) {
+        m_confirmRemove = shown;
+        emit changed();
+    }
+}
+
+void DesktopSupportEmailSettingsModel::setConfirmDelete(bool shown)
+{
+    if (m_confirmDelete != shown) {
+        m_confirmDelete = shown;
+        emit changed();
+    }
+}
+
+void DesktopSupportEmailSettingsModel::setValidation(std::optional<std::string> validation)
+{
+    m_validation = std::move(validation);
+}
+
+QCoro::Task<void> DesktopSupportEmailSettingsModel::save()
+{
+    QPointer<DesktopSupportEmailSettingsModel> self(this);
+    const DesktopInstallRegistrationCoordinator subject = coordinator();
+    bool invalid = true;
+    if (const auto address = DesktopInstallEmail::normalize(m_draft.toStdString())) {
+        m_store.setEmail(address);
+        // Started outside the awaited expression: GCC 12 destroys temporaries of a co_await expression twice.
+        QFuture<DesktopInstallSubmitResult> submission =
+            QtConcurrent::run([subject, address] { return subject.sendEmailUpdate(address); });
+        const DesktopInstallSubmitResult result = co_await submission;
+        if (!self) {
+            co_return;
+        }
+        invalid = result == DesktopInstallSubmitResult::invalidEmail;
+    }
+    setValidation(invalid ? std::optional<std::string>("desktop.support_contact_invalid_email") : std::nullopt);
+    reload();
+    emit settled();
+}
+
+QCoro::Task<void> DesktopSupportEmailSettingsModel::remove()
+{
+    QPointer<DesktopSupportEmailSettingsModel> self(this);
+    const DesktopInstallRegistrationCoordinator subject = coordinator();
+    m_store.setEmail(std::nullopt);
+    QFuture<void> submission = QtConcurrent::run([subject] { subject.sendEmailUpdate(std::nullopt); });
+    co_await submission;
+    if (!self) {
+        co_return;
+    }
+    m_draft.clear();
+    setValidation(std::nullopt);
+    reload();
+    emit settled();
+}
+
+QCoro::Task<void> DesktopSupportEmailSettingsModel::registerAgain()
+{
+    QPointer<DesktopSupportEmailSettingsModel> self(this);
+    const DesktopInstallRegistrationCoordinator subject = coordinator();
+    QFuture<DesktopInstallSubmitResult> submission = QtConcurrent::run([subject] {
+        DesktopInstallIdentityStore store = subject.store();
+        const DesktopInstallRecord record = store.load();
+        if (record.registration != DesktopInstallRegistrationState::removed) {
+            return DesktopInstallSubmitResult::synced;
+        }
+        if (!record.id || !subject.secrets().existing(*record.id)) {
+            store.replaceIdentity();
+        } else {
+            store.markPendingAgain();
+        }
+        return subject.sendRegistration(store.load().email);
+    });
+    const DesktopInstallSubmitResult result = co_await submission;
+    if (!self) {
+        co_return;
+    }
+    setValidation(result == DesktopInstallSubmitResult::failed
+                      ? std::optional<std::string>("desktop.support_contact_register_failed")
+                      : std::nullopt);
+    reload();
+    emit settled();
+}
+
+QCoro::Task<void> DesktopSupportEmailSettingsModel::deleteRecord()
+{
+    QPointer<DesktopSupportEmailSettingsModel> self(this);
+    const DesktopInstallRegistrationCoordinator subject = coordinator();
+    QFuture<DesktopInstallSubmitResult> submission =
+        QtConcurrent::run([subject] { return subject.deleteInstallationRecord(); });
+    const DesktopInstallSubmitResult result = co_await submission;
+    if (!self) {
+        co_return;
+    }
+    m_draft.clear();
+    setValidation(result == DesktopInstallSubmitResult::failed
+                      ? std::optional<std::string>("desktop.support_contact_delete_failed")
+                      : std::nullopt);
+    reload();
+    emit settled();
+}
+
+} // namespace tessavane
