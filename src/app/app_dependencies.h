@@ -18,6 +18,9 @@ class CollectionBrowseSession;
 class CollectionRepository;
 class ImageRepository;
 class KeychainCredentialStore;
+class MemoryDiagnosticsSource;
+class MemoryManagementService;
+struct MemoryDiagnosticsSnapshot;
 class PricingRepository;
 class ScanRepository;
 class ScanStore;
@@ -76,10 +79,16 @@ public:
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
+    MemoryManagementService& memory() const { return *m_memory; }
+    // The memory picture across the services at this moment; records the footprint into the peak.
+    MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() const;
+    // The snapshot and the release of the memory diagnostics page.
+    std::shared_ptr<MemoryDiagnosticsSource> memoryDiagnostics() const;
 
 private:
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
+    std::shared_ptr<MemoryManagementService> m_memory;
 };
 
 } // namespace tessavane
