@@ -60,8 +60,11 @@ MemoryDiagnosticsViewModel::MemoryDiagnosticsViewModel(std::shared_ptr<MemoryDia
 QCoro::Task<void> MemoryDiagnosticsViewModel::refresh()
 {
     QPointer<MemoryDiagnosticsViewModel> self(this);
-    MemoryDiagnosticsSnapshot snapshot =
-        co_await QtConcurrent::run([source = m_source] { return source->memoryDiagnosticsSnapshot(); });
+    // Named before the await: GCC 12 may destroy a temporary of a co_await expression twice.
+    const std::shared_ptr<MemoryDiagnosticsSource> source = m_source;
+    QFuture<MemoryDiagnosticsSnapshot> gathering =
+        QtConcurrent::run([source] { return source->memoryDiagnosticsSnapshot(); });
+    MemoryDiagnosticsSnapshot snapshot = co_await gathering;
     if (!self) {
         co_return;
     }
@@ -77,8 +80,10 @@ QCoro::Task<void> MemoryDiagnosticsViewModel::releaseMemory()
     QPointer<MemoryDiagnosticsViewModel> self(this);
     m_isWorking = true;
     emit changed();
-    const MemoryReclaimEffect effect =
-        co_await QtConcurrent::run([source = m_source] { return source->reclaimMemory(MemoryReclaimLevel::manual); });
+    const std::shared_ptr<MemoryDiagnosticsSource> source = m_source;
+    QFuture<MemoryReclaimEffect> releasing =
+        QtConcurrent::run([source] { return source->reclaimMemory(MemoryReclaimLevel::manual); });
+    const MemoryReclaimEffect effect = co_await releasing;
     if (!self) {
         co_return;
     }
