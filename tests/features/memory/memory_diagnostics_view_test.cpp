@@ -174,10 +174,20 @@ TEST(MemoryDiagnosticsViewTest, ReleaseMemoryShowsTheEffect)
     EXPECT_EQ(value("Level"), "Normal");
     EXPECT_FALSE(view.findChild<QWidget*>("memory.section.lastRelease"));
 
-    auto* release = view.findChild<QPushButton*>("memory.release");
-    ASSERT_TRUE(release);
-    QTest::mouseClick(release, Qt::LeftButton);
+    const auto button = [&view](const char* name) -> QPushButton* {
+        for (auto* found : view.findChildren<QPushButton*>(name)) {
+            if (found->isVisible()) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(button("memory.release"));
+    QTest::mouseClick(button("memory.release"), Qt::LeftButton);
     EXPECT_TRUE(view.model()->isWorking());
+    ASSERT_TRUE(button("memory.refresh"));
+    EXPECT_FALSE(button("memory.refresh")->isEnabled());
+    EXPECT_FALSE(button("memory.release")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model()->isWorking(); }, 5000));
     QCoreApplication::processEvents();
 
@@ -187,9 +197,9 @@ TEST(MemoryDiagnosticsViewTest, ReleaseMemoryShowsTheEffect)
     EXPECT_EQ(value("Caches cleared"), "12 items / 24 MB");
     EXPECT_EQ(value("Level"), "Critical");
     EXPECT_EQ(value("Recovering"), "yes");
-    auto* refresh = view.findChild<QPushButton*>("memory.refresh");
-    ASSERT_TRUE(refresh);
-    EXPECT_TRUE(refresh->isEnabled());
+    ASSERT_TRUE(button("memory.refresh"));
+    EXPECT_TRUE(button("memory.refresh")->isEnabled());
+    EXPECT_TRUE(button("memory.release")->isEnabled());
 }
 
 } // namespace
