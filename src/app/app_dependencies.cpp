@@ -1,5 +1,6 @@
 #include "app/app_dependencies.h"
 
+#include "app/qt_network_path_monitor.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/audits/audit_store.h"
@@ -12,15 +13,21 @@
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
+#include "domain/services/notices/app_notice_center.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/memory/memory_diagnostics_view_model.h"
+#include "features/notices/app_notice_router.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/network_reachability.h"
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
 #include "tessavane/build_config.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -133,6 +140,18 @@ private:
     std::shared_ptr<MemoryManagementService> m_memory;
 };
 
+// Runs the deadline on the main thread's event loop, whichever thread asks.
+void scheduleOnMainThread(std::chrono::milliseconds delay, std::function<void()> task)
+{
+    QObject* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application, [application, delay, task = std::move(task)] { QTimer::singleShot(delay, application, task); },
+        Qt::QueuedConnection);
+}
+
 BootstrapOutcome buildServices()
 {
     try {
@@ -148,7 +167,14 @@ AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
     , m_memory(buildMemoryService())
+    , m_networkPaths(QtNetworkPathSource::loadSystem())
+    , m_notices(std::make_shared<AppNoticeCenter>(m_services.storageRoot))
+    , m_noticeRouter(std::make_unique<AppNoticeRouter>())
 {
+    m_networkReachability = std::make_shared<NetworkReachability>(
+        [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
+    m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
+        .isNetworkReachable = [reachability = m_networkReachability] { return reachability->isConnected(); }});
 }
 
 AppDependencies::~AppDependencies() = default;

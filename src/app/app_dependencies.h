@@ -8,6 +8,8 @@
 
 namespace tessavane {
 
+class AppNoticeCenter;
+class AppNoticeRouter;
 class AuditStore;
 class CardRepository;
 class CatalogIngestRepository;
@@ -16,12 +18,15 @@ class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
 class CollectionBrowseSession;
 class CollectionRepository;
+class HTTPTransport;
 class ImageRepository;
 class KeychainCredentialStore;
 class MemoryDiagnosticsSource;
 class MemoryManagementService;
 struct MemoryDiagnosticsSnapshot;
+class NetworkReachability;
 class PricingRepository;
+class QtNetworkPathSource;
 class ScanRepository;
 class ScanStore;
 class SearchRepository;
@@ -84,11 +89,25 @@ public:
     MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() const;
     // The snapshot and the release of the memory diagnostics page.
     std::shared_ptr<MemoryDiagnosticsSource> memoryDiagnostics() const;
+    // Answers from the system's network state (QNetworkInformation).
+    const std::shared_ptr<NetworkReachability>& networkReachability() const { return m_networkReachability; }
+    // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
+    // check says offline is reported as not connected.
+    const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
+    // The persisted notices behind the bell, loaded from the notices file when the container is built.
+    const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
+    // The requests of the notice views to open a page; the window follows them.
+    AppNoticeRouter& noticeRouter() const { return *m_noticeRouter; }
 
 private:
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
     std::shared_ptr<MemoryManagementService> m_memory;
+    std::shared_ptr<QtNetworkPathSource> m_networkPaths;
+    std::shared_ptr<NetworkReachability> m_networkReachability;
+    std::shared_ptr<HTTPTransport> m_httpTransport;
+    std::shared_ptr<AppNoticeCenter> m_notices;
+    std::unique_ptr<AppNoticeRouter> m_noticeRouter;
 };
 
 } // namespace tessavane

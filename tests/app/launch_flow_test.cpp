@@ -4,10 +4,13 @@
 #include "app/tessavane_desktop_app.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "domain/models/notices/app_notices_file.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
+#include "domain/services/notices/app_notice_center.h"
 #include "features/launch/app_launch_failure_view.h"
 #include "features/license/license_acceptance_view.h"
+#include "features/notices/app_notice_router.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
@@ -145,6 +148,26 @@ TEST_F(LaunchFlowTest, ASecondStartSkipsTheAgreementAndOpensWide)
     EXPECT_EQ(clock->sleeps.size(), 1u);
     expectWindow(app->window(), {1440, 900}, {1280, 800});
     EXPECT_NE(visible<QLabel>(app->window(), "launch.ready.title"), nullptr);
+}
+
+TEST_F(LaunchFlowTest, TheContainerHoldsTheNoticesOfTheStorageRoot)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    AppNotice notice;
+    notice.id = UUID::random();
+    notice.title = "Catalog required";
+    notice.deduplicationKey = "catalog.required";
+    testing::writeFile(folder / "data" / "Tessavane" / "VellorCatalog" / "notices.json",
+                       AppNoticesFile::encode({notice}));
+    auto app = makeApp();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    const auto& container = app->launchSession().dependencies();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->notices()->notices().size(), 1u);
+    EXPECT_EQ(container->notices()->notices()[0].title, "Catalog required");
+    EXPECT_EQ(container->noticeRouter().route(), std::nullopt);
 }
 
 TEST_F(LaunchFlowTest, DecliningShowsTheDeclinedStateAndEndsTheApplication)

@@ -1,5 +1,6 @@
 #include "data/database/baseline_schema.h"
 #include "data/database/sqlite_database.h"
+#include "data/database/statement_values.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
 
@@ -36,7 +37,7 @@ std::string_view productionCatalogAcceptanceScript()
 void writeApplicationVersion(SQLiteDatabase& database, std::string_view applicationVersion)
 {
     database.run("INSERT OR REPLACE INTO database_metadata (key, value) VALUES ('application_version', ?);",
-                 [&](SQLiteStatement& statement) { statement.bind(applicationVersion, 1); });
+                 [&](SQLiteStatement& statement) { bindAll(statement, applicationVersion); });
 }
 
 // Column 0 of the first row as an integer (NULL as 0); none when no row comes back.
@@ -53,7 +54,7 @@ void installBaseline(SQLiteDatabase& database, std::string_view applicationVersi
         database.recordMigration(baselineSchemaVersion, baselineMigrationName, applicationVersion);
         database.setSchemaVersion(baselineSchemaVersion);
         database.run("INSERT OR IGNORE INTO database_metadata (key, value) VALUES ('created_at', ?);",
-                     [](SQLiteStatement& statement) { statement.bind(std::string_view(ISO8601::nowString()), 1); });
+                     [](SQLiteStatement& statement) { bindAll(statement, std::string_view(ISO8601::nowString())); });
         writeApplicationVersion(database, applicationVersion);
     });
 }
@@ -86,10 +87,7 @@ void SQLiteDatabase::recordMigration(std::int64_t version, std::string_view name
 {
     run("INSERT INTO schema_migrations (version, name, applied_at, application_version) VALUES (?, ?, ?, ?);",
         [&](SQLiteStatement& statement) {
-            statement.bind(version, 1);
-            statement.bind(name, 2);
-            statement.bind(std::string_view(ISO8601::nowString()), 3);
-            statement.bind(applicationVersion, 4);
+            bindAll(statement, version, name, std::string_view(ISO8601::nowString()), applicationVersion);
         });
 }
 

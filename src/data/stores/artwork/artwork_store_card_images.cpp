@@ -87,17 +87,13 @@ void ArtworkStore::markImageLocal(std::string_view path, const std::optional<std
     m_db.run("UPDATE card_images SET local_relative_path = ?, checksum_sha256 = COALESCE(?, checksum_sha256), width = "
              "COALESCE(?, width), height = COALESCE(?, height), updated_at = ? WHERE id = ?;",
              [&](SQLiteStatement& statement) {
-                 statement.bind(path, 1);
-                 statement.bind(checksum, 2);
+                 std::optional<std::int64_t> width;
+                 std::optional<std::int64_t> height;
                  if (dimensions) {
-                     statement.bind(dimensions->first, 3);
-                     statement.bind(dimensions->second, 4);
-                 } else {
-                     statement.bindNull(3);
-                     statement.bindNull(4);
+                     width = dimensions->first;
+                     height = dimensions->second;
                  }
-                 statement.bind(std::string_view(ISO8601::nowString()), 5);
-                 statement.bind(std::string_view(id.rawValue()), 6);
+                 bindAll(statement, path, checksum, width, height, ISO8601::nowString(), id);
              });
 }
 

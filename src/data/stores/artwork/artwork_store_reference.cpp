@@ -53,7 +53,7 @@ std::int64_t ArtworkStore::referenceArtworkPermanentFailureCount()
 void ArtworkStore::clearReferenceArtworkFailure(std::string_view assetKey)
 {
     m_db.run("DELETE FROM reference_artwork_failures WHERE asset_key = ?;",
-             [&](SQLiteStatement& statement) { statement.bind(assetKey, 1); });
+             [&](SQLiteStatement& statement) { bindAll(statement, assetKey); });
 }
 
 void ArtworkStore::recordReferenceArtworkFailure(std::string_view assetKey, std::string_view kind,

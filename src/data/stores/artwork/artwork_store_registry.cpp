@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::string_view localImageRow = "card_id IS NOT NULL AND local_relative_path IS NOT NULL";
 
-void bindAlgorithm(SQLiteStatement& statement, std::string_view algorithm, std::int64_t version, int first)
-{
-    statement.bind(algorithm, first);
-    statement.bind(algorithm, first + 1);
-    statement.bind(version, first + 2);
-}
-
 bool isRedundantSmallThumbnailPath(std::string_view path)
 {
     constexpr std::string_view prefix = "Images/Cards/";
@@ -70,7 +63,7 @@ std::int64_t ArtworkStore::countMissingArtworkCards()
 bool ArtworkStore::cardExists(const CardID& id)
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM (SELECT 1 FROM cards WHERE id = ? LIMIT 1);",
-                          [&](SQLiteStatement& statement) { statement.bind(id.rawValue(), 1); }) > 0;
+                          [&](SQLiteStatement& statement) { bindAll(statement, id.rawValue()); }) > 0;
 }
 
 std::vector<RegisteredArtworkRecord> ArtworkStore::registeredArtworkRecords(std::int64_t limit, std::int64_t offset)
@@ -78,10 +71,7 @@ std::vector<RegisteredArtworkRecord> ArtworkStore::registeredArtworkRecords(std:
     return m_db.query(
         "SELECT id, card_id, kind, local_relative_path, checksum_sha256, width, height FROM card_images WHERE " +
             std::string(localImageRow) + " ORDER BY card_id, kind LIMIT ? OFFSET ?;",
-        [&](SQLiteStatement& statement) {
-            statement.bind(limit, 1);
-            statement.bind(offset, 2);
-        },
+        [&](SQLiteStatement& statement) { bindAll(statement, limit, offset); },
         [](SQLiteStatement& row) {
             RegisteredArtworkRecord record;
             record.imageID = ImageID(row.string(0));
@@ -100,7 +90,7 @@ std::int64_t ArtworkStore::countCardsNeedingFeatureIndex(std::string_view algori
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " +
                               FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
-                          [&](SQLiteStatement& statement) { bindAlgorithm(statement, algorithm, version, 1); });
+                          [&](SQLiteStatement& statement) { bindAll(statement, algorithm, algorithm, version); });
 }
 
 std::vector<RecognitionCatalogRow> ArtworkStore::cardsNeedingFeatureIndex(std::string_view algorithm,
@@ -119,11 +109,7 @@ std::vector<RecognitionCatalogRow> ArtworkStore::cardsNeedingFeatureIndex(std::s
         FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " + FeaturePrintSQL::hasCurrentFeaturePrint("c.id") +
         " ORDER BY c.name LIMIT ? OFFSET ?;";
     return m_db.query(
-        sql,
-        [&](SQLiteStatement& statement) {
-            bindAlgorithm(statement, algorithm, version, 1);
-            StatementBinder(statement, 4)(limit, offset);
-        },
+        sql, [&](SQLiteStatement& statement) { bindAll(statement, algorithm, algorithm, version, limit, offset); },
         byColumnName(mapRecognitionCatalogRow));
 }
 
@@ -134,7 +120,7 @@ std::int64_t ArtworkStore::countStaleFeatures(std::string_view algorithm, std::i
                               FeaturePrintSQL::algorithmMatch() +
                               " AND (COALESCE(f.feature_version, 1) != ? OR f.feature_data IS NULL OR "
                               "COALESCE(f.source_image_checksum, '') != COALESCE(i.checksum_sha256, ''));",
-                          [&](SQLiteStatement& statement) { bindAlgorithm(statement, algorithm, version, 1); });
+                          [&](SQLiteStatement& statement) { bindAll(statement, algorithm, algorithm, version); });
 }
 
 std::int64_t ArtworkStore::clearCatalogSmallThumbnailPaths(const std::vector<std::string>& relativePaths)
@@ -151,10 +137,7 @@ std::int64_t ArtworkStore::clearCatalogSmallThumbnailPaths(const std::vector<std
             }
             m_db.run("UPDATE card_images SET local_relative_path = NULL, updated_at = ? WHERE kind = 'cardSmall' AND "
                      "local_relative_path = ?;",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind(now, 1);
-                         statement.bind(path, 2);
-                     });
+                     [&](SQLiteStatement& statement) { bindAll(statement, now, path); });
             changed += m_db.scalarInt("SELECT changes();");
         }
         return changed;
@@ -167,25 +150,22 @@ std::int64_t ArtworkStore::artworkCount(const SetID& setID)
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE c.set_id = ? AND " +
                               FeaturePrintSQL::hasLocalImage("c.id") + ";",
-                          [&](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); });
+                          [&](SQLiteStatement& statement) { bindAll(statement, setID.rawValue()); });
 }
 
 std::int64_t ArtworkStore::featureCount(const SetID& setID, std::string_view algorithm, std::int64_t version)
 {
-    return m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE c.set_id = ? AND " +
-                              FeaturePrintSQL::hasLocalImage("c.id") + " AND " +
-                              FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
-                          [&](SQLiteStatement& statement) {
-                              statement.bind(setID.rawValue(), 1);
-                              bindAlgorithm(statement, algorithm, version, 2);
-                          });
+    return m_db.scalarInt(
+        "SELECT COUNT(*) FROM cards c WHERE c.set_id = ? AND " + FeaturePrintSQL::hasLocalImage("c.id") + " AND " +
+            FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
+        [&](SQLiteStatement& statement) { bindAll(statement, setID, algorithm, algorithm, version); });
 }
 
 std::int64_t ArtworkStore::prefetchFailureCount(const SetID& setID)
 {
     return m_db.scalarInt(
         "SELECT COUNT(*) FROM artwork_prefetch_failures pf JOIN cards c ON c.id = pf.card_id WHERE c.set_id = ?;",
-        [&](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); });
+        [&](SQLiteStatement& statement) { bindAll(statement, setID.rawValue()); });
 }
 
 SetOfflineArtworkStatus ArtworkStore::offlineArtworkStatus(const SetID& setID, std::string_view algorithm,
@@ -194,7 +174,7 @@ SetOfflineArtworkStatus ArtworkStore::offlineArtworkStatus(const SetID& setID, s
     SetOfflineArtworkStatus status;
     status.setID = setID;
     status.cardCount = m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE set_id = ?;",
-                                      [&](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); });
+                                      [&](SQLiteStatement& statement) { bindAll(statement, setID.rawValue()); });
     status.artworkCached = artworkCount(setID);
     status.featuresReady = featureCount(setID, algorithm, version);
     status.downloadFailures = prefetchFailureCount(setID);
@@ -214,13 +194,10 @@ OfflineArtworkCounts ArtworkStore::offlineArtworkStatus(const std::vector<SetID>
     counts.artworkCached = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + inList + " AND " +
                                               FeaturePrintSQL::hasLocalImage("c.id") + ";",
                                           bindValues(sets));
-    counts.featuresReady = m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + inList + " AND " +
-                                              FeaturePrintSQL::hasLocalImage("c.id") + " AND " +
-                                              FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
-                                          [&](SQLiteStatement& statement) {
-                                              bindAll(statement, sets);
-                                              bindAlgorithm(statement, algorithm, version, 2);
-                                          });
+    counts.featuresReady = m_db.scalarInt(
+        "SELECT COUNT(*) FROM cards c WHERE " + inList + " AND " + FeaturePrintSQL::hasLocalImage("c.id") + " AND " +
+            FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
+        [&](SQLiteStatement& statement) { bindAll(statement, sets, algorithm, algorithm, version); });
     counts.downloadFailures = m_db.scalarInt(
         "SELECT COUNT(*) FROM artwork_prefetch_failures pf JOIN cards c ON c.id = pf.card_id WHERE " + inList + ";",
         bindValues(sets));
@@ -235,7 +212,7 @@ std::unordered_map<SetID, SetOfflineArtworkStatus> ArtworkStore::offlineArtworkS
             " THEN 1 ELSE 0 END) AS artwork_count, SUM(CASE WHEN " + FeaturePrintSQL::hasCurrentFeaturePrint("c.id") +
             " THEN 1 ELSE 0 END) AS feature_count, (SELECT COUNT(*) FROM artwork_prefetch_failures pf JOIN cards fc "
             "ON fc.id = pf.card_id WHERE fc.set_id = c.set_id) AS failure_count FROM cards c GROUP BY c.set_id;",
-        [&](SQLiteStatement& statement) { bindAlgorithm(statement, algorithm, version, 1); },
+        [&](SQLiteStatement& statement) { bindAll(statement, algorithm, algorithm, version); },
         [](SQLiteStatement& row) {
             SetOfflineArtworkStatus status;
             status.setID = SetID(row.string(0));
@@ -264,9 +241,7 @@ std::vector<CardID> ArtworkStore::cardsNeedingFeaturePrefetch(const std::vector<
             FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " + FeaturePrintSQL::hasCurrentFeaturePrint("c.id") +
             " ORDER BY c.set_id, CAST(c.collector_number AS TEXT), c.id LIMIT ? OFFSET ?;",
         [&](SQLiteStatement& statement) {
-            bindAll(statement, SQLiteInList(setIDs));
-            bindAlgorithm(statement, algorithm, version, 2);
-            StatementBinder(statement, 5)(limit, offset);
+            bindAll(statement, SQLiteInList(setIDs), algorithm, algorithm, version, limit, offset);
         },
         [](SQLiteStatement& row) { return CardID(row.string(0)); });
 }
@@ -274,7 +249,7 @@ std::vector<CardID> ArtworkStore::cardsNeedingFeaturePrefetch(const std::vector<
 void ArtworkStore::clearPrefetchFailure(const CardID& cardID)
 {
     m_db.run("DELETE FROM artwork_prefetch_failures WHERE card_id = ?;",
-             [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
+             [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue()); });
 }
 
 void ArtworkStore::recordPrefetchFailure(const CardID& cardID, ArtworkPrefetchFailureKind kind,

@@ -151,7 +151,7 @@ std::int64_t AuditStore::unresolvedAuditIssueCount()
 
 void AuditStore::refreshAuditCounts(const AuditSessionID& sessionID)
 {
-    const auto bindSession = [&](SQLiteStatement& s) { s.bind(sessionID.rawValue(), 1); };
+    const auto bindSession = [&](SQLiteStatement& s) { bindAll(s, sessionID.rawValue()); };
     const auto verified =
         m_db.scalarInt("SELECT COUNT(DISTINCT COALESCE(collection_item_id, id)) FROM audit_observations\n"
                        "WHERE audit_session_id = ? AND result = 'verified';",
@@ -192,7 +192,7 @@ void AuditStore::applyAuditResolutionEffect(const AuditResolution& resolution)
     case AuditResolutionKind::quantityUpdated:
         if (resolution.targetQuantity) {
             const auto current = m_db.scalarInt("SELECT quantity FROM collection_items WHERE id = ?;",
-                                                [&](SQLiteStatement& s) { s.bind(itemID.rawValue(), 1); });
+                                                [&](SQLiteStatement& s) { bindAll(s, itemID.rawValue()); });
             if (current != *resolution.targetQuantity) {
                 // Without a capture the increment is always written.
                 static_cast<void>(CollectionStore(m_db).incrementCollectionQuantity(
@@ -228,10 +228,8 @@ void AuditStore::resolveAudit(const AuditResolution& resolution)
                  bindValues(resolution.id, resolution.sessionID, resolution.observationID, resolution.expectedItemID,
                             toString(resolution.kind), resolution.collectionItemID, resolution.notes, createdAt));
         if (resolution.observationID) {
-            m_db.run("UPDATE audit_observations SET resolved_at = ? WHERE id = ?;", [&](SQLiteStatement& s) {
-                s.bind(createdAt, 1);
-                s.bind(resolution.observationID->rawValue(), 2);
-            });
+            m_db.run("UPDATE audit_observations SET resolved_at = ? WHERE id = ?;",
+                     [&](SQLiteStatement& s) { bindAll(s, createdAt, resolution.observationID->rawValue()); });
         }
         refreshAuditCounts(resolution.sessionID);
     });
@@ -250,7 +248,7 @@ std::vector<AuditExportRow> AuditStore::auditExportRows(const AuditSessionID& se
         "LEFT JOIN audit_resolutions r ON r.observation_id = o.id\n"
         "WHERE o.audit_session_id = ?\n"
         "ORDER BY o.created_at;",
-        [&](SQLiteStatement& s) { s.bind(sessionID.rawValue(), 1); }, mapExportRow);
+        [&](SQLiteStatement& s) { bindAll(s, sessionID.rawValue()); }, mapExportRow);
 }
 
 std::vector<AuditExportRow> AuditStore::auditChecklistRows(const LocationID& locationID)
@@ -265,7 +263,7 @@ std::vector<AuditExportRow> AuditStore::auditChecklistRows(const LocationID& loc
         "LEFT JOIN collection_locations loc ON loc.id = ci.location_id\n"
         "WHERE ci.location_id = ?\n"
         "ORDER BY ci.page, ci.slot, c.name;",
-        [&](SQLiteStatement& s) { s.bind(locationID.rawValue(), 1); },
+        [&](SQLiteStatement& s) { bindAll(s, locationID.rawValue()); },
         [](SQLiteStatement& row) {
             AuditExportRow exportRow;
             exportRow.locationName = row.text(0).value_or("");

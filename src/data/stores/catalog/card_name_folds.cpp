@@ -1,5 +1,6 @@
 #include "data/stores/catalog/card_name_folds.h"
 
+#include "data/database/statement_values.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
 
@@ -86,7 +87,7 @@ std::string foldedColumn(std::string_view column)
 
 void write(SQLiteDatabase& database, const CardID& cardID)
 {
-    const auto bindCard = [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); };
+    const auto bindCard = [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue()); };
     database.run("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
                      " FROM cards c WHERE c.id = ? ON CONFLICT(card_id) DO UPDATE SET "
                      "name_fold = excluded.name_fold, printed_name_fold = excluded.printed_name_fold;",
@@ -96,7 +97,7 @@ void write(SQLiteDatabase& database, const CardID& cardID)
     if (!cardRowID) {
         return;
     }
-    const auto bindRowID = [&](SQLiteStatement& statement) { statement.bind(*cardRowID, 1); };
+    const auto bindRowID = [&](SQLiteStatement& statement) { bindAll(statement, *cardRowID); };
     database.run("DELETE FROM card_names_fts WHERE rowid = ?;", bindRowID);
     database.run("DELETE FROM card_name_texts_fts WHERE rowid = ?;", bindRowID);
     database.run(std::string(foldIndexInsert) + " WHERE c.rowid = ?;", bindRowID);

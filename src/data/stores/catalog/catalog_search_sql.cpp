@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_in_list.h"
 #include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "domain/models/catalog/catalog_card.h"
 
@@ -29,10 +30,7 @@ void CatalogSearchSQL::bindPage(std::int64_t limit, std::int64_t offset)
     const int index = m_index;
     m_index += 2;
     m_binds.emplace_back([limit = std::max<std::int64_t>(limit, 1), offset = std::max<std::int64_t>(offset, 0),
-                          index](SQLiteStatement& statement) {
-        statement.bind(limit, index);
-        statement.bind(offset, index + 1);
-    });
+                          index](SQLiteStatement& statement) { StatementBinder(statement, index)(limit, offset); });
 }
 
 void CatalogSearchSQL::bindAll(SQLiteStatement& statement) const
@@ -53,7 +51,7 @@ std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::v
     static const std::string sql = SQL::cardSummarySelect() + " WHERE c.id IN " + std::string(SQLiteInList::sql) + ";";
     const auto list = SQLiteInList(ids).json();
     auto rows = database.query(
-        sql, [&](SQLiteStatement& statement) { statement.bind(list, 1); }, byColumnName(mapCardSummary));
+        sql, [&](SQLiteStatement& statement) { bindAll(statement, list); }, byColumnName(mapCardSummary));
     std::unordered_map<std::string, std::size_t> positions;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         positions.emplace(rows[index].id.rawValue(), index);

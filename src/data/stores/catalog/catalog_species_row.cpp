@@ -20,23 +20,20 @@ std::string columns(std::string_view aliasPrefix)
     return list;
 }
 
-PokemonSpecies map(const SQLiteStatement& row, int first)
+PokemonSpecies map(const SQLiteRowReader& row)
 {
-    const auto optionalText = [&](int offset) { return row.text(first + offset); };
-    auto evolvesFrom = optionalText(5);
-    auto imageID = optionalText(8);
     return PokemonSpecies{
-        .id = PokemonID(row.string(first)),
-        .nationalPokedexID = row.optionalInt64(first + 1),
-        .name = row.string(first + 2),
-        .generation = row.optionalInt64(first + 3),
-        .evolutionFamilyID = optionalText(4),
-        .evolvesFromID = evolvesFrom ? std::optional<PokemonID>(PokemonID(std::move(*evolvesFrom))) : std::nullopt,
-        .formName = optionalText(6),
-        .regionalForm = optionalText(7),
-        .imageID = imageID ? std::optional<ImageID>(ImageID(std::move(*imageID))) : std::nullopt,
-        .metadataSource = optionalText(9),
-        .providerID = optionalText(10),
+        .id = PokemonID(row.string("id")),
+        .nationalPokedexID = row.optionalInt64("national_pokedex_id"),
+        .name = row.string("name"),
+        .generation = row.optionalInt64("generation"),
+        .evolutionFamilyID = row.text("evolution_family_id"),
+        .evolvesFromID = row.optionalID<PokemonID>("evolves_from_id"),
+        .formName = row.text("form_name"),
+        .regionalForm = row.text("regional_form"),
+        .imageID = row.optionalID<ImageID>("image_id"),
+        .metadataSource = row.text("metadata_source"),
+        .providerID = row.text("provider_id"),
         .types = {},
     };
 }

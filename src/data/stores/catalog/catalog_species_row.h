@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database/sqlite_statement.h"
+#include "data/database/sqlite_row_reader.h"
 #include "domain/models/catalog/pokemon_species.h"
 
 #include <string>
@@ -10,7 +10,7 @@ namespace tessavane::CatalogSpeciesRow {
 
 // The 11 species columns in record order, each prefixed by the alias ("p." or "").
 std::string columns(std::string_view aliasPrefix);
-// Reads those columns starting at `first`; the types list stays empty.
-PokemonSpecies map(const SQLiteStatement& row, int first = 0);
+// Reads those columns by name; the types list stays empty.
+PokemonSpecies map(const SQLiteRowReader& row);
 
 } // namespace tessavane::CatalogSpeciesRow

@@ -1,4 +1,5 @@
 #include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_species_row.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -92,7 +93,7 @@ public:
     template <typename Map> auto first(std::string_view sql, const std::string& id, Map&& map)
     {
         return m_database.queryOne(
-            sql, [&id](SQLiteStatement& statement) { statement.bind(id, 1); }, std::forward<Map>(map));
+            sql, [&id](SQLiteStatement& statement) { bindAll(statement, id); }, std::forward<Map>(map));
     }
 
     // The attack costs and variant attributes: a failing read leaves the list empty and the detail goes on.
@@ -101,7 +102,7 @@ public:
         using Row = std::invoke_result_t<Map&, SQLiteStatement&>;
         try {
             return m_database.query(
-                sql, [&ownerID](SQLiteStatement& statement) { statement.bind(ownerID, 1); }, std::forward<Map>(map));
+                sql, [&ownerID](SQLiteStatement& statement) { bindAll(statement, ownerID); }, std::forward<Map>(map));
         } catch (const SQLiteError&) {
             return std::vector<Row>{};
         }
@@ -109,7 +110,7 @@ public:
 
     SQLiteBinder bindCard() const
     {
-        return [this](SQLiteStatement& statement) { statement.bind(m_id.rawValue(), 1); };
+        return [this](SQLiteStatement& statement) { bindAll(statement, m_id.rawValue()); };
     }
 
 private:
@@ -169,13 +170,13 @@ std::optional<CatalogCardDetail> CatalogStore::cardDetail(const CardID& id)
                                              });
     }
 
-    detail.pokemon =
-        reader.list("SELECT " + CatalogSpeciesRow::columns("p.") +
-                        ", cp.display_order FROM pokemon p JOIN card_pokemon cp ON p.id = cp.pokemon_id "
-                        "WHERE cp.card_id = ? ORDER BY cp.display_order;",
-                    [](SQLiteStatement& row) {
-                        return PokemonCardLink{.pokemon = CatalogSpeciesRow::map(row), .displayOrder = row.int64(11)};
-                    });
+    detail.pokemon = reader.list("SELECT " + CatalogSpeciesRow::columns("p.") +
+                                     ", cp.display_order FROM pokemon p JOIN card_pokemon cp ON p.id = cp.pokemon_id "
+                                     "WHERE cp.card_id = ? ORDER BY cp.display_order;",
+                                 byColumnName([](const SQLiteRowReader& row) {
+                                     return PokemonCardLink{.pokemon = CatalogSpeciesRow::map(row),
+                                                            .displayOrder = row.int64("display_order")};
+                                 }));
     detail.tcgTypes = reader.list(std::string("SELECT ") + CatalogSummaryCompletion::tcgTypeColumns +
                                       " FROM tcg_types t JOIN card_types ct ON ct.tcg_type_id = t.id "
                                       "WHERE ct.card_id = ? ORDER BY ct.display_order;",

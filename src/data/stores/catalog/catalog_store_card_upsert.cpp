@@ -67,7 +67,7 @@ std::optional<std::int64_t> storedOfficialCardCount(CatalogIngestStatements& sta
 {
     const auto stored = statements.queryOne(
         "SELECT official_card_count FROM sets WHERE id = ?;",
-        [&](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); },
+        [&](SQLiteStatement& statement) { bindAll(statement, setID.rawValue()); },
         [](SQLiteStatement& row) { return row.optionalInt64(0); });
     return stored.value_or(std::nullopt);
 }
@@ -155,10 +155,8 @@ void upsertCardImages(CatalogIngestStatements& statements, const CardID& cardID,
         });
         largeKey = key;
     }
-    statements.run("UPDATE cards SET primary_image_id = ? WHERE id = ?", [&](SQLiteStatement& statement) {
-        statement.bind(largeKey, 1);
-        statement.bind(cardID.rawValue(), 2);
-    });
+    statements.run("UPDATE cards SET primary_image_id = ? WHERE id = ?",
+                   [&](SQLiteStatement& statement) { bindAll(statement, largeKey, cardID.rawValue()); });
 }
 
 struct PrintVariant {
@@ -216,7 +214,7 @@ bool namesFinishes(const CatalogIngestVariants& flags)
 void upsertCardVariants(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestVariants& flags,
                         std::string_view provider)
 {
-    const auto bindCard = [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); };
+    const auto bindCard = [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue()); };
     const auto storedDefault =
         statements.queryOne("SELECT id FROM card_variants WHERE card_id = ? AND is_default = 1 ORDER BY rowid LIMIT 1;",
                             bindCard, [](SQLiteStatement& row) { return row.string(0); });
@@ -236,18 +234,12 @@ void upsertCardVariants(CatalogIngestStatements& statements, const CardID& cardI
                                    variant.displayName, index == 0, ISO8601::nowString());
                        });
         statements.run("INSERT OR IGNORE INTO card_variant_attributes (card_variant_id, variant_id) VALUES (?, ?);",
-                       [&](SQLiteStatement& statement) {
-                           statement.bind(key, 1);
-                           statement.bind(variant.variantID, 2);
-                       });
+                       [&](SQLiteStatement& statement) { bindAll(statement, key, variant.variantID); });
     }
     const auto defaultKey = namesFinishes(flags) || !storedDefault ? firstKey : *storedDefault;
     statements.run(
         "UPDATE card_variants SET is_default = (id = ?1) WHERE card_id = ?2 AND is_default IS NOT (id = ?1);",
-        [&](SQLiteStatement& statement) {
-            statement.bind(defaultKey, 1);
-            statement.bind(cardID.rawValue(), 2);
-        });
+        [&](SQLiteStatement& statement) { bindAll(statement, defaultKey, cardID.rawValue()); });
 }
 
 std::string attackSignature(const CatalogIngestCard& card)
@@ -290,7 +282,7 @@ std::optional<std::int64_t> cardRowid(CatalogIngestStatements& statements, const
 {
     return statements.queryOne(
         "SELECT rowid FROM cards WHERE id = ?;",
-        [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); },
+        [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue()); },
         [](SQLiteStatement& row) { return row.int64(0); });
 }
 
@@ -370,13 +362,13 @@ void CatalogStore::reindexCard(const CardID& cardID)
 // slot that holds another card's row means the index does not follow the rule, so it is rebuilt whole, once.
 void CatalogStore::writeSearchIndexRow(CatalogIngestStatements& statements, const CardID& cardID, bool mayHaveRow)
 {
-    const SQLiteBinder bindCard = [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); };
+    const SQLiteBinder bindCard = [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue()); };
     const auto rowid = cardRowid(statements, cardID);
     if (!rowid) {
         statements.run("DELETE FROM cards_fts WHERE card_id = ?;", bindCard);
         return;
     }
-    const SQLiteBinder bindRowid = [&](SQLiteStatement& statement) { statement.bind(*rowid, 1); };
+    const SQLiteBinder bindRowid = [&](SQLiteStatement& statement) { bindAll(statement, *rowid); };
     const auto occupant = statements.queryOne("SELECT card_id FROM cards_fts WHERE rowid = ?;", bindRowid,
                                               [](SQLiteStatement& row) { return row.text(0); });
     if (occupant && *occupant != cardID.rawValue()) {
@@ -410,7 +402,7 @@ void CatalogStore::writeSearchIndexRows(CatalogIngestStatements& statements, con
         }
         const auto occupant = statements.queryOne(
             "SELECT card_id FROM cards_fts WHERE rowid = ?;",
-            [&](SQLiteStatement& statement) { statement.bind(*rowid, 1); },
+            [&](SQLiteStatement& statement) { bindAll(statement, *rowid); },
             [](SQLiteStatement& row) { return row.text(0); });
         if (occupant && *occupant != cardID.rawValue()) {
             rebuildCardsSearchIndex();
@@ -425,15 +417,15 @@ void CatalogStore::writeSearchIndexRows(CatalogIngestStatements& statements, con
     }
     for (const auto* cardID : rowsElsewhere) {
         statements.run("DELETE FROM cards_fts WHERE card_id = ?;",
-                       [&](SQLiteStatement& statement) { statement.bind(cardID->rawValue(), 1); });
+                       [&](SQLiteStatement& statement) { bindAll(statement, cardID->rawValue()); });
     }
     if (!slotsToFree.empty()) {
         statements.run("DELETE FROM cards_fts WHERE rowid IN (SELECT value FROM json_each(?));",
-                       [&](SQLiteStatement& statement) { statement.bind(slotsToFree.dump(), 1); });
+                       [&](SQLiteStatement& statement) { bindAll(statement, slotsToFree.dump()); });
     }
     if (!keys.empty()) {
         statements.run(CardsSearchIndexSQL::insertListedCards(),
-                       [&](SQLiteStatement& statement) { statement.bind(keys.dump(), 1); });
+                       [&](SQLiteStatement& statement) { bindAll(statement, keys.dump()); });
     }
 }
 

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "domain/models/catalog_ingest/catalog_artwork_path.h"
 #include "domain/models/catalog_sync/catalog_integrity_report.h"
@@ -24,10 +25,7 @@ std::unordered_set<std::string> officialSeriesProviderIDs(SQLiteDatabase& databa
 {
     const auto identifiers = database.query(
         "SELECT provider_series_id FROM series WHERE provider = ? AND provider != ?;",
-        [&](SQLiteStatement& statement) {
-            statement.bind(provider, 1);
-            statement.bind(userProvider, 2);
-        },
+        [&](SQLiteStatement& statement) { bindAll(statement, provider, userProvider); },
         [](SQLiteStatement& row) { return row.string(0); });
     return {identifiers.begin(), identifiers.end()};
 }
@@ -38,10 +36,7 @@ std::vector<SetSeriesRow> officialSetsWithSeries(SQLiteDatabase& database, std::
         "SELECT st.id, st.series_id, s.provider_series_id, st.provider_set_id, st.logo_remote_url, "
         "st.symbol_remote_url FROM sets st JOIN series s ON s.id = st.series_id "
         "WHERE st.provider = ? AND s.provider != ?;",
-        [&](SQLiteStatement& statement) {
-            statement.bind(provider, 1);
-            statement.bind(userProvider, 2);
-        },
+        [&](SQLiteStatement& statement) { bindAll(statement, provider, userProvider); },
         [](SQLiteStatement& row) {
             return SetSeriesRow{row.string(0), row.string(1), row.string(2), row.string(3), row.text(4), row.text(5)};
         });
@@ -71,15 +66,12 @@ std::string targetSeriesID(const SetSeriesRow& row, const std::unordered_set<std
 
 std::int64_t pruneUnreferencedOfficialSeries(SQLiteDatabase& database, std::string_view provider)
 {
-    const auto bindProvider = [&](SQLiteStatement& statement) { statement.bind(provider, 1); };
+    const auto bindProvider = [&](SQLiteStatement& statement) { bindAll(statement, provider); };
     const auto before = database.scalarInt("SELECT COUNT(*) FROM series WHERE provider = ?;", bindProvider);
     database.run("DELETE FROM series WHERE provider = ? AND provider != ? "
                  "AND id NOT IN (SELECT series_id FROM sets WHERE series_id IS NOT NULL) "
                  "AND id NOT IN (SELECT series_id FROM set_overrides WHERE series_id IS NOT NULL);",
-                 [&](SQLiteStatement& statement) {
-                     statement.bind(provider, 1);
-                     statement.bind(userProvider, 2);
-                 });
+                 [&](SQLiteStatement& statement) { bindAll(statement, provider, userProvider); });
     const auto after = database.scalarInt("SELECT COUNT(*) FROM series WHERE provider = ?;", bindProvider);
     return std::max<std::int64_t>(0, before - after);
 }
@@ -97,10 +89,8 @@ CatalogSeriesReconcileResult reconcileProvider(SQLiteDatabase& database, std::st
         if (!seriesID || seriesID->rawValue() == row.seriesID) {
             continue;
         }
-        database.run("UPDATE sets SET series_id = ? WHERE id = ?;", [&](SQLiteStatement& statement) {
-            statement.bind(seriesID->rawValue(), 1);
-            statement.bind(row.setID, 2);
-        });
+        database.run("UPDATE sets SET series_id = ? WHERE id = ?;",
+                     [&](SQLiteStatement& statement) { bindAll(statement, seriesID->rawValue(), row.setID); });
         ++result.reassignedSets;
     }
     result.prunedSeries = pruneUnreferencedOfficialSeries(database, provider);
@@ -124,7 +114,7 @@ CatalogIntegrityReport CatalogStore::catalogIntegrityReport()
     report.orphanedSeries =
         m_db.scalarInt("SELECT COUNT(*) FROM series s LEFT JOIN sets st ON st.series_id = s.id WHERE "
                        "st.id IS NULL AND s.provider != ?;",
-                       [](SQLiteStatement& statement) { statement.bind(userProvider, 1); });
+                       [](SQLiteStatement& statement) { bindAll(statement, userProvider); });
     report.duplicateSeriesIDs =
         m_db.scalarInt("SELECT COUNT(*) FROM (SELECT id FROM series GROUP BY id HAVING COUNT(*) > 1);");
     report.duplicateSetIDs =
@@ -145,7 +135,7 @@ CatalogSeriesReconcileResult CatalogStore::reconcileFragmentedSeries()
     const auto lock = m_db.exclusiveAccess();
     const auto providers = m_db.query(
         "SELECT DISTINCT provider FROM series WHERE provider != ?;",
-        [](SQLiteStatement& statement) { statement.bind(userProvider, 1); },
+        [](SQLiteStatement& statement) { bindAll(statement, userProvider); },
         [](SQLiteStatement& row) { return row.text(0).value_or(""); });
     CatalogSeriesReconcileResult total;
     for (const auto& provider : providers) {

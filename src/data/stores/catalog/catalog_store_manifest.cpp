@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "domain/models/catalog_sync/catalog_manifest.h"
@@ -31,7 +32,7 @@ struct CountAndMaxima {
 CountAndMaxima countAndMaxima(SQLiteDatabase& database, std::string_view sql)
 {
     const auto row = database.queryOne(
-        sql, [](SQLiteStatement& statement) { statement.bind(userProvider, 1); },
+        sql, [](SQLiteStatement& statement) { bindAll(statement, userProvider); },
         [](SQLiteStatement& result) {
             return CountAndMaxima{result.optionalInt64(0).value_or(0), result.optionalInt64(1).value_or(0),
                                   result.text(2).value_or("")};
@@ -41,7 +42,7 @@ CountAndMaxima countAndMaxima(SQLiteDatabase& database, std::string_view sql)
 
 std::int64_t userExcludingCount(SQLiteDatabase& database, std::string_view sql)
 {
-    return database.scalarInt(sql, [](SQLiteStatement& statement) { statement.bind(userProvider, 1); });
+    return database.scalarInt(sql, [](SQLiteStatement& statement) { bindAll(statement, userProvider); });
 }
 
 std::string fingerprintText(SQLiteDatabase& database)

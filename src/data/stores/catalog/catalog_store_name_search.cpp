@@ -1,4 +1,5 @@
 #include "data/database/sqlite_in_list.h"
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
@@ -139,7 +140,7 @@ std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& databas
         ids.add(summary.id);
     }
     const auto list = ids.json();
-    const auto bindIDs = [&list](SQLiteStatement& statement) { statement.bind(list, 1); };
+    const auto bindIDs = [&list](SQLiteStatement& statement) { bindAll(statement, list); };
 
     std::unordered_map<std::string, std::int64_t> hitPoints;
     {

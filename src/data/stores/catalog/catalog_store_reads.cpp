@@ -1,4 +1,5 @@
 #include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_species_row.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -54,7 +55,7 @@ std::int64_t countOf(SQLiteDatabase& database, std::string_view sql, const SQLit
 
 SQLiteBinder bindingText(const std::string& value)
 {
-    return [&value](SQLiteStatement& statement) { statement.bind(value, 1); };
+    return [&value](SQLiteStatement& statement) { bindAll(statement, value); };
 }
 
 } // namespace
@@ -72,7 +73,7 @@ CatalogCounts CatalogStore::catalogCounts()
 CatalogCounts CatalogStore::officialCatalogCounts()
 {
     auto access = m_db.exclusiveAccess();
-    const auto bindUser = [](SQLiteStatement& statement) { statement.bind(userProvider, 1); };
+    const auto bindUser = [](SQLiteStatement& statement) { bindAll(statement, userProvider); };
     CatalogCounts counts;
     counts.cards = countOf(m_db, "SELECT COUNT(*) FROM cards WHERE primary_provider != ?;", bindUser);
     counts.sets = countOf(m_db, "SELECT COUNT(*) FROM sets WHERE provider != ?;", bindUser);
@@ -110,7 +111,7 @@ std::vector<PokemonSpecies> CatalogStore::allSpecies()
 {
     return m_db.query("SELECT " + std::string(CatalogSpeciesRow::columns("")) + " FROM pokemon" +
                           " ORDER BY national_pokedex_id IS NULL, national_pokedex_id, name;",
-                      {}, [](SQLiteStatement& row) { return CatalogSpeciesRow::map(row); });
+                      {}, byColumnName(CatalogSpeciesRow::map));
 }
 
 std::optional<PokemonSpecies> CatalogStore::species(const PokemonID& id)
@@ -137,7 +138,7 @@ std::optional<Timestamp> CatalogStore::lastSyncDate(SyncKind kind)
     const auto finished = m_db.queryOne(
         "SELECT finished_at FROM sync_history WHERE kind = ? AND status = 'completed' "
         "ORDER BY finished_at DESC LIMIT 1;",
-        [kind](SQLiteStatement& statement) { statement.bind(toString(kind), 1); },
+        [kind](SQLiteStatement& statement) { bindAll(statement, toString(kind)); },
         [](SQLiteStatement& row) { return row.text(0); });
     if (!finished || !*finished) {
         return std::nullopt;

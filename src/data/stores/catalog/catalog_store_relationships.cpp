@@ -55,7 +55,7 @@ void deleteRelationshipRows(CatalogIngestStatements& statements, const CardID& c
         "DELETE FROM card_weaknesses WHERE card_id = ?;",    "DELETE FROM card_resistances WHERE card_id = ?;",
         "DELETE FROM card_mechanic_links WHERE card_id = ?;"};
     for (const auto sql : deletes) {
-        statements.run(sql, [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
+        statements.run(sql, [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue()); });
     }
 }
 
@@ -65,7 +65,7 @@ std::string pokemonKey(CatalogIngestStatements& statements, std::int64_t nationa
 {
     const auto existing = statements.queryOne(
         "SELECT id FROM pokemon WHERE national_pokedex_id = ?;",
-        [&](SQLiteStatement& statement) { statement.bind(nationalNumber, 1); },
+        [&](SQLiteStatement& statement) { bindAll(statement, nationalNumber); },
         [](SQLiteStatement& row) { return row.string(0); });
     return existing.value_or(fmt::format("pokemon.national.{:03d}", nationalNumber));
 }
@@ -169,27 +169,23 @@ void writeMechanic(CatalogIngestStatements& statements, const CardID& cardID, co
                    [&](SQLiteStatement& statement) { bindAll(statement, ownKey, *code, *code); });
     // A seeded row with the same code ("mech-basic") wins, as the code is unique.
     const auto mechanicID = statements.queryOne(
-        "SELECT id FROM card_mechanics WHERE code = ?;", [&](SQLiteStatement& statement) { statement.bind(*code, 1); },
+        "SELECT id FROM card_mechanics WHERE code = ?;", [&](SQLiteStatement& statement) { bindAll(statement, *code); },
         [](SQLiteStatement& row) { return row.string(0); });
-    statements.run("INSERT OR IGNORE INTO card_mechanic_links (card_id, mechanic_id) VALUES (?, ?);",
-                   [&](SQLiteStatement& statement) {
-                       statement.bind(cardID.rawValue(), 1);
-                       statement.bind(mechanicID.value_or(ownKey), 2);
-                   });
+    statements.run(
+        "INSERT OR IGNORE INTO card_mechanic_links (card_id, mechanic_id) VALUES (?, ?);",
+        [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue(), mechanicID.value_or(ownKey)); });
 }
 
 void writeSubtypes(CatalogIngestStatements& statements, const CardID& cardID, const CatalogIngestCard& card)
 {
     statements.run("DELETE FROM card_subtypes WHERE card_id = ?;",
-                   [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
+                   [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue()); });
     const auto subtypes = CardSubtypeResolver::subtypes(card);
     if (subtypes.empty()) {
         return;
     }
-    statements.run("UPDATE cards SET primary_subtype = ? WHERE id = ?;", [&](SQLiteStatement& statement) {
-        statement.bind(subtypes.front(), 1);
-        statement.bind(cardID.rawValue(), 2);
-    });
+    statements.run("UPDATE cards SET primary_subtype = ? WHERE id = ?;",
+                   [&](SQLiteStatement& statement) { bindAll(statement, subtypes.front(), cardID.rawValue()); });
     for (std::size_t index = 0; index < subtypes.size(); ++index) {
         statements.run("INSERT OR IGNORE INTO card_subtypes (id, card_id, name, display_order) VALUES (?, ?, ?, ?);",
                        [&](SQLiteStatement& statement) {
@@ -225,7 +221,7 @@ void CatalogStore::replaceCardTypes(CatalogIngestStatements& statements, const C
                                     const std::vector<std::string>& types, std::string_view provider)
 {
     statements.run("DELETE FROM card_types WHERE card_id = ?;",
-                   [&](SQLiteStatement& statement) { statement.bind(cardID.rawValue(), 1); });
+                   [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue()); });
     insertCardTypes(statements, cardID, types, provider);
 }
 

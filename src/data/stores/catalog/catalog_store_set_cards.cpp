@@ -1,4 +1,5 @@
 #include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog/catalog_summary_completion.h"
@@ -12,7 +13,7 @@ namespace tessavane {
 std::vector<CatalogCardSummary> CatalogStore::setBrowseCards(const SetID& setID)
 {
     auto access = m_db.exclusiveAccess();
-    const auto bindSet = [&setID](SQLiteStatement& statement) { statement.bind(setID.rawValue(), 1); };
+    const auto bindSet = [&setID](SQLiteStatement& statement) { bindAll(statement, setID.rawValue()); };
     auto summaries = m_db.query(SQL::cardSummarySelect() +
                                     " WHERE c.set_id = ?"
                                     " ORDER BY CAST(c.collector_number AS INTEGER), c.collector_number, c.id;",

@@ -42,7 +42,7 @@ std::optional<SetOverrideRecord> CatalogStore::setOverride(const SetID& id)
     return m_db.queryOne(
         "SELECT set_id, name, printed_name, series_id, release_date, official_card_count, local_logo_relative_path, "
         "updated_at FROM set_overrides WHERE set_id = ?",
-        [&](SQLiteStatement& statement) { statement.bind(id.rawValue(), 1); }, setOverrideRecord);
+        [&](SQLiteStatement& statement) { bindAll(statement, id.rawValue()); }, setOverrideRecord);
 }
 
 void CatalogStore::saveSetOverride(const SetOverrideRecord& record)
@@ -70,7 +70,7 @@ ON CONFLICT(set_id) DO UPDATE SET
 void CatalogStore::deleteSetOverride(const SetID& id)
 {
     m_db.run("DELETE FROM set_overrides WHERE set_id = ?;",
-             [&](SQLiteStatement& statement) { statement.bind(id.rawValue(), 1); });
+             [&](SQLiteStatement& statement) { bindAll(statement, id.rawValue()); });
 }
 
 } // namespace tessavane

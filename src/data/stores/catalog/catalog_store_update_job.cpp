@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "domain/models/catalog_sync/catalog_update_persistent_job.h"
@@ -47,7 +48,7 @@ UPDATE sync_history SET
     finished_at = COALESCE(finished_at, ?),
     error_summary = COALESCE(error_summary, 'Recovered from interrupted bootstrap')
 WHERE kind = 'catalog' AND status = 'running';)SQL",
-             [&](SQLiteStatement& statement) { statement.bind(ISO8601::nowString(), 1); });
+             [&](SQLiteStatement& statement) { bindAll(statement, ISO8601::nowString()); });
     const auto job = loadCatalogUpdateJob();
     if (job && job->state == SyncStatus::running) {
         saveCatalogUpdateJob(job->resolvingStaleLaunchState());

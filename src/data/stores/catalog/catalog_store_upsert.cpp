@@ -102,10 +102,7 @@ std::optional<SeriesID> CatalogStore::existingSeriesID(std::string_view provider
 {
     return m_db.queryOne(
         "SELECT id FROM series WHERE provider = ? AND provider_series_id = ?;",
-        [&](SQLiteStatement& statement) {
-            statement.bind(provider, 1);
-            statement.bind(providerSeriesID, 2);
-        },
+        [&](SQLiteStatement& statement) { bindAll(statement, provider, providerSeriesID); },
         [](SQLiteStatement& row) { return SeriesID(row.string(0)); });
 }
 

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "domain/models/personal_data/personal_data_integrity_snapshot.h"
 
@@ -69,7 +70,7 @@ PersonalDataIntegritySnapshot CatalogSnapshotStore::capturePersonalDataIntegrity
     snapshot.decks = m_db.scalarInt("SELECT COUNT(*) FROM battle_decks;");
     snapshot.trackedSets = m_db.scalarInt("SELECT COUNT(*) FROM set_goals;");
     snapshot.userCreatedCards = m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE primary_provider = ?;",
-                                               [](SQLiteStatement& statement) { statement.bind("user", 1); });
+                                               [](SQLiteStatement& statement) { bindAll(statement, "user"); });
     snapshot.scanHistory = m_db.scalarInt("SELECT COUNT(*) FROM scan_history;");
     snapshot.activityEvents = m_db.scalarInt("SELECT COUNT(*) FROM collection_activity;");
     snapshot.collectionPhotos = m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE kind = 'collectionPhoto';");

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
 
@@ -58,7 +59,7 @@ void CatalogSnapshotStore::vacuumInto(const std::filesystem::path& target)
     removeFileThrowing(target.string() + "-wal");
     removeFileThrowing(target.string() + "-shm");
     m_db.run("VACUUM INTO ?;",
-             [&](SQLiteStatement& statement) { statement.bind(std::string_view(target.string()), 1); });
+             [&](SQLiteStatement& statement) { bindAll(statement, std::string_view(target.string())); });
 }
 
 void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()
@@ -109,7 +110,7 @@ void CatalogSnapshotStore::stripInstallationIdentityMetadata()
     const auto lock = m_db.exclusiveAccess();
     for (const auto& key : CatalogSnapshotTables::installationMetadataKeys()) {
         m_db.run("DELETE FROM database_metadata WHERE key = ?;",
-                 [&](SQLiteStatement& statement) { statement.bind(key, 1); });
+                 [&](SQLiteStatement& statement) { bindAll(statement, key); });
     }
 }
 
@@ -118,7 +119,7 @@ void CatalogSnapshotStore::stripDeviceLocalCatalogSyncMetadata()
     const auto lock = m_db.exclusiveAccess();
     for (const auto& key : CatalogSnapshotTables::deviceLocalMetadataKeys()) {
         m_db.run("DELETE FROM database_metadata WHERE key = ?;",
-                 [&](SQLiteStatement& statement) { statement.bind(key, 1); });
+                 [&](SQLiteStatement& statement) { bindAll(statement, key); });
     }
 }
 

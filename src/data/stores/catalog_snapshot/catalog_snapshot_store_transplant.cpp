@@ -37,7 +37,7 @@ std::string quotedName(std::string_view name)
 // copy names its columns on both sides, so a sender that orders its columns differently gets each value in place.
 std::string sharedColumnList(SQLiteDatabase& database, std::string_view table, std::string_view prefix = {})
 {
-    const SQLiteBinder bindTable = [&](SQLiteStatement& statement) { statement.bind(std::string(table), 1); };
+    const SQLiteBinder bindTable = [&](SQLiteStatement& statement) { bindAll(statement, std::string(table)); };
     const auto columnsOf = [&](const char* sql) {
         return database.query(sql, bindTable, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
     };
@@ -144,7 +144,7 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
     m_db.execute(*additive);
     // Read-only and bound: the transplant never writes the live file, and its path never becomes SQL text.
     m_db.run("ATTACH DATABASE ? AS live;",
-             [&](SQLiteStatement& statement) { statement.bind(fileURI(livePath) + "?mode=ro", 1); });
+             [&](SQLiteStatement& statement) { bindAll(statement, fileURI(livePath) + "?mode=ro"); });
     try {
         m_db.execute("PRAGMA foreign_keys = OFF;");
         transplantUserOwnedCatalogArtifacts();
@@ -196,13 +196,13 @@ void CatalogSnapshotStore::transplantUserOwnedCatalogArtifacts()
         // The sender's index may be unreadable; the user cards' rows are rebuilt from their card rows instead.
         const auto cards = m_db.query(
             "SELECT id FROM main.cards WHERE primary_provider = ?;",
-            [](SQLiteStatement& statement) { statement.bind("user", 1); },
+            [](SQLiteStatement& statement) { bindAll(statement, "user"); },
             [](SQLiteStatement& row) { return row.text(0).value_or(""); });
         for (const auto& card : cards) {
             if (card.empty()) {
                 continue;
             }
-            const SQLiteBinder bindCard = [&](SQLiteStatement& statement) { statement.bind(card, 1); };
+            const SQLiteBinder bindCard = [&](SQLiteStatement& statement) { bindAll(statement, card); };
             m_db.run("DELETE FROM main.cards_fts WHERE card_id = ?;", bindCard);
             m_db.run(CardsSearchIndexSQL::insertCard(), bindCard);
         }
@@ -297,10 +297,7 @@ void CatalogSnapshotStore::mergeLiveMetadata()
             continue;
         }
         m_db.run("INSERT OR REPLACE INTO main.database_metadata (key, value) VALUES (?, ?);",
-                 [&](SQLiteStatement& statement) {
-                     statement.bind(key, 1);
-                     statement.bind(value, 2);
-                 });
+                 [&](SQLiteStatement& statement) { bindAll(statement, key, value); });
     }
 }
 
@@ -375,7 +372,7 @@ void CatalogSnapshotStore::reprojectEnrichedVariants()
                    });
     for (const auto& variant : variants) {
         if (m_db.scalarInt("SELECT COUNT(*) FROM main.cards WHERE id = ?;",
-                           [&](SQLiteStatement& statement) { statement.bind(variant.cardID, 1); }) == 0) {
+                           [&](SQLiteStatement& statement) { bindAll(statement, variant.cardID); }) == 0) {
             continue;
         }
         m_db.run(
@@ -394,10 +391,7 @@ void CatalogSnapshotStore::reprojectEnrichedVariants()
                  "SELECT ?1, attribute.id FROM main.variants attribute WHERE attribute.id = CASE ?2 "
                  "WHEN 'normal' THEN 'var-normal' WHEN 'holo' THEN 'var-holo' WHEN 'reverse' THEN 'var-reverse' "
                  "WHEN 'first_edition' THEN 'var-first-edition' WHEN 'promotional' THEN 'var-promo' END;",
-                 [&](SQLiteStatement& statement) {
-                     statement.bind(variant.id, 1);
-                     statement.bind(variant.key, 2);
-                 });
+                 [&](SQLiteStatement& statement) { bindAll(statement, variant.id, variant.key); });
     }
 }
 

@@ -20,37 +20,15 @@ std::optional<double> moneyValue(const std::optional<Decimal>& amount)
     return amount->toDouble();
 }
 
-void bindEditableColumns(const CollectionItem& item, SQLiteStatement& statement, int firstIndex)
+void bindEditableColumns(const CollectionItem& item, StatementBinder& bind)
 {
-    int index = firstIndex;
-    statement.bind(rawText(item.cardVariantID), index++);
-    statement.bind(item.quantity, index++);
-    statement.bind(rawText(item.conditionID), index++);
-    statement.bind(std::int64_t{item.isGraded ? 1 : 0}, index++);
-    statement.bind(rawText(item.gradingCompanyID), index++);
-    statement.bind(item.grade, index++);
-    statement.bind(item.certificationNumber, index++);
-    statement.bind(item.language, index++);
-    statement.bind(rawText(item.languageID), index++);
-    statement.bind(timestampText(item.acquiredAt), index++);
-    statement.bind(moneyValue(item.purchasePrice), index++);
-    statement.bind(item.purchaseCurrency, index++);
-    statement.bind(item.purchaseSource, index++);
-    statement.bind(rawText(item.locationID), index++);
-    statement.bind(item.binder, index++);
-    statement.bind(item.page, index++);
-    statement.bind(item.slot, index++);
-    statement.bind(item.notes, index++);
-    statement.bind(std::int64_t{item.isFavorite ? 1 : 0}, index++);
-    statement.bind(std::int64_t{item.isForTrade ? 1 : 0}, index++);
-    statement.bind(std::int64_t{item.isForSale ? 1 : 0}, index++);
-    statement.bind(item.tradeNotes, index++);
-    statement.bind(moneyValue(item.askingPrice), index++);
-    statement.bind(item.saleNotes, index++);
-    statement.bind(rawText(item.userPhotoImageID), index++);
-    statement.bind(timestampText(item.scannedAt), index++);
-    statement.bind(moneyValue(item.estimatedValue), index++);
-    statement.bind(timestampText(item.priceRefreshedAt), index);
+    bind(rawText(item.cardVariantID), item.quantity, rawText(item.conditionID), std::int64_t{item.isGraded ? 1 : 0},
+         rawText(item.gradingCompanyID), item.grade, item.certificationNumber, item.language, rawText(item.languageID),
+         timestampText(item.acquiredAt), moneyValue(item.purchasePrice), item.purchaseCurrency, item.purchaseSource,
+         rawText(item.locationID), item.binder, item.page, item.slot, item.notes, std::int64_t{item.isFavorite ? 1 : 0},
+         std::int64_t{item.isForTrade ? 1 : 0}, std::int64_t{item.isForSale ? 1 : 0}, item.tradeNotes,
+         moneyValue(item.askingPrice), item.saleNotes, rawText(item.userPhotoImageID), timestampText(item.scannedAt),
+         moneyValue(item.estimatedValue), timestampText(item.priceRefreshedAt));
 }
 
 } // namespace tessavane::collection_sql

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database/sqlite_statement.h"
+#include "data/database/statement_values.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
@@ -26,9 +26,9 @@ std::optional<std::string> timestampText(const std::optional<Timestamp>& instant
 // Owned-copy amounts live in REAL columns.
 std::optional<double> moneyValue(const std::optional<Decimal>& amount);
 
-// Binds the 27 editable columns of an owned copy, card variant through price refresh time, from `firstIndex` on;
-// the insert and the update list them in the same order.
-void bindEditableColumns(const CollectionItem& item, SQLiteStatement& statement, int firstIndex);
+// Binds the 27 editable columns of an owned copy, card variant through price refresh time, to the binder's next
+// parameters; the insert and the update list them in the same order.
+void bindEditableColumns(const CollectionItem& item, StatementBinder& bind);
 
 } // namespace collection_sql
 } // namespace tessavane

@@ -1,4 +1,5 @@
 #include "data/database/sqlite_in_list.h"
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/catalog/tcg_type_sql.h"
 #include "data/stores/collection/collection_row_maps.h"
@@ -406,8 +407,7 @@ SQLiteBinder withPaging(const BrowseClause& clause, const CollectionQuery& query
     const auto offset = std::max<std::int64_t>(query.offset, 0);
     return [base = clause.binder(), limitIndex, limit, offset](SQLiteStatement& s) {
         base(s);
-        s.bind(limit, limitIndex);
-        s.bind(offset, limitIndex + 1);
+        StatementBinder(s, limitIndex)(limit, offset);
     };
 }
 
@@ -455,7 +455,7 @@ std::unordered_map<std::string, CollectionItemRecord> stackRecords(SQLiteDatabas
     }
     auto statement = database.prepare(SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN " +
                                       std::string(SQLiteInList::sql) + ";");
-    statement.bind(itemIDs.json(), 1);
+    bindAll(statement, itemIDs.json());
     const SQLiteRowReader row(statement);
     while (statement.step()) {
         auto record = mapCollectionRecord(row);

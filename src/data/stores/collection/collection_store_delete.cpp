@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -41,7 +42,7 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
 {
     const auto lock = m_db.exclusiveAccess();
     std::string phase = "begin";
-    const auto bindID = [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); };
+    const auto bindID = [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); };
     try {
         m_db.transaction([&] {
             phase = "load_existing";

@@ -39,9 +39,7 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
         }
         const auto now = ISO8601::nowString();
         const auto bindGroup = [&](SQLiteStatement& s, int first) {
-            s.bind(item->cardID.rawValue(), first);
-            s.bind(variantText(*item), first + 1);
-            s.bind(isForTrade, first + 2);
+            StatementBinder(s, first)(item->cardID, variantText(*item), isForTrade);
         };
         const auto changing = m_db.query(
             "SELECT id FROM collection_items\nWHERE card_id = ?\n"
@@ -68,8 +66,7 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
         m_db.run("UPDATE collection_items\nSET is_for_trade = ?, updated_at = ?\nWHERE card_id = ?\n"
                  "AND COALESCE(card_variant_id, '') = ?\nAND is_for_trade != ?;",
                  [&](SQLiteStatement& s) {
-                     s.bind(isForTrade, 1);
-                     s.bind(now, 2);
+                     bindAll(s, isForTrade, now);
                      bindGroup(s, 3);
                  });
         writeNotes();

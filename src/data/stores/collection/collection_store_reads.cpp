@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/tcg_type_sql.h"
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_row_maps.h"
@@ -10,13 +11,6 @@
 namespace tessavane {
 
 namespace {
-
-// Binds a value twice, so "(col IS NULL AND ? IS NULL) OR col = ?" matches an absent value only to NULL.
-void bindPair(SQLiteStatement& statement, const std::optional<std::string>& value, int first)
-{
-    statement.bind(value, first);
-    statement.bind(value, first + 1);
-}
 
 using collection_sql::rawText;
 
@@ -64,14 +58,14 @@ std::int64_t excessOver(std::int64_t lhs, std::int64_t rhs)
 std::optional<CollectionItem> CollectionStore::collectionItem(const CollectionItemID& id)
 {
     return m_db.queryOne(
-        SQL::collectionItemSelect() + " WHERE ci.id = ?;", [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
+        SQL::collectionItemSelect() + " WHERE ci.id = ?;", [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); },
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionItem(row); }));
 }
 
 std::optional<CollectionItemRecord> CollectionStore::collectionItemRecord(const CollectionItemID& id)
 {
     return m_db.queryOne(
-        SQL::collectionRecordSelect() + " WHERE ci.id = ?;", [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
+        SQL::collectionRecordSelect() + " WHERE ci.id = ?;", [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); },
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
 }
 
@@ -88,7 +82,7 @@ std::optional<CollectionItemRecord> CollectionStore::collectionItemSyncSource(co
                                    "\nJOIN series s ON s.id = st.series_id"
                                    "\nLEFT JOIN card_variants cv ON cv.id = item.card_variant_id;";
     return m_db.queryOne(
-        sql, [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); }, byColumnName([](const SQLiteRowReader& row) {
+        sql, [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); }, byColumnName([](const SQLiteRowReader& row) {
             CollectionItemRecord record;
             record.item = mapCollectionItem(row);
             record.cardName = row.text("card_name").value_or("");
@@ -122,14 +116,13 @@ std::optional<CollectionItem> CollectionStore::compatibleCollectionItem(const Co
     return m_db.queryOne(
         sql,
         [&](SQLiteStatement& s) {
-            s.bind(item.cardID.rawValue(), 1);
-            bindPair(s, rawText(item.cardVariantID), 2);
-            bindPair(s, rawText(item.conditionID), 4);
-            bindPair(s, rawText(item.languageID), 6);
-            bindPair(s, rawText(item.locationID), 8);
-            s.bind(price, 10);
-            s.bind(price, 11);
-            bindPair(s, item.notes, 12);
+            // Each optional value twice, so "(col IS NULL AND ? IS NULL) OR col = ?" matches absent only to NULL.
+            const auto variant = rawText(item.cardVariantID);
+            const auto condition = rawText(item.conditionID);
+            const auto language = rawText(item.languageID);
+            const auto location = rawText(item.locationID);
+            bindAll(s, item.cardID, variant, variant, condition, condition, language, language, location, location,
+                    price, price, item.notes, item.notes);
         },
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionItem(row); }));
 }
@@ -139,7 +132,7 @@ std::vector<CollectionItemRecord> CollectionStore::items(const LocationID& locat
     return m_db.query(
         SQL::collectionRecordSelect() +
             " WHERE ci.location_id = ? ORDER BY ci.page, ci.slot, c.name COLLATE NOCASE, ci.id;",
-        [&](SQLiteStatement& s) { s.bind(locationID.rawValue(), 1); },
+        [&](SQLiteStatement& s) { bindAll(s, locationID.rawValue()); },
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
 }
 
@@ -222,7 +215,7 @@ std::vector<CollectionItemRecord> CollectionStore::recentlyAddedCollection(std::
             "\n) acq ON acq.acquired_item_id = ci.id"
             "\nORDER BY COALESCE(acq.last_acquired_at, ci.created_at) DESC, ci.id DESC"
             "\nLIMIT ?;",
-        [&](SQLiteStatement& s) { s.bind(limit, 1); },
+        [&](SQLiteStatement& s) { bindAll(s, limit); },
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
 }
 
@@ -238,7 +231,7 @@ std::optional<SetCollectionCount> CollectionStore::setCollectionCount(const SetI
         "FROM sets st\n"
         "JOIN series s ON s.id = st.series_id\n"
         "WHERE st.id = ?;",
-        [&](SQLiteStatement& s) { s.bind(setID.rawValue(), 1); },
+        [&](SQLiteStatement& s) { bindAll(s, setID.rawValue()); },
         [](SQLiteStatement& row) {
             return SetCollectionCount{
                 .id = SetID(row.text(0).value_or("")),
@@ -255,7 +248,7 @@ std::optional<SetCollectionCount> CollectionStore::setCollectionCount(const SetI
 std::int64_t CollectionStore::ownedQuantity(const CardID& cardID)
 {
     return m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE card_id = ?;",
-                          [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); });
+                          [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); });
 }
 
 std::vector<CollectionLanguage> CollectionStore::collectionLanguages()

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 
 #include <string>
@@ -57,7 +58,7 @@ constexpr std::string_view misplacedRowsSQL =
 std::optional<std::int64_t> itemRowID(SQLiteDatabase& database, const std::string& itemID)
 {
     return database.queryOne(
-        "SELECT rowid FROM collection_items WHERE id = ?;", [&](SQLiteStatement& s) { s.bind(itemID, 1); },
+        "SELECT rowid FROM collection_items WHERE id = ?;", [&](SQLiteStatement& s) { bindAll(s, itemID); },
         [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0); });
 }
 
@@ -65,19 +66,19 @@ std::optional<std::int64_t> itemRowID(SQLiteDatabase& database, const std::strin
 std::optional<std::string> searchRowOwner(SQLiteDatabase& database, std::int64_t rowID)
 {
     return database.queryOne(
-        "SELECT item_id FROM collection_fts WHERE rowid = ?;", [&](SQLiteStatement& s) { s.bind(rowID, 1); },
+        "SELECT item_id FROM collection_fts WHERE rowid = ?;", [&](SQLiteStatement& s) { bindAll(s, rowID); },
         [](SQLiteStatement& row) { return row.text(0).value_or(""); });
 }
 
 void deleteSearchRow(SQLiteDatabase& database, std::int64_t rowID)
 {
-    database.run("DELETE FROM collection_fts WHERE rowid = ?;", [&](SQLiteStatement& s) { s.bind(rowID, 1); });
+    database.run("DELETE FROM collection_fts WHERE rowid = ?;", [&](SQLiteStatement& s) { bindAll(s, rowID); });
 }
 
 // Reads every full-text row: only for rows written before their rowid followed the item's.
 void deleteSearchRowsByItemID(SQLiteDatabase& database, const std::string& itemID)
 {
-    database.run("DELETE FROM collection_fts WHERE item_id = ?;", [&](SQLiteStatement& s) { s.bind(itemID, 1); });
+    database.run("DELETE FROM collection_fts WHERE item_id = ?;", [&](SQLiteStatement& s) { bindAll(s, itemID); });
 }
 
 } // namespace
@@ -106,7 +107,7 @@ void CollectionStore::removeCollectionSearchRow(const CollectionItemID& id)
 void CollectionStore::writeSearchRow(std::string itemID, bool itemIsNew)
 {
     const auto insertRow = [&](const std::string& id) {
-        m_db.run(insertSearchRowSQL(), [&](SQLiteStatement& s) { s.bind(id, 1); });
+        m_db.run(insertSearchRowSQL(), [&](SQLiteStatement& s) { bindAll(s, id); });
     };
     const auto rowID = itemRowID(m_db, itemID);
     if (!rowID) {

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_edit_changed_fields.h"
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_item_limits.h"
@@ -27,7 +28,7 @@ bool cardFavorite(SQLiteDatabase& database, const CardID& cardID)
 {
     const auto flags = database.query(
         "SELECT is_favorite FROM collection_card_flags WHERE card_id = ?;",
-        [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); },
+        [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); },
         [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0) != 0; });
     return !flags.empty() && flags.front();
 }
@@ -56,9 +57,9 @@ CollectionActivityType editActivityType(const CollectionItem& previous, const Co
 
 void bindEditedColumns(const CollectionItem& item, SQLiteStatement& s)
 {
-    collection_sql::bindEditableColumns(item, s, 1);
-    s.bind(ISO8601::string(item.updatedAt), 29);
-    s.bind(item.id.rawValue(), 30);
+    StatementBinder bind(s);
+    collection_sql::bindEditableColumns(item, bind);
+    bind(ISO8601::string(item.updatedAt), item.id);
 }
 
 } // namespace

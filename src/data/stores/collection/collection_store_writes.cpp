@@ -36,19 +36,17 @@ void CollectionStore::bindCollectionItem(const CollectionItem& item, SQLiteState
     if (item.sourceCaptureID) {
         captureText = item.sourceCaptureID->uuidString();
     }
-    statement.bind(item.id.rawValue(), 1);
-    statement.bind(item.cardID.rawValue(), 2);
-    collection_sql::bindEditableColumns(item, statement, 3);
-    statement.bind(ISO8601::string(item.createdAt), 31);
-    statement.bind(ISO8601::string(item.updatedAt), 32);
-    statement.bind(captureText, 33);
+    StatementBinder bind(statement);
+    bind(item.id, item.cardID);
+    collection_sql::bindEditableColumns(item, bind);
+    bind(ISO8601::string(item.createdAt), ISO8601::string(item.updatedAt), captureText);
 }
 
 std::optional<CollectionItemID> CollectionStore::collectionItemID(const UUID& captureID)
 {
     return m_db.queryOne(
         "SELECT collection_item_id FROM scan_capture_commits WHERE source_capture_id = ?;",
-        [&](SQLiteStatement& s) { s.bind(captureID.uuidString(), 1); },
+        [&](SQLiteStatement& s) { bindAll(s, captureID.uuidString()); },
         [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
 }
 
@@ -93,10 +91,7 @@ bool CollectionStore::enqueueOwnedVariantHydration(const CardID& cardID)
              "SELECT c.id, c.primary_provider, c.provider_card_id, 'pending', 0, ? FROM cards c\n"
              "WHERE c.id = ? AND c.primary_provider = 'tcgdex' AND COALESCE(c.provider_card_id, '') != ''\n"
              "ON CONFLICT(card_id) DO NOTHING;",
-             [&](SQLiteStatement& s) {
-                 s.bind(ISO8601::nowString(), 1);
-                 s.bind(cardID.rawValue(), 2);
-             });
+             [&](SQLiteStatement& s) { bindAll(s, ISO8601::nowString(), cardID.rawValue()); });
     return m_db.lastChangeCount() > 0;
 }
 
@@ -164,7 +159,7 @@ bool CollectionStore::incrementCollectionQuantity(const CollectionItemID& id, st
         }
         const auto row = m_db.queryOne(
             "SELECT quantity, card_id FROM collection_items WHERE id = ?;",
-            [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); },
+            [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); },
             [](SQLiteStatement& r) { return std::make_pair(r.optionalInt64(0).value_or(0), r.text(1)); });
         // An unknown item is refused before anything is written (no activity, no outbox entry).
         if (!row) {
@@ -203,7 +198,7 @@ bool CollectionStore::incrementCollectionQuantity(const CollectionItemID& id, st
 void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto bindCard = [&](SQLiteStatement& s) { s.bind(cardID.rawValue(), 1); };
+    const auto bindCard = [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); };
     // Runs in its own transaction when called alone, so no flag change survives without its activity and sync.
     m_db.transaction([&] {
         if (m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE id = ?;", bindCard) == 0) {
@@ -225,10 +220,8 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
             m_db.run("UPDATE collection_items SET is_favorite = ?, updated_at = ? WHERE card_id = ?;",
                      [&](SQLiteStatement& s) { bindAll(s, requested, ISO8601::nowString(), cardID.rawValue()); });
         } else {
-            m_db.run("UPDATE collection_items SET is_favorite = ? WHERE card_id = ?;", [&](SQLiteStatement& s) {
-                s.bind(requested, 1);
-                s.bind(cardID.rawValue(), 2);
-            });
+            m_db.run("UPDATE collection_items SET is_favorite = ? WHERE card_id = ?;",
+                     [&](SQLiteStatement& s) { bindAll(s, requested, cardID.rawValue()); });
         }
         SyncStore(m_db).recordCollectionActivity(
             CollectionActivityEntry{

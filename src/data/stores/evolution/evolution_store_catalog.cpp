@@ -144,10 +144,7 @@ std::vector<CardID> evolutionCardIDs(SQLiteDatabase& database, const PokemonID& 
                     "SELECT c.id FROM cards c JOIN card_pokemon cp ON cp.card_id = c.id WHERE cp.pokemon_id = ? AND "
                     "c.set_id = ? AND (SELECT COUNT(*) FROM card_pokemon m WHERE m.card_id = c.id) = 1 "
                     "ORDER BY c.id;",
-                    [&](SQLiteStatement& statement) {
-                        statement.bind(pokemonID.rawValue(), 1);
-                        statement.bind(setID.rawValue(), 2);
-                    });
+                    [&](SQLiteStatement& statement) { bindAll(statement, pokemonID.rawValue(), setID.rawValue()); });
 }
 
 std::vector<EvolutionCardRecord> evolutionCardRecords(SQLiteDatabase& database)

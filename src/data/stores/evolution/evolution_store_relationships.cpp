@@ -19,7 +19,7 @@ std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_v
 {
     const auto values = database.query(
         "SELECT value FROM database_metadata WHERE key = ?;",
-        [&](SQLiteStatement& statement) { statement.bind(key, 1); },
+        [&](SQLiteStatement& statement) { bindAll(statement, key); },
         [](SQLiteStatement& row) { return row.string(0); });
     if (values.empty() || values.front().empty()) {
         return std::nullopt;
@@ -31,10 +31,7 @@ void setMetadataValue(SQLiteDatabase& database, std::string_view key, std::strin
 {
     database.run("INSERT INTO database_metadata (key, value) VALUES (?, ?) "
                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                 [&](SQLiteStatement& statement) {
-                     statement.bind(key, 1);
-                     statement.bind(value, 2);
-                 });
+                 [&](SQLiteStatement& statement) { bindAll(statement, key, value); });
 }
 
 std::vector<EvolutionCardFact> evolutionFacts(SQLiteDatabase& database)

@@ -19,10 +19,7 @@ std::optional<std::string> singleSpeciesPokemonID(SQLiteDatabase& database, cons
     const auto species = database.queryOne(
         "SELECT p.id FROM card_pokemon cp JOIN pokemon p ON p.id = cp.pokemon_id WHERE cp.card_id = ? AND "
         "p.national_pokedex_id > 0 AND (SELECT COUNT(*) FROM card_pokemon cp2 WHERE cp2.card_id = ?) = 1;",
-        [&](SQLiteStatement& statement) {
-            statement.bind(cardID.rawValue(), 1);
-            statement.bind(cardID.rawValue(), 2);
-        },
+        [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue(), cardID.rawValue()); },
         [](SQLiteStatement& row) { return row.string(0); });
     if (!species || species->rfind("pokemon.national.", 0) != 0) {
         return std::nullopt;
@@ -54,7 +51,7 @@ std::vector<std::string> speciesOfExistingCards(SQLiteDatabase& database, const 
     std::vector<std::string> species;
     for (const auto& card : cards) {
         const auto count = database.scalarInt("SELECT COUNT(*) FROM cards WHERE id = ?;",
-                                              [&](SQLiteStatement& s) { s.bind(card.rawValue(), 1); });
+                                              [&](SQLiteStatement& s) { bindAll(s, card.rawValue()); });
         if (count != 1) {
             throw ChainError(ChainError::Kind::missingCard);
         }
@@ -78,7 +75,7 @@ void requireOneSet(SQLiteDatabase& database, const std::vector<CardID>& cards)
     std::set<std::string> sets;
     for (const auto& card : cards) {
         const auto setID = database.queryOne(
-            "SELECT set_id FROM cards WHERE id = ?;", [&](SQLiteStatement& s) { s.bind(card.rawValue(), 1); },
+            "SELECT set_id FROM cards WHERE id = ?;", [&](SQLiteStatement& s) { bindAll(s, card.rawValue()); },
             [](SQLiteStatement& row) { return row.string(0); });
         if (!setID || setID->empty()) {
             throw ChainError(ChainError::Kind::missingCard);
@@ -111,7 +108,8 @@ std::string EvolutionStore::saveUserEvolutionChain(const UserEvolutionChainDraft
     const auto now = ISO8601::nowString();
     const auto createdAt = m_db.queryOne(
         "SELECT created_at FROM user_evolution_chains WHERE id = ?;",
-        [&](SQLiteStatement& statement) { statement.bind(id, 1); }, [](SQLiteStatement& row) { return row.string(0); });
+        [&](SQLiteStatement& statement) { bindAll(statement, id); },
+        [](SQLiteStatement& row) { return row.string(0); });
     const bool exists = createdAt && !createdAt->empty();
     m_db.transaction([&] {
         if (exists) {
@@ -124,7 +122,7 @@ std::string EvolutionStore::saveUserEvolutionChain(const UserEvolutionChainDraft
                 [&](SQLiteStatement& statement) { bindAll(statement, id, draft.displayName, draft.notes, now, now); });
         }
         m_db.run("DELETE FROM user_evolution_chain_members WHERE chain_id = ?;",
-                 [&](SQLiteStatement& statement) { statement.bind(id, 1); });
+                 [&](SQLiteStatement& statement) { bindAll(statement, id); });
         for (std::size_t position = 0; position < cards.size(); ++position) {
             m_db.run("INSERT INTO user_evolution_chain_members (chain_id, position, card_id, pokemon_id) "
                      "VALUES (?, ?, ?, ?);",
@@ -187,10 +185,7 @@ bool EvolutionStore::userEvolutionChainIsCatalogVerified(const std::vector<CardI
         const auto link = m_db.queryOne(
             "SELECT p.id, p.evolves_from_id FROM card_pokemon cp JOIN pokemon p ON p.id = cp.pokemon_id "
             "WHERE cp.card_id = ? AND (SELECT COUNT(*) FROM card_pokemon cp2 WHERE cp2.card_id = ?) = 1;",
-            [&](SQLiteStatement& statement) {
-                statement.bind(cardID.rawValue(), 1);
-                statement.bind(cardID.rawValue(), 2);
-            },
+            [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue(), cardID.rawValue()); },
             [](SQLiteStatement& row) { return std::pair(row.string(0), row.text(1)); });
         if (!link || link->first.empty()) {
             return false;

@@ -114,14 +114,14 @@ std::vector<LocationID> LocationStore::locationIDs(const LocationID& rootID)
         "  UNION\n"
         "  SELECT c.id FROM collection_locations c JOIN tree ON c.parent_id = tree.id\n"
         ")\nSELECT id FROM tree;",
-        [&](SQLiteStatement& s) { s.bind(rootID.rawValue(), 1); },
+        [&](SQLiteStatement& s) { bindAll(s, rootID.rawValue()); },
         [](SQLiteStatement& row) { return LocationID(row.string(0)); });
 }
 
 bool LocationStore::locationExists(const LocationID& id)
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM collection_locations WHERE id = ?;",
-                          [&](SQLiteStatement& s) { s.bind(id.rawValue(), 1); }) > 0;
+                          [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); }) > 0;
 }
 
 void LocationStore::requireAcyclicParent(const CollectionLocation& location)
@@ -130,16 +130,14 @@ void LocationStore::requireAcyclicParent(const CollectionLocation& location)
         return;
     }
     // Walks up from the new parent; reaching the location itself means it would sit inside its own subtree.
-    const auto loops = m_db.scalarInt("WITH RECURSIVE up(id) AS (\n"
-                                      "  SELECT ?\n"
-                                      "  UNION\n"
-                                      "  SELECT l.parent_id FROM collection_locations l JOIN up ON l.id = up.id\n"
-                                      "  WHERE l.parent_id IS NOT NULL\n"
-                                      ")\nSELECT COUNT(*) FROM up WHERE id = ?;",
-                                      [&](SQLiteStatement& s) {
-                                          s.bind(location.parentID->rawValue(), 1);
-                                          s.bind(location.id.rawValue(), 2);
-                                      });
+    const auto loops =
+        m_db.scalarInt("WITH RECURSIVE up(id) AS (\n"
+                       "  SELECT ?\n"
+                       "  UNION\n"
+                       "  SELECT l.parent_id FROM collection_locations l JOIN up ON l.id = up.id\n"
+                       "  WHERE l.parent_id IS NOT NULL\n"
+                       ")\nSELECT COUNT(*) FROM up WHERE id = ?;",
+                       [&](SQLiteStatement& s) { bindAll(s, location.parentID->rawValue(), location.id.rawValue()); });
     if (loops > 0) {
         throw AppError::validation("A location cannot be placed inside itself");
     }
@@ -251,7 +249,7 @@ void LocationStore::deleteLocation(const LocationID& id, const std::optional<Loc
         }
         for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
             m_db.run("DELETE FROM collection_locations WHERE id = ?;",
-                     [&](SQLiteStatement& s) { s.bind(it->rawValue(), 1); });
+                     [&](SQLiteStatement& s) { bindAll(s, it->rawValue()); });
             if (enqueueSync && *it != CollectionLocation::mainID) {
                 enqueueLocationRecord(*it, nullptr, SyncOperation::remove);
             }

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "foundation/time/iso8601.h"
 
@@ -11,10 +12,7 @@ std::optional<CurrencyRate> PricingStore::currencyRate(const std::string& source
     auto rows = m_db.query(
         "SELECT id, source_currency, destination_currency, rate, rate_timestamp, provider FROM currency_rates "
         "WHERE source_currency = ? AND destination_currency = ? ORDER BY rate_timestamp DESC LIMIT 1;",
-        [&](SQLiteStatement& statement) {
-            statement.bind(sourceCurrency, 1);
-            statement.bind(destinationCurrency, 2);
-        },
+        [&](SQLiteStatement& statement) { bindAll(statement, sourceCurrency, destinationCurrency); },
         [&](SQLiteStatement& row) -> std::optional<CurrencyRate> {
             // A rate that does not read as a positive decimal is no rate: taking it as 1 would pass amounts on
             // in the wrong currency.

@@ -1,4 +1,5 @@
 #include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/stores/pricing/catalog_missing_price_sort_sql.h"
 #include "data/stores/pricing/missing_catalog_price_scope.h"
@@ -135,11 +136,7 @@ CatalogMissingPricePage PricingStore::missingCatalogPrices(
         "eligible.variant_name, status.last_attempted_at, status.classification, status.failure_category, "
         "status.next_eligible_at, status.retry_eligible, eligible.collector_number " +
             fromSQL + " WHERE " + rowScope.whereSQL + " ORDER BY " + std::string(sqlOrder(sort)) + " LIMIT ? OFFSET ?;",
-        [&](SQLiteStatement& statement) {
-            const int next = rowScope.bind(statement, 1);
-            statement.bind(limit, next);
-            statement.bind(offset, next + 1);
-        },
+        [&](SQLiteStatement& statement) { StatementBinder(statement, rowScope.bind(statement, 1))(limit, offset); },
         byColumnName([&](const SQLiteRowReader& row) { return mapMissingPriceRow(row, now); }));
     page.setNames = distinctMissingNames("eligible.set_name", fromSQL, nameScope);
     page.seriesNames = distinctMissingNames("eligible.series_name", fromSQL, nameScope);

@@ -155,9 +155,9 @@ void PricingStore::recordCatalogPriceBuildCompletion(Timestamp at)
 {
     const auto lock = m_db.exclusiveAccess();
     m_db.run("INSERT INTO pricing_build_completions (processed_at) VALUES (?);",
-             [&](SQLiteStatement& statement) { statement.bind(ISO8601::string(at), 1); });
+             [&](SQLiteStatement& statement) { bindAll(statement, ISO8601::string(at)); });
     m_db.run("DELETE FROM pricing_build_completions WHERE processed_at < ?;",
-             [&](SQLiteStatement& statement) { statement.bind(ISO8601::string(at - completionLogWindow), 1); });
+             [&](SQLiteStatement& statement) { bindAll(statement, ISO8601::string(at - completionLogWindow)); });
 }
 
 std::vector<Timestamp> PricingStore::catalogPriceBuildCompletions(Timestamp since)
@@ -165,7 +165,7 @@ std::vector<Timestamp> PricingStore::catalogPriceBuildCompletions(Timestamp sinc
     return m_db.query(
         "SELECT processed_at FROM pricing_build_completions WHERE processed_at >= ? "
         "ORDER BY processed_at ASC;",
-        [&](SQLiteStatement& statement) { statement.bind(ISO8601::string(since), 1); },
+        [&](SQLiteStatement& statement) { bindAll(statement, ISO8601::string(since)); },
         [&](SQLiteStatement& row) { return ISO8601::date(row.text(0)).value_or(since); });
 }
 
@@ -178,7 +178,7 @@ std::optional<CatalogPriceBuildWorkItem> PricingStore::nextCatalogPriceBuildWork
             " AND (status.card_id IS NULL OR (status.retry_eligible = 1 AND "
             "(status.next_eligible_at IS NULL OR status.next_eligible_at <= ?))) "
             "ORDER BY eligible.card_name COLLATE NOCASE ASC, eligible.set_name COLLATE NOCASE ASC LIMIT 1;",
-        [&](SQLiteStatement& statement) { statement.bind(nowText, 1); },
+        [&](SQLiteStatement& statement) { bindAll(statement, nowText); },
         [](SQLiteStatement& row) { return row.text(0).value_or(""); });
     if (!card || card->empty()) {
         return std::nullopt;
@@ -187,7 +187,7 @@ std::optional<CatalogPriceBuildWorkItem> PricingStore::nextCatalogPriceBuildWork
     const auto variants = m_db.query(
         "SELECT eligible.variant_id " + unpricedTargetsFromWhere() +
             " AND eligible.card_id = ? AND eligible.variant_id != '';",
-        [&](SQLiteStatement& statement) { statement.bind(*card, 1); },
+        [&](SQLiteStatement& statement) { bindAll(statement, *card); },
         [](SQLiteStatement& row) { return row.text(0).value_or(""); });
 
     CatalogPriceBuildWorkItem item;
@@ -232,10 +232,7 @@ void PricingStore::upsertPricingVariantAttempt(const PricingVariantAttempt& atte
 void PricingStore::deletePricingVariantAttempt(const CardID& cardID, const std::optional<CardVariantID>& variantID)
 {
     m_db.run("DELETE FROM pricing_variant_status WHERE card_id = ? AND card_variant_id = ?;",
-             [&](SQLiteStatement& statement) {
-                 statement.bind(cardID.rawValue(), 1);
-                 statement.bind(variantText(variantID), 2);
-             });
+             [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue(), variantText(variantID)); });
 }
 
 bool PricingStore::variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID)
@@ -244,10 +241,7 @@ bool PricingStore::variantHasUsablePrice(const CardID& cardID, const std::option
                "SELECT COUNT(*) FROM price_snapshots WHERE card_id = ? AND COALESCE(card_variant_id, '') = ? "
                "AND " +
                    SQL::usablePricePredicate() + ";",
-               [&](SQLiteStatement& statement) {
-                   statement.bind(cardID.rawValue(), 1);
-                   statement.bind(variantText(variantID), 2);
-               }) > 0;
+               [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue(), variantText(variantID)); }) > 0;
 }
 
 bool PricingStore::variantHasCanonicalTCGplayerPrice(const CardID& cardID,
@@ -261,10 +255,7 @@ bool PricingStore::variantHasCanonicalTCGplayerPrice(const CardID& cardID,
                "OR market IS NOT NULL OR mid IS NOT NULL "
                "OR (((low_text IS NOT NULL AND low_text != '') OR low IS NOT NULL) "
                "AND ((high_text IS NOT NULL AND high_text != '') OR high IS NOT NULL)));",
-               [&](SQLiteStatement& statement) {
-                   statement.bind(cardID.rawValue(), 1);
-                   statement.bind(variantText(variantID), 2);
-               }) > 0;
+               [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue(), variantText(variantID)); }) > 0;
 }
 
 } // namespace tessavane

@@ -1,4 +1,5 @@
 #include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/settings/settings_store.h"
 
 namespace tessavane {
@@ -16,7 +17,7 @@ std::optional<std::string> SettingsStore::metadata(std::string_view key)
 {
     return m_db.queryOne(
         "SELECT value FROM database_metadata WHERE key = ?;",
-        [&](SQLiteStatement& statement) { statement.bind(key, 1); },
+        [&](SQLiteStatement& statement) { bindAll(statement, key); },
         [](SQLiteStatement& row) { return row.string(0); });
 }
 
@@ -72,10 +73,8 @@ std::vector<Marketplace> SettingsStore::taxonomyMarketplaces()
 
 void SettingsStore::setMetadata(std::string_view key, std::string_view value)
 {
-    m_db.run("INSERT OR REPLACE INTO database_metadata (key, value) VALUES (?, ?);", [&](SQLiteStatement& statement) {
-        statement.bind(key, 1);
-        statement.bind(value, 2);
-    });
+    m_db.run("INSERT OR REPLACE INTO database_metadata (key, value) VALUES (?, ?);",
+             [&](SQLiteStatement& statement) { bindAll(statement, key, value); });
 }
 
 } // namespace tessavane

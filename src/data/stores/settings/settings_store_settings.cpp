@@ -10,7 +10,7 @@ namespace tessavane {
 std::optional<std::string> SettingsStore::setting(std::string_view key)
 {
     return m_db.queryOne(
-        "SELECT value FROM settings WHERE key = ?;", [&](SQLiteStatement& statement) { statement.bind(key, 1); },
+        "SELECT value FROM settings WHERE key = ?;", [&](SQLiteStatement& statement) { bindAll(statement, key); },
         [](SQLiteStatement& row) { return row.string(0); });
 }
 
@@ -24,7 +24,7 @@ void SettingsStore::setSetting(std::string_view key, std::string_view value)
 
 void SettingsStore::deleteSetting(std::string_view key)
 {
-    m_db.run("DELETE FROM settings WHERE key = ?;", [&](SQLiteStatement& statement) { statement.bind(key, 1); });
+    m_db.run("DELETE FROM settings WHERE key = ?;", [&](SQLiteStatement& statement) { bindAll(statement, key); });
 }
 
 AppSettings SettingsStore::loadSettings()

@@ -21,7 +21,7 @@ std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_v
 {
     return database
         .queryOne(
-            "SELECT value FROM database_metadata WHERE key = ?;", [&](SQLiteStatement& s) { s.bind(key, 1); },
+            "SELECT value FROM database_metadata WHERE key = ?;", [&](SQLiteStatement& s) { bindAll(s, key); },
             [](SQLiteStatement& row) { return row.text(0); })
         .value_or(std::nullopt);
 }
@@ -30,10 +30,7 @@ void writeMetadataValue(SQLiteDatabase& database, std::string_view key, std::str
 {
     database.run("INSERT INTO database_metadata (key, value) VALUES (?, ?)\n"
                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                 [&](SQLiteStatement& s) {
-                     s.bind(key, 1);
-                     s.bind(value, 2);
-                 });
+                 [&](SQLiteStatement& s) { bindAll(s, key, value); });
 }
 
 std::optional<std::string> valueMapJSON(const std::map<std::string, std::string>& values)
@@ -154,10 +151,7 @@ std::optional<SyncEntityMetadata> SyncStore::entityMetadataRaw(SyncEntityType ty
     return m_db.queryOne(
         "SELECT sync_version, deleted_at, last_synced_version, field_modified_json, updated_at\n"
         "FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
-        [&](SQLiteStatement& s) {
-            s.bind(toString(type), 1);
-            s.bind(id, 2);
-        },
+        [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
         [](SQLiteStatement& row) {
             return SyncEntityMetadata{
                 .version = row.optionalInt64(0).value_or(1),
@@ -235,10 +229,7 @@ std::optional<std::string> SyncStore::newestRewritableOutboxRow(const std::strin
         "AND status = 'pending' ORDER BY created_at DESC LIMIT 1),\n"
         "    (SELECT created_at || char(9) || id FROM sync_outbox WHERE entity_type = ?1 AND entity_id = ?2 "
         "AND status = 'failed' ORDER BY created_at DESC LIMIT 1);",
-        [&](SQLiteStatement& s) {
-            s.bind(type, 1);
-            s.bind(entityID, 2);
-        },
+        [&](SQLiteStatement& s) { bindAll(s, type, entityID); },
         [](SQLiteStatement& r) { return std::make_tuple(r.optionalInt64(0).value_or(0) != 0, r.text(1), r.text(2)); });
     if (!row || std::get<0>(*row)) {
         return std::nullopt;
@@ -298,7 +289,7 @@ std::vector<QuantityEvent> SyncStore::quantityEvents(const CollectionItemID& ite
     return m_db.query(
         "SELECT id, collection_item_id, delta, created_at, origin_device_id FROM collection_quantity_events\n"
         "WHERE collection_item_id = ? ORDER BY created_at, id;",
-        [&](SQLiteStatement& s) { s.bind(itemID.rawValue(), 1); },
+        [&](SQLiteStatement& s) { bindAll(s, itemID.rawValue()); },
         [](SQLiteStatement& row) {
             return QuantityEvent{
                 .id = row.text(0).value_or(""),
