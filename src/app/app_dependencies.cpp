@@ -10,10 +10,14 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/memory/memory_management_service.h"
+#include "domain/services/memory/memory_resource_activity_registry.h"
+#include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
-#include "features/notices/app_notice_router.h"
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/memory/memory_diagnostics_view_model.h"
+#include "features/notices/app_notice_router.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
@@ -105,6 +109,50 @@ private:
     AppDependencies::Services m_services;
 };
 
+// The memory participants that exist register here, in the fixed order of the application's participants; each
+// later cache, prefetcher, queue or recognition service takes its place in this list.
+std::shared_ptr<MemoryManagementService> buildMemoryService()
+{
+    MemoryManagementService::Options options;
+    options.coalesceInterval = std::chrono::milliseconds(400);
+    options.restoreGrace = std::chrono::seconds(20);
+    options.startsSystemMonitor = true;
+    options.platform = MemoryPlatform::macOS;
+    auto memory = MemoryManagementService::create(std::move(options));
+    memory->registerParticipant(std::make_shared<SharedURLCacheMemoryParticipant>(), true);
+    memory->startMonitoring();
+    return memory;
+}
+
+MemoryDiagnosticsSnapshot gatherMemoryDiagnostics(MemoryManagementService& memory)
+{
+    // No image cache, scan queue or artwork prefetcher exists yet: their figures are zero and no prefetch runs.
+    constexpr std::int64_t recognitionInFlight = 0;
+    constexpr std::int64_t pendingScans = 0;
+    constexpr bool prefetchRunning = false;
+    MemoryDiagnosticsInputs inputs;
+    inputs.resources = MemoryResourceActivityRegistry::shared().snapshot(recognitionInFlight, pendingScans);
+    inputs.recognitionInFlight = recognitionInFlight;
+    inputs.pendingScans = pendingScans;
+    inputs.cameraActive =
+        inputs.resources.activeCameraSessions > 0 || inputs.resources.activeContinuityCameraSessions > 0;
+    inputs.prefetch = memoryPrefetchState(memory.currentPolicy(), prefetchRunning);
+    return memory.diagnosticsSnapshot(inputs);
+}
+
+class AppMemoryDiagnosticsSource final : public MemoryDiagnosticsSource {
+public:
+    explicit AppMemoryDiagnosticsSource(std::shared_ptr<MemoryManagementService> memory)
+        : m_memory(std::move(memory))
+    {
+    }
+    MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() override { return gatherMemoryDiagnostics(*m_memory); }
+    MemoryReclaimEffect reclaimMemory(MemoryReclaimLevel level) override { return m_memory->reclaim(level); }
+
+private:
+    std::shared_ptr<MemoryManagementService> m_memory;
+};
+
 // Runs the deadline on the main thread's event loop, whichever thread asks.
 void scheduleOnMainThread(std::chrono::milliseconds delay, std::function<void()> task)
 {
@@ -131,6 +179,7 @@ BootstrapOutcome buildServices()
 AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
+    , m_memory(buildMemoryService())
     , m_networkPaths(QtNetworkPathSource::loadSystem())
 {
     m_networkReachability = std::make_shared<NetworkReachability>(
@@ -193,6 +242,16 @@ ScanRepository& AppDependencies::scans() const
 CollectionAuditRepository& AppDependencies::audits() const
 {
     return *m_services.audits;
+}
+
+MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const
+{
+    return gatherMemoryDiagnostics(*m_memory);
+}
+
+std::shared_ptr<MemoryDiagnosticsSource> AppDependencies::memoryDiagnostics() const
+{
+    return std::make_shared<AppMemoryDiagnosticsSource>(m_memory);
 }
 
 std::string AppDependencies::applicationVersion()

@@ -21,6 +21,9 @@ class CollectionRepository;
 class HTTPTransport;
 class ImageRepository;
 class KeychainCredentialStore;
+class MemoryDiagnosticsSource;
+class MemoryManagementService;
+struct MemoryDiagnosticsSnapshot;
 class NetworkReachability;
 class PricingRepository;
 class QtNetworkPathSource;
@@ -82,6 +85,11 @@ public:
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
+    MemoryManagementService& memory() const { return *m_memory; }
+    // The memory picture across the services at this moment; records the footprint into the peak.
+    MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() const;
+    // The snapshot and the release of the memory diagnostics page.
+    std::shared_ptr<MemoryDiagnosticsSource> memoryDiagnostics() const;
     // Answers from the system's network state (QNetworkInformation).
     const std::shared_ptr<NetworkReachability>& networkReachability() const { return m_networkReachability; }
     // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
@@ -105,6 +113,7 @@ public:
 private:
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
+    std::shared_ptr<MemoryManagementService> m_memory;
     std::shared_ptr<QtNetworkPathSource> m_networkPaths;
     std::shared_ptr<NetworkReachability> m_networkReachability;
     std::shared_ptr<HTTPTransport> m_httpTransport;

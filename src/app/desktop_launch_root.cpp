@@ -7,6 +7,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/settings/settings_store.h"
 #include "domain/services/license/license_document.h"
+#include "domain/services/memory/memory_management_service.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/desktop_install_support_onboarding_view.h"
 #include "features/launch/app_launch_failure_view.h"
@@ -97,7 +98,17 @@ void DesktopLaunchRoot::handlePhaseChange()
 
 void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
 {
-    if (StorageRoot::isTestHost() || !m_session) {
+    if (!m_session) {
+        return;
+    }
+    if (const auto& container = m_session->dependencies()) {
+        if (phase == DesktopScenePhase::background) {
+            container->memory().handleScenePhaseBackground();
+        } else if (phase == DesktopScenePhase::active) {
+            container->memory().handleScenePhaseActive();
+        }
+    }
+    if (StorageRoot::isTestHost()) {
         return;
     }
     if (phase == DesktopScenePhase::active) {

@@ -6,6 +6,7 @@
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "domain/models/notices/app_notices_file.h"
 #include "domain/services/license/license_document.h"
+#include "domain/services/memory/memory_management_service.h"
 #include "domain/services/notices/app_notice_center.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/fixed_manifest_source.h"
@@ -343,6 +344,31 @@ TEST_F(LaunchFlowTest, AFailingBootstrapClosureShowsTheFailureScreen)
     visible<QPushButton>(app->window(), "launch.failure.retry")->click();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheBackgroundLevel)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    const auto container = app->launchSession().dependencies();
+    ASSERT_TRUE(container);
+    EXPECT_NE(std::find(log.begin(), log.end(), "[Memory] monitor started platform=macOS"), log.end());
+
+    const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
+    EXPECT_EQ(snapshot.registeredParticipantCount, 1);
+    EXPECT_EQ(snapshot.platform, MemoryPlatform::macOS);
+    EXPECT_TRUE(snapshot.application.sampleAvailable);
+    EXPECT_FALSE(snapshot.lastReclaim);
+
+    app->window().hide();
+    ASSERT_TRUE(waitFor([&] { return container->memory().lastReclaimEffect().has_value(); }));
+    EXPECT_EQ(container->memory().lastReclaimEffect()->level, MemoryReclaimLevel::background);
+    EXPECT_EQ(container->memory().lastCleanupRecord()->reports, std::vector<std::string>{});
+    EXPECT_EQ(container->memoryDiagnosticsSnapshot().lastReclaim, container->memory().lastReclaimEffect());
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tessavane {
+
+// How hard memory is pressed; ordered, so the higher of two levels is the stronger.
+enum class MemoryPressureLevel : std::int8_t { normal = 0, warning = 1, critical = 2 };
+
+std::string_view toString(MemoryPressureLevel level);
+std::optional<MemoryPressureLevel> memoryPressureLevel(std::int64_t rawValue);
+
+// Why a level was reported; the text is what log lines print.
+enum class MemoryPressureReason {
+    dispatchMemoryPressure,
+    systemMemoryWarning,
+    sceneBackground,
+    thermalState,
+    simulated,
+    cachePolicyRestore,
+    routineReclaim,
+    manualReclaim,
+};
+
+std::string_view toString(MemoryPressureReason reason);
+std::optional<MemoryPressureReason> memoryPressureReason(std::string_view text);
+
+// How hard an explicit reclaim squeezes, with the level and reason it announces to the participants.
+enum class MemoryReclaimLevel : std::int8_t { routine = 0, background = 1, warning = 2, critical = 3, manual = 4 };
+
+inline constexpr std::array allMemoryReclaimLevels{MemoryReclaimLevel::routine, MemoryReclaimLevel::background,
+                                                   MemoryReclaimLevel::warning, MemoryReclaimLevel::critical,
+                                                   MemoryReclaimLevel::manual};
+
+std::optional<MemoryReclaimLevel> memoryReclaimLevel(std::int64_t rawValue);
+MemoryPressureLevel announcedLevel(MemoryReclaimLevel level);
+MemoryPressureReason announcedReason(MemoryReclaimLevel level);
+
+// Selects the cache limits of the policy; the desktop always runs with `macOS`.
+enum class MemoryPlatform { iOS, macOS };
+
+std::string_view toString(MemoryPlatform platform);
+
+} // namespace tessavane
