@@ -1,7 +1,9 @@
 #include "data/images/catalog_artwork_fetch_failure_classifier.h"
 
 #include "domain/models/catalog_ingest/catalog_provider_error.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/network/http_transport.h"
 
 namespace tessavane {
 
@@ -38,6 +40,18 @@ CatalogArtworkFetchFailure classifyAppError(const AppError& error)
     }
 }
 
+CatalogArtworkFetchFailure classifyURLError(const URLError& error)
+{
+    switch (error.code()) {
+    case URLErrorCode::cancelled:
+        return CatalogArtworkFetchFailure::cancelled;
+    case URLErrorCode::fileDoesNotExist:
+        return CatalogArtworkFetchFailure::permanent;
+    default:
+        return CatalogArtworkFetchFailure::transient;
+    }
+}
+
 } // namespace
 
 CatalogArtworkFetchFailure CatalogArtworkFetchFailureClassifier::classify(const std::exception_ptr& error)
@@ -47,10 +61,14 @@ CatalogArtworkFetchFailure CatalogArtworkFetchFailureClassifier::classify(const 
     }
     try {
         std::rethrow_exception(error);
+    } catch (const CancellationError&) {
+        return CatalogArtworkFetchFailure::cancelled;
     } catch (const CatalogProviderError& providerError) {
         return classifyProviderError(providerError);
     } catch (const AppError& appError) {
         return classifyAppError(appError);
+    } catch (const URLError& urlError) {
+        return classifyURLError(urlError);
     } catch (...) {
         return CatalogArtworkFetchFailure::transient;
     }

@@ -26,6 +26,7 @@ inline constexpr int networkConnectionLost = -1005;
 inline constexpr int httpTooManyRedirects = -1007;
 inline constexpr int notConnectedToInternet = -1009;
 inline constexpr int badServerResponse = -1011;
+inline constexpr int fileDoesNotExist = -1100;
 inline constexpr int dataLengthExceedsMaximum = -1103;
 inline constexpr int secureConnectionFailed = -1200;
 inline constexpr int serverCertificateUntrusted = -1202;
@@ -79,6 +80,8 @@ struct HTTPRequest {
     std::chrono::milliseconds totalTimeout{0};
     // A longer body fails with dataLengthExceedsMaximum; none means no limit.
     std::optional<std::uint64_t> maximumBodyBytes;
+    // Offers gzip and deflate and decodes what comes back; off, no encoding is asked for and bodies stay as sent.
+    bool decodeCompressedBodies = false;
 };
 
 // When each step of the final exchange ended, in seconds from its start, as the library reports it; a step that

@@ -1,6 +1,8 @@
 #include "data/images/catalog_artwork_fetch_failure_classifier.h"
 #include "domain/models/catalog_ingest/catalog_provider_error.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/network/http_transport.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -28,6 +30,14 @@ TEST(CatalogArtworkFetchFailureClassifierTest, OnlyAMissingPictureIsPermanent)
         {"sync failed otherwise", std::make_exception_ptr(AppError::syncFailed("HTTP 500")), F::transient},
         {"app cancelled", std::make_exception_ptr(AppError::cancelled()), F::cancelled},
         {"app throttled", std::make_exception_ptr(AppError::throttled(2.0)), F::transient},
+        {"task cancellation", std::make_exception_ptr(CancellationError()), F::cancelled},
+        {"URL request cancelled", std::make_exception_ptr(URLError(URLErrorCode::cancelled, "cancelled")),
+         F::cancelled},
+        {"URL file does not exist", std::make_exception_ptr(URLError(URLErrorCode::fileDoesNotExist, "missing")),
+         F::permanent},
+        {"URL timed out", std::make_exception_ptr(URLError(URLErrorCode::timedOut, "timed out")), F::transient},
+        {"URL not connected", std::make_exception_ptr(URLError(URLErrorCode::notConnectedToInternet, "offline")),
+         F::transient},
         {"anything else", std::make_exception_ptr(std::runtime_error("disk full")), F::transient},
     };
     for (const auto& testCase : cases) {
