@@ -3,6 +3,7 @@
 #include "domain/models/catalog_ingest/catalog_provider_error.h"
 #include "packages/tcgdex_provider/client/tcgdex_http_client.h"
 #include "packages/tcgdex_provider/client/tcgdex_image_url.h"
+#include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
 
 namespace tessavane {
 
@@ -28,23 +29,23 @@ std::vector<std::uint8_t> TCGdexAssetClient::fetchData(const std::string& url,
                                                        CatalogRequestPriority priority)
 {
     const auto transport = m_transport;
-    const auto body = m_scheduler->fetch(
-        url, TCGdexRequestClass::other, dedupeKey, priority,
-        [transport](const HTTPRequest& prepared, const CancellationToken& cancellation) {
-            auto request = prepared;
-            for (auto& header : request.headers) {
-                if (header.name == "Accept") {
-                    header.value = "image/*,application/octet-stream";
-                }
-            }
-            auto result = transport->data(request, cancellation);
-            if (!result.response) {
-                throw CatalogProviderError::transport("Missing HTTP response");
-            }
-            auto response = std::move(*result.response);
-            response.body = std::move(result.body);
-            return response;
-        });
+    const auto body =
+        m_scheduler->fetch(url, TCGdexRequestClass::other, dedupeKey, priority,
+                           [transport](const HTTPRequest& prepared, const CancellationToken& cancellation) {
+                               auto request = prepared;
+                               for (auto& header : request.headers) {
+                                   if (header.name == "Accept") {
+                                       header.value = "image/*,application/octet-stream";
+                                   }
+                               }
+                               auto result = transport->data(request, cancellation);
+                               if (!result.response) {
+                                   throw CatalogProviderError::transport("Missing HTTP response");
+                               }
+                               auto response = std::move(*result.response);
+                               response.body = std::move(result.body);
+                               return response;
+                           });
     return std::vector<std::uint8_t>(body.begin(), body.end());
 }
 

@@ -97,8 +97,8 @@ std::optional<Timestamp> httpDate(std::string_view text)
         return std::nullopt;
     }
     const auto midnight = std::chrono::sys_days(calendarDay);
-    const auto instant = midnight + std::chrono::hours(hour) + std::chrono::minutes(minute) +
-                         std::chrono::seconds(second);
+    const auto instant =
+        midnight + std::chrono::hours(hour) + std::chrono::minutes(minute) + std::chrono::seconds(second);
     return Timestamp(std::chrono::duration_cast<std::chrono::nanoseconds>(instant.time_since_epoch()));
 }
 

@@ -7,8 +7,8 @@ namespace tessavane {
 namespace {
 
 constexpr std::array<std::string_view, 13> taxonomyNames{
-    "types",    "rarities", "categories",   "illustrators",     "stages",        "hp",       "retreats",
-    "dex-ids",  "energy-types", "regulation-marks", "suffixes", "trainer-types", "variants",
+    "types",   "rarities",     "categories",       "illustrators", "stages",        "hp",       "retreats",
+    "dex-ids", "energy-types", "regulation-marks", "suffixes",     "trainer-types", "variants",
 };
 
 } // namespace
@@ -46,10 +46,10 @@ TCGdexEndpoint TCGdexEndpoint::taxonomy(TaxonomyResource resource, CatalogLangua
 const std::array<TCGdexEndpoint::TaxonomyResource, 13>& TCGdexEndpoint::allTaxonomyResources()
 {
     static constexpr std::array<TaxonomyResource, 13> all{
-        TaxonomyResource::types,        TaxonomyResource::rarities,        TaxonomyResource::categories,
-        TaxonomyResource::illustrators, TaxonomyResource::stages,          TaxonomyResource::hp,
-        TaxonomyResource::retreats,     TaxonomyResource::dexIDs,          TaxonomyResource::energyTypes,
-        TaxonomyResource::regulationMarks, TaxonomyResource::suffixes,     TaxonomyResource::trainerTypes,
+        TaxonomyResource::types,           TaxonomyResource::rarities, TaxonomyResource::categories,
+        TaxonomyResource::illustrators,    TaxonomyResource::stages,   TaxonomyResource::hp,
+        TaxonomyResource::retreats,        TaxonomyResource::dexIDs,   TaxonomyResource::energyTypes,
+        TaxonomyResource::regulationMarks, TaxonomyResource::suffixes, TaxonomyResource::trainerTypes,
         TaxonomyResource::variants,
     };
     return all;

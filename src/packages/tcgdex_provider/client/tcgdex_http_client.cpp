@@ -4,11 +4,11 @@
 #include "foundation/errors/app_error.h"
 #include "packages/tcgdex_provider/client/tcgdex_log.h"
 #include "packages/tcgdex_provider/client/tcgdex_url.h"
+#include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
 
 namespace tessavane {
 
-TCGdexHTTPClient::TCGdexHTTPClient(TCGdexConfiguration configuration,
-                                   std::shared_ptr<TCGdexRequestScheduler> scheduler,
+TCGdexHTTPClient::TCGdexHTTPClient(TCGdexConfiguration configuration, std::shared_ptr<TCGdexRequestScheduler> scheduler,
                                    std::shared_ptr<TCGdexTransport> transport)
     : m_scheduler(std::move(scheduler))
     , m_transport(std::move(transport))

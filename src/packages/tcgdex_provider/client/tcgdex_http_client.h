@@ -81,7 +81,4 @@ private:
     TCGdexConfiguration m_configuration;
 };
 
-// The production transport with the given time-out, over libcurl.
-std::shared_ptr<TCGdexTransport> makeProductionTCGdexTransport(double timeoutSeconds);
-
 } // namespace tessavane

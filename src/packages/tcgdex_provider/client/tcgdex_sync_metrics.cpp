@@ -49,9 +49,9 @@ std::string TCGdexSyncMetrics::formattedSummary() const
         const auto spacing = spacingByClass.find(key);
         lines.emplace_back(name);
         lines.push_back(fmt::format("requests={}", count == requestsByClass.end() ? 0 : count->second));
-        lines.push_back(fmt::format("minimumSpacing={:.1f}s",
-                                    catalogSeconds(spacing == spacingByClass.end() ? fallbackSpacing
-                                                                                   : spacing->second)));
+        lines.push_back(
+            fmt::format("minimumSpacing={:.1f}s",
+                        catalogSeconds(spacing == spacingByClass.end() ? fallbackSpacing : spacing->second)));
         lines.emplace_back();
     };
     for (const auto& [name, fallback] : alwaysListed) {

@@ -134,8 +134,7 @@ std::string percentEncodedPathSegment(std::string_view segment)
 std::string percentEncodedQueryComponent(std::string_view component)
 {
     return encoded(component, [](unsigned char character) {
-        return isUnreserved(character) || character == ':' || character == '@' || character == '/' ||
-               character == '?';
+        return isUnreserved(character) || character == ':' || character == '@' || character == '/' || character == '?';
     });
 }
 

@@ -32,8 +32,7 @@ namespace TCGdexNetworkMetrics {
 // One line: "path=/v2/en/cards/swsh1-1 dns=0.012s connect=0.034s tls=0.051s ttfb=0.210s status=200 ..." for the
 // last transaction; "path=? metrics=unavailable" without a URL and without transactions. Host and query never
 // appear.
-std::string summary(const std::vector<TCGdexTransactionMetrics>& transactions,
-                    const std::optional<std::string>& url);
+std::string summary(const std::vector<TCGdexTransactionMetrics>& transactions, const std::optional<std::string>& url);
 
 } // namespace TCGdexNetworkMetrics
 

@@ -96,9 +96,9 @@ std::optional<Resource> resource(const std::vector<std::string>& components)
 
 const std::array<TCGdexRequestClass, 6>& allTCGdexRequestClasses()
 {
-    static constexpr std::array<TCGdexRequestClass, 6> all{
-        TCGdexRequestClass::taxonomy, TCGdexRequestClass::series, TCGdexRequestClass::setList,
-        TCGdexRequestClass::setDetail, TCGdexRequestClass::card, TCGdexRequestClass::other};
+    static constexpr std::array<TCGdexRequestClass, 6> all{TCGdexRequestClass::taxonomy, TCGdexRequestClass::series,
+                                                           TCGdexRequestClass::setList,  TCGdexRequestClass::setDetail,
+                                                           TCGdexRequestClass::card,     TCGdexRequestClass::other};
     return all;
 }
 

@@ -26,10 +26,14 @@ struct TCGdexRequestScheduler::InflightRequest {
 
 namespace {
 
+// The DNS look-up failure arrives as libcurl's "cannot resolve host" (cannotFindHost) or as -1006.
+constexpr int dnsLookupFailed = -1006;
+
 bool isRetryableNetworkCode(int code)
 {
     return code == URLErrorCode::timedOut || code == URLErrorCode::cannotConnectToHost ||
-           code == URLErrorCode::networkConnectionLost || code == -1006;
+           code == URLErrorCode::networkConnectionLost || code == URLErrorCode::cannotFindHost ||
+           code == dnsLookupFailed;
 }
 
 std::string describeURLError(const URLError& error)
@@ -125,8 +129,8 @@ std::optional<double> TCGdexRequestScheduler::cooldownUntil() const
 }
 
 std::string TCGdexRequestScheduler::fetch(const std::string& url, TCGdexRequestClass requestClass,
-                                          const std::optional<std::string>& dedupeKey,
-                                          CatalogRequestPriority priority, const Perform& perform)
+                                          const std::optional<std::string>& dedupeKey, CatalogRequestPriority priority,
+                                          const Perform& perform)
 {
     const std::string key = dedupeKey.value_or(url);
     std::shared_ptr<InflightRequest> record;
@@ -356,8 +360,8 @@ std::string TCGdexRequestScheduler::execute(const std::string& url, TCGdexReques
             }
             if (status == 429) {
                 const auto retryAfter = TCGdexRetryAfterParser::duration(response.header("retry-after"));
-                const auto delay = std::min<CatalogDuration>(retryAfter.value_or(backoff(attempt)),
-                                                             maximumRetryAfterCooldown);
+                const auto delay =
+                    std::min<CatalogDuration>(retryAfter.value_or(backoff(attempt)), maximumRetryAfterCooldown);
                 lastError = std::make_exception_ptr(CatalogProviderError::rateLimited(retryAfter));
                 double until = 0;
                 {

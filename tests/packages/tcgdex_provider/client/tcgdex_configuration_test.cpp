@@ -46,8 +46,8 @@ TEST(TCGdexEndpointSettingsTest, DeploymentSettingsReplaceThePublicHostsOnlyWhen
         {"https://mirror.example.test/v2/", "https://pictures.example.test", "https://mirror.example.test/v2",
          "mirror.example.test", "pictures.example.test"},
         {"http://127.0.0.1:8123/v2", "http://localhost:9000", "http://127.0.0.1:8123/v2", "127.0.0.1", "localhost"},
-        {"http://mirror.example.test/v2", "ftp://pictures.example.test", "https://api.tcgdex.net/v2",
-         "api.tcgdex.net", "assets.tcgdex.net"},
+        {"http://mirror.example.test/v2", "ftp://pictures.example.test", "https://api.tcgdex.net/v2", "api.tcgdex.net",
+         "assets.tcgdex.net"},
         {"http://127.attacker.test/v2", "not a url", "https://api.tcgdex.net/v2", "api.tcgdex.net",
          "assets.tcgdex.net"},
     };

@@ -35,8 +35,7 @@ TEST(TCGdexEndpointTest, RefusesIdentifiersThatLeaveTheirSegmentAndBasesThatAreN
     for (const std::string id : {"", ".", ".."}) {
         EXPECT_THROW(TCGdexEndpoint::card(id, CatalogLanguage::english).url("https://h/v2"), CatalogProviderError)
             << id;
-        EXPECT_THROW(TCGdexEndpoint::set(id, CatalogLanguage::english).url("https://h/v2"), CatalogProviderError)
-            << id;
+        EXPECT_THROW(TCGdexEndpoint::set(id, CatalogLanguage::english).url("https://h/v2"), CatalogProviderError) << id;
     }
     EXPECT_EQ(TCGdexEndpoint::card("..a", CatalogLanguage::english).url("https://h/v2"), "https://h/v2/en/cards/..a");
     EXPECT_THROW(TCGdexEndpoint::sets(CatalogLanguage::english).url("h/v2"), CatalogProviderError);
@@ -46,9 +45,8 @@ TEST(TCGdexEndpointTest, QueryItemsKeepTheirOrderAndEscapeSeparators)
 {
     const auto endpoint = TCGdexEndpoint::cards(CatalogLanguage::english);
     EXPECT_EQ(endpoint.url("https://h/v2", {}), "https://h/v2/en/cards");
-    EXPECT_EQ(endpoint.url("https://h/v2", {{"name", "eq:Pikachu & Co"},
-                                            {"localId", "25"},
-                                            {"pagination:itemsPerPage", "1"}}),
+    EXPECT_EQ(endpoint.url("https://h/v2",
+                           {{"name", "eq:Pikachu & Co"}, {"localId", "25"}, {"pagination:itemsPerPage", "1"}}),
               "https://h/v2/en/cards?name=eq:Pikachu%20%26%20Co&localId=25&pagination:itemsPerPage=1");
 }
 

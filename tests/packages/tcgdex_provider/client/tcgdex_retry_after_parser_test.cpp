@@ -32,8 +32,8 @@ TEST(TCGdexRetryAfterParserTest, ReadsSecondsAndFutureHTTPDates)
         {"2026-12-17T06:56:00Z", std::nullopt},
     };
     for (const auto& [value, expected] : cases) {
-        const auto parsed = TCGdexRetryAfterParser::duration(
-            value ? std::optional<std::string_view>(*value) : std::nullopt, fixedNow);
+        const auto parsed =
+            TCGdexRetryAfterParser::duration(value ? std::optional<std::string_view>(*value) : std::nullopt, fixedNow);
         EXPECT_EQ(parsed, expected) << value.value_or("(none)");
     }
 }
@@ -41,8 +41,8 @@ TEST(TCGdexRetryAfterParserTest, ReadsSecondsAndFutureHTTPDates)
 TEST(TCGdexRetryAfterParserTest, BackoffDoublesWithAJitterOfAtMostAQuarterSecond)
 {
     for (int round = 0; round < 200; ++round) {
-        for (const auto& [attempt, base] : std::vector<std::pair<int, CatalogDuration>>{
-                 {0, seconds(1)}, {2, seconds(4)}, {3, seconds(8)}}) {
+        for (const auto& [attempt, base] :
+             std::vector<std::pair<int, CatalogDuration>>{{0, seconds(1)}, {2, seconds(4)}, {3, seconds(8)}}) {
             const auto backoff = TCGdexRetryAfterParser::exponentialBackoff(attempt);
             EXPECT_GE(backoff, base);
             EXPECT_LE(backoff, base + milliseconds(250));

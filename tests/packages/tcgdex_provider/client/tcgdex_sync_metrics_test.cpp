@@ -22,9 +22,9 @@ std::vector<std::string> lines(const std::string& text)
 TEST(TCGdexSyncMetricsTest, SummaryOfANewRecordHasTwentyLines)
 {
     const std::vector<std::string> expected{
-        "[TCGdex] Request metrics", "", "taxonomy", "requests=0", "minimumSpacing=0.5s", "", "series", "requests=0",
-        "minimumSpacing=0.5s", "", "sets", "requests=0", "minimumSpacing=2.0s", "", "cards", "requests=0",
-        "minimumSpacing=0.5s", "", "retries=0", "429=0",
+        "[TCGdex] Request metrics", "", "taxonomy",  "requests=0", "minimumSpacing=0.5s", "", "series", "requests=0",
+        "minimumSpacing=0.5s",      "", "sets",      "requests=0", "minimumSpacing=2.0s", "", "cards",  "requests=0",
+        "minimumSpacing=0.5s",      "", "retries=0", "429=0",
     };
     EXPECT_EQ(lines(TCGdexSyncMetrics().formattedSummary()), expected);
 }

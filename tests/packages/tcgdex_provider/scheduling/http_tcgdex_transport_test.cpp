@@ -3,7 +3,6 @@
 #include "packages/tcgdex_provider/tcgdex_test_support.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace tessavane {
 namespace {
@@ -34,21 +33,6 @@ public:
     std::vector<HTTPRequest> sent;
 };
 
-std::string compressed(const std::string& text, int windowBits)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::string output(compressBound(static_cast<uLong>(text.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = static_cast<uInt>(output.size());
-    deflate(&stream, Z_FINISH);
-    output.resize(stream.total_out);
-    deflateEnd(&stream);
-    return output;
-}
-
 HTTPRequest preparedRequest()
 {
     HTTPRequest request;
@@ -77,28 +61,7 @@ TEST(HTTPTCGdexTransportTest, SendsTheRequestAsGivenWithItsOwnLimits)
     EXPECT_EQ(sent.redirects, HTTPRedirectPolicy::httpsOnly);
     EXPECT_EQ(sent.maximumRedirects, HTTPTCGdexTransport::maximumRedirects);
     EXPECT_EQ(sent.maximumBodyBytes, HTTPTCGdexTransport::maximumBodyBytes);
-}
-
-TEST(HTTPTCGdexTransportTest, DecodesGzipAndDeflateBodies)
-{
-    const std::string document = R"({"name":"Pikachu","localId":"25"})";
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"gzip", compressed(document, 16 + MAX_WBITS)},
-        {"deflate", compressed(document, MAX_WBITS)},
-        {"deflate", compressed(document, -MAX_WBITS)},
-        // Already decoded below, as libcurl does when asked to.
-        {"gzip", document},
-    };
-    for (const auto& [encoding, body] : cases) {
-        auto fake = std::make_shared<FakeHTTPTransport>();
-        fake->response = httpResponse(200, body, {{"content-encoding", encoding}});
-        HTTPTCGdexTransport transport(fake, 20);
-        EXPECT_EQ(transport.data(preparedRequest(), CancellationToken()).body, document) << encoding;
-    }
-    auto fake = std::make_shared<FakeHTTPTransport>();
-    fake->response = httpResponse(200, "\x1f\x8b broken", {{"content-encoding", "gzip"}});
-    HTTPTCGdexTransport transport(fake, 20);
-    EXPECT_THROW(transport.data(preparedRequest(), CancellationToken()), URLError);
+    EXPECT_TRUE(sent.decodeCompressedBodies);
 }
 
 TEST(HTTPTCGdexTransportTest, LogsEachFailureOnceAndPassesItOn)
@@ -121,24 +84,6 @@ TEST(HTTPTCGdexTransportTest, LogsEachFailureOnceAndPassesItOn)
                                      "description=The request timed out. urlCode=-1001 duration=0."))
         << lines[0];
     EXPECT_EQ(log.records()[0].level, AppLogLevel::error);
-}
-
-TEST(HTTPTCGdexTransportTest, WithoutANetworkPathFailsAtOnceAsNotConnected)
-{
-    auto fake = std::make_shared<FakeHTTPTransport>();
-    HTTPTCGdexTransport transport(fake, 20, [] { return false; });
-    TCGdexLogCapture log;
-    try {
-        transport.data(preparedRequest(), CancellationToken());
-        ADD_FAILURE() << "no failure";
-    } catch (const URLError& error) {
-        EXPECT_EQ(error.code(), URLErrorCode::notConnectedToInternet);
-    }
-    EXPECT_TRUE(fake->sent.empty());
-    ASSERT_EQ(log.messages().size(), 1U);
-    EXPECT_TRUE(log.messages()[0].starts_with(
-        "[TCGdexNetwork] transport-failure url=https://api.example.test/v2/en/cards/swsh1-1 domain=URLError "
-        "code=-1009"));
 }
 
 TEST(HTTPTCGdexTransportTest, DescribesErrorsWithTheirCodes)

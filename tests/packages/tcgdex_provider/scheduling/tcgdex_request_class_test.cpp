@@ -42,8 +42,10 @@ TEST(TCGdexRequestClassifierTest, ReadsOnlyThePathOfAURL)
 TEST(TCGdexRequestClassifierTest, EveryEndpointClassifiesToItsOwnClass)
 {
     std::vector<TCGdexEndpoint> endpoints{
-        TCGdexEndpoint::series(CatalogLanguage::english),  TCGdexEndpoint::sets(CatalogLanguage::french),
-        TCGdexEndpoint::set("sv01", CatalogLanguage::german), TCGdexEndpoint::cards(CatalogLanguage::japanese),
+        TCGdexEndpoint::series(CatalogLanguage::english),
+        TCGdexEndpoint::sets(CatalogLanguage::french),
+        TCGdexEndpoint::set("sv01", CatalogLanguage::german),
+        TCGdexEndpoint::cards(CatalogLanguage::japanese),
         TCGdexEndpoint::card("swsh1-1", CatalogLanguage::chineseTraditional),
     };
     for (const auto resource : TCGdexEndpoint::allTaxonomyResources()) {

@@ -1,6 +1,7 @@
 #include "packages/tcgdex_provider/scheduling/tcgdex_request_scheduler.h"
 #include "packages/tcgdex_provider/tcgdex_test_support.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -64,7 +65,8 @@ TEST_F(TCGdexRequestExecutionTest, SendsExactlyThreeHeadersAndReportsTheAttempt)
     EXPECT_EQ(observer->requestHeaders.at("User-Agent"), "Tessavane/9.9 (test)");
     const auto lines = log.startingWith("[TCGdex] request-complete");
     ASSERT_EQ(lines.size(), 1U);
-    EXPECT_TRUE(lines[0].starts_with("[TCGdex] request-complete path=/v2/en/cards/swsh1-1 status=200 bytes=2 duration="))
+    EXPECT_TRUE(
+        lines[0].starts_with("[TCGdex] request-complete path=/v2/en/cards/swsh1-1 status=200 bytes=2 duration="))
         << lines[0];
     EXPECT_TRUE(lines[0].ends_with("s attempt=1")) << lines[0];
     const auto metrics = scheduler.currentMetrics();
@@ -121,17 +123,17 @@ TEST_F(TCGdexRequestExecutionTest, RetryAfterRaisesACooldownOfAtMostTwoMinutes)
         EXPECT_NEAR(starts[1].at - starts[0].at, cooldown, 1e-6) << value;
         const auto lines = capture.startingWith("[TCGdex] rate-limited");
         ASSERT_EQ(lines.size(), 1U);
-        EXPECT_EQ(lines[0], "[TCGdex] rate-limited path=/v2/en/cards/swsh1-1 attempt=1/4 status=429 retryAfter=" +
-                                value + ".0 seconds globalCooldownUntil=" +
-                                TCGdexLog::decimalText(starts[0].at + cooldown));
+        EXPECT_EQ(lines[0],
+                  "[TCGdex] rate-limited path=/v2/en/cards/swsh1-1 attempt=1/4 status=429 retryAfter=" + value +
+                      ".0 seconds globalCooldownUntil=" + TCGdexLog::decimalText(starts[0].at + cooldown));
         EXPECT_EQ(fresh.currentMetrics().rateLimitedCount, 1);
     }
 }
 
 TEST_F(TCGdexRequestExecutionTest, RateLimitingToTheEndCarriesTheLastWait)
 {
-    ScriptedPerform withoutWait({httpResponse(429), httpResponse(429), httpResponse(429),
-                                 httpResponse(429, "", {{"retry-after", "2.5"}})});
+    ScriptedPerform withoutWait(
+        {httpResponse(429), httpResponse(429), httpResponse(429), httpResponse(429, "", {{"retry-after", "2.5"}})});
     const auto error = providerErrorOf([&] { fetch(withoutWait); });
     EXPECT_EQ(error, CatalogProviderError::rateLimited(2500ms));
     const auto retries = log.startingWith("[TCGdex] retry");
@@ -148,14 +150,10 @@ TEST_F(TCGdexRequestExecutionTest, FinalStatusesFailAtOnce)
         bool logged;
     };
     const std::vector<Case> cases{
-        {404, CatalogProviderError::notFound(), false},
-        {401, CatalogProviderError::unauthorized(), false},
-        {403, CatalogProviderError::unauthorized(), false},
-        {400, CatalogProviderError::invalidRequest(), false},
-        {418, CatalogProviderError::invalidRequest(), false},
-        {501, CatalogProviderError::server(501), true},
-        {302, CatalogProviderError::server(302), true},
-        {199, CatalogProviderError::server(199), true},
+        {404, CatalogProviderError::notFound(), false},       {401, CatalogProviderError::unauthorized(), false},
+        {403, CatalogProviderError::unauthorized(), false},   {400, CatalogProviderError::invalidRequest(), false},
+        {418, CatalogProviderError::invalidRequest(), false}, {501, CatalogProviderError::server(501), true},
+        {302, CatalogProviderError::server(302), true},       {199, CatalogProviderError::server(199), true},
     };
     for (const auto& entry : cases) {
         TCGdexLogCapture capture;
@@ -163,10 +161,10 @@ TEST_F(TCGdexRequestExecutionTest, FinalStatusesFailAtOnce)
         EXPECT_EQ(providerErrorOf([&] { fetch(perform); }), entry.error) << entry.status;
         EXPECT_EQ(perform.calls(), 1U) << entry.status;
         const auto failures = capture.startingWith("[TCGdex] request-failed");
-        EXPECT_EQ(failures, entry.logged ? std::vector<std::string>{fmt::format(
-                                               "[TCGdex] request-failed path=/v2/en/cards/swsh1-1 status={}",
-                                               entry.status)}
-                                         : std::vector<std::string>{})
+        EXPECT_EQ(failures, entry.logged
+                                ? std::vector<std::string>{fmt::format(
+                                      "[TCGdex] request-failed path=/v2/en/cards/swsh1-1 status={}", entry.status)}
+                                : std::vector<std::string>{})
             << entry.status;
         EXPECT_EQ(observer->events.back(), fmt::format("complete {}", entry.status));
     }
@@ -174,8 +172,8 @@ TEST_F(TCGdexRequestExecutionTest, FinalStatusesFailAtOnce)
 
 TEST_F(TCGdexRequestExecutionTest, ATimeOutIsRetriedAfterAtLeastTheUnreachableHostCooldown)
 {
-    ScriptedPerform perform({failure(URLError(URLErrorCode::timedOut, "The request timed out.")),
-                             httpResponse(200, "late")});
+    ScriptedPerform perform(
+        {failure(URLError(URLErrorCode::timedOut, "The request timed out.")), httpResponse(200, "late")});
     EXPECT_EQ(fetch(perform), "late");
     const auto starts = scheduler.requestStarts();
     ASSERT_EQ(starts.size(), 2U);
@@ -198,8 +196,7 @@ TEST_F(TCGdexRequestExecutionTest, TransportFailuresThatAreNotRetried)
         bool observed;
     };
     const std::vector<Case> cases{
-        {failure(URLError(URLErrorCode::notConnectedToInternet, "offline")), CatalogProviderError::offline(), 0,
-         true},
+        {failure(URLError(URLErrorCode::notConnectedToInternet, "offline")), CatalogProviderError::offline(), 0, true},
         {failure(URLError(URLErrorCode::cancelled, "cancelled")),
          CatalogProviderError::transport("domain=URLError code=-999 description=cancelled"), 1, true},
         {failure(URLError(URLErrorCode::serverCertificateUntrusted, "untrusted")),

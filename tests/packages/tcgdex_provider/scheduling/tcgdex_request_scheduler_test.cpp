@@ -210,8 +210,7 @@ TEST_F(TCGdexRequestSchedulerTest, ConcurrentFetchesOfOneKeyShareOneRequest)
     EXPECT_EQ(performs.load(), 1);
     EXPECT_EQ(scheduler.requestStarts().size(), 1U);
     // Another query is another resource.
-    scheduler.fetch("https://h.test/v2/en/cards/x?page=2", TCGdexRequestClass::card, std::nullopt, background,
-                    counted);
+    scheduler.fetch("https://h.test/v2/en/cards/x?page=2", TCGdexRequestClass::card, std::nullopt, background, counted);
     EXPECT_EQ(performs.load(), 2);
 }
 
@@ -237,13 +236,13 @@ TEST_F(TCGdexRequestSchedulerTest, CancelAllEndsWaitingRequestsAndGivesTheirSlot
 {
     Gate gate;
     auto holder = std::async(std::launch::async, [&] {
-        return scheduler.fetch("https://h.test/v2/en/sets/a", TCGdexRequestClass::setDetail, std::nullopt,
-                               interactive, gate.perform("a"));
+        return scheduler.fetch("https://h.test/v2/en/sets/a", TCGdexRequestClass::setDetail, std::nullopt, interactive,
+                               gate.perform("a"));
     });
     ASSERT_TRUE(gate.waitUntilRunning({"a"}));
     auto waiter = std::async(std::launch::async, [&] {
-        return scheduler.fetch("https://h.test/v2/en/sets/b", TCGdexRequestClass::setDetail, std::nullopt,
-                               interactive, answering("b"));
+        return scheduler.fetch("https://h.test/v2/en/sets/b", TCGdexRequestClass::setDetail, std::nullopt, interactive,
+                               answering("b"));
     });
     std::this_thread::sleep_for(60ms);
     scheduler.cancelAll();
@@ -295,8 +294,8 @@ TEST(TCGdexTrafficGateTest, HoldsOnlyBackgroundRequestsWhileItDefers)
 {
     auto gate = std::make_shared<DeferringGate>();
     TCGdexRequestScheduler scheduler(TCGdexConfiguration::defaultConfiguration(), std::nullopt,
-                                     std::make_shared<TestTCGdexClock>(),
-                                     std::make_shared<NoOpTCGdexRequestObserver>(), gate);
+                                     std::make_shared<TestTCGdexClock>(), std::make_shared<NoOpTCGdexRequestObserver>(),
+                                     gate);
     auto held = std::async(std::launch::async, [&] {
         return scheduler.fetch("https://h.test/v2/en/cards/bg", TCGdexRequestClass::card, std::nullopt, background,
                                answering("bg"));

@@ -11,7 +11,7 @@ TEST(TCGdexThrottlePolicyTest, ProductionLimitsPerClass)
 {
     const auto& policy = TCGdexThrottlePolicy::production();
     const std::vector<std::pair<TCGdexRequestClass, std::int64_t>> cases{
-        {TCGdexRequestClass::taxonomy, 2}, {TCGdexRequestClass::series, 2}, {TCGdexRequestClass::other, 2},
+        {TCGdexRequestClass::taxonomy, 2}, {TCGdexRequestClass::series, 2},  {TCGdexRequestClass::other, 2},
         {TCGdexRequestClass::card, 2},     {TCGdexRequestClass::setList, 1}, {TCGdexRequestClass::setDetail, 1},
     };
     for (const auto& [requestClass, limit] : cases) {
@@ -50,10 +50,8 @@ TEST(TCGdexThrottlePolicyTest, WithMaxConcurrentKeepsLimitsUnderTheNewGlobalOne)
         std::int64_t global, set, card, reserved;
     };
     const std::vector<Case> cases{
-        {TCGdexThrottlePolicy::production(), 4, 4, 1, 2, 1},
-        {TCGdexThrottlePolicy::production(), 1, 1, 1, 1, 0},
-        {TCGdexThrottlePolicy::production(), 0, 1, 1, 1, 0},
-        {TCGdexThrottlePolicy::production(), -3, 1, 1, 1, 0},
+        {TCGdexThrottlePolicy::production(), 4, 4, 1, 2, 1},  {TCGdexThrottlePolicy::production(), 1, 1, 1, 1, 0},
+        {TCGdexThrottlePolicy::production(), 0, 1, 1, 1, 0},  {TCGdexThrottlePolicy::production(), -3, 1, 1, 1, 0},
         {TCGdexThrottlePolicy::unthrottled(), 3, 3, 3, 3, 0},
     };
     for (const auto& entry : cases) {
