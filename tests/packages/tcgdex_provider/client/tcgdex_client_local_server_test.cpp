@@ -2,6 +2,7 @@
 #include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
 #include "packages/tcgdex_provider/client/tcgdex_http_client.h"
 #include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
+#include "packages/tcgdex_provider/scheduling/tcgdex_network_metrics.h"
 #include "packages/tcgdex_provider/tcgdex_test_support.h"
 #include "support/local_http_server.h"
 
@@ -181,6 +182,23 @@ TEST_F(TCGdexClientLocalServerTest, ConcurrentDownloadsOfOnePictureMakeOneReques
     EXPECT_EQ(first.get(), second.get());
     EXPECT_EQ(server.requestCount("/en/base/base1/4/high.webp"), 1U);
     EXPECT_EQ(server.requests().back().header("accept"), "image/*,application/octet-stream");
+}
+
+TEST_F(TCGdexClientLocalServerTest, TimingOfTheExchangeFeedsTheSummary)
+{
+    server.route("GET", "/v2/en/series", answer(200, {}, "[]"));
+    const auto url = server.url("/v2/en/series?x=1");
+    HTTPRequest request;
+    request.url = url;
+    const auto result = transport()->data(request, CancellationToken());
+    ASSERT_TRUE(result.response && result.response->timing);
+    const auto summary = TCGdexNetworkMetrics::summary(
+        {TCGdexTransactionMetrics::from(*result.response->timing, result.response->status)}, url);
+    EXPECT_TRUE(summary.starts_with("path=/v2/en/series ")) << summary;
+    EXPECT_NE(summary.find(" ttfb="), std::string::npos) << summary;
+    EXPECT_TRUE(
+        summary.ends_with(" status=200 remote=127.0.0.1:" + std::to_string(server.port()) + " protocol=http/1.1"))
+        << summary;
 }
 
 } // namespace
