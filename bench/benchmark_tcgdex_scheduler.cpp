@@ -1,3 +1,4 @@
+#include "foundation/logging/app_logger.h"
 #include "packages/tcgdex_provider/scheduling/tcgdex_request_scheduler.h"
 
 #include <algorithm>
@@ -51,6 +52,12 @@ HTTPResponse picture(const HTTPRequest&, const CancellationToken&)
     return response;
 }
 
+// The request lines are still composed; only the terminal output is left out of the measurement.
+void quietLog()
+{
+    AppLogger::setStandardErrorEnabled(false);
+}
+
 std::size_t heapInUse()
 {
     return mallinfo2().uordblks;
@@ -60,6 +67,7 @@ std::size_t heapInUse()
 // the heap the scheduler still holds per request once they are done (its record of granted starts).
 void artworkRequestsInSequence(benchmark::State& state)
 {
+    quietLog();
     const auto urls = artworkURLs();
     double heldBytes = 0;
     for (auto _ : state) {
@@ -80,6 +88,7 @@ BENCHMARK(artworkRequestsInSequence)->Unit(benchmark::kMillisecond);
 // pass each other at the reserved one.
 void artworkRequestsQueued(benchmark::State& state)
 {
+    quietLog();
     const auto urls = artworkURLs();
     constexpr int threads = 16;
     for (auto _ : state) {
