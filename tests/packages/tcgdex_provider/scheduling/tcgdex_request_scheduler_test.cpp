@@ -3,6 +3,7 @@
 
 #include <future>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
 namespace tessavane {
@@ -186,34 +187,6 @@ TEST_F(TCGdexRequestSchedulerTest, BackgroundWorkNeverTakesTheReservedSlot)
     EXPECT_EQ(scheduler.currentMetrics().maxObservedInFlight, 2);
 }
 
-TEST_F(TCGdexRequestSchedulerTest, ConcurrentFetchesOfOneKeyShareOneRequest)
-{
-    Gate gate;
-    std::atomic<int> performs = 0;
-    const auto counted = [&](const HTTPRequest& request, const CancellationToken& cancellation) {
-        ++performs;
-        return gate.perform("shared")(request, cancellation);
-    };
-    auto owner = std::async(std::launch::async, [&] {
-        return scheduler.fetch("https://h.test/v2/en/cards/x", TCGdexRequestClass::card, std::nullopt, background,
-                               counted);
-    });
-    ASSERT_TRUE(gate.waitUntilRunning({"shared"}));
-    auto joiner = std::async(std::launch::async, [&] {
-        return scheduler.fetch("https://h.test/v2/en/cards/x", TCGdexRequestClass::card, std::nullopt, interactive,
-                               counted);
-    });
-    std::this_thread::sleep_for(30ms);
-    gate.release("shared");
-    EXPECT_EQ(owner.get(), "shared");
-    EXPECT_EQ(joiner.get(), "shared");
-    EXPECT_EQ(performs.load(), 1);
-    EXPECT_EQ(scheduler.requestStarts().size(), 1U);
-    // Another query is another resource.
-    scheduler.fetch("https://h.test/v2/en/cards/x?page=2", TCGdexRequestClass::card, std::nullopt, background, counted);
-    EXPECT_EQ(performs.load(), 2);
-}
-
 TEST_F(TCGdexRequestSchedulerTest, APendingPromotionMakesTheNextFetchInteractive)
 {
     scheduler.promote("art", interactive);
@@ -244,8 +217,10 @@ TEST_F(TCGdexRequestSchedulerTest, CancelAllEndsWaitingRequestsAndGivesTheirSlot
         return scheduler.fetch("https://h.test/v2/en/sets/b", TCGdexRequestClass::setDetail, std::nullopt, interactive,
                                answering("b"));
     });
-    std::this_thread::sleep_for(60ms);
-    scheduler.cancelAll();
+    // The set slot stays taken, so the waiter can only end by being cancelled once it is in flight.
+    while (waiter.wait_for(20ms) != std::future_status::ready) {
+        scheduler.cancelAll();
+    }
     EXPECT_THROW(waiter.get(), CancellationError);
     gate.release("a");
     EXPECT_EQ(holder.get(), "a");
@@ -303,11 +278,44 @@ TEST(TCGdexTrafficGateTest, HoldsOnlyBackgroundRequestsWhileItDefers)
     EXPECT_EQ(scheduler.fetch("https://h.test/v2/en/cards/now", TCGdexRequestClass::card, std::nullopt, interactive,
                               answering("now")),
               "now");
-    EXPECT_EQ(held.wait_for(120ms), std::future_status::timeout);
-    EXPECT_GE(gate->questions.load(), 2);
+    // Asked again and again while it defers, and never let through.
+    for (int round = 0; round < 500 && gate->questions.load() < 3; ++round) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_GE(gate->questions.load(), 3);
+    EXPECT_EQ(held.wait_for(0ms), std::future_status::timeout);
     gate->defer = false;
     EXPECT_EQ(held.get(), "bg");
     EXPECT_TRUE(NoOpTCGdexTrafficGate().shouldDeferBackgroundSync() == false);
+}
+
+TEST(TCGdexRequestSchedulerJoinTest, AJoinerSharesTheRequestAndRaisesItsPriority)
+{
+    // The background owner can only pass the deferring gate once an interactive joiner has promoted it.
+    auto gate = std::make_shared<DeferringGate>();
+    TCGdexRequestScheduler scheduler(TCGdexConfiguration::defaultConfiguration(), std::nullopt,
+                                     std::make_shared<TestTCGdexClock>(), std::make_shared<NoOpTCGdexRequestObserver>(),
+                                     gate);
+    std::atomic<int> performs = 0;
+    const auto counted = [&](const HTTPRequest&, const CancellationToken&) {
+        ++performs;
+        return httpResponse(200, "shared");
+    };
+    const std::string url = "https://h.test/v2/en/cards/x";
+    auto owner = std::async(std::launch::async, [&] {
+        return scheduler.fetch(url, TCGdexRequestClass::card, std::nullopt, background, counted);
+    });
+    auto joiner = std::async(std::launch::async, [&] {
+        return scheduler.fetch(url, TCGdexRequestClass::card, std::nullopt, interactive, counted);
+    });
+    EXPECT_EQ(owner.get(), "shared");
+    EXPECT_EQ(joiner.get(), "shared");
+    EXPECT_EQ(performs.load(), 1);
+    EXPECT_EQ(scheduler.requestStarts().size(), 1U);
+    // Another query is another resource.
+    gate->defer = false;
+    scheduler.fetch(url + "?page=2", TCGdexRequestClass::card, std::nullopt, background, counted);
+    EXPECT_EQ(performs.load(), 2);
 }
 
 } // namespace
