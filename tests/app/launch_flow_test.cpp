@@ -1,5 +1,6 @@
 #include "app/app_dependencies.h"
 #include "app/application_window.h"
+#include "app/desktop_install_wiring.h"
 #include "app/desktop_launch_root.h"
 #include "app/tessavane_desktop_app.h"
 #include "data/database/sqlite_database.h"
@@ -181,6 +182,12 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
 {
     LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
         .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    // The registration awaits a refresh of its own once the first has ended; only the deferred one is counted here.
+    installServices = [](const AppDependencies& dependencies) {
+        auto services = desktopInstallServices(dependencies);
+        services.trustManifest = nullptr;
+        return services;
+    };
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
