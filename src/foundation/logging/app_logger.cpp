@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -115,6 +116,12 @@ AppLogger::AppLogger(AppLogCategory category)
 {
 }
 
+AppLogger::AppLogger(std::string subsystem, AppLogCategory category)
+    : m_category(category)
+    , m_subsystem(std::move(subsystem))
+{
+}
+
 std::string AppLogger::subsystem()
 {
     const std::string identifier = build::bundleIdentifier;
@@ -194,7 +201,7 @@ void AppLogger::write(AppLogLevel level, std::string_view message) const
     if (!isEnabled(level)) {
         return;
     }
-    const AppLogRecord record{subsystem(), m_category, level, std::string(message)};
+    const AppLogRecord record{m_subsystem.empty() ? subsystem() : m_subsystem, m_category, level, std::string(message)};
     const auto line = fmt::format("{} [{}:{}] {}: {}\n", timestampNow(), record.subsystem, toString(m_category),
                                   levelName(level), record.message);
     auto& log = state();

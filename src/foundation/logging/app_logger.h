@@ -40,6 +40,8 @@ public:
     using Observer = std::function<void(const AppLogRecord&)>;
 
     explicit AppLogger(AppLogCategory category);
+    // A logger of a package with a subsystem of its own instead of the application's.
+    AppLogger(std::string subsystem, AppLogCategory category);
 
     void info(std::string_view message) const;
     void notice(std::string_view message) const;
@@ -62,6 +64,7 @@ private:
     void write(AppLogLevel level, std::string_view message) const;
 
     AppLogCategory m_category;
+    std::string m_subsystem;
 };
 
 } // namespace tessavane

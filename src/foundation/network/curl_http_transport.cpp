@@ -462,6 +462,57 @@ void CurlHTTPTransport::Impl::configure(CURL* easy, Hop& hop, const std::string&
     }
 }
 
+namespace {
+
+// libcurl's step times of the finished transfer; a step it did not take (name look-up and connect on a reused
+// connection, TLS over plain HTTP) reads zero and is left out.
+HTTPTiming timingOf(CURL* easy)
+{
+    const auto seconds = [easy](CURLINFO info) -> std::optional<double> {
+        curl_off_t microseconds = 0;
+        if (curl_easy_getinfo(easy, info, &microseconds) != CURLE_OK || microseconds <= 0) {
+            return std::nullopt;
+        }
+        return static_cast<double>(microseconds) / 1e6;
+    };
+    HTTPTiming timing;
+    timing.nameLookupDone = seconds(CURLINFO_NAMELOOKUP_TIME_T);
+    timing.connectDone = seconds(CURLINFO_CONNECT_TIME_T);
+    timing.tlsDone = seconds(CURLINFO_APPCONNECT_TIME_T);
+    timing.requestStart = seconds(CURLINFO_PRETRANSFER_TIME_T);
+    timing.responseStart = seconds(CURLINFO_STARTTRANSFER_TIME_T);
+    char* address = nullptr;
+    long port = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK && address != nullptr && *address != 0) {
+        timing.remoteAddress = address;
+        if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port) == CURLE_OK && port > 0) {
+            timing.remoteAddress += ":" + std::to_string(port);
+        }
+    }
+    long version = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK) {
+        switch (version) {
+        case CURL_HTTP_VERSION_1_0:
+            timing.protocolName = "http/1.0";
+            break;
+        case CURL_HTTP_VERSION_1_1:
+            timing.protocolName = "http/1.1";
+            break;
+        case CURL_HTTP_VERSION_2_0:
+            timing.protocolName = "h2";
+            break;
+        case CURL_HTTP_VERSION_3:
+            timing.protocolName = "h3";
+            break;
+        default:
+            break;
+        }
+    }
+    return timing;
+}
+
+} // namespace
+
 HTTPResponse CurlHTTPTransport::Impl::run(const HTTPRequest& request, FileSink* sink,
                                           const HTTPProgressHandler* progress,
                                           const CancellationToken& cancellation) const
@@ -583,6 +634,7 @@ HTTPResponse CurlHTTPTransport::Impl::run(const HTTPRequest& request, FileSink* 
         response.finalURL = url;
         response.headers = std::move(hop.headers);
         response.body = hop.writesToFile ? std::string() : std::move(hop.body);
+        response.timing = timingOf(easy.get());
 
         char* target = nullptr;
         if (request.redirects == HTTPRedirectPolicy::none || !isFollowedRedirectStatus(status) ||

@@ -85,6 +85,24 @@ struct HTTPRequest {
     bool decodeCompressedBodies = false;
 };
 
+// When each step of the final exchange ended, in seconds from its start, as the library reports it; a step that
+// did not happen is absent (a reused connection has no name look-up, connect or TLS step).
+struct HTTPTiming {
+    std::optional<double> nameLookupDone;
+    std::optional<double> connectDone;
+    std::optional<double> tlsDone;
+    // The request was about to be sent.
+    std::optional<double> requestStart;
+    // The first byte of the answer arrived.
+    std::optional<double> responseStart;
+    // Empty when unknown.
+    std::string remoteAddress;
+    // "http/1.1", "h2"...; empty when unknown.
+    std::string protocolName;
+
+    friend bool operator==(const HTTPTiming&, const HTTPTiming&) = default;
+};
+
 struct HTTPResponse {
     int status = 0;
     // The URL of the last answer; after a refused redirect, the target that was not followed.
@@ -93,6 +111,8 @@ struct HTTPResponse {
     std::vector<HTTPHeader> headers;
     // Empty when a successful body was streamed to a file.
     std::string body;
+    // Filled by transports that can tell.
+    std::optional<HTTPTiming> timing;
 
     std::optional<std::string> header(std::string_view lowercaseName) const;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "domain/models/catalog_ingest/catalog_artwork_reference.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessavane {
+
+// The picture files behind the image base addresses of TCGdex records.
+namespace TCGdexImageURL {
+
+// A card base becomes its "/low.webp" or "/high.webp" file, a logo or symbol base gets ".png"; suffix tests are
+// case-sensitive, and text that would not parse as a URL gives the base unchanged.
+std::string resolved(std::string_view base, CatalogArtworkKind kind);
+// Small and large card pictures of a base; all absent without one.
+CatalogArtworkReference reference(const std::optional<std::string>& base);
+CatalogArtworkReference setArtwork(const std::optional<std::string>& logo, const std::optional<std::string>& symbol);
+// True when the URL's host is the configured picture host or a subdomain of it, ignoring ASCII case.
+bool isTCGdexAssetHost(std::string_view url);
+bool isTCGdexAssetHost(std::string_view url, std::string_view assetsHost);
+
+} // namespace TCGdexImageURL
+
+} // namespace tessavane
