@@ -41,6 +41,8 @@ public:
     std::optional<CollectionItemRecord> collectionItemSyncSource(const CollectionItemID& id);
     // The oldest ungraded stored item a new copy can merge into; none for a graded copy.
     std::optional<CollectionItem> compatibleCollectionItem(const CollectionItem& item);
+    // Whether `item` could merge into the stored copy under the same rule, whatever card either belongs to.
+    bool isCompatibleCollectionItem(const CollectionItemID& storedID, const CollectionItem& item);
     std::vector<CollectionItemRecord> items(const LocationID& locationID);
     // Counts and summaries (also sqlite_database_collection_reads.cpp).
     CollectionSnapshot collectionSnapshot();

@@ -93,38 +93,67 @@ std::optional<CollectionItemRecord> CollectionStore::collectionItemSyncSource(co
         }));
 }
 
+namespace {
+
+// The stored copy shares the new copy's variant, condition, language, location, purchase price and notes and is
+// ungraded; the caller binds each of the item's values twice, from `first` on.
+constexpr std::string_view compatibleCopyConditionSQL =
+    "\nAND ci.is_graded = 0"
+    "\nAND ((ci.card_variant_id IS NULL AND ? IS NULL) OR ci.card_variant_id = ?)"
+    "\nAND ((ci.condition_id IS NULL AND ? IS NULL) OR ci.condition_id = ?)"
+    "\nAND ((ci.language_id IS NULL AND ? IS NULL) OR ci.language_id = ?)"
+    "\nAND ((ci.location_id IS NULL AND ? IS NULL) OR ci.location_id = ?)"
+    "\nAND ((ci.purchase_price IS NULL AND ? IS NULL) OR ci.purchase_price = ?)"
+    "\nAND ((ci.notes IS NULL AND ? IS NULL) OR ci.notes = ?)";
+
+// Each optional value twice, so "(col IS NULL AND ? IS NULL) OR col = ?" matches absent only to NULL.
+void bindCompatibleCopy(StatementBinder& binder, const CollectionItem& item)
+{
+    std::optional<double> price;
+    if (item.purchasePrice) {
+        price = item.purchasePrice->toDouble();
+    }
+    const auto variant = rawText(item.cardVariantID);
+    const auto condition = rawText(item.conditionID);
+    const auto language = rawText(item.languageID);
+    const auto location = rawText(item.locationID);
+    binder(variant, variant, condition, condition, language, language, location, location, price, price, item.notes,
+           item.notes);
+}
+
+} // namespace
+
 std::optional<CollectionItem> CollectionStore::compatibleCollectionItem(const CollectionItem& item)
 {
     if (item.isGraded) {
         return std::nullopt;
     }
-    static const std::string sql = SQL::collectionItemSelect() +
-                                   "\nWHERE ci.card_id = ?"
-                                   "\nAND ci.is_graded = 0"
-                                   "\nAND ((ci.card_variant_id IS NULL AND ? IS NULL) OR ci.card_variant_id = ?)"
-                                   "\nAND ((ci.condition_id IS NULL AND ? IS NULL) OR ci.condition_id = ?)"
-                                   "\nAND ((ci.language_id IS NULL AND ? IS NULL) OR ci.language_id = ?)"
-                                   "\nAND ((ci.location_id IS NULL AND ? IS NULL) OR ci.location_id = ?)"
-                                   "\nAND ((ci.purchase_price IS NULL AND ? IS NULL) OR ci.purchase_price = ?)"
-                                   "\nAND ((ci.notes IS NULL AND ? IS NULL) OR ci.notes = ?)"
+    static const std::string sql = SQL::collectionItemSelect() + "\nWHERE ci.card_id = ?" +
+                                   std::string(compatibleCopyConditionSQL) +
                                    "\nORDER BY ci.created_at"
                                    "\nLIMIT 1;";
-    std::optional<double> price;
-    if (item.purchasePrice) {
-        price = item.purchasePrice->toDouble();
-    }
     return m_db.queryOne(
         sql,
         [&](SQLiteStatement& s) {
-            // Each optional value twice, so "(col IS NULL AND ? IS NULL) OR col = ?" matches absent only to NULL.
-            const auto variant = rawText(item.cardVariantID);
-            const auto condition = rawText(item.conditionID);
-            const auto language = rawText(item.languageID);
-            const auto location = rawText(item.locationID);
-            bindAll(s, item.cardID, variant, variant, condition, condition, language, language, location, location,
-                    price, price, item.notes, item.notes);
+            StatementBinder binder(s);
+            binder(item.cardID);
+            bindCompatibleCopy(binder, item);
         },
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionItem(row); }));
+}
+
+bool CollectionStore::isCompatibleCollectionItem(const CollectionItemID& storedID, const CollectionItem& item)
+{
+    if (item.isGraded) {
+        return false;
+    }
+    static const std::string sql = "SELECT EXISTS (SELECT 1 FROM collection_items ci WHERE ci.id = ?" +
+                                   std::string(compatibleCopyConditionSQL) + ");";
+    return m_db.scalarInt(sql, [&](SQLiteStatement& s) {
+        StatementBinder binder(s);
+        binder(storedID);
+        bindCompatibleCopy(binder, item);
+    }) != 0;
 }
 
 std::vector<CollectionItemRecord> CollectionStore::items(const LocationID& locationID)

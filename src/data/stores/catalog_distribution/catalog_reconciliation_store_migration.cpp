@@ -1,0 +1,330 @@
+#include "data/database/statement_values.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "domain/models/catalog_distribution/catalog_distribution_error.h"
+#include "domain/models/catalog_distribution/provisional_catalog_matcher.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/time/iso8601.h"
+
+#include <algorithm>
+#include <array>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace tessavane {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> cardReferenceColumns = {
+    "card_id", "selected_card_id", "initial_predicted_card_id", "corrected_card_id", "observed_card_id"};
+
+// Tables whose links to a copy follow it when it is merged into another one.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> copyReferenceColumns = {{
+    {"scan_history", "collection_item_id"},
+    {"collection_quantity_events", "collection_item_id"},
+    {"condition_analysis_runs", "collection_item_id"},
+    {"battle_deck_cards", "allocated_collection_item_id"},
+}};
+
+// Only names made of letters, marks, numbers and "_" are put into SQL text.
+bool isSafeIdentifier(std::string_view name)
+{
+    if (name.empty()) {
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+    const auto length = static_cast<std::int32_t>(name.size());
+    std::int32_t index = 0;
+    while (index < length) {
+        UChar32 character = 0;
+        U8_NEXT(bytes, index, length, character);
+        if (character < 0) {
+            return false;
+        }
+        const auto mask = U_GET_GC_MASK(character);
+        if (character != '_' && (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string sqlIdentifier(std::string_view identifier)
+{
+    return "\"" + std::string(identifier) + "\"";
+}
+
+struct StoredCopy {
+    std::string id;
+    std::int64_t quantity = 0;
+    // acquired_at, else created_at.
+    std::optional<std::string> acquired;
+    std::optional<std::string> photo;
+};
+
+std::vector<StoredCopy> copiesOf(SQLiteDatabase& database, const std::string& cardID)
+{
+    return database.query(
+        "SELECT id, quantity, COALESCE(acquired_at, created_at), user_photo_image_id FROM collection_items\n"
+        "WHERE card_id = ? ORDER BY COALESCE(acquired_at, created_at), rowid;",
+        [&](SQLiteStatement& s) { bindAll(s, cardID); },
+        [](SQLiteStatement& row) {
+            return StoredCopy{
+                .id = row.text(0).value_or(""),
+                .quantity = row.optionalInt64(1).value_or(0),
+                .acquired = row.text(2),
+                .photo = row.text(3),
+            };
+        });
+}
+
+} // namespace
+
+void CatalogReconciliationStore::replaceProvisionalCard(const std::string& sourceCardID, const CommitGate& commitGate)
+{
+    const auto lock = m_db.exclusiveAccess();
+    ensureReconciliationTable();
+    const auto row = reconciliationRow(sourceCardID);
+    if (!row || !row->target || row->decision == CatalogMatchDecision::replaced || !row->exact) {
+        throw CatalogDistributionError::matchRejected();
+    }
+    const auto target = *row->target;
+    const auto officials = officialIdentities();
+    const auto provisionals = provisionalIdentities();
+    const auto provisional = std::find_if(provisionals.begin(), provisionals.end(),
+                                          [&](const ProvisionalRow& entry) { return entry.cardID == sourceCardID; });
+    const auto official = std::find_if(officials.begin(), officials.end(),
+                                       [&](const OfficialCardIdentity& entry) { return entry.cardID == target; });
+    if (provisional == provisionals.end() || official == officials.end()) {
+        throw CatalogDistributionError::matchRejected();
+    }
+    const auto result = ProvisionalCatalogMatcher::match(provisional->identity, {*official});
+    if (result.kind() != ProvisionalMatchResult::Kind::exact || result.official()->cardID != target) {
+        throw CatalogDistributionError::matchRejected();
+    }
+
+    const auto before = personalPreservationSnapshot();
+    m_db.transaction([&] {
+        migrateIdentity(sourceCardID, target);
+        if (personalPreservationSnapshot() != before) {
+            throw CatalogDistributionError::identityCollision();
+        }
+        m_db.run("UPDATE catalog_identity_reconciliations SET decision = ?, decided_at = ?, target_card_id = ?\n"
+                 "WHERE source_card_id = ?;",
+                 [&](SQLiteStatement& s) {
+                     bindAll(s, CatalogMatchDecision::replaced, ISO8601::nowString(), target, sourceCardID);
+                 });
+        if (commitGate) {
+            commitGate();
+        }
+    });
+}
+
+std::int64_t CatalogReconciliationStore::replaceAllExactProvisionalMatches()
+{
+    const auto lock = m_db.exclusiveAccess();
+    std::int64_t replaced = 0;
+    for (const auto& candidate : pendingCatalogMatches()) {
+        if (!candidate.isExact || !candidate.targetCardID || candidate.decision == CatalogMatchDecision::skipped) {
+            continue;
+        }
+        replaceProvisionalCard(candidate.sourceCardID);
+        ++replaced;
+    }
+    return replaced;
+}
+
+void CatalogReconciliationStore::migrateIdentity(const std::string& source, const std::string& target)
+{
+    const auto officialTargets =
+        m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE id = ? AND primary_provider IS NOT ?;",
+                       bindValues(target, std::string_view("user")));
+    if (officialTargets != 1) {
+        throw CatalogDistributionError::matchRejected();
+    }
+    // The user's own pictures go along; catalog pictures of the provisional card disappear with it.
+    m_db.run("UPDATE card_images SET card_id = ?\n"
+             "WHERE card_id = ? AND (provider = 'user' OR local_relative_path IS NOT NULL);",
+             bindValues(target, source));
+    moveCollectionItems(source, target);
+    mergeDeckCards(source, target);
+    retargetCardReferences(source, target);
+    m_db.run("DELETE FROM cards WHERE id = ?;", bindValues(source));
+    // The card search must not offer the card that no longer exists.
+    CatalogStore(m_db).reindexCard(CardID(source));
+}
+
+// A provisional copy merges into the official card's oldest copy (the keeper) only when the collection's
+// compatible-copy rule holds between them, so no grading, condition, place or price is lost; every other copy moves
+// to the official card as it is. Full-text rows and sync changes follow each copy.
+void CatalogReconciliationStore::moveCollectionItems(const std::string& source, const std::string& target)
+{
+    CollectionStore collection(m_db);
+    SyncStore sync(m_db);
+    const auto targetCopies = copiesOf(m_db, target);
+    std::vector<StoredCopy> merged;
+    std::vector<StoredCopy> repointed;
+    for (auto& copy : copiesOf(m_db, source)) {
+        const auto item = collection.collectionItem(CollectionItemID(copy.id));
+        if (!targetCopies.empty() && item &&
+            collection.isCompatibleCollectionItem(CollectionItemID(targetCopies.front().id), *item)) {
+            merged.push_back(std::move(copy));
+        } else {
+            repointed.push_back(std::move(copy));
+        }
+    }
+
+    for (const auto& copy : repointed) {
+        m_db.run("UPDATE collection_items SET card_id = ? WHERE id = ?;", bindValues(target, copy.id));
+    }
+
+    if (!merged.empty()) {
+        const auto& keeper = targetCopies.front();
+        std::int64_t added = 0;
+        std::optional<std::string> date = keeper.acquired;
+        std::optional<std::string> photo = keeper.photo;
+        for (const auto& copy : merged) {
+            added += copy.quantity;
+            if (copy.acquired && (!date || *copy.acquired < *date)) {
+                date = copy.acquired;
+            }
+            if (!photo) {
+                photo = copy.photo;
+            }
+        }
+        // Merged copies carry the keeper's notes (the rule requires it), so the keeper's notes stay as they are.
+        m_db.run("UPDATE collection_items SET quantity = quantity + ?, acquired_at = COALESCE(?, acquired_at),\n"
+                 "    user_photo_image_id = COALESCE(user_photo_image_id, ?), updated_at = ?\n"
+                 "WHERE id = ?;",
+                 bindValues(added, date, photo, ISO8601::nowString(), keeper.id));
+        for (const auto& copy : merged) {
+            const CollectionItemID copyID(copy.id);
+            auto removal = sync.localSyncRecord(copyID);
+            for (const auto& [table, column] : copyReferenceColumns) {
+                m_db.run("UPDATE " + std::string(table) + " SET " + std::string(column) + " = ? WHERE " +
+                             std::string(column) + " = ?;",
+                         bindValues(keeper.id, copy.id));
+            }
+            collection.removeCollectionSearchRow(copyID);
+            m_db.run("DELETE FROM collection_items WHERE id = ?;", bindValues(copy.id));
+            if (removal) {
+                const auto now = ISO8601::nowString();
+                removal->deleted = true;
+                removal->deletedAt = now;
+                removal->syncVersion += 1;
+                removal->updatedAt = now;
+                sync.enqueueOutbox(*removal, SyncOperation::remove);
+            }
+            sync.supersedeOpenConflicts(SyncEntityType::collectionItem, copy.id);
+        }
+        collection.reindexCollectionItem(CollectionItemID(keeper.id));
+        std::vector<std::string> changed = {"quantity"};
+        if (!keeper.photo && photo) {
+            changed.emplace_back("userPhotoImageID");
+        }
+        sync.enqueueLocalCollectionChange(CollectionItemID(keeper.id), SyncOperation::update, changed);
+    }
+
+    for (const auto& copy : repointed) {
+        collection.reindexCollectionItem(CollectionItemID(copy.id));
+        // The record carries its card's identity, which is what changed.
+        sync.enqueueLocalCollectionChange(CollectionItemID(copy.id), SyncOperation::update, {});
+    }
+}
+
+void CatalogReconciliationStore::mergeDeckCards(const std::string& source, const std::string& target)
+{
+    struct DeckEntry {
+        std::string id;
+        std::string deck;
+        std::string identity;
+        std::int64_t quantity = 0;
+    };
+    const auto entries = m_db.query(
+        "SELECT id, deck_id, COALESCE(gameplay_identity_id, ''), quantity FROM battle_deck_cards WHERE card_id = ?;",
+        bindValues(source), [](SQLiteStatement& row) {
+            return DeckEntry{row.text(0).value_or(""), row.text(1).value_or(""), row.text(2).value_or(""),
+                             row.optionalInt64(3).value_or(0)};
+        });
+    for (const auto& entry : entries) {
+        const auto existing = m_db.queryOne(
+            "SELECT id FROM battle_deck_cards\n"
+            "WHERE deck_id = ? AND card_id = ? AND COALESCE(gameplay_identity_id, '') = ? LIMIT 1;",
+            bindValues(entry.deck, target, entry.identity), [](SQLiteStatement& row) { return row.text(0); });
+        if (existing && *existing) {
+            m_db.run("UPDATE battle_deck_cards SET quantity = quantity + ? WHERE id = ?;",
+                     bindValues(entry.quantity, **existing));
+            m_db.run("DELETE FROM battle_deck_cards WHERE id = ?;", bindValues(entry.id));
+        } else {
+            m_db.run("UPDATE battle_deck_cards SET card_id = ? WHERE id = ?;", bindValues(target, entry.id));
+        }
+    }
+}
+
+// Every other table that refers to cards: a table that holds one row per card (the column leads its primary key or
+// is a unique key on its own) keeps the official card's row and drops the provisional one's; the rest is re-pointed.
+void CatalogReconciliationStore::retargetCardReferences(const std::string& source, const std::string& target)
+{
+    const auto tables =
+        m_db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE "
+                   "'%_fts%'\n"
+                   "AND name NOT IN ('cards', 'collection_items', 'battle_deck_cards', 'card_images', "
+                   "'catalog_identity_reconciliations')\n"
+                   "ORDER BY name;",
+                   {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    for (const auto& table : tables) {
+        if (!isSafeIdentifier(table)) {
+            continue;
+        }
+        const auto columns =
+            m_db.query("SELECT name, pk FROM pragma_table_info(?);", bindValues(table),
+                       [](SQLiteStatement& row) { return std::make_pair(row.text(0).value_or(""), row.int64(1)); });
+        const auto soleUniqueColumns =
+            m_db.query("SELECT ii.name FROM pragma_index_list(?) il JOIN pragma_index_info(il.name) ii\n"
+                       "WHERE il.\"unique\" = 1 AND (SELECT COUNT(*) FROM pragma_index_info(il.name)) = 1;",
+                       bindValues(table), [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+        for (const auto referenceColumn : cardReferenceColumns) {
+            const auto column = std::find_if(columns.begin(), columns.end(),
+                                             [&](const auto& entry) { return entry.first == referenceColumn; });
+            if (column == columns.end()) {
+                continue;
+            }
+            const bool onePerCard = column->second == 1 || std::find(soleUniqueColumns.begin(), soleUniqueColumns.end(),
+                                                                     column->first) != soleUniqueColumns.end();
+            if (onePerCard) {
+                const auto where = " WHERE " + sqlIdentifier(column->first) + " = ?";
+                if (m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM " + sqlIdentifier(table) + where + ");",
+                                   bindValues(target)) != 0) {
+                    m_db.run("DELETE FROM " + sqlIdentifier(table) + where + ";", bindValues(source));
+                }
+            }
+            retargetColumn(table, column->first, source, target);
+        }
+    }
+}
+
+void CatalogReconciliationStore::retargetColumn(const std::string& table, const std::string& column,
+                                                const std::string& from, const std::string& to)
+{
+    if (!isSafeIdentifier(table) || !isSafeIdentifier(column)) {
+        return;
+    }
+    m_db.run("UPDATE " + sqlIdentifier(table) + " SET " + sqlIdentifier(column) + " = ? WHERE " +
+                 sqlIdentifier(column) + " = ?;",
+             bindValues(to, from));
+}
+
+CatalogReconciliationStore::PreservationSnapshot CatalogReconciliationStore::personalPreservationSnapshot()
+{
+    return PreservationSnapshot{
+        .collectionQuantity = m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;"),
+        .scans = m_db.scalarInt("SELECT COUNT(*) FROM scan_history;"),
+        .personalImages = m_db.scalarInt(
+            "SELECT COUNT(*) FROM card_images WHERE local_relative_path IS NOT NULL OR provider = 'user';"),
+        .deckQuantity = m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM battle_deck_cards;"),
+    };
+}
+
+} // namespace tessavane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "domain/models/catalog_distribution/catalog_distribution_error.h"
+#include "domain/models/catalog_distribution/catalog_refresh_outcome.h"
+#include "domain/models/catalog_distribution/catalog_selectable_release.h"
+#include "domain/services/catalog_distribution/catalog_distribution_transport.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessavane {
+
+class SQLiteDatabase;
+
+// Keeps the reference catalog current from a configured catalog channel: fetches the channel document (completing a
+// missing package hash from the "SHA256SUMS" file beside it), plans against the installed release, then downloads,
+// validates, swaps in and projects the chosen release and reconciles the user's own cards with the new official
+// ones. Without a channel it does nothing. It logs nothing: every run ends in its outcome.
+class CatalogDistributionService {
+public:
+    // The configured channel URL; by default the environment variable or the built-in channel.
+    using ConfiguredURL = std::function<std::optional<std::string>()>;
+
+    CatalogDistributionService(SQLiteDatabase& database, std::filesystem::path storageRoot,
+                               CatalogDistributionTransport transport,
+                               std::optional<std::string> manifestURL = std::nullopt, ConfiguredURL configuredURL = {});
+
+    // Runs a refresh when a channel is configured and keeps its outcome; otherwise leaves the last outcome as it was.
+    // Blocking (network, files, database): callers run it off the UI thread.
+    void refreshIfConfigured();
+    const std::optional<CatalogRefreshOutcome>& lastOutcome() const { return m_lastOutcome; }
+
+    // The hash of the first line of a "SHA256SUMS" list whose last field is exactly `artifact`.
+    static std::optional<std::string> packageHash(std::string_view bytes, std::string_view artifact);
+
+private:
+    CatalogRefreshOutcome performRefresh();
+    CatalogRefreshOutcome install(const CatalogSelectableRelease& release);
+    // The error as the outcome of a catalog still in use, or of an installation still waiting for one.
+    CatalogRefreshOutcome preservedOrWaiting(const CatalogDistributionError& error);
+    std::optional<std::string> channelURL() const;
+
+    SQLiteDatabase& m_database;
+    std::filesystem::path m_storageRoot;
+    CatalogDistributionTransport m_transport;
+    std::optional<std::string> m_manifestURLOverride;
+    ConfiguredURL m_configuredURL;
+    std::optional<CatalogRefreshOutcome> m_lastOutcome;
+};
+
+} // namespace tessavane
