@@ -10,6 +10,7 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/images/image_cache_manager.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
@@ -22,6 +23,7 @@
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
 #include "foundation/network/network_reachability.h"
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
@@ -111,7 +113,7 @@ private:
 
 // The memory participants that exist register here, in the fixed order of the application's participants; each
 // later cache, prefetcher, queue or recognition service takes its place in this list.
-std::shared_ptr<MemoryManagementService> buildMemoryService()
+std::shared_ptr<MemoryManagementService> buildMemoryService(const std::shared_ptr<ImageCacheManager>& imageCache)
 {
     MemoryManagementService::Options options;
     options.coalesceInterval = std::chrono::milliseconds(400);
@@ -119,6 +121,7 @@ std::shared_ptr<MemoryManagementService> buildMemoryService()
     options.startsSystemMonitor = true;
     options.platform = MemoryPlatform::macOS;
     auto memory = MemoryManagementService::create(std::move(options));
+    memory->registerParticipant(imageCache);
     memory->registerParticipant(std::make_shared<SharedURLCacheMemoryParticipant>(), true);
     memory->startMonitoring();
     return memory;
@@ -179,13 +182,18 @@ BootstrapOutcome buildServices()
 AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
-    , m_memory(buildMemoryService())
     , m_networkPaths(QtNetworkPathSource::loadSystem())
 {
     m_networkReachability = std::make_shared<NetworkReachability>(
         [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
     m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
         .isNetworkReachable = [reachability = m_networkReachability] { return reachability->isConnected(); }});
+    // No catalog asset client is wired yet: every picture downloads through the plain HTTP client.
+    m_imageCache = ImageCacheManager::create(
+        {.rootURL = m_services.storageRoot,
+         .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
+         .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
+    m_memory = buildMemoryService(m_imageCache);
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
