@@ -2,7 +2,7 @@
 
 #include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/catalog_ingest/catalog_artwork_reference.h"
-#include "domain/services/images/local_image_store.h"
+#include "domain/services/images/codec/platform_image_codec.h"
 #include "domain/services/images/redundant_small_cleanup_maintenance.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
@@ -346,11 +346,7 @@ bool ImageCacheManager::fileExists(const std::string& relativePath)
 bool ImageCacheManager::validImageExists(const std::string& relativePath)
 {
     const auto file = StoragePath::resolve(m_root, relativePath);
-    if (!file || !isRegularFile(*file)) {
-        return false;
-    }
-    const auto bytes = readFile(*file);
-    return bytes && isValidImageData(*bytes);
+    return file && isRegularFile(*file) && PlatformImageCodec::isValidImageFile(*file);
 }
 
 std::optional<ImageCacheManager::Bytes> ImageCacheManager::localImageData(const std::string& relativePath)
@@ -520,7 +516,11 @@ MemoryPressureCleanupReport ImageCacheManager::handleMemoryPressure(const Memory
 
 std::optional<std::pair<int, int>> ImageCacheManager::dimensions(const Bytes& data)
 {
-    return LocalImageStore::dimensions(data);
+    const auto size = PlatformImageCodec::pixelSize(data);
+    if (!size) {
+        return std::nullopt;
+    }
+    return std::pair{size->width, size->height};
 }
 
 bool ImageCacheManager::isValidImageData(const Bytes& data)
