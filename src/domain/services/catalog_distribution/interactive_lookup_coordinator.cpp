@@ -1,0 +1,36 @@
+#include "domain/services/catalog_distribution/interactive_lookup_coordinator.h"
+
+namespace tessavane {
+
+InteractiveLookupCoordinator& InteractiveLookupCoordinator::shared()
+{
+    static InteractiveLookupCoordinator coordinator;
+    return coordinator;
+}
+
+void InteractiveLookupCoordinator::beginInteractiveLookup()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_activeLookups;
+}
+
+void InteractiveLookupCoordinator::endInteractiveLookup()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_activeLookups > 0) {
+        --m_activeLookups;
+    }
+}
+
+bool InteractiveLookupCoordinator::shouldDeferBackgroundSync() const
+{
+    return activeLookups() > 0;
+}
+
+std::int64_t InteractiveLookupCoordinator::activeLookups() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_activeLookups;
+}
+
+} // namespace tessavane
