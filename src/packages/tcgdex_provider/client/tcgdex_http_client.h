@@ -3,6 +3,7 @@
 #include "domain/models/catalog/catalog_request_priority.h"
 #include "packages/tcgdex_provider/client/tcgdex_configuration.h"
 #include "packages/tcgdex_provider/client/tcgdex_sync_metrics.h"
+#include "packages/tcgdex_provider/records/tcgdex_decoding_error.h"
 #include "packages/tcgdex_provider/scheduling/tcgdex_request_scheduler.h"
 #include "packages/tcgdex_provider/scheduling/tcgdex_transport.h"
 
@@ -15,13 +16,6 @@
 #include <utility>
 
 namespace tessavane {
-
-// Thrown by a decode function for a document of the wrong shape; the text is the one-line description
-// ("keyNotFound path=.name", "typeMismatch Int path=.hp").
-class TCGdexDecodingError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The door to the card API: requests go through the shared scheduler and the client's transport, answers are
 // decoded by the caller's function, failures described and logged. Copies share scheduler and transport.
