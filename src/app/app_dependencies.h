@@ -8,6 +8,7 @@
 
 namespace tessavane {
 
+class AppCatalogProvider;
 class AppNoticeCenter;
 class AppNoticeRouter;
 class AuditStore;
@@ -36,6 +37,9 @@ class SpeciesRepository;
 class SQLiteCardRepository;
 class SQLiteDatabase;
 class TaxonomyRepository;
+class TCGdexAssetClient;
+class TCGdexProvider;
+class TCGdexRequestScheduler;
 class TrustManifestPublisher;
 
 // Owns every long-lived service for the life of the process; built once per successful launch by bootstrap and
@@ -95,6 +99,16 @@ public:
     // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
     // check says offline is reported as not connected.
     const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
+    // The program's catalog source: the English TCGdex source behind the adapter that turns its failures into
+    // AppError.
+    const std::shared_ptr<AppCatalogProvider>& catalogProvider() const { return m_catalogProvider; }
+    // The TCGdex source itself, for its pricing and owned-card documents.
+    const std::shared_ptr<TCGdexProvider>& tcgdexProvider() const { return m_tcgdexProvider; }
+    // TCGdex pictures, on the same scheduler as the API requests.
+    const std::shared_ptr<TCGdexAssetClient>& tcgdexAssets() const { return m_tcgdexAssets; }
+    // The one scheduler of every TCGdex request of the process; background work steps aside while an interactive
+    // lookup runs.
+    const std::shared_ptr<TCGdexRequestScheduler>& tcgdexScheduler() const { return m_tcgdexScheduler; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
@@ -111,12 +125,19 @@ public:
     void releaseTrustManifestActivation();
 
 private:
+    // One TCGdex configuration, scheduler, HTTP client and asset client; the English source behind the adapter.
+    void buildCatalogSource();
+
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
     std::shared_ptr<MemoryManagementService> m_memory;
     std::shared_ptr<QtNetworkPathSource> m_networkPaths;
     std::shared_ptr<NetworkReachability> m_networkReachability;
     std::shared_ptr<HTTPTransport> m_httpTransport;
+    std::shared_ptr<TCGdexRequestScheduler> m_tcgdexScheduler;
+    std::shared_ptr<TCGdexAssetClient> m_tcgdexAssets;
+    std::shared_ptr<TCGdexProvider> m_tcgdexProvider;
+    std::shared_ptr<AppCatalogProvider> m_catalogProvider;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;
