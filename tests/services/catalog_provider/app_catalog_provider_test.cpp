@@ -147,10 +147,10 @@ TEST(InteractiveLookupTrafficGateTest, DefersBackgroundWorkWhileALookupIsInProgr
 
     // Ending more lookups than were begun leaves the count at zero, so the next one still counts.
     coordinator.endInteractiveLookup();
-    EXPECT_EQ(coordinator.activeLookups(), 0);
     coordinator.beginInteractiveLookup();
     EXPECT_TRUE(gate.shouldDeferBackgroundSync());
     coordinator.endInteractiveLookup();
+    EXPECT_FALSE(gate.shouldDeferBackgroundSync());
 }
 
 } // namespace

@@ -4,8 +4,8 @@ namespace tessavane {
 
 InteractiveLookupCoordinator& InteractiveLookupCoordinator::shared()
 {
-    static InteractiveLookupCoordinator coordinator;
-    return coordinator;
+    static InteractiveLookupCoordinator instance;
+    return instance;
 }
 
 void InteractiveLookupCoordinator::beginInteractiveLookup()
@@ -24,13 +24,8 @@ void InteractiveLookupCoordinator::endInteractiveLookup()
 
 bool InteractiveLookupCoordinator::shouldDeferBackgroundSync() const
 {
-    return activeLookups() > 0;
-}
-
-std::int64_t InteractiveLookupCoordinator::activeLookups() const
-{
     std::lock_guard lock(m_mutex);
-    return m_activeLookups;
+    return m_activeLookups > 0;
 }
 
 } // namespace tessavane
