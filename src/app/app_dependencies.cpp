@@ -10,6 +10,9 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/catalog_provider/app_catalog_provider.h"
+#include "domain/services/catalog_provider/http_query_inspector_tcgdex_observer.h"
+#include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/memory/memory_management_service.h"
@@ -29,6 +32,9 @@
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
+#include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
+#include "packages/tcgdex_provider/provider/tcgdex_provider.h"
+#include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
 #include "tessavane/build_config.h"
 
 #include <QCoreApplication>
@@ -209,6 +215,7 @@ AppDependencies::AppDependencies(Services services)
          .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
     m_memory = buildMemoryService(m_imageCache, m_decodedImages);
+    buildCatalogSource();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
@@ -217,6 +224,21 @@ AppDependencies::AppDependencies(Services services)
 }
 
 AppDependencies::~AppDependencies() = default;
+
+void AppDependencies::buildCatalogSource()
+{
+    auto configuration = TCGdexConfiguration::production(ProductBrand::httpUserAgent());
+    m_tcgdexScheduler = std::make_shared<TCGdexRequestScheduler>(
+        configuration, std::nullopt, std::make_shared<SystemTCGdexClock>(),
+        std::make_shared<HTTPQueryInspectorTCGdexObserver>(), std::make_shared<InteractiveLookupTrafficGate>());
+    const auto isReachable = [reachability = m_networkReachability] { return reachability->isConnected(); };
+    m_tcgdexAssets = std::make_shared<TCGdexAssetClient>(
+        m_tcgdexScheduler, makeProductionTCGdexTransport(TCGdexAssetClient::transportTimeoutSeconds, isReachable));
+    TCGdexHTTPClient client(configuration, m_tcgdexScheduler,
+                            makeProductionTCGdexTransport(configuration.requestTimeout, isReachable));
+    m_tcgdexProvider = std::make_shared<TCGdexProvider>(CatalogLanguage::english, configuration, std::move(client));
+    m_catalogProvider = std::make_shared<AppCatalogProvider>(m_tcgdexProvider);
+}
 
 CardRepository& AppDependencies::cards() const
 {

@@ -8,6 +8,7 @@
 
 namespace tessavane {
 
+class AppCatalogProvider;
 class AppNoticeCenter;
 class AppNoticeRouter;
 class AuditStore;
@@ -38,6 +39,9 @@ class SpeciesRepository;
 class SQLiteCardRepository;
 class SQLiteDatabase;
 class TaxonomyRepository;
+class TCGdexAssetClient;
+class TCGdexProvider;
+class TCGdexRequestScheduler;
 class TrustManifestPublisher;
 
 // Owns every long-lived service for the life of the process; built once per successful launch by bootstrap and
@@ -101,6 +105,16 @@ public:
     const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
     // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget.
     const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
+    // The program's catalog source: the English TCGdex source behind the adapter that turns its failures into
+    // AppError.
+    const std::shared_ptr<AppCatalogProvider>& catalogProvider() const { return m_catalogProvider; }
+    // The TCGdex source itself, for its pricing and owned-card documents.
+    const std::shared_ptr<TCGdexProvider>& tcgdexProvider() const { return m_tcgdexProvider; }
+    // TCGdex pictures, on the same scheduler as the API requests.
+    const std::shared_ptr<TCGdexAssetClient>& tcgdexAssets() const { return m_tcgdexAssets; }
+    // The one scheduler of every TCGdex request of the process; background work steps aside while an interactive
+    // lookup runs.
+    const std::shared_ptr<TCGdexRequestScheduler>& tcgdexScheduler() const { return m_tcgdexScheduler; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
@@ -117,6 +131,9 @@ public:
     void releaseTrustManifestActivation();
 
 private:
+    // One TCGdex configuration, scheduler, HTTP client and asset client; the English source behind the adapter.
+    void buildCatalogSource();
+
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
     std::shared_ptr<DecodedImageMemoryCache> m_decodedImages;
@@ -125,6 +142,10 @@ private:
     std::shared_ptr<NetworkReachability> m_networkReachability;
     std::shared_ptr<HTTPTransport> m_httpTransport;
     std::shared_ptr<ImageCacheManager> m_imageCache;
+    std::shared_ptr<TCGdexRequestScheduler> m_tcgdexScheduler;
+    std::shared_ptr<TCGdexAssetClient> m_tcgdexAssets;
+    std::shared_ptr<TCGdexProvider> m_tcgdexProvider;
+    std::shared_ptr<AppCatalogProvider> m_catalogProvider;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

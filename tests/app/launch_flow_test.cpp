@@ -6,6 +6,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "domain/models/notices/app_notices_file.h"
+#include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/notices/app_notice_center.h"
@@ -18,6 +19,9 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/storage/product_brand.h"
+#include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
+#include "packages/tcgdex_provider/provider/tcgdex_provider.h"
 #include "services/install/memory_secret_store.h"
 #include "services/install/recorded_registration_service.h"
 #include "support/test_environment.h"
@@ -377,6 +381,30 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     EXPECT_EQ(container->memory().lastReclaimEffect()->level, MemoryReclaimLevel::background);
     EXPECT_EQ(container->memory().lastCleanupRecord()->reports, std::vector<std::string>{});
     EXPECT_EQ(container->memoryDiagnosticsSnapshot().lastReclaim, container->memory().lastReclaimEffect());
+}
+
+TEST_F(LaunchFlowTest, TheContainerHoldsOneEnglishCatalogSourceOnTheSharedTCGdexScheduler)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    const auto container = app->launchSession().dependencies();
+    ASSERT_TRUE(container);
+
+    const auto& provider = container->catalogProvider();
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->inner(), container->tcgdexProvider());
+    EXPECT_EQ(provider->sourceName(), "tcgdex");
+    EXPECT_EQ(provider->catalogLanguage(), CatalogLanguage::english);
+    EXPECT_TRUE(provider->currentMetricsSummary().starts_with("[TCGdex] Request metrics"));
+    const auto& source = *container->tcgdexProvider();
+    EXPECT_EQ(source.configuration(), TCGdexConfiguration::production(ProductBrand::httpUserAgent()));
+    EXPECT_EQ(source.client().scheduler(), container->tcgdexScheduler());
+    EXPECT_EQ(container->tcgdexAssets()->scheduler(), container->tcgdexScheduler());
+    EXPECT_EQ(container->tcgdexScheduler()->configuration().userAgent, ProductBrand::httpUserAgent());
 }
 
 } // namespace
