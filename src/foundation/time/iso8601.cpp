@@ -244,6 +244,17 @@ std::optional<Timestamp> localDay(std::optional<std::string_view> text)
     return Timestamp(sys_seconds(seconds(local)));
 }
 
+std::string internetDateTimeString(Timestamp instant)
+{
+    const auto wholeSeconds = floor<seconds>(instant);
+    const auto day = floor<days>(wholeSeconds);
+    const year_month_day calendarDay{day};
+    const hh_mm_ss time{wholeSeconds - day};
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(calendarDay.year()),
+                       static_cast<unsigned>(calendarDay.month()), static_cast<unsigned>(calendarDay.day()),
+                       time.hours().count(), time.minutes().count(), time.seconds().count());
+}
+
 } // namespace ISO8601
 
 namespace DisplayDate {

@@ -1,5 +1,6 @@
 #include "domain/models/notices/app_notices_file.h"
 #include "foundation/json/json_coding.h"
+#include "foundation/time/internet_date_time.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ TEST(AppNoticesFileTest, AnyFaultMakesTheWholeFileUnreadable)
 TEST(AppNoticesFileTest, DatesAcceptAnOffsetAndNothingLooser)
 {
     EXPECT_EQ(AppNoticesFile::date("2024-05-01T12:00:00+02:00"), AppNoticesFile::date("2024-05-01T10:00:00Z"));
-    EXPECT_EQ(AppNoticesFile::dateString(at("2024-12-31T23:59:59Z") + 999ms), "2024-12-31T23:59:59Z");
+    EXPECT_EQ(ISO8601::internetDateTimeString(at("2024-12-31T23:59:59Z") + 999ms), "2024-12-31T23:59:59Z");
     for (const auto* text :
          {"2024-05-01T10:00:00", "2024-05-01T10:00:00Zjunk", "2024-02-30T10:00:00Z", "2024-05-01 10:00:00Z", ""}) {
         EXPECT_EQ(AppNoticesFile::date(text), std::nullopt) << text;

@@ -1,5 +1,7 @@
 #include "domain/models/catalog_ingest/catalog_artwork_path.h"
 
+#include "foundation/text/percent_encoding.h"
+
 #include <vector>
 
 namespace tessavane::catalog_provider {
@@ -65,49 +67,13 @@ std::optional<std::string_view> pathOf(std::string_view url)
     return rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
 }
 
-int hexValue(char character)
-{
-    if (character >= '0' && character <= '9') {
-        return character - '0';
-    }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
-    }
-    if (character >= 'A' && character <= 'F') {
-        return character - 'A' + 10;
-    }
-    return -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view piece)
-{
-    std::string decoded;
-    for (std::size_t index = 0; index < piece.size(); ++index) {
-        if (piece[index] != '%') {
-            decoded.push_back(piece[index]);
-            continue;
-        }
-        if (index + 2 >= piece.size()) {
-            return std::nullopt;
-        }
-        const int high = hexValue(piece[index + 1]);
-        const int low = hexValue(piece[index + 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        index += 2;
-    }
-    return decoded;
-}
-
 std::optional<std::vector<std::string>> nonEmptyPieces(std::string_view path)
 {
     std::vector<std::string> pieces;
     while (!path.empty()) {
         const auto slash = std::min(path.find('/'), path.size());
         if (slash > 0) {
-            auto piece = percentDecoded(path.substr(0, slash));
+            auto piece = PercentEncoding::decoded(path.substr(0, slash));
             if (!piece) {
                 return std::nullopt;
             }

@@ -2,6 +2,7 @@
 
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_fields.h"
+#include "foundation/time/internet_date_time.h"
 
 #include <cctype>
 #include <chrono>
@@ -141,8 +142,8 @@ nlohmann::json encodeNotice(const AppNotice& notice)
         {"title", notice.title},
         {"shortMessage", notice.shortMessage},
         {"detailMessage", notice.detailMessage},
-        {"createdAt", dateString(notice.createdAt)},
-        {"updatedAt", dateString(notice.updatedAt)},
+        {"createdAt", ISO8601::internetDateTimeString(notice.createdAt)},
+        {"updatedAt", ISO8601::internetDateTimeString(notice.updatedAt)},
         {"isRead", notice.isRead},
         {"severity", std::string(toString(notice.severity))},
         {"actionTitle", notice.actionTitle},
@@ -183,17 +184,6 @@ std::vector<AppNotice> decode(std::string_view bytes)
         notices.push_back(decodeNotice(element));
     }
     return notices;
-}
-
-std::string dateString(Timestamp instant)
-{
-    const auto wholeSeconds = floor<seconds>(instant);
-    const auto day = floor<days>(wholeSeconds);
-    const year_month_day calendarDay{day};
-    const hh_mm_ss time{wholeSeconds - day};
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(calendarDay.year()),
-                       static_cast<unsigned>(calendarDay.month()), static_cast<unsigned>(calendarDay.day()),
-                       time.hours().count(), time.minutes().count(), time.seconds().count());
 }
 
 std::optional<Timestamp> date(std::string_view text)

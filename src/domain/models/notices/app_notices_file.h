@@ -20,8 +20,6 @@ std::string encode(const std::vector<AppNotice>& notices);
 // ISO-8601 date-time.
 std::vector<AppNotice> decode(std::string_view bytes);
 
-// "2024-05-01T10:00:00Z": the instant in UTC, cut to the whole second.
-std::string dateString(Timestamp instant);
 // A date-time "yyyy-MM-ddTHH:mm:ss" followed by "Z" or a "±HH:MM" offset, nothing else; none otherwise.
 std::optional<Timestamp> date(std::string_view text);
 

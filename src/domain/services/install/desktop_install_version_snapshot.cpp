@@ -1,5 +1,6 @@
 #include "domain/services/install/desktop_install_version_snapshot.h"
 
+#include "foundation/files/file_contents.h"
 #include "foundation/text/text_folding.h"
 
 #include <fstream>
@@ -71,11 +72,8 @@ std::optional<std::string> versionID(std::string_view osRelease)
 std::optional<std::string> readOSRelease()
 {
     for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-        std::ifstream file(path);
-        if (file) {
-            std::ostringstream contents;
-            contents << file.rdbuf();
-            return contents.str();
+        if (auto contents = readFileContents(path)) {
+            return contents;
         }
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "domain/models/notices/app_notices_file.h"
 #include "domain/services/notices/app_notice_paths.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/files/trust_manifest_atomic_write.h"
 
 #include <algorithm>
@@ -12,20 +13,6 @@
 
 namespace tessavane {
 namespace {
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    if (stream.bad()) {
-        return std::nullopt;
-    }
-    return std::move(contents).str();
-}
 
 bool sameContent(const AppNotice& notice, const AppNoticeDraft& draft)
 {
@@ -62,7 +49,7 @@ AppNoticeCenter::AppNoticeCenter(const std::filesystem::path& storageRoot, Clock
     : m_fileURL(AppNoticePaths::file(storageRoot))
     , m_clock(clock ? std::move(clock) : Clock([] { return Timestamp(std::chrono::system_clock::now()); }))
 {
-    const auto bytes = readWholeFile(m_fileURL);
+    const auto bytes = readFileContents(m_fileURL);
     if (!bytes) {
         return;
     }

@@ -7,6 +7,7 @@
 #include "domain/services/trust_manifest/trust_manifest_endpoint.h"
 #include "domain/services/trust_manifest/trust_manifest_paths.h"
 #include "domain/services/trust_manifest/trust_manifest_selection.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/files/trust_manifest_atomic_write.h"
 
 #include <chrono>
@@ -18,20 +19,6 @@ namespace tessavane {
 namespace {
 
 constexpr std::int64_t defaultCheckInterval = 86400;
-
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    if (stream.bad()) {
-        return std::nullopt;
-    }
-    return std::move(contents).str();
-}
 
 TrustManifest decodeValidated(std::string_view bytes, bool requiresProductionEnvironment)
 {
@@ -81,7 +68,7 @@ std::unique_ptr<TrustManifestCoordinator> TrustManifestCoordinator::live(const s
 void TrustManifestCoordinator::activate()
 {
     m_cached.reset();
-    if (const auto bytes = readFile(TrustManifestPaths::cachedManifest(m_storageRoot))) {
+    if (const auto bytes = readFileContents(TrustManifestPaths::cachedManifest(m_storageRoot))) {
         try {
             m_cached = decodeValidated(*bytes, false);
         } catch (const std::exception&) {
@@ -333,7 +320,7 @@ void TrustManifestCoordinator::persistState()
 
 void TrustManifestCoordinator::loadState()
 {
-    const auto bytes = readFile(TrustManifestPaths::stateFile(m_storageRoot));
+    const auto bytes = readFileContents(TrustManifestPaths::stateFile(m_storageRoot));
     m_state = bytes ? TrustManifestState::decode(*bytes) : TrustManifestState{};
 }
 

@@ -34,18 +34,6 @@ constexpr std::pair<const char*, InstantField> instantFields[] = {
     {"lastAttemptedRefresh", &TrustManifestState::lastAttemptedRefresh},
 };
 
-std::string instantText(Timestamp instant)
-{
-    using namespace std::chrono;
-    const auto wholeSeconds = floor<seconds>(instant);
-    const auto day = floor<days>(wholeSeconds);
-    const year_month_day calendarDay{day};
-    const hh_mm_ss time{wholeSeconds - day};
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(calendarDay.year()),
-                       static_cast<unsigned>(calendarDay.month()), static_cast<unsigned>(calendarDay.day()),
-                       time.hours().count(), time.minutes().count(), time.seconds().count());
-}
-
 Timestamp instantValue(const json& value)
 {
     if (!value.is_string()) {
@@ -98,7 +86,7 @@ std::string TrustManifestState::encode() const
     }
     for (const auto& [key, field] : instantFields) {
         if (const auto& value = this->*field) {
-            document[key] = instantText(*value);
+            document[key] = ISO8601::internetDateTimeString(*value);
         }
     }
     return JSONCoding::compactText(document, json::error_handler_t::replace);

@@ -1,5 +1,7 @@
 #include "packages/tcgdex_provider/client/tcgdex_url.h"
 
+#include "foundation/text/percent_encoding.h"
+
 #include <algorithm>
 #include <array>
 
@@ -39,20 +41,6 @@ std::string encoded(std::string_view text, bool (*keep)(unsigned char))
         }
     }
     return result;
-}
-
-int hexValue(char character)
-{
-    if (character >= '0' && character <= '9') {
-        return character - '0';
-    }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
-    }
-    if (character >= 'A' && character <= 'F') {
-        return character - 'A' + 10;
-    }
-    return -1;
 }
 
 bool isSchemeCharacter(char character, bool first)
@@ -140,21 +128,7 @@ std::string percentEncodedQueryComponent(std::string_view component)
 
 std::string percentDecoded(std::string_view text)
 {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] == '%' && index + 2 < text.size()) {
-            const int high = hexValue(text[index + 1]);
-            const int low = hexValue(text[index + 2]);
-            if (high >= 0 && low >= 0) {
-                result += static_cast<char>(high * 16 + low);
-                index += 2;
-                continue;
-            }
-        }
-        result += text[index];
-    }
-    return result;
+    return PercentEncoding::decodedLeniently(text);
 }
 
 bool isLoopbackHost(std::string_view host)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessavane::PercentEncoding {
+
+// 0–15 for a hexadecimal digit in either case, -1 for anything else.
+int hexDigitValue(char character);
+// "%41" → "A"; none when an escape is malformed or cut short.
+std::optional<std::string> decoded(std::string_view text);
+// Like decoded, but a malformed escape is kept as it stands.
+std::string decodedLeniently(std::string_view text);
+
+} // namespace tessavane::PercentEncoding
