@@ -39,6 +39,22 @@ void pointTemporaryFolderOnce()
     });
 }
 
+// Defensive mode on and trusted schema off, both read back through the out-parameter before the file's schema is
+// read at all; the refusal's wording when either does not take.
+const char* refusedUntrustedSettings(sqlite3* handle)
+{
+    int defensive = 0;
+    int trustedSchema = 1;
+    if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK || defensive != 1) {
+        return "untrusted-open-defensive-mode-refused";
+    }
+    if (sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trustedSchema) != SQLITE_OK ||
+        trustedSchema != 0) {
+        return "untrusted-open-trusted-schema-refused";
+    }
+    return nullptr;
+}
+
 SQLiteError openError(sqlite3* handle, const char* fallback)
 {
     if (!handle) {
@@ -195,17 +211,7 @@ void SQLiteDatabase::openUntrusted()
         sqlite3_close_v2(handle);
         throw error;
     }
-    // Both settings are read back through the out-parameter before the file's schema is read at all.
-    int defensive = 0;
-    int trustedSchema = 1;
-    const char* refused = nullptr;
-    if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK || defensive != 1) {
-        refused = "untrusted-open-defensive-mode-refused";
-    } else if (sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trustedSchema) != SQLITE_OK ||
-               trustedSchema != 0) {
-        refused = "untrusted-open-trusted-schema-refused";
-    }
-    if (refused) {
+    if (const char* refused = refusedUntrustedSettings(handle)) {
         sqlite3_close_v2(handle);
         throw AppError::database(refused);
     }
@@ -221,6 +227,39 @@ void SQLiteDatabase::openUntrusted()
         throw;
     }
     m_log.info("Opened untrusted SQLite database");
+}
+
+void SQLiteDatabase::openUntrustedReadOnly()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_connection) {
+        throw AppError::database("untrusted-open-needs-a-closed-connection");
+    }
+    const auto uri = fileURI(m_path) + "?immutable=1";
+    sqlite3* handle = nullptr;
+    const int result =
+        sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (result != SQLITE_OK || !handle) {
+        auto error = openError(handle, "Unable to open SQLite database read-only");
+        sqlite3_close_v2(handle);
+        throw error;
+    }
+    if (const char* refused = refusedUntrustedSettings(handle)) {
+        sqlite3_close_v2(handle);
+        throw AppError::database(refused);
+    }
+    m_connection = handle;
+    pointTemporaryFolderOnce();
+    try {
+        if (scalarInt("PRAGMA trusted_schema;") != 0) {
+            throw AppError::database("untrusted-open-trusted-schema-refused");
+        }
+        execute("PRAGMA query_only = ON;");
+        execute("PRAGMA busy_timeout = 5000;");
+    } catch (...) {
+        closeHandle();
+        throw;
+    }
 }
 
 void SQLiteDatabase::close()

@@ -45,6 +45,9 @@ public:
     // verified before any statement reads the file; then the read-write setup of open(). Never creates the file.
     // Throws, leaving the instance closed, when either setting does not take; requires a closed instance.
     void openUntrusted();
+    // The same two settings on an immutable read-only connection: for checking a file we did not create without
+    // writing to it (its journal mode and bytes stay as they were). Requires a closed instance.
+    void openUntrustedReadOnly();
 
     std::int64_t currentSQLOperationCount() const;
     void resetSQLOperationCount();

@@ -1,0 +1,185 @@
+#include "data/catalog_distribution/catalog_package_validator.h"
+
+#include "data/catalog_distribution/catalog_artifact_lifecycle.h"
+#include "data/catalog_distribution/stored_zip_extractor.h"
+#include "data/database/sqlite_database.h"
+#include "data/stores/catalog_distribution/catalog_identity_store.h"
+#include "data/stores/catalog_distribution/catalog_package_store.h"
+#include "domain/models/catalog_distribution/catalog_channel_document.h"
+#include "domain/models/catalog_distribution/catalog_distribution_error.h"
+#include "domain/models/catalog_distribution/catalog_release_identifier.h"
+#include "domain/models/catalog_distribution/installed_catalog_identity.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/ids/uuid.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace tessavane {
+
+namespace {
+
+constexpr std::array requiredTables = {"database_metadata", "series", "sets", "cards", "card_images"};
+constexpr const char* fullTextTable = "cards_fts";
+constexpr std::array requiredIndexes = {
+    "idx_cards_set_id", "idx_cards_provider_card_id", "idx_cards_collector_number", "idx_cards_name",
+    "idx_sets_series",  "idx_sets_provider",          "idx_series_provider",        "idx_card_images_card",
+};
+
+bool equalIgnoringCase(std::string_view left, std::string_view right)
+{
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(),
+                      [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+// A decimal integer with an optional sign; -1 for anything else, an absent value included.
+std::int64_t storedSchemaVersion(const std::optional<std::string>& stored)
+{
+    if (!stored || stored->empty()) {
+        return -1;
+    }
+    std::string_view text = *stored;
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-') {
+            return -1;
+        }
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : -1;
+}
+
+std::string readTextFile(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        throw std::filesystem::filesystem_error("Cannot read the package manifest", path,
+                                                std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+void removeQuietly(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+} // namespace
+
+std::filesystem::path CatalogPackageValidator::validatePackage(const std::filesystem::path& packagePath,
+                                                               const CatalogSelectableRelease& release)
+{
+    return validatePackage(packagePath, release, std::filesystem::temp_directory_path());
+}
+
+std::filesystem::path CatalogPackageValidator::validatePackage(const std::filesystem::path& packagePath,
+                                                               const CatalogSelectableRelease& release,
+                                                               const std::filesystem::path& temporaryDirectory)
+{
+    if (!equalIgnoringCase(Checksum::sha256File(packagePath), release.packageSHA256)) {
+        throw CatalogDistributionError::packageChecksumMismatch();
+    }
+    const auto folder = temporaryDirectory / ("vellor-catalog-" + UUID::random().uuidString());
+    std::filesystem::create_directories(folder);
+    try {
+        const auto names = StoredZipExtractor::extract(packagePath, folder);
+        const auto has = [&](std::string_view name) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+        if (!has("catalog.sqlite") || !has("manifest.json")) {
+            throw CatalogDistributionError::corruptArchive();
+        }
+        const auto catalog = folder / "catalog.sqlite";
+        if (!equalIgnoringCase(Checksum::sha256File(catalog), release.catalogSHA256)) {
+            throw CatalogDistributionError::catalogChecksumMismatch();
+        }
+        const auto manifest = CatalogChannelDocument::decode(readTextFile(folder / "manifest.json"));
+        if (manifest.schemaVersion != CatalogPackageIdentity::supportedSchemaVersion) {
+            throw CatalogDistributionError::wrongSchemaVersion(manifest.schemaVersion);
+        }
+        if (manifest.release != release.release) {
+            throw CatalogDistributionError::corruptArchive();
+        }
+        validateCatalogFile(catalog, release.release);
+        return catalog;
+    } catch (...) {
+        removeQuietly(folder);
+        throw;
+    }
+}
+
+void CatalogPackageValidator::validateCatalogFile(const std::filesystem::path& catalogPath,
+                                                  std::string_view expectedRelease)
+{
+    if (CatalogArtifactLifecycle::fileSize(catalogPath) < 1) {
+        throw CatalogDistributionError::corruptArchive();
+    }
+    SQLiteDatabase catalog(catalogPath);
+    catalog.openUntrustedReadOnly();
+    try {
+        validateOpenCatalog(catalog, expectedRelease);
+    } catch (...) {
+        catalog.close();
+        throw;
+    }
+    catalog.close();
+}
+
+void CatalogPackageValidator::validateOpenCatalog(SQLiteDatabase& catalog, std::string_view expectedRelease)
+{
+    CatalogPackageStore package(catalog);
+    // Triggers and views run code from the file itself; a catalog has no use for either.
+    if (!package.triggerAndViewNames().empty()) {
+        throw CatalogDistributionError::integrityFailed();
+    }
+
+    CatalogIdentityStore identity(catalog);
+    const auto metadata = [&](std::string_view key) { return identity.metadata(key).value_or(""); };
+    const auto userVersion = catalog.schemaVersion();
+    const auto declaredVersion = storedSchemaVersion(identity.metadata(CatalogMetadataKey::packageSchemaVersion));
+    if (userVersion != CatalogPackageIdentity::supportedSchemaVersion ||
+        declaredVersion != CatalogPackageIdentity::supportedSchemaVersion) {
+        throw CatalogDistributionError::wrongSchemaVersion(declaredVersion);
+    }
+    if (metadata(CatalogMetadataKey::packageSchemaName) != CatalogPackageIdentity::schemaName) {
+        throw CatalogDistributionError::wrongSchemaVersion(1);
+    }
+    if (metadata(CatalogMetadataKey::packageCatalogID) != CatalogPackageIdentity::catalogID) {
+        throw CatalogDistributionError::wrongCatalogIdentifier();
+    }
+    const auto release = metadata(CatalogMetadataKey::packageRelease);
+    if (release != expectedRelease || !CatalogReleaseIdentifier::isValid(release)) {
+        throw CatalogDistributionError::corruptArchive();
+    }
+    if (catalog.integrityCheck() != "ok") {
+        throw CatalogDistributionError::integrityFailed();
+    }
+    for (const char* table : requiredTables) {
+        if (package.tableCount(table) != 1) {
+            throw CatalogDistributionError::missingIndex(table);
+        }
+    }
+    if (package.schemaObjectCount(fullTextTable) != 1) {
+        throw CatalogDistributionError::missingIndex(fullTextTable);
+    }
+    const auto indexes = package.indexNames();
+    for (const char* index : requiredIndexes) {
+        if (!indexes.contains(index)) {
+            throw CatalogDistributionError::missingIndex(index);
+        }
+    }
+    const auto counts = package.smokeCounts();
+    if (counts.cards < 1 || counts.fullTextRows != counts.cards || counts.orphanCards != 0) {
+        throw CatalogDistributionError::smokeQueryFailed();
+    }
+}
+
+} // namespace tessavane

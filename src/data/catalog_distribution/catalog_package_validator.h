@@ -1,0 +1,35 @@
+#pragma once
+
+#include "domain/models/catalog_distribution/catalog_selectable_release.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace tessavane {
+
+class SQLiteDatabase;
+
+// Proves that a downloaded catalog package is the announced release and a complete, intact catalog database.
+// Every refusal is a CatalogDistributionError; file, JSON and database errors pass through unchanged.
+class CatalogPackageValidator {
+public:
+    // Checks the package's hash, extracts it into a fresh folder "vellor-catalog-<UUID>" inside
+    // `temporaryDirectory`, checks the catalog's hash and the enclosed manifest, then the catalog database. Returns
+    // the extracted "catalog.sqlite"; its folder stays for the caller. After any failure past the folder's creation
+    // the folder is gone; the package itself is never deleted.
+    static std::filesystem::path validatePackage(const std::filesystem::path& packagePath,
+                                                 const CatalogSelectableRelease& release,
+                                                 const std::filesystem::path& temporaryDirectory);
+    static std::filesystem::path validatePackage(const std::filesystem::path& packagePath,
+                                                 const CatalogSelectableRelease& release);
+
+    // Opens the catalog read-only in defensive mode without trusted schema (never writing to it) and checks its
+    // identity, structure and content against `expectedRelease`. A zero-byte or missing file is corruptArchive
+    // before anything is opened; a schema holding a trigger or a view is integrityFailed.
+    static void validateCatalogFile(const std::filesystem::path& catalogPath, std::string_view expectedRelease);
+
+private:
+    static void validateOpenCatalog(SQLiteDatabase& catalog, std::string_view expectedRelease);
+};
+
+} // namespace tessavane

@@ -1,0 +1,40 @@
+#include "domain/services/catalog_distribution/catalog_distribution_configuration.h"
+
+#include "foundation/network/url_reference.h"
+#include "tessavane/build_config.h"
+
+#include <cstdlib>
+
+namespace tessavane::CatalogDistributionConfiguration {
+
+namespace {
+
+bool isUsable(const std::optional<std::string>& value)
+{
+    return value && !value->empty() && URLReference::absolute(*value).has_value();
+}
+
+} // namespace
+
+std::optional<std::string> manifestURL()
+{
+    std::optional<std::string> environmentValue;
+    if (const char* value = std::getenv(manifestURLVariable)) {
+        environmentValue = value;
+    }
+    return manifestURL(environmentValue, std::string(build::catalogManifestURL));
+}
+
+std::optional<std::string> manifestURL(const std::optional<std::string>& environmentValue,
+                                       const std::optional<std::string>& builtInValue)
+{
+    if (isUsable(environmentValue)) {
+        return environmentValue;
+    }
+    if (isUsable(builtInValue)) {
+        return builtInValue;
+    }
+    return std::nullopt;
+}
+
+} // namespace tessavane::CatalogDistributionConfiguration
