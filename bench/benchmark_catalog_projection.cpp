@@ -1,0 +1,160 @@
+// Projection of a generated 25,000-card reference catalog (250 sets under 25 series, one picture and one variant per
+// card) into a schema-installed main database, as a first install and as an update of the same release.
+// Counter: locked_ms, the longest stretch during which a second connection could not start a write transaction on
+// the main database, measured by a probe that tries "BEGIN IMMEDIATE" every 0.2 ms.
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_distribution/catalog_projection_store.h"
+#include "data/stores/evolution/evolution_store.h"
+#include "scratch_database.h"
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <optional>
+#include <sqlite3.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace tessavane;
+using Clock = std::chrono::steady_clock;
+
+constexpr int cardCount = 25'000;
+
+const std::string& catalogRowsSQL()
+{
+    static const std::string sql = R"SQL(
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 24)
+INSERT INTO series (id, provider, provider_series_id, name, language)
+SELECT 'series.tcgdex.s' || i, 'tcgdex', 's' || i, 'Series ' || i, 'en' FROM n;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 249)
+INSERT INTO sets (id, provider, provider_set_id, series_id, name, official_card_count, language)
+SELECT 'set.tcgdex.t' || i, 'tcgdex', 't' || i, 'series.tcgdex.s' || (i % 25), 'Set ' || i, 100, 'en' FROM n;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < )SQL" +
+                                   std::to_string(cardCount - 1) + R"SQL()
+INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, supertype, hp, stage,
+                   rules_text, is_hydrated, created_at, updated_at)
+SELECT 'card.tcgdex.t' || (i / 100) || '-' || (i % 100), 'tcgdex', 't' || (i / 100) || '-' || (i % 100),
+       'set.tcgdex.t' || (i / 100), 'Card ' || i || ' Pikachu', CAST(i % 100 AS TEXT), 'Pokemon', 60 + i % 200,
+       'Basic', 'Does ' || (i % 90) || ' damage to the defending Pokemon.', 1, '2025-01-01T00:00:00.000Z',
+       '2025-01-01T00:00:00.000Z'
+FROM n;
+INSERT INTO card_images (id, card_id, kind, provider, remote_url, created_at, updated_at)
+SELECT id || '.image.cardSmall', id, 'cardSmall', 'tcgdex', 'https://assets.example/' || id || '/low.webp', created_at,
+       updated_at FROM cards;
+INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, is_default, created_at)
+SELECT id || '.variant.normal', id, 'tcgdex', 'normal', 'Normal', 1, created_at FROM cards;
+)SQL";
+    return sql;
+}
+
+// The generated catalog file, made once per process beside the scratch databases.
+const std::filesystem::path& catalogFile()
+{
+    static const bench::ScratchDatabase scratch("projection-catalog");
+    static const std::filesystem::path file = [] {
+        auto& catalog = *scratch.database;
+        catalog.execute(catalogRowsSQL());
+        CatalogStore(catalog).rebuildCardsSearchIndex();
+        catalog.execute("PRAGMA journal_mode = DELETE;");
+        return catalog.filePath();
+    }();
+    return file;
+}
+
+// Longest time a second connection was refused a write transaction while it ran.
+class WriteLockProbe {
+public:
+    explicit WriteLockProbe(const std::filesystem::path& database)
+    {
+        sqlite3_open_v2(database.c_str(), &m_connection, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_connection, 0);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~WriteLockProbe()
+    {
+        stop();
+        sqlite3_close(m_connection);
+    }
+
+    double stop()
+    {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+        }
+        return std::chrono::duration<double, std::milli>(m_longest).count();
+    }
+
+private:
+    void run()
+    {
+        std::optional<Clock::time_point> lockedSince;
+        while (!m_stop) {
+            const auto now = Clock::now();
+            if (sqlite3_exec(m_connection, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                sqlite3_exec(m_connection, "ROLLBACK;", nullptr, nullptr, nullptr);
+                if (lockedSince) {
+                    m_longest = std::max(m_longest, now - *lockedSince);
+                    lockedSince.reset();
+                }
+            } else if (!lockedSince) {
+                lockedSince = now;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (lockedSince) {
+            m_longest = std::max(m_longest, Clock::now() - *lockedSince);
+        }
+    }
+
+    sqlite3* m_connection = nullptr;
+    std::thread m_thread;
+    std::atomic_bool m_stop{false};
+    Clock::duration m_longest{0};
+};
+
+// Returns the probe's longest locked stretch in milliseconds.
+double projectOnce(SQLiteDatabase& main)
+{
+    EvolutionStore evolution(main);
+    CatalogProjectionStore projection(main, evolution);
+    WriteLockProbe probe(main.filePath());
+    projection.projectVellorCatalog(catalogFile(), "r202405", "ab12");
+    return probe.stop();
+}
+
+void BM_ProjectionFirstInstall(benchmark::State& state)
+{
+    catalogFile();
+    double lockedTotal = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            bench::ScratchDatabase main("projection-main");
+            state.ResumeTiming();
+            lockedTotal += projectOnce(*main.database);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["locked_ms"] = lockedTotal / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ProjectionFirstInstall)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ProjectionUpdate(benchmark::State& state)
+{
+    bench::ScratchDatabase main("projection-main");
+    projectOnce(*main.database);
+    double lockedTotal = 0;
+    for (auto _ : state) {
+        lockedTotal += projectOnce(*main.database);
+    }
+    state.counters["locked_ms"] = lockedTotal / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ProjectionUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
