@@ -3,6 +3,7 @@
 #include "data/catalog_distribution/raw_deflate.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/files/atomic_file.h"
+#include "foundation/text/utf8_validation.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -54,48 +55,6 @@ std::string readWholeFile(const std::filesystem::path& path)
     return bytes;
 }
 
-bool isValidUTF8(std::string_view text)
-{
-    std::size_t index = 0;
-    while (index < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[index]);
-        if (lead < 0x80) {
-            ++index;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t codePoint = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1FU;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0FU;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07U;
-        } else {
-            return false;
-        }
-        if (index + length > text.size()) {
-            return false;
-        }
-        for (std::size_t offset = 1; offset < length; ++offset) {
-            const auto next = static_cast<unsigned char>(text[index + offset]);
-            if ((next & 0xC0U) != 0x80U) {
-                return false;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3FU);
-        }
-        if ((length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000) || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            return false;
-        }
-        index += length;
-    }
-    return true;
-}
-
 bool isUnsafeName(std::string_view name)
 {
     return name.find("..") != std::string_view::npos || name.starts_with('/') || name.starts_with('\\');
@@ -129,7 +88,7 @@ std::vector<std::string> extract(const std::filesystem::path& zipPath, const std
             throw CatalogDistributionError::corruptArchive();
         }
         const auto name = data.substr(offset + localHeaderSize, nameLength);
-        if (!isValidUTF8(name)) {
+        if (!UTF8::isValid(name)) {
             throw CatalogDistributionError::corruptArchive();
         }
         if (isUnsafeName(name)) {

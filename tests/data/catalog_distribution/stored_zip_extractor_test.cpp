@@ -17,8 +17,8 @@ using Kind = CatalogDistributionError::Kind;
 std::string sampleDatabaseBytes()
 {
     std::string bytes;
-    for (int index = 0; index < 300'000; ++index) {
-        bytes += static_cast<char>((index * 7919) % 251);
+    for (std::uint32_t index = 0; index < 300'000; ++index) {
+        bytes += static_cast<char>((index * 7919U) % 251U);
         if (index % 13 == 0) {
             bytes += "catalog";
         }

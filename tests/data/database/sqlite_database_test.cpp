@@ -325,6 +325,26 @@ TEST_F(SQLiteDatabaseTest, OpenUntrustedTurnsOnDefensiveModeAndDistrustsTheSchem
     EXPECT_EQ(database.scalarInt("PRAGMA trusted_schema;"), 1);
 }
 
+TEST_F(SQLiteDatabaseTest, OpenUntrustedReadOnlyDistrustsTheSchemaAndNeverWrites)
+{
+    insertItem("kept");
+    database.close();
+    SQLiteDatabase received(database.filePath());
+    received.openUntrustedReadOnly();
+    EXPECT_EQ(received.scalarInt("PRAGMA trusted_schema;"), 0);
+    EXPECT_EQ(received.scalarInt("SELECT COUNT(*) FROM items;"), 1);
+    EXPECT_THROW(received.execute("INSERT INTO items (name) VALUES ('added');"), SQLiteError);
+    EXPECT_THROW(received.execute("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = sql WHERE 0;"),
+                 SQLiteError);
+    EXPECT_THROW(received.openUntrustedReadOnly(), AppError);
+    received.close();
+    EXPECT_FALSE(std::filesystem::exists(database.filePath().string() + "-wal"));
+
+    SQLiteDatabase missing(folder / "missing.sqlite");
+    EXPECT_THROW(missing.openUntrustedReadOnly(), SQLiteError);
+    EXPECT_FALSE(missing.isConnectionOpen());
+}
+
 TEST_F(SQLiteDatabaseTest, OpenUntrustedRefusesMissingAndForeignFilesAndStaysClosed)
 {
     const auto missing = folder / "missing.sqlite";

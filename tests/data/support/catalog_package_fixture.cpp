@@ -51,7 +51,10 @@ std::filesystem::path CatalogPackageFixture::write(const std::filesystem::path& 
         }
     };
     try {
+        // Test files need no durability: one transaction without syncs keeps the fixture quick.
+        run(db, "PRAGMA synchronous = OFF;");
         run(db, "PRAGMA user_version = " + std::to_string(userVersion) + ";");
+        run(db, "BEGIN;");
         table("database_metadata", "CREATE TABLE database_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);");
         table("series", "CREATE TABLE series (id TEXT PRIMARY KEY, name TEXT NOT NULL, provider TEXT NOT NULL);");
         table("sets", "CREATE TABLE sets (id TEXT PRIMARY KEY, name TEXT NOT NULL, series_id TEXT, provider TEXT NOT "
@@ -103,6 +106,7 @@ std::filesystem::path CatalogPackageFixture::write(const std::filesystem::path& 
         if (!extraSQL.empty()) {
             run(db, extraSQL);
         }
+        run(db, "COMMIT;");
     } catch (...) {
         sqlite3_close(db);
         throw;

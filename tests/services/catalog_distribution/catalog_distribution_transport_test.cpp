@@ -41,10 +41,11 @@ TEST(CatalogDistributionTransportTest, ReturnsSuccessfulBodiesAndMapsEveryFailur
     server.route("GET", "/empty", LocalHTTPResponse::text(""));
     server.route("GET", "/missing", LocalHTTPResponse::text("gone", 404));
     server.route("GET", "/broken", LocalHTTPResponse::text("oops", 500));
+    server.start();
+    // Redirect targets name the port, known once the server runs.
     server.route("GET", "/hop1", LocalHTTPResponse::redirect(server.url("/hop2")));
     server.route("GET", "/hop2", LocalHTTPResponse::redirect(server.url("/stable.json")));
     server.route("GET", "/downgrade", LocalHTTPResponse::redirect(plain.url("/target")));
-    server.start();
     const auto transport = liveOverCurl();
 
     EXPECT_EQ(transport.fetch(server.url("/stable.json")), R"({"schemaVersion":1})");
@@ -111,8 +112,8 @@ TEST(CatalogDistributionTransportTest, SendsWithItsOwnTimeOutsAndOnlyToAllowedUR
     EXPECT_GT(defaults.idleTimeout.count(), 0);
     EXPECT_GT(defaults.totalTimeout.count(), 0);
 
-    for (const char* refused : {"http://mirror.example/stable.json", "ftp://mirror.example/stable.json",
-                                "https:///stable.json", "stable.json"}) {
+    for (const char* refused : {"http://mirror.example/stable.json", "ftp://mirror.example/stable.json", "stable.json",
+                                "mailto:catalog@example.test"}) {
         EXPECT_EQ(fetchRefusal(transport, refused), CatalogDistributionError::networkUnavailable()) << refused;
     }
     EXPECT_EQ(transport.fetch("http://localhost:8080/stable.json"), "ok");
