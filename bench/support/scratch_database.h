@@ -17,6 +17,8 @@ public:
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
 
     std::shared_ptr<SQLiteDatabase> database;
+    // Holds the database file; other files a benchmark needs may go beside it.
+    const std::filesystem::path& folder() const { return m_folder; }
 
 private:
     std::filesystem::path m_folder;

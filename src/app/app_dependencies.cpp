@@ -5,11 +5,18 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/evolution/evolution_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
+#include "domain/services/catalog_distribution/catalog_release_controller.h"
+#include "domain/services/catalog_distribution/catalog_release_database.h"
+#include "domain/services/catalog_distribution/catalog_release_installer.h"
+#include "domain/services/catalog_distribution/catalog_sync_service.h"
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/catalog_provider/http_query_inspector_tcgdex_observer.h"
 #include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
@@ -20,6 +27,7 @@
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
+#include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/notices/app_notice_router.h"
@@ -72,6 +80,7 @@ public:
         openDatabase();
         installSchema();
         buildRepository();
+        buildCatalogSync();
         buildKeychainStore();
         m_log.info("[Launch] catalog ready");
         m_log.info("[Launch] collection ready");
@@ -107,6 +116,16 @@ private:
         m_services.settings = std::make_shared<SettingsStore>(database);
         m_services.scans = std::make_shared<ScanStore>(database);
         m_services.audits = std::make_shared<AuditStore>(database);
+    }
+
+    void buildCatalogSync()
+    {
+        // No catalog provider is bound yet; the sync service only uses one to cancel its requests.
+        m_services.catalogSync = std::make_shared<CatalogSyncService>(nullptr, m_services.repository);
+        m_services.catalogBootstrap = std::make_shared<CatalogBootstrapCoordinator>(
+            m_services.catalogSync, m_services.repository, m_services.repository);
+        m_services.catalogBootstrap->syncFromCatalog();
+        m_services.catalogSync->recoverInterruptedJobIfNeeded();
     }
 
     void buildKeychainStore()
@@ -221,6 +240,27 @@ AppDependencies::AppDependencies(Services services)
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
     m_notices = std::make_shared<AppNoticeCenter>(m_services.storageRoot);
     m_noticeRouter = std::make_unique<AppNoticeRouter>();
+    buildCatalogRelease();
+}
+
+void AppDependencies::buildCatalogRelease()
+{
+    m_evolution = std::make_unique<EvolutionStore>(*m_services.database);
+    m_projection = std::make_unique<CatalogProjectionStore>(*m_services.database, *m_evolution);
+    m_catalogReleaseInstaller = std::make_shared<CatalogReleaseInstaller>(
+        *m_projection, m_services.storageRoot, applicationVersion(), CatalogArtifactClient::live(m_httpTransport));
+    CatalogReleaseController::Configuration configuration;
+    configuration.database = CatalogReleaseDatabase::live(m_services.database, m_services.storageRoot);
+    configuration.manifests = &m_trustManifest->coordinator();
+    configuration.installer = m_catalogReleaseInstaller;
+    configuration.applicationVersion = applicationVersion();
+    configuration.dispatch = CatalogReleasePublisher::mainThreadDispatch();
+    configuration.post = CatalogReleasePublisher::mainThreadPost();
+    auto controller = std::make_unique<CatalogReleaseController>(std::move(configuration));
+    controller->setNotices(m_notices);
+    // Until catalogs can come from a paired device, the catalog source is always a direct download.
+    controller->setAllowsDirectDownload([] { return true; });
+    m_catalogRelease = std::make_unique<CatalogReleasePublisher>(std::move(controller), *m_trustManifest);
 }
 
 AppDependencies::~AppDependencies() = default;
@@ -238,6 +278,11 @@ void AppDependencies::buildCatalogSource()
                             makeProductionTCGdexTransport(configuration.requestTimeout, isReachable));
     m_tcgdexProvider = std::make_shared<TCGdexProvider>(CatalogLanguage::english, configuration, std::move(client));
     m_catalogProvider = std::make_shared<AppCatalogProvider>(m_tcgdexProvider);
+}
+
+NoticeReleaseActions& AppDependencies::noticeReleaseActions() const
+{
+    return m_catalogRelease->controller();
 }
 
 CardRepository& AppDependencies::cards() const
@@ -314,12 +359,21 @@ QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap([[maybe
     auto container = std::make_shared<AppDependencies>(std::move(outcome.services));
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
     container->trustManifest().activate();
+    container->catalogReleaseInstaller().discardIncompleteStaging();
+    co_await container->catalogRelease().evaluate();
     co_return container;
 }
 
 QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
 {
     co_await refreshTrustManifestForActivation();
+    co_await m_catalogRelease->evaluate();
+}
+
+QCoro::Task<void> AppDependencies::handleWindowActivation()
+{
+    co_await refreshTrustManifestForActivation();
+    co_await m_catalogRelease->evaluate();
 }
 
 QCoro::Task<void> AppDependencies::refreshTrustManifestForActivation()

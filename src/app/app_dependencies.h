@@ -13,12 +13,18 @@ class AppNoticeCenter;
 class AppNoticeRouter;
 class AuditStore;
 class CardRepository;
+class CatalogBootstrapCoordinator;
 class CatalogIngestRepository;
+class CatalogProjectionStore;
+class CatalogReleaseInstaller;
+class CatalogReleasePublisher;
+class CatalogSyncService;
 class CatalogStore;
 class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
 class CollectionBrowseSession;
 class CollectionRepository;
+class EvolutionStore;
 class HTTPTransport;
 class ImageCacheManager;
 class ImageRepository;
@@ -28,6 +34,7 @@ class DecodedImageMemoryCache;
 class MemoryManagementService;
 struct MemoryDiagnosticsSnapshot;
 class NetworkReachability;
+class NoticeReleaseActions;
 class PricingRepository;
 class QtNetworkPathSource;
 class ScanRepository;
@@ -59,6 +66,9 @@ public:
         std::shared_ptr<AuditStore> audits;
         std::filesystem::path storageRoot;
         std::shared_ptr<KeychainCredentialStore> credentials;
+        // The catalog update job and the setup state, derived from the catalog counts while bootstrapping.
+        std::shared_ptr<CatalogSyncService> catalogSync;
+        std::shared_ptr<CatalogBootstrapCoordinator> catalogBootstrap;
     };
 
     // Takes the services built before it and builds, on the calling (main) thread, those it owns itself.
@@ -122,8 +132,19 @@ public:
     // The owner of the trust manifest; activated by bootstrap, refreshed by the deferred launch work.
     TrustManifestPublisher& trustManifest() const { return *m_trustManifest; }
 
-    // The deferred launch work: the activation's trust-manifest refresh.
+    CatalogSyncService& catalogSync() const { return *m_services.catalogSync; }
+    const std::shared_ptr<CatalogBootstrapCoordinator>& catalogBootstrap() const { return m_services.catalogBootstrap; }
+    // The catalog release: its phase, downloads and notices.
+    CatalogReleasePublisher& catalogRelease() const { return *m_catalogRelease; }
+    CatalogReleaseInstaller& catalogReleaseInstaller() const { return *m_catalogReleaseInstaller; }
+    // What the notice sheet asks of the catalog release: the release controller.
+    NoticeReleaseActions& noticeReleaseActions() const;
+
+    // The deferred launch work: the activation's trust-manifest refresh, then a release evaluation.
     QCoro::Task<void> startDeferredLaunchWork();
+    // The window came back from hidden or minimised: the trust-manifest refresh of the activation, then a release
+    // evaluation.
+    QCoro::Task<void> handleWindowActivation();
     // Outside a test host, claims the current activation and runs its non-forced trust-manifest refresh; nothing
     // when the activation is already claimed.
     QCoro::Task<void> refreshTrustManifestForActivation();
@@ -133,6 +154,7 @@ public:
 private:
     // One TCGdex configuration, scheduler, HTTP client and asset client; the English source behind the adapter.
     void buildCatalogSource();
+    void buildCatalogRelease();
 
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
@@ -149,6 +171,10 @@ private:
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;
+    std::unique_ptr<EvolutionStore> m_evolution;
+    std::unique_ptr<CatalogProjectionStore> m_projection;
+    std::shared_ptr<CatalogReleaseInstaller> m_catalogReleaseInstaller;
+    std::unique_ptr<CatalogReleasePublisher> m_catalogRelease;
 };
 
 } // namespace tessavane

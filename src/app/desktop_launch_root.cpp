@@ -116,7 +116,7 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
     }
     if (const auto& container = m_session->dependencies()) {
         if (phase == DesktopScenePhase::active) {
-            container->refreshTrustManifestForActivation();
+            container->handleWindowActivation();
         } else if (phase == DesktopScenePhase::background) {
             container->releaseTrustManifestActivation();
         }

@@ -178,7 +178,10 @@ TEST_F(LaunchFlowTest, TheContainerHoldsTheNoticesOfTheStorageRoot)
     const auto& container = app->launchSession().dependencies();
     ASSERT_NE(container, nullptr);
     ASSERT_EQ(container->notices()->notices().size(), 1u);
-    EXPECT_EQ(container->notices()->notices()[0].title, "Catalog required");
+    // The stored notice is the one loaded from the file; the launch's release evaluation (no catalog installed)
+    // has brought its content in line with the required-catalog notice, keeping its identity.
+    EXPECT_EQ(container->notices()->notices()[0].id, notice.id);
+    EXPECT_EQ(container->notices()->notices()[0].title, "Catalog Required");
     EXPECT_EQ(container->noticeRouter().route(), std::nullopt);
 }
 
