@@ -14,4 +14,9 @@ std::string CatalogArtworkPaths::relativePath(const SetID& setID, ImageKind kind
     return "Images/Sets/" + setID.rawValue() + "/" + fileName;
 }
 
+std::string CatalogArtworkPaths::seriesLogoPath(const SeriesID& seriesID)
+{
+    return "Images/Series/" + seriesID.rawValue() + "/logo.png";
+}
+
 } // namespace tessavane

@@ -13,6 +13,8 @@ struct CatalogArtworkPaths {
     static std::string relativePath(const CardID& cardID, ImageKind kind);
     // "Images/Sets/<id>/symbol.png" for setSymbol, "logo.png" for every other kind.
     static std::string relativePath(const SetID& setID, ImageKind kind);
+    // "Images/Series/<id>/logo.png".
+    static std::string seriesLogoPath(const SeriesID& seriesID);
 };
 
 } // namespace tessavane
