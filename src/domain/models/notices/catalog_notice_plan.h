@@ -8,6 +8,8 @@
 
 namespace tessavane {
 
+class CatalogReleasePhase;
+
 // The change of the catalog's notices that a release phase calls for: make one draft the only catalog notice,
 // change nothing, or remove every catalog notice. Catalog notices are those whose key begins with
 // catalogKeyPrefix.
@@ -20,6 +22,11 @@ public:
     static CatalogNoticePlan upsert(AppNoticeDraft draft) { return CatalogNoticePlan(Kind::upsert, std::move(draft)); }
     static CatalogNoticePlan leave() { return CatalogNoticePlan(Kind::leave, std::nullopt); }
     static CatalogNoticePlan clear() { return CatalogNoticePlan(Kind::clear, std::nullopt); }
+
+    // The catalog notice a release phase calls for: required, update, failed, incompatible or invalid; cleared once
+    // a catalog is installed; left alone while a transfer runs. `allowsDirectDownload` decides whether the notice
+    // offers to install, retry or download from the notice itself.
+    static CatalogNoticePlan make(const CatalogReleasePhase& phase, bool allowsDirectDownload);
 
     Kind kind() const { return m_kind; }
     // The draft of an upsert; none for the other kinds.
