@@ -472,6 +472,11 @@ void CatalogArtworkImageLoader::setBackgroundRunner(BackgroundRunner runner)
     hooks().runner = std::move(runner);
 }
 
+void CatalogArtworkImageLoader::emitTraceLine(const std::string& line)
+{
+    emitTrace(line);
+}
+
 void CatalogArtworkImageLoader::setTraceSink(TraceSink sink)
 {
     std::lock_guard lock(hooks().mutex);

@@ -144,6 +144,8 @@ public:
     static void setBackgroundRunner(BackgroundRunner runner);
     // Where trace lines go: nowhere unless a diagnostic sink is set. Null removes it.
     static void setTraceSink(TraceSink sink);
+    // Hands a composed trace line to the sink, if one is set.
+    static void emitTraceLine(const std::string& line);
 };
 
 } // namespace tessavane
