@@ -10,6 +10,7 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
@@ -111,7 +112,8 @@ private:
 
 // The memory participants that exist register here, in the fixed order of the application's participants; each
 // later cache, prefetcher, queue or recognition service takes its place in this list.
-std::shared_ptr<MemoryManagementService> buildMemoryService()
+std::shared_ptr<MemoryManagementService>
+buildMemoryService(const std::shared_ptr<DecodedImageMemoryCache>& decodedImages)
 {
     MemoryManagementService::Options options;
     options.coalesceInterval = std::chrono::milliseconds(400);
@@ -119,18 +121,23 @@ std::shared_ptr<MemoryManagementService> buildMemoryService()
     options.startsSystemMonitor = true;
     options.platform = MemoryPlatform::macOS;
     auto memory = MemoryManagementService::create(std::move(options));
+    memory->registerParticipant(decodedImages);
     memory->registerParticipant(std::make_shared<SharedURLCacheMemoryParticipant>(), true);
     memory->startMonitoring();
     return memory;
 }
 
-MemoryDiagnosticsSnapshot gatherMemoryDiagnostics(MemoryManagementService& memory)
+MemoryDiagnosticsSnapshot gatherMemoryDiagnostics(MemoryManagementService& memory,
+                                                  const DecodedImageMemoryCache& decodedImages)
 {
-    // No image cache, scan queue or artwork prefetcher exists yet: their figures are zero and no prefetch runs.
+    // No compressed-image cache, scan queue or artwork prefetcher exists yet: their figures are zero and no prefetch
+    // runs.
     constexpr std::int64_t recognitionInFlight = 0;
     constexpr std::int64_t pendingScans = 0;
     constexpr bool prefetchRunning = false;
     MemoryDiagnosticsInputs inputs;
+    inputs.decoded = decodedImages.statistics();
+    inputs.decodedByDomain = decodedImages.statisticsByDomain();
     inputs.resources = MemoryResourceActivityRegistry::shared().snapshot(recognitionInFlight, pendingScans);
     inputs.recognitionInFlight = recognitionInFlight;
     inputs.pendingScans = pendingScans;
@@ -142,15 +149,21 @@ MemoryDiagnosticsSnapshot gatherMemoryDiagnostics(MemoryManagementService& memor
 
 class AppMemoryDiagnosticsSource final : public MemoryDiagnosticsSource {
 public:
-    explicit AppMemoryDiagnosticsSource(std::shared_ptr<MemoryManagementService> memory)
+    AppMemoryDiagnosticsSource(std::shared_ptr<MemoryManagementService> memory,
+                               std::shared_ptr<DecodedImageMemoryCache> decodedImages)
         : m_memory(std::move(memory))
+        , m_decodedImages(std::move(decodedImages))
     {
     }
-    MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() override { return gatherMemoryDiagnostics(*m_memory); }
+    MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() override
+    {
+        return gatherMemoryDiagnostics(*m_memory, *m_decodedImages);
+    }
     MemoryReclaimEffect reclaimMemory(MemoryReclaimLevel level) override { return m_memory->reclaim(level); }
 
 private:
     std::shared_ptr<MemoryManagementService> m_memory;
+    std::shared_ptr<DecodedImageMemoryCache> m_decodedImages;
 };
 
 // Runs the deadline on the main thread's event loop, whichever thread asks.
@@ -179,7 +192,8 @@ BootstrapOutcome buildServices()
 AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
-    , m_memory(buildMemoryService())
+    , m_decodedImages(std::make_shared<DecodedImageMemoryCache>())
+    , m_memory(buildMemoryService(m_decodedImages))
     , m_networkPaths(QtNetworkPathSource::loadSystem())
 {
     m_networkReachability = std::make_shared<NetworkReachability>(
@@ -246,12 +260,12 @@ CollectionAuditRepository& AppDependencies::audits() const
 
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const
 {
-    return gatherMemoryDiagnostics(*m_memory);
+    return gatherMemoryDiagnostics(*m_memory, *m_decodedImages);
 }
 
 std::shared_ptr<MemoryDiagnosticsSource> AppDependencies::memoryDiagnostics() const
 {
-    return std::make_shared<AppMemoryDiagnosticsSource>(m_memory);
+    return std::make_shared<AppMemoryDiagnosticsSource>(m_memory, m_decodedImages);
 }
 
 std::string AppDependencies::applicationVersion()

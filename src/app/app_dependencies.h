@@ -22,6 +22,7 @@ class HTTPTransport;
 class ImageRepository;
 class KeychainCredentialStore;
 class MemoryDiagnosticsSource;
+class DecodedImageMemoryCache;
 class MemoryManagementService;
 struct MemoryDiagnosticsSnapshot;
 class NetworkReachability;
@@ -86,6 +87,8 @@ public:
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
     MemoryManagementService& memory() const { return *m_memory; }
+    // The one decoded-image memory cache, registered with the memory service as "decoded-image-cache".
+    const std::shared_ptr<DecodedImageMemoryCache>& decodedImages() const { return m_decodedImages; }
     // The memory picture across the services at this moment; records the footprint into the peak.
     MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() const;
     // The snapshot and the release of the memory diagnostics page.
@@ -113,6 +116,7 @@ public:
 private:
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
+    std::shared_ptr<DecodedImageMemoryCache> m_decodedImages;
     std::shared_ptr<MemoryManagementService> m_memory;
     std::shared_ptr<QtNetworkPathSource> m_networkPaths;
     std::shared_ptr<NetworkReachability> m_networkReachability;
