@@ -11,6 +11,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
+#include "domain/services/images/image_cache_manager.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
@@ -23,6 +24,7 @@
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
 #include "foundation/network/network_reachability.h"
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
@@ -113,7 +115,8 @@ private:
 // The memory participants that exist register here, in the fixed order of the application's participants; each
 // later cache, prefetcher, queue or recognition service takes its place in this list.
 std::shared_ptr<MemoryManagementService>
-buildMemoryService(const std::shared_ptr<DecodedImageMemoryCache>& decodedImages)
+buildMemoryService(const std::shared_ptr<ImageCacheManager>& imageCache,
+                   const std::shared_ptr<DecodedImageMemoryCache>& decodedImages)
 {
     MemoryManagementService::Options options;
     options.coalesceInterval = std::chrono::milliseconds(400);
@@ -121,6 +124,7 @@ buildMemoryService(const std::shared_ptr<DecodedImageMemoryCache>& decodedImages
     options.startsSystemMonitor = true;
     options.platform = MemoryPlatform::macOS;
     auto memory = MemoryManagementService::create(std::move(options));
+    memory->registerParticipant(imageCache);
     memory->registerParticipant(decodedImages);
     memory->registerParticipant(std::make_shared<SharedURLCacheMemoryParticipant>(), true);
     memory->startMonitoring();
@@ -193,13 +197,18 @@ AppDependencies::AppDependencies(Services services)
     : m_services(std::move(services))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
     , m_decodedImages(std::make_shared<DecodedImageMemoryCache>())
-    , m_memory(buildMemoryService(m_decodedImages))
     , m_networkPaths(QtNetworkPathSource::loadSystem())
 {
     m_networkReachability = std::make_shared<NetworkReachability>(
         [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
     m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
         .isNetworkReachable = [reachability = m_networkReachability] { return reachability->isConnected(); }});
+    // No catalog asset client is wired yet: every picture downloads through the plain HTTP client.
+    m_imageCache = ImageCacheManager::create(
+        {.rootURL = m_services.storageRoot,
+         .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
+         .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
+    m_memory = buildMemoryService(m_imageCache, m_decodedImages);
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));

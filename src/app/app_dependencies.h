@@ -19,6 +19,7 @@ class CollectionAuditRepository;
 class CollectionBrowseSession;
 class CollectionRepository;
 class HTTPTransport;
+class ImageCacheManager;
 class ImageRepository;
 class KeychainCredentialStore;
 class MemoryDiagnosticsSource;
@@ -98,6 +99,8 @@ public:
     // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
     // check says offline is reported as not connected.
     const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
+    // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget.
+    const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
@@ -121,6 +124,7 @@ private:
     std::shared_ptr<QtNetworkPathSource> m_networkPaths;
     std::shared_ptr<NetworkReachability> m_networkReachability;
     std::shared_ptr<HTTPTransport> m_httpTransport;
+    std::shared_ptr<ImageCacheManager> m_imageCache;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

@@ -359,8 +359,8 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     EXPECT_NE(std::find(log.begin(), log.end(), "[Memory] monitor started platform=macOS"), log.end());
 
     const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
-    // The decoded-image cache and the URL cache.
-    EXPECT_EQ(snapshot.registeredParticipantCount, 2);
+    // The compressed-image cache, the decoded-image cache and the URL cache.
+    EXPECT_EQ(snapshot.registeredParticipantCount, 3);
     EXPECT_EQ(snapshot.platform, MemoryPlatform::macOS);
     EXPECT_TRUE(snapshot.application.sampleAvailable);
     EXPECT_FALSE(snapshot.lastReclaim);

@@ -1,0 +1,253 @@
+#include "domain/services/images/image_cache_manager.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
+#include "foundation/text/byte_count_format.h"
+#include "image_cache_test_support.h"
+#include "support/captured_log.h"
+#include "support/local_http_server.h"
+#include "support/test_environment.h"
+
+#include <fcntl.h>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace tessavane {
+namespace {
+
+using testing::LocalHTTPRequest;
+using testing::LocalHTTPResponse;
+using testing::LocalHTTPServer;
+using testing::pngBytes;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr char cardPath[] = "Images/Cards/card.tcgdex.sv1-1/large.webp";
+
+std::string text(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+// Polls a condition that another thread makes true; fails after a generous bound instead of hanging.
+template <typename Condition> bool eventually(Condition condition)
+{
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+class ImageCacheManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.route("GET", "/image.png", LocalHTTPResponse::text(text(image)));
+        server.route("GET", "/held.png", [this](const LocalHTTPRequest&) {
+            released.wait_for(10s);
+            return heldResponse;
+        });
+        server.route("GET", "/page.html", LocalHTTPResponse::text("<html><body>Not found</body></html>"));
+        server.start();
+    }
+
+    ImageRequest request(std::string path, std::string url,
+                         CatalogRequestPriority priority = CatalogRequestPriority::background) const
+    {
+        ImageRequest made;
+        made.remoteURL = server.url(url);
+        made.suggestedPath = std::move(path);
+        made.kind = ImageKind::cardLarge;
+        made.priority = priority;
+        return made;
+    }
+
+    void release() { releaser.set_value(); }
+
+    const std::vector<std::uint8_t> image = pngBytes();
+    std::promise<void> releaser;
+    std::shared_future<void> released = releaser.get_future().share();
+    LocalHTTPResponse heldResponse = LocalHTTPResponse::text(text(image));
+
+    testing::TemporaryDirectory root;
+    LocalHTTPServer server{LocalHTTPServer::Scheme::https};
+    std::shared_ptr<HTTPTransport> transport = std::make_shared<CurlHTTPTransport>(
+        CurlHTTPTransport::Options{.certificateAuthorityFile = LocalHTTPServer::certificateAuthorityFile()});
+    std::shared_ptr<ImageCacheManager> cache =
+        ImageCacheManager::create({.rootURL = root.path(), .client = std::make_shared<HTTPClient>(transport, 0ms)});
+};
+
+TEST_F(ImageCacheManagerTest, CallersOfOnePathShareOneDownloadAtTheHighestPriority)
+{
+    auto background = std::async(std::launch::async, [&] { return cache->imageData(request(cardPath, "/held.png")); });
+    ASSERT_TRUE(eventually([&] { return server.requestCount("/held.png") == 1; }));
+    auto interactive = std::async(std::launch::async, [&] {
+        return cache->imageData(request(cardPath, "/held.png", CatalogRequestPriority::interactive));
+    });
+    EXPECT_TRUE(eventually([&] { return cache->inFlightPriority(cardPath) == CatalogRequestPriority::interactive; }));
+    release();
+
+    EXPECT_EQ(background.get(), image);
+    EXPECT_EQ(interactive.get(), image);
+    EXPECT_EQ(server.requestCount("/held.png"), 1u);
+    EXPECT_EQ(testing::readFile(root / cardPath), text(image));
+    EXPECT_FALSE(cache->inFlightPriority(cardPath));
+}
+
+TEST_F(ImageCacheManagerTest, AFailureReachesEveryCallerAndTheNextRequestDownloadsAgain)
+{
+    heldResponse = LocalHTTPResponse::text("busy", 503);
+    auto first = std::async(std::launch::async, [&] { return cache->imageData(request(cardPath, "/held.png")); });
+    ASSERT_TRUE(eventually([&] { return server.requestCount("/held.png") == 1; }));
+    auto second = std::async(std::launch::async, [&] {
+        return cache->imageData(request(cardPath, "/held.png", CatalogRequestPriority::interactive));
+    });
+    ASSERT_TRUE(eventually([&] { return cache->inFlightPriority(cardPath) == CatalogRequestPriority::interactive; }));
+    release();
+
+    for (auto* outcome : {&first, &second}) {
+        try {
+            outcome->get();
+            ADD_FAILURE() << "the failure did not reach a caller";
+        } catch (const HTTPStatusError& error) {
+            EXPECT_EQ(error.status(), 503);
+        }
+    }
+    EXPECT_EQ(server.requestCount("/held.png"), 1u);
+    EXPECT_THROW(cache->imageData(request(cardPath, "/held.png")), HTTPStatusError);
+    EXPECT_EQ(server.requestCount("/held.png"), 2u);
+    EXPECT_FALSE(fs::exists(root / cardPath));
+}
+
+TEST_F(ImageCacheManagerTest, ACancelledCallerLeavesTheSharedDownloadToFinishAndStore)
+{
+    CancellationToken cancellation;
+    auto waiting =
+        std::async(std::launch::async, [&] { return cache->imageData(request(cardPath, "/held.png"), cancellation); });
+    ASSERT_TRUE(eventually([&] { return server.requestCount("/held.png") == 1; }));
+    cancellation.cancel();
+    EXPECT_THROW(waiting.get(), CancellationError);
+
+    release();
+    ASSERT_TRUE(eventually([&] { return cache->validImageExists(cardPath); }));
+    EXPECT_EQ(cache->imageData(request(cardPath, "/held.png")), image);
+    EXPECT_EQ(server.requestCount("/held.png"), 1u);
+}
+
+TEST_F(ImageCacheManagerTest, AnHtmlPageWithStatus200FailsValidationAndWritesNothing)
+{
+    try {
+        cache->imageData(request(cardPath, "/page.html"));
+        ADD_FAILURE() << "an HTML page was accepted as an image";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error, AppError::cache(std::string("Downloaded image failed validation for ") + cardPath));
+    }
+    EXPECT_FALSE(fs::exists(root / cardPath));
+    EXPECT_EQ(cache->trackedMemoryCount(), 0);
+}
+
+TEST_F(ImageCacheManagerTest, ATruncatedFileIsLeftByLocalReadsButReplacedByADownload)
+{
+    testing::writeFile(root / cardPath, text(image).substr(0, 10));
+    EXPECT_FALSE(cache->localImageData(cardPath));
+    EXPECT_TRUE(fs::exists(root / cardPath));
+
+    EXPECT_EQ(cache->imageData(request(cardPath, "/image.png")), image);
+    EXPECT_EQ(server.requestCount("/image.png"), 1u);
+    EXPECT_EQ(testing::readFile(root / cardPath), text(image));
+}
+
+TEST_F(ImageCacheManagerTest, TheFileTierServesAValidFileAndRefreshesItsAccessTime)
+{
+    testing::writeFile(root / cardPath, text(image));
+    const timespec old[2] = {{1'000'000, 0}, {1'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / cardPath).c_str(), old, 0), 0);
+
+    EXPECT_EQ(cache->imageData(request(cardPath, "/image.png")), image);
+    EXPECT_EQ(server.requestCount("/image.png"), 0u);
+    struct stat status {};
+    ASSERT_EQ(::stat((root / cardPath).c_str(), &status), 0);
+    EXPECT_GT(status.st_atim.tv_sec, 1'000'000);
+    EXPECT_EQ(status.st_mtim.tv_sec, 1'000'000);
+    EXPECT_EQ(cache->trackedMemoryCount(), 1);
+}
+
+TEST_F(ImageCacheManagerTest, StoreLocalWritesAnyBytesAndScanImagesNeverEnterMemory)
+{
+    const std::vector<std::uint8_t> notAnImage = {'a', 'b', 'c'};
+    const auto digest = cache->storeLocal(notAnImage, cardPath);
+    EXPECT_EQ(digest, Checksum::sha256("abc"));
+    EXPECT_EQ(digest.size(), 64u);
+    EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(testing::readFile(root / cardPath), "abc");
+    // Bytes that are no image are invalid in both tiers: a request downloads.
+    EXPECT_EQ(cache->imageData(request(cardPath, "/image.png")), image);
+    EXPECT_EQ(server.requestCount("/image.png"), 1u);
+
+    const auto before = cache->trackedMemoryCount();
+    cache->storeLocal(image, "Images/Scans/scan-1/original.jpg");
+    EXPECT_TRUE(fs::exists(root / "Images/Scans/scan-1/original.jpg"));
+    EXPECT_EQ(cache->trackedMemoryCount(), before);
+    EXPECT_EQ(cache->purgeScanCompressedMemory(), 0);
+}
+
+TEST_F(ImageCacheManagerTest, RemoveLocalDeletesOneRegularFileAndNeverAFolder)
+{
+    cache->storeLocal(image, "Images/Collection/photo-1.jpg");
+    cache->storeLocal(image, "Images/Collection/photo-2.jpg");
+
+    cache->removeLocal("Images/Collection");
+    EXPECT_TRUE(fs::exists(root / "Images/Collection/photo-1.jpg"));
+    EXPECT_TRUE(fs::exists(root / "Images/Collection/photo-2.jpg"));
+
+    cache->removeLocal("Images/Collection/photo-1.jpg");
+    EXPECT_FALSE(fs::exists(root / "Images/Collection/photo-1.jpg"));
+    EXPECT_FALSE(cache->localImageData("Images/Collection/photo-1.jpg"));
+    EXPECT_EQ(cache->trackedMemoryCount(), 1);
+
+    for (const char* refused : {"", "../outside.jpg", "/etc/hosts", "Images/../../x"}) {
+        EXPECT_THROW(cache->removeLocal(refused), AppError) << refused;
+    }
+}
+
+TEST_F(ImageCacheManagerTest, MemoryPressureReportsWhatLeftTheMemoryTier)
+{
+    cache->storeLocal(image, "Images/Collection/a.png");
+    cache->storeLocal(image, "Images/Collection/b.png");
+    const auto held = cache->trackedMemoryBytes();
+    ASSERT_EQ(held, 2 * static_cast<std::int64_t>(image.size()));
+
+    MemoryPressureEvent warning{.level = MemoryPressureLevel::warning, .policy = ImageCacheManager::initialPolicy()};
+    warning.policy.compressedImageCacheBytes = held;
+    const auto kept = cache->handleMemoryPressure(warning);
+    EXPECT_EQ(kept.participantID, "compressed-image-cache");
+    EXPECT_EQ(kept.itemsReleased, 0);
+    EXPECT_EQ(kept.estimatedBytesReleased, 0);
+    EXPECT_EQ(cache->trackedMemoryCount(), 2);
+    EXPECT_EQ(cache->cachePolicy(), warning.policy);
+
+    const auto critical = cache->handleMemoryPressure(
+        {.level = MemoryPressureLevel::critical, .policy = ImageCacheManager::initialPolicy()});
+    EXPECT_EQ(critical.itemsReleased, 2);
+    EXPECT_EQ(critical.estimatedBytesReleased, held);
+    EXPECT_EQ(critical.detail, "compressed 2/" + ByteCountFormat::memory(held) + " \u2192 0/Zero KB");
+    EXPECT_EQ(cache->trackedMemoryBytes(), 0);
+}
+
+TEST_F(ImageCacheManagerTest, ReplacingTheBytesOfAKeyKeepsItsNewSizeTracked)
+{
+    const auto larger = pngBytes(64, 48);
+    cache->storeLocal(image, "Images/Collection/a.png");
+    cache->storeLocal(larger, "Images/Collection/a.png");
+    EXPECT_EQ(cache->trackedMemoryCount(), 1);
+    EXPECT_EQ(cache->trackedMemoryBytes(), static_cast<std::int64_t>(larger.size()));
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <vector>
+
+namespace tessavane::testing {
+
+// A small PNG of the given size.
+inline std::vector<std::uint8_t> pngBytes(int width = 8, int height = 6)
+{
+    const cv::Mat image(height, width, CV_8UC3, cv::Scalar(40, 120, 200));
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".png", image, bytes);
+    return bytes;
+}
+
+} // namespace tessavane::testing
