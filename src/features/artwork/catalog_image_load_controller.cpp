@@ -11,8 +11,8 @@ QImage catalogImageFromBitmap(const SharedImageBitmap& bitmap)
     if (!bitmap) {
         return {};
     }
-    const auto format = bitmap->alpha() == BitmapAlpha::opaque ? QImage::Format_RGBX8888
-                                                               : QImage::Format_RGBA8888_Premultiplied;
+    const auto format =
+        bitmap->alpha() == BitmapAlpha::opaque ? QImage::Format_RGBX8888 : QImage::Format_RGBA8888_Premultiplied;
     // The image keeps the bitmap alive for as long as it shares its pixels.
     auto* owner = new SharedImageBitmap(bitmap);
     return QImage(
@@ -102,22 +102,22 @@ void CatalogImageLoadController::startLoad(std::uint64_t generation, int retries
     }
     auto request = makeCatalogImageLoadRequest(m_configuration);
     QPointer<CatalogImageLoadController> self(this);
-    m_loading->runInBackground([self, generation, retries, loading = m_loading, request = std::move(request),
-                                cancellation = m_cancellation] {
-        auto report = loading->load(request, cancellation);
-        QImage image = catalogImageFromBitmap(report.result.image);
-        if (!self) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, retries, result = std::move(report.result), image = std::move(image)]() mutable {
-                if (self) {
-                    self->finishLoad(generation, retries, std::move(result), std::move(image));
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    m_loading->runInBackground(
+        [self, generation, retries, loading = m_loading, request = std::move(request), cancellation = m_cancellation] {
+            auto report = loading->load(request, cancellation);
+            QImage image = catalogImageFromBitmap(report.result.image);
+            if (!self) {
+                return;
+            }
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, generation, retries, result = std::move(report.result), image = std::move(image)]() mutable {
+                    if (self) {
+                        self->finishLoad(generation, retries, std::move(result), std::move(image));
+                    }
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void CatalogImageLoadController::finishLoad(std::uint64_t generation, int retries, CatalogArtworkImageLoadResult result,

@@ -20,7 +20,8 @@ std::shared_ptr<const CatalogImageLoading>& installed()
 } // namespace
 
 std::shared_ptr<const CatalogImageLoading>
-CatalogImageLoading::live(std::shared_ptr<ImageCacheManager> cache, std::shared_ptr<DecodedImageMemoryCache> decodedImages,
+CatalogImageLoading::live(std::shared_ptr<ImageCacheManager> cache,
+                          std::shared_ptr<DecodedImageMemoryCache> decodedImages,
                           std::shared_ptr<CatalogArtworkService> catalogArtwork)
 {
     auto loading = std::make_shared<CatalogImageLoading>();
@@ -29,7 +30,9 @@ CatalogImageLoading::live(std::shared_ptr<ImageCacheManager> cache, std::shared_
                                                                  const CancellationToken& cancellation) {
         return CatalogArtworkImageLoader::loadReported(request, cache, decodedImages, catalogArtwork, {}, cancellation);
     };
-    loading->runInBackground = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+    loading->runInBackground = [](std::function<void()> work) {
+        QThreadPool::globalInstance()->start(std::move(work));
+    };
     loading->after = [](std::chrono::milliseconds delay, QObject* context, std::function<void()> callback) {
         QTimer::singleShot(delay, context, std::move(callback));
     };

@@ -34,8 +34,8 @@ QRectF pictureRect(const QRectF& area, QSizeF picture, CatalogImageScale scale, 
     if (picture.isEmpty() || area.isEmpty()) {
         return area;
     }
-    const QSizeF sized =
-        picture.scaled(area.size(), scale == CatalogImageScale::fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    const QSizeF sized = picture.scaled(area.size(), scale == CatalogImageScale::fill ? Qt::KeepAspectRatioByExpanding
+                                                                                      : Qt::KeepAspectRatio);
     if (scale == CatalogImageScale::fill) {
         return centred(area, sized);
     }
@@ -196,26 +196,25 @@ void CatalogImageView::paintContent(QPainter& painter, const QRectF& area, const
                                 side);
         painter.drawPixmap(symbolRect, pixmap, QRectF(pixmap.rect()));
         if (config.showsUnavailableCaption) {
-            paintCaption(painter,
-                         QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding,
-                                captionHeight),
-                         localizedText("card.image_unavailable"));
+            paintCaption(
+                painter,
+                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
+                localizedText("card.image_unavailable"));
         }
         return;
     }
     case CatalogImagePresentation::Kind::typeFallback: {
-        const qreal side =
-            config.showsUnavailableCaption ? 64 : (config.kind == ImageKind::cardLarge ? 40 : 28);
+        const qreal side = config.showsUnavailableCaption ? 64 : (config.kind == ImageKind::cardLarge ? 40 : 28);
         const qreal captionHeight =
             config.showsUnavailableCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
         const QRectF symbolRect(area.center().x() - side / 2, area.center().y() - (side + captionHeight) / 2, side,
                                 side);
         PokemonTypeSymbol::paint(painter, symbolRect, *shown.type);
         if (config.showsUnavailableCaption) {
-            paintCaption(painter,
-                         QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding,
-                                captionHeight),
-                         localizedText("offline_artwork.missing_artwork"));
+            paintCaption(
+                painter,
+                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
+                localizedText("offline_artwork.missing_artwork"));
         }
         return;
     }

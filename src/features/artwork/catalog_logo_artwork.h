@@ -51,7 +51,8 @@ class CatalogLogoArtwork : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CatalogLogoArtwork(QWidget* parent = nullptr, std::shared_ptr<const CatalogImageLoading> loading = nullptr);
+    explicit CatalogLogoArtwork(QWidget* parent = nullptr,
+                                std::shared_ptr<const CatalogImageLoading> loading = nullptr);
 
     void setConfiguration(CatalogLogoArtworkConfiguration configuration);
     const CatalogLogoArtworkConfiguration& configuration() const { return m_configuration; }

@@ -92,8 +92,8 @@ public:
         }
         if (m_request.localData) {
             if (auto image = CatalogArtworkDecoding::decodeData(*m_request.localData, m_request.maxPixel)) {
-                auto made = report(CatalogArtworkImageLoadResult::picture(std::move(image),
-                                                                          CatalogArtworkImageOrigin::catalog));
+                auto made = report(
+                    CatalogArtworkImageLoadResult::picture(std::move(image), CatalogArtworkImageOrigin::catalog));
                 made.source = CatalogArtworkImageSource::local;
                 return made;
             }
@@ -102,8 +102,8 @@ public:
                                                   CatalogArtworkImageLoader::memoryDomain(m_request));
         if (!m_request.relativePath.empty() && m_decodedCache) {
             if (auto image = m_decodedCache->image(m_key)) {
-                auto made = report(CatalogArtworkImageLoadResult::picture(std::move(image),
-                                                                          CatalogArtworkImageOrigin::catalog));
+                auto made = report(
+                    CatalogArtworkImageLoadResult::picture(std::move(image), CatalogArtworkImageOrigin::catalog));
                 made.decodedCacheHit = true;
                 made.source = CatalogArtworkImageSource::decoded;
                 traceLine({"HIT", "-", "-", "-", "-", "SUCCESS", std::nullopt});
@@ -213,8 +213,9 @@ private:
             return report(Kind::cancelled);
         }
         const bool transient = m_transientFailure && !m_permanentFailure;
-        traceLine({"MISS", hitOrMiss(m_compressedHit), hitOrMiss(m_diskHit), "FAILED", "-", "FAILED",
-                   steps.empty() ? "no-artwork-available" : (m_transientFailure ? "transient-failure" : "decode-failed")});
+        traceLine(
+            {"MISS", hitOrMiss(m_compressedHit), hitOrMiss(m_diskHit), "FAILED", "-", "FAILED",
+             steps.empty() ? "no-artwork-available" : (m_transientFailure ? "transient-failure" : "decode-failed")});
         return flagged(report(transient ? Kind::transientFailure : Kind::unavailable));
     }
 
@@ -258,8 +259,7 @@ private:
         download.kind = m_request.kind;
         download.priority = m_request.priority;
         try {
-            const auto bytes =
-                m_remoteFetch ? m_remoteFetch(download) : m_cache->imageData(download, m_cancellation);
+            const auto bytes = m_remoteFetch ? m_remoteFetch(download) : m_cache->imageData(download, m_cancellation);
             return CatalogArtworkDecoding::decodeData(bytes, m_request.maxPixel);
         } catch (...) {
             switch (CatalogArtworkFetchFailureClassifier::classify(std::current_exception())) {
@@ -279,8 +279,8 @@ private:
 
     CatalogArtworkImageLoadReport finish(const CardArtworkLoadStep& step, SharedImageBitmap image)
     {
-        const bool userStep = step.kind == CardArtworkLoadStep::Kind::userLocal ||
-                              step.kind == CardArtworkLoadStep::Kind::userBytes;
+        const bool userStep =
+            step.kind == CardArtworkLoadStep::Kind::userLocal || step.kind == CardArtworkLoadStep::Kind::userBytes;
         if (step.kind != CardArtworkLoadStep::Kind::userBytes && m_catalogArtwork) {
             CatalogArtworkImageLoader::scheduleRegister(m_catalogArtwork, step.path);
         }
@@ -290,11 +290,11 @@ private:
             m_decodedCache->store(image, m_key);
             inserted = m_decodedCache->image(m_key) != nullptr;
         }
-        traceLine({"MISS", hitOrMiss(m_compressedHit), hitOrMiss(m_diskHit), "SUCCESS", inserted ? "SUCCESS" : "EVICTED",
-                   "SUCCESS", std::nullopt});
+        traceLine({"MISS", hitOrMiss(m_compressedHit), hitOrMiss(m_diskHit), "SUCCESS",
+                   inserted ? "SUCCESS" : "EVICTED", "SUCCESS", std::nullopt});
         if (userStep) {
-            return flagged(report(CatalogArtworkImageLoadResult::picture(std::move(image),
-                                                                         CatalogArtworkImageOrigin::userPhoto)));
+            return flagged(
+                report(CatalogArtworkImageLoadResult::picture(std::move(image), CatalogArtworkImageOrigin::userPhoto)));
         }
         if (step.kind == CardArtworkLoadStep::Kind::catalogLocal && step.path != m_request.relativePath) {
             CatalogArtworkImageLoader::scheduleCanonicalUpgrade(m_request, m_cache, m_catalogArtwork,
@@ -430,14 +430,14 @@ void CatalogArtworkImageLoader::scheduleRegister(std::shared_ptr<CatalogArtworkS
     if (!parsed) {
         return;
     }
-    runInBackground([catalogArtwork = std::move(catalogArtwork), relativePath = std::move(relativePath),
-                     artwork = *parsed] {
-        try {
-            catalogArtwork->registerArtwork(relativePath, artwork.cardID, artwork.kind);
-        } catch (...) {
-            // The next load registers again.
-        }
-    });
+    runInBackground(
+        [catalogArtwork = std::move(catalogArtwork), relativePath = std::move(relativePath), artwork = *parsed] {
+            try {
+                catalogArtwork->registerArtwork(relativePath, artwork.cardID, artwork.kind);
+            } catch (...) {
+                // The next load registers again.
+            }
+        });
 }
 
 void CatalogArtworkImageLoader::scheduleCanonicalUpgrade(const CatalogArtworkImageLoadRequest& request,
@@ -453,17 +453,17 @@ void CatalogArtworkImageLoader::scheduleCanonicalUpgrade(const CatalogArtworkIma
     download.suggestedPath = request.relativePath;
     download.kind = request.kind;
     download.priority = CatalogRequestPriority::background;
-    runInBackground([download = std::move(download), cache = std::move(cache),
-                     catalogArtwork = std::move(catalogArtwork)] {
-        try {
-            // The cache stores what it downloads.
-            cache->imageData(download);
-        } catch (...) {
-            emitTrace("[Artwork] canonical-upgrade-skipped path=" + download.suggestedPath);
-            return;
-        }
-        scheduleRegister(catalogArtwork, download.suggestedPath);
-    });
+    runInBackground(
+        [download = std::move(download), cache = std::move(cache), catalogArtwork = std::move(catalogArtwork)] {
+            try {
+                // The cache stores what it downloads.
+                cache->imageData(download);
+            } catch (...) {
+                emitTrace("[Artwork] canonical-upgrade-skipped path=" + download.suggestedPath);
+                return;
+            }
+            scheduleRegister(catalogArtwork, download.suggestedPath);
+        });
 }
 
 void CatalogArtworkImageLoader::setBackgroundRunner(BackgroundRunner runner)
