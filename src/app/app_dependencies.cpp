@@ -10,6 +10,7 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/images/catalog_artwork_service.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/memory/memory_management_service.h"
@@ -17,6 +18,7 @@
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
+#include "features/artwork/catalog_image_loading.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/notices/app_notice_router.h"
@@ -209,6 +211,8 @@ AppDependencies::AppDependencies(Services services)
          .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
     m_memory = buildMemoryService(m_imageCache, m_decodedImages);
+    m_catalogArtwork = std::make_shared<UnrecordedCatalogArtworkService>();
+    m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));

@@ -11,6 +11,8 @@ namespace tessavane {
 class AppNoticeCenter;
 class AppNoticeRouter;
 class AuditStore;
+class CatalogArtworkService;
+struct CatalogImageLoading;
 class CardRepository;
 class CatalogIngestRepository;
 class CatalogStore;
@@ -101,6 +103,10 @@ public:
     const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
     // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget.
     const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
+    // Records loaded catalog artwork; an empty implementation until artwork recording exists.
+    const std::shared_ptr<CatalogArtworkService>& catalogArtwork() const { return m_catalogArtwork; }
+    // How image views load: the artwork loader over the image cache, the decoded images and the artwork service.
+    const std::shared_ptr<const CatalogImageLoading>& artworkLoading() const { return m_artworkLoading; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
@@ -125,6 +131,8 @@ private:
     std::shared_ptr<NetworkReachability> m_networkReachability;
     std::shared_ptr<HTTPTransport> m_httpTransport;
     std::shared_ptr<ImageCacheManager> m_imageCache;
+    std::shared_ptr<CatalogArtworkService> m_catalogArtwork;
+    std::shared_ptr<const CatalogImageLoading> m_artworkLoading;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

@@ -1,5 +1,6 @@
 #include "features/artwork/catalog_image_load_controller.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <utility>
@@ -60,6 +61,11 @@ void CatalogImageLoadController::setVisible(bool visible)
     emit changed();
 }
 
+std::shared_ptr<const CatalogImageLoading> CatalogImageLoadController::loading() const
+{
+    return m_loading ? m_loading : CatalogImageLoading::current();
+}
+
 CatalogImagePresentation CatalogImageLoadController::presentation() const
 {
     return CatalogImagePresentation::resolved(!m_image.isNull(), m_availability, m_visible,
@@ -102,15 +108,14 @@ void CatalogImageLoadController::startLoad(std::uint64_t generation, int retries
     }
     auto request = makeCatalogImageLoadRequest(m_configuration);
     QPointer<CatalogImageLoadController> self(this);
-    m_loading->runInBackground(
-        [self, generation, retries, loading = m_loading, request = std::move(request), cancellation = m_cancellation] {
+    const auto loading = this->loading();
+    loading->runInBackground(
+        [self, generation, retries, loading, request = std::move(request), cancellation = m_cancellation] {
             auto report = loading->load(request, cancellation);
             QImage image = catalogImageFromBitmap(report.result.image);
-            if (!self) {
-                return;
-            }
+            // Back on the UI thread, where the controller may be gone by then.
             QMetaObject::invokeMethod(
-                self.data(),
+                QCoreApplication::instance(),
                 [self, generation, retries, result = std::move(report.result), image = std::move(image)]() mutable {
                     if (self) {
                         self->finishLoad(generation, retries, std::move(result), std::move(image));
@@ -131,7 +136,7 @@ void CatalogImageLoadController::finishLoad(std::uint64_t generation, int retrie
     case Kind::notReady:
         if (retries < maxNotReadyRetries) {
             QPointer<CatalogImageLoadController> self(this);
-            m_loading->after(retryInterval, this, [self, generation, retries] {
+            loading()->after(retryInterval, this, [self, generation, retries] {
                 if (self && self->isCurrent(generation)) {
                     self->startLoad(generation, retries + 1);
                 }

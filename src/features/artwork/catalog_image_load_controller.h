@@ -23,8 +23,10 @@ public:
     static constexpr int maxNotReadyRetries = 8;
     static constexpr std::chrono::milliseconds retryInterval{50};
 
-    // Starts visible and loading, without loading until the first configuration arrives.
-    explicit CatalogImageLoadController(std::shared_ptr<const CatalogImageLoading> loading, QObject* parent = nullptr);
+    // Starts visible and loading, without loading until the first configuration arrives. Without a loading of its
+    // own, each load uses the one installed at that moment, so views made before the caches exist find them later.
+    explicit CatalogImageLoadController(std::shared_ptr<const CatalogImageLoading> loading = nullptr,
+                                        QObject* parent = nullptr);
     ~CatalogImageLoadController() override;
 
     // A new load identity drops the picture and loads again; other changes apply to the next load.
@@ -49,6 +51,7 @@ private:
     void startLoad(std::uint64_t generation, int retries);
     void finishLoad(std::uint64_t generation, int retries, CatalogArtworkImageLoadResult result, QImage image);
     bool isCurrent(std::uint64_t generation) const { return generation == m_generation && m_visible; }
+    std::shared_ptr<const CatalogImageLoading> loading() const;
 
     std::shared_ptr<const CatalogImageLoading> m_loading;
     CatalogImageViewConfiguration m_configuration;

@@ -53,7 +53,7 @@ void paintCaption(QPainter& painter, const QRectF& box, const QString& caption)
 
 CatalogImageView::CatalogImageView(QWidget* parent, std::shared_ptr<const CatalogImageLoading> loading)
     : CardArtworkView(parent)
-    , m_controller(new CatalogImageLoadController(loading ? std::move(loading) : CatalogImageLoading::current(), this))
+    , m_controller(new CatalogImageLoadController(std::move(loading), this))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

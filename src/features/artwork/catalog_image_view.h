@@ -15,7 +15,7 @@ class CatalogImageView : public CardArtworkView {
     Q_OBJECT
 
 public:
-    // Loads through the installed loading unless one is given.
+    // Loads through the loading installed at each load unless one is given.
     explicit CatalogImageView(QWidget* parent = nullptr, std::shared_ptr<const CatalogImageLoading> loading = nullptr);
 
     void setConfiguration(CatalogImageViewConfiguration configuration);
