@@ -163,9 +163,10 @@ ImageCacheManager::Bytes ImageCacheManager::imageData(const ImageRequest& reques
 {
     cancellation.throwIfCancelled();
     const auto& key = request.suggestedPath;
-    // A memory hit needs no shared task.
-    if (const auto held = memoryBytes(key); held && isValidImageData(*held)) {
-        return *held;
+    // A hit in either tier needs no shared task; a file that fails its check is left to the shared task, which
+    // deletes it and downloads once.
+    if (auto local = localImageData(key)) {
+        return std::move(*local);
     }
     Outcome outcome;
     bool joined = false;
@@ -566,7 +567,7 @@ std::string ImageCacheManager::relativePath(const SetID& setID, ImageKind kind)
 std::string ImageCacheManager::relativeToRoot(const fs::path& file) const
 {
     const auto& root = m_root.native();
-    const auto path = file.lexically_normal().native();
+    const auto& path = file.native();
     if (path == root) {
         return {};
     }
