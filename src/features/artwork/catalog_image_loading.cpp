@@ -10,6 +10,17 @@
 namespace tessavane {
 namespace {
 
+// Loads wait on downloads and disk; a pool of their own keeps them from holding up the shared one.
+QThreadPool& artworkPool()
+{
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool();
+        made->setMaxThreadCount(6);
+        return made;
+    }();
+    return *pool;
+}
+
 std::mutex installedMutex;
 std::shared_ptr<const CatalogImageLoading>& installed()
 {
@@ -30,9 +41,7 @@ CatalogImageLoading::live(std::shared_ptr<ImageCacheManager> cache,
                                                                  const CancellationToken& cancellation) {
         return CatalogArtworkImageLoader::loadReported(request, cache, decodedImages, catalogArtwork, {}, cancellation);
     };
-    loading->runInBackground = [](std::function<void()> work) {
-        QThreadPool::globalInstance()->start(std::move(work));
-    };
+    loading->runInBackground = [](std::function<void()> work) { artworkPool().start(std::move(work)); };
     loading->after = [](std::chrono::milliseconds delay, QObject* context, std::function<void()> callback) {
         QTimer::singleShot(delay, context, std::move(callback));
     };

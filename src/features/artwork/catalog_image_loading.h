@@ -28,7 +28,7 @@ struct CatalogImageLoading {
     // Calls back on `context`'s thread after the delay, unless `context` is gone by then.
     std::function<void(std::chrono::milliseconds, QObject* context, std::function<void()>)> after;
 
-    // The loader over these caches (each may be null), on the global thread pool and Qt timers.
+    // The loader over these caches (each may be null), on a thread pool of its own and Qt timers.
     static std::shared_ptr<const CatalogImageLoading> live(std::shared_ptr<ImageCacheManager> cache,
                                                            std::shared_ptr<DecodedImageMemoryCache> decodedImages,
                                                            std::shared_ptr<CatalogArtworkService> catalogArtwork);

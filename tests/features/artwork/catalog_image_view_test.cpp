@@ -2,6 +2,7 @@
 #include "features/artwork/catalog_image_load_controller.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_image_view_configuration.h"
+#include "ui/components/pokemon_type_symbol.h"
 #include "ui/components/tz_card_tile.h"
 
 #include <QApplication>
@@ -259,6 +260,50 @@ TEST(CatalogImageViewTest, TheCardTileShowsTheLoadedPicture)
     EXPECT_EQ(loading.requests[0].priority, CatalogRequestPriority::interactive);
     const QPoint centre = tile.artworkRegion().center().toPoint();
     EXPECT_EQ(image.pixelColor(centre).rgb(), QColor(255, 0, 0).rgb());
+}
+
+// The widest run of the type's colour in any row: the diameter of the drawn symbol.
+int symbolWidth(const QImage& image, const QColor& colour)
+{
+    int widest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+        }
+        widest = std::max(widest, count);
+    }
+    return widest;
+}
+
+TEST(CatalogImageViewTest, AMissingPictureShowsItsTypeSymbolSizedByKindAndCaption)
+{
+    struct Case {
+        ImageKind kind;
+        bool caption;
+        int side;
+    };
+    const Case cases[] = {
+        {ImageKind::cardSmall, false, 28}, {ImageKind::cardLarge, false, 40}, {ImageKind::cardSmall, true, 64}};
+    for (const auto& entry : cases) {
+        ScriptedLoading loading;
+        loading.fallback = Kind::unavailable;
+        CatalogImageView view(nullptr, loading.shared);
+        auto configuration = card();
+        configuration.kind = entry.kind;
+        configuration.showsUnavailableCaption = entry.caption;
+        configuration.missingPlaceholder =
+            MissingCatalogArtworkPlaceholder::typeSymbol(PokemonTypeClassification::fire);
+        view.setConfiguration(configuration);
+        view.resize(200, 280);
+        view.show();
+        loading.settle();
+        ASSERT_EQ(view.controller().presentation().kind, CatalogImagePresentation::Kind::typeFallback);
+        const int width =
+            symbolWidth(view.grab().toImage(), PokemonTypeSymbol::fallbackColor(PokemonTypeClassification::fire));
+        EXPECT_GE(width, entry.side - 4) << entry.side;
+        EXPECT_LE(width, entry.side) << entry.side;
+    }
 }
 
 } // namespace
