@@ -233,6 +233,24 @@ TEST_F(CatalogArtworkImageLoaderTest, AFileIsDecodedAtTheSizeAskedStoredAndServe
     EXPECT_NE(decoded->image(key), report.result.image);
 }
 
+TEST_F(CatalogArtworkImageLoaderTest, BytesHeldInTheCachesMemoryAreDecodedFromThere)
+{
+    ImageRequest download;
+    download.remoteURL = server.url("/card.png");
+    download.suggestedPath = cardPath;
+    download.kind = ImageKind::cardLarge;
+    ASSERT_EQ(cache->imageData(download), picture);
+    ASSERT_TRUE(cache->holdsInMemory(cardPath));
+
+    const auto report = load(request());
+    ASSERT_EQ(report.result.kind, Kind::image);
+    EXPECT_TRUE(report.compressedCacheHit);
+    EXPECT_TRUE(report.diskHit);
+    EXPECT_EQ(report.source, CatalogArtworkImageSource::disk);
+    EXPECT_TRUE(lastTrace().find("compressedCache=HIT disk=HIT decode=SUCCESS lruInsert=SUCCESS") != std::string::npos)
+        << lastTrace();
+}
+
 TEST_F(CatalogArtworkImageLoaderTest, TheOtherSizeStandsInUnderTheWantedKeyAndTheWantedFileIsFetchedAfterwards)
 {
     writeFile(root.path() / siblingPath, picture);

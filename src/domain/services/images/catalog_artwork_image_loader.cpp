@@ -154,7 +154,11 @@ private:
         }
         const auto file = StoragePath::resolve(m_cache->rootURL(), path);
         std::error_code error;
-        if (!file || !std::filesystem::is_regular_file(*file, error) || PlatformImageCodec::isValidImageFile(*file)) {
+        if (!file || !std::filesystem::is_regular_file(*file, error)) {
+            return;
+        }
+        if (PlatformImageCodec::isValidImageFile(*file)) {
+            m_primaryFileValid = true;
             return;
         }
         removeQuietly(path);
@@ -235,8 +239,10 @@ private:
         m_compressedHit = m_compressedHit || compressed;
         const auto file = StoragePath::resolve(m_cache->rootURL(), path);
         std::error_code error;
-        const bool valid =
-            file && std::filesystem::is_regular_file(*file, error) && PlatformImageCodec::isValidImageFile(*file);
+        // The primary file was just checked; a file read again costs as much as the check.
+        const bool checked = m_primaryFileValid && path == m_request.relativePath;
+        const bool valid = file && std::filesystem::is_regular_file(*file, error) &&
+                           (checked || PlatformImageCodec::isValidImageFile(*file));
         m_diskHit = m_diskHit || valid;
         if (!valid && !compressed) {
             return nullptr;
@@ -339,6 +345,8 @@ private:
     const CancellationToken& m_cancellation;
     const std::chrono::steady_clock::time_point m_start;
     std::string m_key;
+    // The primary file existed with a valid header before the plan was made.
+    bool m_primaryFileValid = false;
     bool m_compressedHit = false;
     bool m_diskHit = false;
     bool m_networkAttempted = false;
