@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <exception>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -222,8 +222,8 @@ SharedImageBitmap thumbnail(std::span<const std::uint8_t> bytes, double maxPixel
         case ImageFormat::heif:
             return decodeHEIF(bytes, *longSide);
         }
-    } catch (const cv::Exception&) {
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
+        // OpenCV's errors and allocation failures alike.
     }
     return nullptr;
 }
@@ -242,7 +242,7 @@ std::optional<Bytes> jpegData(const ImageBitmap& bitmap, double quality)
         cv::Mat bgr;
         cv::cvtColor(wrapped(bitmap), bgr, cv::COLOR_RGBA2BGR);
         return encoded(".jpg", bgr, {cv::IMWRITE_JPEG_QUALITY, jpegQuality});
-    } catch (const cv::Exception&) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }
@@ -259,7 +259,7 @@ std::optional<Bytes> pngData(const ImageBitmap& bitmap)
             cv::cvtColor(straight, converted, cv::COLOR_RGBA2BGRA);
         }
         return encoded(".png", converted, {});
-    } catch (const cv::Exception&) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }
@@ -283,9 +283,7 @@ SharedImageBitmap redraw(const ImageBitmap& bitmap, double width, double height)
                    shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
         std::vector<std::uint8_t> pixels(scaled.datastart, scaled.dataend);
         return std::make_shared<const ImageBitmap>(targetWidth, targetHeight, bitmap.alpha(), std::move(pixels));
-    } catch (const cv::Exception&) {
-        return nullptr;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return nullptr;
     }
 }
@@ -299,12 +297,17 @@ SharedImageBitmap visionReadyImage(std::span<const std::uint8_t> bytes, int mini
     if (image->alpha() == BitmapAlpha::opaque) {
         return image;
     }
-    // Over black: premultiplied colours stay as they are, coverage becomes full.
-    std::vector<std::uint8_t> pixels(image->pixels().begin(), image->pixels().end());
-    for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
-        pixels[alpha] = 255;
+    try {
+        // Over black: premultiplied colours stay as they are, coverage becomes full.
+        std::vector<std::uint8_t> pixels(image->pixels().begin(), image->pixels().end());
+        for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+            pixels[alpha] = 255;
+        }
+        return std::make_shared<const ImageBitmap>(image->width(), image->height(), BitmapAlpha::opaque,
+                                                   std::move(pixels));
+    } catch (const std::exception&) {
+        return nullptr;
     }
-    return std::make_shared<const ImageBitmap>(image->width(), image->height(), BitmapAlpha::opaque, std::move(pixels));
 }
 
 } // namespace tessavane::PlatformImageCodec
