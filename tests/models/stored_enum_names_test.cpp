@@ -40,8 +40,8 @@
 #include "domain/models/pricing/valuation_source_kind.h"
 #include "domain/models/recognition/recognition_match_category.h"
 #include "domain/models/recognition/recognition_status.h"
-#include "domain/models/recognition/scan_lookup_confidence.h"
 #include "domain/models/recognition/scan_image_retention.h"
+#include "domain/models/recognition/scan_lookup_confidence.h"
 #include "domain/models/sync/personal_sync_record.h"
 #include "foundation/json/json_coding.h"
 

@@ -1,7 +1,6 @@
 #include "domain/models/artwork/scan_candidate_artwork_prefetch_plan.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -54,8 +53,12 @@ TEST(ScanCandidateArtworkPrefetchPolicyTest, TheMatchCategoryDecidesHowManyCandi
         {RecognitionMatchCategory::strong, five(), {{1, scan}, {2, scan}, {3, scan}}},
         {RecognitionMatchCategory::likely, five(), {{1, scan}, {2, scan}, {3, scan}}},
         {RecognitionMatchCategory::weak, five(), {{1, scan}, {2, scan}, {3, scan}}},
-        {RecognitionMatchCategory::possible, five(), {{1, scan}, {2, scan}, {3, scan}, {4, interactive}, {5, interactive}}},
-        {RecognitionMatchCategory::ambiguous, five(), {{1, scan}, {2, scan}, {3, scan}, {4, interactive}, {5, interactive}}},
+        {RecognitionMatchCategory::possible,
+         five(),
+         {{1, scan}, {2, scan}, {3, scan}, {4, interactive}, {5, interactive}}},
+        {RecognitionMatchCategory::ambiguous,
+         five(),
+         {{1, scan}, {2, scan}, {3, scan}, {4, interactive}, {5, interactive}}},
         {RecognitionMatchCategory::none, five(), {{1, scan}}},
         {RecognitionMatchCategory::none, {}, {}},
         {RecognitionMatchCategory::strong, {candidate(1), candidate(2)}, {{1, scan}, {2, scan}}},

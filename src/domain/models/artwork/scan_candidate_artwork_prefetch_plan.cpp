@@ -25,12 +25,14 @@ std::size_t keptCount(RecognitionMatchCategory category, std::size_t available)
 
 } // namespace
 
-ScanCandidateArtworkPrefetchPlan ScanCandidateArtworkPrefetchPolicy::plan(
-    const std::vector<ScanArtworkCandidate>& candidates, RecognitionMatchCategory matchCategory,
-    ScanLookupConfidence lookupConfidence, const std::optional<ScanID>& scanID)
+ScanCandidateArtworkPrefetchPlan
+ScanCandidateArtworkPrefetchPolicy::plan(const std::vector<ScanArtworkCandidate>& candidates,
+                                         RecognitionMatchCategory matchCategory, ScanLookupConfidence lookupConfidence,
+                                         const std::optional<ScanID>& scanID)
 {
     const std::vector<ScanArtworkCandidate> kept(
-        candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(keptCount(matchCategory, candidates.size())));
+        candidates.begin(),
+        candidates.begin() + static_cast<std::ptrdiff_t>(keptCount(matchCategory, candidates.size())));
     return {scanID, items(kept, lookupConfidence, matchCategory)};
 }
 

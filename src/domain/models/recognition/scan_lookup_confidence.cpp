@@ -5,14 +5,14 @@
 namespace tessavane {
 namespace {
 
-constexpr auto texts = enumNames<ScanLookupConfidence>({"scan lookup confidence"},
-                                                       {
-                                                           {ScanLookupConfidence::exact, "exact"},
-                                                           {ScanLookupConfidence::high, "high"},
-                                                           {ScanLookupConfidence::medium, "medium"},
-                                                           {ScanLookupConfidence::low, "low"},
-                                                           {ScanLookupConfidence::unresolved, "unresolved"},
-                                                       });
+constexpr auto texts =
+    enumNames<ScanLookupConfidence>({"scan lookup confidence"}, {
+                                                                    {ScanLookupConfidence::exact, "exact"},
+                                                                    {ScanLookupConfidence::high, "high"},
+                                                                    {ScanLookupConfidence::medium, "medium"},
+                                                                    {ScanLookupConfidence::low, "low"},
+                                                                    {ScanLookupConfidence::unresolved, "unresolved"},
+                                                                });
 
 } // namespace
 

@@ -3,9 +3,9 @@
 #include "foundation/ids/typed_id.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace tessavane {
 
