@@ -20,6 +20,7 @@
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/catalog_provider/http_query_inspector_tcgdex_observer.h"
 #include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
+#include "domain/services/images/catalog_artwork_service.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/memory/memory_management_service.h"
@@ -27,6 +28,7 @@
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
+#include "features/artwork/catalog_image_loading.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/memory/memory_diagnostics_view_model.h"
@@ -235,6 +237,8 @@ AppDependencies::AppDependencies(Services services)
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
     m_memory = buildMemoryService(m_imageCache, m_decodedImages);
     buildCatalogSource();
+    m_catalogArtwork = std::make_shared<UnrecordedCatalogArtworkService>();
+    m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));

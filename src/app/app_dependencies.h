@@ -12,6 +12,8 @@ class AppCatalogProvider;
 class AppNoticeCenter;
 class AppNoticeRouter;
 class AuditStore;
+class CatalogArtworkService;
+struct CatalogImageLoading;
 class CardRepository;
 class CatalogBootstrapCoordinator;
 class CatalogIngestRepository;
@@ -125,6 +127,10 @@ public:
     // The one scheduler of every TCGdex request of the process; background work steps aside while an interactive
     // lookup runs.
     const std::shared_ptr<TCGdexRequestScheduler>& tcgdexScheduler() const { return m_tcgdexScheduler; }
+    // Records loaded catalog artwork; an empty implementation until artwork recording exists.
+    const std::shared_ptr<CatalogArtworkService>& catalogArtwork() const { return m_catalogArtwork; }
+    // How image views load: the artwork loader over the image cache, the decoded images and the artwork service.
+    const std::shared_ptr<const CatalogImageLoading>& artworkLoading() const { return m_artworkLoading; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
@@ -168,6 +174,8 @@ private:
     std::shared_ptr<TCGdexAssetClient> m_tcgdexAssets;
     std::shared_ptr<TCGdexProvider> m_tcgdexProvider;
     std::shared_ptr<AppCatalogProvider> m_catalogProvider;
+    std::shared_ptr<CatalogArtworkService> m_catalogArtwork;
+    std::shared_ptr<const CatalogImageLoading> m_artworkLoading;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

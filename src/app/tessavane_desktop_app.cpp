@@ -3,6 +3,8 @@
 #include "app/app_dependencies.h"
 #include "app/application_window.h"
 #include "domain/services/license/license_document.h"
+#include "features/artwork/catalog_image_loading.h"
+#include "features/artwork/catalog_image_view.h"
 
 #include <QCoreApplication>
 
@@ -18,7 +20,12 @@ namespace {
 
 ApplicationLaunchSession::Bootstrap defaultBootstrap()
 {
-    return [] { return AppDependencies::bootstrap(true); };
+    return []() -> QCoro::Task<std::shared_ptr<AppDependencies>> {
+        auto container = co_await AppDependencies::bootstrap(true);
+        // Image views made from now on, and those waiting for the caches, load through the container.
+        CatalogImageLoading::install(container->artworkLoading());
+        co_return container;
+    };
 }
 
 ApplicationLaunchSession::DeferredWork defaultDeferredWork()
@@ -39,6 +46,8 @@ std::function<void()> defaultTerminate()
 TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QObject* parent)
     : QObject(parent)
 {
+    // Card tiles show their artwork through the loading image view.
+    CardArtworkViewFactory::install(std::make_shared<CatalogImageViewFactory>());
     ApplicationLaunchOptions launchOptions;
     launchOptions.clock = std::move(options.clock);
     m_session =

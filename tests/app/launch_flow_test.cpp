@@ -10,6 +10,8 @@
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "features/artwork/catalog_image_loading.h"
+#include "features/artwork/catalog_image_view.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/fixed_manifest_source.h"
 #include "features/launch/app_launch_failure_view.h"
@@ -408,6 +410,24 @@ TEST_F(LaunchFlowTest, TheContainerHoldsOneEnglishCatalogSourceOnTheSharedTCGdex
     EXPECT_EQ(source.client().scheduler(), container->tcgdexScheduler());
     EXPECT_EQ(container->tcgdexAssets()->scheduler(), container->tcgdexScheduler());
     EXPECT_EQ(container->tcgdexScheduler()->configuration().userAgent, ProductBrand::httpUserAgent());
+}
+
+TEST_F(LaunchFlowTest, CardPicturesLoadThroughTheContainersImageCaches)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    const auto container = app->launchSession().dependencies();
+    ASSERT_TRUE(container && container->artworkLoading());
+
+    EXPECT_EQ(CatalogImageLoading::current(), container->artworkLoading());
+    const std::unique_ptr<CardArtworkView> view(CardArtworkViewFactory::current()->create(nullptr));
+    EXPECT_NE(dynamic_cast<CatalogImageView*>(view.get()), nullptr);
+    CatalogImageLoading::install(nullptr);
+    CardArtworkViewFactory::install(nullptr);
 }
 
 } // namespace

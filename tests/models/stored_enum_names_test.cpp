@@ -38,8 +38,10 @@
 #include "domain/models/pricing/pricing_freshness.h"
 #include "domain/models/pricing/pricing_variant_classification.h"
 #include "domain/models/pricing/valuation_source_kind.h"
+#include "domain/models/recognition/recognition_match_category.h"
 #include "domain/models/recognition/recognition_status.h"
 #include "domain/models/recognition/scan_image_retention.h"
+#include "domain/models/recognition/scan_lookup_confidence.h"
 #include "domain/models/sync/personal_sync_record.h"
 #include "foundation/json/json_coding.h"
 
@@ -238,6 +240,19 @@ TEST(StoredEnumerationNamesTest, EveryValueKeepsItsStoredWord)
                                           {RecognitionStatus::unidentified, "unidentified"},
                                           {RecognitionStatus::cancelled, "cancelled"}},
                                          recognitionStatusFromString);
+    expectStoredWords<RecognitionMatchCategory>({{RecognitionMatchCategory::strong, "strong"},
+                                                 {RecognitionMatchCategory::likely, "likely"},
+                                                 {RecognitionMatchCategory::possible, "possible"},
+                                                 {RecognitionMatchCategory::ambiguous, "ambiguous"},
+                                                 {RecognitionMatchCategory::weak, "weak"},
+                                                 {RecognitionMatchCategory::none, "none"}},
+                                                recognitionMatchCategoryFromString);
+    expectStoredWords<ScanLookupConfidence>({{ScanLookupConfidence::exact, "exact"},
+                                             {ScanLookupConfidence::high, "high"},
+                                             {ScanLookupConfidence::medium, "medium"},
+                                             {ScanLookupConfidence::low, "low"},
+                                             {ScanLookupConfidence::unresolved, "unresolved"}},
+                                            scanLookupConfidenceFromString);
     expectStoredWords<ReferenceArtworkKind>({{ReferenceArtworkKind::seriesLogo, "seriesLogo"},
                                              {ReferenceArtworkKind::setLogo, "setLogo"},
                                              {ReferenceArtworkKind::setSymbol, "setSymbol"}},

@@ -393,6 +393,12 @@ void ImageCacheManager::removeLocal(const std::string& relativePath)
 
 // --- Memory tier ---
 
+bool ImageCacheManager::holdsInMemory(const std::string& relativePath) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_memory.contains(relativePath);
+}
+
 ImageCacheManager::SharedBytes ImageCacheManager::memoryBytes(const std::string& key)
 {
     std::lock_guard lock(m_mutex);

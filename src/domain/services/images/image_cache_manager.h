@@ -90,6 +90,8 @@ public:
     std::string memoryParticipantID() const override { return participantID; }
     MemoryPressureCleanupReport handleMemoryPressure(const MemoryPressureEvent& event) override;
 
+    // Whether the memory tier holds bytes under the path, without touching their recency.
+    bool holdsInMemory(const std::string& relativePath) const;
     // What the memory tier holds, as tracked.
     std::int64_t trackedMemoryCount() const;
     std::int64_t trackedMemoryBytes() const;

@@ -1,0 +1,29 @@
+#include "domain/models/recognition/scan_lookup_confidence.h"
+
+#include "foundation/json/enum_names.h"
+
+namespace tessavane {
+namespace {
+
+constexpr auto texts =
+    enumNames<ScanLookupConfidence>({"scan lookup confidence"}, {
+                                                                    {ScanLookupConfidence::exact, "exact"},
+                                                                    {ScanLookupConfidence::high, "high"},
+                                                                    {ScanLookupConfidence::medium, "medium"},
+                                                                    {ScanLookupConfidence::low, "low"},
+                                                                    {ScanLookupConfidence::unresolved, "unresolved"},
+                                                                });
+
+} // namespace
+
+std::string_view toString(ScanLookupConfidence value)
+{
+    return texts.toString(value, "unresolved");
+}
+
+std::optional<ScanLookupConfidence> scanLookupConfidenceFromString(std::string_view text)
+{
+    return texts.fromString(text);
+}
+
+} // namespace tessavane

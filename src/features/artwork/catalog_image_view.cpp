@@ -1,0 +1,229 @@
+#include "features/artwork/catalog_image_view.h"
+
+#include "ui/components/pokemon_type_symbol.h"
+#include "ui/localization/localized_text.h"
+#include "ui/theme/symbol_icons.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessavane {
+namespace {
+
+constexpr qreal cornerRadius = 12;
+constexpr qreal padding = 8;
+constexpr qreal spacing = 8;
+constexpr qreal loadingIndicatorSide = 16;
+
+QRectF centred(const QRectF& area, QSizeF size)
+{
+    return {area.center() - QPointF(size.width() / 2, size.height() / 2), size};
+}
+
+// Where a picture of `picture` size lands in `area`: fitted whole at the alignment, or filling it (cropped).
+QRectF pictureRect(const QRectF& area, QSizeF picture, CatalogImageScale scale, Qt::Alignment alignment)
+{
+    if (picture.isEmpty() || area.isEmpty()) {
+        return area;
+    }
+    const QSizeF sized = picture.scaled(area.size(), scale == CatalogImageScale::fill ? Qt::KeepAspectRatioByExpanding
+                                                                                      : Qt::KeepAspectRatio);
+    if (scale == CatalogImageScale::fill) {
+        return centred(area, sized);
+    }
+    return QStyle::alignedRect(Qt::LeftToRight, alignment, sized.toSize(), area.toAlignedRect());
+}
+
+void paintCaption(QPainter& painter, const QRectF& box, const QString& caption)
+{
+    painter.setFont(TessavaneTypography::caption2());
+    painter.setPen(TessavaneColor::textMuted());
+    painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
+}
+
+} // namespace
+
+CatalogImageView::CatalogImageView(QWidget* parent, std::shared_ptr<const CatalogImageLoading> loading)
+    : CardArtworkView(parent)
+    , m_controller(new CatalogImageLoadController(std::move(loading), this))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // Loads begin when the view is first shown.
+    m_controller->setVisible(false);
+    connect(m_controller, &CatalogImageLoadController::changed, this, &CatalogImageView::refresh);
+}
+
+void CatalogImageView::setConfiguration(CatalogImageViewConfiguration configuration)
+{
+    m_request.aspectRatio = configuration.aspectRatio;
+    m_request.kind = configuration.kind;
+    m_request.scale = configuration.scale;
+    m_controller->setConfiguration(std::move(configuration));
+    updateGeometry();
+}
+
+void CatalogImageView::setRequest(const CardArtworkViewRequest& request)
+{
+    m_request = request;
+    m_controller->setConfiguration(catalogImageConfiguration(request));
+    updateGeometry();
+}
+
+bool CatalogImageView::hasHeightForWidth() const
+{
+    return configuration().scale == CatalogImageScale::fill;
+}
+
+QSize CatalogImageView::sizeHint() const
+{
+    constexpr int width = 100;
+    return {width, hasHeightForWidth() ? heightForWidth(width) : width};
+}
+
+void CatalogImageView::showEvent(QShowEvent* event)
+{
+    CardArtworkView::showEvent(event);
+    m_controller->setVisible(true);
+}
+
+void CatalogImageView::hideEvent(QHideEvent* event)
+{
+    CardArtworkView::hideEvent(event);
+    m_controller->setVisible(false);
+}
+
+void CatalogImageView::refresh()
+{
+    const auto shown = m_controller->presentation();
+    switch (shown.kind) {
+    case CatalogImagePresentation::Kind::typeFallback:
+        setAccessibleName(QString::fromStdString(pokemonTypeAccessibilityLabel(*shown.type)));
+        break;
+    case CatalogImagePresentation::Kind::trainer:
+        setAccessibleName(localizedText("card.missing_artwork_trainer"));
+        break;
+    case CatalogImagePresentation::Kind::genericPlaceholder:
+        setAccessibleName(localizedText("card.image_unavailable"));
+        break;
+    case CatalogImagePresentation::Kind::loading:
+        setAccessibleName(localizedText("ui.loading"));
+        break;
+    case CatalogImagePresentation::Kind::image:
+        // Decorative.
+        setAccessibleName({});
+        break;
+    }
+    update();
+}
+
+void CatalogImageView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const auto& config = configuration();
+    QRectF area(rect());
+    if (config.scale == CatalogImageScale::fill) {
+        // The frame keeps its ratio and fits the space offered.
+        if (config.aspectRatio > 0 && std::isfinite(config.aspectRatio)) {
+            area = centred(area, QSizeF(config.aspectRatio, 1).scaled(area.size(), Qt::KeepAspectRatio));
+        }
+        QPainterPath clip;
+        clip.addRoundedRect(area, cornerRadius, cornerRadius);
+        painter.setClipPath(clip);
+        painter.fillRect(area, TessavaneColor::surfaceElevated());
+    }
+    paintContent(painter, area, m_controller->presentation());
+    if (config.scale == CatalogImageScale::fill) {
+        QColor line = TessavaneColor::surfaceElevated();
+        line.setAlphaF(0.8F);
+        painter.setPen(QPen(line, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+    }
+}
+
+void CatalogImageView::paintContent(QPainter& painter, const QRectF& area, const CatalogImagePresentation& shown) const
+{
+    const auto& config = configuration();
+    switch (shown.kind) {
+    case CatalogImagePresentation::Kind::image: {
+        const QImage& image = m_controller->image();
+        if (!image.isNull()) {
+            painter.drawImage(pictureRect(area, image.size(), config.scale, config.fitAlignment), image);
+        }
+        return;
+    }
+    case CatalogImagePresentation::Kind::loading: {
+        // A small ring, three quarters drawn.
+        const QRectF ring = centred(area, {loadingIndicatorSide, loadingIndicatorSide}).adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(TessavaneColor::textMuted(), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(ring, 90 * 16, -270 * 16);
+        return;
+    }
+    case CatalogImagePresentation::Kind::trainer: {
+        QFont font = TessavaneTypography::headline();
+        font.setWeight(QFont::DemiBold);
+        const QRectF box = area.adjusted(padding, padding, -padding, -padding);
+        const QString label = localizedText("card.missing_artwork_trainer");
+        const qreal natural = QFontMetricsF(font).horizontalAdvance(label);
+        if (natural > box.width() && natural > 0) {
+            font.setPointSizeF(font.pointSizeF() * std::max(0.5, box.width() / natural));
+        }
+        painter.setFont(font);
+        painter.setPen(TessavaneColor::textSecondary());
+        painter.drawText(box, Qt::AlignCenter, QFontMetricsF(font).elidedText(label, Qt::ElideRight, box.width()));
+        return;
+    }
+    case CatalogImagePresentation::Kind::genericPlaceholder: {
+        const int side = QFontMetrics(TessavaneTypography::title2()).height();
+        const auto symbol = config.scale == CatalogImageScale::fill ? "rectangle.portrait" : "photo";
+        const QPixmap pixmap = symbolPixmap(symbol, side, TessavaneColor::textMuted());
+        const qreal captionHeight =
+            config.showsUnavailableCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
+        const QRectF symbolRect(area.center().x() - side / 2.0, area.center().y() - (side + captionHeight) / 2, side,
+                                side);
+        painter.drawPixmap(symbolRect, pixmap, QRectF(pixmap.rect()));
+        if (config.showsUnavailableCaption) {
+            paintCaption(
+                painter,
+                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
+                localizedText("card.image_unavailable"));
+        }
+        return;
+    }
+    case CatalogImagePresentation::Kind::typeFallback: {
+        const qreal side = config.showsUnavailableCaption ? 64 : (config.kind == ImageKind::cardLarge ? 40 : 28);
+        const qreal captionHeight =
+            config.showsUnavailableCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
+        const QRectF symbolRect(area.center().x() - side / 2, area.center().y() - (side + captionHeight) / 2, side,
+                                side);
+        PokemonTypeSymbol::paint(painter, symbolRect, *shown.type);
+        if (config.showsUnavailableCaption) {
+            paintCaption(
+                painter,
+                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
+                localizedText("offline_artwork.missing_artwork"));
+        }
+        return;
+    }
+    }
+}
+
+CardArtworkView* CatalogImageViewFactory::create(QWidget* parent) const
+{
+    return new CatalogImageView(parent);
+}
+
+} // namespace tessavane
