@@ -356,7 +356,9 @@ std::string AppDependencies::applicationVersion()
 
 QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork)
 {
-    BootstrapOutcome outcome = co_await QtConcurrent::run(buildServices);
+    // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
+    QFuture<BootstrapOutcome> building = QtConcurrent::run(buildServices);
+    BootstrapOutcome outcome = co_await building;
     if (outcome.failure) {
         std::rethrow_exception(outcome.failure);
     }

@@ -188,7 +188,9 @@ QWidget* DesktopLaunchRoot::buildScreen(Screen screen)
 QCoro::Task<void> DesktopLaunchRoot::loadReadyContent(std::shared_ptr<AppDependencies> container)
 {
     QPointer<DesktopLaunchRoot> self(this);
-    const ReadyContent content = co_await QtConcurrent::run(readReadyContent, container->database());
+    // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
+    QFuture<ReadyContent> reading = QtConcurrent::run(readReadyContent, container->database());
+    const ReadyContent content = co_await reading;
     if (!self) {
         co_return;
     }
