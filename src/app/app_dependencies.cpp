@@ -13,6 +13,8 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
+#include "domain/services/catalog_distribution/catalog_distribution_service.h"
+#include "domain/services/catalog_distribution/catalog_distribution_transport.h"
 #include "domain/services/catalog_distribution/catalog_release_controller.h"
 #include "domain/services/catalog_distribution/catalog_release_database.h"
 #include "domain/services/catalog_distribution/catalog_release_installer.h"
@@ -265,6 +267,8 @@ void AppDependencies::buildCatalogRelease()
     // Until catalogs can come from a paired device, the catalog source is always a direct download.
     controller->setAllowsDirectDownload([] { return true; });
     m_catalogRelease = std::make_unique<CatalogReleasePublisher>(std::move(controller), *m_trustManifest);
+    m_catalogDistribution = std::make_shared<CatalogDistributionService>(
+        *m_services.database, m_services.storageRoot, CatalogDistributionTransport::live(m_httpTransport));
 }
 
 AppDependencies::~AppDependencies() = default;
@@ -372,12 +376,21 @@ QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap([[maybe
 
 QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
 {
+    // Nobody awaits this work: the window and its session may be gone before it resumes.
+    const auto keepAlive = shared_from_this();
+    // Network, files and database: the refresh blocks. The worker holds the service and the database it writes to.
+    // The future is named: the compiler destroys a temporary with captures inside an awaited expression twice.
+    QFuture<void> refreshed = QtConcurrent::run(
+        [service = m_catalogDistribution, database = m_services.database] { service->refreshIfConfigured(); });
+    co_await refreshed;
     co_await refreshTrustManifestForActivation();
     co_await m_catalogRelease->evaluate();
 }
 
 QCoro::Task<void> AppDependencies::handleWindowActivation()
 {
+    // Nobody awaits this work: the window and its session may be gone before it resumes.
+    const auto keepAlive = shared_from_this();
     co_await refreshTrustManifestForActivation();
     co_await m_catalogRelease->evaluate();
 }

@@ -16,6 +16,7 @@ class CatalogArtworkService;
 struct CatalogImageLoading;
 class CardRepository;
 class CatalogBootstrapCoordinator;
+class CatalogDistributionService;
 class CatalogIngestRepository;
 class CatalogProjectionStore;
 class CatalogReleaseInstaller;
@@ -54,8 +55,8 @@ class TCGdexRequestScheduler;
 class TrustManifestPublisher;
 
 // Owns every long-lived service for the life of the process; built once per successful launch by bootstrap and
-// never changed afterwards. Lives on the main thread.
-class AppDependencies {
+// never changed afterwards. Lives on the main thread; its launch and activation work keeps it alive while it runs.
+class AppDependencies : public std::enable_shared_from_this<AppDependencies> {
 public:
     // The services built before the container, in bootstrap order.
     struct Services {
@@ -145,8 +146,11 @@ public:
     CatalogReleaseInstaller& catalogReleaseInstaller() const { return *m_catalogReleaseInstaller; }
     // What the notice sheet asks of the catalog release: the release controller.
     NoticeReleaseActions& noticeReleaseActions() const;
+    // The catalog channel road: installs the channel's release when a channel is configured.
+    CatalogDistributionService& catalogDistribution() const { return *m_catalogDistribution; }
 
-    // The deferred launch work: the activation's trust-manifest refresh, then a release evaluation.
+    // The deferred launch work: the catalog channel refresh off the UI thread, the activation's trust-manifest
+    // refresh, then a release evaluation.
     QCoro::Task<void> startDeferredLaunchWork();
     // The window came back from hidden or minimised: the trust-manifest refresh of the activation, then a release
     // evaluation.
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<CatalogProjectionStore> m_projection;
     std::shared_ptr<CatalogReleaseInstaller> m_catalogReleaseInstaller;
     std::unique_ptr<CatalogReleasePublisher> m_catalogRelease;
+    std::shared_ptr<CatalogDistributionService> m_catalogDistribution;
 };
 
 } // namespace tessavane

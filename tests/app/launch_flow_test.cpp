@@ -5,19 +5,25 @@
 #include "app/tessavane_desktop_app.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/support/vellor_catalog_file.h"
+#include "data/support/zip_package_writer.h"
+#include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 #include "domain/models/notices/app_notices_file.h"
+#include "domain/services/catalog_distribution/catalog_distribution_service.h"
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/notices/app_notice_center.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
+#include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/fixed_manifest_source.h"
 #include "features/launch/app_launch_failure_view.h"
 #include "features/license/license_acceptance_view.h"
 #include "features/notices/app_notice_router.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
+#include "foundation/checksum/checksum.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
@@ -26,6 +32,7 @@
 #include "packages/tcgdex_provider/provider/tcgdex_provider.h"
 #include "services/install/memory_secret_store.h"
 #include "services/install/recorded_registration_service.h"
+#include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 
 #include <QLabel>
@@ -37,6 +44,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -66,7 +75,12 @@ protected:
         m_previousDataHome = previous ? previous : "";
         setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         TessavaneDesktopApp::installEmbeddedResources();
-        m_logToken = AppLogger::addObserver([this](const AppLogRecord& record) { log.push_back(record.message); });
+        // Workers log while the main thread does, and a record already in flight may arrive after the observer is
+        // removed: the lines live in a locked sink that outlives the test.
+        m_logToken = AppLogger::addObserver([sink = m_logSink](const AppLogRecord& record) {
+            std::lock_guard lock(sink->mutex);
+            sink->lines.push_back(record.message);
+        });
     }
 
     void TearDown() override
@@ -84,6 +98,13 @@ protected:
         options.terminate = [this] { ++terminateCalls; };
         options.installServices = installServices;
         return std::make_unique<TessavaneDesktopApp>(std::move(options));
+    }
+
+    // The log lines written so far.
+    std::vector<std::string> logLines() const
+    {
+        std::lock_guard lock(m_logSink->mutex);
+        return m_logSink->lines;
     }
 
     std::filesystem::path databasePath() const { return folder / "data" / "Tessavane" / "catalog.sqlite"; }
@@ -105,12 +126,17 @@ protected:
     testing::TemporaryDirectory folder;
     UserDefaults defaults{folder / "config" / "defaults.json"};
     std::shared_ptr<InstantClock> clock = std::make_shared<InstantClock>();
-    std::vector<std::string> log;
     int terminateCalls = 0;
     DesktopLaunchRoot::InstallServicesFactory installServices;
 
 private:
+    struct LogSink {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+
     std::string m_previousDataHome;
+    std::shared_ptr<LogSink> m_logSink = std::make_shared<LogSink>();
     int m_logToken = 0;
 };
 
@@ -141,6 +167,7 @@ TEST_F(LaunchFlowTest, FirstStartShowsTheAgreementAndAcceptingOpensTheMainWindow
     const std::vector<std::string> expected{"[Launch] opening database", "[Launch] migrations complete",
                                             "[Launch] catalog ready", "[Launch] collection ready",
                                             "[Launch] startup services ready"};
+    const auto log = logLines();
     std::vector<std::string> milestones;
     std::copy_if(log.begin(), log.end(), std::back_inserter(milestones), [&](const std::string& line) {
         return std::find(expected.begin(), expected.end(), line) != expected.end();
@@ -209,6 +236,7 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
     EXPECT_TRUE(snapshot.lastRefreshError == "network" || snapshot.lastRefreshError == "offline");
     EXPECT_TRUE(trustManifest.coordinator().activationClaimed());
 
+    const auto log = logLines();
     const auto milestone = std::find(log.begin(), log.end(), "[Launch] startup services ready");
     const auto loaded = std::find(log.begin(), log.end(), "trust.manifest.bundled.loaded release=r000000");
     const auto started = std::find_if(log.begin(), log.end(), [](const std::string& line) {
@@ -217,7 +245,8 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
     EXPECT_LT(milestone, loaded);
     EXPECT_LT(loaded, started);
     const auto refreshes = [this] {
-        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        const auto lines = logLines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
             return line.rfind("trust.manifest.refresh.started", 0) == 0;
         });
     };
@@ -231,6 +260,44 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
     EXPECT_TRUE(trustManifest.coordinator().activationClaimed());
     ASSERT_TRUE(waitFor([&] { return !trustManifest.coordinator().isRefreshing(); }));
     EXPECT_EQ(refreshes(), 2);
+}
+
+TEST_F(LaunchFlowTest, AConfiguredCatalogChannelIsInstalledBeforeTheDeferredReleaseEvaluation)
+{
+    // A channel on disk offering one full release, its package beside it.
+    const auto channel = folder / "channel";
+    testing::writeVellorCatalog(folder / "source" / "catalog.sqlite", "r000123");
+    const std::string catalogBytes = testing::readFile(folder / "source" / "catalog.sqlite");
+    testing::ZipPackageWriter()
+        .stored("manifest.json", R"({"schemaVersion":1,"release":"r000123","catalogId":"tessavane-kit"})")
+        .deflated("catalog.sqlite", catalogBytes)
+        .write(channel / "r000123.zip");
+    const nlohmann::json document = {{"schemaVersion", 1},
+                                     {"catalogId", "tessavane-kit"},
+                                     {"releases",
+                                      {{{"release", "r000123"},
+                                        {"artifact", "r000123.zip"},
+                                        {"packageSHA256", Checksum::sha256File(channel / "r000123.zip")},
+                                        {"catalogSHA256", Checksum::sha256(catalogBytes)}}}}};
+    testing::writeFile(channel / "stable.json", document.dump());
+    testing::ScopedEnvironmentVariable configured("TESSAVANE_CATALOG_MANIFEST_URL",
+                                                  "file://" + (channel / "stable.json").string());
+
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    const auto container = app->launchSession().dependencies();
+    ASSERT_TRUE(container);
+    // Only the evaluation that follows the channel refresh can see a release installed.
+    ASSERT_TRUE(waitFor([&] { return container->catalogRelease().controller().installedRelease() == "r000123"; }));
+
+    EXPECT_EQ(container->catalogDistribution().lastOutcome(), CatalogRefreshOutcome::installed("r000123"));
+    EXPECT_EQ(CatalogStore(*container->database()).catalogCounts().cards, 2);
+    EXPECT_EQ(container->catalogRelease().phase().kind(), CatalogReleasePhase::Kind::current);
+    EXPECT_TRUE(std::filesystem::exists(CatalogDistributionPaths::currentCatalog(container->storageRoot())));
+    EXPECT_FALSE(std::filesystem::exists(CatalogDistributionPaths::stagingDirectory(container->storageRoot())));
 }
 
 TEST_F(LaunchFlowTest, TheSupportContactScreenReplacesTheReadyPageUntilAnswered)
@@ -293,6 +360,7 @@ TEST_F(LaunchFlowTest, ARefusedDatabaseShowsTheFailureScreenAndRetryRecovers)
     app->show();
     ASSERT_TRUE(waitFor([&] { return visible<QPushButton>(app->window(), "launch.failure.retry") != nullptr; }));
     EXPECT_EQ(app->launchSession().phase(), Phase::failed);
+    const auto log = logLines();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
         return line.rfind("[Launch] initialization failed: ", 0) == 0;
     }));
@@ -372,6 +440,7 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
     const auto container = app->launchSession().dependencies();
     ASSERT_TRUE(container);
+    const auto log = logLines();
     EXPECT_NE(std::find(log.begin(), log.end(), "[Memory] monitor started platform=macOS"), log.end());
 
     const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
