@@ -2,6 +2,7 @@
 
 #include "foundation/logging/app_logger.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,11 @@ namespace tessavane::testing {
 class CapturedLog {
 public:
     CapturedLog()
-        : m_token(AppLogger::addObserver([this](const AppLogRecord& record) { records.push_back(record); }))
+        : m_token(AppLogger::addObserver([this](const AppLogRecord& record) {
+            // Workers log too.
+            std::lock_guard lock(m_mutex);
+            records.push_back(record);
+        }))
     {
     }
     ~CapturedLog() { AppLogger::removeObserver(m_token); }
@@ -20,6 +25,7 @@ public:
 
     std::vector<std::string> messages() const
     {
+        std::lock_guard lock(m_mutex);
         std::vector<std::string> result;
         for (const auto& record : records) {
             result.push_back(record.message);
@@ -30,6 +36,7 @@ public:
     std::vector<AppLogRecord> records;
 
 private:
+    mutable std::mutex m_mutex;
     int m_token;
 };
 

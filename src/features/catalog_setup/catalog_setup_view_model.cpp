@@ -8,6 +8,7 @@
 #include "foundation/localization/localized_format.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tessavane {
@@ -120,15 +121,23 @@ QCoro::Task<void> CatalogSetupViewModel::retry()
 
 QCoro::Task<void> CatalogSetupViewModel::checkAndEvaluate()
 {
-    CatalogReleasePublisher& release = *m_environment.release;
-    release.controller().setPhase(CatalogReleasePhase::checking());
-    co_await release.refreshManifest(true);
-    co_await release.evaluate();
-    const CatalogReleasePhase evaluated = release.phase();
+    // The screen and the publisher may both be gone by the time a refresh or an evaluation ends.
+    QPointer<CatalogSetupViewModel> self(this);
+    QPointer<CatalogReleasePublisher> release(m_environment.release);
+    release->controller().setPhase(CatalogReleasePhase::checking());
+    co_await release->refreshManifest(true);
+    if (!self || !release) {
+        co_return;
+    }
+    co_await release->evaluate();
+    if (!self || !release) {
+        co_return;
+    }
+    const CatalogReleasePhase evaluated = release->phase();
     if (Presentation::isReady(evaluated)) {
         co_await markReady();
-    } else if (Presentation::shouldAutoDownload(evaluated, release.controller().allowsDirectDownload())) {
-        release.controller().startDownload();
+    } else if (Presentation::shouldAutoDownload(evaluated, release->controller().allowsDirectDownload())) {
+        release->controller().startDownload();
     }
 }
 
@@ -140,9 +149,13 @@ QCoro::Task<void> CatalogSetupViewModel::markReady()
     m_didFinish = true;
     if (m_environment.bootstrap) {
         // Built before the co_await: GCC 12 destroys a lambda temporary inside its operand twice.
+        QPointer<CatalogSetupViewModel> self(this);
         QFuture<void> synced =
             QtConcurrent::run([bootstrap = m_environment.bootstrap] { bootstrap->syncFromCatalog(); });
         co_await synced;
+        if (!self) {
+            co_return;
+        }
     }
     if (m_environment.feedback) {
         m_environment.feedback->presentSuccess(LocalizableResource{"feedback.catalog_updated"});
@@ -159,9 +172,13 @@ QCoro::Task<void> CatalogSetupViewModel::continueOffline()
     }
     m_environment.release->controller().cancelDownload();
     if (m_environment.bootstrap) {
+        QPointer<CatalogSetupViewModel> self(this);
         QFuture<void> recorded =
             QtConcurrent::run([bootstrap = m_environment.bootstrap] { bootstrap->continueOffline(); });
         co_await recorded;
+        if (!self) {
+            co_return;
+        }
     }
     emit dismissRequested();
 }

@@ -183,12 +183,22 @@ TEST(MemoryDiagnosticsViewTest, ReleaseMemoryShowsTheEffect)
         return nullptr;
     };
     ASSERT_TRUE(button("memory.release"));
-    QTest::mouseClick(button("memory.release"), Qt::LeftButton);
-    EXPECT_TRUE(view.model()->isWorking());
     ASSERT_TRUE(button("memory.refresh"));
-    EXPECT_FALSE(button("memory.refresh")->isEnabled());
-    EXPECT_FALSE(button("memory.release")->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model()->isWorking(); }, 5000));
+    // The release may finish within the click when the worker is quick, so the working state is watched as it
+    // passes rather than read after the click.
+    bool sawWorking = false;
+    bool buttonsDisabledWhileWorking = true;
+    QObject::connect(view.model(), &MemoryDiagnosticsViewModel::changed, &view, [&] {
+        if (view.model()->isWorking()) {
+            sawWorking = true;
+            const auto disabled = [&](const char* name) { return button(name) && !button(name)->isEnabled(); };
+            buttonsDisabledWhileWorking =
+                buttonsDisabledWhileWorking && disabled("memory.refresh") && disabled("memory.release");
+        }
+    });
+    QTest::mouseClick(button("memory.release"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sawWorking && !view.model()->isWorking(); }, 5000));
+    EXPECT_TRUE(buttonsDisabledWhileWorking);
     QCoreApplication::processEvents();
 
     EXPECT_EQ(value("Before"), "180 MB");
