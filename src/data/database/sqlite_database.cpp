@@ -211,21 +211,7 @@ void SQLiteDatabase::openUntrusted()
         sqlite3_close_v2(handle);
         throw error;
     }
-    if (const char* refused = refusedUntrustedSettings(handle)) {
-        sqlite3_close_v2(handle);
-        throw AppError::database(refused);
-    }
-    m_connection = handle;
-    pointTemporaryFolderOnce();
-    try {
-        if (scalarInt("PRAGMA trusted_schema;") != 0) {
-            throw AppError::database("untrusted-open-trusted-schema-refused");
-        }
-        configureReadWriteConnection();
-    } catch (...) {
-        closeHandle();
-        throw;
-    }
+    adoptUntrusted(handle, [this] { configureReadWriteConnection(); });
     m_log.info("Opened untrusted SQLite database");
 }
 
@@ -244,6 +230,15 @@ void SQLiteDatabase::openUntrustedReadOnly()
         sqlite3_close_v2(handle);
         throw error;
     }
+    adoptUntrusted(handle, [this] {
+        execute("PRAGMA query_only = ON;");
+        execute("PRAGMA busy_timeout = 5000;");
+    });
+}
+
+// Takes a freshly opened handle whose defensive settings are still to be proven; closes it on any failure.
+void SQLiteDatabase::adoptUntrusted(sqlite3* handle, const std::function<void()>& configure)
+{
     if (const char* refused = refusedUntrustedSettings(handle)) {
         sqlite3_close_v2(handle);
         throw AppError::database(refused);
@@ -254,8 +249,7 @@ void SQLiteDatabase::openUntrustedReadOnly()
         if (scalarInt("PRAGMA trusted_schema;") != 0) {
             throw AppError::database("untrusted-open-trusted-schema-refused");
         }
-        execute("PRAGMA query_only = ON;");
-        execute("PRAGMA busy_timeout = 5000;");
+        configure();
     } catch (...) {
         closeHandle();
         throw;

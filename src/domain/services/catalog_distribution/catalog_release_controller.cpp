@@ -2,6 +2,7 @@
 
 #include "domain/models/catalog_distribution/catalog_release_compatibility.h"
 #include "domain/models/catalog_distribution/catalog_release_identifier.h"
+#include "domain/models/catalog_distribution/catalog_setup_presentation.h"
 #include "domain/models/notices/catalog_notice_plan.h"
 #include "domain/services/catalog_distribution/catalog_release_database.h"
 #include "domain/services/catalog_distribution/catalog_release_installing.h"
@@ -19,19 +20,7 @@ namespace {
 
 using Kind = CatalogReleasePhase::Kind;
 
-bool isTransfer(const CatalogReleasePhase& phase)
-{
-    switch (phase.kind()) {
-    case Kind::downloading:
-    case Kind::verifying:
-    case Kind::preparing:
-    case Kind::installing:
-    case Kind::finishing:
-        return true;
-    default:
-        return false;
-    }
-}
+using CatalogSetupPresentation::isTransfer;
 
 // The texts a failed manifest transfer leaves as the last refresh error.
 bool isConnectivityFailure(const std::optional<std::string>& error)
