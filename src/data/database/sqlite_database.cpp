@@ -16,10 +16,6 @@ namespace {
 // Room for every statement of the busiest write (a copy's insert runs about 30) several times over.
 constexpr std::size_t statementCacheCapacity = 128;
 
-// ~32 MB of log between checkpoints instead of SQLite's 4 MB: a page that many small writes touch is copied back
-// once, not once per thousand pages logged.
-constexpr int backgroundCheckpointPages = 8192;
-
 // SQLite keeps its temporary files in the user's temporary folder instead of the working directory.
 void pointTemporaryFolderOnce()
 {
@@ -139,7 +135,9 @@ void SQLiteDatabase::open()
     m_connection = handle;
     pointTemporaryFolderOnce();
     configureReadWriteConnection();
-    startBackgroundCheckpoints();
+    // Only here: a file opened untrusted keeps SQLite's own checkpoints, so no second connection opens it without
+    // defensive mode.
+    m_checkpointer = SQLiteWALCheckpointer::takeOver(m_connection, m_path);
     m_log.info("Opened SQLite database");
 }
 
@@ -152,29 +150,7 @@ void SQLiteDatabase::configureReadWriteConnection()
     execute("PRAGMA busy_timeout = 5000;");
     // A ceiling, in KiB, that holds the hot pages of a large catalog and collection; the 2 MB default thrashes.
     execute("PRAGMA cache_size = -262144;");
-    execute("PRAGMA wal_autocheckpoint = " + std::to_string(backgroundCheckpointPages) + ";");
-}
-
-// A file opened untrusted keeps SQLite's own checkpoints: no second connection opens it without defensive mode.
-void SQLiteDatabase::startBackgroundCheckpoints()
-{
-    execute("PRAGMA wal_autocheckpoint = 0;");
-    m_checkpointer = std::make_unique<SQLiteWALCheckpointer>(m_path);
-    sqlite3_wal_hook(m_connection, &SQLiteDatabase::walCommitted, this);
-}
-
-// Runs after every commit on the writer's thread, with the log's length in pages.
-int SQLiteDatabase::walCommitted(void* context, sqlite3* connection, const char* databaseName, int pages)
-{
-    // Past this the log is copied back here and now, so a checkpoint thread that cannot keep up never lets it
-    // grow without bound.
-    constexpr int foregroundCheckpointPages = 8 * backgroundCheckpointPages;
-    if (pages >= foregroundCheckpointPages) {
-        sqlite3_wal_checkpoint_v2(connection, databaseName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } else if (pages >= backgroundCheckpointPages) {
-        static_cast<SQLiteDatabase*>(context)->m_checkpointer->requestCheckpoint();
-    }
-    return SQLITE_OK;
+    execute("PRAGMA wal_autocheckpoint = " + std::to_string(SQLiteWALCheckpointer::checkpointPages) + ";");
 }
 
 void SQLiteDatabase::openReadOnly()

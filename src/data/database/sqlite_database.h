@@ -102,9 +102,7 @@ public:
 private:
     void requireConnection() const;
     void configureReadWriteConnection();
-    void startBackgroundCheckpoints();
     void adoptUntrusted(sqlite3* handle, const std::function<void()>& configure);
-    static int walCommitted(void* context, sqlite3* connection, const char* databaseName, int pages);
     void closeHandle();
     void beginTransactionLevel();
     void commitTransactionLevel();

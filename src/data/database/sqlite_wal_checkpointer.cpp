@@ -3,6 +3,32 @@
 #include <sqlite3.h>
 
 namespace tessavane {
+namespace {
+
+// Runs after every commit on the writer's thread, with the log's length in pages.
+int logCommitted(void* checkpointer, sqlite3* writer, const char* databaseName, int pages)
+{
+    // Past this the log is copied back here and now, so a checkpoint thread that cannot keep up never lets it
+    // grow without bound.
+    constexpr int foregroundCheckpointPages = 8 * SQLiteWALCheckpointer::checkpointPages;
+    if (pages >= foregroundCheckpointPages) {
+        sqlite3_wal_checkpoint_v2(writer, databaseName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (pages >= SQLiteWALCheckpointer::checkpointPages) {
+        static_cast<SQLiteWALCheckpointer*>(checkpointer)->requestCheckpoint();
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+std::unique_ptr<SQLiteWALCheckpointer> SQLiteWALCheckpointer::takeOver(sqlite3* writer, std::filesystem::path path)
+{
+    auto checkpointer = std::make_unique<SQLiteWALCheckpointer>(std::move(path));
+    checkpointer->m_writer = writer;
+    sqlite3_wal_autocheckpoint(writer, 0);
+    sqlite3_wal_hook(writer, &logCommitted, checkpointer.get());
+    return checkpointer;
+}
 
 SQLiteWALCheckpointer::SQLiteWALCheckpointer(std::filesystem::path path)
     : m_path(std::move(path))
@@ -12,6 +38,9 @@ SQLiteWALCheckpointer::SQLiteWALCheckpointer(std::filesystem::path path)
 
 SQLiteWALCheckpointer::~SQLiteWALCheckpointer()
 {
+    if (m_writer) {
+        sqlite3_wal_hook(m_writer, nullptr, nullptr);
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +18,14 @@ namespace tessavane {
 // not copy is copied by the next request.
 class SQLiteWALCheckpointer {
 public:
+    // ~32 MB of log between checkpoints instead of SQLite's 4 MB: a page that many small writes touch is copied
+    // back once, not once per thousand pages logged.
+    static constexpr int checkpointPages = 8192;
+
+    // Takes the checkpoints of the writer's connection over: SQLite's own are switched off and every commit that
+    // leaves the log past `checkpointPages` asks this thread for one. Destroy it before closing that connection.
+    static std::unique_ptr<SQLiteWALCheckpointer> takeOver(sqlite3* writer, std::filesystem::path path);
+
     explicit SQLiteWALCheckpointer(std::filesystem::path path);
     // Stops the thread, waiting for a checkpoint in progress, and closes its connection.
     ~SQLiteWALCheckpointer();
@@ -35,6 +44,7 @@ private:
 
     std::filesystem::path m_path;
     sqlite3* m_connection = nullptr;
+    sqlite3* m_writer = nullptr;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_requested = false;
