@@ -131,6 +131,21 @@ std::string percentDecoded(std::string_view text)
     return PercentEncoding::decodedLeniently(text);
 }
 
+std::optional<std::string> usableURL(const std::optional<std::string>& text)
+{
+    if (!text) {
+        return std::nullopt;
+    }
+    const bool hasBlankOrControl = std::any_of(text->begin(), text->end(), [](char character) {
+        const auto byte = static_cast<unsigned char>(character);
+        return byte <= 0x20 || byte == 0x7F;
+    });
+    if (hasBlankOrControl || !parse(*text)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 bool isLoopbackHost(std::string_view host)
 {
     std::string lower(host);

@@ -22,6 +22,8 @@ namespace TCGdexURL {
 
 // None when the text has no scheme or no "//" authority.
 std::optional<TCGdexURLParts> parse(std::string_view url);
+// The text when it is an absolute URL without blanks or control characters; none otherwise.
+std::optional<std::string> usableURL(const std::optional<std::string>& text);
 // The percent-encoded path; empty when the text is no URL.
 std::string path(std::string_view url);
 // Empty when the URL has no host.

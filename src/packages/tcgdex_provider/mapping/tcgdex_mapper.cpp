@@ -13,22 +13,6 @@
 namespace tessavane::TCGdexMapper {
 namespace {
 
-// Only absolute URLs without blanks or control characters count; anything else is no URL.
-std::optional<std::string> parsedURL(const std::optional<std::string>& text)
-{
-    if (!text) {
-        return std::nullopt;
-    }
-    const bool hasBlankOrControl = std::any_of(text->begin(), text->end(), [](char character) {
-        const auto byte = static_cast<unsigned char>(character);
-        return byte <= 0x20 || byte == 0x7F;
-    });
-    if (hasBlankOrControl || !TCGdexURL::parse(*text)) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 std::optional<Timestamp> parsedDate(const std::optional<std::string>& text)
 {
     if (!text) {
@@ -188,8 +172,8 @@ CatalogIngestSet set(const TCGdexSetDTO& set, std::optional<std::string> rawJSON
     data.providerID = set.id;
     data.seriesProviderID = set.serie ? set.serie->id : "unknown";
     data.name = set.name;
-    data.logoURL = parsedURL(set.logo);
-    data.symbolURL = parsedURL(set.symbol);
+    data.logoURL = TCGdexURL::usableURL(set.logo);
+    data.symbolURL = TCGdexURL::usableURL(set.symbol);
     data.releaseDate = parsedDate(set.releaseDate);
     data.officialCardCount = count.official;
     data.totalCardCount = count.total;
@@ -218,7 +202,7 @@ CatalogIngestCard card(const TCGdexCardDTO& card, std::optional<std::string> raw
     data.setProviderID = card.set ? card.set->id : std::string();
     data.name = card.name;
     data.localID = card.localId.text();
-    data.imageURL = parsedURL(card.image);
+    data.imageURL = TCGdexURL::usableURL(card.image);
     data.category = TCGdexCanonicalIndex::category(card.category);
     data.rarity = card.rarity;
     data.illustrator = card.illustrator;
@@ -265,8 +249,8 @@ CatalogIngestCard card(const TCGdexCardDTO& card, std::optional<std::string> raw
     }
     if (card.set) {
         data.setName = card.set->name;
-        data.setLogoURL = parsedURL(card.set->logo);
-        data.setSymbolURL = parsedURL(card.set->symbol);
+        data.setLogoURL = TCGdexURL::usableURL(card.set->logo);
+        data.setSymbolURL = TCGdexURL::usableURL(card.set->symbol);
         if (card.set->cardCount) {
             data.setPrintedTotal = card.set->cardCount->official;
             data.setKnownTotal = card.set->cardCount->total;
@@ -295,7 +279,7 @@ CatalogIngestCard briefCard(const TCGdexCardBriefDTO& brief, std::string setProv
     data.setProviderID = std::move(setProviderID);
     data.name = brief.name;
     data.localID = brief.localId.text();
-    data.imageURL = parsedURL(brief.image);
+    data.imageURL = TCGdexURL::usableURL(brief.image);
     data.variants = {.normal = true};
     data.releaseDate = releaseDate;
     data.isFullyHydrated = false;

@@ -46,22 +46,6 @@ std::optional<std::string> rawJSONText(const std::string& bytes)
     return bytes;
 }
 
-// Absolute URLs without blanks or control characters; anything else is no URL.
-std::optional<std::string> parsedURL(const std::optional<std::string>& text)
-{
-    if (!text) {
-        return std::nullopt;
-    }
-    const bool hasBlankOrControl = std::any_of(text->begin(), text->end(), [](char character) {
-        const auto byte = static_cast<unsigned char>(character);
-        return byte <= 0x20 || byte == 0x7f;
-    });
-    if (hasBlankOrControl || !TCGdexURL::parse(*text)) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 std::vector<std::string> decodeTextList(const std::string& bytes)
 {
     return TCGdexJSON::decodeWith(bytes, [](const TCGdexJSONReader& reader) {
@@ -196,7 +180,7 @@ std::vector<CatalogIngestSeries> TCGdexProvider::fetchSeries(CatalogLanguage lan
     series.reserve(briefs.size());
     for (const auto& brief : briefs) {
         std::optional<std::string> logoURL;
-        if (const auto logo = parsedURL(brief.logo)) {
+        if (const auto logo = TCGdexURL::usableURL(brief.logo)) {
             logoURL = TCGdexImageURL::resolved(*logo, CatalogArtworkKind::seriesLogo);
         }
         series.push_back(CatalogIngestSeries{.providerID = brief.id,
@@ -222,8 +206,8 @@ std::vector<CatalogIngestSet> TCGdexProvider::fetchSetBriefs(CatalogLanguage lan
         CatalogIngestSetData data;
         data.providerID = brief.id;
         data.name = brief.name;
-        data.logoURL = parsedURL(brief.logo);
-        data.symbolURL = parsedURL(brief.symbol);
+        data.logoURL = TCGdexURL::usableURL(brief.logo);
+        data.symbolURL = TCGdexURL::usableURL(brief.symbol);
         if (brief.cardCount) {
             data.officialCardCount = brief.cardCount->official;
             data.totalCardCount = brief.cardCount->total;
