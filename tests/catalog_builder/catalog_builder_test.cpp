@@ -62,7 +62,7 @@ std::vector<std::string> catalogRows(const std::filesystem::path& package, const
             std::string row = table;
             for (int column = 0; column < sqlite3_column_count(statement); ++column) {
                 const std::string name = sqlite3_column_name(statement, column);
-                if (name == "created_at" || name == "last_synchronized_at") {
+                if (name.ends_with("_at")) {
                     continue;
                 }
                 const auto* text = sqlite3_column_text(statement, column);
