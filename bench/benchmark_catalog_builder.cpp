@@ -39,8 +39,8 @@ void put(const std::filesystem::path& cacheFolder, const std::string& url, const
 void writeCache(const std::filesystem::path& cacheFolder)
 {
     const auto language = CatalogLanguage::english;
-    static const std::vector<std::string> names{"Pikachu", "Ho-Oh",  "Farfetch’d", "Flabébé", "Latias δ",
-                                                "Mewtwo",  "Eevee",  "Chi-Yu",     "Gengar",  "Rayquaza"};
+    static const std::vector<std::string> names{"Pikachu", "Ho-Oh", "Farfetch’d", "Flabébé", "Latias δ",
+                                                "Mewtwo",  "Eevee", "Chi-Yu",     "Gengar",  "Rayquaza"};
     static const std::vector<std::string> types{"Grass", "Fire", "Water", "Lightning", "Psychic", "Fighting"};
     std::mt19937 random(20240611);
 
@@ -67,7 +67,8 @@ void writeCache(const std::filesystem::path& cacheFolder)
                 {"image", "https://assets.tcgdex.net/en/" + setID + "/" + std::to_string(number)},
                 {"rarity", "Common"},
                 {"illustrator", "Artist " + std::to_string(random() % 400)},
-                {"set", {{"id", setID}, {"name", "Set " + std::to_string(setIndex)}, {"cardCount", {{"official", size}}}}},
+                {"set",
+                 {{"id", setID}, {"name", "Set " + std::to_string(setIndex)}, {"cardCount", {{"official", size}}}}},
                 {"variants", {{"normal", true}, {"reverse", random() % 2 == 0}, {"holo", random() % 3 == 0}}},
                 {"updated", "2024-05-01T12:00:00+02:00"},
                 {"pricing",

@@ -22,8 +22,8 @@ std::string durationText(double seconds)
 
 std::string CatalogBuildProgress::line() const
 {
-    auto text = fmt::format("[{}/{}] {} {}: {}/{} cards, {} requests, {} failures", setNumber, setCount, setID,
-                            setName, cardsDone, cardsTotal, requests, failures);
+    auto text = fmt::format("[{}/{}] {} {}: {}/{} cards, {} requests, {} failures", setNumber, setCount, setID, setName,
+                            cardsDone, cardsTotal, requests, failures);
     if (secondsLeft) {
         text += ", about " + durationText(*secondsLeft) + " left";
     }

@@ -145,14 +145,13 @@ public:
         , m_cache(options.outputFolder / CatalogBuilder::cacheFolderName)
         , m_cancellation(cancellation)
         , m_client(configuration,
-                   std::make_shared<TCGdexRequestScheduler>(configuration, configuration.throttle,
-                                                            std::make_shared<SystemTCGdexClock>(),
-                                                            std::make_shared<NoOpTCGdexRequestObserver>(),
-                                                            std::make_shared<NoOpTCGdexTrafficGate>()),
+                   std::make_shared<TCGdexRequestScheduler>(
+                       configuration, configuration.throttle, std::make_shared<SystemTCGdexClock>(),
+                       std::make_shared<NoOpTCGdexRequestObserver>(), std::make_shared<NoOpTCGdexTrafficGate>()),
                    std::move(transport))
-        , m_workers(static_cast<unsigned>(std::max<std::int64_t>(
-              configuration.throttle.maximumConcurrent(TCGdexRequestClass::card),
-              std::clamp(std::thread::hardware_concurrency(), 1u, mostDecodingThreads))))
+        , m_workers(static_cast<unsigned>(
+              std::max<std::int64_t>(configuration.throttle.maximumConcurrent(TCGdexRequestClass::card),
+                                     std::clamp(std::thread::hardware_concurrency(), 1u, mostDecodingThreads))))
     {
     }
 
@@ -279,7 +278,8 @@ std::optional<double> secondsLeft(Clock::duration elapsed, std::int64_t cardsDon
     }
     const double perCard = std::chrono::duration<double>(elapsed).count() / static_cast<double>(cardsDone);
     const double perSet = static_cast<double>(cardsSeen) / static_cast<double>(setsDone);
-    const double cardsLeft = static_cast<double>(cardsSeen - cardsDone) + perSet * static_cast<double>(setCount - setsDone);
+    const double cardsLeft =
+        static_cast<double>(cardsSeen - cardsDone) + perSet * static_cast<double>(setCount - setsDone);
     return perCard * cardsLeft;
 }
 
@@ -414,8 +414,9 @@ CatalogBuildResult CatalogBuilder::build(const CancellationToken& cancellation, 
                 .cardsTotal = static_cast<std::int64_t>(cardIDs.size()),
                 .requests = run.requests(),
                 .failures = static_cast<std::int64_t>(result.missingCards.size()),
-                .secondsLeft = secondsLeft(Clock::now() - started, done, cardsSeen, static_cast<std::int64_t>(index + 1),
-                                           static_cast<std::int64_t>(setIDs.size())),
+                .secondsLeft =
+                    secondsLeft(Clock::now() - started, done, cardsSeen, static_cast<std::int64_t>(index + 1),
+                                static_cast<std::int64_t>(setIDs.size())),
             });
         }
     }

@@ -103,7 +103,8 @@ std::string CatalogBuilderOptions::usage()
            "                                 [--max-requests-per-second N] [--refresh] [--allow-missing N]\n"
            "\n"
            "Fetches the TCGdex card API and writes a catalog channel into DIR: the package ZIP, \"stable.json\" and\n"
-           "\"SHA256SUMS\". Fetched documents are kept in DIR/cache, so a build that was cut short fetches only what it\n"
+           "\"SHA256SUMS\". Fetched documents are kept in DIR/cache, so a build that was cut short fetches only what "
+           "it\n"
            "lacks the next time; --refresh fetches everything again. The API and picture hosts come from\n"
            "TESSAVANE_TCGDEX_API_URL and TESSAVANE_TCGDEX_ASSETS_URL, as for the application.\n";
 }
@@ -113,11 +114,10 @@ TCGdexThrottlePolicy CatalogBuilderOptions::throttle() const
     if (!maximumRequestsPerSecond) {
         return TCGdexThrottlePolicy::production();
     }
-    const auto spacing = std::chrono::duration_cast<CatalogDuration>(
-        std::chrono::duration<double>(1.0 / *maximumRequestsPerSecond));
-    const auto concurrent =
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(*maximumRequestsPerSecond)), 1,
-                                 mostConcurrentRequests);
+    const auto spacing =
+        std::chrono::duration_cast<CatalogDuration>(std::chrono::duration<double>(1.0 / *maximumRequestsPerSecond));
+    const auto concurrent = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(*maximumRequestsPerSecond)), 1,
+                                                     mostConcurrentRequests);
     return TCGdexThrottlePolicy{
         .taxonomySpacing = spacing,
         .seriesSpacing = spacing,

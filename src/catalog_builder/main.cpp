@@ -48,9 +48,8 @@ int main(int argc, char** argv)
         TCGdexConfiguration::production(std::string("Tessavane/") + build::applicationVersion + " (catalog-builder)");
     CatalogBuilder builder(options, configuration);
     try {
-        const auto result = builder.build(interruption(), [](const CatalogBuildProgress& progress) {
-            std::cerr << progress.line() << std::endl;
-        });
+        const auto result = builder.build(
+            interruption(), [](const CatalogBuildProgress& progress) { std::cerr << progress.line() << std::endl; });
         for (const auto& card : result.missingCards) {
             std::cerr << "missing card " << card.cardID << ": " << card.reason << "\n";
         }

@@ -9,9 +9,9 @@ using Arguments = std::vector<std::string>;
 
 TEST(CatalogBuilderOptionsTest, ReadsEveryOption)
 {
-    const auto options = CatalogBuilderOptions::parse(
-        {"--out", "dist", "--language", "fr", "--sets", "sv1,,sv2", "--release", "r000042",
-         "--max-requests-per-second", "2.5", "--refresh", "--allow-missing", "3"});
+    const auto options =
+        CatalogBuilderOptions::parse({"--out", "dist", "--language", "fr", "--sets", "sv1,,sv2", "--release", "r000042",
+                                      "--max-requests-per-second", "2.5", "--refresh", "--allow-missing", "3"});
     EXPECT_EQ(options.outputFolder, "dist");
     EXPECT_EQ(options.language, CatalogLanguage::french);
     EXPECT_EQ(options.setIDs, (std::vector<std::string>{"sv1", "sv2"}));
@@ -34,7 +34,8 @@ TEST(CatalogBuilderOptionsTest, RefusesWhatItCannotRun)
              {"--out", "dist", "--sets", ","},
              {"--out", "dist", "--verbose"},
          }) {
-        EXPECT_THROW(CatalogBuilderOptions::parse(arguments), CatalogBuilderUsageError) << ::testing::PrintToString(arguments);
+        EXPECT_THROW(CatalogBuilderOptions::parse(arguments), CatalogBuilderUsageError)
+            << ::testing::PrintToString(arguments);
     }
 }
 

@@ -90,8 +90,8 @@ TEST(CatalogBuilderTest, BuildsAChannelTheApplicationValidatesInstallsAndSearche
     EXPECT_EQ(result.setCount, 3);
     // The set without a series is filed under a series of its own.
     EXPECT_EQ(result.seriesCount, 3);
-    EXPECT_EQ(entries(out), (std::set<std::string>{"cache", "stable.json", "SHA256SUMS",
-                                                   "tessavane-catalog-r000001.zip"}));
+    EXPECT_EQ(entries(out),
+              (std::set<std::string>{"cache", "stable.json", "SHA256SUMS", "tessavane-catalog-r000001.zip"}));
     ASSERT_EQ(progress.size(), 3u);
     EXPECT_EQ(progress.back().line().rfind("[3/3] mep Mega Evolution Promos: 8/8 cards, ", 0), 0u)
         << progress.back().line();
@@ -101,10 +101,11 @@ TEST(CatalogBuilderTest, BuildsAChannelTheApplicationValidatesInstallsAndSearche
     const auto releases = CatalogChannelDecoder::releases(testing::readFile(out / "stable.json"), channelURL);
     ASSERT_EQ(releases.size(), 1u);
     EXPECT_EQ(releases.front().release, "r000001");
-    EXPECT_EQ(CatalogDistributionService::packageHash(testing::readFile(out / "SHA256SUMS"),
-                                                      releases.front().artifactName),
-              result.packageSHA256);
-    EXPECT_NO_THROW(CatalogPackageValidator::validatePackage(result.packagePath, releases.front(), root.path() / "tmp"));
+    EXPECT_EQ(
+        CatalogDistributionService::packageHash(testing::readFile(out / "SHA256SUMS"), releases.front().artifactName),
+        result.packageSHA256);
+    EXPECT_NO_THROW(
+        CatalogPackageValidator::validatePackage(result.packagePath, releases.front(), root.path() / "tmp"));
 
     // The distribution service installs it from the file URL into a new main database.
     SQLiteDatabase database(root.path() / "data" / "main.sqlite");
@@ -130,8 +131,8 @@ TEST(CatalogBuilderTest, AnInterruptedBuildResumesFromItsCacheWithTheSameRows)
 {
     TCGdexFixtureServer server;
     TemporaryDirectory root;
-    const auto whole = CatalogBuilder(fixtureOptions(root.path() / "whole"), fixtureConfiguration(server))
-                           .build(CancellationToken());
+    const auto whole =
+        CatalogBuilder(fixtureOptions(root.path() / "whole"), fixtureConfiguration(server)).build(CancellationToken());
 
     server.dropCardRequestsAfter(12);
     const auto out = root.path() / "resumed";
@@ -204,7 +205,8 @@ TEST(CatalogBuilderTest, TheNextBuildInAFolderTakesTheNextReleaseFromTheCache)
     CatalogBuilder(fixtureOptions(root.path()), fixtureConfiguration(server)).build(CancellationToken());
     const auto requestsBefore = server.http().requests().size();
 
-    const auto second = CatalogBuilder(fixtureOptions(root.path()), fixtureConfiguration(server)).build(CancellationToken());
+    const auto second =
+        CatalogBuilder(fixtureOptions(root.path()), fixtureConfiguration(server)).build(CancellationToken());
     EXPECT_EQ(second.release, "r000002");
     EXPECT_EQ(second.requests, 0);
     EXPECT_EQ(server.http().requests().size(), requestsBefore);

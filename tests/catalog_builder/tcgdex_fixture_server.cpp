@@ -24,8 +24,8 @@ const std::vector<FixtureSet>& fixtureSets()
          "Sword & Shield",
          "swsh",
          "Sword & Shield",
-         {"Farfetch’d", "Ho-Oh", "Porygon-Z", "Flabébé", "Professor’s Research", "Pokémon Center Lady",
-          "Mr. Mime", "Jangmo-o", "Kommo-o", "Zacian V", "Nidoran♀", "Type: Null"}},
+         {"Farfetch’d", "Ho-Oh", "Porygon-Z", "Flabébé", "Professor’s Research", "Pokémon Center Lady", "Mr. Mime",
+          "Jangmo-o", "Kommo-o", "Zacian V", "Nidoran♀", "Type: Null"}},
         {"ex13",
          "Holon Phantoms",
          "ex",
@@ -36,8 +36,8 @@ const std::vector<FixtureSet>& fixtureSets()
          "Mega Evolution Promos",
          "",
          "",
-         {"Mega Charizard X ex", "Ninja Boy", "Meowth ex", "Sirfetch’d", "Double Turbo Energy", "Chi-Yu",
-          "Ting-Lu", "Wo-Chien"}},
+         {"Mega Charizard X ex", "Ninja Boy", "Meowth ex", "Sirfetch’d", "Double Turbo Energy", "Chi-Yu", "Ting-Lu",
+          "Wo-Chien"}},
     };
     return sets;
 }
@@ -85,7 +85,8 @@ TCGdexFixtureServer::TCGdexFixtureServer()
                                       {"logo", std::string("https://assets.tcgdex.net/en/") + set.seriesID + "/logo"}});
         }
         const auto count = static_cast<int>(set.cardNames.size());
-        setList.push_back(json{{"id", set.id}, {"name", set.name}, {"cardCount", {{"total", count}, {"official", count}}}});
+        setList.push_back(
+            json{{"id", set.id}, {"name", set.name}, {"cardCount", {{"total", count}, {"official", count}}}});
 
         json briefs = json::array();
         for (std::size_t number = 1; number <= set.cardNames.size(); ++number) {
@@ -148,8 +149,8 @@ std::string TCGdexFixtureServer::cardDocument(const Card& card, std::size_t inde
     };
     // Numbers come as texts and as integers.
     document["localId"] = index % 3 == 0 ? json(std::stoi(number)) : json(number);
-    const bool trainer = card.name.find("Professor") != std::string::npos || card.name.find("Lady") != std::string::npos ||
-                         card.name == "Ninja Boy";
+    const bool trainer = card.name.find("Professor") != std::string::npos ||
+                         card.name.find("Lady") != std::string::npos || card.name == "Ninja Boy";
     const bool energy = card.name.find("Energy") != std::string::npos;
     if (trainer) {
         document["category"] = "Trainer";

@@ -53,9 +53,8 @@ TEST(ZipPackageWriterTest, WritesDeflatedEntriesThePackageReaderExtracts)
     // The reader checks neither method 8 nor the CRC: both are read from the first header here.
     const auto archive = testing::readFile(folder.path() / "package.zip");
     EXPECT_EQ(archive[8], 8);
-    EXPECT_EQ(readU32(archive, 14),
-              static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(database.data()),
-                                               static_cast<uInt>(database.size()))));
+    EXPECT_EQ(readU32(archive, 14), static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(database.data()),
+                                                                     static_cast<uInt>(database.size()))));
     EXPECT_LT(readU32(archive, 18), database.size());
 }
 

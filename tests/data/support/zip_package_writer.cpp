@@ -7,7 +7,6 @@
 
 namespace tessavane::testing {
 
-
 ZipPackageWriter& ZipPackageWriter::add(Entry entry)
 {
     m_entries.push_back(std::move(entry));
@@ -37,15 +36,15 @@ std::string ZipPackageWriter::bytes() const
         if (entry.truncateDataTo) {
             data.resize(std::min(data.size(), *entry.truncateDataTo));
         }
-        out += ZipLocalHeader{.name = entry.name,
-                              .flags = entry.flags,
-                              .method = entry.method.value_or(entry.deflated ? ZipLocalHeader::deflated
-                                                                             : ZipLocalHeader::stored),
-                              .crc32 = tessavane::ZipPackageWriter::crc32(entry.content),
-                              .compressedSize = static_cast<std::uint32_t>(data.size()),
-                              .uncompressedSize =
-                                  entry.uncompressedSize.value_or(static_cast<std::uint32_t>(entry.content.size()))}
-                   .bytes();
+        out +=
+            ZipLocalHeader{
+                .name = entry.name,
+                .flags = entry.flags,
+                .method = entry.method.value_or(entry.deflated ? ZipLocalHeader::deflated : ZipLocalHeader::stored),
+                .crc32 = tessavane::ZipPackageWriter::crc32(entry.content),
+                .compressedSize = static_cast<std::uint32_t>(data.size()),
+                .uncompressedSize = entry.uncompressedSize.value_or(static_cast<std::uint32_t>(entry.content.size()))}
+                .bytes();
         out += data;
     }
     // A central directory header signature, as real archives have after their entries.
