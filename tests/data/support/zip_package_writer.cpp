@@ -1,27 +1,11 @@
 #include "data/support/zip_package_writer.h"
 
+#include "data/catalog_distribution/zip_package_writer.h"
 #include "support/test_environment.h"
 
-#include <stdexcept>
-#include <zlib.h>
+#include <algorithm>
 
 namespace tessavane::testing {
-
-namespace {
-
-void putU16(std::string& out, std::uint16_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void putU32(std::string& out, std::uint32_t value)
-{
-    putU16(out, static_cast<std::uint16_t>(value & 0xFFFF));
-    putU16(out, static_cast<std::uint16_t>(value >> 16));
-}
-
-} // namespace
 
 ZipPackageWriter& ZipPackageWriter::add(Entry entry)
 {
@@ -41,22 +25,7 @@ ZipPackageWriter& ZipPackageWriter::deflated(std::string name, std::string conte
 
 std::string ZipPackageWriter::rawDeflate(const std::string& content, int level)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("deflateInit2 failed");
-    }
-    std::string out(deflateBound(&stream, static_cast<uLong>(content.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-    stream.avail_in = static_cast<uInt>(content.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END) {
-        throw std::runtime_error("deflate failed");
-    }
-    return out;
+    return tessavane::ZipPackageWriter::rawDeflate(content, level);
 }
 
 std::string ZipPackageWriter::bytes() const
@@ -67,24 +36,19 @@ std::string ZipPackageWriter::bytes() const
         if (entry.truncateDataTo) {
             data.resize(std::min(data.size(), *entry.truncateDataTo));
         }
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()), static_cast<uInt>(entry.content.size())));
-        putU32(out, 0x04034b50);
-        putU16(out, 20);
-        putU16(out, entry.flags);
-        putU16(out, entry.method.value_or(entry.deflated ? 8 : 0));
-        putU16(out, 0);
-        putU16(out, 0x21);
-        putU32(out, crc);
-        putU32(out, static_cast<std::uint32_t>(data.size()));
-        putU32(out, entry.uncompressedSize.value_or(static_cast<std::uint32_t>(entry.content.size())));
-        putU16(out, static_cast<std::uint16_t>(entry.name.size()));
-        putU16(out, 0);
-        out += entry.name;
+        out +=
+            ZipLocalHeader{
+                .name = entry.name,
+                .flags = entry.flags,
+                .method = entry.method.value_or(entry.deflated ? ZipLocalHeader::deflated : ZipLocalHeader::stored),
+                .crc32 = tessavane::ZipPackageWriter::crc32(entry.content),
+                .compressedSize = static_cast<std::uint32_t>(data.size()),
+                .uncompressedSize = entry.uncompressedSize.value_or(static_cast<std::uint32_t>(entry.content.size()))}
+                .bytes();
         out += data;
     }
     // A central directory header signature, as real archives have after their entries.
-    putU32(out, 0x02014b50);
+    out += std::string("\x50\x4b\x01\x02", 4);
     out.append(42, '\0');
     return out;
 }

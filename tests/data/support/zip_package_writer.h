@@ -8,7 +8,8 @@
 
 namespace tessavane::testing {
 
-// Builds ZIP archives of consecutive local file headers (no central directory), as catalog packages are read.
+// Builds ZIP archives of consecutive local file headers (no central directory), as catalog packages are read, with
+// knobs to make archives that lie about themselves; the headers and the compression are the production writer's.
 class ZipPackageWriter {
 public:
     struct Entry {

@@ -271,6 +271,18 @@ CatalogIngestCard card(const TCGdexCardDTO& card, std::optional<std::string> raw
     return CatalogIngestCard(std::move(data), std::move(artwork));
 }
 
+CatalogIngestSeries series(const TCGdexSeriesBriefDTO& brief, CatalogLanguage language)
+{
+    std::optional<std::string> logoURL;
+    if (const auto logo = TCGdexURL::usableURL(brief.logo)) {
+        logoURL = TCGdexImageURL::resolved(*logo, CatalogArtworkKind::seriesLogo);
+    }
+    return CatalogIngestSeries{.providerID = brief.id,
+                               .name = brief.name,
+                               .logoURL = std::move(logoURL),
+                               .language = std::string(catalogLanguageCode(language))};
+}
+
 CatalogIngestCard briefCard(const TCGdexCardBriefDTO& brief, std::string setProviderID,
                             std::optional<Timestamp> releaseDate, CatalogLanguage language)
 {

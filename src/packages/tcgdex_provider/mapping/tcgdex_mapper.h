@@ -42,6 +42,8 @@ namespace TCGdexMapper {
 // The series is "unknown" without "serie"; the abbreviation comes from "abbreviation", else "abbreviations", and
 // the official one falls back to "tcgOnline". The set's card list is not read.
 CatalogIngestSet set(const TCGdexSetDTO& set, std::optional<std::string> rawJSON, CatalogLanguage language);
+// An entry of the series list; its logo resolved as a series logo picture.
+CatalogIngestSeries series(const TCGdexSeriesBriefDTO& brief, CatalogLanguage language);
 // A fully hydrated card; without "set" its set identifier is the empty text.
 CatalogIngestCard card(const TCGdexCardDTO& card, std::optional<std::string> rawJSON, CatalogLanguage language);
 // The short entry of a set document (with its set's identifier and release date) or of a search (empty set

@@ -179,14 +179,7 @@ std::vector<CatalogIngestSeries> TCGdexProvider::fetchSeries(CatalogLanguage lan
     std::vector<CatalogIngestSeries> series;
     series.reserve(briefs.size());
     for (const auto& brief : briefs) {
-        std::optional<std::string> logoURL;
-        if (const auto logo = TCGdexURL::usableURL(brief.logo)) {
-            logoURL = TCGdexImageURL::resolved(*logo, CatalogArtworkKind::seriesLogo);
-        }
-        series.push_back(CatalogIngestSeries{.providerID = brief.id,
-                                             .name = brief.name,
-                                             .logoURL = std::move(logoURL),
-                                             .language = languageCode(language)});
+        series.push_back(TCGdexMapper::series(brief, language));
     }
     return series;
 }

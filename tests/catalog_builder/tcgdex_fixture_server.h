@@ -1,0 +1,48 @@
+#pragma once
+
+#include "support/local_http_server.h"
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane::testing {
+
+// A small card API of the TCGdex shape on 127.0.0.1: two series, three sets (one without a series) and thirty cards
+// with awkward names ("’", "-", "δ", accents), a trainer without hit points, numbers as texts and as integers, and
+// prices under every key spelling the API uses.
+class TCGdexFixtureServer {
+public:
+    struct Card {
+        std::string id;
+        std::string setID;
+        std::string name;
+    };
+
+    TCGdexFixtureServer();
+
+    // "http://127.0.0.1:<port>/v2".
+    std::string baseURL() const;
+    const std::vector<Card>& cards() const { return m_cards; }
+    LocalHTTPServer& http() { return m_server; }
+
+    // From the next card request on, every card request past the first `count` has its connection dropped
+    // half-way; none lifts that.
+    void dropCardRequestsAfter(std::optional<std::size_t> count);
+    // The card's document lacks its name, which every card has.
+    void serveMalformedCard(const std::string& id);
+    std::size_t cardRequests() const { return m_cardRequests.load(); }
+
+private:
+    std::string cardDocument(const Card& card, std::size_t index) const;
+
+    LocalHTTPServer m_server;
+    std::vector<Card> m_cards;
+    std::atomic<std::size_t> m_cardRequests{0};
+    std::atomic<long> m_dropAfter{-1};
+    std::string m_malformedCard;
+};
+
+} // namespace tessavane::testing
