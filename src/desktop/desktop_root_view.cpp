@@ -1,6 +1,7 @@
 #include "desktop/desktop_root_view.h"
 
 #include "desktop/desktop_detail_column.h"
+#include "desktop/desktop_keyboard_shortcuts_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/models/analytics/analytics_collection_query_box.h"
@@ -44,15 +45,6 @@ public:
 private:
     QPointer<DesktopWorkspace> m_workspace;
 };
-
-// The keyboard-shortcut reference shown in its sheet.
-QWidget* makeKeyboardShortcutsContent()
-{
-    // Empty implementation: replaced by the shortcut reference view once it exists.
-    auto* content = new QWidget();
-    content->setObjectName(QStringLiteral("desktop.keyboardShortcuts"));
-    return content;
-}
 
 } // namespace
 
@@ -275,8 +267,8 @@ void DesktopRootView::followKeyboardShortcutsFlag()
     if (m_keyboardShortcutsSheet) {
         return;
     }
-    QDialog* sheet = makeSheet("desktop.sheet.keyboardShortcuts", keyboardShortcutsSheetMinimumSize,
-                               makeKeyboardShortcutsContent());
+    QDialog* sheet = makeSheet("desktop.sheet.keyboardShortcuts", QSize(DesktopKeyboardShortcutsView::minimumSheetWidth, DesktopKeyboardShortcutsView::minimumSheetHeight),
+                               new DesktopKeyboardShortcutsView());
     connect(sheet, &QDialog::finished, this, [this] {
         if (m_workspace) {
             m_workspace->setShowKeyboardShortcuts(false);

@@ -33,7 +33,6 @@ class DesktopRootView : public QWidget {
 
 public:
     static constexpr QSize catalogSetupSheetMinimumSize{480, 360};
-    static constexpr QSize keyboardShortcutsSheetMinimumSize{480, 520};
 
     // Without services (before launch is ready) the sidebar still lists every row, the bell is a placeholder, the
     // refreshes change nothing and notice routes are not followed.
