@@ -8,6 +8,8 @@
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/feedback/user_action_feedback_banner.h"
+#include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_center_model.h"
@@ -61,7 +63,7 @@ DesktopRootView::DesktopRootView(DesktopWorkspace* workspace, std::optional<Desk
     m_splitter->setObjectName(QStringLiteral("desktop.root.split"));
     m_splitter->setChildrenCollapsible(false);
     m_sidebar = new DesktopSidebar(workspace, m_splitter);
-    m_detail = new DesktopDetailColumn(this, m_splitter);
+    m_detail = new DesktopDetailColumn(workspace, m_splitter);
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(m_detail);
     m_splitter->setStretchFactor(0, 0);
@@ -73,13 +75,19 @@ DesktopRootView::DesktopRootView(DesktopWorkspace* workspace, std::optional<Desk
     if (m_services) {
         if (m_services->notices) {
             m_noticeModel = new NoticeCenterModel(m_services->notices, this);
-            m_sidebar->noticeBell()->attach(m_noticeModel, m_services->noticeRouter,
-                                            m_services->noticeReleaseActions);
+            m_sidebar->noticeBell()->attach(m_noticeModel, m_services->noticeRouter, m_services->noticeReleaseActions);
         }
         if (m_services->noticeRouter) {
             m_noticeOpening = std::make_unique<WorkspaceNoticeOpening>(workspace);
             m_noticeFollower = new NoticeRouteOnChange(m_services->noticeRouter, *m_noticeOpening, this);
         }
+    }
+    if (!m_services) {
+        // The settings and cloud-sync pages need the application's services: without them the column stays empty.
+        for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {
+            m_detail->pages().registerPage(destination, [](QWidget*) -> QWidget* { return nullptr; });
+        }
+        m_detail->rebuildRootPage();
     }
     m_feedbackOverlay = new UserActionFeedbackOverlay(this, &workspace->actionFeedback());
 
@@ -155,11 +163,10 @@ QCoro::Task<void> DesktopRootView::refreshCatalogState()
     }
     const QPointer<DesktopRootView> self(this);
     // Counting reads the database: off the main thread. Started before the co_await (see the launch root).
-    QFuture<CatalogSetupState> syncing =
-        QtConcurrent::run([bootstrap = m_services->catalogBootstrap] {
-            bootstrap->syncFromCatalog();
-            return bootstrap->currentSetupState();
-        });
+    QFuture<CatalogSetupState> syncing = QtConcurrent::run([bootstrap = m_services->catalogBootstrap] {
+        bootstrap->syncFromCatalog();
+        return bootstrap->currentSetupState();
+    });
     const CatalogSetupState state = co_await syncing;
     if (!self) {
         co_return;
@@ -267,8 +274,10 @@ void DesktopRootView::followKeyboardShortcutsFlag()
     if (m_keyboardShortcutsSheet) {
         return;
     }
-    QDialog* sheet = makeSheet("desktop.sheet.keyboardShortcuts", QSize(DesktopKeyboardShortcutsView::minimumSheetWidth, DesktopKeyboardShortcutsView::minimumSheetHeight),
-                               new DesktopKeyboardShortcutsView());
+    QDialog* sheet = makeSheet(
+        "desktop.sheet.keyboardShortcuts",
+        QSize(DesktopKeyboardShortcutsView::minimumSheetWidth, DesktopKeyboardShortcutsView::minimumSheetHeight),
+        new DesktopKeyboardShortcutsView());
     connect(sheet, &QDialog::finished, this, [this] {
         if (m_workspace) {
             m_workspace->setShowKeyboardShortcuts(false);

@@ -29,7 +29,7 @@ constexpr int rowPadding = 10;
 
 QString titleOf(DesktopDestination destination)
 {
-    return localizedText(desktopDestinationTitleKey(destination));
+    return QString::fromStdString(title(destination));
 }
 
 } // namespace
@@ -51,7 +51,7 @@ DesktopSidebarRow::DesktopSidebarRow(DesktopDestination destination, QWidget* pa
     : QAbstractButton(parent)
     , m_destination(destination)
 {
-    setObjectName(QStringLiteral("desktop.sidebar.") + QString::fromUtf8(desktopDestinationRawValue(destination)));
+    setObjectName(QStringLiteral("desktop.sidebar.") + QString::fromUtf8(toString(destination).data()));
     const QString title = titleOf(destination);
     setText(title);
     setAccessibleName(title);
@@ -82,7 +82,7 @@ void DesktopSidebarRow::paintEvent(QPaintEvent*)
     DesktopSidebarRowChrome::paintHighlight(painter, QRectF(rect()), m_selected, m_hovered, scheme);
     const QColor content = DesktopSidebarRowChrome::contentColor(m_selected, scheme);
     const int left = static_cast<int>(DesktopSidebarRowChrome::horizontalInset) + rowPadding;
-    const QPixmap symbol = symbolPixmap(desktopDestinationSystemImage(m_destination), symbolSize, content);
+    const QPixmap symbol = symbolPixmap(systemImage(m_destination), symbolSize, content);
     if (!symbol.isNull()) {
         painter.drawPixmap(left, (height() - symbolSize) / 2, symbol);
     }
@@ -185,6 +185,11 @@ DesktopSidebarRow* DesktopSidebar::row(DesktopDestination destination) const
     const auto found = std::find_if(m_rows.begin(), m_rows.end(),
                                     [&](const DesktopSidebarRow* row) { return row->destination() == destination; });
     return found == m_rows.end() ? nullptr : *found;
+}
+
+DesktopResourceUsageControl* DesktopSidebar::memoryChip() const
+{
+    return m_memoryChip;
 }
 
 QSize DesktopSidebar::sizeHint() const

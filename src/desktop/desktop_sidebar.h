@@ -66,7 +66,7 @@ public:
     QWidget* footer() const { return m_footer; }
     NoticeCenterButton* noticeBell() const { return m_bell; }
     // Null while the workspace does not show memory usage.
-    DesktopResourceUsageControl* memoryChip() const { return m_memoryChip; }
+    DesktopResourceUsageControl* memoryChip() const;
 
     QSize sizeHint() const override;
 

@@ -69,7 +69,8 @@ void NotificationCenter::post(std::string_view name, nlohmann::json userInfo, st
     if (targets.empty()) {
         return;
     }
-    auto notification = std::make_shared<const Notification>(Notification{std::string(name), std::move(userInfo), std::move(object)});
+    auto notification =
+        std::make_shared<const Notification>(Notification{std::string(name), std::move(userInfo), std::move(object)});
     // A queued delivery may outlive the center; it then delivers nothing.
     auto deliver = [weakState = std::weak_ptr<State>(m_state), targets = std::move(targets), notification] {
         for (const auto& [token, observer] : targets) {

@@ -3,8 +3,8 @@
 
 #include <any>
 #include <atomic>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <vector>
 
