@@ -1,3 +1,4 @@
+#include "ui/navigation/navigation_client.h"
 #include "ui/navigation/navigation_page_registry.h"
 #include "ui/navigation/navigation_path.h"
 
@@ -66,6 +67,22 @@ TEST(NavigationPageRegistryTest, BuildsThePageOfTheRouteTypeAndLaterRegistration
     EXPECT_EQ(page->parent(), &parent);
     EXPECT_TRUE(registry.contains(card.type));
     EXPECT_EQ(registry.makePage(set, &parent), nullptr);
+}
+
+TEST(NavigationClientTest, PushingClientAppendsToItsPathAndOffersNoMore)
+{
+    NavigationClient ignoring;
+    ignoring.open(card);
+    EXPECT_FALSE(ignoring.openMore);
+
+    auto path = std::make_unique<NavigationPath>();
+    const auto client = NavigationClient::pushingOn(*path);
+    client.open(set);
+    client.open(card);
+    EXPECT_EQ(path->routes(), (std::vector<NavigationRoute>{set, card}));
+    EXPECT_FALSE(client.openMore);
+    path.reset();
+    client.open(card);
 }
 
 } // namespace
