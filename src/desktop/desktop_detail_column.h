@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_destination_page_registry.h"
 #include "desktop/desktop_detail_route.h"
+#include "ui/navigation/navigation_client.h"
 #include "ui/navigation/navigation_page_registry.h"
 
 #include <QPointer>
@@ -41,6 +42,8 @@ public:
 
     // The stack's path: catalog pages push their routes here, so going back returns to the page that pushed.
     NavigationPath& path() const { return *m_path; }
+    // The client pages use to open catalog links: it pushes on this column's path and offers no "more" routes.
+    NavigationClient catalogClient() const { return NavigationClient::pushingOn(*m_path); }
     // The page of each destination at the root.
     DesktopDestinationPageRegistry& pages() { return m_pages; }
     // The page of each pushed route type.
