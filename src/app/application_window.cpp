@@ -8,13 +8,13 @@
 
 namespace tessavane {
 
-ApplicationWindow::ApplicationWindow(ApplicationLaunchSession* session, std::function<void()> terminate,
-                                     QWidget* parent)
+ApplicationWindow::ApplicationWindow(ApplicationLaunchSession* session, DesktopWorkspace* workspace,
+                                     std::function<void()> terminate, QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName("tessavane.mainWindow");
     setWindowTitle(QString::fromUtf8(build::productName));
-    m_root = new DesktopLaunchRoot(session, std::move(terminate), this);
+    m_root = new DesktopLaunchRoot(session, workspace, std::move(terminate), this);
     setCentralWidget(m_root);
     resize(DesktopLicenseWindowFrame::metrics(usesLicenseWindowMetrics(*session)).contentSize);
     connect(this, &ApplicationWindow::scenePhaseChanged, m_root, &DesktopLaunchRoot::handleScenePhase);

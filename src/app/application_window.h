@@ -12,7 +12,9 @@ class ApplicationWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    ApplicationWindow(ApplicationLaunchSession* session, std::function<void()> terminate, QWidget* parent = nullptr);
+    // `workspace` is the process's one workspace; it must outlive the window.
+    ApplicationWindow(ApplicationLaunchSession* session, DesktopWorkspace* workspace, std::function<void()> terminate,
+                      QWidget* parent = nullptr);
 
     DesktopLaunchRoot* launchRoot() const { return m_root; }
 

@@ -1,4 +1,5 @@
 #include "app/application_window.h"
+#include "desktop/desktop_workspace.h"
 #include "features/launch/desktop_license_window_frame.h"
 #include "foundation/defaults/user_defaults.h"
 #include "support/scoped_environment_variable.h"
@@ -16,13 +17,14 @@ class ApplicationWindowTest : public ::testing::Test {
 protected:
     ApplicationWindowTest()
         : session(LicenseAcceptanceStore(defaults, "device", 10), {}, {})
-        , window(&session, [] {})
+        , window(&session, &workspace, [] {})
     {
     }
 
     testing::TemporaryDirectory folder;
     UserDefaults defaults{folder / "defaults.json"};
     ApplicationLaunchSession session;
+    DesktopWorkspace workspace{DesktopDestination::home, defaults};
     ApplicationWindow window;
 };
 
