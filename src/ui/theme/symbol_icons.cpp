@@ -24,6 +24,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
 {
     static const std::map<std::string_view, std::string_view> table{
         {"arrow.left.arrow.right", "symbols/arrow.left.arrow.right.svg"},
+        {"arrow.up.left.and.arrow.down.right", "symbols/arrow.up.left.and.arrow.down.right.svg"},
         {"backward.end", "symbols/backward.end.svg"},
         {"bell", "symbols/bell.svg"},
         {"bell.badge.fill", "symbols/bell.badge.fill.svg"},
@@ -41,6 +42,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"memorychip.fill", "symbols/memorychip.fill.svg"},
         {"pencil", "symbols/pencil.svg"},
         {"photo", "symbols/photo.svg"},
+        {"photo.on.rectangle.angled", "symbols/photo.on.rectangle.angled.svg"},
         {"rectangle.portrait", "symbols/rectangle.portrait.svg"},
         {"seal.fill", "symbols/seal.fill.svg"},
         {"star.fill", "symbols/star.fill.svg"},
