@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace tessavane::testing {
 
@@ -130,7 +131,9 @@ public:
     }
 
 private:
-    template <typename Read> auto answer(const std::string& read, std::unique_lock<std::mutex>&, Read&& value)
+    template <typename Read>
+    auto answer(const std::string& read, std::unique_lock<std::mutex>&, Read&& value)
+        -> std::invoke_result_t<Read&, const Script&>
     {
         ++m_calls[read];
         if (std::find(m_script.failing.begin(), m_script.failing.end(), read) != m_script.failing.end()) {
