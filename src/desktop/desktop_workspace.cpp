@@ -237,7 +237,8 @@ QCoro::Task<void> DesktopWorkspace::performFileRestoreFromMenu(std::shared_ptr<D
     }
     QPointer<DesktopWorkspace> self(this);
     // Lets work waiting on the main thread run before the confirmation takes the loop.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    auto yield = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await yield;
     if (!self || !confirmFileRestore()) {
         co_return;
     }

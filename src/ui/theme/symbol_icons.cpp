@@ -26,6 +26,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"archivebox", "symbols/archivebox.svg"},
         {"arrow.left.arrow.right", "symbols/arrow.left.arrow.right.svg"},
         {"arrow.triangle.branch", "symbols/arrow.triangle.branch.svg"},
+        {"arrow.up.left.and.arrow.down.right", "symbols/arrow.up.left.and.arrow.down.right.svg"},
         {"backward.end", "symbols/backward.end.svg"},
         {"bell", "symbols/bell.svg"},
         {"bell.badge.fill", "symbols/bell.badge.fill.svg"},
