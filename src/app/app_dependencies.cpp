@@ -2,6 +2,7 @@
 
 #include "app/qt_network_path_monitor.h"
 #include "data/database/sqlite_database.h"
+#include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -228,6 +229,10 @@ AppDependencies::AppDependencies(Services services)
     , m_decodedImages(std::make_shared<DecodedImageMemoryCache>())
     , m_networkPaths(QtNetworkPathSource::loadSystem())
 {
+    const auto& repository = m_services.repository;
+    m_collectionDashboard =
+        std::make_shared<FacadeCollectionDashboardRepository>(FacadeCollectionDashboardRepository::Sources{
+            repository, repository, repository, repository, repository, m_services.audits});
     m_networkReachability = std::make_shared<NetworkReachability>(
         [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
     m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{

@@ -45,6 +45,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.noticeRouter = &container.noticeRouter();
     services.noticeReleaseActions = &container.noticeReleaseActions();
     services.catalogBootstrap = container.catalogBootstrap();
+    services.dashboard = container.collectionDashboard();
     services.catalogSetup.release = &container.catalogRelease();
     services.catalogSetup.bootstrap = container.catalogBootstrap();
     return services;

@@ -9,6 +9,7 @@ namespace tessavane {
 class AppNoticeCenter;
 class AppNoticeRouter;
 class CatalogBootstrapCoordinator;
+class CollectionDashboardRepository;
 class NoticeReleaseActions;
 
 // What the main window's root view reaches of the application's services once launch is ready; the root view
@@ -22,6 +23,8 @@ struct DesktopRootServices {
     NoticeReleaseActions* noticeReleaseActions = nullptr;
     // The catalog setup state the root view keeps for the home page.
     std::shared_ptr<CatalogBootstrapCoordinator> catalogBootstrap;
+    // The home page's dashboard reads.
+    std::shared_ptr<CollectionDashboardRepository> dashboard;
     // The catalog setup sheet's environment; its feedback center is the workspace's when left empty.
     CatalogSetupViewModel::Environment catalogSetup;
 };

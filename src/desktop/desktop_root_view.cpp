@@ -1,6 +1,7 @@
 #include "desktop/desktop_root_view.h"
 
 #include "desktop/desktop_detail_column.h"
+#include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
@@ -82,13 +83,7 @@ DesktopRootView::DesktopRootView(DesktopWorkspace* workspace, std::optional<Desk
             m_noticeFollower = new NoticeRouteOnChange(m_services->noticeRouter, *m_noticeOpening, this);
         }
     }
-    if (!m_services) {
-        // The settings and cloud-sync pages need the application's services: without them the column stays empty.
-        for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {
-            m_detail->pages().registerPage(destination, [](QWidget*) -> QWidget* { return nullptr; });
-        }
-        m_detail->rebuildRootPage();
-    }
+    registerPages();
     m_feedbackOverlay = new UserActionFeedbackOverlay(this, &workspace->actionFeedback());
 
     connect(workspace, &DesktopWorkspace::showCatalogSetupChanged, this, &DesktopRootView::followCatalogSetupFlag);
@@ -107,6 +102,23 @@ DesktopRootView::~DesktopRootView()
     // The sheets are windows of their own; they go with the view.
     delete m_catalogSetupSheet;
     delete m_keyboardShortcutsSheet;
+}
+
+void DesktopRootView::registerPages()
+{
+    m_detail->pages().registerPage(DesktopDestination::home, [this](QWidget* parent) -> QWidget* {
+        auto* home = new DesktopHomeView(*m_workspace, m_catalogSetupState,
+                                         m_services ? m_services->dashboard : nullptr, nullptr, parent);
+        m_home = home;
+        return home;
+    });
+    if (!m_services) {
+        // The settings and cloud-sync pages need the application's services: without them the column stays empty.
+        for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {
+            m_detail->pages().registerPage(destination, [](QWidget*) -> QWidget* { return nullptr; });
+        }
+    }
+    m_detail->rebuildRootPage();
 }
 
 void DesktopRootView::observeNotifications()
@@ -200,6 +212,9 @@ void DesktopRootView::setCatalogSetupState(CatalogSetupState state)
         return;
     }
     m_catalogSetupState = std::move(state);
+    if (m_home) {
+        m_home->setCatalogSetupState(m_catalogSetupState);
+    }
     emit catalogSetupStateChanged();
 }
 

@@ -18,6 +18,7 @@ class QSplitter;
 namespace tessavane {
 
 class DesktopDetailColumn;
+class DesktopHomeView;
 class DesktopSidebar;
 class DesktopWorkspace;
 class NoticeCenterModel;
@@ -74,6 +75,7 @@ private:
     void followKeyboardShortcutsFlag();
     QDialog* makeSheet(const char* objectName, QSize minimumSize, QWidget* content);
     QCoro::Task<void> runStartTask();
+    void registerPages();
 
     QPointer<DesktopWorkspace> m_workspace;
     std::optional<DesktopRootServices> m_services;
@@ -81,6 +83,8 @@ private:
     QSplitter* m_splitter = nullptr;
     DesktopSidebar* m_sidebar = nullptr;
     DesktopDetailColumn* m_detail = nullptr;
+    // The home page while it is the root page; it gets every new setup state.
+    QPointer<DesktopHomeView> m_home;
     NoticeCenterModel* m_noticeModel = nullptr;
     std::unique_ptr<NoticeDestinationOpening> m_noticeOpening;
     NoticeRouteOnChange* m_noticeFollower = nullptr;

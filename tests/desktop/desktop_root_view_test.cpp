@@ -1,6 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "desktop/desktop_detail_column.h"
+#include "desktop/desktop_home_view.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
@@ -25,6 +26,7 @@
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/navigation/navigation_path.h"
+#include "ui/theme/symbol_icons.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -124,6 +126,7 @@ TEST_F(DesktopRootViewTest, TheSidebarListsFiveSectionsOfEveryDestinationOnceWit
         auto* row = view->findChild<DesktopSidebarRow*>(rowName(destination));
         ASSERT_NE(row, nullptr) << toString(destination);
         EXPECT_EQ(row->text().toStdString(), title(destination));
+        EXPECT_FALSE(symbolPixmap(systemImage(destination), 16, Qt::black).isNull()) << toString(destination);
     }
     auto* bell = view->findChild<NoticeCenterButton*>("desktop.notice.center");
     ASSERT_NE(bell, nullptr);
@@ -182,7 +185,11 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
             }
             ASSERT_NE(page, nullptr) << toString(destination);
             EXPECT_TRUE(page->isVisibleTo(view.get())) << toString(destination);
-            if (const auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page)) {
+            if (destination == DesktopDestination::home) {
+                EXPECT_NE(qobject_cast<DesktopHomeView*>(page), nullptr);
+            } else {
+                auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
+                ASSERT_NE(unbuilt, nullptr) << toString(destination);
                 EXPECT_EQ(unbuilt->destination(), destination);
             }
         }
@@ -194,6 +201,7 @@ TEST_F(DesktopRootViewTest, ACardPushedFromTheHomePageGoesBackToItAndMayBeAskedF
     const auto view = makeView();
     DesktopDetailColumn& column = view->detailColumn();
     QWidget* home = column.rootPage();
+    ASSERT_NE(qobject_cast<DesktopHomeView*>(home), nullptr);
     const CardID card("card.tcgdex.base1-1");
 
     workspace.setShowCardDetail(card);
@@ -332,6 +340,8 @@ TEST_F(DesktopRootViewTest, ARefreshFindingTheCatalogReadyClosesTheSetupSheetWhi
     NotificationCenter::shared().post(NotificationName::desktopRefresh);
     ASSERT_TRUE(waitFor([&] { return !workspace.showCatalogSetup(); }));
     EXPECT_EQ(view->catalogSetupState(), CatalogSetupState::ready());
+    EXPECT_EQ(qobject_cast<DesktopHomeView*>(view->detailColumn().rootPage())->catalogSetupState(),
+              CatalogSetupState::ready());
     ASSERT_TRUE(waitFor([&] { return view->catalogSetupSheet() == nullptr; }));
 }
 
