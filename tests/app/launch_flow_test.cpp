@@ -22,6 +22,9 @@
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
+#include "features/feedback/user_action_feedback_banner.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "features/feedback/user_action_feedback_overlay.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/fixed_manifest_source.h"
 #include "features/launch/app_launch_failure_view.h"
@@ -41,6 +44,7 @@
 #include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -231,6 +235,15 @@ TEST_F(LaunchFlowTest, TheStoredMemoryUsageSettingReachesTheWorkspaceAndItsSideb
     EXPECT_NE(rootView(app->window())->sidebar().memoryChip(), nullptr);
     // The bell is the container's notice center control.
     EXPECT_NE(rootView(app->window())->sidebar().noticeBell()->control(), nullptr);
+
+    // Sheets show the banners of the workspace's feedback center.
+    app->workspace().setShowKeyboardShortcuts(true);
+    QDialog* sheet = rootView(app->window())->keyboardShortcutsSheet();
+    ASSERT_NE(sheet, nullptr);
+    const auto overlays = sheet->findChildren<UserActionFeedbackOverlay*>();
+    ASSERT_EQ(overlays.size(), 1);
+    EXPECT_EQ(overlays.front()->center(), &app->workspace().actionFeedback());
+    sheet->reject();
 }
 
 TEST_F(LaunchFlowTest, TheContainerHoldsTheNoticesOfTheStorageRoot)
