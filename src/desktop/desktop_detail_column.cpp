@@ -110,7 +110,12 @@ void DesktopDetailColumn::rebuildRootPage()
     if (!m_workspace) {
         return;
     }
-    delete m_rootPage;
+    if (m_rootPage) {
+        // The page may be the one whose action changed the destination: it goes once that action has returned.
+        m_rootHolder->layout()->removeWidget(m_rootPage);
+        m_rootPage->hide();
+        m_rootPage->deleteLater();
+    }
     m_rootPage = m_pages.makePage(m_workspace->destination(), m_rootHolder);
     if (m_rootPage) {
         m_rootHolder->layout()->addWidget(m_rootPage);

@@ -241,7 +241,10 @@ void DesktopSidebar::followMemoryUsage()
         m_memoryChip = new DesktopResourceUsageControl(m_footer);
         m_footerRow->insertWidget(0, m_memoryChip, 0, Qt::AlignVCenter);
     } else {
-        delete m_memoryChip;
+        m_footerRow->removeWidget(m_memoryChip);
+        m_memoryChip->hide();
+        m_memoryChip->deleteLater();
+        m_memoryChip = nullptr;
     }
 }
 

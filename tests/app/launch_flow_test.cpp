@@ -45,7 +45,6 @@
 #include "support/test_environment.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
