@@ -231,6 +231,9 @@ BENCHMARK_CAPTURE(BM_DashboardRead, trackedSets, [](auto& reads) {
         benchmark::DoNotOptimize(reads.setCompletion(goal.setID));
     }
 }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DashboardRead, collectionPricingLedger, [](auto& reads) {
+    benchmark::DoNotOptimize(reads.collectionPricingLedger());
+}) -> Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DashboardRead, homeActivityTotals, [](auto& reads) {
     benchmark::DoNotOptimize(reads.homeActivityTotals());
 }) -> Unit(benchmark::kMillisecond);
