@@ -206,6 +206,38 @@ void BM_DashboardDebouncedReload(benchmark::State& state)
 }
 BENCHMARK(BM_DashboardDebouncedReload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Each read of a load on its own, to show where a load's time goes.
+void BM_DashboardRead(benchmark::State& state, const std::function<void(CollectionDashboardRepository&)>& read)
+{
+    auto& dashboard = shared();
+    for (auto _ : state) {
+        read(*dashboard.repository);
+    }
+}
+BENCHMARK_CAPTURE(BM_DashboardRead, snapshot, [](auto& reads) { benchmark::DoNotOptimize(reads.snapshot()); })
+    -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DashboardRead, recentlyAdded, [](auto& reads) {
+    benchmark::DoNotOptimize(reads.recentlyAdded(20));
+}) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DashboardRead, unresolvedIssueCount, [](auto& reads) {
+    benchmark::DoNotOptimize(reads.unresolvedIssueCount());
+}) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DashboardRead, databaseInformation, [](auto& reads) {
+    benchmark::DoNotOptimize(reads.databaseInformation());
+}) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DashboardRead, trackedSets, [](auto& reads) {
+    for (const auto& goal : reads.setGoals()) {
+        benchmark::DoNotOptimize(reads.set(goal.setID));
+        benchmark::DoNotOptimize(reads.setCompletion(goal.setID));
+    }
+}) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DashboardRead, collectionPricingLedger, [](auto& reads) {
+    benchmark::DoNotOptimize(reads.collectionPricingLedger());
+}) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DashboardRead, homeActivityTotals, [](auto& reads) {
+    benchmark::DoNotOptimize(reads.homeActivityTotals());
+}) -> Unit(benchmark::kMillisecond);
+
 } // namespace
 
 // QCoro's waits and the worker results need an application object and its event loop.

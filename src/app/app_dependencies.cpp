@@ -347,6 +347,13 @@ CollectionAuditRepository& AppDependencies::audits() const
     return *m_services.audits;
 }
 
+std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashboard() const
+{
+    const auto& facade = m_services.repository;
+    return std::make_shared<FacadeCollectionDashboardRepository>(
+        FacadeCollectionDashboardRepository::Sources{facade, facade, facade, facade, facade, m_services.audits});
+}
+
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const
 {
     return gatherMemoryDiagnostics(*m_memory, *m_decodedImages);
