@@ -229,10 +229,6 @@ AppDependencies::AppDependencies(Services services)
     , m_decodedImages(std::make_shared<DecodedImageMemoryCache>())
     , m_networkPaths(QtNetworkPathSource::loadSystem())
 {
-    const auto& repository = m_services.repository;
-    m_collectionDashboard =
-        std::make_shared<FacadeCollectionDashboardRepository>(FacadeCollectionDashboardRepository::Sources{
-            repository, repository, repository, repository, repository, m_services.audits});
     m_networkReachability = std::make_shared<NetworkReachability>(
         [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
     m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{

@@ -25,7 +25,6 @@ class CatalogSyncService;
 class CatalogStore;
 class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
-class CollectionDashboardRepository;
 class CollectionBrowseSession;
 class CollectionDashboardRepository;
 class CollectionRepository;
@@ -108,8 +107,6 @@ public:
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
-    // The home dashboard's reads over the facade and the audit store.
-    const std::shared_ptr<CollectionDashboardRepository>& collectionDashboard() const { return m_collectionDashboard; }
     MemoryManagementService& memory() const { return *m_memory; }
     // The one decoded-image memory cache, registered with the memory service as "decoded-image-cache".
     const std::shared_ptr<DecodedImageMemoryCache>& decodedImages() const { return m_decodedImages; }
@@ -174,7 +171,6 @@ private:
 
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
-    std::shared_ptr<CollectionDashboardRepository> m_collectionDashboard;
     std::shared_ptr<DecodedImageMemoryCache> m_decodedImages;
     std::shared_ptr<MemoryManagementService> m_memory;
     std::shared_ptr<QtNetworkPathSource> m_networkPaths;
