@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -187,6 +188,10 @@ bool DesktopHomeView::isCatalogPresent() const
 void DesktopHomeView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A window coming back from minimised is not the page appearing again.
+    if (event->spontaneous()) {
+        return;
+    }
     if (!m_model && m_repository) {
         m_model = std::make_unique<CollectionDashboardViewModel>(m_repository, m_timers);
         connectModel();

@@ -3,11 +3,11 @@
 #include "domain/models/artwork/catalog_artwork_path.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "features/artwork/catalog_image_view.h"
-#include "ui/accessibility/accessible_role.h"
 #include "ui/accessibility/certification_ids.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,6 +22,29 @@ namespace {
 constexpr qreal outlineWidth = 1.25;
 constexpr qreal outlineRadius = 12;
 
+// A button to accessibility, marked selected while it is the card the quick look shows.
+class RecentTileAccessible : public QAccessibleWidget {
+public:
+    explicit RecentTileAccessible(HomeRecentTile* tile)
+        : QAccessibleWidget(tile, QAccessible::Button)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<const HomeRecentTile*>(widget())->isSelected();
+        return state;
+    }
+};
+
+QAccessibleInterface* recentTileAccessible(const QString& /*className*/, QObject* object)
+{
+    auto* tile = qobject_cast<HomeRecentTile*>(object);
+    return tile != nullptr ? new RecentTileAccessible(tile) : nullptr;
+}
+
 } // namespace
 
 HomeRecentTile::HomeRecentTile(const CollectionItemRecord& record, bool first, bool selected, Actions actions,
@@ -34,7 +57,11 @@ HomeRecentTile::HomeRecentTile(const CollectionItemRecord& record, bool first, b
 {
     setObjectName(QString::fromStdString(TypeCertificationIDs::homeRecentTile(record.cardName)));
     setAccessibleName(QString::fromStdString(record.cardName));
-    setAccessibleRole(*this, QAccessible::Button);
+    static const bool accessible = [] {
+        QAccessible::installFactory(recentTileAccessible);
+        return true;
+    }();
+    (void)accessible;
     setFixedSize(tileWidth, tileHeight);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -82,6 +109,10 @@ void HomeRecentTile::setSelected(bool selected)
     if (m_selected != selected) {
         m_selected = selected;
         update();
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

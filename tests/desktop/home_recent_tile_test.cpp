@@ -1,5 +1,6 @@
 #include "desktop/home_recent_tile.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -54,6 +55,14 @@ TEST(HomeRecentTileTest, PictureAndIdentity)
     EXPECT_EQ(tile.objectName(), QStringLiteral("home.recent.tile.mr-mime"));
     EXPECT_EQ(tile.accessibleName(), QStringLiteral("Mr. Mime"));
     EXPECT_EQ(tile.size(), QSize(72, 101));
+
+    // Read as a button, selected while the quick look shows its card.
+    auto* accessible = QAccessible::queryAccessibleInterface(&tile);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_FALSE(accessible->state().selected);
+    tile.setSelected(true);
+    EXPECT_TRUE(accessible->state().selected);
 }
 
 } // namespace
