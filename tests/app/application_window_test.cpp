@@ -4,6 +4,7 @@
 #include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,13 +17,14 @@ class ApplicationWindowTest : public ::testing::Test {
 protected:
     ApplicationWindowTest()
         : session(LicenseAcceptanceStore(defaults, "device", 10), {}, {})
-        , window(&session, [] {})
+        , window(&session, [this] { ++terminations; })
     {
     }
 
     testing::TemporaryDirectory folder;
     UserDefaults defaults{folder / "defaults.json"};
     ApplicationLaunchSession session;
+    int terminations = 0;
     ApplicationWindow window;
 };
 
@@ -43,6 +45,17 @@ TEST_F(ApplicationWindowTest, ReturningFromHiddenOrMinimisedIsTheActiveScenePhas
     const std::vector<DesktopScenePhase> expected{DesktopScenePhase::background, DesktopScenePhase::active,
                                                   DesktopScenePhase::background, DesktopScenePhase::active};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ApplicationWindowTest, CtrlQQuitsFromEveryScreen)
+{
+    QAction* quit = window.quitAction();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(window.actions().contains(quit));
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(quit->shortcutContext(), Qt::ApplicationShortcut);
+    quit->trigger();
+    EXPECT_EQ(terminations, 1);
 }
 
 TEST_F(ApplicationWindowTest, SwitchingMetricsResizesTheMainWindowBothWays)
