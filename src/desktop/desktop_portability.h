@@ -7,6 +7,8 @@
 
 namespace tessavane {
 
+class DesktopBackupRestoring;
+
 // The export model the File menu uses: exports the whole collection as the JSON document to a file. A failure
 // gives false; the model records its message and logs the user-facing failure itself.
 class DesktopCollectionExporting {
@@ -32,6 +34,8 @@ public:
     virtual ~DesktopPortability() = default;
     virtual std::unique_ptr<DesktopCollectionExporting> makeExport() = 0;
     virtual std::unique_ptr<DesktopBackupCreating> makeBackup() = 0;
+    // The restore of the menu's restore flow.
+    virtual std::shared_ptr<DesktopBackupRestoring> makeRestore() = 0;
 };
 
 } // namespace tessavane
