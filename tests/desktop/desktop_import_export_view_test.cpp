@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,18 @@ TEST_F(DesktopImportExportPageTest, LongIntroductionsWrapInsideTheirCard)
     EXPECT_LE(intro->width(), view.importSection()->width());
     EXPECT_GE(intro->height(), intro->heightForWidth(intro->width()));
     EXPECT_GT(intro->height(), intro->fontMetrics().height());
+}
+
+TEST_F(DesktopImportExportPageTest, StackedCardsTallerThanTheWindowScroll)
+{
+    view.resize(420, 160);
+    view.show();
+    QApplication::processEvents();
+    ASSERT_EQ(view.currentArrangement(), Arrangement::stacked);
+    const auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace
