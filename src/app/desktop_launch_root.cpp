@@ -17,6 +17,7 @@
 #include "features/launch/desktop_license_window_frame.h"
 #include "features/license/license_acceptance_view.h"
 #include "foundation/defaults/user_defaults.h"
+#include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
 
 #include <QCoroFuture>
@@ -183,11 +184,13 @@ QWidget* DesktopLaunchRoot::buildScreen(Screen screen)
     case Screen::supportOnboarding:
         return new DesktopInstallSupportOnboardingView(m_installModel);
     case Screen::failure:
-        return new AppLaunchFailureView([session = m_session] {
-            if (session) {
-                session->requestRetry();
-            }
-        });
+        return new AppLaunchFailureView(
+            [session = m_session] {
+                if (session) {
+                    session->requestRetry();
+                }
+            },
+            m_session->failureReason(), StorageRoot::applicationSupportFolder() / ProductBrand::sqliteFileName);
     case Screen::none:
     case Screen::splash:
         break;

@@ -1,10 +1,10 @@
 #include "desktop/desktop_keyboard_shortcuts_view.h"
 
+#include "desktop/desktop_brand_label.h"
 #include "ui/accessibility/accessible_role.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
-#include "ui/theme/theme_controller.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -28,24 +28,6 @@ constexpr int rowHeight = 32;
 constexpr int rowInset = 12;
 constexpr int rowSpacing = 8;
 constexpr qreal cardRadius = 10;
-
-using ColorRole = QColor (*)();
-
-QLabel* brandLabel(const QString& text, const QFont& font, ColorRole color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    const auto apply = [label, color] {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color());
-        label->setPalette(palette);
-    };
-    QObject::connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, label, apply);
-    apply();
-    return label;
-}
 
 QFont keysFont()
 {
@@ -150,14 +132,14 @@ DesktopKeyboardShortcutsView::DesktopKeyboardShortcutsView(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
     column->setSpacing(0);
-    QLabel* title = brandLabel(localizedText("desktop.help_title"), TessavaneTypography::title2(),
-                               &TessavaneColor::textPrimary, this);
+    QLabel* title = desktopBrandLabel(localizedText("desktop.help_title"), TessavaneTypography::title2(),
+                                      &TessavaneColor::textPrimary, this);
     title->setObjectName("desktop.shortcuts.title");
     setAccessibleRole(*title, QAccessible::Heading);
     column->addWidget(title);
     column->addSpacing(titleGap);
-    QLabel* subtitle = brandLabel(localizedText("desktop.keyboard_shortcuts"), TessavaneTypography::callout(),
-                                  &TessavaneColor::textSecondary, this);
+    QLabel* subtitle = desktopBrandLabel(localizedText("desktop.keyboard_shortcuts"), TessavaneTypography::callout(),
+                                         &TessavaneColor::textSecondary, this);
     column->addWidget(subtitle);
     column->addSpacing(subtitleGap);
 
@@ -188,8 +170,8 @@ QWidget* DesktopKeyboardShortcutsView::section(const DesktopKeyboardShortcutGrou
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(headerGap);
-    QLabel* header = brandLabel(localizedText(group.titleKey), TessavaneTypography::headline(),
-                                &TessavaneColor::textSecondary, block);
+    QLabel* header = desktopBrandLabel(localizedText(group.titleKey), TessavaneTypography::headline(),
+                                       &TessavaneColor::textSecondary, block);
     setAccessibleRole(*header, QAccessible::Heading);
     layout->addWidget(header);
 
