@@ -2,6 +2,7 @@
 
 #include "app/app_dependencies.h"
 #include "app/application_window.h"
+#include "desktop/desktop_menu_bar.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/services/license/license_document.h"
 #include "features/artwork/catalog_image_loading.h"
@@ -68,6 +69,11 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
     });
     m_window = std::make_unique<ApplicationWindow>(
         m_session, m_workspace.get(), options.terminate ? std::move(options.terminate) : defaultTerminate());
+    // The menu commands act on the workspace and reach the container once launch has built it.
+    auto* menus = new DesktopMenuBar(*m_workspace, m_session->dependencies());
+    m_window->setMenuBar(menus);
+    connect(m_session, &ApplicationLaunchSession::dependenciesChanged, menus,
+            [menus, session = m_session] { menus->commands().setDependencies(session->dependencies()); });
     if (options.installServices) {
         m_window->launchRoot()->setInstallServices(std::move(options.installServices));
     }

@@ -9,6 +9,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/support/vellor_catalog_file.h"
 #include "data/support/zip_package_writer.h"
+#include "desktop/desktop_menu_bar.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
@@ -235,8 +236,13 @@ TEST_F(LaunchFlowTest, TheStoredMemoryUsageSettingReachesTheWorkspaceAndItsSideb
     // The bell is the container's notice center control.
     EXPECT_NE(rootView(app->window())->sidebar().noticeBell()->control(), nullptr);
 
+    // The menu bar acts on the same workspace: its shortcut command opens the sheet.
+    auto* menus = qobject_cast<DesktopMenuBar*>(app->window().menuBar());
+    ASSERT_NE(menus, nullptr);
+    menus->action(DesktopCommandID::keyboardShortcuts)->trigger();
+    EXPECT_TRUE(app->workspace().showKeyboardShortcuts());
+
     // Sheets show the banners of the workspace's feedback center.
-    app->workspace().setShowKeyboardShortcuts(true);
     QDialog* sheet = rootView(app->window())->keyboardShortcutsSheet();
     ASSERT_NE(sheet, nullptr);
     const auto overlays = sheet->findChildren<UserActionFeedbackOverlay*>();
