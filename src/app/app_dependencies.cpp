@@ -2,6 +2,7 @@
 
 #include "app/qt_network_path_monitor.h"
 #include "data/database/sqlite_database.h"
+#include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -340,6 +341,13 @@ ScanRepository& AppDependencies::scans() const
 CollectionAuditRepository& AppDependencies::audits() const
 {
     return *m_services.audits;
+}
+
+std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashboard() const
+{
+    const auto& facade = m_services.repository;
+    return std::make_shared<FacadeCollectionDashboardRepository>(
+        FacadeCollectionDashboardRepository::Sources{facade, facade, facade, facade, facade, m_services.audits});
 }
 
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const

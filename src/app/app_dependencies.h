@@ -26,6 +26,7 @@ class CatalogStore;
 class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
 class CollectionBrowseSession;
+class CollectionDashboardRepository;
 class CollectionRepository;
 class EvolutionStore;
 class HTTPTransport;
@@ -101,6 +102,8 @@ public:
     TaxonomyRepository& taxonomy() const;
     ScanRepository& scans() const;
     CollectionAuditRepository& audits() const;
+    // What the home dashboard reads: the facade's reads with the audit store's issue count.
+    std::shared_ptr<CollectionDashboardRepository> collectionDashboard() const;
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }

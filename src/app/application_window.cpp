@@ -1,20 +1,33 @@
 #include "app/application_window.h"
 
 #include "features/launch/desktop_license_window_frame.h"
+#include "foundation/localization/l10n.h"
 #include "tessavane/build_config.h"
 #include "ui/theme/app_appearance_modifier.h"
 
+#include <QAction>
 #include <QEvent>
 
 namespace tessavane {
 
-ApplicationWindow::ApplicationWindow(ApplicationLaunchSession* session, std::function<void()> terminate,
-                                     QWidget* parent)
+ApplicationWindow::ApplicationWindow(ApplicationLaunchSession* session, DesktopWorkspace* workspace,
+                                     std::function<void()> terminate, QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName("tessavane.mainWindow");
     setWindowTitle(QString::fromUtf8(build::productName));
-    m_root = new DesktopLaunchRoot(session, std::move(terminate), this);
+    m_quit = new QAction(QString::fromStdString(L10n::resolved("app.quit", "Quit Tessavane", {})), this);
+    m_quit->setObjectName("app.quit");
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The agreement, the failure screen and the workspace alike: the shortcut works whatever has focus.
+    m_quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_quit, &QAction::triggered, this, [terminate] {
+        if (terminate) {
+            terminate();
+        }
+    });
+    addAction(m_quit);
+    m_root = new DesktopLaunchRoot(session, workspace, std::move(terminate), this);
     setCentralWidget(m_root);
     resize(DesktopLicenseWindowFrame::metrics(usesLicenseWindowMetrics(*session)).contentSize);
     connect(this, &ApplicationWindow::scenePhaseChanged, m_root, &DesktopLaunchRoot::handleScenePhase);

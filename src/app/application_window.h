@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+class QAction;
+
 namespace tessavane {
 
 // The application's one window; its content is the launch root. Reports when it returns from hidden or minimised
@@ -12,9 +14,13 @@ class ApplicationWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    ApplicationWindow(ApplicationLaunchSession* session, std::function<void()> terminate, QWidget* parent = nullptr);
+    // `workspace` is the process's one workspace; it must outlive the window.
+    ApplicationWindow(ApplicationLaunchSession* session, DesktopWorkspace* workspace, std::function<void()> terminate,
+                      QWidget* parent = nullptr);
 
     DesktopLaunchRoot* launchRoot() const { return m_root; }
+    // Ctrl+Q, which ends the application from every screen; a menu bar may add it to its File menu.
+    QAction* quitAction() const { return m_quit; }
 
 signals:
     void scenePhaseChanged(tessavane::DesktopScenePhase phase);
@@ -28,6 +34,7 @@ private:
     void setAway(bool away);
 
     DesktopLaunchRoot* m_root = nullptr;
+    QAction* m_quit = nullptr;
     bool m_shownOnce = false;
     bool m_away = false;
 };

@@ -1,13 +1,14 @@
 #include "app/desktop_launch_root.h"
 
 #include "app/app_dependencies.h"
-#include "app/database_overview.h"
 #include "app/desktop_install_wiring.h"
-#include "app/launch_ready_page.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/settings/settings_store.h"
+#include "desktop/desktop_root_view.h"
+#include "desktop/desktop_workspace.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
+#include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/desktop_install_support_onboarding_view.h"
 #include "features/launch/app_launch_failure_view.h"
@@ -16,8 +17,8 @@
 #include "features/launch/desktop_license_window_frame.h"
 #include "features/license/license_acceptance_view.h"
 #include "foundation/defaults/user_defaults.h"
+#include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
-#include "ui/layout/desktop_page_layout.h"
 
 #include <QCoroFuture>
 #include <QVBoxLayout>
@@ -28,34 +29,37 @@
 namespace tessavane {
 namespace {
 
-struct ReadyContent {
-    bool showMemoryUsage = false;
-    std::optional<DatabaseOverview> overview;
-};
-
-ReadyContent readReadyContent(const std::shared_ptr<SQLiteDatabase>& database)
+// The settings' memory-usage switch; the default when the settings cannot be read.
+bool readShowMemoryUsage(const std::shared_ptr<SQLiteDatabase>& database)
 {
-    ReadyContent content;
     try {
-        content.showMemoryUsage = SettingsStore(*database).loadSettings().showMemoryUsage;
+        return SettingsStore(*database).loadSettings().showMemoryUsage;
     } catch (...) {
-        content.showMemoryUsage = AppSettings{}.showMemoryUsage;
+        return AppSettings{}.showMemoryUsage;
     }
-    try {
-        content.overview = DatabaseOverview::read(*database);
-    } catch (...) {
-        content.overview.reset();
-    }
-    return content;
+}
+
+DesktopRootServices rootServices(const AppDependencies& container)
+{
+    DesktopRootServices services;
+    services.notices = container.notices();
+    services.noticeRouter = &container.noticeRouter();
+    services.noticeReleaseActions = &container.noticeReleaseActions();
+    services.catalogBootstrap = container.catalogBootstrap();
+    services.dashboard = container.collectionDashboard();
+    services.catalogSetup.release = &container.catalogRelease();
+    services.catalogSetup.bootstrap = container.catalogBootstrap();
+    return services;
 }
 
 } // namespace
 
-DesktopLaunchRoot::DesktopLaunchRoot(ApplicationLaunchSession* session, std::function<void()> terminate,
-                                     QWidget* parent)
+DesktopLaunchRoot::DesktopLaunchRoot(ApplicationLaunchSession* session, DesktopWorkspace* workspace,
+                                     std::function<void()> terminate, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
     , m_terminate(std::move(terminate))
+    , m_workspace(workspace)
 {
     setObjectName("launch.root");
     auto* layout = new QVBoxLayout(this);
@@ -67,6 +71,11 @@ DesktopLaunchRoot::DesktopLaunchRoot(ApplicationLaunchSession* session, std::fun
     connect(session, &ApplicationLaunchSession::phaseChanged, this, &DesktopLaunchRoot::handlePhaseChange);
     connect(session, &ApplicationLaunchSession::dependenciesChanged, this, &DesktopLaunchRoot::route);
     route();
+}
+
+DesktopRootView* DesktopLaunchRoot::rootView() const
+{
+    return m_rootView;
 }
 
 void DesktopLaunchRoot::showEvent(QShowEvent* event)
@@ -152,10 +161,13 @@ void DesktopLaunchRoot::route()
     const QSize minimum = DesktopLicenseWindowFrame::metrics(usesLicenseWindowMetrics(*m_session)).minimumContentSize;
     setMinimumSize(minimum);
     const Screen screen = screenForCurrentState();
-    if (screen == m_screen) {
+    // A new container (after a retried launch) needs a root view over its own services.
+    const bool staleRoot = screen == Screen::ready && m_session->dependencies() != m_rootContainer;
+    if (screen == m_screen && !staleRoot) {
         return;
     }
     m_screen = screen;
+    m_rootContainer = screen == Screen::ready ? m_session->dependencies() : nullptr;
     m_host->setContent(buildScreen(screen));
 }
 
@@ -165,19 +177,20 @@ QWidget* DesktopLaunchRoot::buildScreen(Screen screen)
     case Screen::agreement:
         return new LicenseAcceptanceView(m_session, QString::fromStdString(LicenseDocument::mainText()), m_terminate);
     case Screen::ready: {
-        auto* page = new LaunchReadyPage();
-        m_readyPage = page;
-        showLoadedOverview();
-        return desktopPageLayout(page);
+        auto* root = new DesktopRootView(m_workspace, rootServices(*m_rootContainer));
+        m_rootView = root;
+        return root;
     }
     case Screen::supportOnboarding:
         return new DesktopInstallSupportOnboardingView(m_installModel);
     case Screen::failure:
-        return new AppLaunchFailureView([session = m_session] {
-            if (session) {
-                session->requestRetry();
-            }
-        });
+        return new AppLaunchFailureView(
+            [session = m_session] {
+                if (session) {
+                    session->requestRetry();
+                }
+            },
+            m_session->failureReason(), StorageRoot::applicationSupportFolder() / ProductBrand::sqliteFileName);
     case Screen::none:
     case Screen::splash:
         break;
@@ -189,28 +202,15 @@ QCoro::Task<void> DesktopLaunchRoot::loadReadyContent(std::shared_ptr<AppDepende
 {
     QPointer<DesktopLaunchRoot> self(this);
     // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
-    QFuture<ReadyContent> reading = QtConcurrent::run(readReadyContent, container->database());
-    const ReadyContent content = co_await reading;
+    QFuture<bool> reading = QtConcurrent::run(readShowMemoryUsage, container->database());
+    const bool showMemoryUsage = co_await reading;
     if (!self) {
         co_return;
     }
-    m_showMemoryUsage = content.showMemoryUsage;
-    m_readyContentLoaded = true;
-    m_overview = content.overview;
-    showLoadedOverview();
+    if (m_workspace) {
+        m_workspace->setShowMemoryUsage(showMemoryUsage);
+    }
     emit readyContentLoaded();
-}
-
-void DesktopLaunchRoot::showLoadedOverview()
-{
-    if (!m_readyPage || !m_readyContentLoaded) {
-        return;
-    }
-    if (m_overview) {
-        m_readyPage->showOverview(*m_overview);
-    } else {
-        m_readyPage->showOverviewUnavailable();
-    }
 }
 
 } // namespace tessavane

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/database_overview.h"
 #include "features/launch/application_launch_session.h"
 
 #include <QCoroTask>
@@ -17,7 +16,8 @@ class AppDependencies;
 struct DesktopInstallServices;
 class ApplicationLaunchHost;
 class DesktopInstallLaunchModel;
-class LaunchReadyPage;
+class DesktopRootView;
+class DesktopWorkspace;
 
 // The platform's notion of the window's state: active when it returns from hidden or minimised, background when
 // it is hidden or minimised.
@@ -29,22 +29,25 @@ class DesktopLaunchRoot : public QWidget {
     Q_OBJECT
 
 public:
-    // `terminate` ends the application after the agreement is declined.
-    DesktopLaunchRoot(ApplicationLaunchSession* session, std::function<void()> terminate, QWidget* parent = nullptr);
+    // `terminate` ends the application after the agreement is declined. `workspace` is the window's navigation state,
+    // shown by the root view once launch is ready; it must outlive this.
+    DesktopLaunchRoot(ApplicationLaunchSession* session, DesktopWorkspace* workspace, std::function<void()> terminate,
+                      QWidget* parent = nullptr);
 
     void handleScenePhase(DesktopScenePhase phase);
 
     using InstallServicesFactory = std::function<DesktopInstallServices(const AppDependencies&)>;
 
-    // Decides once per launch whether the support-contact screen replaces the ready page.
+    // Decides once per launch whether the support-contact screen replaces the workspace.
     DesktopInstallLaunchModel* installLaunchModel() const { return m_installModel; }
     // Replaces the application's installation-registration services (desktopInstallServices).
     void setInstallServices(InstallServicesFactory factory) { m_installServices = std::move(factory); }
 
-    // The settings' memory-usage switch, loaded once the launch is ready (false until then, or when unreadable).
-    bool showMemoryUsage() const { return m_showMemoryUsage; }
+    // The main window's content once launch is ready; null before and while another screen is shown.
+    DesktopRootView* rootView() const;
 
 signals:
+    // The settings read once launch is ready have reached the workspace.
     void readyContentLoaded();
 
 protected:
@@ -59,20 +62,18 @@ private:
     Screen screenForCurrentState() const;
     QWidget* buildScreen(Screen screen);
     QCoro::Task<void> loadReadyContent(std::shared_ptr<AppDependencies> container);
-    void showLoadedOverview();
 
     QPointer<ApplicationLaunchSession> m_session;
     std::function<void()> m_terminate;
     ApplicationLaunchHost* m_host = nullptr;
     DesktopInstallLaunchModel* m_installModel = nullptr;
     InstallServicesFactory m_installServices;
-    QPointer<LaunchReadyPage> m_readyPage;
+    QPointer<DesktopWorkspace> m_workspace;
+    QPointer<DesktopRootView> m_rootView;
+    // The container the root view was built over, kept alive with it.
+    std::shared_ptr<AppDependencies> m_rootContainer;
     Screen m_screen = Screen::none;
     bool m_appeared = false;
-    bool m_showMemoryUsage = false;
-    // Kept so that a ready page built after the first-launch screen shows it too.
-    bool m_readyContentLoaded = false;
-    std::optional<DatabaseOverview> m_overview;
 };
 
 } // namespace tessavane

@@ -2,11 +2,18 @@
 
 #include "app/app_dependencies.h"
 #include "app/application_window.h"
+#include "desktop/desktop_menu_bar.h"
+#include "desktop/desktop_workspace.h"
 #include "domain/services/license/license_document.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
+#include "features/feedback/user_action_feedback_banner.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "features/feedback/user_action_feedback_overlay.h"
+#include "ui/theme/tessavane_chrome.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <string>
 #include <string_view>
@@ -54,13 +61,25 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
         new ApplicationLaunchSession(options.store ? std::move(*options.store) : LicenseAcceptanceStore::standard(),
                                      options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(),
                                      defaultDeferredWork(), std::move(launchOptions), this);
-    m_window = std::make_unique<ApplicationWindow>(m_session, options.terminate ? std::move(options.terminate)
-                                                                                : defaultTerminate());
+    // The start page comes from the stored preferences.
+    m_workspace = std::make_unique<DesktopWorkspace>();
+    // Sheets show the banners of the window's feedback center.
+    setSheetFeedbackOverlayInstaller([workspace = QPointer<DesktopWorkspace>(m_workspace.get())](QWidget* sheet) {
+        new UserActionFeedbackOverlay(sheet, workspace ? &workspace->actionFeedback() : nullptr);
+    });
+    m_window = std::make_unique<ApplicationWindow>(
+        m_session, m_workspace.get(), options.terminate ? std::move(options.terminate) : defaultTerminate());
+    // The menu commands act on the workspace and reach the container once launch has built it.
+    auto* menus = new DesktopMenuBar(*m_workspace, m_session->dependencies());
+    m_window->setMenuBar(menus);
+    connect(m_session, &ApplicationLaunchSession::dependenciesChanged, menus,
+            [menus, session = m_session] { menus->commands().setDependencies(session->dependencies()); });
     if (options.installServices) {
         m_window->launchRoot()->setInstallServices(std::move(options.installServices));
     }
 }
 
+// The window goes before the workspace its views read.
 TessavaneDesktopApp::~TessavaneDesktopApp() = default;
 
 void TessavaneDesktopApp::installEmbeddedResources()

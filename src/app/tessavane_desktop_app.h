@@ -12,6 +12,7 @@
 namespace tessavane {
 
 class ApplicationWindow;
+class DesktopWorkspace;
 
 // What a test may put in place of the application's own parts; empty members keep the defaults.
 struct TessavaneDesktopAppOptions {
@@ -22,8 +23,8 @@ struct TessavaneDesktopAppOptions {
     DesktopLaunchRoot::InstallServicesFactory installServices;
 };
 
-// The application object: the launch session, built with the bootstrap of the dependency container, and the one
-// window whose content is the launch root.
+// The application object: the launch session, built with the bootstrap of the dependency container, the one
+// workspace of the process, and the one window whose content is the launch root.
 class TessavaneDesktopApp : public QObject {
     Q_OBJECT
 
@@ -36,11 +37,13 @@ public:
 
     ApplicationLaunchSession& launchSession() const { return *m_session; }
     ApplicationWindow& window() const { return *m_window; }
+    DesktopWorkspace& workspace() const { return *m_workspace; }
 
     void show();
 
 private:
     ApplicationLaunchSession* m_session = nullptr;
+    std::unique_ptr<DesktopWorkspace> m_workspace;
     std::unique_ptr<ApplicationWindow> m_window;
 };
 

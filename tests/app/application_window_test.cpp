@@ -1,9 +1,11 @@
 #include "app/application_window.h"
+#include "desktop/desktop_workspace.h"
 #include "features/launch/desktop_license_window_frame.h"
 #include "foundation/defaults/user_defaults.h"
 #include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,13 +18,15 @@ class ApplicationWindowTest : public ::testing::Test {
 protected:
     ApplicationWindowTest()
         : session(LicenseAcceptanceStore(defaults, "device", 10), {}, {})
-        , window(&session, [] {})
+        , window(&session, &workspace, [this] { ++terminations; })
     {
     }
 
     testing::TemporaryDirectory folder;
     UserDefaults defaults{folder / "defaults.json"};
     ApplicationLaunchSession session;
+    DesktopWorkspace workspace{DesktopDestination::home, defaults};
+    int terminations = 0;
     ApplicationWindow window;
 };
 
@@ -43,6 +47,17 @@ TEST_F(ApplicationWindowTest, ReturningFromHiddenOrMinimisedIsTheActiveScenePhas
     const std::vector<DesktopScenePhase> expected{DesktopScenePhase::background, DesktopScenePhase::active,
                                                   DesktopScenePhase::background, DesktopScenePhase::active};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ApplicationWindowTest, CtrlQQuitsFromEveryScreen)
+{
+    QAction* quit = window.quitAction();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(window.actions().contains(quit));
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(quit->shortcutContext(), Qt::ApplicationShortcut);
+    quit->trigger();
+    EXPECT_EQ(terminations, 1);
 }
 
 TEST_F(ApplicationWindowTest, SwitchingMetricsResizesTheMainWindowBothWays)

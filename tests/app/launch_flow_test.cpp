@@ -5,8 +5,14 @@
 #include "app/tessavane_desktop_app.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "data/support/vellor_catalog_file.h"
 #include "data/support/zip_package_writer.h"
+#include "desktop/desktop_menu_bar.h"
+#include "desktop/desktop_root_view.h"
+#include "desktop/desktop_sidebar.h"
+#include "desktop/desktop_workspace.h"
 #include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 #include "domain/models/notices/app_notices_file.h"
 #include "domain/services/catalog_distribution/catalog_distribution_service.h"
@@ -17,11 +23,15 @@
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
+#include "features/feedback/user_action_feedback_banner.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "features/feedback/user_action_feedback_overlay.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/fixed_manifest_source.h"
 #include "features/launch/app_launch_failure_view.h"
 #include "features/license/license_acceptance_view.h"
 #include "features/notices/app_notice_router.h"
+#include "features/notices/notice_center_button.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/defaults/user_defaults.h"
@@ -35,7 +45,7 @@
 #include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 
-#include <QLabel>
+#include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -117,6 +127,14 @@ protected:
         return widget && widget->isVisible() ? widget : nullptr;
     }
 
+    static DesktopRootView* rootView(QWidget& window) { return visible<DesktopRootView>(window, "desktop.root"); }
+
+    // Copies in the collection of the launched database.
+    static std::int64_t collectionItemCount(const TessavaneDesktopApp& app)
+    {
+        return CollectionStore(*app.launchSession().dependencies()->database()).collectionItemCount();
+    }
+
     static void expectWindow(const QWidget& window, QSize size, QSize minimum)
     {
         EXPECT_EQ(window.size(), size);
@@ -154,12 +172,14 @@ TEST_F(LaunchFlowTest, FirstStartShowsTheAgreementAndAcceptingOpensTheMainWindow
 
     visible<QPushButton>(window, "license.accept")->click();
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
-    ASSERT_NE(visible<QLabel>(window, "launch.ready.databasePath"), nullptr);
+    ASSERT_NE(rootView(window), nullptr);
+    EXPECT_EQ(&rootView(window)->workspace(), &app->workspace());
 
     EXPECT_TRUE(std::filesystem::exists(databasePath()));
-    EXPECT_EQ(visible<QLabel>(window, "launch.ready.databasePath")->text().toStdString(), databasePath().string());
-    EXPECT_NE(visible<QLabel>(window, "launch.ready.schemaVersion")->text(), QStringLiteral("0"));
-    EXPECT_EQ(visible<QLabel>(window, "launch.ready.itemCount")->text(), QStringLiteral("0"));
+    SQLiteDatabase& database = *app->launchSession().dependencies()->database();
+    EXPECT_EQ(database.filePath(), databasePath());
+    EXPECT_NE(database.schemaVersion(), 0);
+    EXPECT_EQ(collectionItemCount(*app), 0);
     expectWindow(window, {1440, 900}, {1280, 800});
     EXPECT_TRUE(clock->sleeps.empty());
     EXPECT_TRUE(app->launchSession().store().hasAcceptedCurrentAgreement());
@@ -188,7 +208,47 @@ TEST_F(LaunchFlowTest, ASecondStartSkipsTheAgreementAndOpensWide)
               0);
     EXPECT_EQ(clock->sleeps.size(), 1u);
     expectWindow(app->window(), {1440, 900}, {1280, 800});
-    EXPECT_NE(visible<QLabel>(app->window(), "launch.ready.title"), nullptr);
+    EXPECT_NE(rootView(app->window()), nullptr);
+}
+
+TEST_F(LaunchFlowTest, TheStoredMemoryUsageSettingReachesTheWorkspaceAndItsSidebar)
+{
+    std::filesystem::create_directories(databasePath().parent_path());
+    {
+        SQLiteDatabase database(databasePath());
+        database.open();
+        database.ensureSchema(AppDependencies::applicationVersion());
+        AppSettings settings = SettingsStore(database).loadSettings();
+        settings.showMemoryUsage = true;
+        SettingsStore(database).saveSettings(settings);
+        database.close();
+    }
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+    EXPECT_FALSE(app->workspace().showMemoryUsage());
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    EXPECT_TRUE(app->workspace().showMemoryUsage());
+    ASSERT_NE(rootView(app->window()), nullptr);
+    EXPECT_NE(rootView(app->window())->sidebar().memoryChip(), nullptr);
+    // The bell is the container's notice center control.
+    EXPECT_NE(rootView(app->window())->sidebar().noticeBell()->control(), nullptr);
+
+    // The menu bar acts on the same workspace: its shortcut command opens the sheet.
+    auto* menus = qobject_cast<DesktopMenuBar*>(app->window().menuBar());
+    ASSERT_NE(menus, nullptr);
+    menus->action(DesktopCommandID::keyboardShortcuts)->trigger();
+    EXPECT_TRUE(app->workspace().showKeyboardShortcuts());
+
+    // Sheets show the banners of the workspace's feedback center.
+    QDialog* sheet = rootView(app->window())->keyboardShortcutsSheet();
+    ASSERT_NE(sheet, nullptr);
+    const auto overlays = sheet->findChildren<UserActionFeedbackOverlay*>();
+    ASSERT_EQ(overlays.size(), 1);
+    EXPECT_EQ(overlays.front()->center(), &app->workspace().actionFeedback());
+    sheet->reject();
 }
 
 TEST_F(LaunchFlowTest, TheContainerHoldsTheNoticesOfTheStorageRoot)
@@ -300,7 +360,7 @@ TEST_F(LaunchFlowTest, AConfiguredCatalogChannelIsInstalledBeforeTheDeferredRele
     EXPECT_FALSE(std::filesystem::exists(CatalogDistributionPaths::stagingDirectory(container->storageRoot())));
 }
 
-TEST_F(LaunchFlowTest, TheSupportContactScreenReplacesTheReadyPageUntilAnswered)
+TEST_F(LaunchFlowTest, TheSupportContactScreenReplacesTheWorkspaceUntilAnswered)
 {
     for (const char* key : {DesktopInstallIdentityStore::idKey, DesktopInstallIdentityStore::onboardingCompleteKey,
                             DesktopInstallIdentityStore::registrationKey, DesktopInstallIdentityStore::emailKey,
@@ -321,12 +381,12 @@ TEST_F(LaunchFlowTest, TheSupportContactScreenReplacesTheReadyPageUntilAnswered)
     QSignalSpy loaded(window.launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
     app->show();
     ASSERT_TRUE(waitFor([&] { return visible<QWidget>(window, "desktop.support_contact") != nullptr; }));
-    EXPECT_EQ(visible<QLabel>(window, "launch.ready.title"), nullptr);
+    EXPECT_EQ(rootView(window), nullptr);
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
 
     visible<QPushButton>(window, "desktop.support_contact_continue")->click();
-    ASSERT_TRUE(waitFor([&] { return visible<QLabel>(window, "launch.ready.itemCount") != nullptr; }));
-    EXPECT_EQ(visible<QLabel>(window, "launch.ready.itemCount")->text(), QStringLiteral("0"));
+    ASSERT_TRUE(waitFor([&] { return rootView(window) != nullptr; }));
+    EXPECT_EQ(collectionItemCount(*app), 0);
     EXPECT_EQ(visible<QWidget>(window, "desktop.support_contact"), nullptr);
     ASSERT_TRUE(waitFor([&] { return service.requests.size() == 2; }));
     EXPECT_EQ(manifest->refreshes, 3);
@@ -367,7 +427,7 @@ TEST_F(LaunchFlowTest, ARefusedDatabaseShowsTheFailureScreenAndRetryRecovers)
 
     std::filesystem::remove(databasePath());
     visible<QPushButton>(app->window(), "launch.failure.retry")->click();
-    ASSERT_TRUE(waitFor([&] { return visible<QLabel>(app->window(), "launch.ready.title") != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return rootView(app->window()) != nullptr; }));
     EXPECT_EQ(app->launchSession().personalBootstrapCount(), 2);
     EXPECT_TRUE(std::filesystem::exists(databasePath()));
 }
@@ -406,8 +466,8 @@ TEST_F(LaunchFlowTest, ALaunchAfterAnInterruptedCatalogSwapBringsThePreviousCata
     QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
     app->show();
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
-    ASSERT_NE(visible<QLabel>(app->window(), "launch.ready.itemCount"), nullptr);
-    EXPECT_EQ(visible<QLabel>(app->window(), "launch.ready.itemCount")->text(), QStringLiteral("1"));
+    ASSERT_NE(rootView(app->window()), nullptr);
+    EXPECT_EQ(collectionItemCount(*app), 1);
     EXPECT_FALSE(std::filesystem::exists(previousPath));
     EXPECT_FALSE(std::filesystem::exists(markPath));
 }

@@ -28,6 +28,8 @@ public:
 
     virtual std::optional<CatalogCardDetail> card(const CardID& id) = 0;
     virtual std::vector<CatalogCardSummary> setBrowseCards(const SetID& setID) = 0;
+    // Newest release first (sets without a date last), then by name; at most `limit`.
+    virtual std::vector<ExpansionSet> recentSets(std::int64_t limit) = 0;
     virtual std::vector<Series> seriesList() = 0;
     virtual std::optional<Series> series(const SeriesID& id) = 0;
     virtual std::vector<ExpansionSet> sets(const SeriesID& seriesID) = 0;

@@ -2,9 +2,14 @@
 
 #include "domain/models/collection/collection_activity_source.h"
 #include "domain/models/collection/collection_item.h"
+#include "domain/models/collection/home_activity_totals.h"
+#include "domain/models/tracked_sets/set_completion_summary.h"
+#include "domain/models/tracked_sets/set_goal.h"
 #include "foundation/ids/typed_id.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tessavane {
 
@@ -16,6 +21,13 @@ public:
     // Import writes: the change is signalled whatever the database answers (a capture already committed included).
     virtual void insertItem(const CollectionItem& item, CollectionActivitySource source) = 0;
     virtual void incrementQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source) = 0;
+
+    // None for an unknown set.
+    virtual std::optional<SetCompletionSummary> setCompletion(const SetID& setID) = 0;
+    // Copies added since the start of the current week and month of the user's calendar; both sums or a failure.
+    virtual HomeActivityTotals homeActivityTotals() = 0;
+    // Highest priority first, then by set name.
+    virtual std::vector<SetGoal> setGoals() = 0;
 };
 
 } // namespace tessavane

@@ -6,6 +6,7 @@
 #include "domain/models/pricing/catalog_price_build_record.h"
 #include "domain/models/pricing/catalog_price_build_work_item.h"
 #include "domain/models/pricing/catalog_pricing_coverage.h"
+#include "domain/models/pricing/collection_pricing_ledger.h"
 #include "domain/models/pricing/currency_rate.h"
 #include "domain/models/pricing/pricing_variant_attempt.h"
 #include "foundation/ids/typed_id.h"
@@ -23,6 +24,8 @@ class PricingRepository {
 public:
     virtual ~PricingRepository() = default;
 
+    // The whole collection valued in the preferred currency.
+    virtual CollectionPricingLedger collectionPricingLedger() = 0;
     virtual void upsertItemValuation(const CollectionItem& item) = 0;
     virtual std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency,
                                                      const std::string& destinationCurrency) = 0;

@@ -4,6 +4,7 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/locations/location_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -11,7 +12,9 @@
 #include "domain/models/catalog/expansion_set.h"
 #include "domain/models/catalog/pokemon_species.h"
 #include "domain/models/catalog/series.h"
+#include "domain/models/collection/home_activity_period.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/time/calendar_period.h"
 
 namespace tessavane {
 
@@ -130,6 +133,11 @@ std::optional<CatalogCardDetail> SQLiteCardRepository::card(const CardID& id)
 std::vector<CatalogCardSummary> SQLiteCardRepository::setBrowseCards(const SetID& setID)
 {
     return CatalogStore(*m_database).setBrowseCards(setID);
+}
+
+std::vector<ExpansionSet> SQLiteCardRepository::recentSets(std::int64_t limit)
+{
+    return CatalogStore(*m_database).recentSets(limit);
 }
 
 std::vector<Series> SQLiteCardRepository::seriesList()
@@ -584,6 +592,13 @@ bool SQLiteCardRepository::variantHasCanonicalTCGplayerPrice(const CardID& cardI
     return PricingStore(*m_database).variantHasCanonicalTCGplayerPrice(cardID, variantID);
 }
 
+CollectionPricingLedger SQLiteCardRepository::collectionPricingLedger()
+{
+    CollectionPricingLedger ledger;
+    ledger.summary.currency = SettingsStore(*m_database).loadSettings().preferredCurrency;
+    return ledger;
+}
+
 // ---- CollectionAnalyticsRepository ----
 
 void SQLiteCardRepository::insertItem(const CollectionItem& item, CollectionActivitySource source)
@@ -601,6 +616,27 @@ void SQLiteCardRepository::incrementQuantity(const CollectionItemID& id, std::in
     static_cast<void>(CollectionStore(*m_database).incrementCollectionQuantity(id, by, source, true, std::nullopt));
     scheduleOwnedCatalogArtwork(id, by);
     postCollectionDidChange();
+}
+
+std::optional<SetCompletionSummary> SQLiteCardRepository::setCompletion(const SetID& setID)
+{
+    return CollectionProgressStore(*m_database).setCompletionSummary(setID);
+}
+
+HomeActivityTotals SQLiteCardRepository::homeActivityTotals()
+{
+    const Timestamp now = std::chrono::system_clock::now();
+    const CalendarSettings calendar = CalendarSettings::current();
+    // Both sums under one hold of the connection, so they see the same log.
+    const auto hold = m_database->exclusiveAccess();
+    CollectionProgressStore store(*m_database);
+    return {store.quantityAdded(HomeActivityPeriod::weekStart(now, calendar)),
+            store.quantityAdded(HomeActivityPeriod::monthStart(now, calendar))};
+}
+
+std::vector<SetGoal> SQLiteCardRepository::setGoals()
+{
+    return CollectionProgressStore(*m_database).setGoals();
 }
 
 } // namespace tessavane

@@ -43,6 +43,7 @@ public:
     // CardRepository
     std::optional<CatalogCardDetail> card(const CardID& id) override;
     std::vector<CatalogCardSummary> setBrowseCards(const SetID& setID) override;
+    std::vector<ExpansionSet> recentSets(std::int64_t limit) override;
     std::vector<Series> seriesList() override;
     std::optional<Series> series(const SeriesID& id) override;
     std::vector<ExpansionSet> sets(const SeriesID& seriesID) override;
@@ -120,6 +121,9 @@ public:
     void saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job) override;
 
     // PricingRepository
+    // An empty implementation until the owned valuation rows and their price snapshots can be read: a ledger
+    // without rows in the preferred currency, so the collection reads as not priced.
+    CollectionPricingLedger collectionPricingLedger() override;
     void upsertItemValuation(const CollectionItem& item) override;
     std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency,
                                              const std::string& destinationCurrency) override;
@@ -146,6 +150,9 @@ public:
     // CollectionAnalyticsRepository
     void insertItem(const CollectionItem& item, CollectionActivitySource source) override;
     void incrementQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source) override;
+    std::optional<SetCompletionSummary> setCompletion(const SetID& setID) override;
+    HomeActivityTotals homeActivityTotals() override;
+    std::vector<SetGoal> setGoals() override;
 
     // The currencies whose rates to the preferred currency a valuation loads, in lookup order.
     static const std::vector<std::string>& rateSourceCurrencies();

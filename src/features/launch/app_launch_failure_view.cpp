@@ -7,8 +7,23 @@
 #include <QVBoxLayout>
 
 namespace tessavane {
+namespace {
 
-AppLaunchFailureView::AppLaunchFailureView(std::function<void()> retry, QWidget* parent)
+QLabel* detailLabel(const QString& text, const char* identifier, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(identifier);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+AppLaunchFailureView::AppLaunchFailureView(std::function<void()> retry, const std::string& reason,
+                                           const std::filesystem::path& databasePath, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName("launch.failure");
@@ -28,6 +43,14 @@ AppLaunchFailureView::AppLaunchFailureView(std::function<void()> retry, QWidget*
     title->setFont(font);
     layout->addWidget(title);
 
+    const QString line = oneLine(reason);
+    if (!line.isEmpty()) {
+        layout->addWidget(detailLabel(line, "launch.failure.reason", this));
+    }
+    layout->addWidget(detailLabel(
+        QString::fromStdString(L10n::resolved("launch.failed_database", "Database: %@", {databasePath.string()})),
+        "launch.failure.databasePath", this));
+
     auto* button = new QPushButton(QString::fromStdString(L10n::resolved("ui.retry", "Try Again", {})), this);
     button->setObjectName("launch.failure.retry");
     connect(button, &QPushButton::clicked, this, [retry = std::move(retry)] {
@@ -37,6 +60,11 @@ AppLaunchFailureView::AppLaunchFailureView(std::function<void()> retry, QWidget*
     });
     layout->addWidget(button, 0, Qt::AlignHCenter);
     layout->addStretch();
+}
+
+QString AppLaunchFailureView::oneLine(const std::string& reason)
+{
+    return QString::fromStdString(reason).simplified();
 }
 
 } // namespace tessavane

@@ -2,16 +2,23 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace tessavane {
 
-// Says that the launch failed and offers to try again; the reason is in the log only.
+// Says that the launch failed, why in one line, and where the database is, and offers to try again.
 class AppLaunchFailureView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit AppLaunchFailureView(std::function<void()> retry, QWidget* parent = nullptr);
+    // An empty reason shows no reason line.
+    AppLaunchFailureView(std::function<void()> retry, const std::string& reason,
+                         const std::filesystem::path& databasePath, QWidget* parent = nullptr);
+
+    // The reason on one line: line breaks and runs of blanks become one space.
+    static QString oneLine(const std::string& reason);
 };
 
 } // namespace tessavane

@@ -3,6 +3,7 @@
 #include "features/launch/application_launch_session.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_root.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QVBoxLayout>
 
@@ -15,6 +16,13 @@ ApplicationLaunchHost::ApplicationLaunchHost(ApplicationLaunchSession* session, 
     setObjectName("launch.host");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Every launch screen draws on the theme's window colours, readable in dark and light.
+    setAutoFillBackground(true);
+    const auto applyTheme = [this] {
+        setPalette(ThemeController::palette(ThemeController::instance().effectiveScheme()));
+    };
+    connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, this, applyTheme);
+    applyTheme();
 }
 
 void ApplicationLaunchHost::setContent(QWidget* content)
@@ -24,6 +32,8 @@ void ApplicationLaunchHost::setContent(QWidget* content)
     }
     if (m_content) {
         layout()->removeWidget(m_content);
+        // Hidden at once: deletion waits for the event loop, and the screen must not show under its successor.
+        m_content->hide();
         m_content->deleteLater();
     }
     m_content = content;

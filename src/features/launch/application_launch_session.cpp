@@ -159,6 +159,7 @@ QCoro::Task<void> ApplicationLaunchSession::bootstrapApplication(bool holdBrande
 
     if (failure && isCancellation(failure)) {
         m_log.error("[Launch] initialization cancelled");
+        m_failureReason = describeError(failure);
         setDependencies(nullptr);
         setPhase(Phase::failed);
         co_return;
@@ -173,6 +174,7 @@ QCoro::Task<void> ApplicationLaunchSession::bootstrapApplication(bool holdBrande
         }
     }
     if (failure) {
+        m_failureReason = describeError(failure);
         setDependencies(nullptr);
         setPhase(Phase::failed);
         co_return;
@@ -290,6 +292,9 @@ void ApplicationLaunchSession::setPhase(Phase phase)
     m_observedPhases.push_back(phase);
     if (m_phase == phase) {
         return;
+    }
+    if (phase != Phase::failed) {
+        m_failureReason.clear();
     }
     m_phase = phase;
     emit phaseChanged(phase);

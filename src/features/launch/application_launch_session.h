@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
 
     Phase phase() const { return m_phase; }
     std::optional<Failure> failure() const;
+    // What made the last initialization fail, as the log describes it; empty unless the phase is failed.
+    const std::string& failureReason() const { return m_failureReason; }
     static std::string_view logName(Phase phase);
     std::string_view phaseLogName() const { return logName(m_phase); }
     const std::shared_ptr<AppDependencies>& dependencies() const { return m_dependencies; }
@@ -111,6 +114,7 @@ private:
     bool m_initializationInFlight = false;
     bool m_skipBrandedSplashHold = false;
     bool m_acceptanceSaveFailed = false;
+    std::string m_failureReason;
 };
 
 } // namespace tessavane

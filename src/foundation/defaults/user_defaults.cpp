@@ -307,6 +307,24 @@ std::optional<UserDefaults::Data> UserDefaults::dataValue(std::string_view key) 
     return decodeBase64(encoded->get_ref<const std::string&>());
 }
 
+std::optional<std::vector<std::string>> UserDefaults::textListValue(std::string_view key) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const auto* value = m_state->find(key);
+    if (!value || !value->is_array()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(value->size());
+    for (const auto& element : *value) {
+        if (!element.is_string()) {
+            return std::nullopt;
+        }
+        texts.push_back(element.get<std::string>());
+    }
+    return texts;
+}
+
 void UserDefaults::setBool(std::string_view key, bool value)
 {
     m_state->store(key, value);
@@ -338,6 +356,15 @@ void UserDefaults::setText(std::string_view key, std::string value)
 void UserDefaults::setData(std::string_view key, const Data& value)
 {
     m_state->store(key, nlohmann::json::object({{std::string(dataKey), encodeBase64(value)}}));
+    m_observers->notify(key);
+}
+
+void UserDefaults::setTextList(std::string_view key, const std::vector<std::string>& value)
+{
+    for (const auto& text : value) {
+        requireUTF8(text, "User defaults text");
+    }
+    m_state->store(key, nlohmann::json(value));
     m_observers->notify(key);
 }
 

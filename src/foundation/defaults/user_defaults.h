@@ -42,6 +42,8 @@ public:
     std::optional<double> doubleValue(std::string_view key) const;
     std::optional<std::string> textValue(std::string_view key) const;
     std::optional<Data> dataValue(std::string_view key) const;
+    // A list of texts; none when the key holds anything else, or a list with a member that is not a text.
+    std::optional<std::vector<std::string>> textListValue(std::string_view key) const;
 
     void setBool(std::string_view key, bool value);
     void setInteger(std::string_view key, std::int64_t value);
@@ -50,6 +52,8 @@ public:
     // Throws std::invalid_argument for text that is not valid UTF-8.
     void setText(std::string_view key, std::string value);
     void setData(std::string_view key, const Data& value);
+    // Throws std::invalid_argument for a text that is not valid UTF-8.
+    void setTextList(std::string_view key, const std::vector<std::string>& value);
     void remove(std::string_view key);
     bool contains(std::string_view key) const;
 

@@ -53,7 +53,7 @@ void NotificationCenter::removeObserver(Token token)
     m_state->registrations.erase(token);
 }
 
-void NotificationCenter::post(std::string_view name, nlohmann::json userInfo)
+void NotificationCenter::post(std::string_view name, nlohmann::json userInfo, std::any object)
 {
     std::vector<std::pair<Token, std::shared_ptr<const Observer>>> targets;
     Dispatcher dispatcher;
@@ -69,7 +69,8 @@ void NotificationCenter::post(std::string_view name, nlohmann::json userInfo)
     if (targets.empty()) {
         return;
     }
-    auto notification = std::make_shared<const Notification>(Notification{std::string(name), std::move(userInfo)});
+    auto notification =
+        std::make_shared<const Notification>(Notification{std::string(name), std::move(userInfo), std::move(object)});
     // A queued delivery may outlive the center; it then delivers nothing.
     auto deliver = [weakState = std::weak_ptr<State>(m_state), targets = std::move(targets), notification] {
         for (const auto& [token, observer] : targets) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,8 @@ namespace tessavane {
 struct Notification {
     std::string name;
     nlohmann::json userInfo; // null when the poster sends nothing
+    // An in-process value handed from poster to observers as it is (a shared record, say); empty when none.
+    std::any object;
 };
 
 // In-process notifications by name.
@@ -39,7 +42,7 @@ public:
     void removeObserver(Token token);
 
     // Observers of `name` registered at the time of posting are called in the order they were added.
-    void post(std::string_view name, nlohmann::json userInfo = nullptr);
+    void post(std::string_view name, nlohmann::json userInfo = nullptr, std::any object = {});
 
     // An empty dispatcher restores synchronous delivery.
     void setDispatcher(Dispatcher dispatcher);

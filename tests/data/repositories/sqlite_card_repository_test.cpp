@@ -1,4 +1,5 @@
 #include "data/database/sqlite_database.h"
+#include "data/database/statement_values.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -569,6 +570,26 @@ TEST_F(SQLiteCardRepositoryTest, DatabaseInformationReadsOneRecordWithDefaults)
     // Any failing read fails the whole record.
     db().execute("DROP TABLE sync_history;");
     EXPECT_ANY_THROW(repository.databaseInformation());
+}
+
+TEST_F(SQLiteCardRepositoryTest, RecentSetsFollowTheBrowseOrderUpToTheLimit)
+{
+    const auto all = repository.allSets();
+    ASSERT_GE(all.size(), 3U);
+    EXPECT_EQ(repository.recentSets(2), std::vector(all.begin(), all.begin() + 2));
+    EXPECT_EQ(repository.recentSets(100), all);
+    EXPECT_TRUE(repository.recentSets(0).empty());
+}
+
+TEST_F(SQLiteCardRepositoryTest, HomeActivityTotalsCountAcquisitionsOfThisWeekAndMonth)
+{
+    db().execute("DELETE FROM collection_activity;");
+    db().run(
+        "INSERT INTO collection_activity (id, event_type, quantity_delta, created_at) VALUES "
+        "('import', 'imported', 2, ?1), ('restore', 'restored', 1, ?1), ('decrease', 'quantityIncreased', -1, ?1), "
+        "('removal', 'cardRemoved', 3, ?1), ('old', 'cardAdded', 7, '2001-01-01T00:00:00.000Z');",
+        bindValues(ISO8601::nowString()));
+    EXPECT_EQ(repository.homeActivityTotals(), (HomeActivityTotals{3, 3}));
 }
 
 } // namespace

@@ -190,6 +190,25 @@ TEST_F(ApplicationLaunchSessionTest, AFailureIsHeldThenRetriedWithoutHold)
     EXPECT_TRUE(log.contains("[Launch] retry"));
 }
 
+TEST_F(ApplicationLaunchSessionTest, AFailedRunKeepsItsReasonUntilTheNextRun)
+{
+    acceptBeforehand();
+    bootstrap.failure = std::make_exception_ptr(std::runtime_error("attempt to write a readonly database"));
+    auto session = makeSession();
+    EXPECT_EQ(session->failureReason(), "");
+    session->evaluateLaunchState();
+    bootstrap.finish();
+    ASSERT_TRUE(waitFor([&] { return session->phase() == Phase::failed; }));
+    EXPECT_EQ(session->failureReason(), "attempt to write a readonly database");
+
+    bootstrap.failure = nullptr;
+    session->requestRetry();
+    ASSERT_TRUE(waitFor([&] { return session->phase() == Phase::bootstrapping; }));
+    EXPECT_EQ(session->failureReason(), "");
+    bootstrap.finish();
+    ASSERT_TRUE(waitFor([&] { return session->phase() == Phase::ready; }));
+}
+
 TEST_F(ApplicationLaunchSessionTest, ACancelledRunFailsAtOnce)
 {
     acceptBeforehand();

@@ -94,6 +94,23 @@ TEST_F(UserDefaultsTest, GettersGiveNoneForAnotherKind)
     EXPECT_FALSE(defaults.contains("absent"));
 }
 
+TEST_F(UserDefaultsTest, TextListsSurviveAReloadAndOtherKindsReadAsNone)
+{
+    {
+        UserDefaults defaults(file);
+        defaults.setTextList("columns", {"trade", "name"});
+        defaults.setTextList("empty", {});
+        defaults.setText("text", "name");
+    }
+    tessavane::testing::writeFile(folder / "mixed.json", R"({"mixed": ["name", 3]})");
+    UserDefaults reloaded(file);
+    EXPECT_EQ(reloaded.textListValue("columns"), (std::vector<std::string>{"trade", "name"}));
+    EXPECT_EQ(reloaded.textListValue("empty"), std::vector<std::string>{});
+    EXPECT_EQ(reloaded.textListValue("text"), std::nullopt);
+    EXPECT_EQ(reloaded.textValue("columns"), std::nullopt);
+    EXPECT_EQ(UserDefaults(folder / "mixed.json").textListValue("mixed"), std::nullopt);
+}
+
 TEST_F(UserDefaultsTest, FileIsOneJSONObjectWithDataInBase64)
 {
     UserDefaults defaults(file);

@@ -1,8 +1,10 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 
+#include <any>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -56,6 +58,22 @@ TEST_F(NotificationCenterTest, DeliversToObserversOfTheNameInOrderOfAdding)
     received.clear();
     center.post("tessavane.nobodyListens");
     EXPECT_TRUE(received.empty());
+}
+
+TEST_F(NotificationCenterTest, TheObjectReachesObserversAsTheSameValue)
+{
+    const auto shared = std::make_shared<int>(7);
+    std::vector<std::any> objects;
+    center.addObserver(NotificationName::analyticsOpenCollection,
+                       [&](const Notification& notification) { objects.push_back(notification.object); });
+
+    center.post(NotificationName::analyticsOpenCollection, nullptr, shared);
+    center.post(NotificationName::analyticsOpenCollection);
+
+    ASSERT_EQ(objects.size(), 2u);
+    ASSERT_EQ(objects[0].type(), typeid(std::shared_ptr<int>));
+    EXPECT_EQ(std::any_cast<std::shared_ptr<int>>(objects[0]), shared);
+    EXPECT_FALSE(objects[1].has_value());
 }
 
 TEST_F(NotificationCenterTest, RemovedObserversAreNotCalled)

@@ -52,6 +52,8 @@ public:
     // The sets whose effective series (the override's first) is this one.
     std::vector<ExpansionSet> sets(const SeriesID& seriesID);
     std::vector<ExpansionSet> allSets();
+    // The first `limit` sets in browse order: newest release first, undated sets last.
+    std::vector<ExpansionSet> recentSets(std::int64_t limit);
     std::optional<ExpansionSet> set(const SetID& id);
     std::vector<PokemonSpecies> allSpecies() override;
     std::optional<PokemonSpecies> species(const PokemonID& id) override;

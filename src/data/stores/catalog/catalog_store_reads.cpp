@@ -6,6 +6,8 @@
 #include "domain/models/catalog/catalog_card.h"
 #include "foundation/time/iso8601.h"
 
+#include <algorithm>
+
 namespace tessavane {
 namespace {
 
@@ -100,6 +102,12 @@ std::vector<ExpansionSet> CatalogStore::sets(const SeriesID& seriesID)
 std::vector<ExpansionSet> CatalogStore::allSets()
 {
     return m_db.query(setSelect() + " " + SQL::setBrowseOrder() + ";", {}, byColumnName(mapSet));
+}
+
+std::vector<ExpansionSet> CatalogStore::recentSets(std::int64_t limit)
+{
+    return m_db.query(setSelect() + " " + SQL::setBrowseOrder() + " LIMIT ?;",
+                      bindValues(std::max<std::int64_t>(limit, 0)), byColumnName(mapSet));
 }
 
 std::optional<ExpansionSet> CatalogStore::set(const SetID& id)

@@ -1,0 +1,92 @@
+#include "data/database/statement_values.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tessavane {
+namespace {
+
+// Numbered from 1 up to the set's official count (none counts as 0); the cast reads the leading digits.
+constexpr std::string_view coreCardCondition =
+    "c.collector_number IS NOT NULL AND c.collector_number GLOB '[0-9]*' "
+    "AND CAST(c.collector_number AS INTEGER) BETWEEN 1 AND COALESCE(st.official_card_count, 0)";
+
+Decimal fraction(std::int64_t owned, std::int64_t total)
+{
+    return total < 1 ? Decimal() : Decimal(owned).divided(Decimal(total), Decimal::maxScale);
+}
+
+} // namespace
+
+std::optional<SetCompletionSummary> CollectionProgressStore::setCompletionSummary(const SetID& setID)
+{
+    const auto hold = m_db.exclusiveAccess();
+    const std::string& id = setID.rawValue();
+    auto summary = m_db.queryOne("SELECT st.id, st.name, s.name FROM sets st JOIN series s ON s.id = st.series_id "
+                                 "WHERE st.id = ?;",
+                                 bindValues(id), [](SQLiteStatement& row) {
+                                     SetCompletionSummary result;
+                                     result.setID = SetID(row.text(0).value_or(""));
+                                     result.setName = row.text(1).value_or("");
+                                     result.seriesName = row.text(2).value_or("");
+                                     return result;
+                                 });
+    if (!summary) {
+        return std::nullopt;
+    }
+    summary->coreTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards c JOIN sets st ON st.id = c.set_id "
+                                        "WHERE c.set_id = ? AND " +
+                                            std::string(coreCardCondition) + ";",
+                                        bindValues(id));
+    summary->coreOwned = m_db.scalarInt("SELECT COUNT(DISTINCT c.id) FROM cards c JOIN sets st ON st.id = c.set_id "
+                                        "WHERE c.set_id = ? AND " +
+                                            std::string(coreCardCondition) +
+                                            " AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id);",
+                                        bindValues(id));
+    summary->fullTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE set_id = ?;", bindValues(id));
+    summary->fullOwned = m_db.scalarInt("SELECT COUNT(DISTINCT c.id) FROM cards c WHERE c.set_id = ? "
+                                        "AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id);",
+                                        bindValues(id));
+    const auto [masterOwned, masterTotal] = masterCompletion(setID);
+    summary->masterOwned = masterOwned;
+    summary->masterTotal = masterTotal;
+    summary->duplicateQuantity =
+        m_db.scalarInt("SELECT COALESCE(SUM(ci.quantity - 1), 0) FROM collection_items ci "
+                       "JOIN cards c ON c.id = ci.card_id WHERE c.set_id = ? AND ci.quantity > 1;",
+                       bindValues(id));
+
+    summary->missingCore = std::max<std::int64_t>(summary->coreTotal - summary->coreOwned, 0);
+    summary->missingFull = std::max<std::int64_t>(summary->fullTotal - summary->fullOwned, 0);
+    summary->percentageCore = fraction(summary->coreOwned, summary->coreTotal);
+    summary->percentageFull = fraction(summary->fullOwned, summary->fullTotal);
+    if (summary->masterTotal) {
+        summary->percentageMaster = fraction(summary->masterOwned.value_or(0), *summary->masterTotal);
+    }
+    return summary;
+}
+
+std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>
+CollectionProgressStore::masterCompletion(const SetID& setID)
+{
+    const auto hold = m_db.exclusiveAccess();
+    const std::string& id = setID.rawValue();
+    // The set's own profile when it names one, else a default profile.
+    const auto profile = m_db.queryOne(
+        "SELECT COALESCE((SELECT profile_id FROM set_completion_preferences WHERE set_id = ? AND profile_id IS NOT "
+        "NULL), (SELECT id FROM master_set_profiles WHERE is_default = 1 LIMIT 1));",
+        bindValues(id), [](SQLiteStatement& row) { return row.text(0); });
+    if (!profile || !*profile) {
+        return {std::nullopt, std::nullopt};
+    }
+    const std::string variantsOfProfile = "SELECT COUNT(*) FROM card_variants v JOIN cards c ON c.id = v.card_id "
+                                          "JOIN master_set_profile_rules r ON r.variant_key = v.provider_variant_key "
+                                          "AND r.profile_id = ? AND r.included = 1 WHERE c.set_id = ?";
+    const std::int64_t total = m_db.scalarInt(variantsOfProfile + ";", bindValues(**profile, id));
+    const std::int64_t owned = m_db.scalarInt(
+        variantsOfProfile + " AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_variant_id = v.id);",
+        bindValues(**profile, id));
+    return {owned, total};
+}
+
+} // namespace tessavane

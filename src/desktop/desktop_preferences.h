@@ -1,0 +1,106 @@
+#pragma once
+
+#include "domain/models/collection/collection_sort.h"
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+class UserDefaults;
+
+// The page shown at start; each names the destination of the same name.
+enum class DesktopLibraryStartPage { home, collection, sets, pokedex };
+enum class DesktopCollectionLayout { grid, list, table };
+enum class DesktopGridSize { small, medium, large };
+// The columns the collection table can show, in their display order.
+enum class DesktopTableColumn {
+    name,
+    set,
+    number,
+    variant,
+    quantity,
+    condition,
+    grade,
+    location,
+    estimatedValue,
+    favorite,
+    trade,
+};
+
+inline constexpr std::array<DesktopLibraryStartPage, 4> allDesktopLibraryStartPages{
+    DesktopLibraryStartPage::home, DesktopLibraryStartPage::collection, DesktopLibraryStartPage::sets,
+    DesktopLibraryStartPage::pokedex};
+inline constexpr std::array<DesktopCollectionLayout, 3> allDesktopCollectionLayouts{
+    DesktopCollectionLayout::grid, DesktopCollectionLayout::list, DesktopCollectionLayout::table};
+inline constexpr std::array<DesktopGridSize, 3> allDesktopGridSizes{DesktopGridSize::small, DesktopGridSize::medium,
+                                                                    DesktopGridSize::large};
+inline constexpr std::array<DesktopTableColumn, 11> allDesktopTableColumns{
+    DesktopTableColumn::name,     DesktopTableColumn::set,      DesktopTableColumn::number,
+    DesktopTableColumn::variant,  DesktopTableColumn::quantity, DesktopTableColumn::condition,
+    DesktopTableColumn::grade,    DesktopTableColumn::location, DesktopTableColumn::estimatedValue,
+    DesktopTableColumn::favorite, DesktopTableColumn::trade};
+
+// A set of columns iterates in display order, as the enumeration's order is the display order.
+using DesktopTableColumns = std::set<DesktopTableColumn>;
+
+std::string_view toString(DesktopLibraryStartPage value);
+std::string_view toString(DesktopCollectionLayout value);
+std::string_view toString(DesktopGridSize value);
+std::string_view toString(DesktopTableColumn value);
+// Each gives none for any text but an exact raw value.
+std::optional<DesktopLibraryStartPage> desktopLibraryStartPageFromString(std::string_view text);
+std::optional<DesktopCollectionLayout> desktopCollectionLayoutFromString(std::string_view text);
+std::optional<DesktopGridSize> desktopGridSizeFromString(std::string_view text);
+std::optional<DesktopTableColumn> desktopTableColumnFromString(std::string_view text);
+
+std::string_view titleKey(DesktopTableColumn column);
+std::string title(DesktopTableColumn column);
+
+namespace DesktopTableColumnSet {
+
+// The columns shown when nothing usable is stored.
+const DesktopTableColumns& defaultVisible();
+// The columns in display order.
+std::vector<DesktopTableColumn> ordered(const DesktopTableColumns& columns);
+// The raw values in display order joined with ","; the collection table's identity.
+std::string identity(const DesktopTableColumns& columns);
+
+} // namespace DesktopTableColumnSet
+
+// The desktop window's stored view preferences. Nothing is cached: each read and write is one call on the store.
+namespace DesktopPreferences {
+
+inline constexpr std::string_view startPageKey = "tessavane.desktop.startPage";
+inline constexpr std::string_view collectionLayoutKey = "tessavane.desktop.collectionLayout";
+inline constexpr std::string_view gridSizeKey = "tessavane.desktop.gridSize";
+inline constexpr std::string_view inspectorVisibleKey = "tessavane.desktop.inspectorVisible";
+inline constexpr std::string_view tableColumnsKey = "tessavane.desktop.tableColumns";
+inline constexpr std::string_view tableColumnPreferenceVersionKey = "tessavane.desktop.tableColumnPreferenceVersion";
+inline constexpr std::string_view collectionSortKey = "tessavane.desktop.collectionSort";
+inline constexpr std::string_view sortAscendingKey = "tessavane.desktop.sortAscending";
+
+// Missing or unrecognised values read as home, grid, medium, visible, recentlyAdded and descending.
+DesktopLibraryStartPage startPage(const UserDefaults& store);
+void setStartPage(DesktopLibraryStartPage value, UserDefaults& store);
+DesktopCollectionLayout layout(const UserDefaults& store);
+void setLayout(DesktopCollectionLayout value, UserDefaults& store);
+DesktopGridSize gridSize(const UserDefaults& store);
+void setGridSize(DesktopGridSize value, UserDefaults& store);
+// True only when nothing is stored under the key; a value of another kind reads false.
+bool inspectorVisible(const UserDefaults& store);
+CollectionSort sort(const UserDefaults& store);
+bool sortAscending(const UserDefaults& store);
+
+// The stored columns that name a column; the default ones when none do.
+DesktopTableColumns tableColumns(const UserDefaults& store);
+// Stores the raw values sorted as text (the default columns for an empty set) and the version 1.
+void saveTableColumns(const DesktopTableColumns& columns, UserDefaults& store);
+
+} // namespace DesktopPreferences
+
+} // namespace tessavane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "features/catalog_setup/catalog_setup_view_model.h"
+
+#include <memory>
+
+namespace tessavane {
+
+class AppNoticeCenter;
+class AppNoticeRouter;
+class CatalogBootstrapCoordinator;
+class CollectionDashboardRepository;
+class NoticeReleaseActions;
+
+// What the main window's root view reaches of the application's services once launch is ready; the root view
+// holds none of them before. Every pointer must outlive the root view.
+struct DesktopRootServices {
+    // The notices behind the bell of the sidebar footer.
+    std::shared_ptr<AppNoticeCenter> notices;
+    // The requests of the notice views to open a page, which the window follows.
+    AppNoticeRouter* noticeRouter = nullptr;
+    // What the notice sheet asks of the catalog release; may be null.
+    NoticeReleaseActions* noticeReleaseActions = nullptr;
+    // The catalog setup state the root view keeps for the home page.
+    std::shared_ptr<CatalogBootstrapCoordinator> catalogBootstrap;
+    // The home page's dashboard reads.
+    std::shared_ptr<CollectionDashboardRepository> dashboard;
+    // The catalog setup sheet's environment; its feedback center is the workspace's when left empty.
+    CatalogSetupViewModel::Environment catalogSetup;
+};
+
+} // namespace tessavane

@@ -1,0 +1,305 @@
+#include "desktop/desktop_root_view.h"
+
+#include "desktop/desktop_detail_column.h"
+#include "desktop/desktop_home_view.h"
+#include "desktop/desktop_keyboard_shortcuts_view.h"
+#include "desktop/desktop_sidebar.h"
+#include "desktop/desktop_workspace.h"
+#include "domain/models/analytics/analytics_collection_query_box.h"
+#include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
+#include "features/catalog_setup/catalog_setup_view.h"
+#include "features/collection/collection_browse_session.h"
+#include "features/feedback/user_action_feedback_banner.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "features/feedback/user_action_feedback_overlay.h"
+#include "features/notices/notice_center_button.h"
+#include "features/notices/notice_center_model.h"
+#include "features/notices/notice_destination_opening.h"
+#include "features/notices/notice_route_on_change.h"
+#include "foundation/notifications/notification_names.h"
+#include "ui/theme/scheme_background.h"
+#include "ui/theme/tessavane_chrome.h"
+#include "ui/theme/tessavane_color.h"
+
+#include <QCoroFuture>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tessavane {
+namespace {
+
+// Notice routes open their page through the workspace.
+class WorkspaceNoticeOpening final : public NoticeDestinationOpening {
+public:
+    explicit WorkspaceNoticeOpening(DesktopWorkspace* workspace)
+        : m_workspace(workspace)
+    {
+    }
+
+    void open(AppNoticeDestination destination) override
+    {
+        if (m_workspace) {
+            m_workspace->open(destination);
+        }
+    }
+
+private:
+    QPointer<DesktopWorkspace> m_workspace;
+};
+
+} // namespace
+
+DesktopRootView::DesktopRootView(DesktopWorkspace* workspace, std::optional<DesktopRootServices> services,
+                                 QWidget* parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("desktop.root"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("desktop.root.split"));
+    m_splitter->setChildrenCollapsible(false);
+    m_sidebar = new DesktopSidebar(workspace, m_splitter);
+    m_detail = new DesktopDetailColumn(workspace, m_splitter);
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(m_detail);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({DesktopSidebar::idealColumnWidth, DesktopDetailColumn::idealColumnWidth});
+    layout->addWidget(m_splitter);
+    SchemeBackground::install(this, &TessavaneColor::background, false);
+
+    if (m_services) {
+        if (m_services->notices) {
+            m_noticeModel = new NoticeCenterModel(m_services->notices, this);
+            m_sidebar->noticeBell()->attach(m_noticeModel, m_services->noticeRouter, m_services->noticeReleaseActions);
+        }
+        if (m_services->noticeRouter) {
+            m_noticeOpening = std::make_unique<WorkspaceNoticeOpening>(workspace);
+            m_noticeFollower = new NoticeRouteOnChange(m_services->noticeRouter, *m_noticeOpening, this);
+        }
+    }
+    registerPages();
+    m_feedbackOverlay = new UserActionFeedbackOverlay(this, &workspace->actionFeedback());
+
+    connect(workspace, &DesktopWorkspace::showCatalogSetupChanged, this, &DesktopRootView::followCatalogSetupFlag);
+    connect(workspace, &DesktopWorkspace::showKeyboardShortcutsChanged, this,
+            &DesktopRootView::followKeyboardShortcutsFlag);
+    observeNotifications();
+    followCatalogSetupFlag();
+    followKeyboardShortcutsFlag();
+}
+
+DesktopRootView::~DesktopRootView()
+{
+    for (const NotificationCenter::Token token : m_observers) {
+        NotificationCenter::shared().removeObserver(token);
+    }
+    // The sheets are windows of their own; they go with the view.
+    delete m_catalogSetupSheet;
+    delete m_keyboardShortcutsSheet;
+}
+
+void DesktopRootView::registerPages()
+{
+    m_detail->pages().registerPage(DesktopDestination::home, [this](QWidget* parent) -> QWidget* {
+        auto* home = new DesktopHomeView(*m_workspace, m_catalogSetupState,
+                                         m_services ? m_services->dashboard : nullptr, nullptr, parent);
+        m_home = home;
+        return home;
+    });
+    if (!m_services) {
+        // The settings and cloud-sync pages need the application's services: without them the column stays empty.
+        for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {
+            m_detail->pages().registerPage(destination, [](QWidget*) -> QWidget* { return nullptr; });
+        }
+    }
+    m_detail->rebuildRootPage();
+}
+
+void DesktopRootView::observeNotifications()
+{
+    auto& center = NotificationCenter::shared();
+    const QPointer<DesktopRootView> self(this);
+    m_observers.push_back(center.addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
+        if (self) {
+            self->refreshCatalogState();
+        }
+    }));
+    m_observers.push_back(
+        center.addObserver(NotificationName::analyticsOpenCollection, [self](const Notification& notification) {
+            if (self) {
+                self->handleAnalyticsOpenCollection(notification);
+            }
+        }));
+    m_observers.push_back(center.addObserver(NotificationName::analyticsOpenWishlist, [self](const Notification&) {
+        if (self && self->m_workspace) {
+            self->m_workspace->setDestination(DesktopDestination::wishlist);
+        }
+    }));
+}
+
+void DesktopRootView::handleAnalyticsOpenCollection(const Notification& notification)
+{
+    using Box = std::shared_ptr<const AnalyticsCollectionQueryBox>;
+    const Box* box = std::any_cast<Box>(&notification.object);
+    if (!box || !*box || !m_workspace) {
+        return;
+    }
+    m_workspace->collectionBrowse().applyAnalyticsDrillDown((*box)->query);
+    m_workspace->setDestination(DesktopDestination::collection);
+}
+
+void DesktopRootView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        runStartTask();
+    }
+}
+
+QCoro::Task<void> DesktopRootView::runStartTask()
+{
+    co_await refreshCatalogState();
+}
+
+QCoro::Task<void> DesktopRootView::refreshCatalogState()
+{
+    if (!m_services || !m_services->catalogBootstrap) {
+        co_return;
+    }
+    const QPointer<DesktopRootView> self(this);
+    // Counting reads the database: off the main thread. Started before the co_await (see the launch root).
+    QFuture<CatalogSetupState> syncing = QtConcurrent::run([bootstrap = m_services->catalogBootstrap] {
+        bootstrap->syncFromCatalog();
+        return bootstrap->currentSetupState();
+    });
+    const CatalogSetupState state = co_await syncing;
+    if (!self) {
+        co_return;
+    }
+    setCatalogSetupState(state);
+    if (state.kind() == CatalogSetupState::Kind::ready && m_workspace && m_workspace->showCatalogSetup()) {
+        m_workspace->setShowCatalogSetup(false);
+    }
+    emit catalogStateRefreshed();
+}
+
+QCoro::Task<void> DesktopRootView::refreshCatalogCountsOnly()
+{
+    if (!m_services || !m_services->catalogBootstrap) {
+        co_return;
+    }
+    const QPointer<DesktopRootView> self(this);
+    QFuture<CatalogSetupState> reading =
+        QtConcurrent::run([bootstrap = m_services->catalogBootstrap] { return bootstrap->currentSetupState(); });
+    const CatalogSetupState state = co_await reading;
+    if (!self) {
+        co_return;
+    }
+    setCatalogSetupState(state);
+    emit catalogStateRefreshed();
+}
+
+void DesktopRootView::setCatalogSetupState(CatalogSetupState state)
+{
+    if (m_catalogSetupState == state) {
+        return;
+    }
+    m_catalogSetupState = std::move(state);
+    if (m_home) {
+        m_home->setCatalogSetupState(m_catalogSetupState);
+    }
+    emit catalogSetupStateChanged();
+}
+
+QDialog* DesktopRootView::makeSheet(const char* objectName, QSize minimumSize, QWidget* content)
+{
+    auto* sheet = new QDialog(window(), Qt::Sheet);
+    sheet->setObjectName(QString::fromUtf8(objectName));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setMinimumSize(minimumSize);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(sheet);
+    layout->addWidget(content);
+    applyTessavaneSheetChrome(sheet);
+    return sheet;
+}
+
+void DesktopRootView::followCatalogSetupFlag()
+{
+    if (!m_workspace) {
+        return;
+    }
+    const bool wanted = m_workspace->showCatalogSetup();
+    if (!wanted) {
+        if (m_catalogSetupSheet) {
+            m_catalogSetupSheet->close();
+        }
+        return;
+    }
+    if (m_catalogSetupSheet) {
+        return;
+    }
+    CatalogSetupViewModel::Environment environment;
+    if (m_services) {
+        environment = m_services->catalogSetup;
+    }
+    if (!environment.feedback) {
+        environment.feedback = &m_workspace->actionFeedback();
+    }
+    auto* view = new CatalogSetupView(std::move(environment));
+    view->setObjectName(QStringLiteral("desktop.catalogSetup"));
+    QDialog* sheet = makeSheet("desktop.sheet.catalogSetup", catalogSetupSheetMinimumSize, view);
+    view->setDismiss([sheet = QPointer<QDialog>(sheet)] {
+        if (sheet) {
+            sheet->close();
+        }
+    });
+    // Every way the sheet goes away writes false and re-reads the setup state without counting.
+    connect(sheet, &QDialog::finished, this, [this] {
+        if (m_workspace) {
+            m_workspace->setShowCatalogSetup(false);
+        }
+        refreshCatalogCountsOnly();
+    });
+    m_catalogSetupSheet = sheet;
+    sheet->show();
+}
+
+void DesktopRootView::followKeyboardShortcutsFlag()
+{
+    if (!m_workspace) {
+        return;
+    }
+    const bool wanted = m_workspace->showKeyboardShortcuts();
+    if (!wanted) {
+        if (m_keyboardShortcutsSheet) {
+            m_keyboardShortcutsSheet->close();
+        }
+        return;
+    }
+    if (m_keyboardShortcutsSheet) {
+        return;
+    }
+    QDialog* sheet = makeSheet(
+        "desktop.sheet.keyboardShortcuts",
+        QSize(DesktopKeyboardShortcutsView::minimumSheetWidth, DesktopKeyboardShortcutsView::minimumSheetHeight),
+        new DesktopKeyboardShortcutsView());
+    connect(sheet, &QDialog::finished, this, [this] {
+        if (m_workspace) {
+            m_workspace->setShowKeyboardShortcuts(false);
+        }
+    });
+    m_keyboardShortcutsSheet = sheet;
+    sheet->show();
+}
+
+} // namespace tessavane

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "desktop/desktop_root_services.h"
+#include "domain/models/catalog_distribution/catalog_setup_state.h"
+#include "foundation/notifications/notification_center.h"
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSplitter;
+
+namespace tessavane {
+
+class DesktopDetailColumn;
+class DesktopHomeView;
+class DesktopSidebar;
+class DesktopWorkspace;
+class NoticeCenterModel;
+class NoticeDestinationOpening;
+class NoticeRouteOnChange;
+class UserActionFeedbackOverlay;
+
+// The content of the main window once launch is ready: the sidebar and the detail column side by side, the
+// window's sheets (catalog setup, keyboard shortcuts), its feedback banners, the refresh and analytics hooks, the
+// notice routes followed into the workspace, and the catalog setup state kept for the home page.
+class DesktopRootView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize catalogSetupSheetMinimumSize{480, 360};
+
+    // Without services (before launch is ready) the sidebar still lists every row, the bell is a placeholder, the
+    // refreshes change nothing and notice routes are not followed.
+    explicit DesktopRootView(DesktopWorkspace* workspace, std::optional<DesktopRootServices> services = std::nullopt,
+                             QWidget* parent = nullptr);
+    ~DesktopRootView() override;
+
+    DesktopWorkspace& workspace() const { return *m_workspace; }
+    DesktopSidebar& sidebar() const { return *m_sidebar; }
+    DesktopDetailColumn& detailColumn() const { return *m_detail; }
+    const std::optional<DesktopRootServices>& services() const { return m_services; }
+
+    // The last setup state read from the catalog bootstrap coordinator; required until the first read.
+    const CatalogSetupState& catalogSetupState() const { return m_catalogSetupState; }
+
+    // Counts the catalog's cards through the coordinator, then copies its state; closes the setup sheet once the
+    // catalog is ready.
+    QCoro::Task<void> refreshCatalogState();
+    // Copies the coordinator's current state without counting.
+    QCoro::Task<void> refreshCatalogCountsOnly();
+
+    // The sheets while shown.
+    QDialog* catalogSetupSheet() const { return m_catalogSetupSheet; }
+    QDialog* keyboardShortcutsSheet() const { return m_keyboardShortcutsSheet; }
+
+signals:
+    void catalogSetupStateChanged();
+    // A catalog state refresh has stored its result.
+    void catalogStateRefreshed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void observeNotifications();
+    void handleAnalyticsOpenCollection(const Notification& notification);
+    void setCatalogSetupState(CatalogSetupState state);
+    void followCatalogSetupFlag();
+    void followKeyboardShortcutsFlag();
+    QDialog* makeSheet(const char* objectName, QSize minimumSize, QWidget* content);
+    QCoro::Task<void> runStartTask();
+    void registerPages();
+
+    QPointer<DesktopWorkspace> m_workspace;
+    std::optional<DesktopRootServices> m_services;
+    CatalogSetupState m_catalogSetupState = CatalogSetupState::required();
+    QSplitter* m_splitter = nullptr;
+    DesktopSidebar* m_sidebar = nullptr;
+    DesktopDetailColumn* m_detail = nullptr;
+    // The home page while it is the root page; it gets every new setup state.
+    QPointer<DesktopHomeView> m_home;
+    NoticeCenterModel* m_noticeModel = nullptr;
+    std::unique_ptr<NoticeDestinationOpening> m_noticeOpening;
+    NoticeRouteOnChange* m_noticeFollower = nullptr;
+    UserActionFeedbackOverlay* m_feedbackOverlay = nullptr;
+    QPointer<QDialog> m_catalogSetupSheet;
+    QPointer<QDialog> m_keyboardShortcutsSheet;
+    std::vector<NotificationCenter::Token> m_observers;
+    bool m_started = false;
+};
+
+} // namespace tessavane

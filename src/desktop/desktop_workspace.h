@@ -1,0 +1,162 @@
+#pragma once
+
+#include "desktop/desktop_collection_session.h"
+#include "desktop/desktop_destination.h"
+#include "desktop/desktop_preferences.h"
+#include "desktop/desktop_settings_category.h"
+#include "domain/models/card_details/card_detail_origin.h"
+#include "features/notices/notice_destination_opening.h"
+#include "foundation/ids/typed_id.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace tessavane {
+
+class CollectionBrowseSession;
+class DesktopBackupRestoring;
+class DesktopFilePanels;
+class DesktopFileRestoreSession;
+class DesktopRestoreConfirming;
+class FeedbackTimerSource;
+class TessavaneFilePanels;
+class UserActionFeedbackCenter;
+class UserDefaults;
+
+// The modal panels the workspace's commands open.
+struct DesktopWorkspacePanels {
+    std::shared_ptr<TessavaneFilePanels> files;
+    std::shared_ptr<DesktopFilePanels> images;
+    std::shared_ptr<DesktopRestoreConfirming> restoreConfirmation;
+
+    // The desktop's own dialogs, centred over `parent` (may be null).
+    static DesktopWorkspacePanels desktop(QWidget* parent = nullptr);
+};
+
+// The navigation state of the one main window: the page shown, the detail pages and sheets requested, and the
+// requests that pages hand each other. Pages never navigate by themselves: they write a request here and the view
+// that serves it resets it. Main thread only.
+//
+// Every property has its own change signal. A setter stores an equal value silently (identifiers by their text,
+// lists element by element, the collection session by identity) and notifies only a real change.
+class DesktopWorkspace : public QObject, public NoticeDestinationOpening {
+    Q_OBJECT
+
+public:
+    // With no destination, the stored start page (read once from `preferences`) decides the first page.
+    explicit DesktopWorkspace(std::optional<DesktopDestination> destination = std::nullopt, QObject* parent = nullptr);
+    DesktopWorkspace(std::optional<DesktopDestination> destination, const UserDefaults& preferences,
+                     std::shared_ptr<FeedbackTimerSource> feedbackTimers = nullptr, QObject* parent = nullptr);
+    ~DesktopWorkspace() override;
+
+    // The constant companions.
+    CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
+    DesktopFileRestoreSession& fileRestore() const { return *m_fileRestore; }
+    UserActionFeedbackCenter& actionFeedback() const { return *m_actionFeedback; }
+
+    // The panels opened by openCardImages and the restore; the desktop's dialogs until replaced.
+    void setPanels(DesktopWorkspacePanels panels);
+
+    DesktopDestination destination() const { return m_destination; }
+    bool searchFocused() const { return m_searchFocused; }
+    const std::vector<std::filesystem::path>& pendingImageURLs() const { return m_pendingImageURLs; }
+    bool openLiveCamera() const { return m_openLiveCamera; }
+    bool showCatalogSetup() const { return m_showCatalogSetup; }
+    const std::optional<CardID>& showCardDetail() const { return m_showCardDetail; }
+    const std::optional<CollectionItemID>& showOwnedDetail() const { return m_showOwnedDetail; }
+    CardDetailOrigin ownedDetailOrigin() const { return m_ownedDetailOrigin; }
+    const std::optional<CollectionItemID>& homeQuickLookItemID() const { return m_homeQuickLookItemID; }
+    const std::optional<SetID>& showSetDetail() const { return m_showSetDetail; }
+    const std::optional<LocationID>& showLocationDetail() const { return m_showLocationDetail; }
+    bool showKeyboardShortcuts() const { return m_showKeyboardShortcuts; }
+    bool showMemoryUsage() const { return m_showMemoryUsage; }
+    DesktopSettingsCategory settingsCategory() const { return m_settingsCategory; }
+    // The session of the collection page while it is shown; null otherwise.
+    const DesktopCollectionSessionHandle& collectionSession() const { return m_collectionSession; }
+
+    void setDestination(DesktopDestination destination);
+    void setSearchFocused(bool focused);
+    void setPendingImageURLs(std::vector<std::filesystem::path> urls);
+    void setOpenLiveCamera(bool open);
+    void setShowCatalogSetup(bool show);
+    void setShowCardDetail(std::optional<CardID> card);
+    void setShowOwnedDetail(std::optional<CollectionItemID> item);
+    void setOwnedDetailOrigin(CardDetailOrigin origin);
+    void setHomeQuickLookItemID(std::optional<CollectionItemID> item);
+    void setShowSetDetail(std::optional<SetID> set);
+    void setShowLocationDetail(std::optional<LocationID> location);
+    void setShowKeyboardShortcuts(bool show);
+    void setShowMemoryUsage(bool show);
+    void setSettingsCategory(DesktopSettingsCategory category);
+    void setCollectionSession(DesktopCollectionSessionHandle session);
+
+    // Records the origin, then requests the owned copy's page; the destination stays.
+    void openOwned(const CollectionItemID& item, CardDetailOrigin origin);
+    void previewOwned(const CollectionItemID& item);
+    void closeHomeQuickLook();
+    // Requests the set's page, then shows the sets destination.
+    void openSet(const SetID& set);
+    void open(AppNoticeDestination destination) override;
+    void openLiveCameraScan();
+    // Asks for pictures; when some are chosen they replace the waiting list and the scan import is shown.
+    void openCardImages(bool multiple);
+    void focusSearch();
+
+    // The restore from the menu: panel, confirmation, restore, banner, refresh. `restorer` is null while launch has
+    // not finished. A request while a restore runs returns at once.
+    void startFileRestore(std::shared_ptr<DesktopBackupRestoring> restorer);
+    QCoro::Task<void> performFileRestoreFromMenu(std::shared_ptr<DesktopBackupRestoring> restorer);
+    QCoro::Task<void> runFileRestore(std::filesystem::path from, std::shared_ptr<DesktopBackupRestoring> restorer);
+    bool confirmFileRestore();
+
+signals:
+    void destinationChanged();
+    void searchFocusedChanged();
+    void pendingImageURLsChanged();
+    void openLiveCameraChanged();
+    void showCatalogSetupChanged();
+    void showCardDetailChanged();
+    void showOwnedDetailChanged();
+    void ownedDetailOriginChanged();
+    void homeQuickLookItemIDChanged();
+    void showSetDetailChanged();
+    void showLocationDetailChanged();
+    void showKeyboardShortcutsChanged();
+    void showMemoryUsageChanged();
+    void settingsCategoryChanged();
+    void collectionSessionChanged();
+
+private:
+    CollectionBrowseSession* m_collectionBrowse;
+    DesktopFileRestoreSession* m_fileRestore;
+    UserActionFeedbackCenter* m_actionFeedback;
+    DesktopWorkspacePanels m_panels;
+
+    DesktopDestination m_destination = DesktopDestination::home;
+    bool m_searchFocused = false;
+    std::vector<std::filesystem::path> m_pendingImageURLs;
+    bool m_openLiveCamera = false;
+    bool m_showCatalogSetup = false;
+    std::optional<CardID> m_showCardDetail;
+    std::optional<CollectionItemID> m_showOwnedDetail;
+    CardDetailOrigin m_ownedDetailOrigin = CardDetailOrigin::home;
+    std::optional<CollectionItemID> m_homeQuickLookItemID;
+    std::optional<SetID> m_showSetDetail;
+    std::optional<LocationID> m_showLocationDetail;
+    bool m_showKeyboardShortcuts = false;
+    bool m_showMemoryUsage = false;
+    DesktopSettingsCategory m_settingsCategory = DesktopSettingsCategory::general;
+    DesktopCollectionSessionHandle m_collectionSession;
+};
+
+// The destination named by a start page.
+DesktopDestination desktopDestination(DesktopLibraryStartPage startPage);
+
+} // namespace tessavane

@@ -1,0 +1,200 @@
+#include "desktop/home_recent_tile.h"
+
+#include "domain/models/artwork/catalog_artwork_path.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "features/artwork/catalog_image_view.h"
+#include "ui/accessibility/certification_ids.h"
+#include "ui/localization/localized_text.h"
+#include "ui/theme/tessavane_color.h"
+
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleHints>
+
+namespace tessavane {
+namespace {
+
+constexpr qreal outlineWidth = 1.25;
+constexpr qreal outlineRadius = 12;
+
+// A button to accessibility, marked selected while it is the card the quick look shows.
+class RecentTileAccessible : public QAccessibleWidget {
+public:
+    explicit RecentTileAccessible(HomeRecentTile* tile)
+        : QAccessibleWidget(tile, QAccessible::Button)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<const HomeRecentTile*>(widget())->isSelected();
+        return state;
+    }
+};
+
+QAccessibleInterface* recentTileAccessible(const QString& /*className*/, QObject* object)
+{
+    auto* tile = qobject_cast<HomeRecentTile*>(object);
+    return tile != nullptr ? new RecentTileAccessible(tile) : nullptr;
+}
+
+} // namespace
+
+HomeRecentTile::HomeRecentTile(const CollectionItemRecord& record, bool first, bool selected, Actions actions,
+                               QWidget* parent)
+    : QWidget(parent)
+    , m_itemID(record.item.id)
+    , m_selected(selected)
+    , m_actions(std::move(actions))
+    , m_image(new CatalogImageView(this))
+{
+    setObjectName(QString::fromStdString(TypeCertificationIDs::homeRecentTile(record.cardName)));
+    setAccessibleName(QString::fromStdString(record.cardName));
+    static const bool accessible = [] {
+        QAccessible::installFactory(recentTileAccessible);
+        return true;
+    }();
+    (void)accessible;
+    setFixedSize(tileWidth, tileHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+
+    m_image->setConfiguration(imageConfiguration(record, first));
+    m_image->setGeometry(rect());
+    // Clicks belong to the tile.
+    m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_singleClick.setSingleShot(true);
+    m_singleClick.setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    connect(&m_singleClick, &QTimer::timeout, this, [this] {
+        if (m_actions.preview) {
+            m_actions.preview();
+        }
+    });
+}
+
+CatalogImageViewConfiguration HomeRecentTile::imageConfiguration(const CollectionItemRecord& record, bool first)
+{
+    CatalogImageViewConfiguration configuration;
+    configuration.remoteURL = record.smallImageURL;
+    configuration.relativePath = ImageCacheManager::relativePath(record.item.cardID, ImageKind::cardLarge);
+    configuration.siblingRelativePath = ImageCacheManager::relativePath(record.item.cardID, ImageKind::cardSmall);
+    const auto parsed = CatalogArtworkPath::parse(configuration.relativePath);
+    configuration.kind = parsed ? parsed->kind : ImageKind::cardSmall;
+    configuration.aspectRatio = 5.0 / 7.0;
+    configuration.scale = CatalogImageScale::fill;
+    configuration.showsUnavailableCaption = false;
+    configuration.allowsRemoteFetch = true;
+    configuration.fallbackPolicy = CardArtworkFallbackPolicy::catalogOnly;
+    configuration.missingPlaceholder =
+        MissingCatalogArtworkPlaceholder::resolved(record.supertype, record.cardName, {}, record.primaryTypeCode);
+    configuration.previewMaxPixel = 360;
+    if (first) {
+        configuration.debugScreen = "HomeRecent";
+    }
+    configuration.requestPriority = CatalogRequestPriority::interactive;
+    configuration.fitAlignment = Qt::AlignCenter;
+    return configuration;
+}
+
+void HomeRecentTile::setSelected(bool selected)
+{
+    if (m_selected != selected) {
+        m_selected = selected;
+        update();
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void HomeRecentTile::paintEvent(QPaintEvent* /*event*/)
+{
+    if (!m_selected) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor color = TessavaneColor::accent();
+    color.setAlphaF(0.9F);
+    QPen pen(color, outlineWidth);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = outlineWidth / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), outlineRadius, outlineRadius);
+}
+
+void HomeRecentTile::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_doubleClicked = false;
+}
+
+void HomeRecentTile::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    // The release that ends a double click is not a click of its own.
+    if (m_doubleClicked) {
+        m_doubleClicked = false;
+        return;
+    }
+    m_singleClick.start();
+}
+
+void HomeRecentTile::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    m_singleClick.stop();
+    m_doubleClicked = true;
+    if (m_actions.open) {
+        m_actions.open();
+    }
+}
+
+void HomeRecentTile::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && m_actions.preview) {
+        m_actions.preview();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_actions.open) {
+        m_actions.open();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HomeRecentTile::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(localizedText("desktop.open_card_details"), this, [this] {
+        if (m_actions.open) {
+            m_actions.open();
+        }
+    });
+    menu.addAction(localizedText("card.details"), this, [this] {
+        if (m_actions.showCatalogCard) {
+            m_actions.showCatalogCard();
+        }
+    });
+    menu.exec(event->globalPos());
+}
+
+} // namespace tessavane

@@ -1,0 +1,182 @@
+#include "desktop/desktop_home_view.h"
+#include "desktop/desktop_workspace.h"
+#include "desktop/home_recent_tile.h"
+#include "features/dashboard/collection_dashboard_view_model.h"
+#include "features/dashboard/home_collection_snapshot_grid.h"
+#include "features/dashboard/home_recent_card_grid.h"
+#include "features/dashboard/home_tracked_sets_section.h"
+#include "features/dashboard/scripted_dashboard_repository.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+#include "support/manual_feedback_timer_source.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tessavane {
+namespace {
+
+using Script = testing::ScriptedDashboardRepository::Script;
+
+CollectionItemRecord record(const std::string& id)
+{
+    CollectionItemRecord result;
+    result.item.id = CollectionItemID(id);
+    result.item.cardID = CardID("card." + id);
+    result.cardName = "Card " + id;
+    return result;
+}
+
+class DesktopHomeViewTest : public ::testing::Test {
+protected:
+    DesktopHomeViewTest()
+    {
+        repository->edit([](Script& script) {
+            script.catalogCardCount = 250;
+            script.snapshot.totalOwned = 12;
+            script.recent = {record("one"), record("two"), record("three")};
+            script.issueCount = 2;
+            script.goals = {{SetGoalID("goal-1"), SetID("set-1"), "Base", CompletionMode::core, 1}};
+        });
+    }
+
+    std::unique_ptr<DesktopHomeView> makePage(CatalogSetupState state = CatalogSetupState::ready(),
+                                              bool withRepository = true)
+    {
+        auto page = std::make_unique<DesktopHomeView>(workspace, std::move(state),
+                                                      withRepository ? repository : nullptr, timers);
+        page->resize(900, 700);
+        return page;
+    }
+
+    // Shows the page and waits until its first load has written its last stage.
+    void showAndLoad(DesktopHomeView& page, int ledgerReads = 1)
+    {
+        page.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("ledger") == ledgerReads; }, 10000));
+        QApplication::processEvents();
+    }
+
+    std::shared_ptr<testing::ScriptedDashboardRepository> repository =
+        std::make_shared<testing::ScriptedDashboardRepository>();
+    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    DesktopWorkspace workspace{DesktopDestination::home};
+};
+
+TEST_F(DesktopHomeViewTest, LoadedCatalogShowsTheDashboardSections)
+{
+    auto page = makePage();
+    showAndLoad(*page);
+
+    EXPECT_EQ(page->welcomeBlock(), nullptr);
+    ASSERT_NE(page->dashboardBlock(), nullptr);
+    EXPECT_TRUE(page->scanImportButton()->isVisible());
+    EXPECT_NE(page->findChild<HomeCollectionSnapshotGrid*>(), nullptr);
+    EXPECT_NE(page->findChild<HomeTrackedSetsSection*>(), nullptr);
+    const auto* grid = page->findChild<HomeRecentCardGrid*>(QStringLiteral("home.recent.grid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->tiles().size(), 3U);
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("home.inventoryIssues")), nullptr);
+    EXPECT_EQ(page->windowTitle(), QStringLiteral("Home"));
+}
+
+TEST_F(DesktopHomeViewTest, WelcomeWithoutACatalog)
+{
+    const struct {
+        std::string name;
+        CatalogSetupState state;
+        bool withRepository;
+        bool offlineLine;
+    } cases[] = {
+        {"no container", CatalogSetupState::offline(), false, true},
+        {"empty catalog, offline", CatalogSetupState::offline(), true, true},
+        {"empty catalog, failed", CatalogSetupState::failed({}), true, false},
+    };
+    repository->edit([](Script& script) { script.catalogCardCount = 0; });
+    int ledgerReads = 0;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto page = makePage(testCase.state, testCase.withRepository);
+        if (testCase.withRepository) {
+            showAndLoad(*page, ++ledgerReads);
+        } else {
+            page->show();
+            QApplication::processEvents();
+        }
+        ASSERT_NE(page->welcomeBlock(), nullptr);
+        EXPECT_EQ(page->dashboardBlock(), nullptr);
+        EXPECT_FALSE(page->scanImportButton()->isVisible());
+        const auto* offline = page->welcomeBlock()->findChildren<QLabel*>().at(2);
+        EXPECT_EQ(offline->isVisible(), testCase.offlineLine);
+
+        auto* setUp = page->findChild<QAbstractButton*>(QStringLiteral("welcome.set_up_catalog"));
+        ASSERT_NE(setUp, nullptr);
+        setUp->click();
+        EXPECT_TRUE(workspace.showCatalogSetup());
+        workspace.setShowCatalogSetup(false);
+        if (testCase.withRepository) {
+            // Closing the setup sheet reloads.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("ledger") == ledgerReads + 1; }, 10000));
+            ++ledgerReads;
+        }
+    }
+}
+
+TEST_F(DesktopHomeViewTest, RecentTilesOpenAndPreviewThroughTheWorkspace)
+{
+    auto page = makePage();
+    showAndLoad(*page);
+    ASSERT_EQ(page->recentTiles().size(), 3U);
+    auto* second = page->recentTiles()[1];
+
+    QTest::mouseDClick(second, Qt::LeftButton);
+    EXPECT_EQ(workspace.showOwnedDetail(), CollectionItemID("two"));
+    EXPECT_EQ(workspace.ownedDetailOrigin(), CardDetailOrigin::home);
+
+    workspace.previewOwned(CollectionItemID("three"));
+    QApplication::processEvents();
+    ASSERT_NE(page->quickLookRail(), nullptr);
+    EXPECT_FALSE(second->isSelected());
+    EXPECT_TRUE(page->recentTiles()[2]->isSelected());
+
+    // Escape closes the rail, and passes on once nothing is left to close.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page.get(), &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_EQ(workspace.homeQuickLookItemID(), std::nullopt);
+    EXPECT_EQ(page->quickLookRail(), nullptr);
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page.get(), &again);
+    EXPECT_FALSE(again.isAccepted());
+}
+
+TEST_F(DesktopHomeViewTest, ReloadTriggers)
+{
+    auto page = makePage(CatalogSetupState::loading());
+    showAndLoad(*page);
+
+    NotificationCenter::shared().post(NotificationName::collectionDidChange);
+    QApplication::processEvents();
+    EXPECT_TRUE(page->model()->hasPendingReload());
+    timers->advance(CollectionDashboardViewModel::reloadDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("ledger") == 2; }, 10000));
+    EXPECT_EQ(repository->calls("information"), 1);
+
+    int reads = 2;
+    for (const auto trigger : {NotificationName::desktopRefresh, NotificationName::catalogStoreDidReplace}) {
+        NotificationCenter::shared().post(trigger);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("information") == reads; }, 10000)) << trigger;
+        ++reads;
+    }
+    page->setCatalogSetupState(CatalogSetupState::ready());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("information") == reads; }, 10000));
+}
+
+} // namespace
+} // namespace tessavane

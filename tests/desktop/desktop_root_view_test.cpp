@@ -1,0 +1,376 @@
+#include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
+#include "desktop/desktop_detail_column.h"
+#include "desktop/desktop_home_view.h"
+#include "desktop/desktop_root_view.h"
+#include "desktop/desktop_sidebar.h"
+#include "desktop/desktop_workspace.h"
+#include "desktop/unbuilt_destination_page.h"
+#include "desktop/unbuilt_route_page.h"
+#include "domain/models/analytics/analytics_collection_query_box.h"
+#include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
+#include "domain/services/catalog_distribution/catalog_sync_service.h"
+#include "domain/services/notices/app_notice_center.h"
+#include "features/collection/collection_browse_session.h"
+#include "features/feedback/user_action_feedback_banner.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "features/feedback/user_action_feedback_overlay.h"
+#include "features/memory/desktop_resource_usage_control.h"
+#include "features/notices/app_notice_router.h"
+#include "features/notices/notice_center_button.h"
+#include "features/notices/notice_center_control.h"
+#include "foundation/defaults/user_defaults.h"
+#include "foundation/localization/localizable_resource.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+#include "support/manual_feedback_timer_source.h"
+#include "support/test_environment.h"
+#include "ui/navigation/navigation_path.h"
+#include "ui/theme/symbol_icons.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+class DesktopRootViewTest : public ::testing::Test {
+protected:
+    DesktopRootViewTest()
+    {
+        database->open();
+        database->ensureSchema("1.0.0");
+        auto repository = std::make_shared<SQLiteCardRepository>(database);
+        bootstrap = std::make_shared<CatalogBootstrapCoordinator>(
+            std::make_shared<CatalogSyncService>(nullptr, repository), repository, repository);
+    }
+
+    DesktopRootServices services()
+    {
+        DesktopRootServices made;
+        made.notices = notices;
+        made.noticeRouter = &router;
+        made.catalogBootstrap = bootstrap;
+        return made;
+    }
+
+    std::unique_ptr<DesktopRootView> makeView(bool withServices = true)
+    {
+        auto view = std::make_unique<DesktopRootView>(
+            &workspace, withServices ? std::optional<DesktopRootServices>(services()) : std::nullopt);
+        view->resize(1280, 800);
+        return view;
+    }
+
+    static QString rowName(DesktopDestination destination)
+    {
+        return QStringLiteral("desktop.sidebar.") + QString::fromUtf8(toString(destination).data());
+    }
+
+    std::vector<DesktopDestination> selectedRows(const DesktopRootView& view) const
+    {
+        std::vector<DesktopDestination> selected;
+        for (const DesktopDestination destination : allDesktopDestinations) {
+            if (view.sidebar().row(destination)->isSelected()) {
+                selected.push_back(destination);
+            }
+        }
+        return selected;
+    }
+
+    // A catalog card, so the coordinator finds the catalog ready.
+    void addCatalogCard()
+    {
+        database->execute("INSERT INTO series (id, name, provider, provider_series_id) VALUES ('s1', 'Base', 'tcgdex', "
+                          "'base');"
+                          "INSERT INTO sets (id, series_id, name, provider, provider_set_id) VALUES ('set1', 's1', "
+                          "'Base Set', 'tcgdex', 'base1');"
+                          "INSERT INTO cards (id, set_id, name, provider_card_id, primary_provider, created_at, "
+                          "updated_at) VALUES ('card.tcgdex.base1-1', 'set1', 'Alakazam', 'base1-1', 'tcgdex', "
+                          "'2026-01-01', '2026-01-01');");
+    }
+
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+
+    testing::TemporaryDirectory folder;
+    UserDefaults defaults{folder / "defaults.json"};
+    DesktopWorkspace workspace{DesktopDestination::home, defaults,
+                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+    std::shared_ptr<SQLiteDatabase> database = std::make_shared<SQLiteDatabase>(folder / "main.sqlite");
+    std::shared_ptr<CatalogBootstrapCoordinator> bootstrap;
+    std::shared_ptr<AppNoticeCenter> notices = std::make_shared<AppNoticeCenter>(folder.path());
+    AppNoticeRouter router;
+};
+
+TEST_F(DesktopRootViewTest, TheSidebarListsFiveSectionsOfEveryDestinationOnceWithTheBellInTheFooter)
+{
+    const auto view = makeView(false);
+    std::vector<const char*> headers;
+    std::vector<DesktopDestination> rows;
+    for (const DesktopSidebarSection& section : desktopSidebarSections()) {
+        headers.push_back(section.headerKey);
+        rows.insert(rows.end(), section.destinations.begin(), section.destinations.end());
+        EXPECT_NE(view->findChild<QLabel*>(QStringLiteral("desktop.sidebar.section.") + section.headerKey), nullptr);
+    }
+    EXPECT_EQ(headers, (std::vector<const char*>{"desktop.library", "desktop.tools", "desktop.insights", "desktop.data",
+                                                 "desktop.settings_section"}));
+    EXPECT_EQ(rows, std::vector<DesktopDestination>(allDesktopDestinations.begin(), allDesktopDestinations.end()));
+    for (const DesktopDestination destination : allDesktopDestinations) {
+        auto* row = view->findChild<DesktopSidebarRow*>(rowName(destination));
+        ASSERT_NE(row, nullptr) << toString(destination);
+        EXPECT_EQ(row->text().toStdString(), title(destination));
+        EXPECT_FALSE(symbolPixmap(systemImage(destination), 16, Qt::black).isNull()) << toString(destination);
+    }
+    auto* bell = view->findChild<NoticeCenterButton*>("desktop.notice.center");
+    ASSERT_NE(bell, nullptr);
+    EXPECT_TRUE(view->sidebar().footer()->isAncestorOf(bell));
+    // Without services the bell is the placeholder.
+    EXPECT_EQ(bell->control(), nullptr);
+}
+
+TEST_F(DesktopRootViewTest, TheSelectedRowFollowsTheWorkspaceAndAClickOnItWritesNothing)
+{
+    const auto view = makeView(false);
+    view->show();
+    EXPECT_EQ(selectedRows(*view), std::vector<DesktopDestination>{DesktopDestination::home});
+
+    workspace.setDestination(DesktopDestination::wishlist);
+    EXPECT_EQ(selectedRows(*view), std::vector<DesktopDestination>{DesktopDestination::wishlist});
+
+    QSignalSpy changes(&workspace, &DesktopWorkspace::destinationChanged);
+    view->sidebar().row(DesktopDestination::wishlist)->click();
+    EXPECT_EQ(changes.count(), 0);
+    view->sidebar().row(DesktopDestination::analytics)->click();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(workspace.destination(), DesktopDestination::analytics);
+    EXPECT_EQ(selectedRows(*view), std::vector<DesktopDestination>{DesktopDestination::analytics});
+}
+
+TEST_F(DesktopRootViewTest, TheMemoryChipComesAndGoesWithTheSettingBesideTheBell)
+{
+    const auto view = makeView();
+    EXPECT_EQ(view->sidebar().memoryChip(), nullptr);
+    EXPECT_NE(view->sidebar().noticeBell()->control(), nullptr);
+
+    workspace.setShowMemoryUsage(true);
+    auto* chip = view->sidebar().memoryChip();
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->objectName(), DesktopResourceUsageIDs::control);
+    EXPECT_TRUE(view->sidebar().footer()->isAncestorOf(chip));
+
+    workspace.setShowMemoryUsage(false);
+    EXPECT_EQ(view->sidebar().memoryChip(), nullptr);
+    EXPECT_NE(view->findChild<NoticeCenterButton*>("desktop.notice.center"), nullptr);
+}
+
+TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndCloudSyncStayEmpty)
+{
+    for (const bool withServices : {true, false}) {
+        const auto view = makeView(withServices);
+        for (const DesktopDestination destination : allDesktopDestinations) {
+            view->sidebar().row(destination)->click();
+            QWidget* page = view->detailColumn().rootPage();
+            const bool needsServices =
+                destination == DesktopDestination::settings || destination == DesktopDestination::cloudSync;
+            if (!withServices && needsServices) {
+                EXPECT_EQ(page, nullptr) << toString(destination);
+                continue;
+            }
+            ASSERT_NE(page, nullptr) << toString(destination);
+            EXPECT_TRUE(page->isVisibleTo(view.get())) << toString(destination);
+            if (destination == DesktopDestination::home) {
+                EXPECT_NE(qobject_cast<DesktopHomeView*>(page), nullptr);
+            } else {
+                auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
+                ASSERT_NE(unbuilt, nullptr) << toString(destination);
+                EXPECT_EQ(unbuilt->destination(), destination);
+            }
+        }
+    }
+}
+
+TEST_F(DesktopRootViewTest, ACardPushedFromTheHomePageGoesBackToItAndMayBeAskedForAgain)
+{
+    const auto view = makeView();
+    DesktopDetailColumn& column = view->detailColumn();
+    QWidget* home = column.rootPage();
+    ASSERT_NE(qobject_cast<DesktopHomeView*>(home), nullptr);
+    const CardID card("card.tcgdex.base1-1");
+
+    workspace.setShowCardDetail(card);
+    ASSERT_EQ(column.depth(), 1);
+    auto* page = qobject_cast<UnbuiltRoutePage*>(column.currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->route(), DesktopDetailRoute::catalogCard(card).route());
+    EXPECT_EQ(column.cardDetailOrigin(DesktopDetailRoute::catalogCard(card)), CardDetailOrigin::home);
+
+    column.goBack();
+    EXPECT_EQ(column.depth(), 0);
+    EXPECT_EQ(column.currentPage(), home);
+    EXPECT_EQ(workspace.showCardDetail(), std::nullopt);
+    workspace.setShowCardDetail(card);
+    EXPECT_EQ(column.depth(), 1);
+}
+
+TEST_F(DesktopRootViewTest, AnOwnedCopyRequestedTwicePushesOnceAndAgainAfterGoingBack)
+{
+    const auto view = makeView();
+    DesktopDetailColumn& column = view->detailColumn();
+    const CollectionItemID item("item-1");
+
+    workspace.openOwned(item, CardDetailOrigin::collection);
+    workspace.openOwned(item, CardDetailOrigin::collection);
+    EXPECT_EQ(column.path().count(), 1);
+    EXPECT_EQ(column.cardDetailOrigin(DesktopDetailRoute::owned(item)), CardDetailOrigin::collection);
+
+    // A second card on top, then one level back: the path is not empty, so neither request is cleared.
+    workspace.setShowCardDetail(CardID("card-2"));
+    EXPECT_EQ(column.depth(), 2);
+    column.goBack();
+    EXPECT_EQ(workspace.showOwnedDetail(), item);
+    EXPECT_EQ(workspace.showCardDetail(), CardID("card-2"));
+
+    column.goBack();
+    EXPECT_EQ(column.depth(), 0);
+    workspace.openOwned(item, CardDetailOrigin::collection);
+    EXPECT_EQ(column.path().count(), 1);
+}
+
+TEST_F(DesktopRootViewTest, GoingBackFromASetPageClearsItsRequestAndAnotherDestinationKeepsThePushedPages)
+{
+    const auto view = makeView();
+    DesktopDetailColumn& column = view->detailColumn();
+    const SetID set("set1");
+
+    workspace.openSet(set);
+    EXPECT_EQ(workspace.destination(), DesktopDestination::sets);
+    ASSERT_EQ(column.depth(), 1);
+    EXPECT_EQ(qobject_cast<UnbuiltRoutePage*>(column.currentPage())->route().type, DesktopDetailColumn::setRouteType);
+
+    workspace.setDestination(DesktopDestination::pricing);
+    EXPECT_EQ(column.depth(), 1);
+    EXPECT_EQ(qobject_cast<UnbuiltDestinationPage*>(column.rootPage())->destination(), DesktopDestination::pricing);
+
+    column.goBack();
+    EXPECT_EQ(workspace.showSetDetail(), std::nullopt);
+    EXPECT_EQ(column.depth(), 0);
+    workspace.openSet(set);
+    EXPECT_EQ(column.depth(), 1);
+}
+
+TEST_F(DesktopRootViewTest, CatalogLinksPushOnTheRootPathAndGoBackToThePageThatOpenedThem)
+{
+    const auto view = makeView();
+    DesktopDetailColumn& column = view->detailColumn();
+    column.routePages().registerPage("catalog.set", [](const NavigationRoute& route, QWidget* parent) -> QWidget* {
+        auto* page = new QWidget(parent);
+        page->setObjectName(QString::fromStdString("catalog.set." + route.identifier));
+        return page;
+    });
+    workspace.setShowCardDetail(CardID("card-1"));
+    QWidget* cardPage = column.currentPage();
+
+    column.catalogClient().open({"catalog.set", "set1"});
+    EXPECT_EQ(column.currentPage()->objectName(), "catalog.set.set1");
+    column.goBack();
+    EXPECT_EQ(column.currentPage(), cardPage);
+}
+
+TEST_F(DesktopRootViewTest, NoticeRoutesOpenTheirPageOnlyWithServices)
+{
+    const auto without = makeView(false);
+    router.request(AppNoticeDestination::cloudSync);
+    QApplication::processEvents();
+    EXPECT_EQ(workspace.destination(), DesktopDestination::home);
+
+    const auto view = makeView();
+    router.request(AppNoticeDestination::catalogSettings);
+    ASSERT_TRUE(waitFor([&] { return workspace.destination() == DesktopDestination::settings; }));
+    EXPECT_EQ(workspace.settingsCategory(), DesktopSettingsCategory::catalog);
+}
+
+TEST_F(DesktopRootViewTest, AnalyticsRequestsOpenTheCollectionWithItsDrillDownOrTheWishlist)
+{
+    const auto view = makeView();
+    auto& center = NotificationCenter::shared();
+    center.post(NotificationName::analyticsOpenCollection);
+    center.post(NotificationName::analyticsOpenCollection, nullptr, std::make_shared<int>(1));
+    EXPECT_EQ(workspace.destination(), DesktopDestination::home);
+    EXPECT_FALSE(workspace.collectionBrowse().isInAnalyticsDrillDown());
+
+    CollectionQuery query;
+    query.gradedOnly = true;
+    center.post(NotificationName::analyticsOpenCollection, nullptr,
+                std::make_shared<const AnalyticsCollectionQueryBox>(AnalyticsCollectionQueryBox{query}));
+    EXPECT_EQ(workspace.destination(), DesktopDestination::collection);
+    EXPECT_TRUE(workspace.collectionBrowse().isInAnalyticsDrillDown());
+    EXPECT_TRUE(workspace.collectionBrowse().query().gradedOnly);
+
+    center.post(NotificationName::analyticsOpenWishlist);
+    EXPECT_EQ(workspace.destination(), DesktopDestination::wishlist);
+    QSignalSpy changes(&workspace, &DesktopWorkspace::destinationChanged);
+    center.post(NotificationName::analyticsOpenWishlist);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(DesktopRootViewTest, ARefreshFindingTheCatalogReadyClosesTheSetupSheetWhichRereadsTheState)
+{
+    const auto view = makeView();
+    view->show();
+    ASSERT_TRUE(waitFor([&] { return view->catalogSetupState() == CatalogSetupState::required(); }));
+    workspace.setShowCatalogSetup(true);
+    ASSERT_NE(view->catalogSetupSheet(), nullptr);
+    EXPECT_TRUE(view->catalogSetupSheet()->isVisible());
+    EXPECT_GE(view->catalogSetupSheet()->minimumWidth(), 480);
+
+    QSignalSpy refreshed(view.get(), &DesktopRootView::catalogStateRefreshed);
+    NotificationCenter::shared().post(NotificationName::desktopRefresh);
+    ASSERT_TRUE(refreshed.wait(5000));
+    EXPECT_EQ(view->catalogSetupState(), CatalogSetupState::required());
+    EXPECT_TRUE(workspace.showCatalogSetup());
+
+    addCatalogCard();
+    NotificationCenter::shared().post(NotificationName::desktopRefresh);
+    ASSERT_TRUE(waitFor([&] { return !workspace.showCatalogSetup(); }));
+    EXPECT_EQ(view->catalogSetupState(), CatalogSetupState::ready());
+    EXPECT_EQ(qobject_cast<DesktopHomeView*>(view->detailColumn().rootPage())->catalogSetupState(),
+              CatalogSetupState::ready());
+    ASSERT_TRUE(waitFor([&] { return view->catalogSetupSheet() == nullptr; }));
+}
+
+TEST_F(DesktopRootViewTest, ClosingASheetClearsItsFlag)
+{
+    const auto view = makeView(false);
+    workspace.setShowKeyboardShortcuts(true);
+    QDialog* sheet = view->keyboardShortcutsSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GE(sheet->minimumHeight(), 520);
+    sheet->reject();
+    EXPECT_FALSE(workspace.showKeyboardShortcuts());
+
+    workspace.setShowCatalogSetup(true);
+    ASSERT_NE(view->catalogSetupSheet(), nullptr);
+    view->catalogSetupSheet()->reject();
+    EXPECT_FALSE(workspace.showCatalogSetup());
+}
+
+TEST_F(DesktopRootViewTest, TheWindowShowsTheWorkspacesBanners)
+{
+    const auto view = makeView(false);
+    view->show();
+    workspace.actionFeedback().presentSuccess(LocalizableResource{"feedback.restore_completed"});
+    auto* overlay = view->findChild<UserActionFeedbackOverlay*>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->center(), &workspace.actionFeedback());
+    EXPECT_NE(overlay->banner(), nullptr);
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,40 @@
+#include "foundation/time/calendar_period.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+TEST(CalendarPeriodTest, PeriodsStartAtLocalMidnightByTheCalendarsRules)
+{
+    struct Case {
+        std::string zone;
+        std::string locale;
+        std::string now;
+        CalendarPeriodUnit unit;
+        std::string start;
+    };
+    const std::vector<Case> cases = {
+        // A Sunday evening: weeks that begin on Monday started six days earlier, those that begin on Sunday today.
+        {"UTC", "de_DE", "2024-05-12T20:00:00.000Z", CalendarPeriodUnit::week, "2024-05-06T00:00:00.000Z"},
+        {"UTC", "en_US", "2024-05-12T20:00:00.000Z", CalendarPeriodUnit::week, "2024-05-12T00:00:00.000Z"},
+        {"UTC", "en_US", "2024-05-01T15:00:00.000Z", CalendarPeriodUnit::month, "2024-05-01T00:00:00.000Z"},
+        {"UTC", "en_US", "2024-05-01T15:00:00.000Z", CalendarPeriodUnit::day, "2024-05-01T00:00:00.000Z"},
+        // A week that began in the previous month.
+        {"UTC", "de_DE", "2024-05-02T08:00:00.000Z", CalendarPeriodUnit::week, "2024-04-29T00:00:00.000Z"},
+        // Midnight in Berlin (UTC+2 in summer).
+        {"Europe/Berlin", "de_DE", "2024-05-12T20:00:00.000Z", CalendarPeriodUnit::week, "2024-05-05T22:00:00.000Z"},
+        {"Europe/Berlin", "de_DE", "2024-05-03T10:00:00.000Z", CalendarPeriodUnit::month, "2024-04-30T22:00:00.000Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone + " " + c.locale + " " + c.now);
+        const auto start = CalendarPeriod::start(*ISO8601::date(c.now), {c.zone, c.locale}, c.unit);
+        ASSERT_TRUE(start);
+        EXPECT_EQ(ISO8601::string(*start), c.start);
+    }
+}
+
+} // namespace
+} // namespace tessavane
