@@ -55,13 +55,14 @@ HomeRecentTile::HomeRecentTile(const CollectionItemRecord& record, bool first, b
     , m_actions(std::move(actions))
     , m_image(new CatalogImageView(this))
 {
-    setObjectName(QString::fromStdString(TypeCertificationIDs::homeRecentTile(record.cardName)));
-    setAccessibleName(QString::fromStdString(record.cardName));
+    // Before anything that announces the tile: a screen reader bridge caches the first interface it is given.
     static const bool accessible = [] {
         QAccessible::installFactory(recentTileAccessible);
         return true;
     }();
     (void)accessible;
+    setObjectName(QString::fromStdString(TypeCertificationIDs::homeRecentTile(record.cardName)));
+    setAccessibleName(QString::fromStdString(record.cardName));
     setFixedSize(tileWidth, tileHeight);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
