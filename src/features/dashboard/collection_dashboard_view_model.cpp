@@ -51,25 +51,7 @@ QCoro::Task<void> CollectionDashboardViewModel::load()
     cancelPendingReload();
     const std::int64_t generation = beginLoad();
     m_catalogCardCountOwed = true;
-    const QPointer<CollectionDashboardViewModel> self(this);
-
-    co_await loadCollectionSections(generation);
-    if (!self) {
-        co_return;
-    }
-    co_await loadCatalogCardCount(generation);
-    if (!self || !isCurrent(generation)) {
-        co_return;
-    }
-    co_await loadTrackedGoals(generation);
-    if (!self) {
-        co_return;
-    }
-    co_await loadActivityTotals(generation);
-    if (!self || !isCurrent(generation)) {
-        co_return;
-    }
-    co_await loadPricingLedger(generation);
+    co_await runStages(generation, true);
 }
 
 void CollectionDashboardViewModel::scheduleReloadCollection()
@@ -90,15 +72,19 @@ QCoro::Task<void> CollectionDashboardViewModel::reloadCollection()
     // A full load superseded before its count step would leave the count unread until the next full load.
     const bool readsCatalogCardCount = m_catalogCardCountOwed;
     const std::int64_t generation = beginLoad();
-    const QPointer<CollectionDashboardViewModel> self(this);
+    co_await runStages(generation, readsCatalogCardCount);
+}
 
+QCoro::Task<void> CollectionDashboardViewModel::runStages(std::int64_t generation, bool readsCatalogCardCount)
+{
+    const QPointer<CollectionDashboardViewModel> self(this);
     co_await loadCollectionSections(generation);
     if (!self) {
         co_return;
     }
     if (readsCatalogCardCount) {
         co_await loadCatalogCardCount(generation);
-        if (!self) {
+        if (!self || !isCurrent(generation)) {
             co_return;
         }
     }

@@ -78,6 +78,8 @@ private:
     bool isCurrent(std::int64_t generation) const { return m_loadGeneration == generation; }
     void cancelPendingReload();
 
+    // The read stages in order; each stops once the model is gone or, where a later write would be stale, superseded.
+    QCoro::Task<void> runStages(std::int64_t generation, bool readsCatalogCardCount);
     QCoro::Task<void> loadCollectionSections(std::int64_t generation);
     // Writes the count, and settles what a full load owes, only while the generation is current.
     QCoro::Task<void> loadCatalogCardCount(std::int64_t generation);
