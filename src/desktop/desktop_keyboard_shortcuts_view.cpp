@@ -4,6 +4,7 @@
 #include "ui/accessibility/accessible_role.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_surface.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QFontDatabase>
@@ -36,22 +37,6 @@ QFont keysFont()
     font.setStyleHint(QFont::Monospace);
     return font;
 }
-
-// The rows of one group on an inset surface card.
-class InsetCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), cardRadius, cardRadius);
-        painter.fillPath(path, TessavaneColor::surface());
-    }
-};
 
 // One row drawn as a single element: the description at the leading edge, the keys right-aligned at the trailing
 // edge. Having no child widgets, it reads to accessibility as one item, description first.
@@ -175,7 +160,7 @@ QWidget* DesktopKeyboardShortcutsView::section(const DesktopKeyboardShortcutGrou
     setAccessibleRole(*header, QAccessible::Heading);
     layout->addWidget(header);
 
-    auto* card = new InsetCard(block);
+    auto* card = new TessavaneRoundedFill(TessavaneColor::surface, cardRadius, block);
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(0, 4, 0, 4);
     rows->setSpacing(0);

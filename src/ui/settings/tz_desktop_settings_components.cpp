@@ -3,6 +3,7 @@
 #include "ui/components/tz_section_header.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_surface.h"
 #include "ui/theme/tessavane_typography.h"
 #include "ui/theme/theme_controller.h"
 
@@ -11,8 +12,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 namespace tessavane {
@@ -48,22 +47,6 @@ QLabel* brandLabel(const QString& text, const QFont& font, ColorRole color, QWid
     return label;
 }
 
-// The section's rounded surface card.
-class SectionCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), cardRadius, cardRadius);
-        painter.fillPath(path, TessavaneColor::surface());
-    }
-};
-
 // The control's fixed-width frame, the control at its leading edge.
 QWidget* framed(QWidget* control, int width)
 {
@@ -87,7 +70,7 @@ TzDesktopSettingsSection::TzDesktopSettingsSection(const QString& title, QWidget
     m_title = new TzSectionHeader(title, std::nullopt, this);
     layout->addWidget(m_title);
 
-    m_card = new SectionCard(this);
+    m_card = new TessavaneRoundedFill(TessavaneColor::surface, cardRadius, this);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_rows = new QVBoxLayout(m_card);
     m_rows->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);

@@ -95,4 +95,20 @@ void TessavaneSurface::paintEvent(QPaintEvent* event)
     paintTessavaneSurface(painter, QRectF(rect()), m_fill(), m_radius, m_selected);
 }
 
+TessavaneRoundedFill::TessavaneRoundedFill(TessavaneSurface::FillRole fill, qreal radius, QWidget* parent)
+    : QWidget(parent)
+    , m_fill(fill)
+    , m_radius(radius)
+{
+}
+
+void TessavaneRoundedFill::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    painter.fillPath(path, m_fill());
+}
+
 } // namespace tessavane

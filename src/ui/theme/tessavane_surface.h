@@ -36,4 +36,17 @@ private:
     bool m_selected;
 };
 
+// A plain rounded fill behind its children, without the surface's border: the inset cards of sheets and sections.
+class TessavaneRoundedFill : public QWidget {
+public:
+    explicit TessavaneRoundedFill(TessavaneSurface::FillRole fill, qreal radius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TessavaneSurface::FillRole m_fill;
+    qreal m_radius;
+};
+
 } // namespace tessavane
