@@ -104,6 +104,23 @@ void write(SQLiteDatabase& database, const CardID& cardID)
     database.run(std::string(textIndexInsert) + " WHERE c.rowid = ?;", bindRowID);
 }
 
+void writeListed(SQLiteDatabase& database, const std::string& cardKeysJSON)
+{
+    const auto bindKeys = [&](SQLiteStatement& statement) { bindAll(statement, cardKeysJSON); };
+    constexpr std::string_view listed = " WHERE c.id IN (SELECT value FROM json_each(?))";
+    database.run("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
+                     " FROM cards c" + std::string(listed) +
+                     " ON CONFLICT(card_id) DO UPDATE SET "
+                     "name_fold = excluded.name_fold, printed_name_fold = excluded.printed_name_fold;",
+                 bindKeys);
+    const std::string listedRowids = " WHERE rowid IN (SELECT c.rowid FROM cards c" + std::string(listed) + ");";
+    database.run("DELETE FROM card_names_fts" + listedRowids, bindKeys);
+    database.run("DELETE FROM card_name_texts_fts" + listedRowids, bindKeys);
+    // In rowid order, as the index appends rising rowids to its pending rows.
+    database.run(std::string(foldIndexInsert) + std::string(listed) + " ORDER BY c.rowid;", bindKeys);
+    database.run(std::string(textIndexInsert) + std::string(listed) + " ORDER BY c.rowid;", bindKeys);
+}
+
 void ensureComplete(SQLiteDatabase& database)
 {
     database.transaction([&] {

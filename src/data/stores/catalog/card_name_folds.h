@@ -18,6 +18,10 @@ std::string foldedColumn(std::string_view column);
 // Stores the card's folded names and its substring-index rows from its stored row; run on every card write.
 void write(SQLiteDatabase& database, const CardID& cardID);
 
+// The same for every listed card (a JSON array of card keys) in one statement per table: a batch of cards writes
+// each substring index once, not once per card, which would leave it a segment per card to merge.
+void writeListed(SQLiteDatabase& database, const std::string& cardKeysJSON);
+
 // Gives the substring indexes their current shape (rebuilding one made by an older build). When a card has no fold
 // row, a fold row has no card or a fold row has no index rows (cards stored by an older build, a received catalog,
 // rows written by SQL), drops the rows of removed cards and folds the cards that have none. Reads every card: run

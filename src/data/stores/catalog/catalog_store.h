@@ -98,9 +98,10 @@ public:
                       std::optional<std::int64_t> officialCardCount, bool reindex);
     // The same write, reindexed, in its own transaction unless one is open.
     CardID upsertCardAtomically(const CatalogIngestCard& card, const SetID& setID, std::string_view provider);
-    // The batch card upsert: every card as upsertCard, in one transaction (a savepoint inside an open one) with its
-    // statements prepared once; with reindex the index rows are written after the last card. Returns the card keys
-    // in the order of the cards.
+    // The batch card upsert: every card as upsertCard, in one transaction with its statements prepared once; with
+    // reindex the index rows are written after the last card. Returns the card keys in the order of the cards.
+    // Inside an open transaction it joins that one without a savepoint: a failure leaves its rows to the caller's
+    // rollback.
     std::vector<CardID> upsertCards(const std::vector<CatalogIngestCard>& cards, const SetID& setID,
                                     std::string_view provider, std::optional<std::int64_t> officialCardCount,
                                     bool reindex);

@@ -295,7 +295,6 @@ void CatalogStore::writeCard(CatalogIngestStatements& statements, const CatalogI
     const auto keys = lookupKeys(card, provider);
     writeLookupRows(statements, card, keys, provider);
     writeCardRow(statements, card, cardID.rawValue(), setID, provider, setTotal, keys, now);
-    CardNameFolds::write(m_db, cardID);
     if (card.isFullyHydrated) {
         replaceCardRelationships(statements, cardID, card, provider);
     } else if (!card.types.empty()) {
@@ -316,6 +315,7 @@ CardID CatalogStore::upsertCard(const CatalogIngestCard& card, const SetID& setI
     const bool wasStored = cardRowid(statements, cardID).has_value();
     writeCard(statements, card, cardID, setID, provider,
               officialCardCount ? officialCardCount : storedOfficialCardCount(statements, setID));
+    CardNameFolds::write(m_db, cardID);
     if (reindex) {
         writeSearchIndexRow(statements, cardID, wasStored);
     }
@@ -331,7 +331,8 @@ std::vector<CardID> CatalogStore::upsertCards(const std::vector<CatalogIngestCar
                                               std::string_view provider, std::optional<std::int64_t> officialCardCount,
                                               bool reindex)
 {
-    return m_db.transaction([&] {
+    const auto access = m_db.exclusiveAccess();
+    const auto write = [&] {
         CatalogIngestStatements statements(m_db);
         const auto setTotal = officialCardCount ? officialCardCount : storedOfficialCardCount(statements, setID);
         std::vector<CardID> cardIDs;
@@ -343,12 +344,23 @@ std::vector<CardID> CatalogStore::upsertCards(const std::vector<CatalogIngestCar
             wasStored.push_back(cardRowid(statements, cardIDs.back()).has_value());
             writeCard(statements, card, cardIDs.back(), setID, provider, setTotal);
         }
+        auto keys = nlohmann::json::array();
+        for (const auto& cardID : cardIDs) {
+            keys.push_back(cardID.rawValue());
+        }
+        CardNameFolds::writeListed(m_db, keys.dump());
         if (reindex) {
             // Once every card is written, so each index row is built once from the card's final rows.
             writeSearchIndexRows(statements, cardIDs, wasStored);
         }
         return cardIDs;
-    });
+    };
+    // A savepoint of its own inside an open transaction would make each statement of the batch walk SQLite's
+    // in-memory savepoint journal, which grows with every page the batch writes.
+    if (m_db.transactionDepth() > 0) {
+        return write();
+    }
+    return m_db.transaction(write);
 }
 
 void CatalogStore::reindexCard(const CardID& cardID)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace tessavane {
 namespace {
@@ -417,6 +418,35 @@ TEST_F(CardUpsertTest, FailedBatchLeavesNoTrace)
     EXPECT_THROW(CatalogStore(database()).upsertCards(cards, SetID("set.tcgdex.missing"), "tcgdex", std::nullopt, true),
                  SQLiteError);
     EXPECT_EQ(database().transactionDepth(), 0);
+    EXPECT_EQ(testing::catalogRows(database()), before);
+}
+
+// Inside an open transaction the batch joins it: its rows, half-written ones included, are the caller's to keep
+// or roll back.
+TEST_F(CardUpsertTest, BatchInsideOpenTransactionJoinsIt)
+{
+    const auto cards = testing::batchOfIngestCards();
+    // The third card's attack key is taken by another card's row, so the batch fails on that card.
+    database().run("INSERT INTO card_attacks (id, card_id, name, display_order) "
+                   "VALUES ('card.tcgdex.base1-303.attack.0', ?, 'Taken', 0);",
+                   [](SQLiteStatement& statement) { statement.bind(std::string(Keys::charizard), 1); });
+    const auto before = testing::catalogRows(database());
+    const auto isStored = [&](const std::string& cardID) {
+        return count("SELECT COUNT(*) FROM cards WHERE id = ?;", cardID) == 1;
+    };
+
+    EXPECT_THROW(database().transaction([&] {
+        EXPECT_THROW(CatalogStore(database()).upsertCards(cards, SetID(Keys::baseSet), "tcgdex", std::nullopt, true),
+                     SQLiteError);
+        EXPECT_EQ(database().transactionDepth(), 1);
+        EXPECT_TRUE(isStored("card.tcgdex.base1-301"));
+        EXPECT_FALSE(isStored("card.tcgdex.base1-304"));
+        throw std::runtime_error("the caller gives up");
+    }),
+                 std::runtime_error);
+
+    EXPECT_EQ(database().transactionDepth(), 0);
+    EXPECT_FALSE(isStored("card.tcgdex.base1-301"));
     EXPECT_EQ(testing::catalogRows(database()), before);
 }
 
