@@ -5,8 +5,10 @@
 #include "desktop/desktop_keyboard_shortcuts_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
+#include "desktop/unbuilt_route_page.h"
 #include "domain/models/analytics/analytics_collection_query_box.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
+#include "features/card_details/catalog_navigation.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_banner.h"
@@ -17,6 +19,7 @@
 #include "features/notices/notice_destination_opening.h"
 #include "features/notices/notice_route_on_change.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/navigation/navigation_path.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -106,6 +109,10 @@ DesktopRootView::~DesktopRootView()
 
 void DesktopRootView::registerPages()
 {
+    registerCatalogNavigation(m_detail->routePages(), m_detail->path(),
+                              [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
+                                  return new UnbuiltRoutePage(route, heading, parent);
+                              });
     m_detail->pages().registerPage(DesktopDestination::home, [this](QWidget* parent) -> QWidget* {
         auto* home = new DesktopHomeView(*m_workspace, m_catalogSetupState,
                                          m_services ? m_services->dashboard : nullptr, nullptr, parent);

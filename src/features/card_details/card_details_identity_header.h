@@ -1,0 +1,42 @@
+#pragma once
+
+#include "domain/models/card_details/card_details_snapshot.h"
+#include "features/artwork/catalog_image_loading.h"
+#include "features/card_details/catalog_navigation.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace tessavane {
+
+class CardDetailsReleaseArtwork;
+
+// The top of the card page: the card's name, a band of its energy types ("cardDetails.type") beside its release
+// artwork, and the "HP · rarity · #number" line ("cardDetails.metadata") when it has parts.
+class CardDetailsIdentityHeader : public QWidget {
+    Q_OBJECT
+
+public:
+    // `regularWidth` picks the larger type symbols.
+    CardDetailsIdentityHeader(const CardDetailsSnapshot& snapshot, CatalogNavigationClient navigation,
+                              bool regularWidth = true, QWidget* parent = nullptr,
+                              std::shared_ptr<const CatalogImageLoading> loading = nullptr);
+
+    QLabel* titleLabel() const { return m_title; }
+    // Null when the line has no parts.
+    QLabel* metadataLabel() const { return m_metadata; }
+    // Null without energy types.
+    QWidget* typeCluster() const { return m_types; }
+    CardDetailsReleaseArtwork* releaseArtwork() const { return m_release; }
+
+private:
+    QLabel* m_title = nullptr;
+    QLabel* m_metadata = nullptr;
+    QWidget* m_types = nullptr;
+    CardDetailsReleaseArtwork* m_release = nullptr;
+};
+
+} // namespace tessavane

@@ -1,0 +1,296 @@
+#include "domain/models/card_details/card_details_section_rows.h"
+#include "foundation/localization/l10n.h"
+#include "foundation/money/money_formatter.h"
+#include "foundation/scoped_icu_locale.h"
+#include "foundation/time/date_display_format.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+std::optional<std::string> valueOf(const std::vector<CardDetailsRow>& rows, std::string_view key)
+{
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [key](const CardDetailsRow& row) { return row.titleKey == key; });
+    return found == rows.end() ? std::nullopt : found->value;
+}
+
+std::vector<std::string> keysOf(const std::vector<CardDetailsRow>& rows)
+{
+    std::vector<std::string> keys;
+    for (const CardDetailsRow& row : rows) {
+        keys.push_back(row.titleKey);
+    }
+    return keys;
+}
+
+TEST(CardDetailsIdentityRulesTest, MetadataLineJoinsThePresentParts)
+{
+    struct Case {
+        std::optional<std::int64_t> hp;
+        std::optional<std::string> rarity;
+        std::optional<std::string> number;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {60, "Rare", "25", "HP 60 · Rare · #25"},   {0, "Rare", "25", "HP 0 · Rare · #25"},
+        {std::nullopt, std::nullopt, "#25", "#25"}, {std::nullopt, "Rare", std::nullopt, "Rare"},
+        {std::nullopt, std::nullopt, "", "#"},      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& test : cases) {
+        CatalogCardDetail catalog;
+        catalog.card.hp = test.hp;
+        catalog.card.collectorNumber = test.number;
+        if (test.rarity) {
+            catalog.rarity = Rarity{};
+            catalog.rarity->name = *test.rarity;
+        }
+        EXPECT_EQ(CardDetailsIdentityRules::metadataLine(catalog), test.expected);
+    }
+    EXPECT_EQ(CardDetailsIdentityRules::symbolSize(true), 48);
+    EXPECT_EQ(CardDetailsIdentityRules::symbolSize(false), 36);
+}
+
+PokemonCardLink link(std::string name, std::optional<std::int64_t> number)
+{
+    PokemonCardLink result;
+    result.pokemon.name = std::move(name);
+    result.pokemon.nationalPokedexID = number;
+    return result;
+}
+
+TEST(CardDetailsInformationRulesTest, RowsFollowTheCatalogRecord)
+{
+    CatalogCardDetail catalog;
+    catalog.card.primaryProvider = "user";
+    catalog.card.supertype = "Pokémon";
+    catalog.card.hp = 0;
+    catalog.set.name = "Base";
+    catalog.series.name = "";
+    catalog.pokemon = {link("", 7), link("Squirtle", std::nullopt), link("Giratina", 1010)};
+    CardVariant holo;
+    holo.providerVariantKey = "holo";
+    catalog.variants = {holo};
+    const Timestamp setDate = ISO8601::date("1999-01-09T00:00:00Z").value();
+    catalog.set.releaseDate = setDate;
+
+    const auto rows = CardDetailsInformationRules::rows(catalog);
+    EXPECT_EQ(valueOf(rows, "card.tcg_type"), "Pokémon");
+    EXPECT_EQ(valueOf(rows, "card.pokemon"), "Squirtle, Giratina");
+    EXPECT_EQ(valueOf(rows, "card.pokedex_number"), "007, 1010");
+    EXPECT_EQ(valueOf(rows, "card.hp"), "0");
+    EXPECT_EQ(valueOf(rows, "card.rarity"), std::nullopt);
+    EXPECT_EQ(valueOf(rows, "card.available_finishes"), "Holofoil");
+    EXPECT_EQ(valueOf(rows, "card.release_date"), DateDisplayFormat::abbreviatedDate(setDate));
+    EXPECT_EQ(valueOf(rows, "card.catalog_source"), L10n::text("card.user_created_source"));
+    const auto keys = keysOf(rows);
+    const auto set = std::find(keys.begin(), keys.end(), "card.set");
+    ASSERT_NE(set, keys.end());
+    EXPECT_EQ(*(set + 1), "card.catalog_source");
+    EXPECT_EQ(*(set + 2), "card.series");
+    EXPECT_FALSE(rows[std::size_t(set + 2 - keys.begin())].isVisible());
+    EXPECT_EQ(cardDetailsLabelWidth, 148);
+
+    catalog.card.primaryProvider = "tcgdex";
+    TCGType fire;
+    fire.name = "Fire";
+    catalog.tcgTypes = {fire};
+    const auto official = CardDetailsInformationRules::rows(catalog);
+    EXPECT_EQ(valueOf(official, "card.tcg_type"), "Fire");
+    const auto officialKeys = keysOf(official);
+    EXPECT_EQ(std::count(officialKeys.begin(), officialKeys.end(), "card.catalog_source"), 0);
+}
+
+CardMechanic mechanic(std::string name, std::int64_t sortOrder)
+{
+    CardMechanic result;
+    result.name = std::move(name);
+    result.sortOrder = sortOrder;
+    return result;
+}
+
+TEST(CardDetailsGameplayRulesTest, ClassificationSortsFoldsAndSkipsTheStage)
+{
+    CatalogCardDetail catalog;
+    catalog.card.stage = "Basic";
+    catalog.mechanics = {mechanic("A", 2), mechanic("B", 1), mechanic(" ", 0)};
+    catalog.subtypes = {"basic ", "Rapid Strike", "b", "Rápid strike"};
+    EXPECT_EQ(CardDetailsGameplayRules::classificationText(catalog), "B, A, Rapid Strike");
+
+    catalog.mechanics = {};
+    catalog.subtypes = {" BÁSIC "};
+    EXPECT_EQ(CardDetailsGameplayRules::classificationText(catalog), std::nullopt);
+    EXPECT_FALSE(CardDetailsGameplayRules::hasContent(catalog));
+}
+
+TEST(CardDetailsGameplayRulesTest, ContentAndCombatRowsFollowTheLists)
+{
+    CatalogCardDetail catalog;
+    catalog.card.rulesText = " \n ";
+    EXPECT_EQ(CardDetailsGameplayRules::rulesText(catalog), std::nullopt);
+    EXPECT_FALSE(CardDetailsGameplayRules::hasContent(catalog));
+
+    CardWeakness blank;
+    catalog.weaknesses = {blank};
+    EXPECT_TRUE(CardDetailsGameplayRules::hasContent(catalog));
+    EXPECT_EQ(CardDetailsGameplayRules::weakness(catalog), std::nullopt);
+
+    CardWeakness fire;
+    fire.typeName = "Fire";
+    CardWeakness water;
+    water.typeName = "Water";
+    water.value = "×2";
+    catalog.weaknesses = {fire, water};
+    catalog.card.retreatCost = 2;
+    const auto rows = CardDetailsGameplayRules::combatRows(catalog);
+    EXPECT_EQ(valueOf(rows, "card.weakness"), "Fire , Water ×2");
+    EXPECT_EQ(valueOf(rows, "card.resistance"), std::nullopt);
+    EXPECT_EQ(valueOf(rows, "card.retreat_cost"), "2");
+
+    CardAttack attack;
+    attack.id = AttackID("a1");
+    attack.name = "Thunder";
+    attack.text = "";
+    AttackEnergyCost lightning;
+    lightning.energyName = "Lightning";
+    attack.costs = {lightning, lightning};
+    catalog.attacks = {attack};
+    const auto attacks = CardDetailsGameplayRules::attacks(catalog);
+    ASSERT_EQ(attacks.size(), 1U);
+    EXPECT_EQ(attacks[0].costLine, "Lightning · Lightning");
+    EXPECT_EQ(attacks[0].text, std::nullopt);
+    EXPECT_EQ(attacks[0].damage, std::nullopt);
+}
+
+TEST(CardDetailsOwnershipRulesTest, LatestSummaryNamesTheSuggestedRange)
+{
+    ConditionAnalysisRun run;
+    run.createdAt = ISO8601::date("2026-03-02T12:00:00Z").value();
+    const std::string date = DateDisplayFormat::abbreviatedDate(run.createdAt);
+    struct Case {
+        std::optional<RawCardCondition> minimum;
+        std::optional<RawCardCondition> maximum;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {RawCardCondition::lightlyPlayed, RawCardCondition::nearMint, "lightly played – near mint · " + date},
+        {RawCardCondition::nearMint, RawCardCondition::nearMint, "near mint · " + date},
+        {RawCardCondition::nearMint, std::nullopt, date},
+    };
+    for (const Case& test : cases) {
+        run.suggestedConditionMin = test.minimum;
+        run.suggestedConditionMax = test.maximum;
+        EXPECT_EQ(CardDetailsOwnershipRules::latestSummary(run), test.expected);
+    }
+}
+
+std::vector<std::string> lineKeys(const std::vector<CardDetailsOwnershipRules::Line>& lines)
+{
+    std::vector<std::string> keys;
+    for (const auto& line : lines) {
+        keys.push_back(line.row.titleKey);
+    }
+    return keys;
+}
+
+TEST(CardDetailsOwnershipRulesTest, LinesFollowTheFocusedCopy)
+{
+    testing::ScopedICULocale locale("en_US");
+    CardDetailsSnapshot snapshot;
+    const auto none = CardDetailsOwnershipRules::lines(snapshot, std::nullopt);
+    ASSERT_EQ(none.size(), 1U);
+    EXPECT_EQ(none[0].row.value, L10n::text("card.not_owned"));
+
+    CollectionItemRecord copy;
+    copy.item.quantity = 2;
+    copy.item.grade = "10";
+    copy.item.purchaseSource = " ";
+    copy.item.purchasePrice = Decimal::fromString("3.5");
+    copy.variantName = "1st Edition";
+    snapshot.ownedQuantity = 5;
+    snapshot.ownedCopyCount = 2;
+    snapshot.focusedCopy = copy;
+    snapshot.copies = {copy, copy};
+    ConditionAnalysisRun run;
+    const auto lines = CardDetailsOwnershipRules::lines(snapshot, run);
+    const std::vector<std::string> expected{
+        "card.owned_quantity",      "collection.quantity",       "collection.condition",
+        "condition.analyze",        "condition.latest_analysis", "card.foil_type",
+        "collection.language",      "collection.graded",         "collection.storage",
+        "collection.notes",         "collection.date_added",     "collection.scanned_on",
+        "collection.purchase_date", "collection.purchase_price", "collection.acquisition_source",
+        "card.view_owned_copies"};
+    EXPECT_EQ(lineKeys(lines), expected);
+    EXPECT_EQ(lines[0].row.value, "5");
+    EXPECT_EQ(lines[1].row.value, "2");
+    EXPECT_EQ(lines[3].kind, CardDetailsOwnershipRules::Line::Kind::analysisHint);
+    EXPECT_EQ(lines[5].row.value, "1st Edition");
+    EXPECT_EQ(lines[7].row.value, L10n::text("collection.raw"));
+    EXPECT_EQ(lines[13].row.value, "$3.50");
+    EXPECT_EQ(lines.back().kind, CardDetailsOwnershipRules::Line::Kind::ownedCopiesLink);
+}
+
+TEST(CardDetailsMarketRulesTest, ValueRowFollowsThePricingPresentation)
+{
+    testing::ScopedICULocale locale("en_US");
+    CardDetailsSnapshot snapshot;
+    auto lines = CardDetailsMarketRules::marketLines(snapshot, "Updated today");
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0].row.value, L10n::text("card.price_unavailable"));
+    EXPECT_EQ(lines[1].row.value, "Updated today");
+    EXPECT_FALSE(CardDetailsMarketRules::priceSourceLines(snapshot));
+
+    CardValuation ambiguous;
+    ambiguous.currency = "USD";
+    ambiguous.isAmbiguous = true;
+    ambiguous.rangeLow = Decimal::fromString("1");
+    ambiguous.rangeHigh = Decimal::fromString("2.5");
+    ambiguous.amount = Decimal::fromString("9");
+    ambiguous.low = Decimal::fromString("0.5");
+    snapshot.marketValuation = ambiguous;
+    snapshot.ownedQuantity = 2;
+    lines = CardDetailsMarketRules::marketLines(snapshot, "Updated today");
+    EXPECT_EQ(lines[0].row.value, "$1.00 – $2.50");
+    // No source caption for an ambiguous valuation; the owned value is the market amount times the quantity.
+    EXPECT_EQ(lines[1].row.value, "Updated today");
+    EXPECT_EQ(lines.back().row.titleKey, "pricing.owned_value");
+    EXPECT_EQ(lines.back().row.value, "$18.00");
+    const auto source = CardDetailsMarketRules::priceSourceLines(snapshot);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->front().row.value, L10n::text("pricing.specify_variant"));
+    EXPECT_EQ((*source)[1].row.value, "$0.50");
+}
+
+TEST(CardDetailsMarketRulesTest, FocusedCopyShowsGradedNoticeAndSignedChange)
+{
+    testing::ScopedICULocale locale("en_US");
+    CardDetailsSnapshot snapshot;
+    CollectionItemRecord copy;
+    copy.item.id = CollectionItemID("item-1");
+    copy.item.isGraded = true;
+    copy.item.purchaseCurrency = "EUR";
+    snapshot.focusedCopy = copy;
+    ItemValuation valuation;
+    valuation.valuation.currency = "USD";
+    valuation.valuation.rawMarketReference = Decimal::fromString("4");
+    valuation.unrealizedChange = Decimal::fromString("-1.5");
+    valuation.unrealizedPercent = Decimal::fromString("-0.125");
+    snapshot.copyValuations.emplace(copy.item.id, valuation);
+
+    const auto lines = CardDetailsMarketRules::focusedCopyLines(snapshot);
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(lines[0].kind, CardDetailsMarketRules::Line::Kind::notice);
+    EXPECT_EQ(lines[1].row.value, "$4.00");
+    EXPECT_EQ(lines[2].row.titleKey, "dashboard.unrealized_change");
+    EXPECT_EQ(lines[2].row.value, "-€1.50");
+    EXPECT_EQ(lines[3].row.value, MoneyFormatter::percent(Decimal::fromString("-0.125")));
+
+    snapshot.focusedCopy->item.purchaseCurrency.reset();
+    snapshot.focusedCopy->item.isGraded = false;
+    EXPECT_TRUE(CardDetailsMarketRules::focusedCopyLines(snapshot).empty());
+}
+
+} // namespace
+} // namespace tessavane
