@@ -4,9 +4,13 @@
 #include "desktop/desktop_workspace.h"
 #include "domain/services/feedback/user_facing_failure.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/desktop_batch_edit_runner.h"
+#include "features/collection/desktop_selection_exporting.h"
+#include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
 #include "ui/components/explicit_search_draft_sync.h"
+#include "ui/platform/tessavane_file_panels.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -39,6 +43,74 @@ template <typename Work> auto onWorker(std::shared_ptr<DesktopCollectionReposito
         }
         return outcome;
     });
+}
+
+// One blocking write on a worker thread; its error is thrown to the awaiting batch.
+template <typename Work>
+QCoro::Task<void> writeOnWorker(std::shared_ptr<DesktopCollectionRepository> repository, Work work)
+{
+    auto write = onWorker(std::move(repository), [work = std::move(work)](DesktopCollectionRepository& target) {
+        work(target);
+        return true;
+    });
+    const auto outcome = co_await write;
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
+    }
+}
+
+// Restores recorded states one by one; a failing entry is skipped without a message.
+template <typename Entry, typename Restore>
+QCoro::Task<void> restoreEach(std::shared_ptr<DesktopCollectionRepository> repository, std::vector<Entry> entries,
+                              Restore restore)
+{
+    for (const auto& entry : entries) {
+        auto write = onWorker(repository, [entry, restore](DesktopCollectionRepository& target) {
+            restore(target, entry);
+            return true;
+        });
+        co_await write;
+    }
+}
+
+struct FavoriteEntry {
+    CardID cardID;
+    bool isFavorite = false;
+};
+
+struct TradeEntry {
+    CollectionItemID id;
+    bool isForTrade = false;
+    std::optional<std::string> notes;
+};
+
+struct SaleEntry {
+    CollectionItemID id;
+    bool isForSale = false;
+    std::optional<Decimal> askingPrice;
+    std::optional<std::string> notes;
+};
+
+struct MoveEntry {
+    CollectionItemID id;
+    std::optional<LocationID> locationID;
+    std::optional<std::int64_t> page;
+    std::optional<std::int64_t> slot;
+};
+
+QCoro::Task<void> reloadIfAlive(QPointer<DesktopCollectionViewModel> model)
+{
+    if (model) {
+        auto reload = model->reload(false, false);
+        co_await std::move(reload);
+    }
+}
+
+QCoro::Task<void> restoreThenReload(QPointer<DesktopCollectionViewModel> model, QCoro::Task<void> restore)
+{
+    co_await std::move(restore);
+    auto reload = reloadIfAlive(model);
+    co_await std::move(reload);
 }
 
 QString trimmed(const QString& text)
@@ -76,7 +148,20 @@ DesktopCollectionViewModel::DesktopCollectionViewModel(DesktopWorkspace& workspa
     , m_preferences(preferences)
     , m_selectionStorage(new DesktopCollectionSelectionStorage(this))
     , m_typeCounts(emptyTypeCounts())
+    , m_batch(nullptr)
+    , m_exporter(std::make_shared<UnavailableDesktopSelectionExport>())
 {
+    const QPointer<DesktopCollectionViewModel> guarded(this);
+    m_batch = new DesktopBatchEditRunner(
+        &m_workspace.actionFeedback(), [guarded] { return reloadIfAlive(guarded); }, this);
+    connect(m_batch, &DesktopBatchEditRunner::batchProgressChanged, this,
+            &DesktopCollectionViewModel::batchProgressChanged);
+    connect(this, &DesktopCollectionViewModel::selectionGenerationChanged, this, [this] {
+        if (m_publishesCommandSession) {
+            m_workspace.setCollectionSession(commandSession());
+        }
+    });
+
     m_layout = DesktopPreferences::layout(m_preferences);
     m_gridSize = DesktopPreferences::gridSize(m_preferences);
     m_columns = DesktopPreferences::tableColumns(m_preferences);
@@ -634,6 +719,344 @@ void DesktopCollectionViewModel::mirrorSessionQuery()
         m_query = current;
         Q_EMIT queryChanged();
     }
+}
+
+const std::optional<DesktopBatchProgress>& DesktopCollectionViewModel::batchProgress() const
+{
+    return m_batch->batchProgress();
+}
+
+void DesktopCollectionViewModel::attachUndoManager(std::shared_ptr<UndoRegistrar> registrar)
+{
+    m_batch->attachUndoRegistrar(std::move(registrar));
+}
+
+void DesktopCollectionViewModel::attachSelectionExport(std::shared_ptr<DesktopSelectionExporting> exporter,
+                                                       std::shared_ptr<TessavaneFilePanels> panels)
+{
+    m_exporter = exporter ? std::move(exporter) : std::make_shared<UnavailableDesktopSelectionExport>();
+    m_filePanels = std::move(panels);
+    if (m_publishesCommandSession) {
+        m_workspace.setCollectionSession(commandSession());
+    }
+}
+
+bool DesktopCollectionViewModel::offersExport() const
+{
+    return m_filePanels && m_exporter->isAvailable();
+}
+
+void DesktopCollectionViewModel::cancelBatch()
+{
+    m_batch->cancelBatch();
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::exportSelected()
+{
+    std::vector<CollectionItemID> ids = orderedSelectedIDs();
+    if (ids.empty() || !offersExport()) {
+        co_return;
+    }
+    const auto file = m_filePanels->saveFile("tessavane-selection.json", FileContentType::json);
+    if (!file) {
+        co_return;
+    }
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto exporter = m_exporter;
+    auto written = exporter->exportSelection(std::move(ids), *file);
+    const bool succeeded = co_await std::move(written);
+    if (!self) {
+        co_return;
+    }
+    if (succeeded) {
+        m_workspace.actionFeedback().presentSuccess(LocalizableResource{"feedback.export_completed"});
+    } else {
+        m_workspace.actionFeedback().presentError(LocalizableResource{"feedback.unable_to_export"},
+                                                  LocalizableResource{"feedback.check_and_try_again"});
+    }
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::applyFavorite(bool isFavorite)
+{
+    const auto selectedNow = selectedRecords();
+    if (selectedNow.empty()) {
+        co_return;
+    }
+    std::vector<FavoriteEntry> recorded;
+    for (const auto& record : selectedNow) {
+        const bool seen = std::ranges::any_of(
+            recorded, [&](const FavoriteEntry& entry) { return entry.cardID == record.item.cardID; });
+        if (!seen) {
+            recorded.push_back(FavoriteEntry{record.item.cardID, record.ownedCardFavorite});
+        }
+    }
+    std::vector<CardID> cards;
+    for (const auto& entry : recorded) {
+        cards.push_back(entry.cardID);
+    }
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    DesktopBatchEditRunner::ChunkWrite<CardID> write = [repository, isFavorite](std::vector<CardID> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk), isFavorite](DesktopCollectionRepository& target) {
+            target.setCardFavorite(chunk, isFavorite);
+        });
+    };
+    auto batch = m_batch->run<CardID>(DesktopBatchProgress::Kind::favorite, static_cast<std::int64_t>(cards.size()),
+                                      std::move(write), [cards] { return cards; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    m_batch->registerUndo("desktop.mark_favorite", [self, repository, recorded]() -> QCoro::Task<void> {
+        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const FavoriteEntry& entry) {
+                                     target.setCardFavorite(entry.cardID, entry.isFavorite);
+                                 }));
+    });
+}
+
+void DesktopCollectionViewModel::requestTrade(bool isForTrade)
+{
+    const auto count = static_cast<std::int64_t>(selectedRecords().size());
+    if (count == 0) {
+        return;
+    }
+    if (count < 10) {
+        static_cast<void>(applyTrade(isForTrade));
+        return;
+    }
+    setPendingBulkTrade(DesktopPendingBulkTrade{isForTrade, count});
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::applyTrade(bool isForTrade)
+{
+    const auto selectedNow = selectedRecords();
+    if (selectedNow.empty()) {
+        co_return;
+    }
+    std::vector<TradeEntry> recorded;
+    for (const auto& record : selectedNow) {
+        recorded.push_back(TradeEntry{record.id(), record.item.isForTrade, record.item.tradeNotes});
+    }
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    // Each copy keeps its own notes: only the flag changes.
+    DesktopBatchEditRunner::ChunkWrite<TradeEntry> write = [repository, isForTrade](std::vector<TradeEntry> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk), isForTrade](DesktopCollectionRepository& target) {
+            for (const auto& entry : chunk) {
+                target.setForTrade(entry.id, isForTrade, entry.notes);
+            }
+        });
+    };
+    auto batch = m_batch->run<TradeEntry>(DesktopBatchProgress::Kind::trade, static_cast<std::int64_t>(recorded.size()),
+                                          std::move(write), [recorded] { return recorded; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    m_batch->registerUndo("desktop.mark_for_trade", [self, repository, recorded]() -> QCoro::Task<void> {
+        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const TradeEntry& entry) {
+                                     target.setForTrade(entry.id, entry.isForTrade, entry.notes);
+                                 }));
+    });
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::applySale(bool isForSale)
+{
+    const auto selectedNow = selectedRecords();
+    if (selectedNow.empty()) {
+        co_return;
+    }
+    std::vector<SaleEntry> recorded;
+    for (const auto& record : selectedNow) {
+        recorded.push_back(
+            SaleEntry{record.id(), record.item.isForSale, record.item.askingPrice, record.item.saleNotes});
+    }
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    // Each copy keeps its own asking price and notes: only the flag changes.
+    DesktopBatchEditRunner::ChunkWrite<SaleEntry> write = [repository, isForSale](std::vector<SaleEntry> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk), isForSale](DesktopCollectionRepository& target) {
+            for (const auto& entry : chunk) {
+                target.setForSale(entry.id, isForSale, entry.askingPrice, entry.notes);
+            }
+        });
+    };
+    auto batch = m_batch->run<SaleEntry>(DesktopBatchProgress::Kind::sale, static_cast<std::int64_t>(recorded.size()),
+                                         std::move(write), [recorded] { return recorded; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    m_batch->registerUndo("desktop.mark_for_sale", [self, repository, recorded]() -> QCoro::Task<void> {
+        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const SaleEntry& entry) {
+                                     target.setForSale(entry.id, entry.isForSale, entry.askingPrice, entry.notes);
+                                 }));
+    });
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::confirmMove()
+{
+    if (!m_moveDestination) {
+        co_return;
+    }
+    const auto selectedNow = selectedRecords();
+    if (selectedNow.empty()) {
+        co_return;
+    }
+    const LocationID destination = *m_moveDestination;
+    std::vector<MoveEntry> recorded;
+    std::vector<CollectionItemID> ids;
+    for (const auto& record : selectedNow) {
+        recorded.push_back(MoveEntry{record.id(), record.item.locationID, record.item.page, record.item.slot});
+        ids.push_back(record.id());
+    }
+    setShowMove(false);
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    DesktopBatchEditRunner::ChunkWrite<CollectionItemID> write = [repository,
+                                                                  destination](std::vector<CollectionItemID> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk), destination](DesktopCollectionRepository& target) {
+            target.move(chunk, destination, std::nullopt, std::nullopt);
+        });
+    };
+    auto batch = m_batch->run<CollectionItemID>(DesktopBatchProgress::Kind::move, static_cast<std::int64_t>(ids.size()),
+                                                std::move(write), [ids] { return ids; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    m_batch->registerUndo("collection.move", [self, repository, recorded]() -> QCoro::Task<void> {
+        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const MoveEntry& entry) {
+                                     target.move(entry.id, entry.locationID, entry.page, entry.slot);
+                                 }));
+    });
+    setMoveDestination(std::nullopt);
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::removeSelected()
+{
+    const std::vector<CollectionItemID> ids = orderedSelectedIDs();
+    if (ids.empty()) {
+        co_return;
+    }
+    setConfirmRemove(false);
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    DesktopBatchEditRunner::ChunkWrite<CollectionItemID> write = [repository](std::vector<CollectionItemID> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk)](DesktopCollectionRepository& target) {
+            target.deleteItems(chunk);
+            for (const auto& id : chunk) {
+                try {
+                    target.removePhotoFile(id);
+                } catch (...) {
+                    // The photo stays; the copy itself is gone.
+                }
+            }
+        });
+    };
+    auto batch =
+        m_batch->run<CollectionItemID>(DesktopBatchProgress::Kind::remove, static_cast<std::int64_t>(ids.size()),
+                                       std::move(write), [ids] { return ids; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    const auto& shown = m_workspace.showOwnedDetail();
+    if (shown && std::ranges::find(ids, *shown) != ids.end()) {
+        m_workspace.setShowOwnedDetail(std::nullopt);
+    }
+    m_selectionStorage->selection.clear();
+    advanceSelectionGeneration();
+}
+
+void DesktopCollectionViewModel::applyContextSelection(const CollectionItemRecord& record)
+{
+    auto& selection = m_selectionStorage->selection;
+    if (selection.ids.contains(record.id())) {
+        return;
+    }
+    selection.ids = {record.id()};
+    selection.anchor = record.id();
+    advanceSelectionGeneration();
+}
+
+std::vector<CollectionItemID> DesktopCollectionViewModel::orderedSelectedIDs() const
+{
+    // Shown copies in page order first, then any selected copy no longer on the page.
+    const auto& selectedIDs = m_selectionStorage->selection.ids;
+    std::vector<CollectionItemID> ids;
+    for (const auto& record : m_records) {
+        if (selectedIDs.contains(record.id())) {
+            ids.push_back(record.id());
+        }
+    }
+    for (const auto& id : selectedIDs) {
+        if (std::ranges::find(ids, id) == ids.end()) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+DesktopCollectionSessionHandle DesktopCollectionViewModel::commandSession()
+{
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto session = std::make_shared<DesktopCollectionSession>();
+    session->selectedCount = static_cast<int>(m_selectionStorage->selection.ids.size());
+    session->selectAll = [self] {
+        if (self) {
+            self->selectAllVisible();
+        }
+    };
+    session->open = [self] {
+        if (self && self->selection().ids.size() == 1) {
+            self->m_workspace.openOwned(*self->selection().ids.begin(), CardDetailOrigin::collection);
+        }
+    };
+    session->edit = [self] {
+        if (self && self->selection().ids.size() == 1) {
+            self->setShowEdit(*self->selection().ids.begin());
+        }
+    };
+    session->move = [self] {
+        if (self) {
+            self->setShowMove(true);
+        }
+    };
+    session->favorite = [self] {
+        if (self) {
+            static_cast<void>(self->applyFavorite(true));
+        }
+    };
+    session->trade = [self] {
+        if (self) {
+            self->requestTrade(true);
+        }
+    };
+    session->sale = [self] {
+        if (self) {
+            static_cast<void>(self->applySale(true));
+        }
+    };
+    if (offersExport()) {
+        session->exportSelection = [self] {
+            if (self) {
+                static_cast<void>(self->exportSelected());
+            }
+        };
+    }
+    session->remove = [self] {
+        if (self) {
+            self->setConfirmRemove(true);
+        }
+    };
+    return session;
+}
+
+void DesktopCollectionViewModel::setPublishesCommandSession(bool publishes)
+{
+    m_publishesCommandSession = publishes;
+    m_workspace.setCollectionSession(publishes ? commandSession() : nullptr);
 }
 
 } // namespace tessavane

@@ -28,8 +28,12 @@
 
 namespace tessavane {
 
+class DesktopBatchEditRunner;
 class DesktopCollectionRepository;
+class DesktopSelectionExporting;
 class DesktopWorkspace;
+class TessavaneFilePanels;
+class UndoRegistrar;
 class UserDefaults;
 
 // A bulk trade change waiting for the user's confirmation.
@@ -83,7 +87,7 @@ public:
     // True while the shown page stands for a count or page read that failed, so the page shows the error banner
     // rather than the empty overlay.
     bool loadFailed() const { return m_loadFailed; }
-    const std::optional<DesktopBatchProgress>& batchProgress() const { return m_batchProgress; }
+    const std::optional<DesktopBatchProgress>& batchProgress() const;
 
     bool showFilters() const { return m_showFilters; }
     void setShowFilters(bool show);
@@ -137,6 +141,33 @@ public:
     QCoro::Task<void> addAnother(CollectionItemRecord record);
     void revealStorage(const CollectionItemRecord& record);
 
+    // Without a registrar, edits run the same and register no undo.
+    void attachUndoManager(std::shared_ptr<UndoRegistrar> registrar);
+    // The export of the selection and the panel that asks for its file; no export is offered until both are given
+    // and the exporter is available.
+    void attachSelectionExport(std::shared_ptr<DesktopSelectionExporting> exporter,
+                               std::shared_ptr<TessavaneFilePanels> panels);
+    bool offersExport() const;
+
+    // Edit actions on the selection; each runs as one batch with progress, a result banner and (but for removal)
+    // undo. An empty selection does nothing. Trade and sale change only the flags: notes and asking prices stay.
+    QCoro::Task<void> exportSelected();
+    QCoro::Task<void> applyFavorite(bool isFavorite);
+    // Ten or more copies wait for confirmation in `pendingBulkTrade`; fewer are changed at once.
+    void requestTrade(bool isForTrade);
+    QCoro::Task<void> applyTrade(bool isForTrade);
+    QCoro::Task<void> applySale(bool isForSale);
+    QCoro::Task<void> confirmMove();
+    QCoro::Task<void> removeSelected();
+    // Makes the right-clicked copy the selection unless it already belongs to it.
+    void applyContextSelection(const CollectionItemRecord& record);
+    void cancelBatch();
+
+    // What the menu commands act on; export is left empty while it is not offered.
+    DesktopCollectionSessionHandle commandSession();
+    // While on, the workspace carries this page's session, renewed with every change of the selection.
+    void setPublishesCommandSession(bool publishes);
+
     // Takes one constraint off an analytics drill-down; with none left the browse from before it comes back. The
     // caller reloads from the first page.
     void workspaceRemoveChip(const AnalyticsFilterChip& chip);
@@ -177,6 +208,7 @@ private:
 
     void replaceRecords(std::vector<CollectionItemRecord> records);
     std::vector<CollectionItemID> orderedIDs() const;
+    std::vector<CollectionItemID> orderedSelectedIDs() const;
     void adoptSessionSearchText();
     // None when a newer load, an applied search or the release made it stale.
     QCoro::Task<std::optional<RowLoad>> loadRows(std::optional<QString> matchingSearch);
@@ -211,7 +243,10 @@ private:
     std::vector<Condition> m_conditions;
     bool m_isLoading = true;
     bool m_loadFailed = false;
-    std::optional<DesktopBatchProgress> m_batchProgress;
+    DesktopBatchEditRunner* m_batch;
+    std::shared_ptr<DesktopSelectionExporting> m_exporter;
+    std::shared_ptr<TessavaneFilePanels> m_filePanels;
+    bool m_publishesCommandSession = false;
     bool m_showFilters = false;
     bool m_showTypes = false;
     std::vector<CollectionTypeCount> m_typeCounts;

@@ -249,24 +249,24 @@ TEST_F(DesktopCollectionViewModelTest, SearchCommandsLoadOnlyForANewAppliedText)
     const auto model = makeModel();
     QCoro::waitFor(model->reload(true, false));
     model->submitSearch("Card 1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->records().size() == 25 && model->page().totalCount == 31; }));
-    model->setPage(PageWindow{.pageSize = 25, .pageIndex = 1, .totalCount = 31});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->records().size() == 25 && model->page().totalCount == 32; }));
+    model->setPage(PageWindow{.pageSize = 25, .pageIndex = 1, .totalCount = 32});
     const auto browses = repository->count("browse");
 
     model->noteSearchInput("Card 1");
-    model->noteSearchInput("Card 11");
+    model->noteSearchInput("Card 77");
     model->submitSearch("  Card 1 \n");
     QCoreApplication::processEvents();
     EXPECT_EQ(model->collectionSearch().mobile.draft, "Card 1");
     EXPECT_EQ(model->page().pageIndex, 1);
     EXPECT_EQ(repository->count("browse"), browses);
 
-    model->submitSearch(" Card 11 ");
+    model->submitSearch(" Card 77 ");
     EXPECT_EQ(model->page().pageIndex, 0);
-    EXPECT_EQ(model->query().text, "Card 11");
-    EXPECT_EQ(workspace->collectionBrowse().searchText(), "Card 11");
+    EXPECT_EQ(model->query().text, "Card 77");
+    EXPECT_EQ(workspace->collectionBrowse().searchText(), "Card 77");
     EXPECT_FALSE(model->isLoading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return names(model->records()) == std::vector<std::string>{"Card 11"}; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names(model->records()) == std::vector<std::string>{"Card 77"}; }));
     EXPECT_EQ(repository->browseQueries().back().offset, 0);
 
     model->clearSearch();
