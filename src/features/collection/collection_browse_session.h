@@ -32,6 +32,8 @@ public:
     void applyAnalyticsDrillDown(const CollectionQuery& drillDown);
     // Leaves a drill-down; outside one, clears the filters and the search instead.
     void clearAnalyticsContext();
+    // Puts back the query and search text saved when a drill-down began; forgets them either way.
+    void restoreBrowsePreferences();
 
 signals:
     void searchTextChanged();
@@ -39,8 +41,6 @@ signals:
     void analyticsDrillGenerationChanged();
 
 private:
-    void restoreBrowsePreferences();
-
     QString m_searchText;
     CollectionQuery m_query;
     int m_analyticsDrillGeneration = 0;

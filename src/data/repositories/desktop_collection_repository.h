@@ -1,0 +1,95 @@
+#pragma once
+
+#include "domain/models/catalog/catalog_card.h"
+#include "domain/models/catalog/expansion_set.h"
+#include "domain/models/catalog/pokemon_type_classification.h"
+#include "domain/models/collection/collection_item_record.h"
+#include "domain/models/collection/collection_location.h"
+#include "domain/models/collection/collection_query.h"
+#include "domain/models/settings/app_settings.h"
+#include "domain/models/taxonomy/taxonomy_records.h"
+#include "foundation/decimal/decimal.h"
+#include "foundation/ids/typed_id.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+class CardRepository;
+class CollectionRepository;
+class SettingsRepository;
+class TaxonomyRepository;
+
+// What the desktop collection page reads and writes through the repository facade. Blocking calls that throw
+// database errors; the page runs them on worker threads. Writes to owned copies post collectionDidChange.
+class DesktopCollectionRepository {
+public:
+    virtual ~DesktopCollectionRepository() = default;
+
+    virtual AppSettings settings() = 0;
+    virtual std::vector<ExpansionSet> allSets() = 0;
+    virtual std::vector<Condition> conditions() = 0;
+    virtual std::vector<CollectionLocation> locations() = 0;
+    virtual std::int64_t browseCount(const CollectionQuery& query) = 0;
+    virtual std::vector<CollectionItemRecord> browse(const CollectionQuery& query) = 0;
+    virtual std::vector<CollectionTypeCount> typeCounts() = 0;
+    virtual std::optional<CatalogCardDetail> card(const CardID& id) = 0;
+
+    virtual void setCardFavorite(const std::vector<CardID>& cardIDs, bool isFavorite) = 0;
+    virtual void setCardFavorite(const CardID& cardID, bool isFavorite) = 0;
+    virtual void setForTrade(const CollectionItemID& id, bool isForTrade, const std::optional<std::string>& notes) = 0;
+    virtual void setForSale(const CollectionItemID& id, bool isForSale, const std::optional<Decimal>& askingPrice,
+                            const std::optional<std::string>& notes) = 0;
+    virtual void move(const std::vector<CollectionItemID>& ids, const std::optional<LocationID>& locationID,
+                      std::optional<std::int64_t> page, std::optional<std::int64_t> slot) = 0;
+    virtual void move(const CollectionItemID& id, const std::optional<LocationID>& locationID,
+                      std::optional<std::int64_t> page, std::optional<std::int64_t> slot) = 0;
+    virtual void deleteItems(const std::vector<CollectionItemID>& ids) = 0;
+    // Deletes the copy's own photo file when there is one.
+    virtual void removePhotoFile(const CollectionItemID& id) = 0;
+};
+
+// The page's calls forwarded to the facade's interfaces and the taxonomy store. Holds its sources while it lives.
+class FacadeDesktopCollectionRepository final : public DesktopCollectionRepository {
+public:
+    struct Sources {
+        std::shared_ptr<CollectionRepository> collection;
+        std::shared_ptr<CardRepository> cards;
+        std::shared_ptr<SettingsRepository> settings;
+        std::shared_ptr<TaxonomyRepository> taxonomy;
+        // The photo service's file removal; when empty no photo is removed.
+        std::function<void(const CollectionItemID&)> removePhotoFile;
+    };
+
+    explicit FacadeDesktopCollectionRepository(Sources sources);
+
+    AppSettings settings() override;
+    std::vector<ExpansionSet> allSets() override;
+    std::vector<Condition> conditions() override;
+    std::vector<CollectionLocation> locations() override;
+    std::int64_t browseCount(const CollectionQuery& query) override;
+    std::vector<CollectionItemRecord> browse(const CollectionQuery& query) override;
+    std::vector<CollectionTypeCount> typeCounts() override;
+    std::optional<CatalogCardDetail> card(const CardID& id) override;
+    void setCardFavorite(const std::vector<CardID>& cardIDs, bool isFavorite) override;
+    void setCardFavorite(const CardID& cardID, bool isFavorite) override;
+    void setForTrade(const CollectionItemID& id, bool isForTrade, const std::optional<std::string>& notes) override;
+    void setForSale(const CollectionItemID& id, bool isForSale, const std::optional<Decimal>& askingPrice,
+                    const std::optional<std::string>& notes) override;
+    void move(const std::vector<CollectionItemID>& ids, const std::optional<LocationID>& locationID,
+              std::optional<std::int64_t> page, std::optional<std::int64_t> slot) override;
+    void move(const CollectionItemID& id, const std::optional<LocationID>& locationID, std::optional<std::int64_t> page,
+              std::optional<std::int64_t> slot) override;
+    void deleteItems(const std::vector<CollectionItemID>& ids) override;
+    void removePhotoFile(const CollectionItemID& id) override;
+
+private:
+    Sources m_sources;
+};
+
+} // namespace tessavane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "domain/models/catalog/foil_type.h"
+#include "domain/models/catalog/pokemon_type_classification.h"
+#include "domain/models/collection/collection_card_category_filter.h"
+
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+struct CollectionQuery;
+
+// One removable constraint of an analytics drill-down query. Three kinds carry the value they stand for.
+struct AnalyticsFilterChip {
+    enum class Kind {
+        duplicates,
+        notForTrade,
+        forTrade,
+        favorites,
+        graded,
+        raw,
+        unassignedStorage,
+        priced,
+        unpriced,
+        stalePrice,
+        representativeStacks,
+        unspecifiedLanguage,
+        pokemonType,
+        cardCategory,
+        setName,
+        languageName,
+        rarityName,
+        locationName,
+        gradingCompanyName,
+        grade,
+        releaseYear,
+        valueBand,
+        pokemonName,
+        foil,
+    };
+
+    Kind kind = Kind::duplicates;
+    // Read only for the kind of the same name.
+    PokemonTypeClassification type = PokemonTypeClassification::normal;
+    CollectionCardCategoryFilter category = CollectionCardCategoryFilter::all;
+    FoilType finish = FoilType::standard;
+
+    // The chip's stable identity in lists ("duplicates", "type-fire", "family-trainer", "foil-holofoil", ...).
+    std::string id() const;
+
+    friend bool operator==(const AnalyticsFilterChip& left, const AnalyticsFilterChip& right);
+};
+
+namespace AnalyticsFilterChips {
+
+// The chips of a query, representative stacks first, then in declaration order.
+std::vector<AnalyticsFilterChip> of(const CollectionQuery& query);
+// A copy of the query without the chip's constraint; without any chip left it is no drill-down any more.
+CollectionQuery removing(const CollectionQuery& query, const AnalyticsFilterChip& chip);
+
+} // namespace AnalyticsFilterChips
+
+} // namespace tessavane

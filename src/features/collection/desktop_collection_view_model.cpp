@@ -1,0 +1,1062 @@
+#include "features/collection/desktop_collection_view_model.h"
+
+#include "data/repositories/desktop_collection_repository.h"
+#include "desktop/desktop_workspace.h"
+#include "domain/services/feedback/user_facing_failure.h"
+#include "features/collection/collection_browse_session.h"
+#include "features/collection/desktop_batch_edit_runner.h"
+#include "features/collection/desktop_selection_exporting.h"
+#include "features/collection/undo_registrar.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "foundation/defaults/user_defaults.h"
+#include "ui/components/explicit_search_draft_sync.h"
+#include "ui/platform/tessavane_file_panels.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrent>
+
+#include <algorithm>
+#include <utility>
+
+namespace tessavane {
+namespace {
+
+constexpr std::string_view loadOperation = "desktop_collection_load";
+
+// The result of one blocking call on a worker thread, or the error it threw.
+template <typename Value> struct WorkerOutcome {
+    std::optional<Value> value;
+    std::exception_ptr failure;
+};
+
+template <typename Work> auto onWorker(std::shared_ptr<DesktopCollectionRepository> repository, Work work)
+{
+    using Value = decltype(work(*repository));
+    return QtConcurrent::run([repository = std::move(repository), work = std::move(work)]() {
+        WorkerOutcome<Value> outcome;
+        try {
+            outcome.value = work(*repository);
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        return outcome;
+    });
+}
+
+// One blocking write on a worker thread; its error is thrown to the awaiting batch.
+template <typename Work>
+QCoro::Task<void> writeOnWorker(std::shared_ptr<DesktopCollectionRepository> repository, Work work)
+{
+    auto write = onWorker(std::move(repository), [work = std::move(work)](DesktopCollectionRepository& target) {
+        work(target);
+        return true;
+    });
+    const auto outcome = co_await write;
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
+    }
+}
+
+// Restores recorded states one by one; a failing entry is skipped without a message.
+template <typename Entry, typename Restore>
+QCoro::Task<void> restoreEach(std::shared_ptr<DesktopCollectionRepository> repository, std::vector<Entry> entries,
+                              Restore restore)
+{
+    for (const auto& entry : entries) {
+        auto write = onWorker(repository, [entry, restore](DesktopCollectionRepository& target) {
+            restore(target, entry);
+            return true;
+        });
+        co_await write;
+    }
+}
+
+struct FavoriteEntry {
+    CardID cardID;
+    bool isFavorite = false;
+};
+
+struct TradeEntry {
+    CollectionItemID id;
+    bool isForTrade = false;
+    std::optional<std::string> notes;
+};
+
+struct SaleEntry {
+    CollectionItemID id;
+    bool isForSale = false;
+    std::optional<Decimal> askingPrice;
+    std::optional<std::string> notes;
+};
+
+struct MoveEntry {
+    CollectionItemID id;
+    std::optional<LocationID> locationID;
+    std::optional<std::int64_t> page;
+    std::optional<std::int64_t> slot;
+};
+
+QCoro::Task<void> reloadIfAlive(QPointer<DesktopCollectionViewModel> model)
+{
+    if (model) {
+        auto reload = model->reload(false, false);
+        co_await std::move(reload);
+    }
+}
+
+QCoro::Task<void> restoreThenReload(QPointer<DesktopCollectionViewModel> model, QCoro::Task<void> restore)
+{
+    co_await std::move(restore);
+    auto reload = reloadIfAlive(model);
+    co_await std::move(reload);
+}
+
+QString trimmed(const QString& text)
+{
+    return text.trimmed();
+}
+
+std::vector<CollectionTypeCount> emptyTypeCounts()
+{
+    std::vector<CollectionTypeCount> counts;
+    for (const auto type : allPokemonTypeClassifications()) {
+        counts.push_back(CollectionTypeCount{.type = type});
+    }
+    return counts;
+}
+
+template <typename Value, typename Signal>
+void assign(Value& field, Value value, DesktopCollectionViewModel* model, Signal signal)
+{
+    if (field == value) {
+        return;
+    }
+    field = std::move(value);
+    Q_EMIT(model->*signal)();
+}
+
+} // namespace
+
+DesktopCollectionViewModel::DesktopCollectionViewModel(DesktopWorkspace& workspace,
+                                                       std::shared_ptr<DesktopCollectionRepository> repository,
+                                                       UserDefaults& preferences, QObject* parent)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_repository(std::move(repository))
+    , m_preferences(preferences)
+    , m_selectionStorage(new DesktopCollectionSelectionStorage(this))
+    , m_typeCounts(emptyTypeCounts())
+    , m_batch(nullptr)
+    , m_exporter(std::make_shared<UnavailableDesktopSelectionExport>())
+{
+    const QPointer<DesktopCollectionViewModel> guarded(this);
+    m_batch = new DesktopBatchEditRunner(
+        &m_workspace.actionFeedback(), [guarded] { return reloadIfAlive(guarded); }, this);
+    connect(m_batch, &DesktopBatchEditRunner::batchProgressChanged, this,
+            &DesktopCollectionViewModel::batchProgressChanged);
+    connect(this, &DesktopCollectionViewModel::selectionGenerationChanged, this, [this] {
+        if (m_publishesCommandSession) {
+            m_workspace.setCollectionSession(commandSession());
+        }
+    });
+
+    m_layout = DesktopPreferences::layout(m_preferences);
+    m_gridSize = DesktopPreferences::gridSize(m_preferences);
+    m_columns = DesktopPreferences::tableColumns(m_preferences);
+    m_inspectorVisible = DesktopPreferences::inspectorVisible(m_preferences);
+
+    auto& session = m_workspace.collectionBrowse();
+    CollectionQuery initial = session.query();
+    initial.sort = DesktopPreferences::sort(m_preferences);
+    initial.ascending = DesktopPreferences::sortAscending(m_preferences);
+    initial.text = session.searchText().toStdString();
+    setQuery(initial);
+    session.setQuery(initial);
+    adoptSessionSearchText();
+
+    const QPointer<DesktopCollectionViewModel> self(this);
+    m_selectionStorage->orderedIDs = [self] { return self ? self->orderedIDs() : std::vector<CollectionItemID>{}; };
+    m_selectionStorage->onBindingChangeCommitted = [self] {
+        if (!self) {
+            return;
+        }
+        self->advanceSelectionGeneration();
+        self->revealQuickLookIfSingle();
+    };
+}
+
+DesktopCollectionViewModel::~DesktopCollectionViewModel() = default;
+
+void DesktopCollectionViewModel::setQuery(const CollectionQuery& query)
+{
+    const bool changed = !(m_query == query);
+    m_query = query;
+    m_workspace.collectionBrowse().setQuery(m_query);
+    if (changed) {
+        Q_EMIT queryChanged();
+    }
+}
+
+void DesktopCollectionViewModel::setPage(const PageWindow& page)
+{
+    assign(m_page, page, this, &DesktopCollectionViewModel::pageChanged);
+}
+
+void DesktopCollectionViewModel::setLayout(DesktopCollectionLayout layout)
+{
+    assign(m_layout, layout, this, &DesktopCollectionViewModel::layoutChanged);
+}
+
+void DesktopCollectionViewModel::setGridSize(DesktopGridSize size)
+{
+    assign(m_gridSize, size, this, &DesktopCollectionViewModel::gridSizeChanged);
+}
+
+void DesktopCollectionViewModel::setColumn(DesktopTableColumn column, bool visible)
+{
+    DesktopTableColumns columns = m_columns;
+    if (visible) {
+        columns.insert(column);
+    } else if (columns.size() > 1) {
+        columns.erase(column);
+    }
+    assign(m_columns, std::move(columns), this, &DesktopCollectionViewModel::columnsChanged);
+    persistPreferences();
+}
+
+void DesktopCollectionViewModel::setInspectorVisible(bool visible)
+{
+    assign(m_inspectorVisible, visible, this, &DesktopCollectionViewModel::inspectorVisibleChanged);
+}
+
+void DesktopCollectionViewModel::setShowFilters(bool show)
+{
+    assign(m_showFilters, show, this, &DesktopCollectionViewModel::showFiltersChanged);
+}
+
+void DesktopCollectionViewModel::setShowTypes(bool show)
+{
+    assign(m_showTypes, show, this, &DesktopCollectionViewModel::showTypesChanged);
+}
+
+void DesktopCollectionViewModel::setShowMove(bool show)
+{
+    assign(m_showMove, show, this, &DesktopCollectionViewModel::showMoveChanged);
+}
+
+void DesktopCollectionViewModel::setMoveDestination(std::optional<LocationID> destination)
+{
+    assign(m_moveDestination, std::move(destination), this, &DesktopCollectionViewModel::moveDestinationChanged);
+}
+
+void DesktopCollectionViewModel::setConfirmRemove(bool confirm)
+{
+    assign(m_confirmRemove, confirm, this, &DesktopCollectionViewModel::confirmRemoveChanged);
+}
+
+void DesktopCollectionViewModel::setShowAdd(std::optional<CatalogCardDetail> card)
+{
+    assign(m_showAdd, std::move(card), this, &DesktopCollectionViewModel::showAddChanged);
+}
+
+void DesktopCollectionViewModel::setShowEdit(std::optional<CollectionItemID> item)
+{
+    assign(m_showEdit, std::move(item), this, &DesktopCollectionViewModel::showEditChanged);
+}
+
+void DesktopCollectionViewModel::setPendingBulkTrade(std::optional<DesktopPendingBulkTrade> pending)
+{
+    assign(m_pendingBulkTrade, std::move(pending), this, &DesktopCollectionViewModel::pendingBulkTradeChanged);
+}
+
+void DesktopCollectionViewModel::setIsLoading(bool loading)
+{
+    assign(m_isLoading, loading, this, &DesktopCollectionViewModel::isLoadingChanged);
+}
+
+void DesktopCollectionViewModel::setLoadFailed(bool failed)
+{
+    assign(m_loadFailed, failed, this, &DesktopCollectionViewModel::loadFailedChanged);
+}
+
+std::vector<CollectionItemRecord> DesktopCollectionViewModel::selectedRecords() const
+{
+    std::vector<CollectionItemRecord> result;
+    const auto& ids = m_selectionStorage->selection.ids;
+    std::copy_if(m_records.begin(), m_records.end(), std::back_inserter(result),
+                 [&](const CollectionItemRecord& record) { return ids.contains(record.id()); });
+    return result;
+}
+
+std::optional<CollectionItemRecord> DesktopCollectionViewModel::selected() const
+{
+    const auto& ids = m_selectionStorage->selection.ids;
+    if (ids.size() != 1) {
+        return std::nullopt;
+    }
+    const auto found = std::find_if(m_records.begin(), m_records.end(),
+                                    [&](const CollectionItemRecord& record) { return record.id() == *ids.begin(); });
+    if (found == m_records.end()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+std::optional<CollectionBrowseEmptyKind> DesktopCollectionViewModel::browseEmptyKind() const
+{
+    if (m_loadFailed) {
+        return std::nullopt;
+    }
+    return m_query.browseEmptyKind(!m_records.empty(), m_isLoading,
+                                   m_workspace.collectionBrowse().searchText().toStdString());
+}
+
+std::vector<CollectionItemID> DesktopCollectionViewModel::orderedIDs() const
+{
+    std::vector<CollectionItemID> ids;
+    ids.reserve(m_records.size());
+    for (const auto& record : m_records) {
+        ids.push_back(record.id());
+    }
+    return ids;
+}
+
+void DesktopCollectionViewModel::replaceRecords(std::vector<CollectionItemRecord> records)
+{
+    std::vector<DesktopCollectionRow> rows;
+    rows.reserve(records.size());
+    for (const auto& record : records) {
+        rows.push_back(DesktopCollectionRow{DesktopCollectionRowID{record.id()}, record});
+    }
+    m_rows = std::move(rows);
+    assign(m_records, std::move(records), this, &DesktopCollectionViewModel::recordsChanged);
+}
+
+void DesktopCollectionViewModel::adoptSessionSearchText()
+{
+    auto& search = m_collectionSearch.mobile;
+    const QString text = trimmed(m_workspace.collectionBrowse().searchText());
+    if (ExplicitSearchDraftSync::shouldAdopt(text, search.applied, search.draft)) {
+        search.draft = text;
+    }
+    search.applied = text;
+    Q_EMIT collectionSearchChanged();
+}
+
+void DesktopCollectionViewModel::persistPreferences()
+{
+    DesktopPreferences::setLayout(m_layout, m_preferences);
+    DesktopPreferences::setGridSize(m_gridSize, m_preferences);
+    DesktopPreferences::saveTableColumns(m_columns, m_preferences);
+    m_preferences.setBool(DesktopPreferences::inspectorVisibleKey, m_inspectorVisible);
+    m_preferences.setText(DesktopPreferences::collectionSortKey, std::string(toString(m_query.sort)));
+    m_preferences.setBool(DesktopPreferences::sortAscendingKey, m_query.ascending);
+}
+
+std::uint64_t DesktopCollectionViewModel::advanceSearchGate()
+{
+    const auto next = static_cast<std::uint64_t>(m_searchGate.generation) + 1;
+    m_searchGate.generation = static_cast<std::int64_t>(next);
+    return next;
+}
+
+void DesktopCollectionViewModel::advanceSelectionGeneration()
+{
+    ++m_selectionGeneration;
+    Q_EMIT selectionGenerationChanged();
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::loadTaxonomy()
+{
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto setsRead =
+        onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.allSets(); });
+    auto sets = co_await setsRead;
+    if (!self) {
+        co_return;
+    }
+    assign(m_sets, sets.value.value_or(std::vector<ExpansionSet>{}), this, &DesktopCollectionViewModel::setsChanged);
+
+    auto conditionsRead =
+        onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.conditions(); });
+    auto conditions = co_await conditionsRead;
+    if (!self) {
+        co_return;
+    }
+    assign(m_conditions, conditions.value.value_or(std::vector<Condition>{}), this,
+           &DesktopCollectionViewModel::conditionsChanged);
+
+    auto locationsRead =
+        onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.locations(); });
+    auto locations = co_await locationsRead;
+    if (!self) {
+        co_return;
+    }
+    assign(m_locations, locations.value.value_or(std::vector<CollectionLocation>{}), this,
+           &DesktopCollectionViewModel::locationsChanged);
+
+    auto fullReload = reload(true, false);
+    co_await std::move(fullReload);
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::reload(bool resetPage, bool preservesAuxiliaryState)
+{
+    if (!m_acceptsResults) {
+        co_return;
+    }
+    const QPointer<DesktopCollectionViewModel> self(this);
+    const bool full = !preservesAuxiliaryState;
+
+    adoptSessionSearchText();
+    const QString applied = m_collectionSearch.mobile.applied;
+    if (QString::fromStdString(m_query.text) != applied) {
+        CollectionQuery query = m_query;
+        query.text = applied.toStdString();
+        setQuery(query);
+    }
+    if (m_workspace.collectionBrowse().searchText() != applied) {
+        m_workspace.collectionBrowse().setSearchText(applied);
+    }
+
+    const bool keepRows = preservesAuxiliaryState && !m_records.empty();
+    if (!keepRows) {
+        setIsLoading(true);
+    }
+
+    if (full) {
+        auto settingsRead =
+            onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.settings(); });
+        const auto settings = co_await settingsRead;
+        if (!self || !m_acceptsResults) {
+            co_return;
+        }
+        const std::int64_t stored = settings.value ? settings.value->itemsPerPage : PageWindow::defaultPageSize;
+        const bool offered =
+            std::ranges::find(PageWindow::pageSizeOptions, stored) != PageWindow::pageSizeOptions.end();
+        const std::int64_t size = offered ? stored : PageWindow::defaultPageSize;
+        if (size != m_page.pageSize) {
+            m_page.setPageSize(size);
+            Q_EMIT pageChanged();
+        }
+    }
+    if (resetPage) {
+        m_page.pageIndex = 0;
+        Q_EMIT pageChanged();
+    }
+
+    const QString remembered = m_collectionSearch.mobile.applied;
+    auto rowLoad = loadRows(std::nullopt);
+    std::optional<RowLoad> loaded = co_await std::move(rowLoad);
+    if (!self || !m_acceptsResults) {
+        co_return;
+    }
+    if (m_collectionSearch.mobile.applied != remembered || !loaded) {
+        if (!keepRows) {
+            setIsLoading(false);
+        }
+        co_return;
+    }
+
+    replaceRecords(std::move(loaded->records));
+    setLoadFailed(loaded->failure != nullptr);
+    if (loaded->failure) {
+        reportLoadFailure(loaded->failure);
+    }
+
+    if (full) {
+        auto countsRead =
+            onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.typeCounts(); });
+        auto counts = co_await countsRead;
+        if (!self) {
+            co_return;
+        }
+        if (counts.value) {
+            assign(m_typeCounts, std::move(*counts.value), this, &DesktopCollectionViewModel::typeCountsChanged);
+        }
+    }
+
+    reconcileSelection(m_records, full && !m_didLoad);
+    advanceSelectionGeneration();
+    if (full) {
+        persistPreferences();
+    }
+    setIsLoading(false);
+}
+
+void DesktopCollectionViewModel::reconcileSelection(const std::vector<CollectionItemRecord>& loaded, bool firstLoad)
+{
+    auto& selection = m_selectionStorage->selection;
+    if (firstLoad) {
+        m_didLoad = true;
+        if (selection.ids.empty() && !loaded.empty()) {
+            selection.ids = {loaded.front().id()};
+            selection.anchor = loaded.front().id();
+        }
+        return;
+    }
+    CollectionItemIDSet visible;
+    for (const auto& record : loaded) {
+        if (selection.ids.contains(record.id())) {
+            visible.insert(record.id());
+        }
+    }
+    selection.ids = std::move(visible);
+    if (selection.anchor && !selection.ids.contains(*selection.anchor)) {
+        selection.anchor =
+            selection.ids.empty() ? std::nullopt : std::optional<CollectionItemID>(*selection.ids.begin());
+    }
+}
+
+void DesktopCollectionViewModel::reportLoadFailure(const std::exception_ptr& failure)
+{
+    UserFacingFailure::log(failure, loadOperation);
+    m_workspace.actionFeedback().presentError(LocalizableResource{"feedback.unable_to_load_collection"},
+                                              LocalizableResource{"feedback.check_and_try_again"});
+}
+
+QCoro::Task<std::optional<DesktopCollectionViewModel::RowLoad>>
+DesktopCollectionViewModel::loadRows(std::optional<QString> matchingSearch)
+{
+    const QPointer<DesktopCollectionViewModel> self(this);
+    const std::uint64_t ticket = advanceSearchGate();
+    const auto isCurrent = [&] { return self && static_cast<std::uint64_t>(m_searchGate.generation) == ticket; };
+    const auto buildQuery = [&] { return matchingSearch ? searchQuery(*matchingSearch) : repositoryQuery(); };
+
+    RowLoad result;
+    const CollectionQuery countQuery = buildQuery();
+    auto countRead = onWorker(m_repository, [countQuery](DesktopCollectionRepository& repository) {
+        return repository.browseCount(countQuery);
+    });
+    const auto count = co_await countRead;
+    if (!isCurrent()) {
+        co_return std::nullopt;
+    }
+    m_page.updateTotalCount(count.value.value_or(0));
+    Q_EMIT pageChanged();
+    result.failure = count.failure;
+
+    const CollectionQuery rowsQuery = buildQuery();
+    auto rowsRead = onWorker(
+        m_repository, [rowsQuery](DesktopCollectionRepository& repository) { return repository.browse(rowsQuery); });
+    auto rows = co_await rowsRead;
+    if (!isCurrent()) {
+        co_return std::nullopt;
+    }
+    if (rows.value) {
+        result.records = std::move(*rows.value);
+    } else if (!result.failure) {
+        result.failure = rows.failure;
+    }
+    co_return result;
+}
+
+CollectionQuery DesktopCollectionViewModel::repositoryQuery()
+{
+    const QString applied = m_collectionSearch.mobile.applied;
+    CollectionQuery query = m_query;
+    query.text = applied.toStdString();
+    setQuery(query);
+    auto& session = m_workspace.collectionBrowse();
+    session.setSearchText(applied);
+    return searchQuery(session.searchText());
+}
+
+CollectionQuery DesktopCollectionViewModel::searchQuery(const QString& text) const
+{
+    CollectionQuery query = m_workspace.collectionBrowse().query();
+    query.text = text.toStdString();
+    query.limit = m_page.pageSize;
+    query.offset = std::min(m_page.totalCount, m_page.pageSize * m_page.pageIndex);
+    return query;
+}
+
+void DesktopCollectionViewModel::releaseTransientResults()
+{
+    m_acceptsResults = false;
+    advanceSearchGate();
+    replaceRecords({});
+    setIsLoading(true);
+}
+
+void DesktopCollectionViewModel::noteSearchInput(const QString& text)
+{
+    m_collectionSearch.mobile.replaceDraft(text);
+    Q_EMIT collectionSearchChanged();
+}
+
+void DesktopCollectionViewModel::submitSearch(const QString& text)
+{
+    auto& search = m_collectionSearch.mobile;
+    const auto submission = search.prepareSubmit(text);
+    Q_EMIT collectionSearchChanged();
+    if (!submission || !search.isCurrent(*submission)) {
+        return;
+    }
+    search.applied = submission->text;
+    ++search.metrics.sqliteSearches;
+    commitBrowse(submission->text);
+}
+
+void DesktopCollectionViewModel::clearSearch()
+{
+    auto& search = m_collectionSearch.mobile;
+    const auto submission = search.prepareClear();
+    Q_EMIT collectionSearchChanged();
+    if (!submission || !search.isCurrent(*submission)) {
+        return;
+    }
+    search.applied = submission->text;
+    ++search.metrics.sqliteSearches;
+    commitBrowse(submission->text);
+}
+
+void DesktopCollectionViewModel::commitBrowse(const QString& text)
+{
+    advanceSearchGate();
+    m_page.pageIndex = 0;
+    Q_EMIT pageChanged();
+    applySearchText(text);
+    const QPointer<DesktopCollectionViewModel> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) {
+                static_cast<void>(self->reload(false, true));
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void DesktopCollectionViewModel::applySearchText(const QString& text)
+{
+    m_workspace.collectionBrowse().setSearchText(text);
+    CollectionQuery query = m_query;
+    query.text = text.toStdString();
+    setQuery(query);
+}
+
+void DesktopCollectionViewModel::clearSelectionForSearchFocus()
+{
+    auto& selection = m_selectionStorage->selection;
+    if (selection.ids.empty()) {
+        return;
+    }
+    selection.clear();
+    advanceSelectionGeneration();
+}
+
+void DesktopCollectionViewModel::select(const CollectionItemID& item, DesktopSelectionModifiers modifiers)
+{
+    m_selectionStorage->selection.click(item, modifiers, orderedIDs());
+    advanceSelectionGeneration();
+    revealQuickLookIfSingle();
+}
+
+void DesktopCollectionViewModel::selectAllVisible()
+{
+    m_selectionStorage->selection.selectAll(orderedIDs());
+    advanceSelectionGeneration();
+}
+
+void DesktopCollectionViewModel::moveSelection(DesktopMoveDirection direction, int columns, bool shift)
+{
+    m_selectionStorage->selection.move(direction, columns, orderedIDs(), shift);
+    advanceSelectionGeneration();
+}
+
+void DesktopCollectionViewModel::revealQuickLookIfSingle()
+{
+    if (m_selectionStorage->selection.ids.size() != 1) {
+        return;
+    }
+    setInspectorVisible(true);
+    persistPreferences();
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::addAnother(CollectionItemRecord record)
+{
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto cardRead = onWorker(m_repository, [cardID = record.item.cardID](DesktopCollectionRepository& repository) {
+        return repository.card(cardID);
+    });
+    auto card = co_await cardRead;
+    if (!self) {
+        co_return;
+    }
+    setShowAdd(card.value ? *card.value : std::nullopt);
+}
+
+void DesktopCollectionViewModel::revealStorage(const CollectionItemRecord& record)
+{
+    if (record.item.locationID) {
+        m_workspace.setShowLocationDetail(record.item.locationID);
+    }
+    m_workspace.setDestination(DesktopDestination::storage);
+}
+
+void DesktopCollectionViewModel::workspaceRemoveChip(const AnalyticsFilterChip& chip)
+{
+    auto& session = m_workspace.collectionBrowse();
+    session.setQuery(AnalyticsFilterChips::removing(session.query(), chip));
+    if (!session.query().analyticsOrigin) {
+        session.restoreBrowsePreferences();
+    }
+    mirrorSessionQuery();
+}
+
+void DesktopCollectionViewModel::workspaceClearAnalytics()
+{
+    m_workspace.collectionBrowse().clearAnalyticsContext();
+    mirrorSessionQuery();
+}
+
+void DesktopCollectionViewModel::mirrorSessionQuery()
+{
+    const CollectionQuery& current = m_workspace.collectionBrowse().query();
+    if (!(m_query == current)) {
+        m_query = current;
+        Q_EMIT queryChanged();
+    }
+}
+
+const std::optional<DesktopBatchProgress>& DesktopCollectionViewModel::batchProgress() const
+{
+    return m_batch->batchProgress();
+}
+
+void DesktopCollectionViewModel::attachUndoManager(std::shared_ptr<UndoRegistrar> registrar)
+{
+    m_batch->attachUndoRegistrar(std::move(registrar));
+}
+
+void DesktopCollectionViewModel::attachSelectionExport(std::shared_ptr<DesktopSelectionExporting> exporter,
+                                                       std::shared_ptr<TessavaneFilePanels> panels)
+{
+    m_exporter = exporter ? std::move(exporter) : std::make_shared<UnavailableDesktopSelectionExport>();
+    m_filePanels = std::move(panels);
+    if (m_publishesCommandSession) {
+        m_workspace.setCollectionSession(commandSession());
+    }
+}
+
+bool DesktopCollectionViewModel::offersExport() const
+{
+    return m_filePanels && m_exporter->isAvailable();
+}
+
+void DesktopCollectionViewModel::cancelBatch()
+{
+    m_batch->cancelBatch();
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::exportSelected()
+{
+    std::vector<CollectionItemID> ids = orderedSelectedIDs();
+    if (ids.empty() || !offersExport()) {
+        co_return;
+    }
+    const auto file = m_filePanels->saveFile("tessavane-selection.json", FileContentType::json);
+    if (!file) {
+        co_return;
+    }
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto exporter = m_exporter;
+    auto written = exporter->exportSelection(std::move(ids), *file);
+    const bool succeeded = co_await std::move(written);
+    if (!self) {
+        co_return;
+    }
+    if (succeeded) {
+        m_workspace.actionFeedback().presentSuccess(LocalizableResource{"feedback.export_completed"});
+    } else {
+        m_workspace.actionFeedback().presentError(LocalizableResource{"feedback.unable_to_export"},
+                                                  LocalizableResource{"feedback.check_and_try_again"});
+    }
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::applyFavorite(bool isFavorite)
+{
+    const auto selectedNow = selectedRecords();
+    if (selectedNow.empty()) {
+        co_return;
+    }
+    std::vector<FavoriteEntry> recorded;
+    for (const auto& record : selectedNow) {
+        const bool seen = std::ranges::any_of(
+            recorded, [&](const FavoriteEntry& entry) { return entry.cardID == record.item.cardID; });
+        if (!seen) {
+            recorded.push_back(FavoriteEntry{record.item.cardID, record.ownedCardFavorite});
+        }
+    }
+    std::vector<CardID> cards;
+    for (const auto& entry : recorded) {
+        cards.push_back(entry.cardID);
+    }
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    DesktopBatchEditRunner::ChunkWrite<CardID> write = [repository, isFavorite](std::vector<CardID> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk), isFavorite](DesktopCollectionRepository& target) {
+            target.setCardFavorite(chunk, isFavorite);
+        });
+    };
+    auto batch = m_batch->run<CardID>(DesktopBatchProgress::Kind::favorite, static_cast<std::int64_t>(cards.size()),
+                                      std::move(write), [cards] { return cards; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    m_batch->registerUndo("desktop.mark_favorite", [self, repository, recorded]() -> QCoro::Task<void> {
+        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const FavoriteEntry& entry) {
+                                     target.setCardFavorite(entry.cardID, entry.isFavorite);
+                                 }));
+    });
+}
+
+void DesktopCollectionViewModel::requestTrade(bool isForTrade)
+{
+    const auto count = static_cast<std::int64_t>(selectedRecords().size());
+    if (count == 0) {
+        return;
+    }
+    if (count < 10) {
+        static_cast<void>(applyTrade(isForTrade));
+        return;
+    }
+    setPendingBulkTrade(DesktopPendingBulkTrade{isForTrade, count});
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::applyTrade(bool isForTrade)
+{
+    const auto selectedNow = selectedRecords();
+    if (selectedNow.empty()) {
+        co_return;
+    }
+    std::vector<TradeEntry> recorded;
+    for (const auto& record : selectedNow) {
+        recorded.push_back(TradeEntry{record.id(), record.item.isForTrade, record.item.tradeNotes});
+    }
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    // Each copy keeps its own notes: only the flag changes.
+    DesktopBatchEditRunner::ChunkWrite<TradeEntry> write = [repository, isForTrade](std::vector<TradeEntry> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk), isForTrade](DesktopCollectionRepository& target) {
+            for (const auto& entry : chunk) {
+                target.setForTrade(entry.id, isForTrade, entry.notes);
+            }
+        });
+    };
+    auto batch = m_batch->run<TradeEntry>(DesktopBatchProgress::Kind::trade, static_cast<std::int64_t>(recorded.size()),
+                                          std::move(write), [recorded] { return recorded; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    m_batch->registerUndo("desktop.mark_for_trade", [self, repository, recorded]() -> QCoro::Task<void> {
+        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const TradeEntry& entry) {
+                                     target.setForTrade(entry.id, entry.isForTrade, entry.notes);
+                                 }));
+    });
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::applySale(bool isForSale)
+{
+    const auto selectedNow = selectedRecords();
+    if (selectedNow.empty()) {
+        co_return;
+    }
+    std::vector<SaleEntry> recorded;
+    for (const auto& record : selectedNow) {
+        recorded.push_back(
+            SaleEntry{record.id(), record.item.isForSale, record.item.askingPrice, record.item.saleNotes});
+    }
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    // Each copy keeps its own asking price and notes: only the flag changes.
+    DesktopBatchEditRunner::ChunkWrite<SaleEntry> write = [repository, isForSale](std::vector<SaleEntry> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk), isForSale](DesktopCollectionRepository& target) {
+            for (const auto& entry : chunk) {
+                target.setForSale(entry.id, isForSale, entry.askingPrice, entry.notes);
+            }
+        });
+    };
+    auto batch = m_batch->run<SaleEntry>(DesktopBatchProgress::Kind::sale, static_cast<std::int64_t>(recorded.size()),
+                                         std::move(write), [recorded] { return recorded; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    m_batch->registerUndo("desktop.mark_for_sale", [self, repository, recorded]() -> QCoro::Task<void> {
+        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const SaleEntry& entry) {
+                                     target.setForSale(entry.id, entry.isForSale, entry.askingPrice, entry.notes);
+                                 }));
+    });
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::confirmMove()
+{
+    if (!m_moveDestination) {
+        co_return;
+    }
+    const auto selectedNow = selectedRecords();
+    if (selectedNow.empty()) {
+        co_return;
+    }
+    const LocationID destination = *m_moveDestination;
+    std::vector<MoveEntry> recorded;
+    std::vector<CollectionItemID> ids;
+    for (const auto& record : selectedNow) {
+        recorded.push_back(MoveEntry{record.id(), record.item.locationID, record.item.page, record.item.slot});
+        ids.push_back(record.id());
+    }
+    setShowMove(false);
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    DesktopBatchEditRunner::ChunkWrite<CollectionItemID> write = [repository,
+                                                                  destination](std::vector<CollectionItemID> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk), destination](DesktopCollectionRepository& target) {
+            target.move(chunk, destination, std::nullopt, std::nullopt);
+        });
+    };
+    auto batch = m_batch->run<CollectionItemID>(DesktopBatchProgress::Kind::move, static_cast<std::int64_t>(ids.size()),
+                                                std::move(write), [ids] { return ids; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    m_batch->registerUndo("collection.move", [self, repository, recorded]() -> QCoro::Task<void> {
+        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const MoveEntry& entry) {
+                                     target.move(entry.id, entry.locationID, entry.page, entry.slot);
+                                 }));
+    });
+    setMoveDestination(std::nullopt);
+}
+
+QCoro::Task<void> DesktopCollectionViewModel::removeSelected()
+{
+    const std::vector<CollectionItemID> ids = orderedSelectedIDs();
+    if (ids.empty()) {
+        co_return;
+    }
+    setConfirmRemove(false);
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto repository = m_repository;
+    DesktopBatchEditRunner::ChunkWrite<CollectionItemID> write = [repository](std::vector<CollectionItemID> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk)](DesktopCollectionRepository& target) {
+            target.deleteItems(chunk);
+            for (const auto& id : chunk) {
+                try {
+                    target.removePhotoFile(id);
+                } catch (...) {
+                    // The photo stays; the copy itself is gone.
+                }
+            }
+        });
+    };
+    auto batch =
+        m_batch->run<CollectionItemID>(DesktopBatchProgress::Kind::remove, static_cast<std::int64_t>(ids.size()),
+                                       std::move(write), [ids] { return ids; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    const auto& shown = m_workspace.showOwnedDetail();
+    if (shown && std::ranges::find(ids, *shown) != ids.end()) {
+        m_workspace.setShowOwnedDetail(std::nullopt);
+    }
+    m_selectionStorage->selection.clear();
+    advanceSelectionGeneration();
+}
+
+void DesktopCollectionViewModel::applyContextSelection(const CollectionItemRecord& record)
+{
+    auto& selection = m_selectionStorage->selection;
+    if (selection.ids.contains(record.id())) {
+        return;
+    }
+    selection.ids = {record.id()};
+    selection.anchor = record.id();
+    advanceSelectionGeneration();
+}
+
+std::vector<CollectionItemID> DesktopCollectionViewModel::orderedSelectedIDs() const
+{
+    // Shown copies in page order first, then any selected copy no longer on the page.
+    const auto& selectedIDs = m_selectionStorage->selection.ids;
+    std::vector<CollectionItemID> ids;
+    for (const auto& record : m_records) {
+        if (selectedIDs.contains(record.id())) {
+            ids.push_back(record.id());
+        }
+    }
+    for (const auto& id : selectedIDs) {
+        if (std::ranges::find(ids, id) == ids.end()) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+DesktopCollectionSessionHandle DesktopCollectionViewModel::commandSession()
+{
+    const QPointer<DesktopCollectionViewModel> self(this);
+    auto session = std::make_shared<DesktopCollectionSession>();
+    session->selectedCount = static_cast<int>(m_selectionStorage->selection.ids.size());
+    session->selectAll = [self] {
+        if (self) {
+            self->selectAllVisible();
+        }
+    };
+    session->open = [self] {
+        if (self && self->selection().ids.size() == 1) {
+            self->m_workspace.openOwned(*self->selection().ids.begin(), CardDetailOrigin::collection);
+        }
+    };
+    session->edit = [self] {
+        if (self && self->selection().ids.size() == 1) {
+            self->setShowEdit(*self->selection().ids.begin());
+        }
+    };
+    session->move = [self] {
+        if (self) {
+            self->setShowMove(true);
+        }
+    };
+    session->favorite = [self] {
+        if (self) {
+            static_cast<void>(self->applyFavorite(true));
+        }
+    };
+    session->trade = [self] {
+        if (self) {
+            self->requestTrade(true);
+        }
+    };
+    session->sale = [self] {
+        if (self) {
+            static_cast<void>(self->applySale(true));
+        }
+    };
+    if (offersExport()) {
+        session->exportSelection = [self] {
+            if (self) {
+                static_cast<void>(self->exportSelected());
+            }
+        };
+    }
+    session->remove = [self] {
+        if (self) {
+            self->setConfirmRemove(true);
+        }
+    };
+    return session;
+}
+
+void DesktopCollectionViewModel::setPublishesCommandSession(bool publishes)
+{
+    m_publishesCommandSession = publishes;
+    m_workspace.setCollectionSession(publishes ? commandSession() : nullptr);
+}
+
+} // namespace tessavane

@@ -1,0 +1,244 @@
+#include "desktop/desktop_workspace.h"
+#include "features/collection/desktop_collection_view_model.h"
+#include "features/collection/desktop_selection_exporting.h"
+#include "features/collection/scripted_desktop_collection_repository.h"
+#include "features/collection/undo_registrar.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "foundation/defaults/user_defaults.h"
+#include "support/manual_feedback_timer_source.h"
+#include "support/test_environment.h"
+#include "ui/platform/tessavane_file_panels.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+using testing::ScriptedDesktopCollectionRepository;
+
+CollectionItemRecord copy(int number, std::string card)
+{
+    CollectionItemRecord made;
+    made.item.id = CollectionItemID("item-" + std::to_string(number));
+    made.item.cardID = CardID(card);
+    made.item.quantity = 1;
+    made.cardName = "Card " + std::to_string(number);
+    return made;
+}
+
+class RecordingUndoRegistrar final : public UndoRegistrar {
+public:
+    void registerUndo(std::string actionName, std::function<void()> handler) override
+    {
+        names.push_back(std::move(actionName));
+        handlers.push_back(std::move(handler));
+    }
+    std::vector<std::string> names;
+    std::vector<std::function<void()>> handlers;
+};
+
+class DesktopCollectionEditActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { model->attachUndoManager(undo); }
+
+    // Shows the copies and selects them all.
+    void showSelected(std::vector<CollectionItemRecord> copies)
+    {
+        repository->edit([&](auto& script) { script.records = std::move(copies); });
+        QCoro::waitFor(model->reload(true, false));
+        model->selectAllVisible();
+    }
+    std::vector<CollectionItemRecord> stored() const
+    {
+        std::vector<CollectionItemRecord> result;
+        repository->edit([&](auto& script) { result = script.records; });
+        return result;
+    }
+    void undoLast()
+    {
+        const auto reloads = repository->count("browse");
+        undo->handlers.back()();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repository->count("browse") > reloads; }));
+    }
+    std::string banner() const
+    {
+        const auto& current = workspace->actionFeedback().current();
+        return current ? current->title : std::string("none");
+    }
+
+    tessavane::testing::TemporaryDirectory folder;
+    UserDefaults store{folder / "defaults.json"};
+    std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
+        DesktopDestination::collection, store, std::make_shared<testing::ManualFeedbackTimerSource>());
+    std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
+        std::make_shared<ScriptedDesktopCollectionRepository>();
+    std::shared_ptr<RecordingUndoRegistrar> undo = std::make_shared<RecordingUndoRegistrar>();
+    std::unique_ptr<DesktopCollectionViewModel> model =
+        std::make_unique<DesktopCollectionViewModel>(*workspace, repository, store);
+};
+
+TEST_F(DesktopCollectionEditActionsTest, TenOrMoreTradeChangesWaitForConfirmation)
+{
+    for (const int count : {9, 10}) {
+        std::vector<CollectionItemRecord> copies;
+        for (int number = 1; number <= count; ++number) {
+            copies.push_back(copy(number, "card-" + std::to_string(number)));
+        }
+        showSelected(copies);
+        const auto writes = repository->writes().size();
+
+        model->requestTrade(true);
+        if (count == 9) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return banner() == "9 cards updated"; }));
+            EXPECT_EQ(repository->writes().size(), writes + 9);
+            EXPECT_EQ(model->pendingBulkTrade(), std::nullopt);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(model->pendingBulkTrade(), (DesktopPendingBulkTrade{true, 10}));
+            EXPECT_EQ(repository->writes().size(), writes);
+        }
+    }
+}
+
+TEST_F(DesktopCollectionEditActionsTest, FavoritingRunsOneEntryPerCardAndUndoRestoresEachCard)
+{
+    auto b = copy(4, "card-B");
+    b.ownedCardFavorite = true;
+    showSelected({copy(1, "card-A"), copy(2, "card-A"), copy(3, "card-A"), b});
+
+    QCoro::waitFor(model->applyFavorite(false));
+
+    EXPECT_EQ(repository->writes(), std::vector<std::string>{"favorite 2 off"});
+    EXPECT_EQ(banner(), "2 cards updated");
+    ASSERT_EQ(undo->names, std::vector<std::string>{"Mark as Favorite"});
+    undoLast();
+    const auto writes = repository->writes();
+    EXPECT_EQ(std::vector<std::string>(writes.begin() + 1, writes.end()),
+              (std::vector<std::string>{"restoreFavorite card-A off", "restoreFavorite card-B on"}));
+    EXPECT_TRUE(stored()[3].ownedCardFavorite);
+    EXPECT_FALSE(stored()[0].ownedCardFavorite);
+}
+
+TEST_F(DesktopCollectionEditActionsTest, MarkingForTradeOrSaleKeepsNotesAndAskingPrices)
+{
+    auto priced = copy(1, "card-A");
+    priced.item.askingPrice = Decimal::fromString("12.50");
+    priced.item.saleNotes = "mint, sleeved";
+    priced.item.tradeNotes = "only for a Charizard";
+    showSelected({priced, copy(2, "card-B")});
+
+    QCoro::waitFor(model->applySale(true));
+    QCoro::waitFor(model->applyTrade(true));
+
+    const auto after = stored();
+    EXPECT_TRUE(after[0].item.isForSale);
+    EXPECT_TRUE(after[0].item.isForTrade);
+    EXPECT_EQ(after[0].item.askingPrice, Decimal::fromString("12.50"));
+    EXPECT_EQ(after[0].item.saleNotes, "mint, sleeved");
+    EXPECT_EQ(after[0].item.tradeNotes, "only for a Charizard");
+    EXPECT_TRUE(after[1].item.isForSale);
+    EXPECT_EQ(after[1].item.askingPrice, std::nullopt);
+
+    ASSERT_EQ(undo->names, (std::vector<std::string>{"Mark for Sale", "Mark for Trade"}));
+    undoLast();
+    undo->handlers.pop_back();
+    undoLast();
+    const auto restored = stored();
+    EXPECT_FALSE(restored[0].item.isForSale);
+    EXPECT_FALSE(restored[0].item.isForTrade);
+    EXPECT_EQ(restored[0].item.askingPrice, Decimal::fromString("12.50"));
+    EXPECT_EQ(restored[0].item.tradeNotes, "only for a Charizard");
+}
+
+TEST_F(DesktopCollectionEditActionsTest, MoveNeedsADestinationAndUndoPutsCopiesBack)
+{
+    auto placed = copy(1, "card-A");
+    placed.item.locationID = LocationID("binder");
+    placed.item.page = 3;
+    showSelected({placed, copy(2, "card-B")});
+    model->setShowMove(true);
+
+    QCoro::waitFor(model->confirmMove());
+    EXPECT_TRUE(repository->writes().empty());
+    EXPECT_TRUE(model->showMove());
+
+    model->setMoveDestination(LocationID("box"));
+    QCoro::waitFor(model->confirmMove());
+
+    EXPECT_EQ(repository->writes(), std::vector<std::string>{"move 2"});
+    EXPECT_FALSE(model->showMove());
+    EXPECT_EQ(model->moveDestination(), std::nullopt);
+    EXPECT_EQ(banner(), "2 cards moved");
+    EXPECT_EQ(stored()[0].item.locationID, LocationID("box"));
+    ASSERT_EQ(undo->names, std::vector<std::string>{"Move"});
+    undoLast();
+    EXPECT_EQ(stored()[0].item.locationID, LocationID("binder"));
+    EXPECT_EQ(stored()[0].item.page, 3);
+}
+
+TEST_F(DesktopCollectionEditActionsTest, RemovalDeletesPhotosClosesOpenDetailsAndClearsTheSelection)
+{
+    showSelected({copy(1, "card-A"), copy(2, "card-B")});
+    workspace->setShowOwnedDetail(CollectionItemID("item-2"));
+    model->setConfirmRemove(true);
+
+    QCoro::waitFor(model->removeSelected());
+
+    EXPECT_EQ(repository->writes(), (std::vector<std::string>{"delete 2", "photo item-1", "photo item-2"}));
+    EXPECT_EQ(banner(), "2 cards removed");
+    EXPECT_FALSE(model->confirmRemove());
+    EXPECT_EQ(workspace->showOwnedDetail(), std::nullopt);
+    EXPECT_TRUE(model->selection().ids.empty());
+    EXPECT_TRUE(model->records().empty());
+    EXPECT_TRUE(undo->names.empty());
+}
+
+TEST_F(DesktopCollectionEditActionsTest, ContextSelectionKeepsAMultiSelectionThatHoldsTheRecord)
+{
+    showSelected({copy(1, "card-A"), copy(2, "card-B"), copy(3, "card-C")});
+    model->select(CollectionItemID("item-3"), {.command = true});
+    const auto generation = model->selectionGeneration();
+
+    model->applyContextSelection(copy(1, "card-A"));
+    EXPECT_EQ(model->selection().ids.size(), 2U);
+    EXPECT_EQ(model->selectionGeneration(), generation);
+
+    model->applyContextSelection(copy(3, "card-C"));
+    EXPECT_EQ(model->selection().ids, CollectionItemIDSet{CollectionItemID("item-3")});
+    EXPECT_EQ(model->selection().anchor, CollectionItemID("item-3"));
+    EXPECT_EQ(model->selectionGeneration(), generation + 1);
+}
+
+TEST_F(DesktopCollectionEditActionsTest, PublishedSessionFollowsTheSelectionAndOffersNoExportYet)
+{
+    showSelected({copy(1, "card-A"), copy(2, "card-B"), copy(3, "card-C")});
+    model->setPublishesCommandSession(true);
+    const auto session = workspace->collectionSession();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->selectedCount, 3);
+    EXPECT_FALSE(session->exportSelection);
+
+    session->open();
+    session->edit();
+    EXPECT_EQ(workspace->showOwnedDetail(), std::nullopt);
+    EXPECT_EQ(model->showEdit(), std::nullopt);
+
+    model->select(CollectionItemID("item-2"), {});
+    const auto single = workspace->collectionSession();
+    ASSERT_NE(single, session);
+    EXPECT_EQ(single->selectedCount, 1);
+    single->open();
+    single->edit();
+    EXPECT_EQ(workspace->showOwnedDetail(), CollectionItemID("item-2"));
+    EXPECT_EQ(workspace->ownedDetailOrigin(), CardDetailOrigin::collection);
+    EXPECT_EQ(model->showEdit(), CollectionItemID("item-2"));
+
+    model->setPublishesCommandSession(false);
+    EXPECT_EQ(workspace->collectionSession(), nullptr);
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,262 @@
+#pragma once
+
+#include "data/repositories/desktop_collection_repository.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessavane::testing {
+
+// The collection page's repository answered from an in-memory list of copies; safe from worker threads. Browses
+// match the query's text against card names and honour offset and limit. Any call can be made to fail, the next
+// count can be held until the test releases it, and every call is logged by name.
+class ScriptedDesktopCollectionRepository final : public DesktopCollectionRepository {
+public:
+    struct Script {
+        std::vector<CollectionItemRecord> records;
+        AppSettings settings;
+        std::vector<ExpansionSet> sets;
+        std::vector<Condition> conditions;
+        std::vector<CollectionLocation> locations;
+        std::vector<CollectionTypeCount> typeCounts;
+        std::optional<CatalogCardDetail> card;
+        // Names of the calls that throw ("browseCount", "browse", "settings", ...).
+        std::set<std::string> failing;
+        // Fails the write of this many chunks before failing; -1 never.
+        int chunkWritesBeforeFailure = -1;
+    };
+
+    ~ScriptedDesktopCollectionRepository() override { release(); }
+
+    void edit(const std::function<void(Script&)>& change)
+    {
+        const std::lock_guard lock(m_mutex);
+        change(m_script);
+    }
+    std::vector<std::string> calls() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    std::int64_t count(const std::string& name) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::count(m_calls.begin(), m_calls.end(), name);
+    }
+    std::vector<CollectionQuery> browseQueries() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_browseQueries;
+    }
+    void holdNextCount()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holdCount = true;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_holdCount = false;
+        }
+        m_released.notify_all();
+    }
+    // The writes and their arguments, one text per call.
+    std::vector<std::string> writes() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_writes;
+    }
+
+    AppSettings settings() override
+    {
+        return read("settings", [&] { return m_script.settings; });
+    }
+    std::vector<ExpansionSet> allSets() override
+    {
+        return read("allSets", [&] { return m_script.sets; });
+    }
+    std::vector<Condition> conditions() override
+    {
+        return read("conditions", [&] { return m_script.conditions; });
+    }
+    std::vector<CollectionLocation> locations() override
+    {
+        return read("locations", [&] { return m_script.locations; });
+    }
+    std::int64_t browseCount(const CollectionQuery& query) override
+    {
+        std::unique_lock lock(m_mutex);
+        const bool hold = m_holdCount;
+        m_holdCount = false;
+        m_calls.push_back("browseCount");
+        if (hold) {
+            m_held = true;
+            m_released.wait(lock, [&] { return !m_holdCount; });
+        }
+        fail("browseCount");
+        return static_cast<std::int64_t>(matching(query).size());
+    }
+    std::vector<CollectionItemRecord> browse(const CollectionQuery& query) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_calls.push_back("browse");
+        m_browseQueries.push_back(query);
+        fail("browse");
+        const auto all = matching(query);
+        const auto start = std::min<std::size_t>(static_cast<std::size_t>(query.offset), all.size());
+        const auto end = std::min<std::size_t>(start + static_cast<std::size_t>(query.limit), all.size());
+        return {all.begin() + static_cast<std::ptrdiff_t>(start), all.begin() + static_cast<std::ptrdiff_t>(end)};
+    }
+    std::vector<CollectionTypeCount> typeCounts() override
+    {
+        return read("typeCounts", [&] { return m_script.typeCounts; });
+    }
+    std::optional<CatalogCardDetail> card(const CardID&) override
+    {
+        return read("card", [&] { return m_script.card; });
+    }
+
+    void setCardFavorite(const std::vector<CardID>& cardIDs, bool isFavorite) override
+    {
+        chunkWrite("favorite", join(cardIDs) + (isFavorite ? " on" : " off"), [&] {
+            for (const auto& id : cardIDs) {
+                applyFavorite(id, isFavorite);
+            }
+        });
+    }
+    void setCardFavorite(const CardID& cardID, bool isFavorite) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_writes.push_back("restoreFavorite " + cardID.rawValue() + (isFavorite ? " on" : " off"));
+        applyFavorite(cardID, isFavorite);
+    }
+    void setForTrade(const CollectionItemID& id, bool isForTrade, const std::optional<std::string>& notes) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_writes.push_back("trade " + id.rawValue());
+        eachItem(id, [&](CollectionItem& item) {
+            item.isForTrade = isForTrade;
+            item.tradeNotes = notes;
+        });
+    }
+    void setForSale(const CollectionItemID& id, bool isForSale, const std::optional<Decimal>& askingPrice,
+                    const std::optional<std::string>& notes) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_writes.push_back("sale " + id.rawValue());
+        eachItem(id, [&](CollectionItem& item) {
+            item.isForSale = isForSale;
+            item.askingPrice = askingPrice;
+            item.saleNotes = notes;
+        });
+    }
+    void move(const std::vector<CollectionItemID>& ids, const std::optional<LocationID>& locationID,
+              std::optional<std::int64_t> page, std::optional<std::int64_t> slot) override
+    {
+        chunkWrite("move", join(ids), [&] {
+            for (const auto& id : ids) {
+                eachItem(id, [&](CollectionItem& item) {
+                    item.locationID = locationID;
+                    item.page = page;
+                    item.slot = slot;
+                });
+            }
+        });
+    }
+    void move(const CollectionItemID& id, const std::optional<LocationID>& locationID, std::optional<std::int64_t> page,
+              std::optional<std::int64_t> slot) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_writes.push_back("restoreMove " + id.rawValue());
+        eachItem(id, [&](CollectionItem& item) {
+            item.locationID = locationID;
+            item.page = page;
+            item.slot = slot;
+        });
+    }
+    void deleteItems(const std::vector<CollectionItemID>& ids) override
+    {
+        chunkWrite("delete", join(ids), [&] {
+            std::erase_if(m_script.records, [&](const CollectionItemRecord& record) {
+                return std::find(ids.begin(), ids.end(), record.id()) != ids.end();
+            });
+        });
+    }
+    void removePhotoFile(const CollectionItemID& id) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_writes.push_back("photo " + id.rawValue());
+    }
+
+private:
+    template <typename Read> auto read(const std::string& name, Read value) -> decltype(value())
+    {
+        const std::lock_guard lock(m_mutex);
+        m_calls.push_back(name);
+        fail(name);
+        return value();
+    }
+    void fail(const std::string& name) const
+    {
+        if (m_script.failing.contains(name)) {
+            throw std::runtime_error(name + " failed");
+        }
+    }
+    template <typename Write> void chunkWrite(const std::string& name, const std::string& arguments, Write write)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_script.chunkWritesBeforeFailure == 0) {
+            throw std::runtime_error(name + " failed");
+        }
+        if (m_script.chunkWritesBeforeFailure > 0) {
+            --m_script.chunkWritesBeforeFailure;
+        }
+        m_writes.push_back(name + " " + arguments);
+        write();
+    }
+    template <typename ID> static std::string join(const std::vector<ID>& ids) { return std::to_string(ids.size()); }
+    void applyFavorite(const CardID& cardID, bool isFavorite)
+    {
+        for (auto& record : m_script.records) {
+            if (record.item.cardID == cardID) {
+                record.ownedCardFavorite = isFavorite;
+            }
+        }
+    }
+    void eachItem(const CollectionItemID& id, const std::function<void(CollectionItem&)>& change)
+    {
+        for (auto& record : m_script.records) {
+            if (record.id() == id) {
+                change(record.item);
+            }
+        }
+    }
+    std::vector<CollectionItemRecord> matching(const CollectionQuery& query) const
+    {
+        std::vector<CollectionItemRecord> found;
+        for (const auto& record : m_script.records) {
+            if (query.text.empty() || record.cardName.find(query.text) != std::string::npos) {
+                found.push_back(record);
+            }
+        }
+        return found;
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    Script m_script;
+    std::vector<std::string> m_calls;
+    std::vector<std::string> m_writes;
+    std::vector<CollectionQuery> m_browseQueries;
+    bool m_holdCount = false;
+    bool m_held = false;
+};
+
+} // namespace tessavane::testing
