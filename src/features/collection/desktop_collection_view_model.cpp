@@ -113,6 +113,30 @@ QCoro::Task<void> restoreThenReload(QPointer<DesktopCollectionViewModel> model, 
     co_await std::move(reload);
 }
 
+// Runs one undoable batch: writes the items chunk by chunk on workers, then registers the undo that restores the
+// recorded states one by one and reloads.
+template <typename Item, typename Entry, typename WriteChunk, typename Restore>
+QCoro::Task<void> runUndoableBatch(QPointer<DesktopCollectionViewModel> self, DesktopBatchEditRunner* runner,
+                                   std::shared_ptr<DesktopCollectionRepository> repository,
+                                   DesktopBatchProgress::Kind kind, std::vector<Item> items, WriteChunk writeChunk,
+                                   const char* undoNameKey, std::vector<Entry> recorded, Restore restore)
+{
+    DesktopBatchEditRunner::ChunkWrite<Item> write = [repository, writeChunk](std::vector<Item> chunk) {
+        return writeOnWorker(repository, [chunk = std::move(chunk), writeChunk](DesktopCollectionRepository& target) {
+            writeChunk(target, chunk);
+        });
+    };
+    const auto total = static_cast<std::int64_t>(items.size());
+    auto batch = runner->run<Item>(kind, total, std::move(write), [items] { return items; });
+    co_await std::move(batch);
+    if (!self) {
+        co_return;
+    }
+    runner->registerUndo(undoNameKey, [self, repository, recorded, restore]() -> QCoro::Task<void> {
+        return restoreThenReload(self, restoreEach(repository, recorded, restore));
+    });
+}
+
 QString trimmed(const QString& text)
 {
     return text.trimmed();
@@ -147,9 +171,9 @@ DesktopCollectionViewModel::DesktopCollectionViewModel(DesktopWorkspace& workspa
     , m_repository(std::move(repository))
     , m_preferences(preferences)
     , m_selectionStorage(new DesktopCollectionSelectionStorage(this))
-    , m_typeCounts(emptyTypeCounts())
     , m_batch(nullptr)
     , m_exporter(std::make_shared<UnavailableDesktopSelectionExport>())
+    , m_typeCounts(emptyTypeCounts())
 {
     const QPointer<DesktopCollectionViewModel> guarded(this);
     m_batch = new DesktopBatchEditRunner(
@@ -794,24 +818,17 @@ QCoro::Task<void> DesktopCollectionViewModel::applyFavorite(bool isFavorite)
     for (const auto& entry : recorded) {
         cards.push_back(entry.cardID);
     }
-    const QPointer<DesktopCollectionViewModel> self(this);
-    auto repository = m_repository;
-    DesktopBatchEditRunner::ChunkWrite<CardID> write = [repository, isFavorite](std::vector<CardID> chunk) {
-        return writeOnWorker(repository, [chunk = std::move(chunk), isFavorite](DesktopCollectionRepository& target) {
+    auto batch = runUndoableBatch<CardID>(
+        QPointer<DesktopCollectionViewModel>(this), m_batch, m_repository, DesktopBatchProgress::Kind::favorite,
+        std::move(cards),
+        [isFavorite](DesktopCollectionRepository& target, const std::vector<CardID>& chunk) {
             target.setCardFavorite(chunk, isFavorite);
+        },
+        "desktop.mark_favorite", std::move(recorded),
+        [](DesktopCollectionRepository& target, const FavoriteEntry& entry) {
+            target.setCardFavorite(entry.cardID, entry.isFavorite);
         });
-    };
-    auto batch = m_batch->run<CardID>(DesktopBatchProgress::Kind::favorite, static_cast<std::int64_t>(cards.size()),
-                                      std::move(write), [cards] { return cards; });
     co_await std::move(batch);
-    if (!self) {
-        co_return;
-    }
-    m_batch->registerUndo("desktop.mark_favorite", [self, repository, recorded]() -> QCoro::Task<void> {
-        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const FavoriteEntry& entry) {
-                                     target.setCardFavorite(entry.cardID, entry.isFavorite);
-                                 }));
-    });
 }
 
 void DesktopCollectionViewModel::requestTrade(bool isForTrade)
@@ -837,27 +854,21 @@ QCoro::Task<void> DesktopCollectionViewModel::applyTrade(bool isForTrade)
     for (const auto& record : selectedNow) {
         recorded.push_back(TradeEntry{record.id(), record.item.isForTrade, record.item.tradeNotes});
     }
-    const QPointer<DesktopCollectionViewModel> self(this);
-    auto repository = m_repository;
     // Each copy keeps its own notes: only the flag changes.
-    DesktopBatchEditRunner::ChunkWrite<TradeEntry> write = [repository, isForTrade](std::vector<TradeEntry> chunk) {
-        return writeOnWorker(repository, [chunk = std::move(chunk), isForTrade](DesktopCollectionRepository& target) {
+    auto entries = recorded;
+    auto batch = runUndoableBatch<TradeEntry>(
+        QPointer<DesktopCollectionViewModel>(this), m_batch, m_repository, DesktopBatchProgress::Kind::trade,
+        std::move(entries),
+        [isForTrade](DesktopCollectionRepository& target, const std::vector<TradeEntry>& chunk) {
             for (const auto& entry : chunk) {
                 target.setForTrade(entry.id, isForTrade, entry.notes);
             }
+        },
+        "desktop.mark_for_trade", std::move(recorded),
+        [](DesktopCollectionRepository& target, const TradeEntry& entry) {
+            target.setForTrade(entry.id, entry.isForTrade, entry.notes);
         });
-    };
-    auto batch = m_batch->run<TradeEntry>(DesktopBatchProgress::Kind::trade, static_cast<std::int64_t>(recorded.size()),
-                                          std::move(write), [recorded] { return recorded; });
     co_await std::move(batch);
-    if (!self) {
-        co_return;
-    }
-    m_batch->registerUndo("desktop.mark_for_trade", [self, repository, recorded]() -> QCoro::Task<void> {
-        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const TradeEntry& entry) {
-                                     target.setForTrade(entry.id, entry.isForTrade, entry.notes);
-                                 }));
-    });
 }
 
 QCoro::Task<void> DesktopCollectionViewModel::applySale(bool isForSale)
@@ -871,27 +882,21 @@ QCoro::Task<void> DesktopCollectionViewModel::applySale(bool isForSale)
         recorded.push_back(
             SaleEntry{record.id(), record.item.isForSale, record.item.askingPrice, record.item.saleNotes});
     }
-    const QPointer<DesktopCollectionViewModel> self(this);
-    auto repository = m_repository;
     // Each copy keeps its own asking price and notes: only the flag changes.
-    DesktopBatchEditRunner::ChunkWrite<SaleEntry> write = [repository, isForSale](std::vector<SaleEntry> chunk) {
-        return writeOnWorker(repository, [chunk = std::move(chunk), isForSale](DesktopCollectionRepository& target) {
+    auto entries = recorded;
+    auto batch = runUndoableBatch<SaleEntry>(
+        QPointer<DesktopCollectionViewModel>(this), m_batch, m_repository, DesktopBatchProgress::Kind::sale,
+        std::move(entries),
+        [isForSale](DesktopCollectionRepository& target, const std::vector<SaleEntry>& chunk) {
             for (const auto& entry : chunk) {
                 target.setForSale(entry.id, isForSale, entry.askingPrice, entry.notes);
             }
+        },
+        "desktop.mark_for_sale", std::move(recorded),
+        [](DesktopCollectionRepository& target, const SaleEntry& entry) {
+            target.setForSale(entry.id, entry.isForSale, entry.askingPrice, entry.notes);
         });
-    };
-    auto batch = m_batch->run<SaleEntry>(DesktopBatchProgress::Kind::sale, static_cast<std::int64_t>(recorded.size()),
-                                         std::move(write), [recorded] { return recorded; });
     co_await std::move(batch);
-    if (!self) {
-        co_return;
-    }
-    m_batch->registerUndo("desktop.mark_for_sale", [self, repository, recorded]() -> QCoro::Task<void> {
-        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const SaleEntry& entry) {
-                                     target.setForSale(entry.id, entry.isForSale, entry.askingPrice, entry.notes);
-                                 }));
-    });
 }
 
 QCoro::Task<void> DesktopCollectionViewModel::confirmMove()
@@ -912,24 +917,19 @@ QCoro::Task<void> DesktopCollectionViewModel::confirmMove()
     }
     setShowMove(false);
     const QPointer<DesktopCollectionViewModel> self(this);
-    auto repository = m_repository;
-    DesktopBatchEditRunner::ChunkWrite<CollectionItemID> write = [repository,
-                                                                  destination](std::vector<CollectionItemID> chunk) {
-        return writeOnWorker(repository, [chunk = std::move(chunk), destination](DesktopCollectionRepository& target) {
+    auto batch = runUndoableBatch<CollectionItemID>(
+        self, m_batch, m_repository, DesktopBatchProgress::Kind::move, std::move(ids),
+        [destination](DesktopCollectionRepository& target, const std::vector<CollectionItemID>& chunk) {
             target.move(chunk, destination, std::nullopt, std::nullopt);
+        },
+        "collection.move", std::move(recorded),
+        [](DesktopCollectionRepository& target, const MoveEntry& entry) {
+            target.move(entry.id, entry.locationID, entry.page, entry.slot);
         });
-    };
-    auto batch = m_batch->run<CollectionItemID>(DesktopBatchProgress::Kind::move, static_cast<std::int64_t>(ids.size()),
-                                                std::move(write), [ids] { return ids; });
     co_await std::move(batch);
     if (!self) {
         co_return;
     }
-    m_batch->registerUndo("collection.move", [self, repository, recorded]() -> QCoro::Task<void> {
-        return restoreThenReload(self, restoreEach(repository, recorded, [](auto& target, const MoveEntry& entry) {
-                                     target.move(entry.id, entry.locationID, entry.page, entry.slot);
-                                 }));
-    });
     setMoveDestination(std::nullopt);
 }
 
