@@ -117,7 +117,6 @@ void CatalogVirtualGrid::resizeEvent(QResizeEvent* event)
 void CatalogVirtualGrid::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    followScrollArea();
     realize();
 }
 
@@ -161,9 +160,11 @@ QRect CatalogVirtualGrid::visibleArea() const
 
 void CatalogVirtualGrid::realize()
 {
-    if (!m_factory || m_count == 0 || width() <= 0) {
+    // Hidden, nothing is seen: cells wait for the first show.
+    if (!m_factory || m_count == 0 || width() <= 0 || !isVisible()) {
         return;
     }
+    followScrollArea();
     const QRect seen = visibleArea();
     const int columns = columnCount();
     const int stride = cellHeight(width()) + m_options.rowSpacing;

@@ -25,9 +25,11 @@ OfflineArtworkSetRowBadge::OfflineArtworkSetRowBadge(std::optional<SetOfflineArt
                                       &TessavaneColor::textMuted, this);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(label);
-    m_counts =
-        new CatalogTextLine(counts, &TessavaneTypography::caption,
-                            isComplete(*status) ? &TessavaneColor::highlight : &TessavaneColor::textSecondary, this);
+    CatalogTextLine::ColorRole color = &TessavaneColor::textSecondary;
+    if (isComplete(*status)) {
+        color = &TessavaneColor::highlight;
+    }
+    m_counts = new CatalogTextLine(counts, &TessavaneTypography::caption, color, this);
     m_counts->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(m_counts, 1);
     setAccessibleName(label->text() + " " + counts);

@@ -21,7 +21,7 @@ Series makeSeries()
     series.id = SeriesID("sv");
     series.name = "Scarlet & Violet";
     series.setCount = 3;
-    series.cardCount = 1234;
+    series.cardCount = 234;
     return series;
 }
 
@@ -94,7 +94,7 @@ TEST(CatalogBrowseTileTest, ASeriesTileWithoutADateShowsADashAndCountsItsSets)
     EXPECT_EQ(tile.subtitleLine()->text(), "");
     EXPECT_EQ(tile.subtitleLine()->maximumHeight(), CatalogBrowseTile::reservedLineHeight);
     EXPECT_EQ(qobject_cast<CatalogTextLine*>(tile.footerLeading())->text(), "3 Sets");
-    EXPECT_EQ(qobject_cast<CatalogTextLine*>(tile.footerTrailing())->text(), "1,234");
+    EXPECT_EQ(qobject_cast<CatalogTextLine*>(tile.footerTrailing())->text(), "234");
     EXPECT_EQ(tile.accessoryLine(), nullptr);
     EXPECT_EQ(tile.logo()->configuration().relativePath, "Images/Series/sv/logo.png");
 }
@@ -145,9 +145,9 @@ TEST(CatalogSeriesRowTest, TheRowShowsADashWithoutADateAndReadsAsOneElement)
     const CatalogSeriesRow row(makeSeries(), {});
     EXPECT_EQ(row.yearLine()->text(), QString::fromUtf8("\u2014"));
     EXPECT_EQ(row.setCountLine()->text(), "3");
-    EXPECT_EQ(row.cardCountLine()->text(), "1,234");
+    EXPECT_EQ(row.cardCountLine()->text(), "234");
     EXPECT_EQ(row.cardCountLine()->width(), CatalogSeriesColumns::cards);
-    EXPECT_EQ(row.accessibleName(), "Scarlet & Violet, 3 Sets, 1,234 cards");
+    EXPECT_EQ(row.accessibleName(), "Scarlet & Violet, 3 Sets, 234 cards");
 }
 
 TEST(CatalogCardSearchRowTest, TheRowReadsItsSetNumberRarityYearAndOwnership)

@@ -33,7 +33,8 @@ TEST(CatalogVirtualGridTest, ColumnsFillTheWidthAtTheirMinimumAndStopAtTheirMaxi
     cards.resize(320, 400);
     EXPECT_EQ(cards.columnCount(), 2);
     EXPECT_EQ(cards.columnWidth(), (320 - 12) / 2);
-    cards.resize(1000, 400);
+    cards.resize(215, 400);
+    EXPECT_EQ(cards.columnCount(), 1);
     EXPECT_EQ(cards.columnWidth(), 210);
 }
 
