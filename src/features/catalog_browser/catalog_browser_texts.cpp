@@ -1,5 +1,6 @@
 #include "features/catalog_browser/catalog_browser_texts.h"
 
+#include "domain/services/catalog_browser/catalog_browser_engine.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
 
@@ -18,23 +19,9 @@ bool present(const std::optional<std::string>& text)
 
 } // namespace
 
-std::optional<Timestamp> seriesPublishedDate(const Series& series, const std::vector<ExpansionSet>& sets)
-{
-    if (series.startDate) {
-        return series.startDate;
-    }
-    std::optional<Timestamp> earliest;
-    for (const auto& set : sets) {
-        if (set.seriesID == series.id && set.releaseDate && (!earliest || *set.releaseDate < *earliest)) {
-            earliest = set.releaseDate;
-        }
-    }
-    return earliest;
-}
-
 std::string seriesYear(const Series& series, const std::vector<ExpansionSet>& sets)
 {
-    return DisplayDate::year(seriesPublishedDate(series, sets)).value_or(std::string(emDash));
+    return DisplayDate::year(CatalogBrowserEngine::publishedDate(series, sets)).value_or(std::string(emDash));
 }
 
 std::string setYear(const ExpansionSet& set)

@@ -13,9 +13,7 @@ namespace tessavane {
 // The texts the browser's tiles, rows and headers show for catalog records.
 namespace CatalogBrowserTexts {
 
-// The series' start date, else the earliest release date of its sets among `sets`.
-std::optional<Timestamp> seriesPublishedDate(const Series& series, const std::vector<ExpansionSet>& sets);
-// The year of the series' date, or an em dash when it has none.
+// The year of the series' published date (its start, else its earliest set among `sets`), or an em dash.
 std::string seriesYear(const Series& series, const std::vector<ExpansionSet>& sets);
 // The year of the release date, or "catalog.unknown_release" when the set has none.
 std::string setYear(const ExpansionSet& set);
