@@ -11,6 +11,7 @@
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "domain/services/catalog_distribution/catalog_sync_service.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "features/catalog_browser/catalog_browser_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -187,6 +188,10 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
             EXPECT_TRUE(page->isVisibleTo(view.get())) << toString(destination);
             if (destination == DesktopDestination::home) {
                 EXPECT_NE(qobject_cast<DesktopHomeView*>(page), nullptr);
+            } else if (destination == DesktopDestination::sets) {
+                auto* browser = qobject_cast<CatalogBrowserView*>(page);
+                ASSERT_NE(browser, nullptr);
+                EXPECT_TRUE(browser->scope().isCatalog());
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
