@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <type_traits>
 
 namespace tessavane::testing {
 
@@ -142,7 +143,7 @@ public:
     }
 
 private:
-    template <typename Read> auto read(const std::string& name, Read answer)
+    template <typename Read> std::invoke_result_t<Read> read(const std::string& name, Read answer)
     {
         std::lock_guard lock(m_mutex);
         ++m_calls[name];
