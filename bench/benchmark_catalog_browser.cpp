@@ -7,6 +7,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "domain/services/catalog_browser/catalog_browser_engine.h"
 #include "domain/services/catalog_browser/catalog_browser_repository.h"
+#include "foundation/text/localized_comparison.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
@@ -76,7 +77,7 @@ const BrowserInput& browserInput()
 }
 
 // Arguments: 0 no search (the set list by year), 1 a search that matches the page's cards, 2 a year query,
-// 3 a year filter with a title sort.
+// 3 a year filter with a title sort, 4 no search with both lists by title.
 void engineSnapshot(benchmark::State& state)
 {
     const auto& input = browserInput();
@@ -93,6 +94,10 @@ void engineSnapshot(benchmark::State& state)
         request.setSort = CatalogSetSort::title;
         request.seriesSort = CatalogSeriesSort::title;
         break;
+    case 4:
+        request.setSort = CatalogSetSort::title;
+        request.seriesSort = CatalogSeriesSort::title;
+        break;
     default:
         break;
     }
@@ -100,7 +105,7 @@ void engineSnapshot(benchmark::State& state)
         benchmark::DoNotOptimize(CatalogBrowserEngine::snapshot(input.series, input.sets, input.cards, request));
     }
 }
-BENCHMARK(engineSnapshot)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(engineSnapshot)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 constexpr int seriesCount = 12;
 constexpr int setCount = 300;
@@ -197,5 +202,27 @@ BENCHMARK(cardSearchPageWithCount)
     ->Args({3, 0})
     ->Args({0, 1})
     ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The name order's two forms, per name: a sort key, and one comparison.
+void nameSortKey(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tessavane::Text::localizedCaseInsensitiveSortKey("Evolving Skies 123"));
+    }
+}
+BENCHMARK(nameSortKey);
+
+void nameComparison(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            tessavane::Text::localizedCaseInsensitiveCompare("Evolving Skies 123", "evolving skies 124"));
+    }
+}
+BENCHMARK(nameComparison);
 
 } // namespace

@@ -93,11 +93,21 @@ bool releasedIn(const std::optional<Timestamp>& date, int year)
 // One entry of a sort: its primary key and its tie-breaks, computed once.
 struct SortEntry {
     std::size_t index = 0;
-    std::string nameKey;
+    const std::string* name = nullptr;
+    // The name's sort key, made when a tie first needs it: most keys of a date or count sort never do.
+    mutable std::optional<std::string> nameKey;
     std::string primaryNameKey;
     std::int64_t count = 0;
     std::optional<Timestamp> date;
 };
+
+const std::string& nameKeyOf(const SortEntry& entry)
+{
+    if (!entry.nameKey) {
+        entry.nameKey = Text::localizedCaseInsensitiveSortKey(*entry.name);
+    }
+    return *entry.nameKey;
+}
 
 enum class KeyKind {
     name,
@@ -105,8 +115,10 @@ enum class KeyKind {
     count,
 };
 
+// The positions of `records` in sorted order.
 template <typename Record>
-std::vector<Record> sortedBy(std::vector<Record> records, std::vector<SortEntry> entries, KeyKind kind, bool ascending)
+std::vector<std::size_t> sortOrder(const std::vector<const Record*>& records, std::vector<SortEntry> entries,
+                                   KeyKind kind, bool ascending)
 {
     std::sort(entries.begin(), entries.end(), [&](const SortEntry& lhs, const SortEntry& rhs) {
         switch (kind) {
@@ -128,30 +140,32 @@ std::vector<Record> sortedBy(std::vector<Record> records, std::vector<SortEntry>
             break;
         }
         }
-        if (lhs.nameKey != rhs.nameKey) {
-            return lhs.nameKey < rhs.nameKey;
+        const auto& lhsName = nameKeyOf(lhs);
+        const auto& rhsName = nameKeyOf(rhs);
+        if (lhsName != rhsName) {
+            return lhsName < rhsName;
         }
-        return records[lhs.index].id.rawValue() < records[rhs.index].id.rawValue();
+        return records[lhs.index]->id.rawValue() < records[rhs.index]->id.rawValue();
     });
-    std::vector<Record> result;
-    result.reserve(records.size());
+    std::vector<std::size_t> order;
+    order.reserve(entries.size());
     for (const auto& entry : entries) {
-        result.push_back(std::move(records[entry.index]));
+        order.push_back(entry.index);
     }
-    return result;
+    return order;
 }
 
 // The earliest release date of each series' sets.
-std::unordered_map<std::string, Timestamp> earliestReleaseBySeries(const std::vector<ExpansionSet>& sets)
+std::unordered_map<std::string, Timestamp> earliestReleaseBySeries(const std::vector<const ExpansionSet*>& sets)
 {
     std::unordered_map<std::string, Timestamp> result;
-    for (const auto& set : sets) {
-        if (!set.releaseDate) {
+    for (const auto* set : sets) {
+        if (!set->releaseDate) {
             continue;
         }
-        const auto [position, inserted] = result.emplace(set.seriesID.rawValue(), *set.releaseDate);
-        if (!inserted && *set.releaseDate < position->second) {
-            position->second = *set.releaseDate;
+        const auto [position, inserted] = result.emplace(set->seriesID.rawValue(), *set->releaseDate);
+        if (!inserted && *set->releaseDate < position->second) {
+            position->second = *set->releaseDate;
         }
     }
     return result;
@@ -165,6 +179,91 @@ std::optional<Timestamp> publishedDate(const Series& series,
     }
     const auto found = earliestRelease.find(series.id.rawValue());
     return found == earliestRelease.end() ? std::nullopt : std::optional<Timestamp>(found->second);
+}
+
+template <typename Record> std::vector<const Record*> pointersTo(const std::vector<Record>& records)
+{
+    std::vector<const Record*> result;
+    result.reserve(records.size());
+    for (const auto& record : records) {
+        result.push_back(&record);
+    }
+    return result;
+}
+
+std::vector<std::size_t> seriesOrder(const std::vector<const Series*>& series,
+                                     const std::vector<const ExpansionSet*>& sets, CatalogSeriesSort sort,
+                                     bool ascending)
+{
+    const auto earliestRelease = sort == CatalogSeriesSort::yearPublished
+                                     ? earliestReleaseBySeries(sets)
+                                     : std::unordered_map<std::string, Timestamp>{};
+    std::vector<SortEntry> entries(series.size());
+    for (std::size_t index = 0; index < series.size(); ++index) {
+        auto& entry = entries[index];
+        const auto& record = *series[index];
+        entry.index = index;
+        entry.name = &record.name;
+        switch (sort) {
+        case CatalogSeriesSort::title:
+            entry.primaryNameKey = nameKeyOf(entry);
+            break;
+        case CatalogSeriesSort::yearPublished:
+            entry.date = publishedDate(record, earliestRelease);
+            break;
+        case CatalogSeriesSort::cardCount:
+            entry.count = record.cardCount;
+            break;
+        case CatalogSeriesSort::setCount:
+            entry.count = record.setCount;
+            break;
+        }
+    }
+    const auto kind = sort == CatalogSeriesSort::title           ? KeyKind::name
+                      : sort == CatalogSeriesSort::yearPublished ? KeyKind::date
+                                                                 : KeyKind::count;
+    return sortOrder(series, std::move(entries), kind, ascending);
+}
+
+std::vector<std::size_t> setOrder(const std::vector<const ExpansionSet*>& sets, CatalogSetSort sort, bool ascending)
+{
+    std::vector<SortEntry> entries(sets.size());
+    for (std::size_t index = 0; index < sets.size(); ++index) {
+        auto& entry = entries[index];
+        const auto& record = *sets[index];
+        entry.index = index;
+        entry.name = &record.name;
+        switch (sort) {
+        case CatalogSetSort::title:
+            entry.primaryNameKey = nameKeyOf(entry);
+            break;
+        case CatalogSetSort::yearPublished:
+            entry.date = record.releaseDate;
+            break;
+        case CatalogSetSort::cardCount:
+            entry.count = record.localCardCount;
+            break;
+        case CatalogSetSort::series:
+            entry.primaryNameKey = Text::localizedCaseInsensitiveSortKey(record.seriesName);
+            break;
+        }
+    }
+    const auto kind = (sort == CatalogSetSort::title || sort == CatalogSetSort::series) ? KeyKind::name
+                      : sort == CatalogSetSort::yearPublished                           ? KeyKind::date
+                                                                                        : KeyKind::count;
+    return sortOrder(sets, std::move(entries), kind, ascending);
+}
+
+// Copies of the records in the given order.
+template <typename Record>
+std::vector<Record> inOrder(const std::vector<const Record*>& records, const std::vector<std::size_t>& order)
+{
+    std::vector<Record> result;
+    result.reserve(order.size());
+    for (const auto index : order) {
+        result.push_back(*records[index]);
+    }
+    return result;
 }
 
 } // namespace
@@ -233,63 +332,24 @@ std::vector<int> availableYears(const std::vector<ExpansionSet>& sets)
 std::vector<Series> sorted(std::vector<Series> series, const std::vector<ExpansionSet>& sets, CatalogSeriesSort sort,
                            bool ascending)
 {
-    const auto earliestRelease = sort == CatalogSeriesSort::yearPublished
-                                     ? earliestReleaseBySeries(sets)
-                                     : std::unordered_map<std::string, Timestamp>{};
-    std::vector<SortEntry> entries(series.size());
-    for (std::size_t index = 0; index < series.size(); ++index) {
-        auto& entry = entries[index];
-        const auto& record = series[index];
-        entry.index = index;
-        entry.nameKey = Text::localizedCaseInsensitiveSortKey(record.name);
-        switch (sort) {
-        case CatalogSeriesSort::title:
-            entry.primaryNameKey = entry.nameKey;
-            break;
-        case CatalogSeriesSort::yearPublished:
-            entry.date = publishedDate(record, earliestRelease);
-            break;
-        case CatalogSeriesSort::cardCount:
-            entry.count = record.cardCount;
-            break;
-        case CatalogSeriesSort::setCount:
-            entry.count = record.setCount;
-            break;
-        }
+    const auto order = seriesOrder(pointersTo(series), pointersTo(sets), sort, ascending);
+    std::vector<Series> result;
+    result.reserve(order.size());
+    for (const auto index : order) {
+        result.push_back(std::move(series[index]));
     }
-    const auto kind = sort == CatalogSeriesSort::title           ? KeyKind::name
-                      : sort == CatalogSeriesSort::yearPublished ? KeyKind::date
-                                                                 : KeyKind::count;
-    return sortedBy(std::move(series), std::move(entries), kind, ascending);
+    return result;
 }
 
 std::vector<ExpansionSet> sorted(std::vector<ExpansionSet> sets, CatalogSetSort sort, bool ascending)
 {
-    std::vector<SortEntry> entries(sets.size());
-    for (std::size_t index = 0; index < sets.size(); ++index) {
-        auto& entry = entries[index];
-        const auto& record = sets[index];
-        entry.index = index;
-        entry.nameKey = Text::localizedCaseInsensitiveSortKey(record.name);
-        switch (sort) {
-        case CatalogSetSort::title:
-            entry.primaryNameKey = entry.nameKey;
-            break;
-        case CatalogSetSort::yearPublished:
-            entry.date = record.releaseDate;
-            break;
-        case CatalogSetSort::cardCount:
-            entry.count = record.localCardCount;
-            break;
-        case CatalogSetSort::series:
-            entry.primaryNameKey = Text::localizedCaseInsensitiveSortKey(record.seriesName);
-            break;
-        }
+    const auto order = setOrder(pointersTo(sets), sort, ascending);
+    std::vector<ExpansionSet> result;
+    result.reserve(order.size());
+    for (const auto index : order) {
+        result.push_back(std::move(sets[index]));
     }
-    const auto kind = (sort == CatalogSetSort::title || sort == CatalogSetSort::series) ? KeyKind::name
-                      : sort == CatalogSetSort::yearPublished                           ? KeyKind::date
-                                                                                        : KeyKind::count;
-    return sortedBy(std::move(sets), std::move(entries), kind, ascending);
+    return result;
 }
 
 CatalogBrowserSnapshot snapshot(const std::vector<Series>& series, const std::vector<ExpansionSet>& sets,
@@ -300,11 +360,12 @@ CatalogBrowserSnapshot snapshot(const std::vector<Series>& series, const std::ve
     const FoldedQuery foldedQuery(query);
     const auto& filters = request.filters;
 
-    std::vector<ExpansionSet> scopedSets;
+    // Pointers into the inputs: only the visible records are copied, once, into the result.
+    std::vector<const ExpansionSet*> scopedSets;
     for (const auto& set : sets) {
         if ((!request.scopeSeriesID || set.seriesID == *request.scopeSeriesID) &&
             (!request.scopeSetID || set.id == *request.scopeSetID)) {
-            scopedSets.push_back(set);
+            scopedSets.push_back(&set);
         }
     }
 
@@ -317,8 +378,8 @@ CatalogBrowserSnapshot snapshot(const std::vector<Series>& series, const std::ve
         }
     } else if (request.scopeSetID) {
         std::unordered_set<std::string> owners;
-        for (const auto& set : scopedSets) {
-            owners.insert(set.seriesID.rawValue());
+        for (const auto* set : scopedSets) {
+            owners.insert(set->seriesID.rawValue());
         }
         for (const auto& record : series) {
             if (owners.contains(record.id.rawValue())) {
@@ -334,9 +395,9 @@ CatalogBrowserSnapshot snapshot(const std::vector<Series>& series, const std::ve
     // The first scoped set of each identifier, and of each series.
     std::unordered_map<std::string, const ExpansionSet*> scopedSetByID;
     std::unordered_map<std::string, std::vector<const ExpansionSet*>> scopedSetsBySeries;
-    for (const auto& set : scopedSets) {
-        scopedSetByID.emplace(set.id.rawValue(), &set);
-        scopedSetsBySeries[set.seriesID.rawValue()].push_back(&set);
+    for (const auto* set : scopedSets) {
+        scopedSetByID.emplace(set->id.rawValue(), set);
+        scopedSetsBySeries[set->seriesID.rawValue()].push_back(set);
     }
 
     // Without a query no card is shown, so none needs matching.
@@ -377,31 +438,31 @@ CatalogBrowserSnapshot snapshot(const std::vector<Series>& series, const std::ve
     // The set text match of each scoped set, decided once: visible sets and series both ask.
     std::unordered_set<const ExpansionSet*> textMatchedSets;
     if (queryPresent) {
-        for (const auto& set : scopedSets) {
-            if (setTextMatches(set, foldedQuery)) {
-                textMatchedSets.insert(&set);
+        for (const auto* set : scopedSets) {
+            if (setTextMatches(*set, foldedQuery)) {
+                textMatchedSets.insert(set);
             }
         }
     }
 
-    std::vector<ExpansionSet> visibleSets;
+    std::vector<const ExpansionSet*> visibleSets;
     std::unordered_set<std::string> visibleSeriesIDs;
-    for (const auto& set : scopedSets) {
-        if (!filters.seriesName.empty() && set.seriesName != filters.seriesName) {
+    for (const auto* set : scopedSets) {
+        if (!filters.seriesName.empty() && set->seriesName != filters.seriesName) {
             continue;
         }
-        if (filters.year && !releasedIn(set.releaseDate, *filters.year)) {
+        if (filters.year && !releasedIn(set->releaseDate, *filters.year)) {
             continue;
         }
-        if (queryPresent && !textMatchedSets.contains(&set) && !cardSetIDs.contains(set.id.rawValue())) {
+        if (queryPresent && !textMatchedSets.contains(set) && !cardSetIDs.contains(set->id.rawValue())) {
             continue;
         }
         visibleSets.push_back(set);
-        visibleSeriesIDs.insert(set.seriesID.rawValue());
+        visibleSeriesIDs.insert(set->seriesID.rawValue());
     }
 
     static const std::vector<const ExpansionSet*> noSets;
-    std::vector<Series> visibleSeries;
+    std::vector<const Series*> visibleSeries;
     for (const auto* record : scopedSeries) {
         const auto found = scopedSetsBySeries.find(record->id.rawValue());
         const auto& ownSets = found == scopedSetsBySeries.end() ? noSets : found->second;
@@ -431,12 +492,13 @@ CatalogBrowserSnapshot snapshot(const std::vector<Series>& series, const std::ve
                          [&](const ExpansionSet* set) { return textMatchedSets.contains(set); })) {
             continue;
         }
-        visibleSeries.push_back(*record);
+        visibleSeries.push_back(record);
     }
 
     CatalogBrowserSnapshot result;
-    result.series = sorted(std::move(visibleSeries), scopedSets, request.seriesSort, request.seriesAscending);
-    result.sets = sorted(std::move(visibleSets), request.setSort, request.setAscending);
+    result.series =
+        inOrder(visibleSeries, seriesOrder(visibleSeries, scopedSets, request.seriesSort, request.seriesAscending));
+    result.sets = inOrder(visibleSets, setOrder(visibleSets, request.setSort, request.setAscending));
     result.cards = queryPresent ? std::move(matchingCards) : std::vector<CatalogCardSummary>{};
     return result;
 }
