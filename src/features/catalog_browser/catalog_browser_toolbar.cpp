@@ -153,7 +153,10 @@ CatalogBrowserToolbar::CatalogBrowserToolbar(CatalogBrowserViewModel& model, QWi
     }
     controls->addWidget(toggle);
 
+    // The width offered decides between one row and two, so the one row's width is no minimum.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* rows = new QVBoxLayout(this);
+    rows->setSizeConstraint(QLayout::SetNoConstraint);
     rows->setContentsMargins(horizontalInset, 0, horizontalInset, 0);
     rows->setSpacing(8);
     m_firstRow = new QHBoxLayout;

@@ -430,6 +430,24 @@ TEST_F(CatalogBrowserViewTest, ToolbarControlsApplyOnlyRealChangesButTheViewButt
     EXPECT_FALSE(toolbar->filterMenu()->findChild<QAction*>("catalogBrowser.clearFilters")->isEnabled());
 }
 
+TEST_F(CatalogBrowserViewTest, ShowingThePageAgainReloadsTheSameModelAndANarrowToolbarStacksItsRows)
+{
+    const auto view = makeView();
+    auto& model = showLoaded(*view);
+    const int loads = repository->calls("settings");
+    view->hide();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("settings") == loads + 1 && !model.isLoading(); }));
+    EXPECT_EQ(view->model(), &model);
+
+    EXPECT_TRUE(view->toolbar()->isSingleRow());
+    view->resize(420, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->toolbar()->isSingleRow());
+    EXPECT_LT(view->toolbar()->searchField()->geometry().bottom(),
+              view->toolbar()->filterMenuButton()->mapTo(view->toolbar(), QPoint(0, 0)).y());
+}
+
 TEST_F(CatalogBrowserViewTest, WithoutServicesThePageShowsOnlyItsTitle)
 {
     CatalogBrowserView view({}, CatalogBrowserScope::catalog());
