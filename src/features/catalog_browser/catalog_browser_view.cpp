@@ -350,8 +350,12 @@ void CatalogBrowserView::refreshActionMessage()
 
 void CatalogBrowserView::refreshOverlay()
 {
-    delete m_overlay;
-    m_overlay = nullptr;
+    if (m_overlay) {
+        // Its clear button may be what changed the model.
+        m_overlay->hide();
+        m_overlay->deleteLater();
+        m_overlay = nullptr;
+    }
     if (!m_model || m_model->isLoading()) {
         return;
     }
