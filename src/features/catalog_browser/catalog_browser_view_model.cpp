@@ -227,6 +227,9 @@ QCoro::Task<void> CatalogBrowserViewModel::load()
     const auto repository = m_environment.repository;
     setIsLoading(true);
     bool failed = false;
+    const auto previousSeries = m_catalogSeries;
+    const auto previousSets = m_catalogSets;
+    const auto previousScopedSeries = m_scopedSeries;
 
     auto settingsRead = runOnWorker([repository] { return repository->loadSettings(); });
     auto settings = co_await settingsRead;
@@ -285,7 +288,9 @@ QCoro::Task<void> CatalogBrowserViewModel::load()
         }
         m_catalogSets = sets.value.value_or(std::vector<ExpansionSet>{});
     }
-    emit catalogChanged();
+    if (m_catalogSeries != previousSeries || m_catalogSets != previousSets || m_scopedSeries != previousScopedSeries) {
+        emit catalogChanged();
+    }
 
     auto statusRead = runOnWorker([repository] { return repository->offlineArtworkStatusBySet(); });
     auto statuses = co_await statusRead;
