@@ -13,6 +13,7 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "domain/services/catalog_distribution/catalog_distribution_service.h"
 #include "domain/services/catalog_distribution/catalog_distribution_transport.h"
@@ -348,6 +349,13 @@ std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashbo
     const auto& facade = m_services.repository;
     return std::make_shared<FacadeCollectionDashboardRepository>(
         FacadeCollectionDashboardRepository::Sources{facade, facade, facade, facade, facade, m_services.audits});
+}
+
+std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() const
+{
+    return std::make_shared<FacadeCatalogBrowserRepository>(
+        FacadeCatalogBrowserRepository::Sources{m_services.repository, m_services.catalog, m_services.repository,
+                                                std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
 }
 
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const

@@ -50,6 +50,7 @@ class SpeciesRepository;
 class SQLiteCardRepository;
 class SQLiteDatabase;
 class TaxonomyRepository;
+class CatalogBrowserRepository;
 class TCGdexAssetClient;
 class TCGdexProvider;
 class TCGdexRequestScheduler;
@@ -104,6 +105,9 @@ public:
     CollectionAuditRepository& audits() const;
     // What the home dashboard reads: the facade's reads with the audit store's issue count.
     std::shared_ptr<CollectionDashboardRepository> collectionDashboard() const;
+    // What the catalog browser reads: the facade's catalog and settings reads with the catalog store's card search;
+    // no offline-artwork counts until the offline-artwork coordinator exists.
+    std::shared_ptr<CatalogBrowserRepository> catalogBrowser() const;
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }

@@ -47,6 +47,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.noticeReleaseActions = &container.noticeReleaseActions();
     services.catalogBootstrap = container.catalogBootstrap();
     services.dashboard = container.collectionDashboard();
+    services.catalogBrowser = container.catalogBrowser();
     services.catalogSetup.release = &container.catalogRelease();
     services.catalogSetup.bootstrap = container.catalogBootstrap();
     return services;

@@ -8,6 +8,7 @@ namespace tessavane {
 
 class AppNoticeCenter;
 class AppNoticeRouter;
+class CatalogBrowserRepository;
 class CatalogBootstrapCoordinator;
 class CollectionDashboardRepository;
 class NoticeReleaseActions;
@@ -25,6 +26,8 @@ struct DesktopRootServices {
     std::shared_ptr<CatalogBootstrapCoordinator> catalogBootstrap;
     // The home page's dashboard reads.
     std::shared_ptr<CollectionDashboardRepository> dashboard;
+    // What the catalog browser pages read; they show only their titles when null.
+    std::shared_ptr<CatalogBrowserRepository> catalogBrowser;
     // The catalog setup sheet's environment; its feedback center is the workspace's when left empty.
     CatalogSetupViewModel::Environment catalogSetup;
 };

@@ -1,6 +1,7 @@
 #include "desktop/desktop_root_view.h"
 
 #include "desktop/desktop_detail_column.h"
+#include "desktop/desktop_detail_route.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
 #include "desktop/desktop_sidebar.h"
@@ -9,6 +10,7 @@
 #include "domain/models/analytics/analytics_collection_query_box.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "features/card_details/catalog_navigation.h"
+#include "features/catalog_browser/catalog_browser_pages.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_banner.h"
@@ -18,6 +20,7 @@
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_destination_opening.h"
 #include "features/notices/notice_route_on_change.h"
+#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/navigation/navigation_path.h"
 #include "ui/theme/scheme_background.h"
@@ -119,6 +122,13 @@ void DesktopRootView::registerPages()
         m_home = home;
         return home;
     });
+    m_detail->pages().registerPage(
+        DesktopDestination::sets,
+        registerCatalogBrowserPages(m_detail->routePages(),
+                                    {m_services ? m_services->catalogBrowser : nullptr, &m_workspace->actionFeedback(),
+                                     &UserDefaults::standard(), m_detail->catalogClient(),
+                                     std::string(DesktopDetailColumn::setRouteType),
+                                     std::string(DesktopDetailRoute::catalogCardType), nullptr}));
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {

@@ -1,6 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "desktop/desktop_detail_column.h"
+#include "desktop/desktop_detail_route.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_sidebar.h"
@@ -11,6 +12,7 @@
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "domain/services/catalog_distribution/catalog_sync_service.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "features/catalog_browser/catalog_browser_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -187,6 +189,10 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
             EXPECT_TRUE(page->isVisibleTo(view.get())) << toString(destination);
             if (destination == DesktopDestination::home) {
                 EXPECT_NE(qobject_cast<DesktopHomeView*>(page), nullptr);
+            } else if (destination == DesktopDestination::sets) {
+                auto* browser = qobject_cast<CatalogBrowserView*>(page);
+                ASSERT_NE(browser, nullptr);
+                EXPECT_TRUE(browser->scope().isCatalog());
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
@@ -194,6 +200,31 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
             }
         }
     }
+}
+
+TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)
+{
+    const auto view = makeView();
+    view->sidebar().row(DesktopDestination::sets)->click();
+    auto* browser = qobject_cast<CatalogBrowserView*>(view->detailColumn().rootPage());
+    ASSERT_NE(browser, nullptr);
+
+    browser->open(SeriesID("sv"));
+    auto* seriesPage = qobject_cast<CatalogBrowserView*>(view->detailColumn().currentPage());
+    ASSERT_NE(seriesPage, nullptr);
+    EXPECT_EQ(seriesPage->scope(), CatalogBrowserScope::series(SeriesID("sv")));
+
+    seriesPage->open(SetID("sv1"));
+    auto* setPage = qobject_cast<UnbuiltRoutePage*>(view->detailColumn().currentPage());
+    ASSERT_NE(setPage, nullptr);
+    EXPECT_EQ(setPage->route(), (NavigationRoute{std::string(DesktopDetailColumn::setRouteType), "sv1"}));
+
+    browser->open(CardID("card.1"));
+    auto* cardPage = qobject_cast<UnbuiltRoutePage*>(view->detailColumn().currentPage());
+    ASSERT_NE(cardPage, nullptr);
+    EXPECT_EQ(cardPage->route(), DesktopDetailRoute::catalogCard(CardID("card.1")).route());
+    EXPECT_EQ(view->detailColumn().cardDetailOrigin(DesktopDetailRoute::catalogCard(CardID("card.1"))),
+              catalogDetailOrigin(DesktopDestination::sets));
 }
 
 TEST_F(DesktopRootViewTest, ACardPushedFromTheHomePageGoesBackToItAndMayBeAskedForAgain)

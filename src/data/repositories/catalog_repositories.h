@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/catalog/card_cursor.h"
 #include "domain/models/catalog/card_image_record.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/catalog_counts.h"
@@ -28,6 +29,9 @@ public:
 
     virtual std::optional<CatalogCardDetail> card(const CardID& id) = 0;
     virtual std::vector<CatalogCardSummary> setBrowseCards(const SetID& setID) = 0;
+    // At most `limit` of the set's cards in collector-number order, after the cursor (from the first without one).
+    virtual std::vector<CatalogCardSummary> cardSummaries(const SetID& setID, const std::optional<CardCursor>& after,
+                                                          std::int64_t limit) = 0;
     // Newest release first (sets without a date last), then by name; at most `limit`.
     virtual std::vector<ExpansionSet> recentSets(std::int64_t limit) = 0;
     virtual std::vector<Series> seriesList() = 0;

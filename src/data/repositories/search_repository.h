@@ -16,6 +16,8 @@ public:
     virtual ~SearchRepository() = default;
 
     virtual std::vector<CatalogCardSummary> search(const SearchQuery& query) = 0;
+    // The number of cards `search` finds over all its pages.
+    virtual std::int64_t searchCount(const SearchQuery& query) = 0;
     virtual std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query) = 0;
     virtual std::int64_t searchCatalogCardsCount(const SearchQuery& query) = 0;
     virtual std::vector<CatalogCardSummary> searchCardsByName(const CatalogNameSearchQuery& query) = 0;

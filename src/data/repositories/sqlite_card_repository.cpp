@@ -135,6 +135,12 @@ std::vector<CatalogCardSummary> SQLiteCardRepository::setBrowseCards(const SetID
     return CatalogStore(*m_database).setBrowseCards(setID);
 }
 
+std::vector<CatalogCardSummary>
+SQLiteCardRepository::cardSummaries(const SetID& setID, const std::optional<CardCursor>& after, std::int64_t limit)
+{
+    return CatalogStore(*m_database).cardSummaries(setID, after, limit);
+}
+
 std::vector<ExpansionSet> SQLiteCardRepository::recentSets(std::int64_t limit)
 {
     return CatalogStore(*m_database).recentSets(limit);

@@ -43,6 +43,8 @@ public:
     // CardRepository
     std::optional<CatalogCardDetail> card(const CardID& id) override;
     std::vector<CatalogCardSummary> setBrowseCards(const SetID& setID) override;
+    std::vector<CatalogCardSummary> cardSummaries(const SetID& setID, const std::optional<CardCursor>& after,
+                                                  std::int64_t limit) override;
     std::vector<ExpansionSet> recentSets(std::int64_t limit) override;
     std::vector<Series> seriesList() override;
     std::optional<Series> series(const SeriesID& id) override;

@@ -13,10 +13,16 @@ class TaxonomyRepository {
 public:
     virtual ~TaxonomyRepository() = default;
 
+    // In the store's sort order, then by name.
+    virtual std::vector<TCGType> tcgTypes() = 0;
     virtual std::vector<Rarity> rarities() = 0;
+    // By name.
+    virtual std::vector<Artist> artists() = 0;
     virtual std::vector<Condition> conditions() = 0;
     virtual std::vector<GradingCompany> gradingCompanies() = 0;
     virtual std::vector<Marketplace> marketplaces() = 0;
+    // By code.
+    virtual std::vector<RegulationMark> regulationMarks() = 0;
 };
 
 } // namespace tessavane

@@ -19,6 +19,7 @@ namespace tessavane {
 class CatalogIngestStatements;
 class EvolutionStore;
 
+struct CardCursor;
 struct CatalogCardDetail;
 struct CatalogCardSummary;
 struct CatalogNameSearchQuery;
@@ -67,6 +68,9 @@ public:
     // Ranked by full-text relevance with every filter of the query.
     std::vector<CatalogCardSummary> searchCards(const SearchQuery& query);
     std::vector<CatalogCardSummary> search(const SearchQuery& query) override { return searchCards(query); }
+    // The number of cards searchCards finds, limit and offset aside.
+    std::int64_t searchCardsCount(const SearchQuery& query);
+    std::int64_t searchCount(const SearchQuery& query) override { return searchCardsCount(query); }
     // Name, printed name or number by substring, or any indexed field; ownership, series and set filters only.
     std::vector<CatalogCardSummary> searchCatalogCards(const SearchQuery& query) override;
     std::int64_t searchCatalogCardsCount(const SearchQuery& query) override;
@@ -79,6 +83,10 @@ public:
     // ---- Set card list (catalog_store_set_cards.cpp) ----
     // In collector-number order, with HP, rarity order, types and foil types.
     std::vector<CatalogCardSummary> setBrowseCards(const SetID& setID);
+    // A page of the set's cards by the cursor's order (leading integer of the number, the number, the identifier),
+    // after the cursor when one is given. Summaries as a search gives them: no HP, types or foil types.
+    std::vector<CatalogCardSummary> cardSummaries(const SetID& setID, const std::optional<CardCursor>& after,
+                                                  std::int64_t limit);
 
     // ---- Card detail (catalog_store_card_detail.cpp) ----
     // Absent for an unknown card, or one whose set or effective series row is missing.

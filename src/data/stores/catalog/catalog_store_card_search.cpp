@@ -218,6 +218,24 @@ void appendCatalogMatches(const SearchQuery& query, const std::string& trimmedTe
     appendSearchFilters(query, sql, {.ownership = true, .taxonomy = false});
 }
 
+// The full-text matches of searchCards with every filter, after its select.
+void appendRankedMatches(const SearchQuery& query, const std::string& match, CatalogSearchSQL& sql)
+{
+    if (query.typeTokenExpandsResults && query.pokemonType) {
+        sql.append(" WHERE (");
+        sql.append(ftsSubquery);
+        sql.append(" OR " + TCGTypeSQL::membership("c.id") + ")");
+        sql.bindText(match);
+        const std::string code(toString(*query.pokemonType));
+        sql.bindText(code);
+        sql.bindText(code);
+    } else {
+        sql.append(" JOIN cards_fts fts ON fts.card_id = c.id WHERE cards_fts MATCH ?");
+        sql.bindText(match);
+    }
+    appendSearchFilters(query, sql, {.ownership = true, .taxonomy = true});
+}
+
 } // namespace
 
 std::optional<std::string> CatalogStore::ftsMatch(std::string_view text)
@@ -279,25 +297,32 @@ std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& que
         return searchCatalogCards(query);
     }
     CatalogSearchSQL sql(SQL::cardSummarySelect());
-    if (query.typeTokenExpandsResults && query.pokemonType) {
-        sql.append(" WHERE (");
-        sql.append(ftsSubquery);
-        sql.append(" OR " + TCGTypeSQL::membership("c.id") + ")");
-        sql.bindText(*match);
-        const std::string code(toString(*query.pokemonType));
-        sql.bindText(code);
-        sql.bindText(code);
-    } else {
-        sql.append(" JOIN cards_fts fts ON fts.card_id = c.id WHERE cards_fts MATCH ?");
-        sql.bindText(*match);
-    }
-    appendSearchFilters(query, sql, {.ownership = true, .taxonomy = true});
+    appendRankedMatches(query, *match, sql);
     sql.append(query.typeTokenExpandsResults ? " ORDER BY c.name COLLATE NOCASE, c.id"
                                              : " ORDER BY bm25(cards_fts), c.name COLLATE NOCASE, c.id");
     sql.append(" LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
     return m_db.query(
         sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, byColumnName(mapCardSummary));
+}
+
+std::int64_t CatalogStore::searchCardsCount(const SearchQuery& query)
+{
+    const auto trimmedText = Text::trimmed(query.text);
+    if (trimmedText.empty()) {
+        return 0;
+    }
+    const auto match = ftsMatch(trimmedText);
+    if (!match) {
+        return searchCatalogCardsCount(query);
+    }
+    CatalogSearchSQL sql("SELECT COUNT(*) FROM (" + SQL::cardSummarySelect());
+    appendRankedMatches(query, *match, sql);
+    sql.append(")");
+    const auto count = m_db.queryOne(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
+        [](SQLiteStatement& row) { return row.int64(0); });
+    return count.value_or(0);
 }
 
 } // namespace tessavane

@@ -3,6 +3,7 @@
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog/catalog_summary_completion.h"
+#include "domain/models/catalog/card_cursor.h"
 #include "domain/models/catalog/foil_type.h"
 
 #include <algorithm>
@@ -90,6 +91,30 @@ std::vector<CatalogCardSummary> CatalogStore::setBrowseCards(const SetID& setID)
         summary.primaryTypeCode = CatalogSummaryCompletion::resolvedPrimaryTypeCode(summary);
     }
     return summaries;
+}
+
+std::vector<CatalogCardSummary> CatalogStore::cardSummaries(const SetID& setID, const std::optional<CardCursor>& after,
+                                                            std::int64_t limit)
+{
+    // The three keys of the order, each never NULL, so a row comparison orders every card.
+    static const std::string numberValue = "CAST(COALESCE(c.collector_number, '') AS INTEGER)";
+    static const std::string number = "COALESCE(c.collector_number, '')";
+    std::string sql = SQL::cardSummarySelect() + " WHERE c.set_id = ?";
+    if (after) {
+        sql += " AND (" + numberValue + ", " + number + ", c.id) > (?, ?, ?)";
+    }
+    sql += " ORDER BY " + numberValue + ", " + number + ", c.id LIMIT ?;";
+    return m_db.query(
+        sql,
+        [&](SQLiteStatement& statement) {
+            if (after) {
+                bindAll(statement, setID.rawValue(), after->numberValue, after->collectorNumber, after->id.rawValue(),
+                        std::max<std::int64_t>(limit, 0));
+            } else {
+                bindAll(statement, setID.rawValue(), std::max<std::int64_t>(limit, 0));
+            }
+        },
+        byColumnName(mapCardSummary));
 }
 
 } // namespace tessavane

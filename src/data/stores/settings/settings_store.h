@@ -38,6 +38,12 @@ public:
     std::vector<Condition> taxonomyConditions();
     std::vector<GradingCompany> taxonomyGradingCompanies();
     std::vector<Marketplace> taxonomyMarketplaces();
+    std::vector<TCGType> taxonomyTCGTypes();
+    std::vector<Artist> taxonomyArtists();
+    std::vector<RegulationMark> taxonomyRegulationMarks();
+    std::vector<TCGType> tcgTypes() override { return taxonomyTCGTypes(); }
+    std::vector<Artist> artists() override { return taxonomyArtists(); }
+    std::vector<RegulationMark> regulationMarks() override { return taxonomyRegulationMarks(); }
     std::vector<Rarity> rarities() override { return taxonomyRarities(); }
     std::vector<Condition> conditions() override { return taxonomyConditions(); }
     std::vector<GradingCompany> gradingCompanies() override { return taxonomyGradingCompanies(); }

@@ -31,6 +31,32 @@ std::vector<Rarity> SettingsStore::taxonomyRarities()
         });
 }
 
+std::vector<TCGType> SettingsStore::taxonomyTCGTypes()
+{
+    return m_db.query(
+        "SELECT id, provider, provider_type_id, name, code, sort_order FROM tcg_types ORDER BY sort_order, name, id;",
+        {}, [](SQLiteStatement& row) {
+            return TCGType{
+                TCGTypeID(row.string(0)), row.text(1), row.text(2), row.string(3), row.text(4), row.int64(5)};
+        });
+}
+
+std::vector<Artist> SettingsStore::taxonomyArtists()
+{
+    return m_db.query("SELECT id, provider, provider_artist_id, name FROM artists ORDER BY name, id;", {},
+                      [](SQLiteStatement& row) {
+                          return Artist{ArtistID(row.string(0)), row.text(1), row.text(2), row.string(3)};
+                      });
+}
+
+std::vector<RegulationMark> SettingsStore::taxonomyRegulationMarks()
+{
+    return m_db.query(
+        "SELECT id, code, name, notes FROM regulation_marks ORDER BY code;", {}, [](SQLiteStatement& row) {
+            return RegulationMark{RegulationMarkID(row.string(0)), row.string(1), row.text(2), row.text(3)};
+        });
+}
+
 std::vector<Condition> SettingsStore::taxonomyConditions()
 {
     return m_db.query("SELECT id, code, name, sort_order FROM conditions ORDER BY sort_order;", {},

@@ -135,6 +135,33 @@ TEST_F(CardSearchTest, CountMatchesTheUnpagedList)
     EXPECT_TRUE(CatalogStore(database).searchCatalogCards(searchFor(" \n")).empty());
 }
 
+TEST_F(CardSearchTest, DeckSearchCountMatchesItsUnpagedList)
+{
+    struct Case {
+        std::string text;
+        std::optional<PokemonTypeClassification> type;
+        bool expands;
+    };
+    const Case cases[] = {{"Charizard", std::nullopt, false},
+                          {"Charizard", PokemonTypeClassification::dark, false},
+                          {"Charizard", PokemonTypeClassification::fire, true},
+                          {"Pikachu", std::nullopt, false},
+                          // No usable term: the catalog list's count.
+                          {"4 %", std::nullopt, false},
+                          {" \n", std::nullopt, false}};
+    for (const auto& testCase : cases) {
+        auto query = searchFor(testCase.text, 1);
+        query.pokemonType = testCase.type;
+        query.typeTokenExpandsResults = testCase.expands;
+        auto unpaged = query;
+        unpaged.limit = 1000;
+        EXPECT_EQ(CatalogStore(database).searchCount(query),
+                  static_cast<std::int64_t>(CatalogStore(database).searchCards(unpaged).size()))
+            << testCase.text;
+    }
+    EXPECT_EQ(CatalogStore(database).searchCount(searchFor("Charizard")), 2);
+}
+
 TEST_F(CardSearchTest, PagingClampsLimitAndOffset)
 {
     auto query = searchFor("Pikachu", 0);

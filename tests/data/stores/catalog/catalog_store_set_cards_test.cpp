@@ -1,5 +1,6 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
+#include "domain/models/catalog/card_cursor.h"
 #include "domain/models/catalog/catalog_card.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,34 @@ TEST_F(SetCardsTest, CollectorNumberOrder)
                      "('x6', 'tcgdex', 'x6', 'set.tcgdex.base1', 'F', '10', '', '');");
     EXPECT_EQ(numbersOf(keys::baseSet),
               (std::vector<std::string>{"-", "H10", "H2", "2", "4", "10", "10a", "14", "27", "58", "98"}));
+}
+
+TEST_F(SetCardsTest, CursorPagesWalkTheSetOnceInNumberOrder)
+{
+    database.execute("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
+                     "created_at, updated_at) VALUES "
+                     "('x1', 'tcgdex', 'x1', 'set.tcgdex.base1', 'A', '10a', '', ''),"
+                     "('x2', 'tcgdex', 'x2', 'set.tcgdex.base1', 'B', 'H2', '', ''),"
+                     "('x4', 'tcgdex', 'x4', 'set.tcgdex.base1', 'D', NULL, '', ''),"
+                     "('x6', 'tcgdex', 'x6', 'set.tcgdex.base1', 'F', '10', '', ''),"
+                     "('x7', 'tcgdex', 'x7', 'set.tcgdex.base1', 'G', '10', '', '');");
+    CatalogStore store(database);
+    std::vector<std::string> numbers;
+    std::optional<CardCursor> cursor;
+    for (int page = 0; page < 10; ++page) {
+        const auto cards = store.cardSummaries(keys::baseSet, cursor, 3);
+        if (cards.empty()) {
+            break;
+        }
+        EXPECT_LE(cards.size(), 3u);
+        for (const auto& card : cards) {
+            numbers.push_back(card.collectorNumber.value_or("-") + "/" + card.id.rawValue().substr(0, 2));
+        }
+        cursor = CardCursor::after(cards.back());
+    }
+    // Without a number or without leading digits first, then by the number's value; equal numbers by identifier.
+    EXPECT_EQ(numbers, (std::vector<std::string>{"-/x4", "H2/x2", "4/ca", "10/x6", "10/x7", "10a/x1", "14/ca", "27/ca",
+                                                 "58/ca", "98/ca"}));
 }
 
 TEST_F(SetCardsTest, CardsCarryHitPointsRarityOrderTypesAndFoilTypes)

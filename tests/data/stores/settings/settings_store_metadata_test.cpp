@@ -77,5 +77,26 @@ TEST_F(MetadataQueriesTest, RowsWithMissingOrBadValuesMapToAbsentFields)
     EXPECT_FALSE(ebay.isEnabled);
 }
 
+TEST_F(MetadataQueriesTest, TypeArtistAndRegulationMarkListsComeInTheirOrder)
+{
+    database.execute("INSERT INTO tcg_types (id, provider, provider_type_id, name, code, sort_order) VALUES "
+                     "('t-w', 'tcgdex', 'Water', 'Water', 'water', 2), ('t-f', 'tcgdex', 'Fire', 'Fire', 'fire', 1), "
+                     "('t-c', NULL, NULL, 'Colorless', NULL, 2);"
+                     "INSERT INTO artists (id, provider, provider_artist_id, name) VALUES "
+                     "('a-2', 'tcgdex', NULL, 'Mitsuhiro Arita'), ('a-1', NULL, NULL, 'Atsuko Nishida');"
+                     "INSERT INTO regulation_marks (id, code, name, notes) VALUES "
+                     "('rm-g', 'G', NULL, NULL), ('rm-f', 'F', 'Mark F', 'rotated');");
+    SettingsStore store(database);
+    TaxonomyRepository& taxonomy = store;
+    EXPECT_EQ(taxonomy.tcgTypes(),
+              (std::vector<TCGType>{{"t-f", "tcgdex", "Fire", "Fire", "fire", 1},
+                                    {"t-c", std::nullopt, std::nullopt, "Colorless", std::nullopt, 2},
+                                    {"t-w", "tcgdex", "Water", "Water", "water", 2}}));
+    EXPECT_EQ(taxonomy.artists(), (std::vector<Artist>{{"a-1", std::nullopt, std::nullopt, "Atsuko Nishida"},
+                                                       {"a-2", "tcgdex", std::nullopt, "Mitsuhiro Arita"}}));
+    EXPECT_EQ(taxonomy.regulationMarks(), (std::vector<RegulationMark>{{"rm-f", "F", "Mark F", "rotated"},
+                                                                       {"rm-g", "G", std::nullopt, std::nullopt}}));
+}
+
 } // namespace
 } // namespace tessavane

@@ -1,0 +1,44 @@
+#include "features/catalog_browser/catalog_browser_pages.h"
+
+#include "features/catalog_browser/catalog_browser_view.h"
+#include "ui/navigation/navigation_page_registry.h"
+#include "ui/platform/file_dialog_panels.h"
+
+namespace tessavane {
+namespace {
+
+CatalogBrowserView* makePage(const std::shared_ptr<const CatalogBrowserPageServices>& services,
+                             CatalogBrowserScope scope, std::optional<CatalogBrowseKind> kind, QWidget* parent)
+{
+    CatalogBrowserView::Environment environment;
+    if (services->repository) {
+        environment.browser = CatalogBrowserViewModel::Environment{services->repository, nullptr, services->feedback};
+    }
+    environment.defaults = services->defaults;
+    environment.navigation = services->navigation;
+    environment.setRouteType = services->setRouteType;
+    environment.cardRouteType = services->cardRouteType;
+    environment.panels = services->panels.get();
+    return new CatalogBrowserView(std::move(environment), std::move(scope), kind, parent);
+}
+
+} // namespace
+
+std::function<QWidget*(QWidget* parent)> registerCatalogBrowserPages(NavigationPageRegistry& routes,
+                                                                     CatalogBrowserPageServices services)
+{
+    if (!services.panels) {
+        services.panels = std::make_shared<FileDialogPanels>();
+    }
+    auto shared = std::make_shared<const CatalogBrowserPageServices>(std::move(services));
+    routes.registerPage(std::string(CatalogBrowserView::seriesRouteType),
+                        [shared](const NavigationRoute& route, QWidget* parent) -> QWidget* {
+                            return makePage(shared, CatalogBrowserScope::series(SeriesID(route.identifier)),
+                                            std::nullopt, parent);
+                        });
+    return [shared](QWidget* parent) -> QWidget* {
+        return makePage(shared, CatalogBrowserScope::catalog(), CatalogBrowseKind::sets, parent);
+    };
+}
+
+} // namespace tessavane

@@ -1,0 +1,451 @@
+#include "features/catalog_browser/catalog_browser_view.h"
+
+#include "features/catalog_browser/catalog_browser_toolbar.h"
+#include "features/catalog_browser/catalog_collections.h"
+#include "features/catalog_browser/series_artwork_prefetch_banner.h"
+#include "foundation/defaults/user_defaults.h"
+#include "foundation/localization/l10n.h"
+#include "foundation/text/text_folding.h"
+#include "ui/components/pagination_bar_model.h"
+#include "ui/components/tz_empty_state.h"
+#include "ui/components/tz_pagination_bar.h"
+#include "ui/components/tz_section_header.h"
+#include "ui/localization/localized_text.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+constexpr int sectionPadding = 20;
+
+QWidget* padded(QWidget* content, int horizontal, int top, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(horizontal, top, horizontal, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+    return holder;
+}
+
+std::string searchText(const CatalogBrowserViewModel& model)
+{
+    return Text::trimmed(model.request().text);
+}
+
+void fillBackground(QWidget* widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, TessavaneColor::background());
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+CatalogBrowserView::CatalogBrowserView(Environment environment, CatalogBrowserScope scope,
+                                       std::optional<CatalogBrowseKind> initialBrowseKind, QWidget* parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+    , m_scope(std::move(scope))
+    , m_initialBrowseKind(initialBrowseKind)
+{
+    setObjectName(m_scope.isCatalog() ? "catalog.root" : "seriesDetails.root");
+    fillBackground(this);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* chrome = new QWidget(this);
+    chrome->setObjectName("catalogBrowser.chrome");
+    m_chromeLayout = new QVBoxLayout(chrome);
+    m_chromeLayout->setContentsMargins(0, 8, 0, 12);
+    m_chromeLayout->setSpacing(8);
+    chrome->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    page->addWidget(chrome);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName("catalogBrowser.scroll");
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_results = new QWidget;
+    m_results->setObjectName("catalogBrowser.results");
+    fillBackground(m_results);
+    m_resultsLayout = new QVBoxLayout(m_results);
+    m_resultsLayout->setContentsMargins(0, 0, 0, 12);
+    m_resultsLayout->setSpacing(8);
+    m_scroll->setWidget(m_results);
+    page->addWidget(m_scroll, 1);
+
+    refreshTitle();
+}
+
+CatalogBrowserView::~CatalogBrowserView() = default;
+
+QString CatalogBrowserView::navigationTitle() const
+{
+    if (m_model && m_model->scopedSeries()) {
+        return QString::fromStdString(m_model->scopedSeries()->name);
+    }
+    return localizedText(m_scope.isCatalog() ? "catalog.sets" : "catalog.series");
+}
+
+QString CatalogBrowserView::emptyDetail() const
+{
+    if (!m_scope.isCatalog()) {
+        return localizedText("sets.no_results_in_series_detail");
+    }
+    const std::string text = m_model ? searchText(*m_model) : std::string();
+    return QString::fromStdString(L10n::resolved("sets.no_results_detail", "No results for “%@”.", {text}));
+}
+
+TzPaginationBar* CatalogBrowserView::seriesBar() const
+{
+    return m_seriesBar && !m_seriesBar->isHidden() ? m_seriesBar : nullptr;
+}
+
+TzPaginationBar* CatalogBrowserView::setsBar() const
+{
+    return m_setsBar && !m_setsBar->isHidden() ? m_setsBar : nullptr;
+}
+
+TzPaginationBar* CatalogBrowserView::cardsBar() const
+{
+    return m_cardsBar && !m_cardsBar->isHidden() ? m_cardsBar : nullptr;
+}
+
+void CatalogBrowserView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    appear();
+}
+
+void CatalogBrowserView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlay();
+}
+
+QCoro::Task<void> CatalogBrowserView::appear()
+{
+    const QPointer<CatalogBrowserView> self(this);
+    if (!m_model && m_environment.browser && m_environment.defaults) {
+        makeModel();
+    }
+    if (QPointer<CatalogBrowserViewModel> model = m_model) {
+        auto loading = model->load();
+        co_await loading;
+    }
+    if (!self || !m_banner) {
+        co_return;
+    }
+    auto refresh = m_banner->refreshPrefetch(m_model);
+    co_await refresh;
+}
+
+void CatalogBrowserView::makeModel()
+{
+    m_model = new CatalogBrowserViewModel(*m_environment.browser, m_scope, m_initialBrowseKind, *m_environment.defaults,
+                                          this);
+    buildChrome();
+    m_seriesBar = makeBar(false, &CatalogBrowserViewModel::setSeriesPage);
+    m_seriesBar->setObjectName("catalogBrowser.seriesPagination");
+    m_setsBar = makeBar(false, &CatalogBrowserViewModel::setSetsPage);
+    m_setsBar->setObjectName("catalogBrowser.setsPagination");
+    m_cardsBar = makeBar(true, &CatalogBrowserViewModel::setCardsPage);
+    m_cardsBar->setObjectName("catalogBrowser.cardsPagination");
+
+    CatalogBrowserViewModel* model = m_model;
+    for (const auto signal : {&CatalogBrowserViewModel::snapshotChanged, &CatalogBrowserViewModel::catalogChanged,
+                              &CatalogBrowserViewModel::viewStyleChanged, &CatalogBrowserViewModel::browseKindChanged,
+                              &CatalogBrowserViewModel::sortChanged, &CatalogBrowserViewModel::offlineStatusesChanged,
+                              &CatalogBrowserViewModel::appliedSearchQueryChanged}) {
+        connect(model, signal, this, &CatalogBrowserView::rebuildResults);
+    }
+    connect(model, &CatalogBrowserViewModel::pagesChanged, this, [this] {
+        refreshBars();
+        rebuildResults();
+    });
+    for (const auto signal :
+         {&CatalogBrowserViewModel::isLoadingChanged, &CatalogBrowserViewModel::catalogReadFailedChanged,
+          &CatalogBrowserViewModel::cardSearchFailedChanged}) {
+        connect(model, signal, this, [this] {
+            refreshBars();
+            refreshOverlay();
+        });
+    }
+    connect(model, &CatalogBrowserViewModel::actionTextChanged, this, &CatalogBrowserView::refreshActionMessage);
+    connect(model, &CatalogBrowserViewModel::catalogChanged, this, [this] {
+        refreshTitle();
+        followSeriesNames();
+    });
+    connect(model, &CatalogBrowserViewModel::filtersChanged, this, [this] {
+        const std::string filter = m_model->filters().seriesName;
+        if (filter == m_seriesFilter) {
+            return;
+        }
+        m_seriesFilter = filter;
+        if (m_banner) {
+            m_banner->refreshPrefetch(m_model);
+        }
+    });
+    m_seriesNames = model->availableSeriesNames();
+    m_seriesFilter = model->filters().seriesName;
+    refreshBars();
+    rebuildResults();
+    refreshTitle();
+}
+
+void CatalogBrowserView::buildChrome()
+{
+    m_toolbar = new CatalogBrowserToolbar(*m_model, this);
+    m_chromeLayout->addWidget(m_toolbar);
+    m_actionMessage = new QLabel(this);
+    m_actionMessage->setObjectName("catalogBrowser.actionMessage");
+    m_actionMessage->setFont(TessavaneTypography::caption());
+    m_actionMessage->setWordWrap(true);
+    m_actionMessage->setContentsMargins(sectionPadding, 0, sectionPadding, 0);
+    m_chromeLayout->addWidget(m_actionMessage);
+    m_banner = new UnbuiltSeriesArtworkPrefetchBanner(this);
+    m_chromeLayout->addWidget(m_banner);
+    refreshActionMessage();
+}
+
+TzPaginationBar* CatalogBrowserView::makeBar(bool sqlBacked, void (CatalogBrowserViewModel::*write)(PageWindow))
+{
+    auto* barModel = new PaginationBarModel({}, this);
+    const QPointer<CatalogBrowserViewModel> model = m_model;
+    connect(barModel, &PaginationBarModel::windowWritten, this, [model, write](const PageWindow& window) {
+        if (model) {
+            (model.data()->*write)(window);
+        }
+    });
+    barModel->setOnPageSizeChange([model](std::int64_t size) {
+        if (model) {
+            model->applyPageSize(size, true);
+        }
+    });
+    barModel->setOnNavigate([model, sqlBacked] {
+        // Series and sets are sliced in memory; only the card results are read page by page.
+        if (model && sqlBacked) {
+            model->refreshCards(false);
+        }
+    });
+    auto* bar = new TzPaginationBar(*barModel, m_results);
+    bar->hide();
+    return bar;
+}
+
+void CatalogBrowserView::refreshBars()
+{
+    if (!m_model) {
+        return;
+    }
+    const std::pair<TzPaginationBar*, PageWindow> bars[] = {
+        {m_seriesBar, m_model->seriesPage()}, {m_setsBar, m_model->setsPage()}, {m_cardsBar, m_model->cardsPage()}};
+    for (const auto& [bar, window] : bars) {
+        bar->model().setWindow(window);
+        bar->model().setLoading(m_model->isLoading());
+    }
+}
+
+void CatalogBrowserView::rebuildResults()
+{
+    if (!m_model) {
+        return;
+    }
+    // What is replaced may be running the click that changed the model: it goes once control returns.
+    while (QLayoutItem* item = m_resultsLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            if (widget != m_seriesBar && widget != m_setsBar && widget != m_cardsBar) {
+                widget->deleteLater();
+            }
+        }
+        delete item;
+    }
+    if (!searchText(*m_model).empty()) {
+        addSearchSections();
+    } else if (m_model->browseKind() == CatalogBrowseKind::sets || !m_scope.isCatalog()) {
+        addListSection("sets.all_sets", false, m_setsBar);
+    } else {
+        addListSection("catalog.series", true, m_seriesBar);
+    }
+    m_resultsLayout->addStretch(1);
+    refreshOverlay();
+}
+
+void CatalogBrowserView::addListSection(const char* titleKey, bool series, TzPaginationBar* bar)
+{
+    const CatalogBrowserOpen open = [this](const CatalogBrowserDestination& destination) { this->open(destination); };
+    m_resultsLayout->addWidget(
+        padded(TzSectionHeader::localized(LocalizableResource(titleKey), std::nullopt), sectionPadding, 0, m_results));
+    if (series) {
+        m_resultsLayout->addWidget(new CatalogSeriesCollection(
+            *m_model, m_model->seriesPage().slice(m_model->snapshot().series), open, m_results));
+    } else {
+        m_resultsLayout->addWidget(new CatalogSetCollection(
+            *m_model, m_model->setsPage().slice(m_model->snapshot().sets), open, m_environment.panels, m_results));
+    }
+    m_resultsLayout->addWidget(bar);
+    bar->setContentsMargins(0, 8, 0, 0);
+    bar->show();
+}
+
+void CatalogBrowserView::addSearchSections()
+{
+    const CatalogBrowserOpen open = [this](const CatalogBrowserDestination& destination) { this->open(destination); };
+    const CatalogBrowserSnapshot& snapshot = m_model->snapshot();
+    const auto header = [this](const char* key) {
+        m_resultsLayout->addWidget(
+            padded(TzSectionHeader::localized(LocalizableResource(key), std::nullopt), sectionPadding, 0, m_results));
+    };
+    const auto addBar = [this](TzPaginationBar* bar) {
+        m_resultsLayout->addWidget(bar);
+        bar->setContentsMargins(0, 8, 0, 0);
+        bar->show();
+    };
+    if (!snapshot.cards.empty()) {
+        header("sets.result_cards");
+        m_resultsLayout->addWidget(new CatalogCardResults(*m_model, snapshot.cards, open, m_results));
+        addBar(m_cardsBar);
+    }
+    if (!snapshot.sets.empty()) {
+        header("sets.result_sets");
+        m_resultsLayout->addWidget(new CatalogSetCollection(*m_model, m_model->setsPage().slice(snapshot.sets), open,
+                                                            m_environment.panels, m_results));
+        addBar(m_setsBar);
+    }
+    if (!snapshot.series.empty() && m_scope.isCatalog()) {
+        header("sets.result_series");
+        m_resultsLayout->addWidget(
+            new CatalogSeriesCollection(*m_model, m_model->seriesPage().slice(snapshot.series), open, m_results));
+        addBar(m_seriesBar);
+    }
+}
+
+void CatalogBrowserView::refreshActionMessage()
+{
+    if (!m_actionMessage || !m_model) {
+        return;
+    }
+    const auto& error = m_model->actionError();
+    const auto& status = m_model->actionStatus();
+    const std::optional<std::string> text = error ? error : status;
+    m_actionMessage->setVisible(text.has_value());
+    m_actionMessage->setText(text ? QString::fromStdString(*text) : QString());
+    QPalette palette = m_actionMessage->palette();
+    palette.setColor(QPalette::WindowText, error ? TessavaneColor::error() : TessavaneColor::textSecondary());
+    m_actionMessage->setPalette(palette);
+}
+
+void CatalogBrowserView::refreshOverlay()
+{
+    if (m_overlay) {
+        // Its clear button may be what changed the model.
+        m_overlay->hide();
+        m_overlay->deleteLater();
+        m_overlay = nullptr;
+    }
+    if (!m_model || m_model->isLoading()) {
+        return;
+    }
+    // A catalog that could not be read is not an empty catalog: the error banner tells the user instead.
+    if (m_model->catalogReadFailed()) {
+        return;
+    }
+    const CatalogBrowserSnapshot& snapshot = m_model->snapshot();
+    if (m_model->catalogSets().empty() && m_model->catalogSeries().empty()) {
+        m_overlay = new TzEmptyState("catalog.empty", localizedText("catalog.empty_detail"), "square.grid.2x2", this);
+        m_overlay->setObjectName("catalogBrowser.emptyCatalog");
+    } else if (snapshot.series.empty() && snapshot.sets.empty() && snapshot.cards.empty() &&
+               m_model->hasActiveConstraints() && !m_model->cardSearchFailed()) {
+        m_overlay = new QWidget(this);
+        m_overlay->setObjectName("catalogBrowser.noResults");
+        auto* stack = new QVBoxLayout(m_overlay);
+        stack->setSpacing(12);
+        stack->addWidget(new TzEmptyState(m_scope.isCatalog() ? "sets.no_results" : "sets.no_results_in_series",
+                                          emptyDetail(), "magnifyingglass", m_overlay));
+        auto* clear = new QPushButton(localizedText("sets.clear_filters"), m_overlay);
+        clear->setObjectName("catalogBrowser.noResults.clearFilters");
+        clear->setDefault(true);
+        const QPointer<CatalogBrowserViewModel> model = m_model;
+        connect(clear, &QPushButton::clicked, this, [model] {
+            if (model) {
+                model->clearFilters();
+            }
+        });
+        stack->addWidget(clear, 0, Qt::AlignHCenter);
+    }
+    if (m_overlay) {
+        placeOverlay();
+        m_overlay->show();
+        m_overlay->raise();
+    }
+}
+
+void CatalogBrowserView::placeOverlay()
+{
+    if (!m_overlay) {
+        return;
+    }
+    const QSize size = m_overlay->sizeHint().boundedTo(this->size());
+    m_overlay->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+void CatalogBrowserView::refreshTitle()
+{
+    const QString title = navigationTitle();
+    if (title == m_title) {
+        return;
+    }
+    m_title = title;
+    setWindowTitle(title);
+    emit navigationTitleChanged();
+}
+
+void CatalogBrowserView::followSeriesNames()
+{
+    std::vector<std::string> names = m_model->availableSeriesNames();
+    if (names == m_seriesNames) {
+        return;
+    }
+    m_seriesNames = std::move(names);
+    const std::string& filter = m_model->filters().seriesName;
+    if (filter.empty() || std::find(m_seriesNames.begin(), m_seriesNames.end(), filter) != m_seriesNames.end()) {
+        return;
+    }
+    auto cleared = m_model->filters();
+    cleared.seriesName.clear();
+    m_model->setFilters(std::move(cleared));
+    m_model->applyControls();
+}
+
+void CatalogBrowserView::open(const CatalogBrowserDestination& destination)
+{
+    if (!m_environment.navigation.open) {
+        return;
+    }
+    NavigationRoute route;
+    if (const auto* series = std::get_if<SeriesID>(&destination)) {
+        route = {std::string(seriesRouteType), series->rawValue()};
+    } else if (const auto* set = std::get_if<SetID>(&destination)) {
+        route = {m_environment.setRouteType, set->rawValue()};
+    } else {
+        route = {m_environment.cardRouteType, std::get<CardID>(destination).rawValue()};
+    }
+    if (!route.type.empty()) {
+        m_environment.navigation.open(route);
+    }
+}
+
+} // namespace tessavane
