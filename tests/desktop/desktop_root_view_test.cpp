@@ -209,17 +209,17 @@ TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)
     auto* browser = qobject_cast<CatalogBrowserView*>(view->detailColumn().rootPage());
     ASSERT_NE(browser, nullptr);
 
-    browser->open(SeriesID("sv"));
+    browser->open(CatalogBrowserDestination::series(SeriesID("sv")));
     auto* seriesPage = qobject_cast<CatalogBrowserView*>(view->detailColumn().currentPage());
     ASSERT_NE(seriesPage, nullptr);
     EXPECT_EQ(seriesPage->scope(), CatalogBrowserScope::series(SeriesID("sv")));
 
-    seriesPage->open(SetID("sv1"));
+    seriesPage->open(CatalogBrowserDestination::set(SetID("sv1")));
     auto* setPage = qobject_cast<UnbuiltRoutePage*>(view->detailColumn().currentPage());
     ASSERT_NE(setPage, nullptr);
     EXPECT_EQ(setPage->route(), (NavigationRoute{std::string(DesktopDetailColumn::setRouteType), "sv1"}));
 
-    browser->open(CardID("card.1"));
+    browser->open(CatalogBrowserDestination::card(CardID("card.1")));
     auto* cardPage = qobject_cast<UnbuiltRoutePage*>(view->detailColumn().currentPage());
     ASSERT_NE(cardPage, nullptr);
     EXPECT_EQ(cardPage->route(), DesktopDetailRoute::catalogCard(CardID("card.1")).route());

@@ -436,12 +436,16 @@ void CatalogBrowserView::open(const CatalogBrowserDestination& destination)
         return;
     }
     NavigationRoute route;
-    if (const auto* series = std::get_if<SeriesID>(&destination)) {
-        route = {std::string(seriesRouteType), series->rawValue()};
-    } else if (const auto* set = std::get_if<SetID>(&destination)) {
-        route = {m_environment.setRouteType, set->rawValue()};
-    } else {
-        route = {m_environment.cardRouteType, std::get<CardID>(destination).rawValue()};
+    switch (destination.kind) {
+    case CatalogBrowserDestination::Case::series:
+        route = {std::string(seriesRouteType), destination.identifier};
+        break;
+    case CatalogBrowserDestination::Case::set:
+        route = {m_environment.setRouteType, destination.identifier};
+        break;
+    case CatalogBrowserDestination::Case::card:
+        route = {m_environment.cardRouteType, destination.identifier};
+        break;
     }
     if (!route.type.empty()) {
         m_environment.navigation.open(route);

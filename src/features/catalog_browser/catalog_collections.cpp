@@ -165,7 +165,7 @@ CatalogSeriesCollection::CatalogSeriesCollection(CatalogBrowserViewModel& model,
         }
         return new CatalogBrowserLink(label, "sets.result_type_series", [open, id = record.id] {
             if (open) {
-                open(CatalogBrowserDestination(id));
+                open(CatalogBrowserDestination::series(id));
             }
         });
     });
@@ -219,7 +219,7 @@ QWidget* CatalogSetCollection::makeItem(const ExpansionSet& set)
     }
     auto* link = new CatalogBrowserLink(label, "sets.result_type_set", [open = m_open, id = set.id] {
         if (open) {
-            open(CatalogBrowserDestination(id));
+            open(CatalogBrowserDestination::set(id));
         }
     });
     if (!m_model.setEditingAvailable()) {
@@ -379,7 +379,7 @@ CatalogCardResults::CatalogCardResults(CatalogBrowserViewModel& model, std::vect
         }
         return new CatalogBrowserLink(label, "sets.result_type_card", [open, id = card.id] {
             if (open) {
-                open(CatalogBrowserDestination(id));
+                open(CatalogBrowserDestination::card(id));
             }
         });
     });

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace tessavane {
@@ -46,9 +45,6 @@ private:
 
     std::optional<SeriesID> m_seriesID;
 };
-
-// Where a selection in the browser leads: a series, a set or a card.
-using CatalogBrowserDestination = std::variant<SeriesID, SetID, CardID>;
 
 struct CatalogBrowserFilters {
     // Empty means no filter.
