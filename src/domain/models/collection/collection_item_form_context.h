@@ -9,7 +9,7 @@
 
 namespace tessavane {
 
-// The choices the item form offers, each list in the order its picker shows it.
+// The choices the item form offers for one card.
 struct CollectionItemFormContext {
     std::vector<CardVariant> variants;
     std::vector<Condition> conditions;
