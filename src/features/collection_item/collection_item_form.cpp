@@ -277,8 +277,9 @@ void CollectionItemForm::edit(const std::function<void(CollectionItemDraft&)>& c
     if (foilChanged) {
         draft.variantID = cardVariantID(m_context.variants, draft.foilType);
     }
-    m_draft.write(draft);
+    // A caller that refreshes the form on every write must not overwrite the field being typed in either.
     m_typing = source;
+    m_draft.write(draft);
     syncControls();
     m_typing = nullptr;
     if (foilChanged && m_onFoilTypeChanged) {

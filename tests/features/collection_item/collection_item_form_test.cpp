@@ -213,6 +213,24 @@ TEST(CollectionItemFormTest, TypedPageQuantityAndPriceReachTheDraft)
     EXPECT_EQ(owner.draft.purchasePrice, "12,50") << "the form stores the price as typed";
 }
 
+TEST(CollectionItemFormTest, ACallerThatRefreshesOnEveryWriteKeepsTheTypedText)
+{
+    DraftOwner owner;
+    CollectionItemForm* shown = nullptr;
+    CollectionItemForm form({[&] { return owner.draft; },
+                             [&](const CollectionItemDraft& value) {
+                                 owner.draft = value;
+                                 shown->refresh();
+                             }},
+                            context(), false, CollectionItemFormPresentation::structured);
+    shown = &form;
+    form.show();
+    auto* page = child<QLineEdit>(form, "page");
+    QTest::keyClicks(page, "-3");
+    EXPECT_EQ(owner.draft.page, -3);
+    EXPECT_EQ(page->text(), "-3");
+}
+
 TEST(CollectionItemFormTest, QuantityStepperStaysWithinItsRange)
 {
     DraftOwner owner;
