@@ -50,7 +50,8 @@ std::optional<ID> defaultEntry(const std::vector<Entry>& entries, const std::str
 template <typename Read> QCoro::Task<std::invoke_result_t<Read&>> readOrEmpty(Read read)
 {
     try {
-        co_return co_await onWorker(std::move(read));
+        auto pending1 = onWorker(std::move(read));
+        co_return co_await std::move(pending1);
     } catch (...) {
         co_return {};
     }
@@ -133,7 +134,8 @@ QCoro::Task<void> AddToCollectionViewModel::load()
 
     AppSettings settings;
     try {
-        settings = co_await onWorker([settingsRepository] { return settingsRepository->load(); });
+        auto pending2 = onWorker([settingsRepository] { return settingsRepository->load(); });
+        settings = co_await std::move(pending2);
     } catch (...) {
         settings = AppSettings();
     }
@@ -141,22 +143,26 @@ QCoro::Task<void> AddToCollectionViewModel::load()
         co_return;
     }
     m_settings = settings;
-    auto conditions = co_await readOrEmpty([taxonomy] { return taxonomy->conditions(); });
+    auto pending3 = readOrEmpty([taxonomy] { return taxonomy->conditions(); });
+    auto conditions = co_await std::move(pending3);
     if (!self) {
         co_return;
     }
     setConditions(std::move(conditions));
-    auto languages = co_await readOrEmpty([collection] { return collection->languages(); });
+    auto pending4 = readOrEmpty([collection] { return collection->languages(); });
+    auto languages = co_await std::move(pending4);
     if (!self) {
         co_return;
     }
     setLanguages(std::move(languages));
-    auto companies = co_await readOrEmpty([taxonomy] { return taxonomy->gradingCompanies(); });
+    auto pending5 = readOrEmpty([taxonomy] { return taxonomy->gradingCompanies(); });
+    auto companies = co_await std::move(pending5);
     if (!self) {
         co_return;
     }
     setCompanies(std::move(companies));
-    auto locations = co_await readOrEmpty([collection] { return collection->locations(); });
+    auto pending6 = readOrEmpty([collection] { return collection->locations(); });
+    auto locations = co_await std::move(pending6);
     if (!self) {
         co_return;
     }
@@ -177,11 +183,13 @@ QCoro::Task<void> AddToCollectionViewModel::load()
     setDraft(std::move(draft));
     setExistingCount(m_detail.ownedQuantity);
 
-    co_await refreshCompatible();
+    auto pending22 = refreshCompatible();
+    co_await std::move(pending22);
     if (!self) {
         co_return;
     }
-    co_await restoreExistingCollectionCommitIfNeeded();
+    auto pending23 = restoreExistingCollectionCommitIfNeeded();
+    co_await std::move(pending23);
     if (!self) {
         co_return;
     }
@@ -190,7 +198,8 @@ QCoro::Task<void> AddToCollectionViewModel::load()
         auto single = m_draft;
         single.quantity = 1;
         setDraft(std::move(single));
-        co_await save(false, false);
+        auto pending24 = save(false, false);
+        co_await std::move(pending24);
     }
 }
 
@@ -201,7 +210,8 @@ QCoro::Task<void> AddToCollectionViewModel::refreshCompatible()
     auto* collection = m_services.collection;
     std::optional<CollectionItem> found;
     try {
-        found = co_await onWorker([collection, probe] { return collection->compatibleItem(probe); });
+        auto pending7 = onWorker([collection, probe] { return collection->compatibleItem(probe); });
+        found = co_await std::move(pending7);
     } catch (...) {
         found = std::nullopt;
     }
@@ -231,7 +241,8 @@ QCoro::Task<void> AddToCollectionViewModel::save(bool forceNew, bool increment)
     std::exception_ptr failure;
     try {
         if (!m_linkedCollectionItemID) {
-            const auto outcome = co_await persistCollection(item, forceNew, increment);
+            auto pending25 = persistCollection(item, forceNew, increment);
+            const auto outcome = co_await std::move(pending25);
             if (!self) {
                 co_return;
             }
@@ -240,7 +251,8 @@ QCoro::Task<void> AddToCollectionViewModel::save(bool forceNew, bool increment)
                 co_return;
             }
             if (m_draft.isFavorite) {
-                co_await markFavorite();
+                auto pending26 = markFavorite();
+                co_await std::move(pending26);
                 if (!self) {
                     co_return;
                 }
@@ -248,7 +260,8 @@ QCoro::Task<void> AddToCollectionViewModel::save(bool forceNew, bool increment)
             setCommitOutcome(*outcome);
         }
         if (m_commitMode == CollectionCommitMode::automaticScanConfirmation) {
-            co_await markScanReviewCompleted();
+            auto pending27 = markScanReviewCompleted();
+            co_await std::move(pending27);
             if (!self) {
                 co_return;
             }
@@ -291,7 +304,8 @@ QCoro::Task<void> AddToCollectionViewModel::markFavorite()
     auto* collection = m_services.collection;
     const auto cardID = m_detail.card.id;
     try {
-        co_await onWorker([collection, cardID] { collection->setCardFavorite(cardID, true); });
+        auto pending8 = onWorker([collection, cardID] { collection->setCardFavorite(cardID, true); });
+        co_await std::move(pending8);
     } catch (...) {
         // The copy is written; failing the add here would make a retry write a second copy.
         UserFacingFailure::log(std::current_exception(), "mark_favorite");
@@ -306,16 +320,19 @@ AddToCollectionViewModel::persistCollection(CollectionItem item, bool forceNew, 
     auto* collection = m_services.collection;
     if (increment && m_compatible) {
         const auto compatible = *m_compatible;
-        const bool claimed = co_await claimCapture();
+        auto pending28 = claimCapture();
+        const bool claimed = co_await std::move(pending28);
         if (!claimed) {
             co_return std::nullopt;
         }
-        co_return co_await applyIncrement(compatible, item.quantity, item.sourceCaptureID);
+        auto pending29 = applyIncrement(compatible, item.quantity, item.sourceCaptureID);
+        co_return co_await std::move(pending29);
     }
     const bool asks = m_commitMode == CollectionCommitMode::interactive && !forceNew && m_existingCount > 0 &&
                       m_settings.addExistingBehavior == AddExistingBehavior::ask && !m_showExistingChoices;
     if (asks) {
-        auto found = co_await onWorker([collection, item] { return collection->compatibleItem(item); });
+        auto pending9 = onWorker([collection, item] { return collection->compatibleItem(item); });
+        auto found = co_await std::move(pending9);
         if (!self) {
             co_return std::nullopt;
         }
@@ -323,7 +340,8 @@ AddToCollectionViewModel::persistCollection(CollectionItem item, bool forceNew, 
         setShowExistingChoices(true);
         co_return std::nullopt;
     }
-    const bool claimed = co_await claimCapture();
+    auto pending30 = claimCapture();
+    const bool claimed = co_await std::move(pending30);
     if (!claimed || !self) {
         co_return std::nullopt;
     }
@@ -331,15 +349,18 @@ AddToCollectionViewModel::persistCollection(CollectionItem item, bool forceNew, 
         forceNew || (m_commitMode == CollectionCommitMode::interactive &&
                      m_settings.addExistingBehavior != AddExistingBehavior::incrementWhenCompatible);
     if (!insertsDirectly) {
-        auto match = co_await onWorker([collection, item] { return collection->compatibleItem(item); });
+        auto pending10 = onWorker([collection, item] { return collection->compatibleItem(item); });
+        auto match = co_await std::move(pending10);
         if (!self) {
             co_return std::nullopt;
         }
         if (match) {
-            co_return co_await applyIncrement(*match, item.quantity, item.sourceCaptureID);
+            auto pending31 = applyIncrement(*match, item.quantity, item.sourceCaptureID);
+            co_return co_await std::move(pending31);
         }
     }
-    co_return co_await insertItem(std::move(item));
+    auto pending32 = insertItem(std::move(item));
+    co_return co_await std::move(pending32);
 }
 
 QCoro::Task<CollectionCommitOutcome> AddToCollectionViewModel::insertItem(CollectionItem item)
@@ -350,22 +371,28 @@ QCoro::Task<CollectionCommitOutcome> AddToCollectionViewModel::insertItem(Collec
         ScanCaptureTrace::commitStarted(*capture);
         ScanCaptureTrace::commitRequested(*capture, item.cardID);
     }
-    const bool inserted = co_await onWorker([collection, item] { return collection->insert(item); });
+    auto pending11 = onWorker([collection, item] { return collection->insert(item); });
+    const bool inserted = co_await std::move(pending11);
     if (inserted) {
-        co_await attachScanPhoto(item.id, true);
-        co_await linkScan(item.id);
-        co_await releaseScanResources(ScanCommitDisposition::collectionCardAdded);
+        auto pending33 = attachScanPhoto(item.id, true);
+        co_await std::move(pending33);
+        auto pending34 = linkScan(item.id);
+        co_await std::move(pending34);
+        auto pending35 = releaseScanResources(ScanCommitDisposition::collectionCardAdded);
+        co_await std::move(pending35);
         co_return CollectionCommitOutcome::added();
     }
     if (capture) {
         ScanCaptureTrace::commitIgnored(*capture);
-        const auto existing =
-            co_await onWorker([collection, capture] { return collection->collectionItemID(*capture); });
+        auto pending12 = onWorker([collection, capture] { return collection->collectionItemID(*capture); });
+        const auto existing = co_await std::move(pending12);
         if (existing) {
-            co_await linkScan(*existing);
+            auto pending36 = linkScan(*existing);
+            co_await std::move(pending36);
         }
     }
-    co_await releaseScanResources(ScanCommitDisposition::collectionCardAdded);
+    auto pending37 = releaseScanResources(ScanCommitDisposition::collectionCardAdded);
+    co_await std::move(pending37);
     co_return CollectionCommitOutcome::added();
 }
 
@@ -376,28 +403,36 @@ AddToCollectionViewModel::applyIncrement(CollectionItem existing, std::int64_t a
     const auto before = existing.quantity;
     const auto id = existing.id;
     if (!capture) {
-        co_await onWorker([collection, id, amount] { return collection->incrementQuantity(id, amount); });
-        co_await linkScan(id);
-        co_await releaseScanResources(ScanCommitDisposition::quantityIncremented);
+        auto pending13 = onWorker([collection, id, amount] { return collection->incrementQuantity(id, amount); });
+        co_await std::move(pending13);
+        auto pending38 = linkScan(id);
+        co_await std::move(pending38);
+        auto pending39 = releaseScanResources(ScanCommitDisposition::quantityIncremented);
+        co_await std::move(pending39);
         co_return CollectionCommitOutcome::quantityIncreased(before, before + amount);
     }
     ScanCaptureTrace::commitStarted(*capture);
     ScanCaptureTrace::commitRequested(*capture, existing.cardID);
     const auto captureID = *capture;
-    const bool applied = co_await onWorker(
-        [collection, id, amount, captureID] { return collection->incrementQuantity(id, amount, captureID); });
+    auto pending14 =
+        onWorker([collection, id, amount, captureID] { return collection->incrementQuantity(id, amount, captureID); });
+    const bool applied = co_await std::move(pending14);
     if (applied) {
-        co_await linkScan(id);
-        co_await releaseScanResources(ScanCommitDisposition::quantityIncremented);
+        auto pending40 = linkScan(id);
+        co_await std::move(pending40);
+        auto pending41 = releaseScanResources(ScanCommitDisposition::quantityIncremented);
+        co_await std::move(pending41);
         co_return CollectionCommitOutcome::quantityIncreased(before, before + amount);
     }
     ScanCaptureTrace::commitIgnored(captureID);
-    const auto committed =
-        co_await onWorker([collection, captureID] { return collection->collectionItemID(captureID); });
+    auto pending15 = onWorker([collection, captureID] { return collection->collectionItemID(captureID); });
+    const auto committed = co_await std::move(pending15);
     if (committed) {
-        co_await linkScan(*committed);
+        auto pending42 = linkScan(*committed);
+        co_await std::move(pending42);
     }
-    co_await releaseScanResources(ScanCommitDisposition::quantityIncremented);
+    auto pending43 = releaseScanResources(ScanCommitDisposition::quantityIncremented);
+    co_await std::move(pending43);
     co_return CollectionCommitOutcome::quantityIncreased(before, before);
 }
 
@@ -417,7 +452,8 @@ QCoro::Task<bool> AddToCollectionViewModel::claimCapture()
         co_return false;
     }
     ScanCaptureTrace::confirmResolved(*capture);
-    co_await recoverCommittedCapture(std::get<ScanCaptureCommitGate::AlreadyCommitted>(claim).itemID);
+    auto pending44 = recoverCommittedCapture(std::get<ScanCaptureCommitGate::AlreadyCommitted>(claim).itemID);
+    co_await std::move(pending44);
     co_return false;
 }
 
@@ -425,9 +461,11 @@ QCoro::Task<void> AddToCollectionViewModel::recoverCommittedCapture(CollectionIt
 {
     const QPointer<AddToCollectionViewModel> self(this);
     try {
-        co_await linkScan(itemID);
+        auto pending45 = linkScan(itemID);
+        co_await std::move(pending45);
         if (self && m_commitMode == CollectionCommitMode::automaticScanConfirmation) {
-            co_await markScanReviewCompleted();
+            auto pending46 = markScanReviewCompleted();
+            co_await std::move(pending46);
         }
     } catch (...) {
         if (self) {
@@ -463,7 +501,7 @@ QCoro::Task<void> AddToCollectionViewModel::linkScan(CollectionItemID itemID)
     }
     auto* scans = m_services.scans;
     const auto cardID = m_detail.card.id;
-    co_await onWorker([scans, scan, itemID, cardID] {
+    auto pending16 = onWorker([scans, scan, itemID, cardID] {
         auto record = scans->scan(*scan);
         if (!record) {
             throw AppError::database("scan-missing");
@@ -473,6 +511,7 @@ QCoro::Task<void> AddToCollectionViewModel::linkScan(CollectionItemID itemID)
         record->selectedCardID = cardID;
         scans->updateScan(*record);
     });
+    co_await std::move(pending16);
 }
 
 QCoro::Task<void> AddToCollectionViewModel::markScanReviewCompleted()
@@ -488,14 +527,16 @@ QCoro::Task<void> AddToCollectionViewModel::markScanReviewCompleted()
         co_return;
     }
     auto* scans = m_services.scans;
-    auto record = co_await onWorker([scans, scan] { return scans->scan(*scan); });
+    auto pending17 = onWorker([scans, scan] { return scans->scan(*scan); });
+    auto record = co_await std::move(pending17);
     if (!record) {
         throw AppError::database("scan-missing");
     }
     if (!self) {
         co_return;
     }
-    const auto itemID = co_await resolvedCollectionItemID(*record);
+    auto pending47 = resolvedCollectionItemID(*record);
+    const auto itemID = co_await std::move(pending47);
     if (!itemID) {
         throw AppError::database("collection-item-missing");
     }
@@ -505,13 +546,15 @@ QCoro::Task<void> AddToCollectionViewModel::markScanReviewCompleted()
     record->recognitionStatus = RecognitionStatus::confirmed;
     record->confirmedAt = std::chrono::system_clock::now();
     const auto updated = *record;
-    co_await onWorker([scans, updated] { scans->updateScan(updated); });
+    auto pending18 = onWorker([scans, updated] { scans->updateScan(updated); });
+    co_await std::move(pending18);
     if (!self) {
         co_return;
     }
     if (m_services.scanQueue) {
         const auto queue = m_services.scanQueue;
-        co_await queue->refresh();
+        auto pending48 = queue->refresh();
+        co_await std::move(pending48);
         if (!self) {
             co_return;
         }
@@ -535,7 +578,8 @@ AddToCollectionViewModel::resolvedCollectionItemID(ScanHistoryRecord record)
     if (const auto capture = captureID()) {
         auto* collection = m_services.collection;
         const auto id = *capture;
-        co_return co_await onWorker([collection, id] { return collection->collectionItemID(id); });
+        auto pending19 = onWorker([collection, id] { return collection->collectionItemID(id); });
+        co_return co_await std::move(pending19);
     }
     co_return std::nullopt;
 }
@@ -546,7 +590,8 @@ QCoro::Task<bool> AddToCollectionViewModel::completeScanReview()
         const QPointer<AddToCollectionViewModel> self(this);
         std::exception_ptr failure;
         try {
-            co_await markScanReviewCompleted();
+            auto pending49 = markScanReviewCompleted();
+            co_await std::move(pending49);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -570,7 +615,7 @@ QCoro::Task<void> AddToCollectionViewModel::attachScanPhoto(CollectionItemID ite
     const auto attachment = *m_scanAttachment;
     const auto localImages = m_services.localImages;
     const CollectionItemPhotoStores stores(m_services);
-    co_await onWorker([attachment, localImages, stores, itemID, replaceExisting] {
+    auto pending20 = onWorker([attachment, localImages, stores, itemID, replaceExisting] {
         const auto data = attachment.resolvedImageData(*localImages);
         if (!data || data->empty()) {
             return;
@@ -579,6 +624,7 @@ QCoro::Task<void> AddToCollectionViewModel::attachScanPhoto(CollectionItemID ite
         CollectionItemPhotoService service(adapters.collection, adapters.images, adapters.scans, *localImages);
         service.attach(*data, itemID, replaceExisting, true, attachment.scanID);
     });
+    co_await std::move(pending20);
     if (self) {
         dropAttachmentPhoto();
     }
@@ -593,7 +639,8 @@ QCoro::Task<void> AddToCollectionViewModel::releaseScanResources(ScanCommitDispo
     const QPointer<AddToCollectionViewModel> self(this);
     if (m_services.scanQueue) {
         const auto queue = m_services.scanQueue;
-        co_await queue->releaseAllTransientResources(*scan, disposition);
+        auto pending50 = queue->releaseAllTransientResources(*scan, disposition);
+        co_await std::move(pending50);
     }
     if (self) {
         dropAttachmentPhoto();
@@ -618,7 +665,8 @@ QCoro::Task<void> AddToCollectionViewModel::restoreExistingCollectionCommitIfNee
     auto* scans = m_services.scans;
     std::optional<ScanHistoryRecord> record;
     try {
-        record = co_await onWorker([scans, scan] { return scans->scan(*scan); });
+        auto pending21 = onWorker([scans, scan] { return scans->scan(*scan); });
+        record = co_await std::move(pending21);
     } catch (...) {
         co_return;
     }
@@ -633,7 +681,8 @@ QCoro::Task<void> AddToCollectionViewModel::restoreExistingCollectionCommitIfNee
     setWorkflow({true, record->recognitionStatus == RecognitionStatus::confirmed});
     setDidSave(true);
     if (m_commitMode == CollectionCommitMode::automaticScanConfirmation && !m_workflow.scanReviewCompleted) {
-        co_await completeScanReview();
+        auto pending51 = completeScanReview();
+        co_await std::move(pending51);
     }
 }
 

@@ -20,7 +20,8 @@ namespace {
 template <typename Read> QCoro::Task<std::optional<std::invoke_result_t<Read&>>> readOrNone(Read read)
 {
     try {
-        co_return co_await onWorker(std::move(read));
+        auto pending1 = onWorker(std::move(read));
+        co_return co_await std::move(pending1);
     } catch (...) {
         co_return std::nullopt;
     }
@@ -67,28 +68,33 @@ QCoro::Task<void> EditCollectionItemViewModel::load()
     auto* cards = m_services.cards;
     const auto itemID = m_itemID;
 
-    auto conditions = co_await readOrNone([taxonomy] { return taxonomy->conditions(); });
+    auto pending2 = readOrNone([taxonomy] { return taxonomy->conditions(); });
+    auto conditions = co_await std::move(pending2);
     if (!self) {
         co_return;
     }
     setConditions(conditions.value_or(std::vector<Condition>{}));
-    auto languages = co_await readOrNone([collection] { return collection->languages(); });
+    auto pending3 = readOrNone([collection] { return collection->languages(); });
+    auto languages = co_await std::move(pending3);
     if (!self) {
         co_return;
     }
     setLanguages(languages.value_or(std::vector<CollectionLanguage>{}));
-    auto companies = co_await readOrNone([taxonomy] { return taxonomy->gradingCompanies(); });
+    auto pending4 = readOrNone([taxonomy] { return taxonomy->gradingCompanies(); });
+    auto companies = co_await std::move(pending4);
     if (!self) {
         co_return;
     }
     setCompanies(companies.value_or(std::vector<GradingCompany>{}));
-    auto locations = co_await readOrNone([collection] { return collection->locations(); });
+    auto pending5 = readOrNone([collection] { return collection->locations(); });
+    auto locations = co_await std::move(pending5);
     if (!self) {
         co_return;
     }
     setLocations(locations.value_or(std::vector<CollectionLocation>{}));
 
-    const auto record = co_await readOrNone([collection, itemID] { return collection->item(itemID); });
+    auto pending6 = readOrNone([collection, itemID] { return collection->item(itemID); });
+    const auto record = co_await std::move(pending6);
     if (!self || !record || !*record) {
         co_return;
     }
@@ -96,7 +102,8 @@ QCoro::Task<void> EditCollectionItemViewModel::load()
     setDraft(CollectionItemDraft(*m_existing));
 
     const auto cardID = m_existing->cardID;
-    const auto card = co_await readOrNone([cards, cardID] { return cards->card(cardID); });
+    auto pending7 = readOrNone([cards, cardID] { return cards->card(cardID); });
+    const auto card = co_await std::move(pending7);
     if (!self || !card || !*card) {
         co_return;
     }
@@ -127,7 +134,8 @@ QCoro::Task<void> EditCollectionItemViewModel::save()
     auto* collection = m_services.collection;
     std::exception_ptr failure;
     try {
-        co_await onWorker([collection, item] { collection->update(item); });
+        auto pending8 = onWorker([collection, item] { collection->update(item); });
+        co_await std::move(pending8);
     } catch (...) {
         failure = std::current_exception();
     }
