@@ -126,6 +126,10 @@ AddToCollectionView::AddToCollectionView(CatalogCardDetail detail, bool fromScan
 AddToCollectionView::~AddToCollectionView()
 {
     m_autoDismiss.reset();
+    // The children go after this destructor: nothing they signal may reach the half-destroyed sheet.
+    if (m_model) {
+        disconnect(m_model, nullptr, this, nullptr);
+    }
     delete m_existingChoices;
 }
 
@@ -299,7 +303,6 @@ void AddToCollectionView::adopt(AddToCollectionViewModel* model)
         sync();
         reactToDidSave();
     });
-    connect(model, &QObject::destroyed, this, [this] { sync(); });
     sync();
     syncExistingChoices();
     // A model that had already saved counts as a change from no model.
@@ -335,6 +338,11 @@ void AddToCollectionView::syncPriceMessages()
     const auto& messages = m_model->priceMessages();
     m_form->setFieldMessage(CollectionItemFormField::purchasePrice, messages.purchasePrice);
     m_form->setFieldMessage(CollectionItemFormField::askingPrice, messages.askingPrice);
+}
+
+QMessageBox* AddToCollectionView::existingChoices() const
+{
+    return m_existingChoices;
 }
 
 QString AddToCollectionView::navigationTitle() const
@@ -425,8 +433,8 @@ void AddToCollectionView::syncExistingChoices()
     choice("collection.add_another_copy", "addToCollection.existingChoices.addAnother", QMessageBox::AcceptRole,
            [this] { add(true, false); });
     choice("settings.cancel", "addToCollection.existingChoices.cancel", QMessageBox::RejectRole, [] {});
-    // However the dialog goes, the model's flag goes down with it.
-    connect(dialog, &QObject::destroyed, this, [model = m_model] {
+    // However the dialog closes, the model's flag goes down with it, before a chosen action starts.
+    connect(dialog, &QDialog::finished, this, [model = m_model] {
         if (model) {
             model->setShowExistingChoices(false);
         }

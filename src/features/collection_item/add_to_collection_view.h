@@ -77,7 +77,7 @@ public:
     Content content() const { return m_content; }
     QString navigationTitle() const;
     // The existing-copy dialog while shown.
-    QMessageBox* existingChoices() const { return m_existingChoices; }
+    QMessageBox* existingChoices() const;
     // The text of the last accessibility alert; empty before any.
     const QString& announcement() const { return m_announcement; }
     bool hasPendingAutoDismiss() const { return m_autoDismiss != nullptr; }

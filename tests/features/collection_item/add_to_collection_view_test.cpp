@@ -2,12 +2,14 @@
 #include "features/collection_item/add_to_collection_view.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/collection_item_form.h"
+#include "features/collection_item/collection_item_model_fixture.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "support/manual_feedback_timer_source.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_path.h"
 
 #include <QAbstractButton>
+#include <QCoroTask>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,28 +23,38 @@ namespace tessavane::testing {
 namespace {
 
 using Content = AddToCollectionView::Content;
+namespace Keys = CatalogFixtureKeys;
 
 class AddToCollectionViewTest : public ::testing::Test {
 protected:
-    std::unique_ptr<AddToCollectionView> makeView(CollectionCommitMode mode, CatalogCardDetail detail)
+    std::unique_ptr<AddToCollectionView> makeView(CollectionCommitMode mode, CatalogCardDetail detail,
+                                                  AddToCollectionViewModel* existingModel = nullptr)
     {
         AddToCollectionViewServices services;
-        services.services = db.services();
+        services.services = fixture.services();
         services.confirmationGate = &gate;
         services.timers = timers;
-        auto view = std::make_unique<AddToCollectionView>(std::move(detail), false, false, std::nullopt, mode, nullptr,
-                                                          nullptr, services);
+        auto view = std::make_unique<AddToCollectionView>(std::move(detail), false, false, std::nullopt, mode,
+                                                          existingModel, nullptr, services);
         view->setDismiss([this] { ++dismissals; });
         view->resize(720, 640);
         return view;
     }
 
-    // Shows the sheet and waits until its model has filled the draft.
-    std::unique_ptr<AddToCollectionView> shownView(CollectionCommitMode mode = CollectionCommitMode::interactive)
+    AddToCollectionViewModel* loadedModel()
     {
-        auto view = makeView(mode, db.card());
+        models.push_back(std::make_unique<AddToCollectionViewModel>(card(), fixture.services(), std::nullopt,
+                                                                    CollectionCommitMode::interactive, gate));
+        QCoro::waitFor(models.back()->load());
+        return models.back().get();
+    }
+
+    // Shows an interactive sheet over a model that has finished loading, as the scan import hands one over.
+    std::unique_ptr<AddToCollectionView> shownView()
+    {
+        auto view = makeView(CollectionCommitMode::interactive, card(), loadedModel());
         view->show();
-        EXPECT_TRUE(eventually([&] { return view->model() && !view->model()->conditions().empty(); }));
+        EXPECT_EQ(view->model(), models.back().get());
         return view;
     }
 
@@ -60,8 +72,13 @@ protected:
         ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
     }
 
-    ItemSheetDatabase db;
+    // Mr. Mime of Jungle, not owned.
+    CatalogCardDetail card() { return fixture.card(Keys::mrMime); }
+    std::int64_t owned() { return fixture.repository.ownedQuantity(CardID(Keys::mrMime)); }
+
+    CollectionItemModelFixture fixture;
     ScanCaptureCommitGate gate;
+    std::vector<std::unique_ptr<AddToCollectionViewModel>> models;
     std::shared_ptr<ManualFeedbackTimerSource> timers = std::make_shared<ManualFeedbackTimerSource>();
     int dismissals = 0;
 };
@@ -73,10 +90,11 @@ TEST_F(AddToCollectionViewTest, AddsANewCopyAndClosesWithDone)
     EXPECT_EQ(view->navigationTitle(), localizedText("card.add_to_collection"));
     EXPECT_TRUE(child<QWidget>(*view, "addToCollection.toolbar")->isVisible());
     EXPECT_NE(view->form(), nullptr);
-    EXPECT_EQ(text(*view, "addToCollection.name"), QStringLiteral("Pikachu"));
-    EXPECT_EQ(text(*view, "addToCollection.setName"), QStringLiteral("Base Set"));
-    EXPECT_EQ(text(*view, "addToCollection.number"), QStringLiteral("58"));
-    EXPECT_EQ(child<QLabel>(*view, "addToCollection.rarity"), nullptr);
+    const auto detail = card();
+    EXPECT_EQ(text(*view, "addToCollection.name"), QString::fromStdString(detail.card.name));
+    EXPECT_EQ(text(*view, "addToCollection.setName"), QString::fromStdString(detail.set.name));
+    EXPECT_EQ(text(*view, "addToCollection.number"), QString::fromStdString(detail.card.collectorNumber.value_or("")));
+    EXPECT_EQ(child<QLabel>(*view, "addToCollection.rarity") != nullptr, detail.rarity.has_value());
 
     child<QPushButton>(*view, "addToCollection.add")->click();
     ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
@@ -88,7 +106,7 @@ TEST_F(AddToCollectionViewTest, AddsANewCopyAndClosesWithDone)
     EXPECT_FALSE(child<QWidget>(*view, "addToCollection.toolbar")->isVisible());
     EXPECT_TRUE(view->announcement().isEmpty());
     EXPECT_EQ(timers->pendingCount(), 0U);
-    EXPECT_EQ(db.repository->ownedQuantity(CardID(ItemSheetDatabase::cardID)), 1);
+    EXPECT_EQ(owned(), 1);
 
     child<QPushButton>(*view, "addToCollection.done")->click();
     EXPECT_EQ(dismissals, 1);
@@ -127,7 +145,7 @@ TEST_F(AddToCollectionViewTest, AnOwnedCardAsksAndEachChoiceCommitsAsChosen)
         ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
         EXPECT_FALSE(view->model()->showExistingChoices());
         EXPECT_EQ(view->content(), Content::confirmation);
-        EXPECT_EQ(db.repository->ownedQuantity(CardID(ItemSheetDatabase::cardID)), c.ownedAfter);
+        EXPECT_EQ(owned(), c.ownedAfter);
         if (c.increased) {
             EXPECT_EQ(view->navigationTitle(), localizedText("collection.quantity_increased"));
             EXPECT_EQ(text(*view, "addToCollection.confirmation.title"), QStringLiteral("Quantity increased to 2"));
@@ -150,12 +168,12 @@ TEST_F(AddToCollectionViewTest, CancellingTheChoiceKeepsTheFormAndWritesNothing)
     EXPECT_FALSE(view->model()->showExistingChoices());
     EXPECT_FALSE(view->model()->didSave());
     EXPECT_EQ(view->content(), Content::form);
-    EXPECT_EQ(db.repository->ownedQuantity(CardID(ItemSheetDatabase::cardID)), 1);
+    EXPECT_EQ(owned(), 1);
 }
 
 TEST_F(AddToCollectionViewTest, AnAutomaticCommitConfirmsAnnouncesAndClosesThreeQuartersOfASecondLater)
 {
-    auto view = makeView(CollectionCommitMode::automaticScanConfirmation, db.card());
+    auto view = makeView(CollectionCommitMode::automaticScanConfirmation, card());
     view->show();
     EXPECT_EQ(view->content(), Content::progress);
     EXPECT_FALSE(child<QWidget>(*view, "addToCollection.toolbar")->isVisible());
@@ -163,8 +181,8 @@ TEST_F(AddToCollectionViewTest, AnAutomaticCommitConfirmsAnnouncesAndClosesThree
     ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
     EXPECT_EQ(view->content(), Content::confirmation);
     EXPECT_FALSE(child<QWidget>(*view, "addToCollection.done")->isVisible());
-    EXPECT_EQ(view->announcement(), QStringLiteral("Pikachu added to Collection. Next scan."));
-    EXPECT_EQ(db.repository->ownedQuantity(CardID(ItemSheetDatabase::cardID)), 1);
+    EXPECT_EQ(view->announcement(), QStringLiteral("Mr. Mime added to Collection. Next scan."));
+    EXPECT_EQ(owned(), 1);
 
     timers->advance(std::chrono::milliseconds(749));
     EXPECT_EQ(dismissals, 0);
@@ -174,7 +192,7 @@ TEST_F(AddToCollectionViewTest, AnAutomaticCommitConfirmsAnnouncesAndClosesThree
 
 TEST_F(AddToCollectionViewTest, ClosingTheSheetFirstCancelsTheAutomaticClose)
 {
-    auto view = makeView(CollectionCommitMode::automaticScanConfirmation, db.card());
+    auto view = makeView(CollectionCommitMode::automaticScanConfirmation, card());
     view->show();
     ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
     EXPECT_TRUE(view->hasPendingAutoDismiss());
@@ -187,7 +205,7 @@ TEST_F(AddToCollectionViewTest, ClosingTheSheetFirstCancelsTheAutomaticClose)
 
 TEST_F(AddToCollectionViewTest, AFailedAutomaticCommitShowsTheFormWithItsErrorLine)
 {
-    auto detail = db.card();
+    auto detail = card();
     detail.card.id = CardID("card.test.missing");
     auto view = makeView(CollectionCommitMode::automaticScanConfirmation, detail);
     view->show();
@@ -205,24 +223,23 @@ TEST_F(AddToCollectionViewTest, ViewCardPushesTheCardInsideTheSheetWithTheCatalo
 {
     std::vector<std::pair<CardID, CardDetailOrigin>> opened;
     AddToCollectionViewServices services;
-    services.services = db.services();
+    services.services = fixture.services();
     services.confirmationGate = &gate;
     services.timers = timers;
     services.cardPage = [&](const CardID& card, CardDetailOrigin origin, QWidget* parent) {
         opened.emplace_back(card, origin);
         return new QWidget(parent);
     };
-    AddToCollectionView view(db.card(), false, false, std::nullopt, CollectionCommitMode::interactive, nullptr, nullptr,
-                             services);
+    AddToCollectionView view(card(), false, false, std::nullopt, CollectionCommitMode::interactive, loadedModel(),
+                             nullptr, services);
     view.show();
-    ASSERT_TRUE(eventually([&] { return view.model() && !view.model()->conditions().empty(); }));
     child<QPushButton>(view, "addToCollection.add")->click();
     ASSERT_TRUE(eventually([&] { return view.model()->didSave(); }));
 
     child<QPushButton>(view, "addToCollection.viewCard")->click();
     ASSERT_EQ(view.path().count(), 1);
     EXPECT_EQ(view.path().top()->type, "desktop.catalogCard");
-    EXPECT_EQ(view.path().top()->identifier, ItemSheetDatabase::cardID);
+    EXPECT_EQ(view.path().top()->identifier, std::string(Keys::mrMime));
     ASSERT_EQ(opened.size(), 1U);
     EXPECT_EQ(opened.front().second, CardDetailOrigin::catalog);
 
@@ -233,14 +250,14 @@ TEST_F(AddToCollectionViewTest, ViewCardPushesTheCardInsideTheSheetWithTheCatalo
 
 TEST_F(AddToCollectionViewTest, WithoutServicesTheSheetShowsTheHeaderAndAddDoesNothing)
 {
-    AddToCollectionView view(db.card(), false, false, std::nullopt, CollectionCommitMode::interactive, nullptr, nullptr,
+    AddToCollectionView view(card(), false, false, std::nullopt, CollectionCommitMode::interactive, nullptr, nullptr,
                              {});
     view.show();
     child<QPushButton>(view, "addToCollection.add")->click();
     EXPECT_EQ(view.model(), nullptr);
     EXPECT_EQ(view.form(), nullptr);
     EXPECT_EQ(view.content(), Content::form);
-    EXPECT_EQ(child<QLabel>(view, "addToCollection.name")->text(), QStringLiteral("Pikachu"));
+    EXPECT_EQ(child<QLabel>(view, "addToCollection.name")->text(), QStringLiteral("Mr. Mime"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "features/collection_item/collection_item_form.h"
+#include "features/collection_item/collection_item_model_fixture.h"
 #include "features/collection_item/edit_collection_item_view.h"
 #include "features/collection_item/edit_collection_item_view_model.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
@@ -25,21 +26,21 @@ protected:
     {
         CollectionItem item;
         item.id = itemID;
-        item.cardID = CardID(ItemSheetDatabase::cardID);
+        item.cardID = CardID(CatalogFixtureKeys::pikachuBase);
         item.quantity = 2;
         item.createdAt = std::chrono::sys_days{std::chrono::year{2025} / 1 / 1};
         item.updatedAt = item.createdAt;
-        db.repository->insert(item);
+        fixture.repository.insert(item);
     }
 
-    // Shows the sheet and waits until the copy is in the form.
+    // Shows the sheet and waits until the copy is in the form with its card's variants, the last of the load.
     std::unique_ptr<EditCollectionItemView> shownView()
     {
-        auto view = std::make_unique<EditCollectionItemView>(itemID, db.services(), &feedback);
+        auto view = std::make_unique<EditCollectionItemView>(itemID, fixture.services(), &feedback);
         view->setDismiss([this] { ++dismissals; });
         view->resize(760, 640);
         view->show();
-        EXPECT_TRUE(eventually([&] { return view->form() != nullptr; }));
+        EXPECT_TRUE(eventually([&] { return view->form() && !view->model()->variants().empty(); }));
         return view;
     }
 
@@ -50,14 +51,14 @@ protected:
         view.model()->setDraft(draft);
     }
 
-    std::int64_t storedQuantity() { return db.repository->item(itemID)->item.quantity; }
+    std::int64_t storedQuantity() { return fixture.repository.item(itemID)->item.quantity; }
 
     template <typename T> static T* child(const QWidget& view, const char* name)
     {
         return view.findChild<T*>(QString::fromUtf8(name));
     }
 
-    ItemSheetDatabase db;
+    CollectionItemModelFixture fixture;
     const CollectionItemID itemID{"item-1"};
     UserActionFeedbackCenter feedback{std::make_shared<ManualFeedbackTimerSource>()};
     int dismissals = 0;
