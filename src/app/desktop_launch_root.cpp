@@ -6,9 +6,12 @@
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_workspace.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_image_store.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
+#include "features/collection_item/scan_queue_commit_handling.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/desktop_install_support_onboarding_view.h"
 #include "features/launch/app_launch_failure_view.h"
@@ -39,6 +42,18 @@ bool readShowMemoryUsage(const std::shared_ptr<SQLiteDatabase>& database)
     }
 }
 
+CollectionItemModelServices collectionItemServices(const AppDependencies& container)
+{
+    return {&container.collection(),
+            &container.scans(),
+            &container.settings(),
+            &container.taxonomy(),
+            &container.images(),
+            &container.cards(),
+            std::make_shared<LocalImageStore>(container.imageCache()->rootURL()),
+            std::make_shared<UnbuiltScanQueueCommitHandling>()};
+}
+
 DesktopRootServices rootServices(const AppDependencies& container)
 {
     DesktopRootServices services;
@@ -50,6 +65,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.catalogBrowser = container.catalogBrowser();
     services.catalogSetup.release = &container.catalogRelease();
     services.catalogSetup.bootstrap = container.catalogBootstrap();
+    services.collectionItems = collectionItemServices(container);
     return services;
 }
 

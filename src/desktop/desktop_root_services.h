@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/catalog_setup/catalog_setup_view_model.h"
+#include "features/collection_item/collection_item_model_services.h"
 
 #include <memory>
 
@@ -30,6 +31,8 @@ struct DesktopRootServices {
     std::shared_ptr<CatalogBrowserRepository> catalogBrowser;
     // The catalog setup sheet's environment; its feedback center is the workspace's when left empty.
     CatalogSetupViewModel::Environment catalogSetup;
+    // What the add and edit sheets of an owned copy reach.
+    CollectionItemModelServices collectionItems;
 };
 
 } // namespace tessavane

@@ -158,7 +158,7 @@ TEST(CollectionItemDraftTest, GivenCaptureReplacesTheStoredOne)
     EXPECT_EQ(draft.makeItem(stored.id, stored, capture).sourceCaptureID, capture);
 }
 
-TEST(CollectionItemDraftTest, ResolveFoilTypePicksTheFirstVariantOfTheDraftsFinish)
+TEST(CollectionItemDraftTest, ResolveFoilTypeKeepsAStoredVariantOfAnOfferedFinish)
 {
     struct Case {
         const char* name;
@@ -174,11 +174,11 @@ TEST(CollectionItemDraftTest, ResolveFoilTypePicksTheFirstVariantOfTheDraftsFini
          CardVariantID("B"),
          FoilType::holofoil,
          CardVariantID("B")},
-        {"first variant of that finish",
+        {"second variant of its finish stays",
          {variant("A", "holofoil"), variant("B", "holofoil")},
          CardVariantID("B"),
          FoilType::holofoil,
-         CardVariantID("A")},
+         CardVariantID("B")},
         {"unknown draft variant",
          {variant("A", "reverseHolofoil"), variant("B", "holofoil")},
          CardVariantID("Z"),

@@ -68,8 +68,8 @@ void CollectionItemDraft::resolveFoilType(const std::vector<CardVariant>& varian
                                         [this](const CardVariant& variant) { return variant.id == *variantID; });
         if (found != variants.end()) {
             if (const auto type = foilTypeFromVariant(*found); type && isAvailable(*type)) {
+                // The stored variant stays, even when it is not the first of its finish.
                 foilType = *type;
-                variantID = cardVariantID(variants, *type);
                 return;
             }
         }

@@ -48,8 +48,8 @@ struct CollectionItemDraft {
     // The draft of a stored copy; the foil type starts as standard until resolveFoilType runs.
     explicit CollectionItemDraft(const CollectionItem& item);
 
-    // Picks the finish and variant that match the card's variants, keeping the draft's variant when its finish is
-    // available.
+    // Picks the finish and variant that match the card's variants. The draft's variant stays when it is one of the
+    // card's variants and its finish is offered; otherwise the first variant of the first offered finish.
     void resolveFoilType(const std::vector<CardVariant>& variants);
 
     // The copy to save. Prices that do not read as a number become none; empty texts become none (blank texts stay);

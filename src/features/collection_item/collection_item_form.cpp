@@ -1,0 +1,827 @@
+#include "features/collection_item/collection_item_form.h"
+
+#include "desktop/desktop_brand_label.h"
+#include "domain/models/collection/collection_item_form_text.h"
+#include "features/collection_item/add_to_collection_layout.h"
+#include "ui/localization/localized_text.h"
+#include "ui/theme/tessavane_chrome.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+#include "ui/theme/theme_controller.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tessavane {
+
+namespace {
+
+QString text(const char* key)
+{
+    return localizedText(key);
+}
+
+QString qtText(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+std::string plain(const QString& value)
+{
+    return value.toStdString();
+}
+
+// Nanoseconds per millisecond, the precision of a picked date.
+constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
+
+QDateTime dateTime(const Timestamp& timestamp)
+{
+    const auto milliseconds =
+        static_cast<std::int64_t>(timestamp.time_since_epoch().count() / TimestampTicks(nanosecondsPerMillisecond));
+    return QDateTime::fromMSecsSinceEpoch(milliseconds);
+}
+
+Timestamp timestamp(const QDateTime& value)
+{
+    return Timestamp(
+        Timestamp::duration(TimestampTicks(value.toMSecsSinceEpoch()) * TimestampTicks(nanosecondsPerMillisecond)));
+}
+
+// A text field that grows downwards with its text between two line counts, never below a minimum height.
+class GrowingTextEdit : public QPlainTextEdit {
+public:
+    GrowingTextEdit(int minimumLines, int maximumLines, int minimumHeight, QWidget* parent)
+        : QPlainTextEdit(parent)
+        , m_minimumLines(minimumLines)
+        , m_maximumLines(maximumLines)
+        , m_minimumHeight(minimumHeight)
+    {
+        setTabChangesFocus(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        connect(document(), &QTextDocument::contentsChanged, this, [this] { fitHeight(); });
+        fitHeight();
+    }
+
+private:
+    void fitHeight()
+    {
+        int lines = 0;
+        for (auto block = document()->begin(); block.isValid(); block = block.next()) {
+            lines += std::max(block.lineCount(), 1);
+        }
+        lines = std::clamp(lines, m_minimumLines, m_maximumLines);
+        const auto margins = contentsMargins();
+        const int height = lines * fontMetrics().lineSpacing() + static_cast<int>(2 * document()->documentMargin()) +
+                           margins.top() + margins.bottom();
+        setFixedHeight(std::max(height, m_minimumHeight));
+    }
+
+    int m_minimumLines;
+    int m_maximumLines;
+    int m_minimumHeight;
+};
+
+// The three flag toggles: in one row 20 apart when they fit, otherwise in one column 10 apart.
+class FlagsArrangement : public QWidget {
+public:
+    FlagsArrangement(std::vector<QWidget*> toggles, QWidget* parent)
+        : QWidget(parent)
+        , m_toggles(std::move(toggles))
+        , m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    {
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        for (auto* toggle : m_toggles) {
+            m_layout->addWidget(toggle, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        m_layout->addStretch(1);
+        arrange(true);
+    }
+
+    bool isOneRow() const { return m_layout->direction() == QBoxLayout::LeftToRight; }
+
+    QSize minimumSizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (const auto* toggle : m_toggles) {
+            width = std::max(width, toggle->sizeHint().width());
+            height += toggle->sizeHint().height();
+        }
+        return QSize(width, isOneRow() ? rowHeight() : height + columnSpacing * 2);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange(rowWidth() <= width());
+    }
+
+private:
+    static constexpr int rowSpacing = 20;
+    static constexpr int columnSpacing = 10;
+
+    int rowWidth() const
+    {
+        int width = rowSpacing * static_cast<int>(m_toggles.size() - 1);
+        for (const auto* toggle : m_toggles) {
+            width += toggle->sizeHint().width();
+        }
+        return width;
+    }
+
+    int rowHeight() const
+    {
+        int height = 0;
+        for (const auto* toggle : m_toggles) {
+            height = std::max(height, toggle->sizeHint().height());
+        }
+        return height;
+    }
+
+    void arrange(bool oneRow)
+    {
+        const auto direction = oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_layout->direction() == direction && m_layout->spacing() >= 0 && m_arranged) {
+            return;
+        }
+        m_arranged = true;
+        m_layout->setDirection(direction);
+        m_layout->setSpacing(oneRow ? rowSpacing : columnSpacing);
+        updateGeometry();
+    }
+
+    std::vector<QWidget*> m_toggles;
+    QBoxLayout* m_layout;
+    bool m_arranged = false;
+};
+
+QLabel* errorLabel(QWidget* parent, const char* name)
+{
+    auto* label = desktopBrandLabel(QString(), TessavaneTypography::caption(), &TessavaneColor::error, parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->hide();
+    return label;
+}
+
+void showAll(const std::vector<QWidget*>& widgets, bool visible)
+{
+    for (auto* widget : widgets) {
+        widget->setVisible(visible);
+    }
+}
+
+// Selects the row whose data is `value`, or no row.
+void selectData(QComboBox* picker, const QVariant& value)
+{
+    picker->setCurrentIndex(value.isValid() ? picker->findData(value) : -1);
+}
+
+template <typename ID> QVariant idData(const std::optional<ID>& id)
+{
+    return id ? QVariant(qtText(id->rawValue())) : QVariant();
+}
+
+} // namespace
+
+CollectionItemForm::CollectionItemForm(CollectionItemDraftBinding draft, CollectionItemFormContext context,
+                                       bool compact, CollectionItemFormPresentation presentation,
+                                       std::function<void()> onFoilTypeChanged, QWidget* parent)
+    : QWidget(parent)
+    , m_draft(std::move(draft))
+    , m_context(std::move(context))
+    , m_compact(compact)
+    , m_presentation(presentation)
+    , m_onFoilTypeChanged(std::move(onFoilTypeChanged))
+{
+    setObjectName(QStringLiteral("collectionItemForm"));
+    buildControls();
+    if (m_presentation == CollectionItemFormPresentation::structured) {
+        buildStructuredContent();
+    } else {
+        buildFormContent();
+    }
+    fillPickers();
+    syncControls();
+}
+
+CollectionItemForm::~CollectionItemForm()
+{
+    // Fields losing focus while they are torn down must not reach back into the form.
+    for (auto* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
+}
+
+void CollectionItemForm::setContext(CollectionItemFormContext context)
+{
+    if (context == m_context) {
+        return;
+    }
+    m_context = std::move(context);
+    fillPickers();
+    syncControls();
+}
+
+void CollectionItemForm::refresh()
+{
+    syncControls();
+}
+
+void CollectionItemForm::setFieldMessage(CollectionItemFormField field, const std::optional<QString>& message)
+{
+    auto* label = field == CollectionItemFormField::purchasePrice ? m_purchasePriceMessage : m_askingPriceMessage;
+    label->setText(message.value_or(QString()));
+    label->setVisible(message.has_value());
+}
+
+bool CollectionItemForm::twoColumnRowsSideBySide() const
+{
+    return m_contentWidth <= 0 || m_contentWidth >= twoColumnMinimumWidth;
+}
+
+std::vector<FoilType> CollectionItemForm::foilChoices() const
+{
+    return CollectionItemFormText::foilChoices(m_context.variants);
+}
+
+void CollectionItemForm::edit(const std::function<void(CollectionItemDraft&)>& change, QWidget* source)
+{
+    if (m_syncing) {
+        return;
+    }
+    auto draft = m_draft.read();
+    const auto before = draft;
+    change(draft);
+    if (draft == before) {
+        return;
+    }
+    const bool foilChanged = draft.foilType != before.foilType;
+    if (draft.languageID != before.languageID) {
+        draft.languageCode = CollectionItemFormText::languageCode(m_context.languages, draft.languageID);
+    }
+    if (foilChanged) {
+        draft.variantID = cardVariantID(m_context.variants, draft.foilType);
+    }
+    // A caller that refreshes the form on every write must not overwrite the field being typed in either.
+    m_typing = source;
+    m_draft.write(draft);
+    syncControls();
+    m_typing = nullptr;
+    if (foilChanged && m_onFoilTypeChanged) {
+        m_onFoilTypeChanged();
+    }
+}
+
+void CollectionItemForm::buildControls()
+{
+    const auto named = [](QWidget* widget, const char* name) {
+        widget->setObjectName(QStringLiteral("collectionItemForm.") + QString::fromUtf8(name));
+        return widget;
+    };
+    const bool structured = m_presentation == CollectionItemFormPresentation::structured;
+    const auto lineEdit = [&](const char* name, const char* key) {
+        auto* field = new QLineEdit(this);
+        named(field, name);
+        field->setPlaceholderText(text(key));
+        field->setAccessibleName(text(key));
+        if (structured) {
+            applyTessavaneTextFieldChrome(field);
+        }
+        return field;
+    };
+    const auto picker = [&](const char* name, const char* key) {
+        auto* box = new QComboBox(this);
+        named(box, name);
+        box->setAccessibleName(text(key));
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        if (structured) {
+            box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        }
+        return box;
+    };
+
+    m_quantityStepper = new QSpinBox(this);
+    named(m_quantityStepper, "quantityStepper");
+    m_quantityStepper->setRange(static_cast<int>(CollectionItemDraft::minimumQuantity),
+                                static_cast<int>(CollectionItemDraft::maximumQuantity));
+    m_quantityStepper->setAccessibleName(text("collection.quantity"));
+    connect(m_quantityStepper, &QSpinBox::valueChanged, this, [this](int value) {
+        edit([value](CollectionItemDraft& draft) { draft.quantity = CollectionItemFormText::clampedQuantity(value); });
+    });
+    m_quantityLabel = desktopBrandLabel(QString(), TessavaneTypography::body(), &TessavaneColor::textPrimary, this);
+    named(m_quantityLabel, "quantityLabel");
+
+    m_quantityField = lineEdit("quantity", "collection.quantity");
+    m_quantityField->setPlaceholderText(QString());
+    m_quantityField->setAlignment(Qt::AlignCenter);
+    m_quantityField->setFixedWidth(72);
+    connect(m_quantityField, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        if (const auto quantity = CollectionItemFormText::quantityFromText(plain(typed))) {
+            edit([quantity](CollectionItemDraft& draft) { draft.quantity = *quantity; }, m_quantityField);
+        }
+    });
+    // The field shows the stored quantity again once the user leaves it.
+    connect(m_quantityField, &QLineEdit::editingFinished, this, [this] { syncControls(); });
+    const auto stepButton = [&](const char* name, const char* symbol, std::int64_t step) {
+        auto* button = new QToolButton(this);
+        named(button, name);
+        button->setText(QString::fromUtf8(symbol));
+        button->setAccessibleName(text("collection.quantity"));
+        connect(button, &QToolButton::clicked, this, [this, step] {
+            edit([step](CollectionItemDraft& draft) {
+                draft.quantity = CollectionItemFormText::clampedQuantity(draft.quantity + step);
+            });
+        });
+        return button;
+    };
+    m_quantityDecrement = stepButton("quantity.decrement", "\u2212", -1);
+    m_quantityIncrement = stepButton("quantity.increment", "+", 1);
+
+    m_condition = picker("condition", "collection.condition");
+    connect(m_condition, &QComboBox::activated, this, [this](int index) {
+        const auto id = m_condition->itemData(index).toString().toStdString();
+        edit([&](CollectionItemDraft& draft) { draft.conditionID = ConditionID(id); });
+    });
+    m_foilType = picker("foilType", "card.foil_type");
+    connect(m_foilType, &QComboBox::activated, this, [this](int index) {
+        const auto type = foilTypeFromString(m_foilType->itemData(index).toString().toStdString());
+        if (type) {
+            edit([&](CollectionItemDraft& draft) { draft.foilType = *type; });
+        }
+    });
+    m_language = picker("language", "collection.language");
+    connect(m_language, &QComboBox::activated, this, [this](int index) {
+        const auto id = m_language->itemData(index).toString().toStdString();
+        edit([&](CollectionItemDraft& draft) { draft.languageID = LanguageID(id); });
+    });
+    m_storage = picker("storage", "collection.storage");
+    connect(m_storage, &QComboBox::activated, this, [this](int index) {
+        const auto data = m_storage->itemData(index);
+        edit([&](CollectionItemDraft& draft) {
+            draft.locationID = data.isValid() ? std::optional(LocationID(data.toString().toStdString())) : std::nullopt;
+        });
+    });
+
+    m_graded = new QButtonGroup(this);
+    m_graded->setExclusive(true);
+    m_raw = new QPushButton(text("form.raw"), this);
+    named(m_raw, "graded.raw");
+    m_isGraded = new QPushButton(text("collection.graded"), this);
+    named(m_isGraded, "graded.graded");
+    for (auto* segment : {m_raw, m_isGraded}) {
+        segment->setCheckable(true);
+        m_graded->addButton(segment);
+        connect(segment, &QPushButton::clicked, this, [this, segment] {
+            const bool graded = segment == m_isGraded;
+            edit([graded](CollectionItemDraft& draft) { draft.isGraded = graded; });
+        });
+    }
+    m_gradingCompany = picker("gradingCompany", "collection.grading_company");
+    connect(m_gradingCompany, &QComboBox::activated, this, [this](int index) {
+        const auto id = m_gradingCompany->itemData(index).toString().toStdString();
+        edit([&](CollectionItemDraft& draft) { draft.gradingCompanyID = GradingCompanyID(id); });
+    });
+
+    const auto textEdited = [this](QLineEdit* field, std::string CollectionItemDraft::*member) {
+        connect(field, &QLineEdit::textEdited, this, [this, field, member](const QString& typed) {
+            edit([&](CollectionItemDraft& draft) { draft.*member = plain(typed); }, field);
+        });
+    };
+    m_grade = lineEdit("grade", "collection.grade");
+    textEdited(m_grade, &CollectionItemDraft::grade);
+    m_certification = lineEdit("certification", "collection.certification");
+    textEdited(m_certification, &CollectionItemDraft::certificationNumber);
+
+    const auto numberEdited = [this](QLineEdit* field, std::optional<std::int64_t> CollectionItemDraft::*member) {
+        connect(field, &QLineEdit::textEdited, this, [this, field, member](const QString& typed) {
+            const auto number = CollectionItemFormText::parseWholeNumber(plain(typed));
+            edit([&](CollectionItemDraft& draft) { draft.*member = number; }, field);
+        });
+    };
+    m_page = lineEdit("page", "collection.page");
+    numberEdited(m_page, &CollectionItemDraft::page);
+    m_slot = lineEdit("slot", "collection.slot");
+    numberEdited(m_slot, &CollectionItemDraft::slot);
+
+    m_purchaseDate = new QDateEdit(this);
+    named(m_purchaseDate, "purchaseDate");
+    m_purchaseDate->setCalendarPopup(true);
+    m_purchaseDate->setAccessibleName(text("collection.purchase_date"));
+    connect(m_purchaseDate, &QDateEdit::dateChanged, this, [this](QDate date) {
+        edit([&](CollectionItemDraft& draft) {
+            // Only the day is picked; the time of day stays.
+            auto shown = draft.acquiredAt ? dateTime(*draft.acquiredAt) : QDateTime::currentDateTime();
+            shown.setDate(date);
+            draft.acquiredAt = timestamp(shown);
+        });
+    });
+
+    m_currency = desktopBrandLabel(QString(), TessavaneTypography::body(), &TessavaneColor::textSecondary, this);
+    named(m_currency, "purchaseCurrency");
+    m_currency->setWordWrap(false);
+    m_purchasePrice = lineEdit("purchasePrice", "collection.purchase_price");
+    textEdited(m_purchasePrice, &CollectionItemDraft::purchasePrice);
+    m_purchasePriceMessage = errorLabel(this, "collectionItemForm.purchasePrice.message");
+    m_purchaseSource = lineEdit("acquisitionSource", "collection.acquisition_source");
+    textEdited(m_purchaseSource, &CollectionItemDraft::purchaseSource);
+
+    const auto growing = [&](const char* name, const char* key, int minimumLines, int maximumLines, int minimumHeight,
+                             std::string CollectionItemDraft::*member) {
+        auto* field = new GrowingTextEdit(minimumLines, maximumLines, minimumHeight, this);
+        named(field, name);
+        field->setPlaceholderText(text(key));
+        field->setAccessibleName(text(key));
+        connect(field, &QPlainTextEdit::textChanged, this, [this, field, member] {
+            edit([&](CollectionItemDraft& draft) { draft.*member = plain(field->toPlainText()); }, field);
+        });
+        return field;
+    };
+    m_notes = growing("notes", "collection.notes", structured ? 5 : 1, structured ? 12 : 8, structured ? 96 : 0,
+                      &CollectionItemDraft::notes);
+    if (structured) {
+        m_notes->setFont(TessavaneTypography::body());
+        m_notes->document()->setDocumentMargin(10);
+        const auto dress = [notes = m_notes] {
+            notes->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; "
+                                                "border-radius: 8px; color: %3; }")
+                                     .arg(TessavaneColor::surfaceElevated().name(QColor::HexArgb),
+                                          TessavaneColor::border().name(QColor::HexArgb),
+                                          TessavaneColor::textPrimary().name(QColor::HexArgb)));
+        };
+        connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, m_notes, dress);
+        dress();
+    }
+
+    const auto toggle = [&](const char* name, const char* key, bool CollectionItemDraft::*member) {
+        auto* box = new QCheckBox(text(key), this);
+        named(box, name);
+        connect(box, &QCheckBox::clicked, this,
+                [this, member](bool checked) { edit([&](CollectionItemDraft& draft) { draft.*member = checked; }); });
+        return box;
+    };
+    m_favorite = toggle("favorite", "collection.favorite", &CollectionItemDraft::isFavorite);
+    m_forTrade = toggle("forTrade", "collection.for_trade", &CollectionItemDraft::isForTrade);
+    m_forSale = toggle("forSale", "collection.for_sale", &CollectionItemDraft::isForSale);
+    m_tradeNotes = growing("tradeNotes", "collection.trade_notes", structured ? 3 : 1, 8, structured ? 72 : 0,
+                           &CollectionItemDraft::tradeNotes);
+    m_askingPrice = lineEdit("askingPrice", "collection.asking_price");
+    textEdited(m_askingPrice, &CollectionItemDraft::askingPrice);
+    m_askingPriceMessage = errorLabel(this, "collectionItemForm.askingPrice.message");
+    m_saleNotes = growing("saleNotes", "collection.sale_notes", structured ? 3 : 1, 8, structured ? 72 : 0,
+                          &CollectionItemDraft::saleNotes);
+    if (structured) {
+        for (auto* notes : {m_tradeNotes, m_saleNotes}) {
+            notes->setStyleSheet(QStringLiteral("QPlainTextEdit { border-radius: 6px; }"));
+        }
+    }
+}
+
+QWidget* CollectionItemForm::labeledRow(const QString& label, QWidget* content)
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(AddToCollectionLayout::labelSpacing);
+    auto* title = desktopBrandLabel(label, TessavaneTypography::body(), &TessavaneColor::textPrimary, row);
+    title->setFixedWidth(AddToCollectionLayout::labelWidth);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setBuddy(content);
+    content->setMinimumWidth(AddToCollectionLayout::minimumContentWidth);
+    content->setSizePolicy(QSizePolicy::Expanding, content->sizePolicy().verticalPolicy());
+    layout->addWidget(title, 0, Qt::AlignVCenter);
+    layout->addWidget(content, 1, Qt::AlignVCenter);
+    return row;
+}
+
+void CollectionItemForm::buildFormContent()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const auto section = [&](const char* key) {
+        auto* header =
+            desktopBrandLabel(text(key), TessavaneTypography::headline(), &TessavaneColor::textPrimary, this);
+        header->setContentsMargins(0, 16, 0, 0);
+        header->setObjectName(QStringLiteral("collectionItemForm.section.") + QString::fromUtf8(key));
+        auto* body = new QWidget(this);
+        auto* rows = new QVBoxLayout(body);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(8);
+        auto* frame = new QWidget(this);
+        auto* frameLayout = new QVBoxLayout(frame);
+        frameLayout->setContentsMargins(0, 0, 0, 0);
+        frameLayout->addWidget(header);
+        frameLayout->addWidget(body);
+        layout->addWidget(frame);
+        return std::pair{frame, rows};
+    };
+
+    auto [copy, copyRows] = section("form.copy");
+    // The stepper's label carries the quantity: "Quantity: 3".
+    auto* quantityRow = new QWidget(this);
+    auto* quantityLayout = new QHBoxLayout(quantityRow);
+    quantityLayout->setContentsMargins(0, 0, 0, 0);
+    quantityLayout->setSpacing(AddToCollectionLayout::labelSpacing);
+    quantityLayout->addWidget(m_quantityLabel, 1);
+    quantityLayout->addWidget(m_quantityStepper, 0, Qt::AlignRight | Qt::AlignVCenter);
+    copyRows->addWidget(quantityRow);
+    copyRows->addWidget(labeledRow(text("collection.condition"), m_condition));
+    copyRows->addWidget(labeledRow(text("card.foil_type"), m_foilType));
+    copyRows->addWidget(labeledRow(text("collection.language"), m_language));
+    copyRows->addWidget(labeledRow(text("collection.storage"), m_storage));
+
+    m_moreDetails = new QPushButton(text("form.more_details"), this);
+    m_moreDetails->setObjectName(QStringLiteral("collectionItemForm.moreDetails"));
+    connect(m_moreDetails, &QPushButton::clicked, this, [this] {
+        m_showMore = true;
+        syncControls();
+    });
+    layout->addWidget(m_moreDetails, 0, Qt::AlignLeft);
+
+    auto* segments = new QWidget(this);
+    auto* segmentLayout = new QHBoxLayout(segments);
+    segmentLayout->setContentsMargins(0, 0, 0, 0);
+    segmentLayout->setSpacing(0);
+    segmentLayout->addWidget(m_raw);
+    segmentLayout->addWidget(m_isGraded);
+    auto [grading, gradingRows] = section("form.grading");
+    gradingRows->addWidget(labeledRow(text("collection.graded"), segments));
+    for (auto* row : {labeledRow(text("collection.grading_company"), m_gradingCompany),
+                      labeledRow(text("collection.grade"), m_grade),
+                      labeledRow(text("collection.certification"), m_certification)}) {
+        gradingRows->addWidget(row);
+        m_gradingDetails.push_back(row);
+    }
+
+    auto [storage, storageRows] = section("form.storage");
+    storageRows->addWidget(labeledRow(text("collection.page"), m_page));
+    storageRows->addWidget(labeledRow(text("collection.slot"), m_slot));
+
+    auto [purchase, purchaseRows] = section("form.purchase");
+    purchaseRows->addWidget(labeledRow(text("collection.purchase_date"), m_purchaseDate));
+    purchaseRows->addWidget(labeledRow(text("collection.purchase_price"), m_purchasePrice));
+    purchaseRows->addWidget(labeledRow(QString(), m_purchasePriceMessage));
+    purchaseRows->addWidget(labeledRow(text("collection.acquisition_source"), m_purchaseSource));
+    m_currency->hide();
+
+    auto [notes, notesRows] = section("form.notes");
+    notesRows->addWidget(labeledRow(text("collection.notes"), m_notes));
+    notesRows->addWidget(m_favorite);
+    notesRows->addWidget(m_forTrade);
+    notesRows->addWidget(m_forSale);
+    auto* tradeRow = labeledRow(text("collection.trade_notes"), m_tradeNotes);
+    notesRows->addWidget(tradeRow);
+    m_tradeDetails.push_back(tradeRow);
+    for (auto* row :
+         {labeledRow(text("collection.asking_price"), m_askingPrice), labeledRow(QString(), m_askingPriceMessage),
+          labeledRow(text("collection.sale_notes"), m_saleNotes)}) {
+        notesRows->addWidget(row);
+        m_saleDetails.push_back(row);
+    }
+    m_extraSections = {grading, storage, purchase, notes};
+    layout->addStretch(1);
+
+    for (auto* hidden : {static_cast<QWidget*>(m_quantityField), static_cast<QWidget*>(m_quantityDecrement),
+                         static_cast<QWidget*>(m_quantityIncrement)}) {
+        hidden->hide();
+    }
+}
+
+QWidget* CollectionItemForm::stacked(const char* key, QWidget* content)
+{
+    return new CollectionItemStackedField(text(key), 7, content, this);
+}
+
+CollectionItemFormTwoColumn* CollectionItemForm::twoColumn(QWidget* left, QWidget* right)
+{
+    auto* row = new CollectionItemFormTwoColumn(twoColumnRowsSideBySide(), 20, left, right, this);
+    m_twoColumns.push_back(row);
+    return row;
+}
+
+void CollectionItemForm::buildStructuredContent()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_structured = new QWidget(this);
+    m_structured->setObjectName(QStringLiteral("collectionItemForm.structured"));
+    m_structured->installEventFilter(this);
+    outer->addWidget(m_structured);
+    auto* layout = new QVBoxLayout(m_structured);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(26);
+    const auto rows = [&](std::initializer_list<QWidget*> widgets) {
+        auto* body = new QWidget(this);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(16);
+        for (auto* widget : widgets) {
+            column->addWidget(widget);
+        }
+        return body;
+    };
+    const auto section = [&](const char* key, QWidget* content) {
+        auto* added = new CollectionItemFormSection(text(key), content, this);
+        added->setObjectName(QStringLiteral("collectionItemForm.section.") + QString::fromUtf8(key));
+        layout->addWidget(added);
+        return added;
+    };
+
+    auto* quantity = new QWidget(this);
+    auto* quantityLayout = new QHBoxLayout(quantity);
+    quantityLayout->setContentsMargins(0, 0, 0, 0);
+    quantityLayout->setSpacing(12);
+    quantityLayout->addWidget(m_quantityField);
+    auto* stepper = new QWidget(this);
+    auto* stepperLayout = new QHBoxLayout(stepper);
+    stepperLayout->setContentsMargins(0, 0, 0, 0);
+    stepperLayout->setSpacing(0);
+    stepperLayout->addWidget(m_quantityDecrement);
+    stepperLayout->addWidget(m_quantityIncrement);
+    quantityLayout->addWidget(stepper);
+    quantityLayout->addStretch(1);
+    m_quantityStepper->hide();
+    m_quantityLabel->hide();
+
+    section("form.copy",
+            rows({twoColumn(stacked("collection.quantity", quantity), stacked("collection.condition", m_condition)),
+                  twoColumn(stacked("card.foil_type", m_foilType), stacked("collection.language", m_language)),
+                  stacked("collection.storage", m_storage)}));
+
+    auto* segments = new QWidget(this);
+    segments->setAccessibleName(text("form.grading"));
+    auto* segmentLayout = new QHBoxLayout(segments);
+    segmentLayout->setContentsMargins(0, 0, 0, 0);
+    segmentLayout->setSpacing(0);
+    segmentLayout->addWidget(m_raw, 1);
+    segmentLayout->addWidget(m_isGraded, 1);
+    auto* gradingPair =
+        twoColumn(stacked("collection.grading_company", m_gradingCompany), stacked("collection.grade", m_grade));
+    auto* certification = stacked("collection.certification", m_certification);
+    m_gradingDetails = {gradingPair, certification};
+    section("form.grading", rows({stacked("form.grading", segments), gradingPair, certification}));
+
+    section("form.storage_location", twoColumn(stacked("collection.page", m_page), stacked("collection.slot", m_slot)));
+
+    auto* price = new QWidget(this);
+    auto* priceLayout = new QHBoxLayout(price);
+    priceLayout->setContentsMargins(0, 0, 0, 0);
+    priceLayout->setSpacing(8);
+    priceLayout->addWidget(m_currency);
+    priceLayout->addWidget(m_purchasePrice, 1);
+    auto* priceColumn = new QWidget(this);
+    auto* priceColumnLayout = new QVBoxLayout(priceColumn);
+    priceColumnLayout->setContentsMargins(0, 0, 0, 0);
+    priceColumnLayout->setSpacing(4);
+    priceColumnLayout->addWidget(price);
+    priceColumnLayout->addWidget(m_purchasePriceMessage);
+    m_purchaseDate->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    section("form.purchase", rows({twoColumn(stacked("collection.purchase_date", m_purchaseDate),
+                                             stacked("collection.purchase_price", priceColumn)),
+                                   stacked("collection.acquisition_source", m_purchaseSource)}));
+
+    section("form.notes", stacked("collection.notes", m_notes));
+
+    auto* flags = new FlagsArrangement({m_favorite, m_forTrade, m_forSale}, this);
+    flags->setObjectName(QStringLiteral("collectionItemForm.flags"));
+    auto* trade = stacked("collection.trade_notes", m_tradeNotes);
+    auto* askingColumn = new QWidget(this);
+    auto* askingLayout = new QVBoxLayout(askingColumn);
+    askingLayout->setContentsMargins(0, 0, 0, 0);
+    askingLayout->setSpacing(4);
+    askingLayout->addWidget(m_askingPrice);
+    askingLayout->addWidget(m_askingPriceMessage);
+    auto* asking = stacked("collection.asking_price", askingColumn);
+    auto* sale = stacked("collection.sale_notes", m_saleNotes);
+    m_tradeDetails = {trade};
+    m_saleDetails = {asking, sale};
+    section("form.flags", rows({flags, trade, asking, sale}));
+    layout->addStretch(1);
+}
+
+bool CollectionItemForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_structured && event->type() == QEvent::Resize) {
+        setContentWidth(m_structured->width());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CollectionItemForm::setContentWidth(int width)
+{
+    if (width == m_contentWidth) {
+        return;
+    }
+    m_contentWidth = width;
+    const bool sideBySide = twoColumnRowsSideBySide();
+    for (auto* row : m_twoColumns) {
+        row->setSideBySide(sideBySide);
+    }
+}
+
+void CollectionItemForm::fillPickers()
+{
+    m_syncing = true;
+    m_condition->clear();
+    for (const auto& condition : m_context.conditions) {
+        m_condition->addItem(qtText(condition.name), qtText(condition.id.rawValue()));
+    }
+    m_foilType->clear();
+    for (const auto type : foilChoices()) {
+        const char* key = type == FoilType::holofoil          ? "card.foil_holofoil"
+                          : type == FoilType::reverseHolofoil ? "card.foil_reverse_holofoil"
+                                                              : "card.foil_standard";
+        m_foilType->addItem(text(key), qtText(std::string(toString(type))));
+    }
+    m_language->clear();
+    for (const auto& language : m_context.languages) {
+        m_language->addItem(qtText(language.name), qtText(language.id.rawValue()));
+    }
+    m_storage->clear();
+    m_storage->addItem(text("collection.storage"), QVariant());
+    for (const auto& location : m_context.locations) {
+        m_storage->addItem(qtText(CollectionItemFormText::locationPathText(location)), qtText(location.id.rawValue()));
+    }
+    m_gradingCompany->clear();
+    for (const auto& company : m_context.companies) {
+        m_gradingCompany->addItem(qtText(company.name), qtText(company.id.rawValue()));
+    }
+    m_syncing = false;
+}
+
+void CollectionItemForm::syncControls()
+{
+    const auto draft = m_draft.read();
+    m_syncing = true;
+    const auto setText = [this](QLineEdit* field, const QString& value) {
+        if (field != m_typing && field->text() != value) {
+            field->setText(value);
+        }
+    };
+    const auto setPlain = [this](QPlainTextEdit* field, const QString& value) {
+        if (field != m_typing && field->toPlainText() != value) {
+            field->setPlainText(value);
+        }
+    };
+
+    m_quantityStepper->setValue(static_cast<int>(CollectionItemFormText::clampedQuantity(draft.quantity)));
+    m_quantityLabel->setText(text("collection.quantity") + QStringLiteral(": ") + QString::number(draft.quantity));
+    setText(m_quantityField, QString::number(draft.quantity));
+    m_quantityField->setAccessibleDescription(QString::number(draft.quantity));
+    m_quantityDecrement->setEnabled(draft.quantity > CollectionItemDraft::minimumQuantity);
+    m_quantityIncrement->setEnabled(draft.quantity < CollectionItemDraft::maximumQuantity);
+
+    selectData(m_condition, idData(draft.conditionID));
+    selectData(m_foilType, qtText(std::string(toString(draft.foilType))));
+    selectData(m_language, idData(draft.languageID));
+    m_storage->setCurrentIndex(draft.locationID ? m_storage->findData(qtText(draft.locationID->rawValue())) : 0);
+    selectData(m_gradingCompany, idData(draft.gradingCompanyID));
+
+    m_raw->setChecked(!draft.isGraded);
+    m_isGraded->setChecked(draft.isGraded);
+    setText(m_grade, qtText(draft.grade));
+    setText(m_certification, qtText(draft.certificationNumber));
+    setText(m_page, qtText(CollectionItemFormText::wholeNumberText(draft.page)));
+    setText(m_slot, qtText(CollectionItemFormText::wholeNumberText(draft.slot)));
+    m_purchaseDate->setDate((draft.acquiredAt ? dateTime(*draft.acquiredAt) : QDateTime::currentDateTime()).date());
+    m_currency->setText(qtText(draft.purchaseCurrency));
+    setText(m_purchasePrice, qtText(draft.purchasePrice));
+    setText(m_purchaseSource, qtText(draft.purchaseSource));
+    setPlain(m_notes, qtText(draft.notes));
+    m_favorite->setChecked(draft.isFavorite);
+    m_forTrade->setChecked(draft.isForTrade);
+    m_forSale->setChecked(draft.isForSale);
+    setPlain(m_tradeNotes, qtText(draft.tradeNotes));
+    setText(m_askingPrice, qtText(draft.askingPrice));
+    setPlain(m_saleNotes, qtText(draft.saleNotes));
+    m_syncing = false;
+
+    const bool structured = m_presentation == CollectionItemFormPresentation::structured;
+    if (structured) {
+        m_currency->setVisible(!draft.purchaseCurrency.empty());
+    } else {
+        const bool extras = !m_compact || m_showMore;
+        m_moreDetails->setVisible(!extras);
+        showAll(m_extraSections, extras);
+    }
+    showAll(m_gradingDetails, draft.isGraded);
+    showAll(m_tradeDetails, draft.isForTrade);
+    showAll(m_saleDetails, draft.isForSale);
+}
+
+} // namespace tessavane

@@ -1,0 +1,217 @@
+#include "features/collection_item/edit_collection_item_view_model.h"
+
+#include "data/repositories/catalog_repositories.h"
+#include "data/repositories/collection_repository.h"
+#include "data/repositories/taxonomy_repository.h"
+#include "domain/models/catalog/catalog_card.h"
+#include "domain/services/feedback/user_facing_failure.h"
+#include "features/collection_item/worker_call.h"
+#include "foundation/ids/uuid.h"
+#include "ui/localization/localized_text.h"
+
+#include <QPointer>
+
+#include <utility>
+
+namespace tessavane {
+namespace {
+
+// A read whose failure reads as none.
+template <typename Read> QCoro::Task<std::optional<std::invoke_result_t<Read&>>> readOrNone(Read read)
+{
+    try {
+        auto pending1 = onWorker(std::move(read));
+        co_return co_await std::move(pending1);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
+
+EditCollectionItemViewModel::EditCollectionItemViewModel(CollectionItemID itemID, CollectionItemModelServices services,
+                                                         QObject* parent)
+    : QObject(parent)
+    , m_itemID(std::move(itemID))
+    , m_services(std::move(services))
+{
+}
+
+EditCollectionItemViewModel::~EditCollectionItemViewModel() = default;
+
+CollectionItemDraft EditCollectionItemViewModel::blankDraft()
+{
+    CollectionItemDraft draft;
+    draft.cardID = CardID(UUID::random().lowercasedString());
+    draft.languageCode = "en";
+    draft.locationID = LocationID("loc-main");
+    draft.purchaseCurrency = "USD";
+    return draft;
+}
+
+void EditCollectionItemViewModel::setDraft(CollectionItemDraft draft)
+{
+    m_draft = std::move(draft);
+    emit draftChanged();
+}
+
+CollectionItemFormContext EditCollectionItemViewModel::formContext() const
+{
+    return {m_variants, m_conditions, m_languages, m_companies, m_locations};
+}
+
+QCoro::Task<void> EditCollectionItemViewModel::load()
+{
+    const QPointer<EditCollectionItemViewModel> self(this);
+    auto* taxonomy = m_services.taxonomy;
+    auto* collection = m_services.collection;
+    auto* cards = m_services.cards;
+    const auto itemID = m_itemID;
+
+    auto pending2 = readOrNone([taxonomy] { return taxonomy->conditions(); });
+    auto conditions = co_await std::move(pending2);
+    if (!self) {
+        co_return;
+    }
+    setConditions(conditions.value_or(std::vector<Condition>{}));
+    auto pending3 = readOrNone([collection] { return collection->languages(); });
+    auto languages = co_await std::move(pending3);
+    if (!self) {
+        co_return;
+    }
+    setLanguages(languages.value_or(std::vector<CollectionLanguage>{}));
+    auto pending4 = readOrNone([taxonomy] { return taxonomy->gradingCompanies(); });
+    auto companies = co_await std::move(pending4);
+    if (!self) {
+        co_return;
+    }
+    setCompanies(companies.value_or(std::vector<GradingCompany>{}));
+    auto pending5 = readOrNone([collection] { return collection->locations(); });
+    auto locations = co_await std::move(pending5);
+    if (!self) {
+        co_return;
+    }
+    setLocations(locations.value_or(std::vector<CollectionLocation>{}));
+
+    auto pending6 = readOrNone([collection, itemID] { return collection->item(itemID); });
+    const auto record = co_await std::move(pending6);
+    if (!self || !record || !*record) {
+        co_return;
+    }
+    m_existing = (*record)->item;
+    setDraft(CollectionItemDraft(*m_existing));
+
+    const auto cardID = m_existing->cardID;
+    auto pending7 = readOrNone([cards, cardID] { return cards->card(cardID); });
+    const auto card = co_await std::move(pending7);
+    if (!self || !card || !*card) {
+        co_return;
+    }
+    setVariants((*card)->variants);
+    if (m_draft) {
+        auto draft = *m_draft;
+        draft.resolveFoilType(m_variants);
+        setDraft(std::move(draft));
+    }
+}
+
+QCoro::Task<void> EditCollectionItemViewModel::save()
+{
+    if (!m_draft || !m_existing) {
+        co_return;
+    }
+    const QPointer<EditCollectionItemViewModel> self(this);
+    const auto prices = CollectionItemPriceCheck::check(*m_draft);
+    setPriceMessages(prices.messages);
+    if (!prices.draft) {
+        co_return;
+    }
+    const auto item = prices.draft->makeItem(m_existing->id, m_existing, std::nullopt);
+    if (item.isGraded && (!item.gradingCompanyID || !item.grade || item.grade->empty())) {
+        setErrorMessage(localizedText("collection.grade"));
+        co_return;
+    }
+    auto* collection = m_services.collection;
+    std::exception_ptr failure;
+    try {
+        auto pending8 = onWorker([collection, item] { collection->update(item); });
+        co_await std::move(pending8);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        UserFacingFailure::log(failure, "edit_collection_item");
+        setErrorMessage(localizedText("feedback.unable_to_save"));
+        co_return;
+    }
+    setDidSave(true);
+}
+
+void EditCollectionItemViewModel::setVariants(std::vector<CardVariant> value)
+{
+    if (m_variants != value) {
+        m_variants = std::move(value);
+        emit variantsChanged();
+    }
+}
+
+void EditCollectionItemViewModel::setConditions(std::vector<Condition> value)
+{
+    if (m_conditions != value) {
+        m_conditions = std::move(value);
+        emit conditionsChanged();
+    }
+}
+
+void EditCollectionItemViewModel::setLanguages(std::vector<CollectionLanguage> value)
+{
+    if (m_languages != value) {
+        m_languages = std::move(value);
+        emit languagesChanged();
+    }
+}
+
+void EditCollectionItemViewModel::setCompanies(std::vector<GradingCompany> value)
+{
+    if (m_companies != value) {
+        m_companies = std::move(value);
+        emit companiesChanged();
+    }
+}
+
+void EditCollectionItemViewModel::setLocations(std::vector<CollectionLocation> value)
+{
+    if (m_locations != value) {
+        m_locations = std::move(value);
+        emit locationsChanged();
+    }
+}
+
+void EditCollectionItemViewModel::setDidSave(bool value)
+{
+    if (m_didSave != value) {
+        m_didSave = value;
+        emit didSaveChanged();
+    }
+}
+
+void EditCollectionItemViewModel::setErrorMessage(std::optional<QString> value)
+{
+    if (m_errorMessage != value) {
+        m_errorMessage = std::move(value);
+        emit errorMessageChanged();
+    }
+}
+
+void EditCollectionItemViewModel::setPriceMessages(CollectionItemPriceMessages value)
+{
+    if (m_priceMessages != value) {
+        m_priceMessages = std::move(value);
+        emit priceMessagesChanged();
+    }
+}
+
+} // namespace tessavane

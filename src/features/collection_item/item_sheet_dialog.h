@@ -1,0 +1,34 @@
+#pragma once
+
+#include "features/collection_item/item_sheet_frame.h"
+
+#include <QDialog>
+
+#include <functional>
+
+namespace tessavane {
+
+// The window-modal sheet that holds the add or edit view of an owned copy. It closes for good when its content asks
+// (`dismiss`); Escape and the window's close button are implicit dismissals, refused while `blocksImplicitDismiss`
+// answers true. Deleted once closed.
+class ItemSheetDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ItemSheetDialog(QWidget* window, const char* objectName, QWidget* content, const ItemSheetFrame& frame);
+
+    void setBlocksImplicitDismiss(std::function<bool()> blocks) { m_blocksImplicitDismiss = std::move(blocks); }
+    bool blocksImplicitDismiss() const { return m_blocksImplicitDismiss && m_blocksImplicitDismiss(); }
+    void dismiss();
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::function<bool()> m_blocksImplicitDismiss;
+    bool m_dismissing = false;
+};
+
+} // namespace tessavane
