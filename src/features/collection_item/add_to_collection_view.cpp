@@ -297,6 +297,7 @@ void AddToCollectionView::adopt(AddToCollectionViewModel* model)
     connect(model, &AddToCollectionViewModel::priceMessagesChanged, this, [this] { syncPriceMessages(); });
     connect(model, &AddToCollectionViewModel::errorMessageChanged, this, [this] { sync(); });
     connect(model, &AddToCollectionViewModel::isSavingChanged, this, [this] { sync(); });
+    connect(model, &AddToCollectionViewModel::isLoadedChanged, this, [this] { sync(); });
     connect(model, &AddToCollectionViewModel::commitOutcomeChanged, this, [this] { sync(); });
     connect(model, &AddToCollectionViewModel::showExistingChoicesChanged, this, [this] { syncExistingChoices(); });
     connect(model, &AddToCollectionViewModel::didSaveChanged, this, [this] {
@@ -375,7 +376,7 @@ void AddToCollectionView::sync()
     m_toolbar->setVisible(m_content == Content::form);
     const bool saving = hasModel && m_model->isSaving();
     m_cancel->setEnabled(!saving);
-    m_addButton->setEnabled(!saving);
+    m_addButton->setEnabled(!saving && hasModel && m_model->isLoaded());
     m_done->setEnabled(!saving);
 
     const auto message = hasModel ? m_model->errorMessage() : std::nullopt;

@@ -193,6 +193,8 @@ QCoro::Task<void> AddToCollectionViewModel::load()
     if (!self) {
         co_return;
     }
+    m_isLoaded = true;
+    Q_EMIT isLoadedChanged();
     if (!m_didSave && m_commitMode == CollectionCommitMode::automaticScanConfirmation) {
         // A scan is one card, whatever the default quantity.
         auto single = m_draft;

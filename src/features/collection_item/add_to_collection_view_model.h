@@ -61,6 +61,8 @@ public:
     const std::optional<QString>& warningMessage() const { return m_warningMessage; }
     bool didSave() const { return m_didSave; }
     bool isSaving() const { return m_isSaving; }
+    // The draft holds the stored defaults; adding before that would write a copy without them.
+    bool isLoaded() const { return m_isLoaded; }
     const std::optional<CollectionCommitOutcome>& commitOutcome() const { return m_commitOutcome; }
     const ScanCollectionWorkflowState& workflow() const { return m_workflow; }
     const std::vector<ScanReviewErrorEvent>& scanErrorEvents() const { return m_scanErrorEvents; }
@@ -96,6 +98,7 @@ Q_SIGNALS:
     void warningMessageChanged();
     void didSaveChanged();
     void isSavingChanged();
+    void isLoadedChanged();
     void commitOutcomeChanged();
     void workflowChanged();
     void scanErrorEventsChanged();
@@ -167,6 +170,7 @@ private:
     std::optional<ScanID> m_committedScanID;
     std::optional<CollectionItemID> m_linkedCollectionItemID;
     bool m_didStartLoad = false;
+    bool m_isLoaded = false;
 };
 
 } // namespace tessavane

@@ -248,6 +248,17 @@ TEST_F(AddToCollectionViewTest, ViewCardPushesTheCardInsideTheSheetWithTheCatalo
     EXPECT_EQ(view.content(), Content::confirmation);
 }
 
+TEST_F(AddToCollectionViewTest, AddWaitsUntilTheStoredDefaultsAreLoaded)
+{
+    auto view = makeView(CollectionCommitMode::interactive, card());
+    view->show();
+    auto* add = child<QPushButton>(*view, "addToCollection.add");
+    EXPECT_FALSE(add->isEnabled());
+
+    ASSERT_TRUE(eventually([&] { return view->model() != nullptr && view->model()->isLoaded(); }));
+    EXPECT_TRUE(add->isEnabled());
+}
+
 TEST_F(AddToCollectionViewTest, WithoutServicesTheSheetShowsTheHeaderAndAddDoesNothing)
 {
     AddToCollectionView view(card(), false, false, std::nullopt, CollectionCommitMode::interactive, nullptr, nullptr,
