@@ -30,6 +30,20 @@ CatalogTextLine* column(const std::string& text, CatalogTextLine::FontRole font,
 
 } // namespace
 
+QLabel* catalogRowName(const std::string& name, const char* objectName, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromStdString(name), parent);
+    label->setObjectName(QString::fromUtf8(objectName));
+    label->setFont(TessavaneTypography::headline());
+    label->setWordWrap(true);
+    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, TessavaneColor::textPrimary());
+    label->setPalette(palette);
+    return label;
+}
+
 CatalogSeriesRow::CatalogSeriesRow(const Series& series, const std::vector<ExpansionSet>& sets, QWidget* parent)
     : QWidget(parent)
     , m_logo(new CatalogLogoArtwork(this))
@@ -44,16 +58,7 @@ CatalogSeriesRow::CatalogSeriesRow(const Series& series, const std::vector<Expan
     m_logo->setFixedSize(logoWidth, logoHeight);
     row->addWidget(m_logo, 0, Qt::AlignCenter);
 
-    auto* name = new QLabel(QString::fromStdString(series.name), this);
-    name->setObjectName("catalogSeriesRow.name");
-    name->setFont(TessavaneTypography::headline());
-    name->setWordWrap(true);
-    name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette palette = name->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textPrimary());
-    name->setPalette(palette);
-    row->addWidget(name, 1);
+    row->addWidget(catalogRowName(series.name, "catalogSeriesRow.name", this), 1);
 
     m_year = column(CatalogBrowserTexts::seriesYear(series, sets), &TessavaneTypography::caption,
                     &TessavaneColor::textSecondary, CatalogSeriesColumns::year, Qt::AlignLeading, this);

@@ -6,7 +6,10 @@
 
 #include <QWidget>
 
+#include <string>
 #include <vector>
+
+class QLabel;
 
 namespace tessavane {
 
@@ -15,6 +18,9 @@ class CatalogLogoArtwork;
 class CatalogResultTypeBadge;
 class CatalogTextLine;
 class TzBadge;
+
+// The name of a series or set row: headline, at most two lines, shrinking before the row's value columns do.
+QLabel* catalogRowName(const std::string& name, const char* objectName, QWidget* parent);
 
 // Widths of the trailing columns shared by the series list's rows and its header.
 namespace CatalogSeriesColumns {

@@ -28,16 +28,7 @@ CatalogSetRow::CatalogSetRow(const ExpansionSet& set, QWidget* parent)
     m_logo->setFixedSize(logoWidth, logoHeight);
     row->addWidget(m_logo, 0, Qt::AlignCenter);
 
-    auto* name = new QLabel(QString::fromStdString(set.name), this);
-    name->setObjectName("catalogSetRow.name");
-    name->setFont(TessavaneTypography::headline());
-    name->setWordWrap(true);
-    name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette palette = name->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textPrimary());
-    name->setPalette(palette);
-    row->addWidget(name, 1);
+    row->addWidget(catalogRowName(set.name, "catalogSetRow.name", this), 1);
 
     // The same widths as the header's columns, so titles and values line up.
     m_series = new CatalogTextLine(QString::fromStdString(set.seriesName), &TessavaneTypography::caption,
