@@ -355,6 +355,8 @@ QCoro::Task<void> CatalogBrowserViewModel::refreshCards(bool resetPage, std::opt
     const auto repository = m_environment.repository;
     bool failed = false;
 
+    const bool sizeWritePending = m_pageSizeWritesInFlight > 0;
+    const auto choicesBeforeRead = m_pageSizeChoices;
     auto settingsRead = runOnWorker([repository] { return repository->loadSettings(); });
     auto settings = co_await settingsRead;
     if (!self) {
@@ -365,7 +367,8 @@ QCoro::Task<void> CatalogBrowserViewModel::refreshCards(bool resetPage, std::opt
         reportReadFailure(settings.error, "search_catalog_settings");
     }
     const auto size = settings.value ? acceptedPageSize(settings.value->itemsPerPage) : PageWindow::defaultPageSize;
-    if (size != m_cardsPage.pageSize) {
+    const bool sizeReadIsCurrent = !sizeWritePending && choicesBeforeRead == m_pageSizeChoices;
+    if (sizeReadIsCurrent && size != m_cardsPage.pageSize) {
         applyPageSize(size, false);
     }
 
@@ -480,8 +483,19 @@ void CatalogBrowserViewModel::applyPageSize(std::int64_t size, bool persist)
     cards.setPageSize(size);
     setPages(series, sets, cards);
     if (persist) {
-        auto write = runOnWorker([repository = m_environment.repository, size] { repository->persistPageSize(size); });
-        Q_UNUSED(write);
+        persistPageSize(size);
+    }
+}
+
+QCoro::Task<void> CatalogBrowserViewModel::persistPageSize(std::int64_t size)
+{
+    const QPointer<CatalogBrowserViewModel> self(this);
+    ++m_pageSizeChoices;
+    ++m_pageSizeWritesInFlight;
+    auto write = runOnWorker([repository = m_environment.repository, size] { repository->persistPageSize(size); });
+    co_await write;
+    if (self) {
+        --m_pageSizeWritesInFlight;
     }
 }
 

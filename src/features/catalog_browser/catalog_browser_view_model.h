@@ -152,6 +152,7 @@ Q_SIGNALS:
     void pagesChanged();
 
 private:
+    QCoro::Task<void> persistPageSize(std::int64_t size);
     bool isStale(std::optional<std::int64_t> generation) const;
     std::string trimmedSearchText() const;
     // Logs the failed read and shows the error banner.
@@ -194,6 +195,10 @@ private:
     PageWindow m_setsPage;
     PageWindow m_cardsPage;
     std::int64_t m_searchGeneration = 0;
+    // Page-size writes not yet finished, and choices made since: a settings read that overlaps either may hold the
+    // size from before the choice.
+    int m_pageSizeWritesInFlight = 0;
+    std::int64_t m_pageSizeChoices = 0;
 };
 
 } // namespace tessavane

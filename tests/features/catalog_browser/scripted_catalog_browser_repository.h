@@ -140,6 +140,8 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_persisted.push_back(size);
+        // As the settings store does: the next read gives the stored size.
+        m_script.settings.itemsPerPage = size;
     }
 
 private:
