@@ -6,7 +6,6 @@
 #include "features/collection/desktop_batch_edit_runner.h"
 #include "scratch_database.h"
 
-#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QtConcurrent>
 
@@ -86,16 +85,3 @@ void BM_BatchMoveThousandCopies(benchmark::State& state)
 BENCHMARK(BM_BatchMoveThousandCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// QCoro's waits and the worker results need an application object and its event loop.
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,8 +9,6 @@
 #include "foundation/defaults/user_defaults.h"
 #include "scratch_database.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
@@ -94,16 +92,3 @@ void BM_CollectionPageFullReload(benchmark::State& state)
 BENCHMARK(BM_CollectionPageFullReload)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// QCoro's waits and the worker results need an application object and its event loop.
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -239,16 +239,3 @@ BENCHMARK_CAPTURE(BM_DashboardRead, homeActivityTotals, [](auto& reads) {
 }) -> Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// QCoro's waits and the worker results need an application object and its event loop.
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
