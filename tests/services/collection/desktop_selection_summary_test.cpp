@@ -11,7 +11,7 @@ Decimal amount(std::string_view text)
     return *Decimal::fromString(text);
 }
 
-struct RecordSpec {
+struct RecordShape {
     std::int64_t quantity = 1;
     std::optional<std::string> manual;
     std::optional<std::string> manualCurrency;
@@ -24,25 +24,25 @@ struct RecordSpec {
     bool sale = false;
 };
 
-CollectionItemRecord record(const RecordSpec& spec)
+CollectionItemRecord record(const RecordShape& shape)
 {
     static int next = 0;
     CollectionItemRecord result;
     result.item.id = CollectionItemID("item-" + std::to_string(++next));
-    result.item.quantity = spec.quantity;
-    if (spec.manual) {
-        result.item.manualEstimatedValue = amount(*spec.manual);
+    result.item.quantity = shape.quantity;
+    if (shape.manual) {
+        result.item.manualEstimatedValue = amount(*shape.manual);
     }
-    result.item.manualValueCurrency = spec.manualCurrency;
-    if (spec.estimated) {
-        result.item.estimatedValue = amount(*spec.estimated);
+    result.item.manualValueCurrency = shape.manualCurrency;
+    if (shape.estimated) {
+        result.item.estimatedValue = amount(*shape.estimated);
     }
-    result.setName = spec.setName;
-    result.conditionName = spec.condition;
-    result.locationPath = spec.location;
-    result.ownedCardFavorite = spec.favorite;
-    result.item.isForTrade = spec.trade;
-    result.item.isForSale = spec.sale;
+    result.setName = shape.setName;
+    result.conditionName = shape.condition;
+    result.locationPath = shape.location;
+    result.ownedCardFavorite = shape.favorite;
+    result.item.isForTrade = shape.trade;
+    result.item.isForSale = shape.sale;
     return result;
 }
 
@@ -62,7 +62,7 @@ TEST(DesktopSelectionSummaryTest, NoRecordsGiveNothingShared)
 
 struct ValueCase {
     const char* name;
-    std::vector<RecordSpec> records;
+    std::vector<RecordShape> records;
     std::int64_t copies;
     std::optional<std::string> value;
 };
