@@ -87,8 +87,8 @@ TEST(DesktopSelectionSummaryTest, ValueIsPerCopyValueTimesQuantityInTheSummaryCu
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<CollectionItemRecord> records;
-        for (const auto& spec : c.records) {
-            records.push_back(record(spec));
+        for (const auto& shape : c.records) {
+            records.push_back(record(shape));
         }
         const auto summary = DesktopSelectionSummary::make(records, "USD", rates);
         EXPECT_EQ(summary.cardCount, static_cast<std::int64_t>(records.size()));
