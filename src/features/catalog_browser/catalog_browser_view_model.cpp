@@ -9,6 +9,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/text/localized_comparison.h"
 #include "foundation/text/text_folding.h"
+#include "ui/concurrency/worker_call.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -23,37 +24,6 @@ namespace {
 
 constexpr std::string_view viewStyleKey = "sets.viewStyle";
 constexpr std::string_view browseKindKey = "sets.browseKind";
-
-// The result of one blocking call on a worker: its value, or what it threw.
-template <typename Value> struct WorkerResult {
-    std::optional<Value> value;
-    std::exception_ptr error;
-};
-
-struct Done {};
-
-template <typename Work> auto runOnWorker(Work work)
-{
-    using Value = decltype(work());
-    if constexpr (std::is_void_v<Value>) {
-        return QtConcurrent::run([work = std::move(work)]() -> WorkerResult<Done> {
-            try {
-                work();
-                return {Done{}, nullptr};
-            } catch (...) {
-                return {std::nullopt, std::current_exception()};
-            }
-        });
-    } else {
-        return QtConcurrent::run([work = std::move(work)]() -> WorkerResult<Value> {
-            try {
-                return {work(), nullptr};
-            } catch (...) {
-                return {std::nullopt, std::current_exception()};
-            }
-        });
-    }
-}
 
 // The sizes the browser pages by; anything else pages by 25.
 std::int64_t acceptedPageSize(std::int64_t size)

@@ -10,6 +10,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
 #include "ui/components/explicit_search_draft_sync.h"
+#include "ui/concurrency/worker_call.h"
 #include "ui/platform/tessavane_file_panels.h"
 
 #include <QCoroFuture>
@@ -25,24 +26,10 @@ namespace {
 
 constexpr std::string_view loadOperation = "desktop_collection_load";
 
-// The result of one blocking call on a worker thread, or the error it threw.
-template <typename Value> struct WorkerOutcome {
-    std::optional<Value> value;
-    std::exception_ptr failure;
-};
-
+// One blocking call against the repository on a worker thread; the future holds its value or what it threw.
 template <typename Work> auto onWorker(std::shared_ptr<DesktopCollectionRepository> repository, Work work)
 {
-    using Value = decltype(work(*repository));
-    return QtConcurrent::run([repository = std::move(repository), work = std::move(work)]() {
-        WorkerOutcome<Value> outcome;
-        try {
-            outcome.value = work(*repository);
-        } catch (...) {
-            outcome.failure = std::current_exception();
-        }
-        return outcome;
-    });
+    return runOnWorker([repository = std::move(repository), work = std::move(work)]() { return work(*repository); });
 }
 
 // One blocking write on a worker thread; its error is thrown to the awaiting batch.
@@ -54,8 +41,8 @@ QCoro::Task<void> writeOnWorker(std::shared_ptr<DesktopCollectionRepository> rep
         return true;
     });
     const auto outcome = co_await write;
-    if (outcome.failure) {
-        std::rethrow_exception(outcome.failure);
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
     }
 }
 
@@ -559,7 +546,7 @@ DesktopCollectionViewModel::loadRows(std::optional<QString> matchingSearch)
     }
     m_page.updateTotalCount(count.value.value_or(0));
     Q_EMIT pageChanged();
-    result.failure = count.failure;
+    result.failure = count.error;
 
     const CollectionQuery rowsQuery = buildQuery();
     auto rowsRead = onWorker(
@@ -571,7 +558,7 @@ DesktopCollectionViewModel::loadRows(std::optional<QString> matchingSearch)
     if (rows.value) {
         result.records = std::move(*rows.value);
     } else if (!result.failure) {
-        result.failure = rows.failure;
+        result.failure = rows.error;
     }
     co_return result;
 }

@@ -10,8 +10,8 @@
 #include "domain/services/scanning/scan_capture_trace.h"
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "features/collection_item/scan_queue_commit_handling.h"
-#include "features/collection_item/worker_call.h"
 #include "foundation/errors/app_error.h"
+#include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 
 #include <QPointer>

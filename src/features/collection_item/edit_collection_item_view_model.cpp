@@ -5,8 +5,8 @@
 #include "data/repositories/taxonomy_repository.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/services/feedback/user_facing_failure.h"
-#include "features/collection_item/worker_call.h"
 #include "foundation/ids/uuid.h"
+#include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 
 #include <QPointer>
