@@ -56,6 +56,10 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc
 CREATE INDEX IF NOT EXISTS idx_collection_items_stack
     ON collection_items (card_id, COALESCE(card_variant_id, ''), created_at, id, quantity, is_for_trade);
 
+-- A copy's events by kind, newest last: the recently-added read ranks a copy by its latest acquisition.
+CREATE INDEX IF NOT EXISTS idx_collection_activity_item_event
+    ON collection_activity (collection_item_id, event_type, created_at);
+
 -- Card child rows by their card (and attack costs by their attack): the relationship rewrite of a card write, the
 -- full-text row of a card and card detail read these per card, and deleting an attack cascades to its costs.
 CREATE INDEX IF NOT EXISTS idx_card_attacks_card ON card_attacks (card_id, display_order);

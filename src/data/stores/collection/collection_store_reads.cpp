@@ -231,20 +231,48 @@ std::vector<CollectionTypeCount> CollectionStore::collectionTypeCounts()
     return counts;
 }
 
+// A copy ranks by its latest acquisition, or by its creation when it has none. Ranking every copy costs a pass over
+// the whole collection, so only two short lists are ranked: the copies of the newest acquisitions, and the newest
+// copies without one, read only down to the last rank the first list fills.
 std::vector<CollectionItemRecord> CollectionStore::recentlyAddedCollection(std::int64_t limit)
 {
-    return m_db.query(
+    static const std::string acquisition = "event_type IN ('cardAdded', 'quantityIncreased', 'imported', 'restored')";
+    // The record read joins its catalog rows, so a copy without them is never listed and takes no place.
+    static const std::string listable = "EXISTS (SELECT 1 FROM cards lc JOIN sets ls ON ls.id = lc.set_id"
+                                        " JOIN series lsr ON lsr.id = ls.series_id WHERE lc.id = ";
+    static const std::string sql =
+        "WITH newest_acquired AS ("
+        "\nSELECT DISTINCT item_id FROM ("
+        "\nSELECT a.collection_item_id AS item_id FROM collection_activity a INDEXED BY idx_collection_activity_created"
+        "\nJOIN collection_items ai ON ai.id = a.collection_item_id"
+        "\nWHERE a." +
+        acquisition + " AND " + listable +
+        "ai.card_id)"
+        "\nORDER BY a.created_at DESC)"
+        "\nLIMIT ?1),"
+        "\nacquired_ranks AS ("
+        "\nSELECT item_id, (SELECT MAX(ra.created_at) FROM collection_activity ra"
+        "\nWHERE ra.collection_item_id = item_id AND ra." +
+        acquisition +
+        ") AS ranked_at FROM newest_acquired),"
+        "\nlowest_rank AS (SELECT CASE WHEN COUNT(*) < ?1 THEN '' ELSE MIN(ranked_at) END AS ranked_at"
+        " FROM acquired_ranks),"
+        "\nunacquired_ranks AS ("
+        "\nSELECT ui.id AS item_id, ui.created_at AS ranked_at"
+        "\nFROM collection_items ui INDEXED BY idx_collection_items_created_desc"
+        "\nWHERE ui.created_at >= (SELECT ranked_at FROM lowest_rank)"
+        "\nAND NOT EXISTS (SELECT 1 FROM collection_activity ua WHERE ua.collection_item_id = ui.id AND ua." +
+        acquisition + ") AND " + listable +
+        "ui.card_id)"
+        "\nORDER BY ui.created_at DESC, ui.id DESC LIMIT ?1),"
+        "\nranked AS ("
+        "\nSELECT item_id, ranked_at FROM acquired_ranks UNION ALL SELECT item_id, ranked_at FROM unacquired_ranks"
+        "\nORDER BY ranked_at DESC, item_id DESC LIMIT ?1)\n" +
         SQL::collectionRecordSelect() +
-            "\nLEFT JOIN ("
-            "\nSELECT collection_item_id AS acquired_item_id, MAX(created_at) AS last_acquired_at"
-            "\nFROM collection_activity"
-            "\nWHERE event_type IN ('cardAdded', 'quantityIncreased', 'imported', 'restored')"
-            "\nAND collection_item_id IS NOT NULL"
-            "\nGROUP BY collection_item_id"
-            "\n) acq ON acq.acquired_item_id = ci.id"
-            "\nORDER BY COALESCE(acq.last_acquired_at, ci.created_at) DESC, ci.id DESC"
-            "\nLIMIT ?;",
-        [&](SQLiteStatement& s) { bindAll(s, limit); },
+        "\nJOIN ranked ON ranked.item_id = ci.id"
+        "\nORDER BY ranked.ranked_at DESC, ci.id DESC;";
+    return m_db.query(
+        sql, [&](SQLiteStatement& s) { bindAll(s, limit); },
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
 }
 

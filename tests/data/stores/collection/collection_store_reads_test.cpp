@@ -1,8 +1,11 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
+#include <random>
 
 namespace tessavane {
 namespace {
@@ -288,6 +291,55 @@ TEST_F(CollectionReadsTest, RecentlyAddedRanksByLatestAcquisition)
     // "old" was raised today; "mid" has no acquisition row and ranks by creation; "new" by its 2020 row.
     EXPECT_EQ(order, (std::vector<std::string>{"old", "mid", "new"}));
     EXPECT_EQ(CollectionStore(db()).recentlyAddedCollection(1).size(), 1u);
+}
+
+// Ranks a shuffled history the slow way and compares every cut-off: acquisitions older than their copy, other
+// events, rows of removed copies and many acquisitions of one copy must not change who ranks.
+TEST_F(CollectionReadsTest, RecentlyAddedMatchesRankingEveryCopy)
+{
+    const std::vector<std::string> cards = {Keys::charizard, Keys::raichu, Keys::pikachuBase, Keys::mrMime};
+    const std::vector<std::string> events = {"cardAdded", "quantityIncreased", "imported",
+                                             "restored",  "quantityDecreased", "edited"};
+    std::mt19937 random(7);
+    auto stamp = [&] { return "2024-01-01T00:" + std::to_string(10 + random() % 50) + ":00.000Z"; };
+    std::map<std::string, std::string> rankedAt;
+    for (int i = 0; i < 24; ++i) {
+        const auto id = "item-" + std::to_string(10 + i);
+        const auto created = stamp();
+        rankedAt[id] = created;
+        db().execute("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES ('" + id +
+                     "', '" + cards[i % cards.size()] + "', 1, '" + created + "', '" + created + "');");
+    }
+    std::map<std::string, std::string> latestAcquisition;
+    for (int i = 0; i < 60; ++i) {
+        const auto item = "item-" + std::to_string(10 + random() % 30); // some copies are gone
+        const auto& event = events[random() % events.size()];
+        const auto at = stamp();
+        db().execute("INSERT INTO collection_activity (id, collection_item_id, event_type, created_at) VALUES ('e" +
+                     std::to_string(i) + "', '" + item + "', '" + event + "', '" + at + "');");
+        if (rankedAt.contains(item) && event != "quantityDecreased" && event != "edited") {
+            latestAcquisition[item] = std::max(latestAcquisition[item], at);
+        }
+    }
+    for (const auto& [item, at] : latestAcquisition) {
+        rankedAt[item] = at;
+    }
+    std::vector<std::pair<std::string, std::string>> expected(rankedAt.begin(), rankedAt.end());
+    std::ranges::sort(expected, [](const auto& a, const auto& b) {
+        return std::tie(a.second, a.first) > std::tie(b.second, b.first);
+    });
+
+    for (const std::size_t limit : {1u, 3u, 8u, 24u, 40u}) {
+        std::vector<std::string> order;
+        for (const auto& record : CollectionStore(db()).recentlyAddedCollection(static_cast<std::int64_t>(limit))) {
+            order.push_back(record.item.id.rawValue());
+        }
+        std::vector<std::string> want;
+        for (std::size_t i = 0; i < std::min(limit, expected.size()); ++i) {
+            want.push_back(expected[i].first);
+        }
+        EXPECT_EQ(order, want) << "limit " << limit;
+    }
 }
 
 TEST_F(CollectionReadsTest, ItemCountCountsStoredRowsNotQuantities)
