@@ -143,6 +143,8 @@ struct UserDefaults::State {
     // Under `mutex`: the text to write and its change number.
     std::pair<std::string, std::uint64_t> snapshot();
     void save(const std::pair<std::string, std::uint64_t>& snapshot);
+    // Under `mutex`: whether the file holds the newest change.
+    bool everythingSaved();
     const nlohmann::json* find(std::string_view key) const;
 };
 
@@ -188,6 +190,12 @@ std::pair<std::string, std::uint64_t> UserDefaults::State::snapshot()
     return {values.dump(2) + "\n", ++changeCount};
 }
 
+bool UserDefaults::State::everythingSaved()
+{
+    const std::lock_guard lock(writeMutex);
+    return savedChangeCount == changeCount;
+}
+
 void UserDefaults::State::save(const std::pair<std::string, std::uint64_t>& snapshot)
 {
     const std::lock_guard lock(writeMutex);
@@ -212,7 +220,11 @@ void UserDefaults::State::store(std::string_view key, nlohmann::json value)
     std::pair<std::string, std::uint64_t> changed;
     {
         const std::lock_guard lock(mutex);
-        values[std::string(key)] = std::move(value);
+        auto& stored = values[std::string(key)];
+        if (stored == value && everythingSaved()) {
+            return; // pages write back whole preference sets, mostly unchanged: the file stays as it is
+        }
+        stored = std::move(value);
         changed = snapshot();
     }
     save(changed);

@@ -264,6 +264,23 @@ TEST_F(UserDefaultsTest, FailedWriteIsLoggedAndTheValueKeptInMemory)
     EXPECT_EQ(loggedErrors.size(), 1U);
 }
 
+TEST_F(UserDefaultsTest, UnchangedValueLeavesTheFileAloneUnlessItIsStillUnsaved)
+{
+    UserDefaults defaults(file);
+    defaults.setBool("inspector", true);
+    std::filesystem::remove(file);
+    defaults.setBool("inspector", true);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // A write that failed is retried by the next set, even of the same value.
+    std::filesystem::remove_all(file.parent_path());
+    tessavane::testing::writeFile(file.parent_path(), "a file where the folder should be");
+    defaults.setText("sort", "name");
+    std::filesystem::remove(file.parent_path());
+    defaults.setText("sort", "name");
+    EXPECT_EQ(fileContents().value("sort", ""), "name");
+}
+
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
 {
     constexpr int threadCount = 8;
