@@ -610,6 +610,10 @@ void CardDetailsView::syncShowAdd()
     }
     AddToCollectionViewServices services;
     services.services = m_services.collectionItems;
+    services.cardPage = [pageServices = m_services](const CardID& card, CardDetailOrigin origin,
+                                                    QWidget* parent) -> QWidget* {
+        return new CardDetailsView(CardDetailsIdentity::catalog(card), origin, pageServices, parent);
+    };
     auto* view = new AddToCollectionView(m_model->snapshot()->catalog, false, true, std::nullopt,
                                          CollectionCommitMode::interactive, nullptr, {}, std::move(services));
     ItemSheetDialog* sheet = presentAddToCollectionSheet(sheetWindow(), view);
