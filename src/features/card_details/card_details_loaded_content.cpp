@@ -1,6 +1,5 @@
 #include "features/card_details/card_details_loaded_content.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
 #include "domain/services/collection/collection_item_photo_service.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "features/artwork/catalog_image_view.h"
@@ -116,6 +115,7 @@ CardDetailsLoadedContent::CardDetailsLoadedContent(CardDetailsSnapshot snapshot,
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_outer->setSpacing(0);
+    m_outer->addStretch(1);
     rebuild();
 }
 
@@ -179,7 +179,8 @@ void CardDetailsLoadedContent::rebuild()
         column->addWidget(group);
     }
     column->addWidget(pageFooter(m_body));
-    m_outer->addWidget(m_body, 0, Qt::AlignTop | Qt::AlignLeft);
+    // Without a horizontal alignment the column takes the full width up to its maximum, at the leading edge.
+    m_outer->insertWidget(0, m_body);
 }
 
 QWidget* CardDetailsLoadedContent::contentHeader(QWidget* parent)

@@ -122,7 +122,7 @@ void followCardDetailsModel(CardDetailsLoadedContent& content, CardDetailsViewMo
     // A load publishes several fields in a row: the content is rebuilt once, on the next turn of the event loop.
     auto pending = std::make_shared<bool>(false);
     const auto refresh = [target, source, pending] {
-        if (*pending) {
+        if (*pending || !target) {
             return;
         }
         *pending = true;
