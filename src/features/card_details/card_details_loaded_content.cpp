@@ -1,5 +1,6 @@
 #include "features/card_details/card_details_loaded_content.h"
 
+#include "domain/models/card_details/card_details_release_artwork.h"
 #include "domain/services/collection/collection_item_photo_service.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "features/artwork/catalog_image_view.h"
@@ -481,7 +482,12 @@ QWidget* CardDetailsLoadedContent::picture(QWidget* parent)
 
     const CatalogCardDetail& catalog = m_snapshot.catalog;
     CatalogImageViewConfiguration configuration;
-    configuration.remoteURL = catalog.card.largeImageURL ? catalog.card.largeImageURL : catalog.card.smallImageURL;
+    // The large picture's address, as the artwork download would fetch it.
+    for (const auto& target : CardDetailsMissingArtwork::downloadTargets(catalog)) {
+        if (target.kind == ImageKind::cardLarge) {
+            configuration.remoteURL = target.url;
+        }
+    }
     configuration.relativePath = ImageCacheManager::relativePath(catalog.card.id, ImageKind::cardLarge);
     configuration.siblingRelativePath = ImageCacheManager::relativePath(catalog.card.id, ImageKind::cardSmall);
     configuration.kind = ImageKind::cardLarge;
