@@ -587,15 +587,11 @@ void CardDetailsView::syncShowEdit()
     ItemSheetDialog* sheet =
         presentEditCollectionItemSheet(sheetWindow(), copy->item.id, m_services.collectionItems, &feedback());
     m_editSheet = sheet;
-    const QPointer<CardDetailsView> self(this);
-    connect(sheet, &QDialog::finished, this, [self] {
-        if (!self) {
-            return;
+    whenSheetCloses(sheet, [this] {
+        if (m_model) {
+            m_model->setShowEdit(false);
         }
-        if (self->m_model) {
-            self->m_model->setShowEdit(false);
-        }
-        self->reloadAfterSheet(false);
+        reloadAfterSheet(false);
     });
 }
 
@@ -618,16 +614,27 @@ void CardDetailsView::syncShowAdd()
                                          CollectionCommitMode::interactive, nullptr, {}, std::move(services));
     ItemSheetDialog* sheet = presentAddToCollectionSheet(sheetWindow(), view);
     m_addSheet = sheet;
-    const QPointer<CardDetailsView> self(this);
-    connect(sheet, &QDialog::finished, this, [self] {
-        if (!self) {
-            return;
+    whenSheetCloses(sheet, [this] {
+        if (m_model) {
+            m_model->setShowAdd(false);
         }
-        if (self->m_model) {
-            self->m_model->setShowAdd(false);
-        }
-        self->reloadAfterSheet(true);
+        reloadAfterSheet(true);
     });
+}
+
+void CardDetailsView::whenSheetCloses(QDialog* sheet, std::function<void()> closed)
+{
+    // A sheet finishes when it closes, or is destroyed without finishing when its window goes: either way once.
+    auto pending = std::make_shared<std::function<void()>>(std::move(closed));
+    const auto once = [pending] {
+        if (*pending) {
+            const auto run = std::move(*pending);
+            *pending = nullptr;
+            run();
+        }
+    };
+    connect(sheet, &QDialog::finished, this, once);
+    connect(sheet, &QObject::destroyed, this, once);
 }
 
 } // namespace tessavane

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -115,6 +116,7 @@ private:
     QCoro::Task<void> removePhoto();
     QCoro::Task<void> saveCroppedPhoto(QByteArray cropped);
     QCoro::Task<void> reloadAfterSheet(bool appliesDefaultImageSource);
+    void whenSheetCloses(QDialog* sheet, std::function<void()> closed);
     UserActionFeedbackCenter& feedback() const;
     QWidget* sheetWindow();
     const CollectionItemRecord* focusedCopy() const;
