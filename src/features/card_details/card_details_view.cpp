@@ -1,9 +1,12 @@
 #include "features/card_details/card_details_view.h"
 
+#include "domain/models/card_details/card_details_release_artwork.h"
 #include "features/card_details/card_details_loaded_content.h"
 #include "features/card_details/card_details_model_binding.h"
 #include "features/collection_item/add_to_collection_view.h"
+#include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/edit_collection_item_view.h"
+#include "features/collection_item/edit_collection_item_view_model.h"
 #include "features/collection_item/item_sheet_dialog.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/concurrency/cancellation.h"
@@ -365,9 +368,10 @@ void CardDetailsView::applyDefaultImageSource()
     // The copy's own photo only for a card without a catalog picture; the user switches in the artwork column.
     CardOwnershipImageSource source = CardOwnershipImageSource::catalog;
     if (m_model && m_model->snapshot()) {
-        const CatalogCard& card = m_model->snapshot()->catalog.card;
         const CollectionItemRecord* copy = focusedCopy();
-        const bool hasCatalogPicture = card.largeImageURL || card.smallImageURL;
+        // The catalog picture's address, as the artwork column shows it.
+        const bool hasCatalogPicture =
+            !CardDetailsMissingArtwork::downloadTargets(m_model->snapshot()->catalog).empty();
         if (!hasCatalogPicture && copy && copy->item.userPhotoImageID) {
             source = CardOwnershipImageSource::myCard;
         }
