@@ -123,7 +123,8 @@ void DesktopRootView::registerPages()
                               &m_workspace->actionFeedback(),
                               nullptr,
                               nullptr,
-                              {}},
+                              {},
+                              m_workspace->panels().files},
                              {std::string(DesktopDetailRoute::ownedType),
                               std::string(DesktopDetailRoute::catalogCardType),
                               [detail = m_detail](const NavigationRoute& route) {

@@ -281,7 +281,7 @@ CardDetailsContentEnvironment CardDetailsView::contentEnvironment() const
         }
     };
     environment.navigation = m_services.navigation;
-    environment.filePanels = m_services.filePanels;
+    environment.filePanels = m_services.filePanels.get();
     return environment;
 }
 

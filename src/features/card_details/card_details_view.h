@@ -42,8 +42,8 @@ struct CardDetailsPageServices {
     std::shared_ptr<CardDetailsLaterSheets> laterSheets;
     // How the loaded content opens catalog links.
     CatalogNavigationClient navigation;
-    // Null: the photo buttons are not shown. Must outlive the page.
-    TessavaneFilePanels* filePanels = nullptr;
+    // Null: the photo buttons are not shown.
+    std::shared_ptr<TessavaneFilePanels> filePanels;
 };
 
 // The page every screen opens for one card: a catalog card or one owned copy. It creates and keeps one model, loads
