@@ -63,7 +63,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
         return Ownership{.quantity = orFallback([&] { return store->ownedQuantity(cardID); }),
                          .copyCount = orFallback([&] { return store->browseCount(copies); })};
     });
-    const auto ownership = (co_await ownershipRead).value.value_or(Ownership{});
+    auto ownershipReadResult = co_await ownershipRead;
+    const auto ownership = std::move(ownershipReadResult.value).value_or(Ownership{});
     if (!self || !isCurrent(token)) {
         co_return;
     }
@@ -73,7 +74,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
     if (ownedItemID && !focus) {
         auto focusRead =
             runOnWorker([store, itemID = *ownedItemID] { return orFallback([&] { return store->item(itemID); }); });
-        focus = (co_await focusRead).value.value_or(std::nullopt);
+        auto focusReadResult = co_await focusRead;
+        focus = std::move(focusReadResult.value).value_or(std::nullopt);
         if (!self || !isCurrent(token)) {
             co_return;
         }
@@ -84,7 +86,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
             auto records = orFallback([&] { return store->browse(single); });
             return records.empty() ? std::nullopt : std::optional<CollectionItemRecord>(std::move(records.front()));
         });
-        focus = (co_await focusRead).value.value_or(std::nullopt);
+        auto focusReadResult = co_await focusRead;
+        focus = std::move(focusReadResult.value).value_or(std::nullopt);
         if (!self || !isCurrent(token)) {
             co_return;
         }
@@ -97,7 +100,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
             .snapshots = orFallback([&] { return PricingStore(*database).latestSnapshots(cardID, std::nullopt); }),
         };
     });
-    const auto pricing = (co_await pricingRead).value.value_or(PricingReads{});
+    auto pricingReadResult = co_await pricingRead;
+    const auto pricing = std::move(pricingReadResult.value).value_or(PricingReads{});
     if (!self || !isCurrent(token)) {
         co_return;
     }
@@ -115,8 +119,10 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
         }
         return ValuationSettings{.currency = currency, .rates = std::move(rates)};
     });
+    auto settingsReadResult = co_await settingsRead;
+    // Unreadable settings value in US dollars, the default currency.
     const auto settings =
-        (co_await settingsRead).value.value_or(ValuationSettings{.currency = AppSettings{}.preferredCurrency});
+        std::move(settingsReadResult.value).value_or(ValuationSettings{.currency = AppSettings{}.preferredCurrency});
     if (!self || !isCurrent(token)) {
         co_return;
     }
@@ -144,7 +150,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
             auto runs = orFallback([&] { return ConditionAnalysisStore(*database).conditionAnalysisRuns(itemID); });
             return runs.empty() ? std::nullopt : std::optional<ConditionAnalysisRun>(std::move(runs.front()));
         });
-        auto analysis = (co_await analysisRead).value.value_or(std::nullopt);
+        auto analysisReadResult = co_await analysisRead;
+        auto analysis = std::move(analysisReadResult.value).value_or(std::nullopt);
         if (!self || !isCurrent(token)) {
             co_return;
         }
@@ -161,7 +168,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
     auto decksRead = runOnWorker([count = m_dependencies.savedDeckCount, cardID] {
         return count ? orFallback([&] { return count(cardID); }) : std::int64_t{0};
     });
-    const auto decks = (co_await decksRead).value.value_or(0);
+    auto decksReadResult = co_await decksRead;
+    const auto decks = std::move(decksReadResult.value).value_or(0);
     if (!self || !isCurrent(token)) {
         co_return;
     }
@@ -169,7 +177,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
 
     auto wishlistRead = runOnWorker(
         [database, cardID] { return orFallback([&] { return WishlistStore(*database).wishlistItemID(cardID); }); });
-    auto wishlist = (co_await wishlistRead).value.value_or(std::nullopt);
+    auto wishlistReadResult = co_await wishlistRead;
+    auto wishlist = std::move(wishlistReadResult.value).value_or(std::nullopt);
     if (!self || !isCurrent(token)) {
         co_return;
     }
@@ -181,7 +190,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
             const auto scan = orFallback([&] { return ScanStore(*database).latestScan(itemID); });
             return scan ? std::optional<ScanID>(scan->id) : std::nullopt;
         });
-        scanID = (co_await scanRead).value.value_or(std::nullopt);
+        auto scanReadResult = co_await scanRead;
+        scanID = std::move(scanReadResult.value).value_or(std::nullopt);
         if (!self || !isCurrent(token)) {
             co_return;
         }

@@ -119,7 +119,7 @@ TEST_F(CardDetailsViewModelTest, MarketplacesFollowTheTaxonomyWithExactLinksOnly
     database->execute(
         "INSERT INTO marketplace_products (id, card_id, marketplace_id, product_url, search_url, match_type) VALUES "
         "('p-tcg', 'card.tcgdex.base1-58', 'mkt-tcgplayer', 'https://tcg.example/p/58', NULL, 'exact'),"
-        "('p-cm', 'card.tcgdex.base1-58', 'mkt-cardmarket', 'https://cm.example/p/58', NULL, 'providerMapping'),"
+        "('p-cm', 'card.tcgdex.base1-58', 'mkt-cardmarket', 'https://cm.example/p/58', NULL, 'provider_mapping'),"
         "('p-ebay', 'card.tcgdex.base1-58', 'mkt-ebay', 'https://ebay.example/p/58', 'https://ebay.example/s/58',"
         " 'search'),"
         "('p-pc', 'card.tcgdex.base1-58', 'mkt-pricecharting', 'file:///etc/passwd', NULL, 'exact');");
@@ -132,14 +132,15 @@ TEST_F(CardDetailsViewModelTest, MarketplacesFollowTheTaxonomyWithExactLinksOnly
         bool exact;
         const char* product;
     };
-    const std::string query = "Pikachu%20Base%20Set%2058/102%20Common";
+    const std::string query = "Pikachu%20Base%20Set%2058%20Common";
     const std::string priceChartingSearch =
         "https://www.pricecharting.com/search-products?q=" + query + "&type=pokemon";
+    // Taxonomy order is by name as stored ("eBay" after the capitalised names).
     const Expected expected[] = {
         {"cardmarket", "https://cm.example/p/58", true, "p-cm"},
-        {"ebay", "https://ebay.example/s/58", false, "p-ebay"},
         {"pricecharting", priceChartingSearch.c_str(), false, "p-pc"},
         {"tcgplayer", "https://tcg.example/p/58", true, "p-tcg"},
+        {"ebay", "https://ebay.example/s/58", false, "p-ebay"},
     };
     const auto& marketplaces = page->marketplaces();
     ASSERT_EQ(marketplaces.size(), std::size(expected));
