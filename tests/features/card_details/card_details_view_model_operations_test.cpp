@@ -8,7 +8,9 @@
 #include "foundation/notifications/notification_names.h"
 #include "packages/tcgdex_provider/catalog_provider/catalog_provider.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QThreadPool>
 
 #include <atomic>
 #include <exception>
@@ -57,6 +59,13 @@ protected:
         , store(std::make_shared<SQLiteCardRepository>(database, notifications))
     {
     }
+    // Reloads started by change notices may still read the fixture's database on workers.
+    ~CardDetailsOperationsTest() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     std::unique_ptr<CardDetailsViewModel> model(CardDetailsIdentity identity, CardDetailsDependencies extra = {})
     {
@@ -85,6 +94,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
         return failure;
     }
+
+    // The facade's change notice starts the page's own reload, which may supersede the operation's; waits for the
+    // newest one to publish.
+    static bool eventually(const std::function<bool()>& published) { return QTest::qWaitFor(published, 10000); }
 
     std::int64_t scalar(const std::string& sql) { return catalog.database().scalarInt(sql); }
 
@@ -142,17 +155,20 @@ TEST_F(CardDetailsOperationsTest, FlagTogglesWriteAndReload)
     ASSERT_TRUE(page->snapshot() && page->snapshot()->focusedCopy);
     const auto item = page->snapshot()->focusedCopy->item;
 
+    const auto focused = [&] { return page->snapshot()->focusedCopy; };
     EXPECT_EQ(run([&] { return page->toggleFavorite(); }), nullptr);
-    EXPECT_TRUE(page->snapshot()->focusedCopy->ownedCardFavorite);
+    EXPECT_TRUE(eventually([&] { return focused() && focused()->ownedCardFavorite; }));
     EXPECT_EQ(run([&] { return page->toggleTrade(); }), nullptr);
-    EXPECT_EQ(page->snapshot()->focusedCopy->item.isForTrade, !item.isForTrade);
+    EXPECT_TRUE(eventually([&] { return focused() && focused()->item.isForTrade != item.isForTrade; }));
     EXPECT_EQ(run([&] { return page->toggleSale(); }), nullptr);
-    EXPECT_EQ(page->snapshot()->focusedCopy->item.isForSale, !item.isForSale);
+    EXPECT_TRUE(eventually([&] { return focused() && focused()->item.isForSale != item.isForSale; }));
     EXPECT_EQ(run([&] { return page->toggleSale(); }), nullptr);
-    EXPECT_EQ(page->snapshot()->focusedCopy->item.isForSale, item.isForSale);
+    EXPECT_TRUE(eventually([&] { return focused() && focused()->item.isForSale == item.isForSale; }));
+    EXPECT_EQ(scalar("SELECT is_for_sale FROM collection_items WHERE id = '" + item.id.rawValue() + "';"),
+              item.isForSale ? 1 : 0);
 }
 
-TEST_F(CardDetailsOperationsTest, DeletingTheCopyOfAnOwnedPageClosesItWithoutReloading)
+TEST_F(CardDetailsOperationsTest, DeletingTheCopyOfAnOwnedPageClosesIt)
 {
     auto catalogPage = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)));
     EXPECT_EQ(run([&] { return catalogPage->load(true); }), nullptr);
@@ -161,11 +177,9 @@ TEST_F(CardDetailsOperationsTest, DeletingTheCopyOfAnOwnedPageClosesItWithoutRel
     auto page = model(CardDetailsIdentity::owned(itemID));
     EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
     ASSERT_TRUE(page->snapshot().has_value());
-    const auto generation = page->loadGeneration();
     EXPECT_EQ(run([&] { return page->deleteFocusedCopy(); }), nullptr);
     EXPECT_TRUE(page->didDeleteFocusedCopy());
     EXPECT_FALSE(page->snapshot().has_value());
-    EXPECT_EQ(page->loadGeneration(), generation);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM collection_items WHERE id = '" + itemID.rawValue() + "';"), 0);
 }
 
