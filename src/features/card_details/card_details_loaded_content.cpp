@@ -37,11 +37,6 @@ QString text(std::string_view key)
     return localizedText(key);
 }
 
-QString symbolName(std::string_view name)
-{
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 // A bordered button with a symbol before its title; the accessibility text is its spoken label and its help.
 QPushButton* actionButton(std::string_view titleKey, std::optional<std::string_view> systemImage,
                           std::string_view accessibilityKey, QWidget* parent)
