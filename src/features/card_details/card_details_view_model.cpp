@@ -44,7 +44,8 @@ void assign(Value& field, Value value, CardDetailsViewModel* model, void (CardDe
 QCoro::Task<void> reloadQuietly(QPointer<CardDetailsViewModel> model)
 {
     if (model) {
-        co_await model->load(false);
+        auto reload = model->load(false);
+        co_await std::move(reload);
     }
 }
 
@@ -185,7 +186,7 @@ QCoro::Task<void> CardDetailsViewModel::load(bool showsLoading)
             setErrorMessage(L10n::text("error.generic"));
         } else {
             auto publication = publishSnapshot(std::move(**catalog.value), std::move(loadedFocus), *cardID, token);
-            co_await publication;
+            co_await std::move(publication);
             if (!self) {
                 co_return;
             }
