@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/services/card_details/card_details_later_services.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -10,6 +11,9 @@
 
 namespace tessavane {
 
+class CatalogProvider;
+class ImageCacheServicing;
+class LocalImageStore;
 class SQLiteCardRepository;
 class SQLiteDatabase;
 
@@ -23,6 +27,15 @@ struct CardDetailsDependencies {
     std::string webSearchEndpoint = "https://duckduckgo.com";
     // Saved decks that hold the card or another print of it; until decks can be read, left empty: no decks.
     std::function<std::int64_t(const CardID&)> savedDeckCount;
+    // Enrichment fetches the card's full record through it; none: enrichment fails.
+    std::shared_ptr<CatalogProvider> catalogProvider;
+    // Whether the card's artwork files are present; none: no download is offered.
+    std::shared_ptr<ImageCacheServicing> imageCache;
+    // The copy's photo file; none: photo changes fail.
+    std::shared_ptr<const LocalImageStore> localImages;
+    std::shared_ptr<CatalogArtworkEnsuring> catalogArtwork = std::make_shared<NoCatalogArtworkEnsuring>();
+    std::shared_ptr<CardPriceRefreshing> pricingRefresh = std::make_shared<NoCardPriceRefresh>();
+    std::shared_ptr<ScanRecognitionRetrying> scanQueue = std::make_shared<NoScanRecognitionRetry>();
 };
 
 } // namespace tessavane
