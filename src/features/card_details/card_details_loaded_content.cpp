@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessavane {
 namespace {
 
@@ -37,9 +39,11 @@ QString text(std::string_view key)
     return localizedText(key);
 }
 
-QString symbolName(std::string_view name)
+// The symbol when the bundled set has it, else no icon: the title alone says it.
+QIcon optionalSymbol(std::string_view name)
 {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const auto names = symbolNames();
+    return std::find(names.begin(), names.end(), name) != names.end() ? symbolIcon(name) : QIcon();
 }
 
 // A bordered button with a symbol before its title; the accessibility text is its spoken label and its help.
@@ -48,7 +52,7 @@ QPushButton* actionButton(std::string_view titleKey, std::optional<std::string_v
 {
     auto* button = new QPushButton(text(titleKey), parent);
     if (systemImage) {
-        button->setIcon(symbolIcon(*systemImage));
+        button->setIcon(optionalSymbol(*systemImage));
     }
     button->setAccessibleName(text(accessibilityKey));
     button->setToolTip(text(accessibilityKey));
@@ -154,6 +158,8 @@ void CardDetailsLoadedContent::rebuild()
     if (m_body != nullptr) {
         m_outer->removeWidget(m_body);
         m_body->hide();
+        // Out of the tree at once; deleted later, as the press that asked for the rebuild may come from inside it.
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = new QWidget(this);
@@ -193,7 +199,7 @@ QWidget* CardDetailsLoadedContent::contentHeader(QWidget* parent)
     layout->setSpacing(14);
 
     const QString title = QString::fromStdString(backTitle(m_environment.origin).resolve());
-    auto* back = new QPushButton(symbolIcon("chevron.left"), title, header);
+    auto* back = new QPushButton(optionalSymbol("chevron.left"), title, header);
     back->setObjectName(QStringLiteral("cardDetails.back"));
     back->setFlat(true);
     back->setAccessibleName(title);

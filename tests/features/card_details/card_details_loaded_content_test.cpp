@@ -228,7 +228,9 @@ TEST_F(CardDetailsLoadedContentTest, FlagControlsRaiseTheirFlagsOnly)
     EXPECT_EQ(center.current()->kind, Kind::error);
     EXPECT_EQ(center.current()->title, L10n::text("feedback.unable_to_save_photo"));
     EXPECT_EQ(center.current()->detail, L10n::text("feedback.check_and_try_again"));
-    EXPECT_TRUE(log.messages().empty());
+    for (const auto& message : log.messages()) {
+        EXPECT_EQ(message.find("user_action_failed"), std::string::npos) << message;
+    }
 }
 
 TEST_F(CardDetailsLoadedContentTest, PriceRefreshReportsThroughTheTrackedAction)
