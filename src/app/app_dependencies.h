@@ -90,6 +90,8 @@ public:
     static std::string applicationVersion();
 
     const std::shared_ptr<SQLiteDatabase>& database() const { return m_services.database; }
+    // The repository facade itself, for what reaches both it and the database (the card pages).
+    const std::shared_ptr<SQLiteCardRepository>& cardRepository() const { return m_services.repository; }
     // The repositories, each by its interface.
     CardRepository& cards() const;
     CollectionRepository& collection() const;

@@ -6,6 +6,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_workspace.h"
+#include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_image_store.h"
 #include "domain/services/license/license_document.h"
@@ -66,6 +67,11 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.catalogSetup.release = &container.catalogRelease();
     services.catalogSetup.bootstrap = container.catalogBootstrap();
     services.collectionItems = collectionItemServices(container);
+    services.cardDetails = CardDetailsDependencies{.store = container.cardRepository(),
+                                                   .database = container.database(),
+                                                   .catalogProvider = container.catalogProvider(),
+                                                   .imageCache = container.imageCache(),
+                                                   .localImages = services.collectionItems.localImages};
     return services;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "features/card_details/card_details_dependencies.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
 
 #include <memory>
+#include <optional>
 
 namespace tessavane {
 
@@ -33,6 +35,8 @@ struct DesktopRootServices {
     CatalogSetupViewModel::Environment catalogSetup;
     // What the add and edit sheets of an owned copy reach.
     CollectionItemModelServices collectionItems;
+    // What the card pages' models reach; the card pages stay empty without it.
+    std::optional<CardDetailsDependencies> cardDetails;
 };
 
 } // namespace tessavane

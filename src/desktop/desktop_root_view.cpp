@@ -9,6 +9,7 @@
 #include "desktop/unbuilt_route_page.h"
 #include "domain/models/analytics/analytics_collection_query_box.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
+#include "features/card_details/card_details_pages.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/catalog_browser/catalog_browser_pages.h"
 #include "features/catalog_setup/catalog_setup_view.h"
@@ -116,6 +117,19 @@ void DesktopRootView::registerPages()
                               [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
                                   return new UnbuiltRoutePage(route, heading, parent);
                               });
+    registerCardDetailsPages(m_detail->routePages(), m_detail->path(),
+                             {m_services ? m_services->cardDetails : std::nullopt,
+                              m_services ? std::optional(m_services->collectionItems) : std::nullopt,
+                              &m_workspace->actionFeedback(),
+                              nullptr,
+                              nullptr,
+                              {},
+                              m_workspace->panels().files},
+                             {std::string(DesktopDetailRoute::ownedType),
+                              std::string(DesktopDetailRoute::catalogCardType),
+                              [detail = m_detail](const NavigationRoute& route) {
+                                  return detail->cardDetailOrigin(*DesktopDetailRoute::from(route));
+                              }});
     m_detail->pages().registerPage(DesktopDestination::home, [this](QWidget* parent) -> QWidget* {
         auto* home = new DesktopHomeView(*m_workspace, m_catalogSetupState,
                                          m_services ? m_services->dashboard : nullptr, nullptr, parent);

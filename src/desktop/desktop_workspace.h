@@ -63,6 +63,7 @@ public:
 
     // The panels opened by openCardImages and the restore; the desktop's dialogs until replaced.
     void setPanels(DesktopWorkspacePanels panels);
+    const DesktopWorkspacePanels& panels() const { return m_panels; }
 
     DesktopDestination destination() const { return m_destination; }
     bool searchFocused() const { return m_searchFocused; }

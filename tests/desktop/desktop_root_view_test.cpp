@@ -12,6 +12,7 @@
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "domain/services/catalog_distribution/catalog_sync_service.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "features/card_details/card_details_view.h"
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_banner.h"
@@ -220,9 +221,10 @@ TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)
     EXPECT_EQ(setPage->route(), (NavigationRoute{std::string(DesktopDetailColumn::setRouteType), "sv1"}));
 
     browser->open(CatalogBrowserDestination::card(CardID("card.1")));
-    auto* cardPage = qobject_cast<UnbuiltRoutePage*>(view->detailColumn().currentPage());
+    auto* cardPage = qobject_cast<CardDetailsView*>(view->detailColumn().currentPage());
     ASSERT_NE(cardPage, nullptr);
-    EXPECT_EQ(cardPage->route(), DesktopDetailRoute::catalogCard(CardID("card.1")).route());
+    EXPECT_EQ(cardPage->identity(), CardDetailsIdentity::catalog(CardID("card.1")));
+    EXPECT_EQ(cardPage->origin(), catalogDetailOrigin(DesktopDestination::sets));
     EXPECT_EQ(view->detailColumn().cardDetailOrigin(DesktopDetailRoute::catalogCard(CardID("card.1"))),
               catalogDetailOrigin(DesktopDestination::sets));
 }
@@ -237,9 +239,10 @@ TEST_F(DesktopRootViewTest, ACardPushedFromTheHomePageGoesBackToItAndMayBeAskedF
 
     workspace.setShowCardDetail(card);
     ASSERT_EQ(column.depth(), 1);
-    auto* page = qobject_cast<UnbuiltRoutePage*>(column.currentPage());
+    auto* page = qobject_cast<CardDetailsView*>(column.currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->route(), DesktopDetailRoute::catalogCard(card).route());
+    EXPECT_EQ(page->identity(), CardDetailsIdentity::catalog(card));
+    EXPECT_EQ(page->origin(), CardDetailOrigin::home);
     EXPECT_EQ(column.cardDetailOrigin(DesktopDetailRoute::catalogCard(card)), CardDetailOrigin::home);
 
     column.goBack();

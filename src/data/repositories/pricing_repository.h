@@ -8,6 +8,8 @@
 #include "domain/models/pricing/catalog_pricing_coverage.h"
 #include "domain/models/pricing/collection_pricing_ledger.h"
 #include "domain/models/pricing/currency_rate.h"
+#include "domain/models/pricing/marketplace_product.h"
+#include "domain/models/pricing/price_snapshot.h"
 #include "domain/models/pricing/pricing_variant_attempt.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
@@ -49,6 +51,11 @@ public:
     virtual bool variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID) = 0;
     virtual bool variantHasCanonicalTCGplayerPrice(const CardID& cardID,
                                                    const std::optional<CardVariantID>& variantID) = 0;
+    // The newest observation per variant-or-none and marketplace, ordered by marketplace; a variant narrows the
+    // rows to its own.
+    virtual std::vector<PriceSnapshot> latestSnapshots(const CardID& cardID,
+                                                       const std::optional<CardVariantID>& variantID) = 0;
+    virtual std::vector<MarketplaceProduct> marketplaceProducts(const CardID& cardID) = 0;
 };
 
 } // namespace tessavane

@@ -8,6 +8,7 @@
 #include "data/stores/locations/location_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "data/stores/wishlist/wishlist_store.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/expansion_set.h"
 #include "domain/models/catalog/pokemon_species.h"
@@ -596,6 +597,38 @@ bool SQLiteCardRepository::variantHasCanonicalTCGplayerPrice(const CardID& cardI
                                                              const std::optional<CardVariantID>& variantID)
 {
     return PricingStore(*m_database).variantHasCanonicalTCGplayerPrice(cardID, variantID);
+}
+
+std::vector<PriceSnapshot> SQLiteCardRepository::latestSnapshots(const CardID& cardID,
+                                                                 const std::optional<CardVariantID>& variantID)
+{
+    return PricingStore(*m_database).latestSnapshots(cardID, variantID);
+}
+
+std::vector<MarketplaceProduct> SQLiteCardRepository::marketplaceProducts(const CardID& cardID)
+{
+    return PricingStore(*m_database).marketplaceProducts(cardID);
+}
+
+std::optional<WishlistItemID> SQLiteCardRepository::wishlistItemID(const CardID& cardID)
+{
+    return WishlistStore(*m_database).wishlistItemID(cardID);
+}
+
+WishlistItemID SQLiteCardRepository::upsertWishlistItem(const std::optional<WishlistItemID>& id, const CardID& cardID,
+                                                        const std::optional<CardVariantID>& variantID,
+                                                        WishlistPriority priority,
+                                                        const std::optional<Decimal>& targetPrice,
+                                                        const std::optional<std::string>& targetCurrency,
+                                                        const std::optional<std::string>& notes, bool enqueueSync)
+{
+    return WishlistStore(*m_database)
+        .upsertWishlistItem(id, cardID, variantID, priority, targetPrice, targetCurrency, notes, enqueueSync);
+}
+
+void SQLiteCardRepository::deleteWishlistItem(const WishlistItemID& id, bool enqueueSync)
+{
+    WishlistStore(*m_database).deleteWishlistItem(id, enqueueSync);
 }
 
 CollectionPricingLedger SQLiteCardRepository::collectionPricingLedger()

@@ -7,6 +7,7 @@
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/collection_usable_price_valuator.h"
 #include "data/repositories/pricing_repository.h"
+#include "data/repositories/wishlist_repository.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -29,7 +30,8 @@ class SQLiteCardRepository final : public CardRepository,
                                    public SettingsRepository,
                                    public CatalogIngestRepository,
                                    public PricingRepository,
-                                   public CollectionAnalyticsRepository {
+                                   public CollectionAnalyticsRepository,
+                                   public WishlistRepository {
 public:
     explicit SQLiteCardRepository(std::shared_ptr<SQLiteDatabase> database,
                                   NotificationCenter& notifications = NotificationCenter::shared());
@@ -148,6 +150,18 @@ public:
     bool variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID) override;
     bool variantHasCanonicalTCGplayerPrice(const CardID& cardID,
                                            const std::optional<CardVariantID>& variantID) override;
+    std::vector<PriceSnapshot> latestSnapshots(const CardID& cardID,
+                                               const std::optional<CardVariantID>& variantID) override;
+    std::vector<MarketplaceProduct> marketplaceProducts(const CardID& cardID) override;
+
+    // WishlistRepository
+    std::optional<WishlistItemID> wishlistItemID(const CardID& cardID) override;
+    WishlistItemID upsertWishlistItem(const std::optional<WishlistItemID>& id, const CardID& cardID,
+                                      const std::optional<CardVariantID>& variantID, WishlistPriority priority,
+                                      const std::optional<Decimal>& targetPrice,
+                                      const std::optional<std::string>& targetCurrency,
+                                      const std::optional<std::string>& notes, bool enqueueSync) override;
+    void deleteWishlistItem(const WishlistItemID& id, bool enqueueSync) override;
 
     // CollectionAnalyticsRepository
     void insertItem(const CollectionItem& item, CollectionActivitySource source) override;

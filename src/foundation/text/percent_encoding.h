@@ -12,5 +12,9 @@ int hexDigitValue(char character);
 std::optional<std::string> decoded(std::string_view text);
 // Like decoded, but a malformed escape is kept as it stands.
 std::string decodedLeniently(std::string_view text);
+// The text as one value of a URL query (RFC 3986): unreserved characters, "/", ":", "@" and the sub-delimiters that
+// separate nothing in a query stay; "&", "=", "+", "#", "?", ";", spaces and every other byte become upper-case
+// escapes, so the value can never end early or start another parameter.
+std::string encodedQueryValue(std::string_view text);
 
 } // namespace tessavane::PercentEncoding

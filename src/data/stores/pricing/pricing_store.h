@@ -2,6 +2,8 @@
 
 #include "data/database/sqlite_database.h"
 #include "domain/models/pricing/currency_rate.h"
+#include "domain/models/pricing/marketplace_product.h"
+#include "domain/models/pricing/price_snapshot.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
 
@@ -65,6 +67,13 @@ public:
     // ---- Currency rates (pricing_store_currency_rates.cpp) ----
     // The newest stored rate of the pair, whatever its provider; never the reverse pair, never a derived rate.
     std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency, const std::string& destinationCurrency);
+
+    // ---- Price observations of one card (pricing_store_observations.cpp) ----
+    // The newest observation per variant-or-none and marketplace of the card, ordered by marketplace; a variant
+    // narrows the rows to that variant's own.
+    std::vector<PriceSnapshot> latestSnapshots(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+    // Every product mapping of the card, in the order the database returns them.
+    std::vector<MarketplaceProduct> marketplaceProducts(const CardID& cardID);
 
 private:
     SQLiteDatabase& m_db;

@@ -51,6 +51,13 @@ public:
     // Closes the entity's unresolved conflicts as "supersededByDeletion".
     void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
 
+    // ---- Catalog identity (sync_store_catalog_identity.cpp) ----
+    // How another installation finds the card: read from the card and its set; for an unknown card, the id and
+    // the fallbacks.
+    PortableCatalogIdentity catalogIdentity(const CardID& cardID,
+                                            const std::optional<std::string>& fallbackName = std::nullopt,
+                                            const std::optional<std::string>& fallbackSet = std::nullopt);
+
 private:
     // The id of the entity's newest pending or failed outbox row; none when there is none or one is in flight.
     std::optional<std::string> newestRewritableOutboxRow(const std::string& type, const std::string& entityID);

@@ -352,5 +352,20 @@ TEST_F(CollectionReadsTest, ItemCountCountsStoredRowsNotQuantities)
     EXPECT_EQ(CollectionStore(db()).collectionItemCount(), 2);
 }
 
+TEST_F(CollectionReadsTest, OwnedQuantitySumsEveryCopyOfTheCardAndIsZeroWithout)
+{
+    db().execute(
+        "INSERT INTO collection_items (id, card_id, card_variant_id, quantity, created_at, updated_at) VALUES "
+        "('item-a', 'card.tcgdex.base1-4', 'card.tcgdex.base1-4.variant.holo', 2, '2024-01-01T00:00:00.000Z',"
+        " '2024-01-01T00:00:00.000Z'),"
+        "('item-b', 'card.tcgdex.base1-4', NULL, 3, '2024-01-02T00:00:00.000Z', '2024-01-02T00:00:00.000Z'),"
+        "('item-c', 'card.tcgdex.base1-58', NULL, 1, '2024-01-03T00:00:00.000Z', '2024-01-03T00:00:00.000Z');");
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {Keys::charizard, 5}, {Keys::pikachuBase, 1}, {Keys::raichu, 0}, {"card.tcgdex.nowhere-1", 0}};
+    for (const auto& [card, quantity] : cases) {
+        EXPECT_EQ(CollectionStore(db()).ownedQuantity(CardID(card)), quantity) << card;
+    }
+}
+
 } // namespace
 } // namespace tessavane

@@ -1,0 +1,107 @@
+// One load of a card details page (the copy and catalog reads, then the whole publication: ownership, focus,
+// marketplaces, valuations, decks, wishlist, linked scan) through the page's model, on a 25,000-card catalog with
+// 100,000 owned copies: a catalog page of a card owned several times, and the page of one owned copy.
+#include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
+#include "features/card_details/card_details_view_model.h"
+#include "scratch_database.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace tessavane;
+
+constexpr int setCount = 125;
+constexpr int cardCount = 25'000;
+constexpr int itemCount = 100'000;
+
+class CardDetailsDatabase : public bench::ScratchDatabase {
+public:
+    CardDetailsDatabase()
+        : ScratchDatabase("card-details")
+    {
+        const auto numbers = [](int last) {
+            return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(last) +
+                   ")\n";
+        };
+        database->transaction([&] {
+            database->execute("INSERT INTO series (id, provider, provider_series_id, name) VALUES ('series-1', "
+                              "'tcgdex', 's1', 'Series 1');");
+            database->execute(numbers(setCount) +
+                              "INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date, "
+                              "official_card_count) SELECT 'set-' || i, 'tcgdex', 'set' || i, 'series-1', 'Set ' || "
+                              "i, printf('%04d-01-01', 1999 + i % 25), 200 FROM n;");
+            database->execute(numbers(cardCount) +
+                              "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, "
+                              "collector_number, supertype, created_at, updated_at) SELECT 'card-' || i, 'tcgdex', "
+                              "'c' || i, 'set-' || ((i - 1) / 200 + 1), 'Card ' || i, ((i - 1) % 200) + 1, "
+                              "'Pokemon', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' FROM n;");
+            database->execute(numbers(itemCount) +
+                              "INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) SELECT "
+                              "printf('item-%06d', i), 'card-' || ((i - 1) % " +
+                              std::to_string(cardCount) +
+                              " + 1), 1 + i % 3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i % 90) || ' days'), "
+                              "'2024-01-01T00:00:00.000Z' FROM n;");
+            database->execute(numbers(cardCount) +
+                              "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, "
+                              "retrieved_at) SELECT 'price-' || i, 'card-' || i, 'mkt-tcgplayer', 'USD', i % 50 + 0.5, "
+                              "'2024-06-01T00:00:00.000Z' FROM n;");
+        });
+    }
+};
+
+struct CardPages {
+    CardPages()
+    {
+        store = std::make_shared<SQLiteCardRepository>(data.database, notifications);
+        const CardDetailsDependencies dependencies{
+            .store = store, .database = data.database, .notifications = &notifications};
+        // Owned four times over (items 12345, 37345, 62345, 87345).
+        catalogPage =
+            std::make_unique<CardDetailsViewModel>(CardDetailsIdentity::catalog(CardID("card-12345")), dependencies);
+        ownedPage = std::make_unique<CardDetailsViewModel>(CardDetailsIdentity::owned(CollectionItemID("item-012345")),
+                                                           dependencies);
+    }
+
+    CardDetailsDatabase data;
+    NotificationCenter notifications;
+    std::shared_ptr<SQLiteCardRepository> store;
+    std::unique_ptr<CardDetailsViewModel> catalogPage;
+    std::unique_ptr<CardDetailsViewModel> ownedPage;
+};
+
+CardPages& shared()
+{
+    static CardPages pages;
+    return pages;
+}
+
+void runLoads(benchmark::State& state, CardDetailsViewModel& page)
+{
+    for (auto _ : state) {
+        QCoro::waitFor(page.load(true));
+    }
+    if (!page.snapshot()) {
+        state.SkipWithError("no snapshot published");
+        return;
+    }
+    state.counters["copies"] = static_cast<double>(page.snapshot()->ownedCopyCount);
+    state.counters["marketplaces"] = static_cast<double>(page.marketplaces().size());
+}
+
+void BM_CardDetailsCatalogPageLoad(benchmark::State& state)
+{
+    runLoads(state, *shared().catalogPage);
+}
+BENCHMARK(BM_CardDetailsCatalogPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CardDetailsOwnedPageLoad(benchmark::State& state)
+{
+    runLoads(state, *shared().ownedPage);
+}
+BENCHMARK(BM_CardDetailsOwnedPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "data/database/sqlite_statement.h"
+#include "domain/models/pricing/price_snapshot.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessavane {
+
+// The columns every read of price observations selects, in the order mapPriceSnapshot reads them.
+std::string_view priceSnapshotColumns();
+// The same columns qualified by a table alias ("ps.id, ps.card_id, ...").
+std::string priceSnapshotColumns(std::string_view alias);
+// The order that puts the newest observation first, over columns qualified by the alias (none: bare columns).
+std::string newestObservationOrder(std::string_view alias = {});
+
+// The current row of a statement that selected priceSnapshotColumns(). Never fails: unreadable values take their
+// defaults (currency "USD", source "tcgdex", retrieval time now); a figure whose text is missing or unreadable
+// falls back to its REAL column when that holds a finite amount.
+PriceSnapshot mapPriceSnapshot(const SQLiteStatement& row);
+
+} // namespace tessavane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/wishlist/wishlist_priority.h"
+#include "foundation/decimal/decimal.h"
+#include "foundation/ids/typed_id.h"
+
+#include <optional>
+#include <string>
+
+namespace tessavane {
+
+// The wishlist entries of the cards the user wants.
+class WishlistStore {
+public:
+    // Every entry this store inserts belongs to this wishlist.
+    static constexpr char defaultWishlistID[] = "wishlist-default";
+
+    explicit WishlistStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Entries (wishlist_store_items.cpp) ----
+    // The card's newest entry, whatever its wishlist and variant.
+    std::optional<WishlistItemID> wishlistItemID(const CardID& cardID);
+    // Changes the default wishlist's entry of the card and variant (no variant matches only no variant), or
+    // inserts one under the given id or a new one; returns the entry's id. Absent values clear what was stored.
+    WishlistItemID upsertWishlistItem(const std::optional<WishlistItemID>& id, const CardID& cardID,
+                                      const std::optional<CardVariantID>& variantID, WishlistPriority priority,
+                                      const std::optional<Decimal>& targetPrice,
+                                      const std::optional<std::string>& targetCurrency,
+                                      const std::optional<std::string>& notes, bool enqueueSync);
+    // A missing entry is no error; with enqueueSync the deletion is queued either way. Open sync conflicts of the
+    // entry are always closed.
+    void deleteWishlistItem(const WishlistItemID& id, bool enqueueSync);
+
+private:
+    SQLiteDatabase& m_db;
+};
+
+} // namespace tessavane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "foundation/ids/typed_id.h"
+
+namespace tessavane {
+
+// What the artwork service reports of one card's artwork.
+enum class CatalogArtworkEnsureResult {
+    alreadyCached,
+    downloaded,
+    skippedUserCreated,
+    unavailable,
+    failed,
+};
+
+// Downloads a card's catalog artwork at interactive priority; never throws.
+class CatalogArtworkEnsuring {
+public:
+    virtual ~CatalogArtworkEnsuring() = default;
+    virtual CatalogArtworkEnsureResult ensureCatalogArtworkAvailable(const CardID& cardID) = 0;
+};
+
+// Stands in until the catalog artwork download exists: nothing can be fetched.
+class NoCatalogArtworkEnsuring final : public CatalogArtworkEnsuring {
+public:
+    CatalogArtworkEnsureResult ensureCatalogArtworkAvailable(const CardID&) override
+    {
+        return CatalogArtworkEnsureResult::unavailable;
+    }
+};
+
+// Fetches one card's market prices and stores them; throws what the fetch or the store throws.
+class CardPriceRefreshing {
+public:
+    virtual ~CardPriceRefreshing() = default;
+    virtual void refresh(const CardID& cardID) = 0;
+};
+
+// Stands in until the price refresh service exists: fetches nothing, so the stored prices stay.
+class NoCardPriceRefresh final : public CardPriceRefreshing {
+public:
+    void refresh(const CardID&) override {}
+};
+
+// Queues a stored scan for recognition again; never fails towards the caller.
+class ScanRecognitionRetrying {
+public:
+    virtual ~ScanRecognitionRetrying() = default;
+    virtual void retry(const ScanID& scanID) = 0;
+};
+
+// Stands in until the scan queue exists: queues nothing.
+class NoScanRecognitionRetry final : public ScanRecognitionRetrying {
+public:
+    void retry(const ScanID&) override {}
+};
+
+} // namespace tessavane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "domain/services/card_details/card_details_later_services.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/notifications/notification_center.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tessavane {
+
+class CatalogProvider;
+class ImageCacheServicing;
+class LocalImageStore;
+class SQLiteCardRepository;
+class SQLiteDatabase;
+
+// What a card details page reaches: the repository facade and the database under it for its reads and writes, the
+// notification center its observers listen on, and the services of its actions.
+struct CardDetailsDependencies {
+    std::shared_ptr<SQLiteCardRepository> store;
+    std::shared_ptr<SQLiteDatabase> database;
+    NotificationCenter* notifications = &NotificationCenter::shared();
+    // Root address of the web search that marketplace links fall back to.
+    std::string webSearchEndpoint = "https://duckduckgo.com";
+    // Saved decks that hold the card or another print of it; until decks can be read, left empty: no decks.
+    std::function<std::int64_t(const CardID&)> savedDeckCount;
+    // Enrichment fetches the card's full record through it; none: enrichment fails.
+    std::shared_ptr<CatalogProvider> catalogProvider;
+    // Whether the card's artwork files are present; none: no download is offered.
+    std::shared_ptr<ImageCacheServicing> imageCache;
+    // The copy's photo file; none: photo changes fail.
+    std::shared_ptr<const LocalImageStore> localImages;
+    std::shared_ptr<CatalogArtworkEnsuring> catalogArtwork = std::make_shared<NoCatalogArtworkEnsuring>();
+    std::shared_ptr<CardPriceRefreshing> pricingRefresh = std::make_shared<NoCardPriceRefresh>();
+    std::shared_ptr<ScanRecognitionRetrying> scanQueue = std::make_shared<NoScanRecognitionRetry>();
+};
+
+} // namespace tessavane

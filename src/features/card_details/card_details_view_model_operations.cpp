@@ -1,0 +1,271 @@
+#include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/scans/scan_store.h"
+#include "domain/services/collection/collection_item_photo_service.h"
+#include "domain/services/images/local_image_store.h"
+#include "features/card_details/card_details_view_model.h"
+#include "features/collection_item/collection_item_photo_stores.h"
+#include "foundation/concurrency/cancellation.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/notifications/notification_names.h"
+#include "ui/concurrency/worker_call.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
+namespace tessavane {
+namespace {
+
+// Runs one photo change against the copy through the photo service, on the calling (worker) thread.
+template <typename Change>
+void changePhoto(const CardDetailsDependencies& dependencies, const CollectionItemID& itemID, Change change)
+{
+    if (!dependencies.localImages) {
+        throw AppError::cache("No image store");
+    }
+    ScanStore scans(*dependencies.database);
+    CollectionItemModelServices services;
+    services.collection = dependencies.store.get();
+    services.images = dependencies.store.get();
+    services.scans = &scans;
+    CollectionItemPhotoStores stores(services);
+    // No scan persistence yet: an edited photo leaves the scan's original image as it was.
+    CollectionItemPhotoService service(stores.collection, stores.images, stores.scans, *dependencies.localImages);
+    change(service, itemID);
+}
+
+} // namespace
+
+QCoro::Task<void> CardDetailsViewModel::toggleFavorite()
+{
+    if (!m_snapshot) {
+        throw CancellationError();
+    }
+    // Without a copy in focus the page can only set the flag.
+    const bool favorite = !m_snapshot->focusedCopy || !m_snapshot->focusedCopy->ownedCardFavorite;
+    const auto store = m_dependencies.store;
+    const QPointer<CardDetailsViewModel> self(this);
+    auto write =
+        onWorker([store, cardID = m_snapshot->catalog.card.id, favorite] { store->setCardFavorite(cardID, favorite); });
+    co_await write;
+    if (self) {
+        auto reload = load(true);
+        co_await reload;
+    }
+}
+
+QCoro::Task<void> CardDetailsViewModel::toggleTrade()
+{
+    if (!m_snapshot || !m_snapshot->focusedCopy) {
+        throw CancellationError();
+    }
+    const auto item = m_snapshot->focusedCopy->item;
+    const auto store = m_dependencies.store;
+    const QPointer<CardDetailsViewModel> self(this);
+    auto write = onWorker([store, item] { store->setForTrade(item.id, !item.isForTrade, item.tradeNotes); });
+    co_await write;
+    if (self) {
+        auto reload = load(true);
+        co_await reload;
+    }
+}
+
+QCoro::Task<void> CardDetailsViewModel::toggleSale()
+{
+    if (!m_snapshot || !m_snapshot->focusedCopy) {
+        throw CancellationError();
+    }
+    const auto item = m_snapshot->focusedCopy->item;
+    const auto database = m_dependencies.database;
+    const QPointer<CardDetailsViewModel> self(this);
+    // One copy only; the asking price and notes are written back as they are.
+    auto write = onWorker([database, item] {
+        CollectionStore(*database).setCollectionSale(item.id, !item.isForSale, item.askingPrice, item.saleNotes);
+    });
+    co_await write;
+    if (!self) {
+        co_return;
+    }
+    // The write bypassed the facade, so the model announces the change as the facade would, without waiting.
+    auto* notifications = m_dependencies.notifications;
+    QMetaObject::invokeMethod(
+        this, [notifications] { notifications->post(NotificationName::collectionDidChange); }, Qt::QueuedConnection);
+    auto reload = load(true);
+    co_await reload;
+}
+
+QCoro::Task<void> CardDetailsViewModel::duplicate()
+{
+    if (!m_snapshot || !m_snapshot->focusedCopy) {
+        throw CancellationError();
+    }
+    const auto store = m_dependencies.store;
+    const QPointer<CardDetailsViewModel> self(this);
+    auto write = onWorker([store, id = m_snapshot->focusedCopy->item.id] { store->duplicate(id); });
+    co_await write;
+    if (self) {
+        auto reload = load(true);
+        co_await reload;
+    }
+}
+
+QCoro::Task<void> CardDetailsViewModel::deleteFocusedCopy()
+{
+    CollectionItemID itemID;
+    if (const auto* owned = m_identity.ownedItemID()) {
+        itemID = *owned;
+    } else if (m_snapshot && m_snapshot->focusedCopy) {
+        itemID = m_snapshot->focusedCopy->item.id;
+    } else {
+        throw CancellationError();
+    }
+    const auto store = m_dependencies.store;
+    const QPointer<CardDetailsViewModel> self(this);
+    auto removal = onWorker([store, itemID] { store->deleteItem(itemID); });
+    co_await removal;
+
+    const auto dependencies = m_dependencies;
+    auto fileRemoval = runOnWorker([dependencies, itemID] {
+        changePhoto(dependencies, itemID,
+                    [](CollectionItemPhotoService& service, const CollectionItemID& id) { service.removeFile(id); });
+    });
+    // The copy is gone already; a photo file left behind fails nothing.
+    co_await fileRemoval;
+    if (!self) {
+        co_return;
+    }
+    if (m_identity.ownedItemID()) {
+        setDidDeleteFocusedCopy(true);
+        setSnapshot(std::nullopt);
+        co_return;
+    }
+    m_dependencies.notifications->post(NotificationName::desktopRefresh);
+    if (m_snapshot && m_snapshot->focusedCopy) {
+        m_snapshot->focusedCopy.reset();
+        noteSnapshotChangedInPlace();
+    }
+    auto reload = load(true);
+    co_await reload;
+}
+
+QCoro::Task<void> CardDetailsViewModel::attachPhoto(QByteArray data)
+{
+    if (!m_snapshot || !m_snapshot->focusedCopy) {
+        throw CancellationError();
+    }
+    const auto dependencies = m_dependencies;
+    const QPointer<CardDetailsViewModel> self(this);
+    CollectionItemPhotoService::Bytes bytes(data.begin(), data.end());
+    auto write = onWorker([dependencies, itemID = m_snapshot->focusedCopy->item.id, bytes = std::move(bytes)] {
+        changePhoto(dependencies, itemID, [&bytes](CollectionItemPhotoService& service, const CollectionItemID& id) {
+            service.saveEditedImage(bytes, id);
+        });
+    });
+    co_await write;
+    if (!self) {
+        co_return;
+    }
+    renewArtworkReloadToken();
+    auto reload = load(true);
+    co_await reload;
+}
+
+QCoro::Task<void> CardDetailsViewModel::removePhoto()
+{
+    if (!m_snapshot || !m_snapshot->focusedCopy) {
+        throw CancellationError();
+    }
+    const auto dependencies = m_dependencies;
+    const QPointer<CardDetailsViewModel> self(this);
+    auto write = onWorker([dependencies, itemID = m_snapshot->focusedCopy->item.id] {
+        changePhoto(dependencies, itemID,
+                    [](CollectionItemPhotoService& service, const CollectionItemID& id) { service.remove(id); });
+    });
+    co_await write;
+    if (!self) {
+        co_return;
+    }
+    renewArtworkReloadToken();
+    auto reload = load(true);
+    co_await reload;
+}
+
+bool CardDetailsViewModel::preparePersonalPhotoEditor()
+{
+    if (!m_snapshot || !m_snapshot->focusedCopy || !m_dependencies.localImages) {
+        return false;
+    }
+    const auto path = CollectionItemPhotoService::photoRelativePath(m_snapshot->focusedCopy->item.id);
+    const auto bytes = m_dependencies.localImages->readLocal(path);
+    if (!bytes) {
+        return false;
+    }
+    setPersonalPhotoEditorData(
+        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
+    return !m_personalPhotoEditorData->isEmpty();
+}
+
+QCoro::Task<void> CardDetailsViewModel::retryLinkedRecognition()
+{
+    if (!m_linkedScanID) {
+        throw AppError::notFound("linked scan");
+    }
+    const auto scanQueue = m_dependencies.scanQueue;
+    auto retry = onWorker([scanQueue, scanID = *m_linkedScanID] { scanQueue->retry(scanID); });
+    co_await retry;
+}
+
+QCoro::Task<void> CardDetailsViewModel::refreshPrice()
+{
+    if (!m_snapshot) {
+        throw CancellationError();
+    }
+    const QPointer<CardDetailsViewModel> self(this);
+    setIsRefreshingPrice(true);
+    const auto refresh = m_dependencies.pricingRefresh;
+    auto fetched = runOnWorker([refresh, cardID = m_snapshot->catalog.card.id] { refresh->refresh(cardID); });
+    const auto outcome = co_await fetched;
+    if (!self) {
+        co_return;
+    }
+    if (outcome.error) {
+        setIsRefreshingPrice(false);
+        std::rethrow_exception(outcome.error);
+    }
+    // Controls stay busy until the new prices are on screen.
+    auto reload = load(true);
+    co_await reload;
+    if (self) {
+        setIsRefreshingPrice(false);
+    }
+}
+
+QCoro::Task<void> CardDetailsViewModel::toggleWishlist()
+{
+    if (!m_snapshot) {
+        throw CancellationError();
+    }
+    const auto store = m_dependencies.store;
+    const QPointer<CardDetailsViewModel> self(this);
+    if (const auto entry = m_wishlistItemID) {
+        auto removal = onWorker([store, entry] { store->deleteWishlistItem(*entry, true); });
+        co_await removal;
+        if (self) {
+            setWishlistItemID(std::nullopt);
+        }
+        co_return;
+    }
+    auto addition = onWorker([store, cardID = m_snapshot->catalog.card.id] {
+        return store->upsertWishlistItem(std::nullopt, cardID, std::nullopt, WishlistPriority::medium, std::nullopt,
+                                         std::nullopt, std::nullopt, true);
+    });
+    auto entry = co_await addition;
+    if (self) {
+        setWishlistItemID(std::move(entry));
+    }
+}
+
+} // namespace tessavane

@@ -1,0 +1,146 @@
+#include "data/stores/wishlist/wishlist_store.h"
+#include "data/support/catalog_fixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+constexpr char holo[] = "card.tcgdex.base1-4.variant.holo";
+
+struct OutboxRow {
+    std::string entityID;
+    std::string operation;
+    nlohmann::json payload;
+};
+
+std::vector<OutboxRow> outbox(SQLiteDatabase& db)
+{
+    return db.query("SELECT entity_id, operation, payload_json FROM sync_outbox WHERE entity_type = 'wishlistItem' "
+                    "ORDER BY created_at, rowid;",
+                    {}, [](SQLiteStatement& row) {
+                        return OutboxRow{row.text(0).value_or(""), row.text(1).value_or(""),
+                                         nlohmann::json::parse(row.text(2).value_or("{}"))};
+                    });
+}
+
+std::optional<std::string> column(SQLiteDatabase& db, const WishlistItemID& id, const std::string& name)
+{
+    return db
+        .queryOne(
+            "SELECT " + name + " FROM wishlist_items WHERE id = ?;",
+            [&](SQLiteStatement& s) { s.bind(std::string_view(id.rawValue()), 1); },
+            [](SQLiteStatement& row) { return row.text(0); })
+        .value_or(std::nullopt);
+}
+
+TEST(WishlistStoreItemsTest, UpsertChangesTheEntryOfTheCardAndVariantOrAddsOne)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    WishlistStore store(db);
+    const CardID charizard(Keys::charizard);
+
+    const auto first =
+        store.upsertWishlistItem(WishlistItemID("wish-a"), charizard, std::nullopt, WishlistPriority::high,
+                                 Decimal::fromString("12.50"), "USD", "mint", false);
+    EXPECT_EQ(first, WishlistItemID("wish-a"));
+    EXPECT_EQ(column(db, first, "target_price"), "12.5");
+    const auto createdAt = column(db, first, "created_at");
+
+    // Same card, no variant: the first entry changes (given id ignored) and absent values clear it.
+    const auto again = store.upsertWishlistItem(WishlistItemID("wish-b"), charizard, std::nullopt,
+                                                WishlistPriority::low, std::nullopt, std::nullopt, std::nullopt, false);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(column(db, first, "priority"), "low");
+    EXPECT_FALSE(column(db, first, "target_price").has_value());
+    EXPECT_FALSE(column(db, first, "notes").has_value());
+    EXPECT_EQ(column(db, first, "created_at"), createdAt);
+
+    // A variant makes an entry of its own, with a new lower-case id when none is given.
+    const auto variant =
+        store.upsertWishlistItem(std::nullopt, charizard, CardVariantID(holo), WishlistPriority::medium, std::nullopt,
+                                 std::nullopt, std::nullopt, false);
+    EXPECT_NE(variant, first);
+    EXPECT_EQ(variant.rawValue().size(), 36U);
+    EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM wishlist_items WHERE card_id = 'card.tcgdex.base1-4';"), 2);
+    EXPECT_TRUE(outbox(db).empty());
+}
+
+TEST(WishlistStoreItemsTest, NewestEntryOfTheCardWhateverItsWishlistOrVariant)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    db.execute("INSERT INTO wishlists (id, name, created_at) VALUES ('other', 'Other', '2024-01-01');");
+    db.execute(std::string("INSERT INTO wishlist_items (id, wishlist_id, card_id, card_variant_id, created_at) VALUES "
+                           "('old', 'wishlist-default', '") +
+               Keys::charizard +
+               "', NULL, '2024-01-01T00:00:00.000Z'), "
+               "('new', 'other', '" +
+               Keys::charizard + "', '" + holo + "', '2024-02-01T00:00:00.000Z');");
+
+    WishlistStore store(db);
+    EXPECT_EQ(store.wishlistItemID(CardID(Keys::charizard)), WishlistItemID("new"));
+    EXPECT_EQ(store.wishlistItemID(CardID(Keys::mrMime)), WishlistItemID("wish-mr-mime"));
+    EXPECT_FALSE(store.wishlistItemID(CardID(Keys::raichu)).has_value());
+
+    // The other wishlist's entry of the variant is never changed: a default-wishlist entry is added.
+    const auto added =
+        store.upsertWishlistItem(std::nullopt, CardID(Keys::charizard), CardVariantID(holo), WishlistPriority::medium,
+                                 std::nullopt, std::nullopt, std::nullopt, false);
+    EXPECT_NE(added, WishlistItemID("new"));
+}
+
+TEST(WishlistStoreItemsTest, QueuedChangesAndDeletionsCarryTheirRecords)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    WishlistStore store(db);
+
+    const auto id =
+        store.upsertWishlistItem(std::nullopt, CardID(Keys::charizard), CardVariantID(holo), WishlistPriority::medium,
+                                 Decimal::fromString("3"), "EUR", std::nullopt, true);
+    auto rows = outbox(db);
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].entityID, id.rawValue());
+    EXPECT_EQ(rows[0].operation, "update");
+    const auto& fields = rows[0].payload.at("fields");
+    EXPECT_EQ(fields.at("priority"), "medium");
+    EXPECT_EQ(fields.at("variantID"), holo);
+    EXPECT_EQ(fields.at("targetPrice"), "3");
+    EXPECT_EQ(fields.at("targetCurrency"), "EUR");
+    EXPECT_FALSE(fields.contains("notes"));
+    const auto& catalog = rows[0].payload.at("catalog");
+    EXPECT_EQ(catalog.at("cardName"), "Charizard");
+    EXPECT_EQ(catalog.at("providerCardID"), "base1-4");
+    EXPECT_EQ(catalog.at("setName"), "Base Set");
+
+    db.execute("INSERT INTO sync_conflicts (id, entity_type, entity_id, conflict_type, local_payload_json, "
+               "remote_payload_json, detected_at) VALUES ('k1', 'wishlistItem', 'gone', 'edit', '{}', '{}', 'x');");
+    // A pulled deletion queues nothing yet closes the entry's open conflicts; a local one queues even when no row
+    // was there.
+    store.deleteWishlistItem(WishlistItemID("gone"), false);
+    EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM sync_conflicts WHERE id = 'k1' AND "
+                           "resolution = 'supersededByDeletion';"),
+              1);
+    EXPECT_EQ(outbox(db).size(), 1U);
+
+    store.deleteWishlistItem(id, true);
+    EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM wishlist_items WHERE id = '" + id.rawValue() + "';"), 0);
+    rows = outbox(db);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().entityID, id.rawValue());
+    EXPECT_EQ(rows.back().operation, "delete");
+    EXPECT_EQ(rows.back().payload.at("deleted"), true);
+
+    store.deleteWishlistItem(WishlistItemID("never-there"), true);
+    EXPECT_EQ(outbox(db).back().entityID, "never-there");
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,251 @@
+#include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/settings/settings_store.h"
+#include "data/support/catalog_fixture.h"
+#include "features/card_details/card_details_view_model.h"
+#include "foundation/concurrency/cancellation.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/notifications/notification_names.h"
+#include "packages/tcgdex_provider/catalog_provider/catalog_provider.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThreadPool>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+// Answers every card fetch with the same card under another set, and counts the fetches.
+class ScriptedCatalogProvider final : public CatalogProvider {
+public:
+    using CatalogProvider::fetchCard;
+    std::string sourceName() const override { return "tcgdex"; }
+    std::string language() const override { return "en"; }
+    CatalogTaxonomy fetchTaxonomy() override { return {}; }
+    std::vector<CatalogIngestSeries> fetchSeries() override { return {}; }
+    std::vector<CatalogIngestSet> fetchSetBriefs() override { return {}; }
+    CatalogIngestSetWithCards fetchSet(const std::string&) override { return {}; }
+    CatalogIngestCard fetchCard(const std::string& providerID) override
+    {
+        ++fetches;
+        CatalogIngestCardData data;
+        data.providerID = providerID;
+        data.setProviderID = "base2";
+        data.name = "Pikachu";
+        data.localID = "58";
+        return CatalogIngestCard(data);
+    }
+    std::atomic<int> fetches{0};
+};
+
+class FailingPriceRefresh final : public CardPriceRefreshing {
+public:
+    void refresh(const CardID&) override { throw AppError::offline(); }
+};
+
+class CardDetailsOperationsTest : public ::testing::Test {
+protected:
+    CardDetailsOperationsTest()
+        : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
+        , store(std::make_shared<SQLiteCardRepository>(database, notifications))
+    {
+    }
+    // Reloads started by change notices may still read the fixture's database on workers.
+    ~CardDetailsOperationsTest() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    std::unique_ptr<CardDetailsViewModel> model(CardDetailsIdentity identity, CardDetailsDependencies extra = {})
+    {
+        extra.store = store;
+        extra.database = database;
+        extra.notifications = &notifications;
+        extra.webSearchEndpoint = "https://web.example";
+        return std::make_unique<CardDetailsViewModel>(std::move(identity), std::move(extra));
+    }
+
+    // Runs one operation of the model to its end; the error it threw, if any.
+    static std::exception_ptr run(std::function<QCoro::Task<void>()> operation)
+    {
+        bool done = false;
+        std::exception_ptr failure;
+        auto body = [&]() -> QCoro::Task<void> {
+            try {
+                auto running = operation();
+                co_await running;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = true;
+        };
+        body();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        return failure;
+    }
+
+    // The facade's change notice starts the page's own reload, which may supersede the operation's; waits for the
+    // newest one to publish.
+    static bool eventually(const std::function<bool()>& published) { return QTest::qWaitFor(published, 10000); }
+
+    std::int64_t scalar(const std::string& sql) { return catalog.database().scalarInt(sql); }
+
+    testing::CatalogFixture catalog;
+    NotificationCenter notifications;
+    std::shared_ptr<SQLiteDatabase> database;
+    std::shared_ptr<SQLiteCardRepository> store;
+};
+
+TEST_F(CardDetailsOperationsTest, EnrichmentLeavesUserCardsAloneAndKeepsThePagesSet)
+{
+    auto provider = std::make_shared<ScriptedCatalogProvider>();
+
+    auto userPage = model(CardDetailsIdentity::catalog(CardID(Keys::userPikachu)), {.catalogProvider = provider});
+    EXPECT_EQ(run([&] { return userPage->load(true); }), nullptr);
+    EXPECT_EQ(run([&] { return userPage->enrichFromProvider(); }), nullptr);
+    EXPECT_EQ(provider->fetches, 0);
+    EXPECT_FALSE(SettingsStore(catalog.database())
+                     .metadata(std::string("provisional_enrichment.") + Keys::userPikachu)
+                     .has_value());
+
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)), {.catalogProvider = provider});
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    EXPECT_EQ(run([&] { return page->enrichFromProvider(); }), nullptr);
+    EXPECT_EQ(provider->fetches, 1);
+    EXPECT_EQ(SettingsStore(catalog.database()).metadata(std::string("provisional_enrichment.") + Keys::pikachuBase),
+              "1");
+    ASSERT_TRUE(page->snapshot().has_value());
+    EXPECT_EQ(page->snapshot()->catalog.set.id, SetID(Keys::baseSet));
+}
+
+TEST_F(CardDetailsOperationsTest, OperationsWithoutASnapshotFailAsCancelledAndChangeNothing)
+{
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)));
+    const std::function<QCoro::Task<void>()> operations[] = {
+        [&] { return page->toggleFavorite(); }, [&] { return page->toggleTrade(); },
+        [&] { return page->toggleSale(); },     [&] { return page->duplicate(); },
+        [&] { return page->refreshPrice(); },   [&] { return page->toggleWishlist(); },
+        [&] { return page->removePhoto(); },
+    };
+    const auto copiesBefore = scalar("SELECT COUNT(*) FROM collection_items;");
+    for (const auto& operation : operations) {
+        const auto failure = run(operation);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_THROW(std::rethrow_exception(failure), CancellationError);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM collection_items;"), copiesBefore);
+    EXPECT_THROW(std::rethrow_exception(run([&] { return page->retryLinkedRecognition(); })), AppError);
+}
+
+TEST_F(CardDetailsOperationsTest, FlagTogglesWriteAndReload)
+{
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)));
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    ASSERT_TRUE(page->snapshot() && page->snapshot()->focusedCopy);
+    const auto item = page->snapshot()->focusedCopy->item;
+
+    const auto focused = [&] { return page->snapshot()->focusedCopy; };
+    EXPECT_EQ(run([&] { return page->toggleFavorite(); }), nullptr);
+    EXPECT_TRUE(eventually([&] { return focused() && focused()->ownedCardFavorite; }));
+    EXPECT_EQ(run([&] { return page->toggleTrade(); }), nullptr);
+    EXPECT_TRUE(eventually([&] { return focused() && focused()->item.isForTrade != item.isForTrade; }));
+    EXPECT_EQ(run([&] { return page->toggleSale(); }), nullptr);
+    EXPECT_TRUE(eventually([&] { return focused() && focused()->item.isForSale != item.isForSale; }));
+    EXPECT_EQ(run([&] { return page->toggleSale(); }), nullptr);
+    EXPECT_TRUE(eventually([&] { return focused() && focused()->item.isForSale == item.isForSale; }));
+    EXPECT_EQ(scalar("SELECT is_for_sale FROM collection_items WHERE id = '" + item.id.rawValue() + "';"),
+              item.isForSale ? 1 : 0);
+}
+
+TEST_F(CardDetailsOperationsTest, DeletingTheCopyOfAnOwnedPageClosesIt)
+{
+    auto catalogPage = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)));
+    EXPECT_EQ(run([&] { return catalogPage->load(true); }), nullptr);
+    const auto itemID = catalogPage->snapshot()->focusedCopy->item.id;
+
+    auto page = model(CardDetailsIdentity::owned(itemID));
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    ASSERT_TRUE(page->snapshot().has_value());
+    EXPECT_EQ(run([&] { return page->deleteFocusedCopy(); }), nullptr);
+    EXPECT_TRUE(page->didDeleteFocusedCopy());
+    EXPECT_FALSE(page->snapshot().has_value());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM collection_items WHERE id = '" + itemID.rawValue() + "';"), 0);
+}
+
+TEST_F(CardDetailsOperationsTest, DeletingTheFocusedCopyOfACardPagePostsARefreshAndReloads)
+{
+    int refreshes = 0;
+    const auto token =
+        notifications.addObserver(NotificationName::desktopRefresh, [&](const Notification&) { ++refreshes; });
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)));
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    EXPECT_EQ(run([&] { return page->deleteFocusedCopy(); }), nullptr);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_FALSE(page->didDeleteFocusedCopy());
+    ASSERT_TRUE(page->snapshot().has_value());
+    EXPECT_FALSE(page->snapshot()->focusedCopy.has_value());
+    notifications.removeObserver(token);
+}
+
+TEST_F(CardDetailsOperationsTest, PriceRefreshFailureRestoresTheFlagAndPassesTheError)
+{
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)),
+                      {.pricingRefresh = std::make_shared<FailingPriceRefresh>()});
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    const auto failure = run([&] { return page->refreshPrice(); });
+    ASSERT_NE(failure, nullptr);
+    EXPECT_THROW(std::rethrow_exception(failure), AppError);
+    EXPECT_FALSE(page->isRefreshingPrice());
+
+    auto working = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)));
+    EXPECT_EQ(run([&] { return working->load(true); }), nullptr);
+    EXPECT_EQ(run([&] { return working->refreshPrice(); }), nullptr);
+    EXPECT_FALSE(working->isRefreshingPrice());
+}
+
+TEST_F(CardDetailsOperationsTest, WishlistToggleAddsOneEntryAndRemovesIt)
+{
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::raichu)));
+    auto other = model(CardDetailsIdentity::catalog(CardID(Keys::raichu)));
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    EXPECT_EQ(run([&] { return other->load(true); }), nullptr);
+    EXPECT_FALSE(page->wishlistItemID().has_value());
+
+    EXPECT_EQ(run([&] { return page->toggleWishlist(); }), nullptr);
+    ASSERT_TRUE(page->wishlistItemID().has_value());
+    const auto entry = *page->wishlistItemID();
+
+    // A page that does not know the entry yet updates it instead of adding another.
+    EXPECT_EQ(run([&] { return other->toggleWishlist(); }), nullptr);
+    EXPECT_EQ(other->wishlistItemID(), entry);
+    EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM wishlist_items WHERE card_id = '") + Keys::raichu + "';"), 1);
+
+    EXPECT_EQ(run([&] { return page->toggleWishlist(); }), nullptr);
+    EXPECT_FALSE(page->wishlistItemID().has_value());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM wishlist_items WHERE id = '" + entry.rawValue() + "';"), 0);
+}
+
+TEST_F(CardDetailsOperationsTest, ArtworkDownloadRenewsTheTokenAndFailsWhileArtworkIsMissing)
+{
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)));
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    const auto before = page->artworkReloadToken();
+    // The empty artwork service fetches nothing; without an image cache nothing counts as missing.
+    EXPECT_EQ(run([&] { return page->downloadMissingArtwork(); }), nullptr);
+    EXPECT_NE(page->artworkReloadToken(), before);
+    EXPECT_FALSE(page->isDownloadingArtwork());
+}
+
+} // namespace
+} // namespace tessavane

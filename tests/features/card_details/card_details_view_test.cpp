@@ -1,0 +1,267 @@
+#include "features/card_details/card_details_pages.h"
+#include "features/card_details/card_details_view.h"
+#include "features/collection_item/collection_item_model_fixture.h"
+#include "features/collection_item/item_sheet_dialog.h"
+#include "features/collection_item/item_sheet_test_fixture.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "foundation/notifications/notification_names.h"
+#include "support/manual_feedback_timer_source.h"
+#include "ui/localization/localized_text.h"
+#include "ui/navigation/navigation_page_registry.h"
+#include "ui/navigation/navigation_path.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+using testing::eventually;
+using testing::CatalogFixtureKeys::charizard;
+using testing::CatalogFixtureKeys::pikachuBase;
+
+// Holds each confirmation until the test answers it.
+class PendingConfirmations final : public DestructiveConfirming {
+public:
+    void ask(QWidget*, const DestructiveConfirmation& confirmation, std::function<void(bool)> answer) override
+    {
+        asked.push_back(confirmation);
+        m_answers.push_back(std::move(answer));
+    }
+    void answer(bool confirmed)
+    {
+        auto answer = std::move(m_answers.front());
+        m_answers.erase(m_answers.begin());
+        answer(confirmed);
+    }
+    std::size_t pending() const { return m_answers.size(); }
+
+    std::vector<DestructiveConfirmation> asked;
+
+private:
+    std::vector<std::function<void(bool)>> m_answers;
+};
+
+template <typename T = QWidget> T* child(const QWidget& root, const char* name)
+{
+    return root.findChild<T*>(QString::fromLatin1(name));
+}
+
+class CardDetailsViewTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ItemSheetDialog*>(window)) {
+                delete window;
+            }
+        }
+    }
+
+    CardDetailsDependencies dependencies()
+    {
+        CardDetailsDependencies result;
+        // The fixture owns the facade; the page only borrows it.
+        result.store = std::shared_ptr<SQLiteCardRepository>(std::shared_ptr<void>(), &fixture.repository);
+        result.database = fixture.database;
+        result.notifications = &fixture.notifications;
+        return result;
+    }
+
+    CardDetailsPageServices services(bool withDependencies = true)
+    {
+        CardDetailsPageServices result;
+        if (withDependencies) {
+            result.dependencies = dependencies();
+        }
+        result.collectionItems = fixture.services();
+        result.feedback = &center;
+        result.confirmations = confirmations;
+        return result;
+    }
+
+    std::unique_ptr<CardDetailsView> show(CardDetailsIdentity identity,
+                                          CardDetailOrigin origin = CardDetailOrigin::catalog)
+    {
+        auto page = std::make_unique<CardDetailsView>(std::move(identity), origin, services());
+        page->resize(900, 1200);
+        page->show();
+        return page;
+    }
+
+    static bool loaded(const CardDetailsView& page)
+    {
+        return eventually([&page] { return page.state() == CardDetailsView::State::loaded; });
+    }
+
+    int refreshes = 0;
+    testing::CollectionItemModelFixture fixture;
+    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    UserActionFeedbackCenter center{timers};
+    std::shared_ptr<PendingConfirmations> confirmations = std::make_shared<PendingConfirmations>();
+};
+
+TEST_F(CardDetailsViewTest, CatalogAndOwnedPagesRenderTheirSectionsUnderTheCardsName)
+{
+    struct Case {
+        CardDetailsIdentity identity;
+        CardDetailOrigin origin;
+        const char* name;
+        bool showsCopyControls;
+    };
+    const Case cases[] = {
+        {CardDetailsIdentity::catalog(CardID(charizard)), CardDetailOrigin::sets, "Charizard", false},
+        {CardDetailsIdentity::owned(CollectionItemID("item-pikachu-1")), CardDetailOrigin::collection, "Pikachu", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto page = show(c.identity, c.origin);
+        ASSERT_TRUE(loaded(*page));
+        EXPECT_EQ(page->navigationTitle(), QString::fromLatin1(c.name));
+        ASSERT_NE(page->loadedContent(), nullptr);
+        EXPECT_TRUE(page->loadedContent()->isVisible());
+        for (const char* section :
+             {"cardDetails.information", "cardDetails.ownership", "cardDetails.market", "cardDetails.footer"}) {
+            EXPECT_NE(child(*page, section), nullptr) << section;
+        }
+        EXPECT_EQ(child(*page, "cardDetails.copyActions") != nullptr, c.showsCopyControls);
+        auto* back = child<QAbstractButton>(*page, "cardDetails.back");
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->text(), QString::fromStdString(backTitle(c.origin).resolve()));
+    }
+}
+
+TEST_F(CardDetailsViewTest, AMissingCatalogRecordShowsTheGenericErrorAndAPageWithoutServicesNeverLoads)
+{
+    const auto missing = show(CardDetailsIdentity::catalog(CardID("card.tcgdex.none-1")));
+    ASSERT_TRUE(eventually([&] { return missing->state() == CardDetailsView::State::error; }));
+    auto* error = child(*missing, "cardDetails.error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(child<QLabel>(*missing, "cardDetails.error.message")->text(), localizedText("error.generic"));
+    EXPECT_EQ(missing->navigationTitle(), localizedText("card.details"));
+
+    CardDetailsView idle(CardDetailsIdentity::catalog(CardID(charizard)), CardDetailOrigin::catalog, services(false));
+    idle.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(idle.model(), nullptr);
+    EXPECT_EQ(idle.state(), CardDetailsView::State::placeholder);
+}
+
+TEST_F(CardDetailsViewTest, TheAddButtonOpensTheCompactAddSheetAndItsCloseReloads)
+{
+    const auto page = show(CardDetailsIdentity::catalog(CardID(pikachuBase)));
+    ASSERT_TRUE(loaded(*page));
+    auto* add = child<QAbstractButton>(*page, "cardDetails.addToCollection");
+    ASSERT_NE(add, nullptr);
+    add->click();
+    EXPECT_TRUE(page->model()->showAdd());
+    ItemSheetDialog* sheet = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QStringLiteral("addToCollection.sheet") && window->isVisible()) {
+            sheet = qobject_cast<ItemSheetDialog*>(window);
+        }
+    }
+    ASSERT_NE(sheet, nullptr);
+    const std::int64_t generation = page->model()->loadGeneration();
+    sheet->dismiss();
+    EXPECT_FALSE(page->model()->showAdd());
+    EXPECT_TRUE(eventually([&] { return page->model()->loadGeneration() > generation; }));
+}
+
+TEST_F(CardDetailsViewTest, RemovingTheCopyAfterConfirmationClosesThePageThenPostsTheRefresh)
+{
+    NavigationPageRegistry registry;
+    NavigationPath path;
+    registerCardDetailsPages(registry, path, services(), {"desktop.owned", "desktop.catalogCard", {}});
+    const NavigationRoute route{"desktop.owned", "item-pikachu-1"};
+    path.push(route);
+    std::unique_ptr<QWidget> widget(registry.makePage(route, nullptr));
+    auto* page = qobject_cast<CardDetailsView*>(widget.get());
+    ASSERT_NE(page, nullptr);
+    page->show();
+    ASSERT_TRUE(loaded(*page));
+
+    int refreshesAtPop = -1;
+    QObject::connect(&path, &NavigationPath::emptied, [&] { refreshesAtPop = refreshes; });
+    const auto token = fixture.notifications.addObserver(NotificationName::desktopRefresh,
+                                                         [this](const Notification&) { ++refreshes; });
+
+    // Cancelled first: the copy stays and the flag is cleared.
+    child<QAbstractButton>(*page, "cardDetails.removeCard")->click();
+    ASSERT_EQ(confirmations->pending(), 1U);
+    EXPECT_EQ(confirmations->asked.back().title, QStringLiteral("Remove Pikachu from your collection?"));
+    confirmations->answer(false);
+    EXPECT_FALSE(page->model()->confirmDelete());
+    EXPECT_EQ(fixture.copies(pikachuBase), 1);
+
+    child<QAbstractButton>(*page, "cardDetails.removeCard")->click();
+    confirmations->answer(true);
+    ASSERT_TRUE(eventually([&] { return path.isEmpty(); }));
+    EXPECT_EQ(refreshesAtPop, 0);
+    EXPECT_EQ(fixture.copies(pikachuBase), 0);
+    EXPECT_TRUE(eventually([&] { return refreshes == 1; }));
+    ASSERT_TRUE(center.current());
+    EXPECT_EQ(center.current()->title, LocalizableResource{"feedback.card_removed"}.resolve());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 1);
+    fixture.notifications.removeObserver(token);
+}
+
+TEST_F(CardDetailsViewTest, APageThatComesBackKeepsItsModelAndReloadsOnCollectionChangesAgain)
+{
+    const auto page = show(CardDetailsIdentity::catalog(CardID(charizard)));
+    ASSERT_TRUE(loaded(*page));
+    CardDetailsViewModel* model = page->model();
+    ASSERT_TRUE(model->observesCollection());
+
+    page->hide();
+    EXPECT_FALSE(model->observesCollection());
+    page->show();
+    EXPECT_EQ(page->model(), model);
+    EXPECT_TRUE(model->observesCollection());
+    EXPECT_EQ(page->state(), CardDetailsView::State::loaded);
+
+    QCoreApplication::processEvents();
+    const std::int64_t generation = model->loadGeneration();
+    fixture.notifications.post(NotificationName::collectionDidChange);
+    EXPECT_TRUE(eventually([&] { return model->loadGeneration() > generation; }));
+}
+
+TEST_F(CardDetailsViewTest, EveryCardRouteOpensTheCardPageWithItsOrigin)
+{
+    NavigationPageRegistry registry;
+    NavigationPath path;
+    registerCardDetailsPages(
+        registry, path, services(false),
+        {"desktop.owned", "desktop.catalogCard", [](const NavigationRoute&) { return CardDetailOrigin::home; }});
+    struct Case {
+        NavigationRoute route;
+        CardDetailsIdentity identity;
+        CardDetailOrigin origin;
+    };
+    const Case cases[] = {
+        {{"catalog.card", "c1"}, CardDetailsIdentity::catalog(CardID("c1")), CardDetailOrigin::sets},
+        {{"wishlist.card", "c2"}, CardDetailsIdentity::catalog(CardID("c2")), CardDetailOrigin::wishlist},
+        {{"catalog.cardIdentifier", "c3"}, CardDetailsIdentity::catalog(CardID("c3")), CardDetailOrigin::catalog},
+        {{"checklist.catalog", "c4"}, CardDetailsIdentity::catalog(CardID("c4")), CardDetailOrigin::sets},
+        {{"desktop.catalogCard", "c5"}, CardDetailsIdentity::catalog(CardID("c5")), CardDetailOrigin::home},
+        {{"desktop.owned", "i1"}, CardDetailsIdentity::owned(CollectionItemID("i1")), CardDetailOrigin::home},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route.type);
+        std::unique_ptr<QWidget> widget(registry.makePage(c.route, nullptr));
+        auto* page = qobject_cast<CardDetailsView*>(widget.get());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->identity(), c.identity);
+        EXPECT_EQ(page->origin(), c.origin);
+    }
+    // The other catalog destinations keep their pages.
+    EXPECT_FALSE(registry.contains("catalog.set"));
+}
+
+} // namespace
+} // namespace tessavane
