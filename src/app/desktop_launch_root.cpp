@@ -66,6 +66,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.catalogSetup.release = &container.catalogRelease();
     services.catalogSetup.bootstrap = container.catalogBootstrap();
     services.collectionItems = collectionItemServices(container);
+    services.desktopCollection = container.desktopCollection();
     return services;
 }
 

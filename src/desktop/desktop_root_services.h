@@ -12,6 +12,7 @@ class AppNoticeRouter;
 class CatalogBrowserRepository;
 class CatalogBootstrapCoordinator;
 class CollectionDashboardRepository;
+class DesktopCollectionRepository;
 class NoticeReleaseActions;
 
 // What the main window's root view reaches of the application's services once launch is ready; the root view
@@ -33,6 +34,8 @@ struct DesktopRootServices {
     CatalogSetupViewModel::Environment catalogSetup;
     // What the add and edit sheets of an owned copy reach.
     CollectionItemModelServices collectionItems;
+    // What the Collection page reads and writes; the page shows its loading placeholder when null.
+    std::shared_ptr<DesktopCollectionRepository> desktopCollection;
 };
 
 } // namespace tessavane

@@ -61,6 +61,8 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"rectangle.portrait", "symbols/rectangle.portrait.svg"},
         {"rectangle.stack.fill", "symbols/rectangle.stack.fill.svg"},
         {"seal.fill", "symbols/seal.fill.svg"},
+        {"sidebar.right", "symbols/sidebar.right.svg"},
+        {"sidebar.trailing", "symbols/sidebar.trailing.svg"},
         {"square.and.arrow.up.on.square", "symbols/square.and.arrow.up.on.square.svg"},
         {"square.grid.2x2", "symbols/square.grid.2x2.svg"},
         {"square.grid.2x2.fill", "symbols/square.grid.2x2.fill.svg"},

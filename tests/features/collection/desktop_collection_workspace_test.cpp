@@ -1,0 +1,227 @@
+#include "desktop/desktop_workspace.h"
+#include "features/collection/collection_browse_session.h"
+#include "features/collection/desktop_collection_confirming.h"
+#include "features/collection/desktop_collection_view_model.h"
+#include "features/collection/desktop_collection_workspace.h"
+#include "features/collection/scripted_desktop_collection_repository.h"
+#include "foundation/defaults/user_defaults.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+#include "support/manual_feedback_timer_source.h"
+#include "support/test_environment.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+using testing::ScriptedDesktopCollectionRepository;
+
+// Answers every question at once with `answer` and keeps what was asked.
+class AnsweringConfirmation final : public DesktopCollectionConfirming {
+public:
+    void confirm(QWidget*, const DesktopCollectionConfirmation& question,
+                 std::function<void(bool confirmed)> answered) override
+    {
+        asked.push_back(question);
+        answered(answer);
+    }
+
+    bool answer = true;
+    std::vector<DesktopCollectionConfirmation> asked;
+};
+
+std::vector<CollectionItemRecord> records(int count)
+{
+    std::vector<CollectionItemRecord> made;
+    for (int number = 1; number <= count; ++number) {
+        CollectionItemRecord record;
+        record.item.id = CollectionItemID("item-" + std::to_string(number));
+        record.item.cardID = CardID("card-" + std::to_string(number));
+        record.item.quantity = 1;
+        record.cardName = "Card " + std::to_string(number);
+        made.push_back(record);
+    }
+    return made;
+}
+
+class DesktopCollectionWorkspaceTest : public ::testing::Test {
+protected:
+    DesktopCollectionWorkspaceTest()
+    {
+        repository->edit([](auto& script) {
+            script.records = records(30);
+            script.settings.itemsPerPage = 25;
+        });
+    }
+
+    std::unique_ptr<DesktopCollectionWorkspace> makeShownPage()
+    {
+        auto page = std::make_unique<DesktopCollectionWorkspace>(
+            workspace, DesktopCollectionPageServices{repository, &store, nullptr, std::nullopt, confirmation});
+        QSignalSpy loaded(page.get(), &DesktopCollectionWorkspace::loadFinished);
+        page->resize(1100, 700);
+        page->show();
+        EXPECT_TRUE(loaded.wait());
+        return page;
+    }
+    void selectItems(DesktopCollectionViewModel& model, std::initializer_list<const char*> ids)
+    {
+        model.clearSelectionForSearchFocus();
+        for (const char* id : ids) {
+            model.select(CollectionItemID(id), {.command = true});
+        }
+    }
+
+    tessavane::testing::TemporaryDirectory folder;
+    UserDefaults store{folder / "defaults.json"};
+    DesktopWorkspace workspace{DesktopDestination::collection, store,
+                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+    std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
+        std::make_shared<ScriptedDesktopCollectionRepository>();
+    std::shared_ptr<AnsweringConfirmation> confirmation = std::make_shared<AnsweringConfirmation>();
+};
+
+TEST_F(DesktopCollectionWorkspaceTest, WithoutServicesThePlaceholderStaysAndNoSessionIsPublished)
+{
+    DesktopCollectionWorkspace page(workspace, std::nullopt);
+    page.show();
+
+    EXPECT_EQ(page.model(), nullptr);
+    EXPECT_EQ(page.windowTitle(), "Collection");
+    auto* placeholder = page.findChild<QWidget*>("collection.loading");
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(workspace.collectionSession(), nullptr);
+    EXPECT_EQ(page.collectionWidth(), 720);
+
+    NotificationCenter::shared().post(NotificationName::desktopRefresh);
+    QTest::qWait(5);
+    EXPECT_EQ(repository->calls().size(), 0U);
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, InspectorWidthFollowsTheAreaWidth)
+{
+    const std::vector<std::pair<double, double>> cases{{500, 260}, {650, 273},  {699, 293.58},
+                                                       {700, 300}, {999, 300}, {1000, 340}};
+    for (const auto& [width, expected] : cases) {
+        EXPECT_NEAR(DesktopCollectionWorkspace::inspectorWidth(width), expected, 1e-9) << width;
+    }
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, ShownPageLoadsAndPublishesItsSessionUntilHidden)
+{
+    const auto page = makeShownPage();
+    ASSERT_NE(page->model(), nullptr);
+    EXPECT_EQ(page->model()->records().size(), 25U);
+    EXPECT_FALSE(page->findChild<QWidget*>("collection.loading")->isVisible());
+    ASSERT_NE(workspace.collectionSession(), nullptr);
+
+    selectItems(*page->model(), {"item-1", "item-2"});
+    EXPECT_EQ(workspace.collectionSession()->selectedCount, 2);
+
+    workspace.setDestination(DesktopDestination::home);
+    page->hide();
+    EXPECT_EQ(workspace.collectionSession(), nullptr);
+    EXPECT_TRUE(page->model()->records().empty());
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, RefreshReloadsKeepingThePageIndex)
+{
+    const auto page = makeShownPage();
+    auto window = page->model()->page();
+    window.pageIndex = 1;
+    page->model()->setPage(window);
+    const auto browses = repository->count("browse");
+
+    NotificationCenter::shared().post(NotificationName::desktopRefresh);
+    QSignalSpy loading(page->model(), &DesktopCollectionViewModel::isLoadingChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->count("browse") > browses && !page->model()->isLoading(); }));
+
+    EXPECT_EQ(page->model()->page().pageIndex, 1);
+    EXPECT_EQ(page->model()->records().size(), 5U);
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, DrillDownReplacesTheQueryAndReloadsFromTheFirstPage)
+{
+    const auto page = makeShownPage();
+    auto window = page->model()->page();
+    window.pageIndex = 1;
+    page->model()->setPage(window);
+    auto& browse = workspace.collectionBrowse();
+    CollectionQuery drill = browse.query();
+    drill.favoritesOnly = true;
+    browse.setQuery(drill);
+
+    browse.setAnalyticsDrillGeneration(browse.analyticsDrillGeneration() + 1);
+
+    EXPECT_TRUE(page->model()->query().favoritesOnly);
+    EXPECT_EQ(page->model()->page().pageIndex, 0);
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, BulkTradeConfirmationRunsThePendingChangeOrClearsIt)
+{
+    const auto page = makeShownPage();
+    auto& model = *page->model();
+    model.selectAllVisible();
+
+    confirmation->answer = false;
+    model.setPendingBulkTrade(DesktopPendingBulkTrade{false, 12});
+    EXPECT_FALSE(model.pendingBulkTrade());
+    EXPECT_EQ(model.selection().ids.size(), 25U);
+    EXPECT_TRUE(repository->writes().empty());
+
+    confirmation->answer = true;
+    model.setPendingBulkTrade(DesktopPendingBulkTrade{false, 12});
+    ASSERT_EQ(confirmation->asked.size(), 2U);
+    EXPECT_EQ(confirmation->asked.back().message, "Update trade status for 12 stacks?");
+    EXPECT_FALSE(model.pendingBulkTrade());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.batchProgress() && !repository->writes().empty(); }));
+    EXPECT_NE(repository->writes().front().find("trade"), std::string::npos) << repository->writes().front();
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, RemovingTwoSelectedAfterConfirmationLeavesThemGone)
+{
+    const auto page = makeShownPage();
+    auto& model = *page->model();
+    selectItems(model, {"item-1", "item-2"});
+
+    EXPECT_TRUE(page->handleDelete());
+
+    ASSERT_EQ(confirmation->asked.size(), 1U);
+    EXPECT_EQ(confirmation->asked.front().title, "Remove 2 cards from your collection?");
+    EXPECT_TRUE(confirmation->asked.front().destructive);
+    EXPECT_FALSE(model.confirmRemove());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.records().size() == 25U && model.records().front().id() != CollectionItemID("item-1"); }));
+    for (const auto& record : model.records()) {
+        EXPECT_NE(record.id(), CollectionItemID("item-1"));
+        EXPECT_NE(record.id(), CollectionItemID("item-2"));
+    }
+    EXPECT_TRUE(model.selection().ids.empty());
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, InspectorToggleShowsAndHidesTheColumnAndSavesIt)
+{
+    const auto page = makeShownPage();
+    auto* toggle = page->findChild<QToolButton*>("collection.inspectorToggle");
+    auto* column = page->findChild<QWidget*>("collection.inspectorColumn");
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(column, nullptr);
+    EXPECT_TRUE(column->isVisible());
+    EXPECT_EQ(toggle->text(), "Hide Inspector");
+
+    toggle->click();
+
+    EXPECT_FALSE(column->isVisible());
+    EXPECT_EQ(toggle->text(), "Show Inspector");
+    EXPECT_FALSE(DesktopPreferences::inspectorVisible(store));
+}
+
+} // namespace
+} // namespace tessavane
