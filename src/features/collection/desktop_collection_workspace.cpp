@@ -6,8 +6,11 @@
 #include "desktop/desktop_workspace.h"
 #include "domain/services/collection/pagination_preference.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/desktop_collection_batch_banner.h"
 #include "features/collection/desktop_collection_confirming.h"
+#include "features/collection/desktop_collection_inspector.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "features/collection/desktop_move_sheet.h"
 #include "features/collection/undo_stack_registrar.h"
 #include "features/collection_item/add_to_collection_view.h"
 #include "features/collection_item/edit_collection_item_view.h"
@@ -116,14 +119,6 @@ DesktopCollectionWorkspace::~DesktopCollectionWorkspace()
     }
 }
 
-double DesktopCollectionWorkspace::inspectorWidth(double width)
-{
-    if (width < 700) {
-        return std::max(width * 0.42, 260.0);
-    }
-    return width < 1000 ? 300 : 340;
-}
-
 QWidget* DesktopCollectionWorkspace::buildPlaceholder()
 {
     auto* placeholder = new QWidget(this);
@@ -196,6 +191,13 @@ QWidget* DesktopCollectionWorkspace::buildContent()
     m_paginationBar->setObjectName("collection.pagination");
     layout->addWidget(m_paginationBar);
 
+    m_batchBanner = new DesktopCollectionBatchBanner(*m_model, content);
+    m_content = content;
+    content->installEventFilter(this);
+    connect(m_model, &DesktopCollectionViewModel::batchProgressChanged, this,
+            &DesktopCollectionWorkspace::placeBatchBanner);
+    placeBatchBanner();
+
     refreshInspectorToggle();
     return content;
 }
@@ -217,7 +219,9 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
     fill(m_inspectorColumn, TessavaneColor::surface());
     auto* inspectorLayout = new QVBoxLayout(m_inspectorColumn);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    inspectorLayout->setAlignment(Qt::AlignTop);
+    inspectorLayout->addWidget(new DesktopCollectionInspector(*m_model, m_workspace, {}, m_inspectorColumn), 0,
+                               Qt::AlignTop);
+    inspectorLayout->addStretch();
     layout->addWidget(m_inspectorColumn);
     m_collectionArea->installEventFilter(this);
     m_collection->installEventFilter(this);
@@ -371,7 +375,9 @@ bool DesktopCollectionWorkspace::eventFilter(QObject* watched, QEvent* event)
             noteSearchFieldFocus(false);
         }
     } else if (event->type() == QEvent::Resize) {
-        if (watched == m_collectionArea) {
+        if (watched == m_content) {
+            placeBatchBanner();
+        } else if (watched == m_collectionArea) {
             layoutInspector();
         } else if (watched == m_collection) {
             m_collectionWidth = m_collection->width();
@@ -391,7 +397,7 @@ void DesktopCollectionWorkspace::followInspectorVisible()
 
 void DesktopCollectionWorkspace::layoutInspector()
 {
-    m_inspectorColumn->setFixedWidth(static_cast<int>(inspectorWidth(m_collectionArea->width())));
+    m_inspectorColumn->setFixedWidth(static_cast<int>(DesktopCollectionInspector::width(m_collectionArea->width())));
 }
 
 void DesktopCollectionWorkspace::refreshInspectorToggle()
@@ -514,9 +520,22 @@ void DesktopCollectionWorkspace::followShowMove()
 {
     if (!m_model->showMove()) {
         if (m_moveSheet) {
-            m_moveSheet->close();
+            m_moveSheet->reject();
         }
+        return;
     }
+    if (!m_moveSheet) {
+        m_moveSheet = DesktopMoveSheet::present(*m_model, window());
+    }
+}
+
+void DesktopCollectionWorkspace::placeBatchBanner()
+{
+    const int margin = 24;
+    const int height = m_batchBanner->sizeHint().height();
+    m_batchBanner->setGeometry(margin, m_content->height() - m_paginationBar->height() - height - 12,
+                               std::max(0, m_content->width() - 2 * margin), height);
+    m_batchBanner->raise();
 }
 
 void registerDesktopCollectionPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,

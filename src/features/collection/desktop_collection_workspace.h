@@ -18,6 +18,7 @@ class QUndoStack;
 
 namespace tessavane {
 
+class DesktopCollectionConfirming;
 class DesktopCollectionRepository;
 class DesktopCollectionViewModel;
 class DesktopDestinationPageRegistry;
@@ -65,9 +66,6 @@ public:
     bool isSearchFieldFocused() const override { return m_searchFieldFocused; }
     void setSearchFieldFocused(bool focused) override;
 
-    // The width of the inspector column for a collection area of `width` points, inspector included.
-    static double inspectorWidth(double width);
-
 Q_SIGNALS:
     // A load started by the page coming on screen has finished.
     void loadFinished();
@@ -93,6 +91,7 @@ private:
     void followInspectorVisible();
     void layoutInspector();
     void refreshInspectorToggle();
+    void placeBatchBanner();
     QCoro::Task<void> start();
     QCoro::Task<void> changePageSize(std::int64_t size);
 
@@ -104,6 +103,8 @@ private:
     DesktopCollectionEvents* m_events = nullptr;
     std::shared_ptr<DesktopCollectionConfirming> m_confirmations;
     QStackedWidget* m_stack = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_batchBanner = nullptr;
     QWidget* m_collectionArea = nullptr;
     QWidget* m_collection = nullptr;
     QWidget* m_inspectorDivider = nullptr;

@@ -106,13 +106,17 @@ TEST_F(DesktopCollectionWorkspaceTest, WithoutServicesThePlaceholderStaysAndNoSe
     EXPECT_EQ(repository->calls().size(), 0U);
 }
 
-TEST_F(DesktopCollectionWorkspaceTest, InspectorWidthFollowsTheAreaWidth)
+TEST_F(DesktopCollectionWorkspaceTest, InspectorColumnTakesItsWidthFromTheWholeArea)
 {
-    const std::vector<std::pair<double, double>> cases{{500, 260}, {650, 273},  {699, 293.58},
-                                                       {700, 300}, {999, 300}, {1000, 340}};
-    for (const auto& [width, expected] : cases) {
-        EXPECT_NEAR(DesktopCollectionWorkspace::inspectorWidth(width), expected, 1e-9) << width;
+    const auto page = makeShownPage();
+    auto* column = page->findChild<QWidget*>("collection.inspectorColumn");
+    ASSERT_NE(column, nullptr);
+    for (const auto& [pageWidth, expected] : std::vector<std::pair<int, int>>{{1100, 340}, {850, 300}}) {
+        page->resize(pageWidth, 700);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(column->width(), expected) << pageWidth;
     }
+    EXPECT_EQ(page->collectionWidth(), 850 - 300 - 1);
 }
 
 TEST_F(DesktopCollectionWorkspaceTest, ShownPageLoadsAndPublishesItsSessionUntilHidden)
@@ -198,7 +202,8 @@ TEST_F(DesktopCollectionWorkspaceTest, RemovingTwoSelectedAfterConfirmationLeave
     EXPECT_EQ(confirmation->asked.front().title, "Remove 2 cards from your collection?");
     EXPECT_TRUE(confirmation->asked.front().destructive);
     EXPECT_FALSE(model.confirmRemove());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.records().size() == 25U && model.records().front().id() != CollectionItemID("item-1"); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model.records().size() == 25U && model.records().front().id() != CollectionItemID("item-1"); }));
     for (const auto& record : model.records()) {
         EXPECT_NE(record.id(), CollectionItemID("item-1"));
         EXPECT_NE(record.id(), CollectionItemID("item-2"));
