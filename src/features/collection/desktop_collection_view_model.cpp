@@ -237,6 +237,12 @@ void DesktopCollectionViewModel::setColumn(DesktopTableColumn column, bool visib
     persistPreferences();
 }
 
+void DesktopCollectionViewModel::resetColumns()
+{
+    assign(m_columns, DesktopTableColumnSet::defaultVisible(), this, &DesktopCollectionViewModel::columnsChanged);
+    persistPreferences();
+}
+
 void DesktopCollectionViewModel::setInspectorVisible(bool visible)
 {
     assign(m_inspectorVisible, visible, this, &DesktopCollectionViewModel::inspectorVisibleChanged);

@@ -78,6 +78,8 @@ public:
     bool isColumnVisible(DesktopTableColumn column) const { return m_columns.contains(column); }
     // Hiding the last visible column is ignored; the preferences are written either way.
     void setColumn(DesktopTableColumn column, bool visible);
+    // Shows the default columns and writes the preferences, also when they are shown already.
+    void resetColumns();
     bool inspectorVisible() const { return m_inspectorVisible; }
     void setInspectorVisible(bool visible);
 
