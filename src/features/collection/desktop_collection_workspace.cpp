@@ -8,12 +8,19 @@
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_batch_banner.h"
 #include "features/collection/desktop_collection_confirming.h"
+#include "features/collection/desktop_collection_filter_chips.h"
+#include "features/collection/desktop_collection_filter_popover.h"
 #include "features/collection/desktop_collection_inspector.h"
+#include "features/collection/desktop_collection_search_field.h"
+#include "features/collection/desktop_collection_toolbar.h"
+#include "features/collection/desktop_collection_types_popover.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_move_sheet.h"
 #include "features/collection/undo_stack_registrar.h"
 #include "features/collection_item/add_to_collection_view.h"
+#include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/edit_collection_item_view.h"
+#include "features/collection_item/edit_collection_item_view_model.h"
 #include "features/collection_item/item_sheet_dialog.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
@@ -136,7 +143,7 @@ QWidget* DesktopCollectionWorkspace::buildPlaceholder()
     auto* label = new QLabel(localizedText("collection.loading"), placeholder);
     label->setFont(TessavaneTypography::callout());
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::secondary());
+    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
     label->setPalette(palette);
     layout->addWidget(label, 0, Qt::AlignHCenter);
     layout->addStretch();
@@ -154,7 +161,9 @@ QWidget* DesktopCollectionWorkspace::buildContent()
     auto* toolbar = new QWidget(content);
     auto* toolbarLayout = new QHBoxLayout(toolbar);
     toolbarLayout->setContentsMargins(24, 10, 24, 10);
-    toolbarLayout->addStretch();
+    auto* rows = new DesktopCollectionToolbar(*m_model, m_workspace.collectionBrowse(), toolbar);
+    toolbarLayout->addWidget(rows, 1);
+    watchSearchField(rows->searchField());
     m_inspectorToggle = new QToolButton(toolbar);
     m_inspectorToggle->setObjectName("collection.inspectorToggle");
     m_inspectorToggle->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -164,6 +173,7 @@ QWidget* DesktopCollectionWorkspace::buildContent()
         m_model->persistPreferences();
     });
     layout->addWidget(toolbar);
+    layout->addWidget(new DesktopCollectionFilterChipRow(*m_model, content));
 
     layout->addWidget(divider(content, Qt::Horizontal));
     layout->addWidget(buildCollectionArea(), 1);
@@ -339,9 +349,9 @@ bool DesktopCollectionWorkspace::handleDelete()
 void DesktopCollectionWorkspace::setSearchFieldFocused(bool focused)
 {
     if (m_searchField) {
-        if (focused) {
-            m_searchField->setFocus(Qt::ShortcutFocusReason);
-        } else if (m_searchField->hasFocus() || m_searchField->isAncestorOf(focusWidget())) {
+        const bool hadFocus = m_searchField->isFieldFocused();
+        m_searchField->setFieldFocused(focused);
+        if (!focused && hadFocus) {
             // The page keeps the keyboard, so the next Escape still reaches it.
             setFocus(Qt::OtherFocusReason);
         }
@@ -360,21 +370,16 @@ void DesktopCollectionWorkspace::noteSearchFieldFocus(bool focused)
     }
 }
 
-void DesktopCollectionWorkspace::watchSearchField(QWidget* field)
+void DesktopCollectionWorkspace::watchSearchField(DesktopCollectionSearchField* field)
 {
     m_searchField = field;
-    field->installEventFilter(this);
+    connect(field, &DesktopCollectionSearchField::focusChanged, this,
+            &DesktopCollectionWorkspace::noteSearchFieldFocus);
 }
 
 bool DesktopCollectionWorkspace::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_searchField) {
-        if (event->type() == QEvent::FocusIn) {
-            noteSearchFieldFocus(true);
-        } else if (event->type() == QEvent::FocusOut) {
-            noteSearchFieldFocus(false);
-        }
-    } else if (event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize) {
         if (watched == m_content) {
             placeBatchBanner();
         } else if (watched == m_collectionArea) {

@@ -20,6 +20,7 @@ namespace tessavane {
 
 class DesktopCollectionConfirming;
 class DesktopCollectionRepository;
+class DesktopCollectionSearchField;
 class DesktopCollectionViewModel;
 class DesktopDestinationPageRegistry;
 class DesktopWorkspace;
@@ -47,7 +48,7 @@ struct DesktopCollectionPageServices {
 // stack behind the model's undo, reloads on the desktop refresh and on analytics drill-downs, publishes its command
 // session to the workspace while shown, asks before bulk trade changes and removals, presents the add, edit and move
 // sheets, and handles Escape, Delete and Backspace. Without services it shows the placeholder for good.
-class DesktopCollectionWorkspace : public QWidget, private DesktopSearchFieldFocus {
+class DesktopCollectionWorkspace : public QWidget, public DesktopSearchFieldFocus {
     Q_OBJECT
 
 public:
@@ -81,7 +82,7 @@ private:
     QWidget* buildContent();
     QWidget* buildCollectionArea();
     void observe();
-    void watchSearchField(QWidget* field);
+    void watchSearchField(DesktopCollectionSearchField* field);
     void noteSearchFieldFocus(bool focused);
     void followPendingBulkTrade();
     void followConfirmRemove();
@@ -112,7 +113,7 @@ private:
     QToolButton* m_inspectorToggle = nullptr;
     PaginationBarModel* m_pagination = nullptr;
     TzPaginationBar* m_paginationBar = nullptr;
-    QPointer<QWidget> m_searchField;
+    QPointer<DesktopCollectionSearchField> m_searchField;
     QPointer<QDialog> m_addSheet;
     QPointer<QDialog> m_editSheet;
     QPointer<QDialog> m_moveSheet;

@@ -1,6 +1,7 @@
 #include "desktop/desktop_workspace.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_confirming.h"
+#include "features/collection/desktop_collection_search_field.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_collection_workspace.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
@@ -10,6 +11,7 @@
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
 #include <QSignalSpy>
@@ -230,3 +232,35 @@ TEST_F(DesktopCollectionWorkspaceTest, InspectorToggleShowsAndHidesTheColumnAndS
 
 } // namespace
 } // namespace tessavane
+
+TEST_F(DesktopCollectionWorkspaceTest, KeysReachThePageFromItsSearchFieldAndItsContent)
+{
+    const auto page = makeShownPage();
+    auto& model = *page->model();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    auto* search = page->findChild<DesktopCollectionSearchField*>();
+    ASSERT_NE(search, nullptr);
+
+    selectItems(model, {"item-3"});
+    workspace.focusSearch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->isFieldFocused(); }));
+    EXPECT_TRUE(model.selection().ids.empty()) << "focusing the search field clears the selection";
+    EXPECT_FALSE(workspace.searchFocused());
+
+    selectItems(model, {"item-3"});
+    QTest::keyClick(search->field(), Qt::Key_Delete);
+    EXPECT_TRUE(confirmation->asked.empty());
+
+    QTest::keyClick(search->field(), Qt::Key_Escape);
+    EXPECT_FALSE(search->isFieldFocused());
+    EXPECT_FALSE(page->isSearchFieldFocused());
+
+    confirmation->answer = false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(confirmation->asked.size(), 1U);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(model.inspectorVisible());
+    EXPECT_FALSE(page->findChild<QWidget*>("collection.inspectorColumn")->isVisible());
+}
