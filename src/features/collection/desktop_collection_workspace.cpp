@@ -6,11 +6,13 @@
 #include "desktop/desktop_workspace.h"
 #include "domain/services/collection/pagination_preference.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/desktop_collection_area.h"
 #include "features/collection/desktop_collection_batch_banner.h"
 #include "features/collection/desktop_collection_confirming.h"
 #include "features/collection/desktop_collection_filter_chips.h"
 #include "features/collection/desktop_collection_filter_popover.h"
 #include "features/collection/desktop_collection_inspector.h"
+#include "features/collection/desktop_collection_record_menu.h"
 #include "features/collection/desktop_collection_search_field.h"
 #include "features/collection/desktop_collection_toolbar.h"
 #include "features/collection/desktop_collection_types_popover.h"
@@ -126,6 +128,11 @@ DesktopCollectionWorkspace::~DesktopCollectionWorkspace()
     }
 }
 
+double DesktopCollectionWorkspace::collectionWidth() const
+{
+    return m_collection ? m_collection->collectionWidth() : 720;
+}
+
 QWidget* DesktopCollectionWorkspace::buildPlaceholder()
 {
     auto* placeholder = new QWidget(this);
@@ -219,8 +226,12 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
     auto* layout = new QHBoxLayout(m_collectionArea);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_collection = new QWidget(m_collectionArea);
+    m_collection = new DesktopCollectionArea(*m_model, m_workspace, m_collectionArea);
     m_collection->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_collection->setSearchFieldFocused([this] { return m_searchFieldFocused; });
+    m_collection->setRecordMenu([this](QMenu& menu, const CollectionItemRecord& record) {
+        DesktopCollectionRecordMenu::populate(menu, *m_model, m_workspace, record);
+    });
     layout->addWidget(m_collection, 1);
     m_inspectorDivider = divider(m_collectionArea, Qt::Vertical);
     layout->addWidget(m_inspectorDivider);
@@ -234,7 +245,6 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
     inspectorLayout->addStretch();
     layout->addWidget(m_inspectorColumn);
     m_collectionArea->installEventFilter(this);
-    m_collection->installEventFilter(this);
     followInspectorVisible();
     return m_collectionArea;
 }
@@ -384,8 +394,6 @@ bool DesktopCollectionWorkspace::eventFilter(QObject* watched, QEvent* event)
             placeBatchBanner();
         } else if (watched == m_collectionArea) {
             layoutInspector();
-        } else if (watched == m_collection) {
-            m_collectionWidth = m_collection->width();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -18,6 +18,7 @@ class QUndoStack;
 
 namespace tessavane {
 
+class DesktopCollectionArea;
 class DesktopCollectionConfirming;
 class DesktopCollectionRepository;
 class DesktopCollectionSearchField;
@@ -59,8 +60,10 @@ public:
     // Null until the page has services.
     DesktopCollectionViewModel* model() const { return m_model; }
     QUndoStack& undoStack() const { return *m_undoStack; }
+    // Null until the page has services.
+    DesktopCollectionArea* collectionArea() const { return m_collection; }
     // Width of the collection area; 720 until measured.
-    int collectionWidth() const { return m_collectionWidth; }
+    double collectionWidth() const;
     // The page's key handlers, also reached by the key presses.
     bool handleEscape();
     bool handleDelete();
@@ -107,7 +110,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_batchBanner = nullptr;
     QWidget* m_collectionArea = nullptr;
-    QWidget* m_collection = nullptr;
+    DesktopCollectionArea* m_collection = nullptr;
     QWidget* m_inspectorDivider = nullptr;
     QWidget* m_inspectorColumn = nullptr;
     QToolButton* m_inspectorToggle = nullptr;
@@ -120,7 +123,6 @@ private:
     bool m_askingBulkTrade = false;
     bool m_askingRemove = false;
     bool m_searchFieldFocused = false;
-    int m_collectionWidth = 720;
     std::vector<NotificationCenter::Token> m_observers;
 };
 

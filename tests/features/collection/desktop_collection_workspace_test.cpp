@@ -1,7 +1,15 @@
+#include "desktop/desktop_commands.h"
 #include "desktop/desktop_workspace.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/desktop_collection_area.h"
 #include "features/collection/desktop_collection_confirming.h"
+#include "features/collection/desktop_collection_grid.h"
+#include "features/collection/desktop_collection_grid_tile.h"
+#include "features/collection/desktop_collection_inspector.h"
+#include "features/collection/desktop_collection_list.h"
 #include "features/collection/desktop_collection_search_field.h"
+#include "features/collection/desktop_collection_table.h"
+#include "features/collection/desktop_collection_toolbar.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_collection_workspace.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
@@ -101,7 +109,7 @@ TEST_F(DesktopCollectionWorkspaceTest, WithoutServicesThePlaceholderStaysAndNoSe
     ASSERT_NE(placeholder, nullptr);
     EXPECT_TRUE(placeholder->isVisible());
     EXPECT_EQ(workspace.collectionSession(), nullptr);
-    EXPECT_EQ(page.collectionWidth(), 720);
+    EXPECT_DOUBLE_EQ(page.collectionWidth(), 720);
 
     NotificationCenter::shared().post(NotificationName::desktopRefresh);
     QTest::qWait(5);
@@ -118,7 +126,7 @@ TEST_F(DesktopCollectionWorkspaceTest, InspectorColumnTakesItsWidthFromTheWholeA
         QCoreApplication::processEvents();
         EXPECT_EQ(column->width(), expected) << pageWidth;
     }
-    EXPECT_EQ(page->collectionWidth(), 850 - 300 - 1);
+    EXPECT_DOUBLE_EQ(page->collectionWidth(), 850 - 300 - 1);
 }
 
 TEST_F(DesktopCollectionWorkspaceTest, ShownPageLoadsAndPublishesItsSessionUntilHidden)
@@ -263,4 +271,52 @@ TEST_F(DesktopCollectionWorkspaceTest, KeysReachThePageFromItsSearchFieldAndItsC
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(model.inspectorVisible());
     EXPECT_FALSE(page->findChild<QWidget*>("collection.inspectorColumn")->isVisible());
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, EveryLayoutShowsAndSelectionsReachTheInspectorAndTheMenus)
+{
+    const auto page = makeShownPage();
+    auto& model = *page->model();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const DesktopCommands commands(workspace, nullptr, nullptr);
+    auto* area = page->collectionArea();
+    auto* toolbar = page->findChild<DesktopCollectionToolbar*>();
+    auto* inspector = page->findChild<DesktopCollectionInspector*>();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_NE(inspector, nullptr);
+    const auto expectShown = [&](std::size_t count, DesktopInspectorContent content, const QString& label,
+                                 const QString& moveTitle) {
+        EXPECT_EQ(model.selection().ids.size(), count);
+        EXPECT_EQ(inspector->content(), content) << count;
+        EXPECT_EQ(toolbar->selectionLabel()->isVisibleTo(toolbar), !label.isEmpty()) << count;
+        EXPECT_EQ(toolbar->selectionLabel()->text(), label);
+        EXPECT_EQ(commands.title(DesktopCommandID::moveSelected), moveTitle);
+    };
+
+    auto* grid = area->grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    QTest::mouseClick(grid->tileAt(1), Qt::LeftButton, {}, grid->tileAt(1)->rect().center());
+    expectShown(1, DesktopInspectorContent::quickDetailRail, "", "Move 1 Card…");
+    QTest::mouseClick(grid->tileAt(3), Qt::LeftButton, Qt::ControlModifier, grid->tileAt(3)->rect().center());
+    expectShown(2, DesktopInspectorContent::multiSelection, "2 Selected", "Move 2 Cards…");
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    expectShown(3, DesktopInspectorContent::multiSelection, "3 Selected", "Move 3 Cards…");
+
+    model.setLayout(DesktopCollectionLayout::list);
+    auto* list = area->list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    expectShown(1, DesktopInspectorContent::quickDetailRail, "", "Move 1 Card…");
+
+    model.setLayout(DesktopCollectionLayout::table);
+    auto* table = area->table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    const QRect fifth = table->visualRect(table->model()->index(4, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, fifth.center());
+    expectShown(2, DesktopInspectorContent::multiSelection, "2 Selected", "Move 2 Cards…");
 }
