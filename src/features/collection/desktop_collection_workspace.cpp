@@ -12,7 +12,7 @@
 #include "features/collection/desktop_collection_filter_chips.h"
 #include "features/collection/desktop_collection_filter_popover.h"
 #include "features/collection/desktop_collection_inspector.h"
-#include "features/collection/desktop_collection_record_menu.h"
+#include "features/collection/desktop_collection_record_menu_action.h"
 #include "features/collection/desktop_collection_search_field.h"
 #include "features/collection/desktop_collection_toolbar.h"
 #include "features/collection/desktop_collection_types_popover.h"
@@ -229,9 +229,7 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
     m_collection = new DesktopCollectionArea(*m_model, m_workspace, m_collectionArea);
     m_collection->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_collection->setSearchFieldFocused([this] { return m_searchFieldFocused; });
-    m_collection->setRecordMenu([this](QMenu& menu, const CollectionItemRecord& record) {
-        DesktopCollectionRecordMenu::populate(menu, *m_model, m_workspace, record);
-    });
+    m_collection->setRecordMenu(desktopCollectionRecordMenuAction(*m_model, m_workspace));
     layout->addWidget(m_collection, 1);
     m_inspectorDivider = divider(m_collectionArea, Qt::Vertical);
     layout->addWidget(m_inspectorDivider);

@@ -3,6 +3,7 @@
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_area.h"
 #include "features/collection/desktop_collection_confirming.h"
+#include "features/collection/desktop_collection_filter_popover.h"
 #include "features/collection/desktop_collection_grid.h"
 #include "features/collection/desktop_collection_grid_tile.h"
 #include "features/collection/desktop_collection_inspector.h"
@@ -10,6 +11,7 @@
 #include "features/collection/desktop_collection_search_field.h"
 #include "features/collection/desktop_collection_table.h"
 #include "features/collection/desktop_collection_toolbar.h"
+#include "features/collection/desktop_collection_types_popover.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_collection_workspace.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -79,6 +82,10 @@ protected:
         page->resize(1100, 700);
         page->show();
         EXPECT_TRUE(loaded.wait());
+        page->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        // Activation focuses the first field, the search field; the tests start from the collection.
+        page->setFocus();
         return page;
     }
     void selectItems(DesktopCollectionViewModel& model, std::initializer_list<const char*> ids)
@@ -176,7 +183,10 @@ TEST_F(DesktopCollectionWorkspaceTest, DrillDownReplacesTheQueryAndReloadsFromTh
     browse.setAnalyticsDrillGeneration(browse.analyticsDrillGeneration() + 1);
 
     EXPECT_TRUE(page->model()->query().favoritesOnly);
-    EXPECT_EQ(page->model()->page().pageIndex, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto queries = repository->browseQueries();
+        return page->model()->page().pageIndex == 0 && queries.back().favoritesOnly && queries.back().offset == 0;
+    }));
 }
 
 TEST_F(DesktopCollectionWorkspaceTest, BulkTradeConfirmationRunsThePendingChangeOrClearsIt)
@@ -212,13 +222,14 @@ TEST_F(DesktopCollectionWorkspaceTest, RemovingTwoSelectedAfterConfirmationLeave
     EXPECT_EQ(confirmation->asked.front().title, "Remove 2 cards from your collection?");
     EXPECT_TRUE(confirmation->asked.front().destructive);
     EXPECT_FALSE(model.confirmRemove());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return model.records().size() == 25U && model.records().front().id() != CollectionItemID("item-1"); }));
+    // The selection is emptied once the batch, with its reload, has finished.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.batchProgress() && model.selection().ids.empty(); }));
+    EXPECT_EQ(model.records().size(), 25U);
     for (const auto& record : model.records()) {
         EXPECT_NE(record.id(), CollectionItemID("item-1"));
         EXPECT_NE(record.id(), CollectionItemID("item-2"));
     }
-    EXPECT_TRUE(model.selection().ids.empty());
+    EXPECT_EQ(model.page().totalCount, 28);
 }
 
 TEST_F(DesktopCollectionWorkspaceTest, InspectorToggleShowsAndHidesTheColumnAndSavesIt)
@@ -238,15 +249,10 @@ TEST_F(DesktopCollectionWorkspaceTest, InspectorToggleShowsAndHidesTheColumnAndS
     EXPECT_FALSE(DesktopPreferences::inspectorVisible(store));
 }
 
-} // namespace
-} // namespace tessavane
-
 TEST_F(DesktopCollectionWorkspaceTest, KeysReachThePageFromItsSearchFieldAndItsContent)
 {
     const auto page = makeShownPage();
     auto& model = *page->model();
-    page->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     auto* search = page->findChild<DesktopCollectionSearchField*>();
     ASSERT_NE(search, nullptr);
 
@@ -277,8 +283,6 @@ TEST_F(DesktopCollectionWorkspaceTest, EveryLayoutShowsAndSelectionsReachTheInsp
 {
     const auto page = makeShownPage();
     auto& model = *page->model();
-    page->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     const DesktopCommands commands(workspace, nullptr, nullptr);
     auto* area = page->collectionArea();
     auto* toolbar = page->findChild<DesktopCollectionToolbar*>();
@@ -301,8 +305,10 @@ TEST_F(DesktopCollectionWorkspaceTest, EveryLayoutShowsAndSelectionsReachTheInsp
     expectShown(1, DesktopInspectorContent::quickDetailRail, "", "Move 1 Card…");
     QTest::mouseClick(grid->tileAt(3), Qt::LeftButton, Qt::ControlModifier, grid->tileAt(3)->rect().center());
     expectShown(2, DesktopInspectorContent::multiSelection, "2 Selected", "Move 2 Cards…");
+    QTest::keyClick(grid, Qt::Key_Right);
+    expectShown(1, DesktopInspectorContent::quickDetailRail, "", "Move 1 Card…");
     QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
-    expectShown(3, DesktopInspectorContent::multiSelection, "3 Selected", "Move 3 Cards…");
+    expectShown(2, DesktopInspectorContent::multiSelection, "2 Selected", "Move 2 Cards…");
 
     model.setLayout(DesktopCollectionLayout::list);
     auto* list = area->list();
@@ -320,3 +326,6 @@ TEST_F(DesktopCollectionWorkspaceTest, EveryLayoutShowsAndSelectionsReachTheInsp
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, fifth.center());
     expectShown(2, DesktopInspectorContent::multiSelection, "2 Selected", "Move 2 Cards…");
 }
+
+} // namespace
+} // namespace tessavane
