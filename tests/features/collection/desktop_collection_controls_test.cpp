@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoroTask>
@@ -50,7 +51,10 @@ class DesktopCollectionControlsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        repository->edit([](auto& script) { script.records = records(300); });
+        repository->edit([](auto& script) {
+            script.records = records(300);
+            script.typeCounts = {{PokemonTypeClassification::water, 3, 4}, {PokemonTypeClassification::fire, 2, 2}};
+        });
         QCoro::waitFor(model->reload(true, false));
     }
 
@@ -148,7 +152,7 @@ TEST_F(DesktopCollectionControlsTest, ChoosingATypeTileReplacesTheTypeFilterAndR
     ASSERT_NE(popover->findChild<QWidget*>("collection.types.grid"), nullptr);
     auto* fire = popover->findChild<CollectionTypeTile*>("collection.type.fire");
     ASSERT_NE(fire, nullptr);
-    EXPECT_EQ(popover->tiles().size(), model->typeCounts().size());
+    EXPECT_EQ(popover->tiles().size(), 2U);
 
     QTest::mouseClick(fire, Qt::LeftButton);
     settle();
@@ -220,13 +224,12 @@ TEST_F(DesktopCollectionControlsTest, SortMenuKeepsTheDirectionAndReloadsFromThe
 TEST_F(DesktopCollectionControlsTest, ColumnMenuKeepsOneColumnAndResetsToTheDefaults)
 {
     DesktopCollectionColumnsMenu menu(*model);
+    model->setColumn(DesktopTableColumn::trade, true);
     for (const DesktopTableColumn column : allDesktopTableColumns) {
         if (column != DesktopTableColumn::trade) {
             model->setColumn(column, false);
         }
     }
-    model->setColumn(DesktopTableColumn::trade, true);
-    model->setColumn(DesktopTableColumn::name, false);
     ASSERT_EQ(model->columns(), DesktopTableColumns{DesktopTableColumn::trade});
 
     menu.columnToggle(DesktopTableColumn::trade)->trigger();
@@ -277,7 +280,7 @@ TEST(DesktopCollectionSearchFieldTest, ClearButtonEmptiesTheFieldKeepsFocusAndRe
 {
     SearchCalls calls;
     const auto field = makeSearchField("", calls);
-    field->activateWindow();
+    QApplication::setActiveWindow(field.get());
     EXPECT_FALSE(field->clearButton()->isVisible());
     QTest::keyClicks(field->field(), " ");
     EXPECT_TRUE(field->clearButton()->isVisible()) << "a draft of spaces still offers the clear button";
@@ -294,6 +297,7 @@ TEST(DesktopCollectionSearchFieldTest, ClearButtonEmptiesTheFieldKeepsFocusAndRe
 
     field->clearDraft();
     EXPECT_EQ(calls.cleared, 2);
+    QApplication::setActiveWindow(nullptr);
 }
 
 TEST(DesktopCollectionSearchFieldTest, AppliedTextIsAdoptedOnlyWhileTheUserHasNotTyped)
