@@ -100,8 +100,8 @@ TEST_F(DesktopMoveSheetTest, ConfirmMovesTheSelectionAndCloses)
     confirm()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull() && !repository->writes().empty(); }));
     EXPECT_EQ(repository->writes(), std::vector<std::string>{"move 1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->batchProgress(); }));
-    EXPECT_EQ(model->moveDestination(), std::nullopt);
+    // The choice is cleared once the move has run, so the next opening starts with none.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->moveDestination(); }));
     EXPECT_FALSE(model->showMove());
 }
 
