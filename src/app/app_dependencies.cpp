@@ -3,6 +3,7 @@
 #include "app/qt_network_path_monitor.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/collection_dashboard_repository.h"
+#include "data/repositories/desktop_collection_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -27,6 +28,7 @@
 #include "domain/services/images/catalog_artwork_service.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_image_store.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
@@ -35,6 +37,7 @@
 #include "features/artwork/catalog_image_loading.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection_item/collection_item_photo_stores.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/notices/app_notice_router.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
@@ -356,6 +359,22 @@ std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() cons
     return std::make_shared<FacadeCatalogBrowserRepository>(
         FacadeCatalogBrowserRepository::Sources{m_services.repository, m_services.catalog, m_services.repository,
                                                 std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
+}
+
+std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection() const
+{
+    const auto& facade = m_services.repository;
+    CollectionItemModelServices photoServices;
+    photoServices.collection = facade.get();
+    photoServices.images = facade.get();
+    photoServices.scans = m_services.scans.get();
+    auto localImages = std::make_shared<LocalImageStore>(m_imageCache->rootURL());
+    auto removePhotoFile = [photoServices, localImages](const CollectionItemID& id) {
+        CollectionItemPhotoStores stores(photoServices);
+        CollectionItemPhotoService(stores.collection, stores.images, stores.scans, *localImages).removeFile(id);
+    };
+    return std::make_shared<FacadeDesktopCollectionRepository>(FacadeDesktopCollectionRepository::Sources{
+        facade, facade, facade, m_services.settings, std::move(removePhotoFile)});
 }
 
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const

@@ -27,6 +27,7 @@ class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
 class CollectionBrowseSession;
 class CollectionDashboardRepository;
+class DesktopCollectionRepository;
 class CollectionRepository;
 class EvolutionStore;
 class HTTPTransport;
@@ -110,6 +111,9 @@ public:
     // What the catalog browser reads: the facade's catalog and settings reads with the catalog store's card search;
     // no offline-artwork counts until the offline-artwork coordinator exists.
     std::shared_ptr<CatalogBrowserRepository> catalogBrowser() const;
+    // What the desktop Collection page reads and writes: the facade with the taxonomy store; a removed copy's photo
+    // file goes with it.
+    std::shared_ptr<DesktopCollectionRepository> desktopCollection() const;
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }

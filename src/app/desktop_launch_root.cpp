@@ -72,6 +72,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .catalogProvider = container.catalogProvider(),
                                                    .imageCache = container.imageCache(),
                                                    .localImages = services.collectionItems.localImages};
+    services.desktopCollection = container.desktopCollection();
     return services;
 }
 

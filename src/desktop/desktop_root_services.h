@@ -14,6 +14,7 @@ class AppNoticeRouter;
 class CatalogBrowserRepository;
 class CatalogBootstrapCoordinator;
 class CollectionDashboardRepository;
+class DesktopCollectionRepository;
 class NoticeReleaseActions;
 
 // What the main window's root view reaches of the application's services once launch is ready; the root view
@@ -37,6 +38,8 @@ struct DesktopRootServices {
     CollectionItemModelServices collectionItems;
     // What the card pages' models reach; the card pages stay empty without it.
     std::optional<CardDetailsDependencies> cardDetails;
+    // What the Collection page reads and writes; the page shows its loading placeholder when null.
+    std::shared_ptr<DesktopCollectionRepository> desktopCollection;
 };
 
 } // namespace tessavane

@@ -14,6 +14,7 @@
 #include "features/catalog_browser/catalog_browser_pages.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/desktop_collection_workspace.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
@@ -143,6 +144,7 @@ void DesktopRootView::registerPages()
                                      &UserDefaults::standard(), m_detail->catalogClient(),
                                      std::string(DesktopDetailColumn::setRouteType),
                                      std::string(DesktopDetailRoute::catalogCardType), nullptr}));
+    registerDesktopCollectionPage(m_detail->pages(), *m_workspace, m_services ? &*m_services : nullptr);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {

@@ -15,6 +15,7 @@
 #include "features/card_details/card_details_view.h"
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/desktop_collection_workspace.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
@@ -194,6 +195,8 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 auto* browser = qobject_cast<CatalogBrowserView*>(page);
                 ASSERT_NE(browser, nullptr);
                 EXPECT_TRUE(browser->scope().isCatalog());
+            } else if (destination == DesktopDestination::collection) {
+                EXPECT_NE(qobject_cast<DesktopCollectionWorkspace*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);

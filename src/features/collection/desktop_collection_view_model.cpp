@@ -237,6 +237,12 @@ void DesktopCollectionViewModel::setColumn(DesktopTableColumn column, bool visib
     persistPreferences();
 }
 
+void DesktopCollectionViewModel::resetColumns()
+{
+    assign(m_columns, DesktopTableColumnSet::defaultVisible(), this, &DesktopCollectionViewModel::columnsChanged);
+    persistPreferences();
+}
+
 void DesktopCollectionViewModel::setInspectorVisible(bool visible)
 {
     assign(m_inspectorVisible, visible, this, &DesktopCollectionViewModel::inspectorVisibleChanged);
@@ -444,6 +450,10 @@ QCoro::Task<void> DesktopCollectionViewModel::reload(bool resetPage, bool preser
             co_return;
         }
         const std::int64_t stored = settings.value ? settings.value->itemsPerPage : PageWindow::defaultPageSize;
+        if (settings.value && settings.value->preferredCurrency != m_preferredCurrency) {
+            m_preferredCurrency = settings.value->preferredCurrency;
+            Q_EMIT preferredCurrencyChanged();
+        }
         const bool offered =
             std::ranges::find(PageWindow::pageSizeOptions, stored) != PageWindow::pageSizeOptions.end();
         const std::int64_t size = offered ? stored : PageWindow::defaultPageSize;

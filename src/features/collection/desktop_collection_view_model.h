@@ -11,6 +11,7 @@
 #include "domain/models/collection/collection_query.h"
 #include "domain/models/collection/desktop_batch_progress.h"
 #include "domain/models/collection/desktop_collection_selection.h"
+#include "domain/models/settings/app_settings.h"
 #include "domain/models/taxonomy/taxonomy_records.h"
 #include "features/collection/collection_search_gate.h"
 #include "features/collection/desktop_collection_selection_storage.h"
@@ -24,6 +25,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tessavane {
@@ -76,6 +78,8 @@ public:
     bool isColumnVisible(DesktopTableColumn column) const { return m_columns.contains(column); }
     // Hiding the last visible column is ignored; the preferences are written either way.
     void setColumn(DesktopTableColumn column, bool visible);
+    // Shows the default columns and writes the preferences, also when they are shown already.
+    void resetColumns();
     bool inspectorVisible() const { return m_inspectorVisible; }
     void setInspectorVisible(bool visible);
 
@@ -88,6 +92,8 @@ public:
     // rather than the empty overlay.
     bool loadFailed() const { return m_loadFailed; }
     const std::optional<DesktopBatchProgress>& batchProgress() const;
+    // The currency the user prefers values in, read from the settings at every full reload.
+    const std::string& preferredCurrency() const { return m_preferredCurrency; }
 
     bool showFilters() const { return m_showFilters; }
     void setShowFilters(bool show);
@@ -190,6 +196,7 @@ Q_SIGNALS:
     void isLoadingChanged();
     void loadFailedChanged();
     void batchProgressChanged();
+    void preferredCurrencyChanged();
     void showFiltersChanged();
     void showTypesChanged();
     void showMoveChanged();
@@ -239,6 +246,7 @@ private:
     DesktopTableColumns m_columns;
     bool m_inspectorVisible = true;
     std::vector<CollectionLocation> m_locations;
+    std::string m_preferredCurrency = AppSettings().preferredCurrency;
     std::vector<ExpansionSet> m_sets;
     std::vector<Condition> m_conditions;
     bool m_isLoading = true;

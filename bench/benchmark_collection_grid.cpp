@@ -1,0 +1,147 @@
+// The desktop collection page's grid on the offscreen platform: building the grid for a loaded page of 100 copies
+// (every tile in view), and one selection change on it (a click that moves the selection to another tile).
+#include "data/database/sqlite_database.h"
+#include "data/repositories/desktop_collection_repository.h"
+#include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/settings/settings_store.h"
+#include "desktop/desktop_workspace.h"
+#include "features/catalog_browser/catalog_virtual_grid.h"
+#include "features/collection/desktop_collection_grid.h"
+#include "features/collection/desktop_collection_view_model.h"
+#include "foundation/defaults/user_defaults.h"
+#include "scratch_database.h"
+
+#include <QApplication>
+#include <QSignalBlocker>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace tessavane;
+
+constexpr int pageSize = 100;
+
+class GridPageDatabase : public bench::ScratchDatabase {
+public:
+    GridPageDatabase()
+        : ScratchDatabase("collection-grid")
+    {
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                    std::to_string(pageSize) + ")\n";
+        database->transaction([&] {
+            database->execute("INSERT INTO series (id, provider, provider_series_id, name) VALUES ('series-1', "
+                              "'tcgdex', 's1', 'Series 1');");
+            database->execute("INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date, "
+                              "official_card_count) VALUES ('set-1', 'tcgdex', 'set1', 'series-1', 'Set 1', "
+                              "'2000-01-01', 200);");
+            database->execute(numbers +
+                              "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, "
+                              "collector_number, supertype, created_at, updated_at) SELECT 'card-' || i, 'tcgdex', "
+                              "'c' || i, 'set-1', 'Card ' || i, i, 'Pokemon', '2024-01-01T00:00:00.000Z', "
+                              "'2024-01-01T00:00:00.000Z' FROM n;");
+            database->execute(numbers +
+                              "INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) SELECT "
+                              "printf('item-%03d', i), 'card-' || i, 1, '2024-01-01T00:00:00.000Z', "
+                              "'2024-01-01T00:00:00.000Z' FROM n;");
+        });
+    }
+};
+
+struct GridPage {
+    GridPage()
+    {
+        facade = std::make_shared<SQLiteCardRepository>(data.database, notifications);
+        auto settings = facade->load();
+        settings.itemsPerPage = pageSize;
+        facade->save(settings);
+        repository = std::make_shared<FacadeDesktopCollectionRepository>(FacadeDesktopCollectionRepository::Sources{
+            facade, facade, facade, std::make_shared<SettingsStore>(*data.database), {}});
+        workspace = std::make_unique<DesktopWorkspace>(DesktopDestination::collection, preferences);
+        model = std::make_unique<DesktopCollectionViewModel>(*workspace, repository, preferences);
+        QCoro::waitFor(model->reload(true, false));
+    }
+
+    GridPageDatabase data;
+    NotificationCenter notifications;
+    UserDefaults preferences{data.folder() / "defaults.json"};
+    std::shared_ptr<SQLiteCardRepository> facade;
+    std::shared_ptr<FacadeDesktopCollectionRepository> repository;
+    std::unique_ptr<DesktopWorkspace> workspace;
+    std::unique_ptr<DesktopCollectionViewModel> model;
+};
+
+GridPage& shared()
+{
+    static GridPage page;
+    return page;
+}
+
+// Tall enough to hold every row of the page at four columns.
+constexpr QSize everyTileInView(760, 8000);
+
+void BM_CollectionGridBuildPage(benchmark::State& state)
+{
+    auto& page = shared();
+    std::size_t tiles = 0;
+    for (auto _ : state) {
+        DesktopCollectionGrid grid(*page.model, {});
+        grid.resize(everyTileInView);
+        grid.show();
+        QApplication::processEvents();
+        tiles = grid.cells()->madeIndices().size();
+    }
+    state.counters["records"] = static_cast<double>(page.model->records().size());
+    state.counters["tiles"] = static_cast<double>(tiles);
+}
+BENCHMARK(BM_CollectionGridBuildPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CollectionGridSelectionChange(benchmark::State& state)
+{
+    auto& page = shared();
+    DesktopCollectionGrid grid(*page.model, {});
+    grid.resize(everyTileInView);
+    grid.show();
+    QApplication::processEvents();
+    const auto& records = page.model->records();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        next = (next + 37) % records.size();
+        page.model->select(records[next].item.id, {});
+        // The redraw of the two changed tiles.
+        QApplication::processEvents();
+    }
+    state.counters["tiles"] = static_cast<double>(grid.cells()->madeIndices().size());
+}
+BENCHMARK(BM_CollectionGridSelectionChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The grid's share of a selection change: the model's own work (which also stores the page's preferences when one
+// copy becomes selected) happens unannounced outside the timing; the grid then updates and redraws its tiles.
+void BM_CollectionGridSelectionRedraw(benchmark::State& state)
+{
+    auto& page = shared();
+    DesktopCollectionGrid grid(*page.model, {});
+    grid.resize(everyTileInView);
+    grid.show();
+    QApplication::processEvents();
+    const auto& records = page.model->records();
+    std::size_t next = 0;
+    int changed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        next = (next + 37) % records.size();
+        {
+            const QSignalBlocker quiet(page.model.get());
+            page.model->select(records[next].item.id, {});
+        }
+        state.ResumeTiming();
+        changed = grid.refreshSelection();
+        QApplication::processEvents();
+    }
+    state.counters["changedTiles"] = changed;
+}
+BENCHMARK(BM_CollectionGridSelectionRedraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace

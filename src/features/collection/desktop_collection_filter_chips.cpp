@@ -1,0 +1,211 @@
+#include "features/collection/desktop_collection_filter_chips.h"
+
+#include "domain/models/catalog/pokemon_type_classification.h"
+#include "features/collection/collection_card_category_picker.h"
+#include "features/collection/desktop_collection_view_controls.h"
+#include "features/collection/desktop_collection_view_model.h"
+#include "ui/localization/localized_text.h"
+#include "ui/theme/symbol_icons.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+constexpr int chipHorizontalInset = 8;
+constexpr int chipVerticalInset = 4;
+constexpr int chipSpacing = 4;
+constexpr int symbolSize = 9;
+
+std::string_view foilKey(FoilType foil)
+{
+    switch (foil) {
+    case FoilType::standard:
+        return "card.foil_standard";
+    case FoilType::holofoil:
+        return "card.foil_holofoil";
+    case FoilType::reverseHolofoil:
+        return "card.foil_reverse_holofoil";
+    }
+    return "card.foil_standard";
+}
+
+// A title and a bold "xmark" in a capsule on the elevated surface; a click removes the filter.
+class FilterChipButton : public QAbstractButton {
+public:
+    FilterChipButton(const DesktopFilterChip& chip, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setText(chip.title);
+        setFont(TessavaneTypography::caption());
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(localizedText("collection.clear_filters"));
+        setAccessibleName(chip.accessibleName.isEmpty() ? chip.title : chip.accessibleName);
+        if (!chip.identifier.isEmpty()) {
+            setObjectName(chip.identifier);
+        }
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {chipHorizontalInset * 2 + metrics.horizontalAdvance(text()) + chipSpacing + symbolSize,
+                chipVerticalInset * 2 + std::max(metrics.height(), symbolSize)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TessavaneColor::surfaceElevated());
+        const qreal radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        painter.setPen(TessavaneColor::textPrimary());
+        const QFontMetrics metrics(font());
+        const QRect textRect(chipHorizontalInset, 0, metrics.horizontalAdvance(text()), height());
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());
+        const QPixmap mark = symbolPixmap("xmark", symbolSize, TessavaneColor::textSecondary());
+        painter.drawPixmap(
+            QRect(textRect.right() + 1 + chipSpacing, (height() - symbolSize) / 2, symbolSize, symbolSize), mark);
+    }
+};
+
+} // namespace
+
+namespace DesktopFilterChips {
+
+bool showsRow(const CollectionQuery& query)
+{
+    return !query.analyticsOrigin && query.activeFilterCount() >= 1;
+}
+
+std::vector<DesktopFilterChip> chips(const CollectionQuery& query)
+{
+    std::vector<DesktopFilterChip> result;
+    if (!showsRow(query)) {
+        return result;
+    }
+    const auto add = [&](DesktopFilterChipKind kind, std::string_view key) {
+        result.push_back({kind, localizedText(key), {}, {}});
+    };
+    if (query.favoritesOnly) {
+        add(DesktopFilterChipKind::favorites, "collection.favorite");
+    }
+    if (query.gradedOnly) {
+        add(DesktopFilterChipKind::graded, "collection.graded");
+    }
+    if (query.forTradeOnly) {
+        add(DesktopFilterChipKind::forTrade, "collection.for_trade");
+    }
+    if (query.forSaleOnly) {
+        add(DesktopFilterChipKind::forSale, "collection.for_sale");
+    }
+    if (query.foilType) {
+        add(DesktopFilterChipKind::foil, foilKey(*query.foilType));
+    }
+    if (query.pokemonType) {
+        result.push_back({DesktopFilterChipKind::energyType,
+                          QString::fromStdString(pokemonTypeDisplayName(*query.pokemonType)),
+                          QStringLiteral("collection.type.filter"),
+                          {}});
+    }
+    if (query.cardCategory != CollectionCardCategoryFilter::all) {
+        result.push_back({DesktopFilterChipKind::cardCategory,
+                          localizedText(collectionCardCategoryTitleKey(query.cardCategory)),
+                          QStringLiteral("collection.category.filter"),
+                          localizedText(collectionCardCategoryAccessibilityKey(query.cardCategory))});
+    }
+    return result;
+}
+
+CollectionQuery removing(DesktopFilterChipKind kind, CollectionQuery query)
+{
+    switch (kind) {
+    case DesktopFilterChipKind::favorites:
+        query.favoritesOnly = false;
+        break;
+    case DesktopFilterChipKind::graded:
+        query.gradedOnly = false;
+        break;
+    case DesktopFilterChipKind::forTrade:
+        query.forTradeOnly = false;
+        break;
+    case DesktopFilterChipKind::forSale:
+        query.forSaleOnly = false;
+        break;
+    case DesktopFilterChipKind::foil:
+        query.foilType.reset();
+        break;
+    case DesktopFilterChipKind::energyType:
+        query.pokemonType.reset();
+        break;
+    case DesktopFilterChipKind::cardCategory:
+        query.cardCategory = CollectionCardCategoryFilter::all;
+        break;
+    }
+    return query;
+}
+
+} // namespace DesktopFilterChips
+
+DesktopCollectionFilterChipRow::DesktopCollectionFilterChipRow(DesktopCollectionViewModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_row(new QHBoxLayout(this))
+{
+    setObjectName("collection.filterChips");
+    m_row->setContentsMargins(24, 6, 24, 6);
+    m_row->setSpacing(8);
+    connect(&model, &DesktopCollectionViewModel::queryChanged, this, &DesktopCollectionFilterChipRow::rebuild);
+    rebuild();
+}
+
+std::vector<QAbstractButton*> DesktopCollectionFilterChipRow::chipButtons() const
+{
+    std::vector<QAbstractButton*> buttons;
+    for (int index = 0; index < m_row->count(); ++index) {
+        if (auto* button = qobject_cast<QAbstractButton*>(m_row->itemAt(index)->widget())) {
+            buttons.push_back(button);
+        }
+    }
+    return buttons;
+}
+
+void DesktopCollectionFilterChipRow::rebuild()
+{
+    // Chips go later: the chip whose click changed the query is still inside its signal.
+    while (QLayoutItem* item = m_row->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const CollectionQuery& query = m_model.query();
+    const bool shows = DesktopFilterChips::showsRow(query);
+    // A row without a parent would show as a window of its own.
+    if (parentWidget() || !shows) {
+        setVisible(shows);
+    }
+    for (const DesktopFilterChip& chip : DesktopFilterChips::chips(query)) {
+        auto* button = new FilterChipButton(chip, this);
+        connect(button, &QAbstractButton::clicked, this, [this, kind = chip.kind] {
+            m_model.setQuery(DesktopFilterChips::removing(kind, m_model.query()));
+            reloadCollectionFromFirstPage(m_model);
+        });
+        m_row->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    m_row->addStretch(1);
+}
+
+} // namespace tessavane

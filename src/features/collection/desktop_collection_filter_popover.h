@@ -1,0 +1,66 @@
+#pragma once
+
+#include "domain/models/collection/collection_query.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+
+namespace tessavane {
+
+class CollectionCardCategoryPicker;
+class DesktopCollectionViewModel;
+
+// The filter popover's content: the card category, the owned toggle that is always on, the flag toggles, the set,
+// condition and finish pickers and "Clear Filters". Every change is written on the query and reloads the collection
+// from the first page; nothing here closes the popover.
+class DesktopCollectionFilterPopover : public QFrame {
+    Q_OBJECT
+
+public:
+    static constexpr int popoverWidth = 260;
+
+    // A window flag of Qt::Popup makes it the popover; without it, it is plain content.
+    DesktopCollectionFilterPopover(DesktopCollectionViewModel& model, QWidget* parent = nullptr,
+                                   Qt::WindowFlags flags = {});
+
+    CollectionCardCategoryPicker* categoryPicker() const { return m_category; }
+    QCheckBox* ownedToggle() const { return m_owned; }
+    QCheckBox* favoritesToggle() const { return m_favorites; }
+    QCheckBox* gradedToggle() const { return m_graded; }
+    QCheckBox* forTradeToggle() const { return m_forTrade; }
+    QCheckBox* forSaleToggle() const { return m_forSale; }
+    QComboBox* setPicker() const { return m_set; }
+    QComboBox* conditionPicker() const { return m_condition; }
+    QComboBox* foilPicker() const { return m_foil; }
+    QAbstractButton* clearButton() const { return m_clear; }
+
+signals:
+    void hidden();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void edit(const std::function<void(CollectionQuery&)>& change);
+    void refresh();
+    void refreshLists();
+
+    DesktopCollectionViewModel& m_model;
+    CollectionCardCategoryPicker* m_category = nullptr;
+    QCheckBox* m_owned = nullptr;
+    QCheckBox* m_favorites = nullptr;
+    QCheckBox* m_graded = nullptr;
+    QCheckBox* m_forTrade = nullptr;
+    QCheckBox* m_forSale = nullptr;
+    QComboBox* m_set = nullptr;
+    QComboBox* m_condition = nullptr;
+    QComboBox* m_foil = nullptr;
+    QAbstractButton* m_clear = nullptr;
+};
+
+} // namespace tessavane

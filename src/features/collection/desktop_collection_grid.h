@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/collection/desktop_collection_grid_tile.h"
+
+#include <QScrollArea>
+
+#include <functional>
+
+namespace tessavane {
+
+class CatalogVirtualGrid;
+class DesktopCollectionViewModel;
+
+// The collection page's grid: one tile per loaded record, made only while it lies in view (so artwork loads only
+// for those), laid out by the grid size's tile widths. Clicks and keys go to the model with their modifiers; the
+// tiles mirror the model's selection, and a selection change redraws only the tiles whose state changed.
+class DesktopCollectionGrid : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // `open` is called with the item of a double-clicked tile.
+    DesktopCollectionGrid(DesktopCollectionViewModel& model, std::function<void(const CollectionItemID&)> open,
+                          QWidget* parent = nullptr);
+
+    CatalogVirtualGrid* cells() const { return m_cells; }
+    // The tile of a record while it is made, else none.
+    DesktopCollectionGridTile* tileAt(int index) const;
+    // The width the arrow keys count columns at; the page keeps it equal to the collection area's width.
+    void setCollectionWidth(double width) { m_collectionWidth = width; }
+    int columnCount() const;
+
+    // Makes the tiles again from the model's records.
+    void rebuild();
+    // Gives every made tile its selection state; returns how many changed.
+    int refreshSelection();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    DesktopCollectionGridTile::Value valueAt(int index) const;
+
+    DesktopCollectionViewModel& m_model;
+    std::function<void(const CollectionItemID&)> m_open;
+    CatalogVirtualGrid* m_cells = nullptr;
+    double m_collectionWidth;
+};
+
+} // namespace tessavane

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "desktop/home_quick_look_rail.h"
+#include "foundation/ids/typed_id.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstddef>
+#include <optional>
+
+namespace tessavane {
+
+class DesktopCollectionViewModel;
+class DesktopWorkspace;
+
+// What the collection page's inspector shows for a selection.
+enum class DesktopInspectorContent {
+    // Two or more copies selected.
+    multiSelection,
+    // One copy selected and on the loaded page.
+    quickDetailRail,
+    // Nothing usable selected.
+    hint,
+};
+
+// The collection page's inspector pane: the multi-selection inspector for two or more selected copies, the quick
+// detail rail of the one selected copy, otherwise a hint. The content follows the selection and the loaded records;
+// closing the rail hides the pane and saves that choice.
+class DesktopCollectionInspector : public QWidget {
+    Q_OBJECT
+
+public:
+    // `rail` makes the quick detail rail of one copy; while the owned-copies area offers none, the pane shows
+    // `UnbuiltCollectionQuickDetailRail`.
+    DesktopCollectionInspector(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+                               HomeQuickLookRail::Factory rail = {}, QWidget* parent = nullptr);
+
+    // The pane's width for the width of the whole collection area, inspector included.
+    static double width(double areaWidth);
+    static DesktopInspectorContent contentFor(std::size_t selectedCount, bool hasSelectedRecord);
+
+    DesktopInspectorContent content() const { return m_content; }
+    QWidget* contentWidget() const { return m_shown; }
+
+private:
+    void refresh();
+
+    QPointer<DesktopCollectionViewModel> m_model;
+    QPointer<DesktopWorkspace> m_workspace;
+    HomeQuickLookRail::Factory m_rail;
+    DesktopInspectorContent m_content = DesktopInspectorContent::hint;
+    std::optional<CollectionItemID> m_railItem;
+    QWidget* m_shown = nullptr;
+};
+
+// The pane's hint when nothing usable is selected: a card symbol above "desktop.select_card_details".
+class DesktopCollectionInspectorHint : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DesktopCollectionInspectorHint(QWidget* parent = nullptr);
+};
+
+// Empty implementation of the quick detail rail of one owned copy, standing in until the owned-copies area offers
+// its rail: it shows the pane's hint and nothing of the copy.
+class UnbuiltCollectionQuickDetailRail : public DesktopCollectionInspectorHint {
+    Q_OBJECT
+
+public:
+    UnbuiltCollectionQuickDetailRail(const CollectionItemID& itemID, QWidget* parent = nullptr);
+
+    const CollectionItemID& itemID() const { return m_itemID; }
+
+private:
+    CollectionItemID m_itemID;
+};
+
+} // namespace tessavane

@@ -1,0 +1,97 @@
+#include "features/collection/desktop_collection_record_menu.h"
+
+#include "desktop/desktop_workspace.h"
+#include "features/collection/desktop_collection_view_model.h"
+#include "foundation/localization/l10n.h"
+#include "ui/localization/localized_text.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include <functional>
+
+namespace tessavane::DesktopCollectionRecordMenu {
+namespace {
+
+QAction* entry(QMenu& menu, const char* objectName, const QString& title, std::function<void()> action)
+{
+    QAction* added = menu.addAction(title);
+    added->setObjectName(QString::fromUtf8(objectName));
+    QObject::connect(added, &QAction::triggered, &menu, [action = std::move(action)] { action(); });
+    return added;
+}
+
+} // namespace
+
+std::int64_t exportCount(const DesktopCollectionSelection& selection, const CollectionItemID& item)
+{
+    return selection.ids.contains(item) ? static_cast<std::int64_t>(selection.ids.size()) : 1;
+}
+
+void populate(QMenu& menu, DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+              const CollectionItemRecord& record)
+{
+    const QPointer<DesktopCollectionViewModel> self(&model);
+    const QPointer<DesktopWorkspace> desk(&workspace);
+    const CollectionItemID item = record.item.id;
+    // Makes the selection match the record, then acts; nothing once the model is gone.
+    const auto onSelection = [self, record](std::function<void(DesktopCollectionViewModel&)> action) {
+        return [self, record, action = std::move(action)] {
+            if (self) {
+                self->applyContextSelection(record);
+                action(*self);
+            }
+        };
+    };
+
+    entry(menu, "collection.menu.openDetails", localizedText("desktop.open_card_details"), [desk, item] {
+        if (desk) {
+            desk->openOwned(item, CardDetailOrigin::collection);
+        }
+    });
+    menu.addSeparator();
+    entry(menu, "collection.menu.addAnother", localizedText("desktop.add_another"), [self, record] {
+        if (self) {
+            static_cast<void>(self->addAnother(record));
+        }
+    });
+    entry(menu, "collection.menu.edit", localizedText("desktop.edit_copy"), [self, item] {
+        if (self) {
+            self->setShowEdit(item);
+        }
+    });
+    menu.addSeparator();
+    const bool favorite = record.ownedCardFavorite;
+    entry(menu, "collection.menu.favorite",
+          localizedText(favorite ? "desktop.remove_favorite" : "desktop.mark_favorite"),
+          onSelection(
+              [favorite](DesktopCollectionViewModel& target) { static_cast<void>(target.applyFavorite(!favorite)); }));
+    entry(menu, "collection.menu.move", localizedText("collection.move"),
+          onSelection([](DesktopCollectionViewModel& target) { target.setShowMove(true); }));
+    const bool forTrade = record.item.isForTrade;
+    entry(menu, "collection.menu.trade",
+          localizedText(forTrade ? "desktop.remove_from_trade" : "desktop.mark_for_trade"),
+          onSelection([forTrade](DesktopCollectionViewModel& target) { target.requestTrade(!forTrade); }));
+    const bool forSale = record.item.isForSale;
+    entry(
+        menu, "collection.menu.sale", localizedText(forSale ? "desktop.remove_from_sale" : "desktop.mark_for_sale"),
+        onSelection([forSale](DesktopCollectionViewModel& target) { static_cast<void>(target.applySale(!forSale)); }));
+    menu.addSeparator();
+    const auto count = exportCount(model.selection(), item);
+    entry(menu, "collection.menu.export",
+          QString::fromStdString(L10n::resolved("desktop.export_n", "Export %lld Selected Cards…", {count})),
+          onSelection([](DesktopCollectionViewModel& target) { static_cast<void>(target.exportSelected()); }));
+    QAction* reveal =
+        entry(menu, "collection.menu.revealStorage", localizedText("desktop.reveal_storage"), [self, record] {
+            if (self) {
+                self->revealStorage(record);
+            }
+        });
+    reveal->setEnabled(record.item.locationID.has_value());
+    menu.addSeparator();
+    entry(menu, "collection.menu.remove", localizedText("collection.remove"),
+          onSelection([](DesktopCollectionViewModel& target) { target.setConfirmRemove(true); }));
+}
+
+} // namespace tessavane::DesktopCollectionRecordMenu

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "desktop/desktop_preferences.h"
+#include "domain/models/collection/collection_item_record.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+#include <vector>
+
+class QAbstractItemView;
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
+
+namespace tessavane {
+
+class DesktopCollectionViewModel;
+
+// Fills a context menu with the commands of one record; the page supplies the record menu.
+using DesktopCollectionRecordMenu = std::function<void(QMenu& menu, const CollectionItemRecord& record)>;
+
+// The rows of the collection list and table: the model's records in the given columns (the list shows the name
+// column alone), the column titles as headers and the item identifier under `itemIDRole`.
+class DesktopCollectionRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int itemIDRole = Qt::UserRole + 1;
+
+    DesktopCollectionRowsModel(const DesktopCollectionViewModel& model, std::vector<DesktopTableColumn> columns,
+                               QObject* parent = nullptr);
+
+    const std::vector<DesktopTableColumn>& columns() const { return m_columns; }
+    const CollectionItemRecord& record(int row) const;
+    // The row of an item; -1 when it is not on the page.
+    int rowOf(const CollectionItemID& item) const;
+    // Takes the model's records again.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const DesktopCollectionViewModel& m_model;
+    std::vector<DesktopTableColumn> m_columns;
+    std::vector<CollectionItemRecord> m_records;
+};
+
+// Shows the view model's selection in a view's own selection model, which the user's clicks never write.
+void mirrorCollectionSelection(QAbstractItemView& view, const DesktopCollectionRowsModel& rows,
+                               const DesktopCollectionViewModel& model);
+// A left press on a row selects its item with the press's modifiers; true when taken.
+bool forwardCollectionPress(DesktopCollectionViewModel& model, const DesktopCollectionRowsModel& rows,
+                            const QModelIndex& index, const QMouseEvent& event);
+// The up and down arrows (with Shift extending) and select-all; true when taken.
+bool forwardCollectionKey(DesktopCollectionViewModel& model, const QKeyEvent& event);
+
+} // namespace tessavane

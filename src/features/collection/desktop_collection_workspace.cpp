@@ -1,0 +1,566 @@
+#include "features/collection/desktop_collection_workspace.h"
+
+#include "data/repositories/desktop_collection_repository.h"
+#include "desktop/desktop_destination_page_registry.h"
+#include "desktop/desktop_root_services.h"
+#include "desktop/desktop_workspace.h"
+#include "domain/services/collection/pagination_preference.h"
+#include "features/collection/collection_browse_session.h"
+#include "features/collection/desktop_collection_area.h"
+#include "features/collection/desktop_collection_batch_banner.h"
+#include "features/collection/desktop_collection_confirming.h"
+#include "features/collection/desktop_collection_filter_chips.h"
+#include "features/collection/desktop_collection_filter_popover.h"
+#include "features/collection/desktop_collection_inspector.h"
+#include "features/collection/desktop_collection_record_menu_action.h"
+#include "features/collection/desktop_collection_search_field.h"
+#include "features/collection/desktop_collection_toolbar.h"
+#include "features/collection/desktop_collection_types_popover.h"
+#include "features/collection/desktop_collection_view_model.h"
+#include "features/collection/desktop_move_sheet.h"
+#include "features/collection/undo_stack_registrar.h"
+#include "features/collection_item/add_to_collection_view.h"
+#include "features/collection_item/add_to_collection_view_model.h"
+#include "features/collection_item/edit_collection_item_view.h"
+#include "features/collection_item/edit_collection_item_view_model.h"
+#include "features/collection_item/item_sheet_dialog.h"
+#include "foundation/defaults/user_defaults.h"
+#include "foundation/localization/l10n.h"
+#include "foundation/notifications/notification_names.h"
+#include "ui/components/pagination_bar_model.h"
+#include "ui/components/tz_pagination_bar.h"
+#include "ui/concurrency/worker_call.h"
+#include "ui/localization/localized_text.h"
+#include "ui/theme/symbol_icons.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+QWidget* divider(QWidget* parent, Qt::Orientation orientation)
+{
+    auto* line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, TessavaneColor::separator());
+    line->setPalette(palette);
+    if (orientation == Qt::Horizontal) {
+        line->setFixedHeight(1);
+    } else {
+        line->setFixedWidth(1);
+    }
+    auto* opacity = new QGraphicsOpacityEffect(line);
+    opacity->setOpacity(0.35);
+    line->setGraphicsEffect(opacity);
+    return line;
+}
+
+void fill(QWidget* widget, const QColor& color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+DesktopCollectionWorkspace::DesktopCollectionWorkspace(DesktopWorkspace& workspace,
+                                                       std::optional<DesktopCollectionPageServices> services,
+                                                       QWidget* parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_services(std::move(services))
+    , m_undoStack(new QUndoStack(this))
+{
+    setObjectName("collection.page");
+    setWindowTitle(localizedText("collection.title"));
+    setFocusPolicy(Qt::StrongFocus);
+    fill(this, TessavaneColor::background());
+    if (m_services && !m_services->repository) {
+        m_services.reset();
+    }
+    m_confirmations = m_services && m_services->confirmations
+                          ? m_services->confirmations
+                          : std::make_shared<MessageBoxDesktopCollectionConfirmation>();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    m_stack->addWidget(buildPlaceholder());
+    if (!m_services) {
+        return;
+    }
+
+    UserDefaults& preferences = m_services->preferences ? *m_services->preferences : UserDefaults::standard();
+    m_model = new DesktopCollectionViewModel(workspace, m_services->repository, preferences, this);
+    m_model->attachUndoManager(std::make_shared<UndoStackRegistrar>(m_undoStack));
+    m_keys = std::make_unique<DesktopCollectionKeys>(*m_model, workspace, *this);
+    m_events = new DesktopCollectionEvents(*m_model, workspace, *this, this);
+    m_stack->addWidget(buildContent());
+    m_stack->setCurrentIndex(1);
+    observe();
+}
+
+DesktopCollectionWorkspace::~DesktopCollectionWorkspace()
+{
+    for (const NotificationCenter::Token token : m_observers) {
+        NotificationCenter::shared().removeObserver(token);
+    }
+    if (m_model) {
+        m_model->setPublishesCommandSession(false);
+        m_model->releaseTransientResults();
+    }
+}
+
+double DesktopCollectionWorkspace::collectionWidth() const
+{
+    return m_collection ? m_collection->collectionWidth() : 720;
+}
+
+QWidget* DesktopCollectionWorkspace::buildPlaceholder()
+{
+    auto* placeholder = new QWidget(this);
+    placeholder->setObjectName("collection.loading");
+    placeholder->setAccessibleName(localizedText("collection.loading_accessibility"));
+    fill(placeholder, TessavaneColor::background());
+    auto* layout = new QVBoxLayout(placeholder);
+    layout->setSpacing(12);
+    layout->addStretch();
+    auto* progress = new QProgressBar(placeholder);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setMaximumWidth(160);
+    layout->addWidget(progress, 0, Qt::AlignHCenter);
+    auto* label = new QLabel(localizedText("collection.loading"), placeholder);
+    label->setFont(TessavaneTypography::callout());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
+    label->setPalette(palette);
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return placeholder;
+}
+
+QWidget* DesktopCollectionWorkspace::buildContent()
+{
+    auto* content = new QWidget(this);
+    content->setObjectName("collection.content");
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbar = new QWidget(content);
+    auto* toolbarLayout = new QHBoxLayout(toolbar);
+    toolbarLayout->setContentsMargins(24, 10, 24, 10);
+    auto* rows = new DesktopCollectionToolbar(*m_model, m_workspace.collectionBrowse(), toolbar);
+    toolbarLayout->addWidget(rows, 1);
+    watchSearchField(rows->searchField());
+    m_inspectorToggle = new QToolButton(toolbar);
+    m_inspectorToggle->setObjectName("collection.inspectorToggle");
+    m_inspectorToggle->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbarLayout->addWidget(m_inspectorToggle);
+    connect(m_inspectorToggle, &QToolButton::clicked, this, [this] {
+        m_model->setInspectorVisible(!m_model->inspectorVisible());
+        m_model->persistPreferences();
+    });
+    layout->addWidget(toolbar);
+    layout->addWidget(new DesktopCollectionFilterChipRow(*m_model, content));
+
+    layout->addWidget(divider(content, Qt::Horizontal));
+    layout->addWidget(buildCollectionArea(), 1);
+
+    m_pagination = new PaginationBarModel(m_model->page(), this);
+    m_pagination->setLoading(m_model->isLoading());
+    const QPointer<DesktopCollectionWorkspace> self(this);
+    m_pagination->setOnNavigate([self] {
+        if (self) {
+            static_cast<void>(self->m_model->reload(false, false));
+        }
+    });
+    m_pagination->setOnPageSizeChange([self](std::int64_t size) {
+        if (self) {
+            static_cast<void>(self->changePageSize(size));
+        }
+    });
+    connect(m_pagination, &PaginationBarModel::windowWritten, this,
+            [this](const PageWindow& window) { m_model->setPage(window); });
+    connect(m_model, &DesktopCollectionViewModel::pageChanged, this,
+            [this] { m_pagination->setWindow(m_model->page()); });
+    connect(m_model, &DesktopCollectionViewModel::isLoadingChanged, this,
+            [this] { m_pagination->setLoading(m_model->isLoading()); });
+    m_paginationBar = new TzPaginationBar(*m_pagination, content);
+    m_paginationBar->setObjectName("collection.pagination");
+    layout->addWidget(m_paginationBar);
+
+    m_batchBanner = new DesktopCollectionBatchBanner(*m_model, content);
+    m_content = content;
+    content->installEventFilter(this);
+    connect(m_model, &DesktopCollectionViewModel::batchProgressChanged, this,
+            &DesktopCollectionWorkspace::placeBatchBanner);
+    placeBatchBanner();
+
+    refreshInspectorToggle();
+    return content;
+}
+
+QWidget* DesktopCollectionWorkspace::buildCollectionArea()
+{
+    m_collectionArea = new QWidget(this);
+    m_collectionArea->setObjectName("collection.areaColumns");
+    auto* layout = new QHBoxLayout(m_collectionArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_collection = new DesktopCollectionArea(*m_model, m_workspace, m_collectionArea);
+    m_collection->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_collection->setSearchFieldFocused([this] { return m_searchFieldFocused; });
+    m_collection->setRecordMenu(desktopCollectionRecordMenuAction(*m_model, m_workspace));
+    layout->addWidget(m_collection, 1);
+    m_inspectorDivider = divider(m_collectionArea, Qt::Vertical);
+    layout->addWidget(m_inspectorDivider);
+    m_inspectorColumn = new QWidget(m_collectionArea);
+    m_inspectorColumn->setObjectName("collection.inspectorColumn");
+    fill(m_inspectorColumn, TessavaneColor::surface());
+    auto* inspectorLayout = new QVBoxLayout(m_inspectorColumn);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    inspectorLayout->addWidget(new DesktopCollectionInspector(*m_model, m_workspace, {}, m_inspectorColumn), 0,
+                               Qt::AlignTop);
+    inspectorLayout->addStretch();
+    layout->addWidget(m_inspectorColumn);
+    m_collectionArea->installEventFilter(this);
+    followInspectorVisible();
+    return m_collectionArea;
+}
+
+void DesktopCollectionWorkspace::observe()
+{
+    const QPointer<DesktopCollectionWorkspace> self(this);
+    m_observers.push_back(
+        NotificationCenter::shared().addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
+            QMetaObject::invokeMethod(
+                self,
+                [self] {
+                    if (self && self->m_model) {
+                        static_cast<void>(self->m_model->reload(false, false));
+                    }
+                },
+                Qt::QueuedConnection);
+        }));
+    auto& browse = m_workspace.collectionBrowse();
+    connect(&browse, &CollectionBrowseSession::analyticsDrillGenerationChanged, this, [this, &browse] {
+        m_model->setQuery(browse.query());
+        static_cast<void>(m_model->reload(true, false));
+    });
+    connect(m_model, &DesktopCollectionViewModel::pendingBulkTradeChanged, this,
+            &DesktopCollectionWorkspace::followPendingBulkTrade);
+    connect(m_model, &DesktopCollectionViewModel::confirmRemoveChanged, this,
+            &DesktopCollectionWorkspace::followConfirmRemove);
+    connect(m_model, &DesktopCollectionViewModel::showAddChanged, this, &DesktopCollectionWorkspace::followShowAdd);
+    connect(m_model, &DesktopCollectionViewModel::showEditChanged, this, &DesktopCollectionWorkspace::followShowEdit);
+    connect(m_model, &DesktopCollectionViewModel::showMoveChanged, this, &DesktopCollectionWorkspace::followShowMove);
+    connect(m_model, &DesktopCollectionViewModel::inspectorVisibleChanged, this,
+            &DesktopCollectionWorkspace::followInspectorVisible);
+}
+
+QCoro::Task<void> DesktopCollectionWorkspace::start()
+{
+    const QPointer<DesktopCollectionWorkspace> self(this);
+    auto loading = m_model->loadTaxonomy();
+    co_await std::move(loading);
+    if (self) {
+        Q_EMIT self->loadFinished();
+    }
+}
+
+QCoro::Task<void> DesktopCollectionWorkspace::changePageSize(std::int64_t size)
+{
+    const QPointer<DesktopCollectionWorkspace> self(this);
+    if (SettingsRepository* settings = m_services->settings) {
+        auto persisting = runOnWorker([size, settings] { PaginationPreference::persist(size, *settings); });
+        co_await persisting;
+    }
+    if (self) {
+        co_await self->m_model->reload(false, false);
+    }
+}
+
+void DesktopCollectionWorkspace::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_model) {
+        return;
+    }
+    m_model->setPublishesCommandSession(true);
+    static_cast<void>(start());
+}
+
+void DesktopCollectionWorkspace::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!m_model) {
+        return;
+    }
+    m_model->setPublishesCommandSession(false);
+    if (m_workspace.destination() != DesktopDestination::collection) {
+        m_model->releaseTransientResults();
+    }
+}
+
+void DesktopCollectionWorkspace::keyPressEvent(QKeyEvent* event)
+{
+    bool handled = false;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            handled = handleEscape();
+            break;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            handled = handleDelete();
+            break;
+        default:
+            break;
+        }
+    }
+    if (handled) {
+        event->accept();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool DesktopCollectionWorkspace::handleEscape()
+{
+    return m_keys && m_keys->handleEscape();
+}
+
+bool DesktopCollectionWorkspace::handleDelete()
+{
+    return m_keys && m_keys->handleDelete();
+}
+
+void DesktopCollectionWorkspace::setSearchFieldFocused(bool focused)
+{
+    if (m_searchField) {
+        const bool hadFocus = m_searchField->isFieldFocused();
+        m_searchField->setFieldFocused(focused);
+        if (!focused && hadFocus) {
+            // The page keeps the keyboard, so the next Escape still reaches it.
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
+    noteSearchFieldFocus(focused);
+}
+
+void DesktopCollectionWorkspace::noteSearchFieldFocus(bool focused)
+{
+    if (m_searchFieldFocused == focused) {
+        return;
+    }
+    m_searchFieldFocused = focused;
+    if (focused && m_model) {
+        m_model->clearSelectionForSearchFocus();
+    }
+}
+
+void DesktopCollectionWorkspace::watchSearchField(DesktopCollectionSearchField* field)
+{
+    m_searchField = field;
+    connect(field, &DesktopCollectionSearchField::focusChanged, this,
+            &DesktopCollectionWorkspace::noteSearchFieldFocus);
+}
+
+bool DesktopCollectionWorkspace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_content) {
+            placeBatchBanner();
+        } else if (watched == m_collectionArea) {
+            layoutInspector();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopCollectionWorkspace::followInspectorVisible()
+{
+    const bool visible = m_model->inspectorVisible();
+    m_inspectorDivider->setVisible(visible);
+    m_inspectorColumn->setVisible(visible);
+    layoutInspector();
+    refreshInspectorToggle();
+}
+
+void DesktopCollectionWorkspace::layoutInspector()
+{
+    m_inspectorColumn->setFixedWidth(static_cast<int>(DesktopCollectionInspector::width(m_collectionArea->width())));
+}
+
+void DesktopCollectionWorkspace::refreshInspectorToggle()
+{
+    if (!m_inspectorToggle) {
+        return;
+    }
+    const bool visible = m_model->inspectorVisible();
+    const QString title = localizedText(visible ? "desktop.hide_inspector" : "desktop.show_inspector");
+    m_inspectorToggle->setText(title);
+    m_inspectorToggle->setToolTip(title);
+    m_inspectorToggle->setAccessibleName(title);
+    m_inspectorToggle->setIcon(symbolIcon(visible ? "sidebar.right" : "sidebar.trailing"));
+}
+
+void DesktopCollectionWorkspace::followPendingBulkTrade()
+{
+    const auto& pending = m_model->pendingBulkTrade();
+    if (!pending || m_askingBulkTrade) {
+        return;
+    }
+    m_askingBulkTrade = true;
+    DesktopCollectionConfirmation question;
+    question.title = localizedText("intelligence.confirm_bulk_trade");
+    question.message = QString::fromStdString(L10n::resolved("intelligence.confirm_bulk_trade_count",
+                                                             "Update trade status for %lld stacks?", {pending->count}));
+    question.confirmTitle = localizedText("intelligence.confirm_bulk_trade");
+    question.cancelTitle = localizedText("feedback.cancelled");
+    const QPointer<DesktopCollectionWorkspace> self(this);
+    m_confirmations->confirm(this, question, [self](bool confirmed) {
+        if (!self) {
+            return;
+        }
+        self->m_askingBulkTrade = false;
+        const auto pendingNow = self->m_model->pendingBulkTrade();
+        self->m_model->setPendingBulkTrade(std::nullopt);
+        if (confirmed) {
+            static_cast<void>(self->m_model->applyTrade(pendingNow ? pendingNow->flag : true));
+        }
+    });
+}
+
+void DesktopCollectionWorkspace::followConfirmRemove()
+{
+    if (!m_model->confirmRemove() || m_askingRemove) {
+        return;
+    }
+    m_askingRemove = true;
+    DesktopCollectionConfirmation question;
+    question.title =
+        QString::fromStdString(L10n::Desktop::removeN(static_cast<std::int64_t>(m_model->selection().ids.size())));
+    question.confirmTitle = localizedText("collection.remove");
+    question.cancelTitle = localizedText("settings.cancel");
+    question.destructive = true;
+    const QPointer<DesktopCollectionWorkspace> self(this);
+    m_confirmations->confirm(this, question, [self](bool confirmed) {
+        if (!self) {
+            return;
+        }
+        self->m_askingRemove = false;
+        self->m_model->setConfirmRemove(false);
+        if (confirmed) {
+            static_cast<void>(self->m_model->removeSelected());
+        }
+    });
+}
+
+void DesktopCollectionWorkspace::followShowAdd()
+{
+    const auto& card = m_model->showAdd();
+    if (!card) {
+        if (auto* sheet = qobject_cast<ItemSheetDialog*>(m_addSheet.data())) {
+            sheet->dismiss();
+        }
+        return;
+    }
+    if (m_addSheet) {
+        return;
+    }
+    AddToCollectionViewServices services;
+    services.services = m_services->collectionItems;
+    auto* view = new AddToCollectionView(*card, false, false, std::nullopt, CollectionCommitMode::interactive, nullptr,
+                                         {}, std::move(services));
+    ItemSheetDialog* sheet = presentAddToCollectionSheet(window(), view);
+    m_addSheet = sheet;
+    const QPointer<DesktopCollectionViewModel> model(m_model);
+    connect(sheet, &QObject::destroyed, m_model, [model] {
+        if (model) {
+            model->setShowAdd(std::nullopt);
+        }
+    });
+}
+
+void DesktopCollectionWorkspace::followShowEdit()
+{
+    const auto& item = m_model->showEdit();
+    if (!item) {
+        if (auto* sheet = qobject_cast<ItemSheetDialog*>(m_editSheet.data())) {
+            sheet->dismiss();
+        }
+        return;
+    }
+    if (m_editSheet) {
+        return;
+    }
+    ItemSheetDialog* sheet =
+        presentEditCollectionItemSheet(window(), *item, m_services->collectionItems, &m_workspace.actionFeedback());
+    m_editSheet = sheet;
+    const QPointer<DesktopCollectionViewModel> model(m_model);
+    connect(sheet, &QObject::destroyed, m_model, [model] {
+        if (!model) {
+            return;
+        }
+        model->setShowEdit(std::nullopt);
+        static_cast<void>(model->reload(false, false));
+    });
+}
+
+void DesktopCollectionWorkspace::followShowMove()
+{
+    if (!m_model->showMove()) {
+        if (m_moveSheet) {
+            m_moveSheet->reject();
+        }
+        return;
+    }
+    if (!m_moveSheet) {
+        m_moveSheet = DesktopMoveSheet::present(*m_model, window());
+    }
+}
+
+void DesktopCollectionWorkspace::placeBatchBanner()
+{
+    const int margin = 24;
+    const int height = m_batchBanner->sizeHint().height();
+    m_batchBanner->setGeometry(margin, m_content->height() - m_paginationBar->height() - height - 12,
+                               std::max(0, m_content->width() - 2 * margin), height);
+    m_batchBanner->raise();
+}
+
+void registerDesktopCollectionPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
+                                   const DesktopRootServices* services)
+{
+    std::optional<DesktopCollectionPageServices> pageServices;
+    if (services && services->desktopCollection) {
+        pageServices =
+            DesktopCollectionPageServices{services->desktopCollection, nullptr, services->collectionItems.settings,
+                                          services->collectionItems, nullptr};
+    }
+    pages.registerPage(DesktopDestination::collection, [&workspace, pageServices](QWidget* parent) -> QWidget* {
+        return new DesktopCollectionWorkspace(workspace, pageServices, parent);
+    });
+}
+
+} // namespace tessavane

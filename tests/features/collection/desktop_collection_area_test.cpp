@@ -1,0 +1,330 @@
+#include "desktop/desktop_workspace.h"
+#include "features/catalog_browser/catalog_virtual_grid.h"
+#include "features/collection/collection_browse_empty_overlay.h"
+#include "features/collection/desktop_collection_area.h"
+#include "features/collection/desktop_collection_grid.h"
+#include "features/collection/desktop_collection_list.h"
+#include "features/collection/desktop_collection_table.h"
+#include "features/collection/desktop_collection_view_model.h"
+#include "features/collection/scripted_desktop_collection_repository.h"
+#include "foundation/defaults/user_defaults.h"
+#include "support/manual_feedback_timer_source.h"
+#include "support/test_environment.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+CollectionItemID item(int number)
+{
+    return CollectionItemID("item-" + std::to_string(number));
+}
+
+CollectionItemIDSet items(std::initializer_list<int> numbers)
+{
+    CollectionItemIDSet set;
+    for (const int number : numbers) {
+        set.insert(item(number));
+    }
+    return set;
+}
+
+class DesktopCollectionAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        repository->edit([](auto& script) {
+            script.settings.itemsPerPage = 100;
+            for (int number = 1; number <= 100; ++number) {
+                CollectionItemRecord made;
+                made.item.id = item(number);
+                made.item.cardID = CardID("card-" + std::to_string(number));
+                made.item.quantity = 1;
+                made.cardName = "Card " + std::to_string(number);
+                script.records.push_back(made);
+            }
+        });
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(search);
+        column->addWidget(area, 1);
+        window.resize(720, 640);
+    }
+    void TearDown() override { QApplication::setActiveWindow(nullptr); }
+
+    void showLoaded(DesktopCollectionLayout layout = DesktopCollectionLayout::grid)
+    {
+        model->setLayout(layout);
+        QCoro::waitFor(model->reload(true, false));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+    }
+    std::vector<std::string> opened() const
+    {
+        if (!workspace.showOwnedDetail()) {
+            return {};
+        }
+        return {workspace.showOwnedDetail()->rawValue()};
+    }
+
+    tessavane::testing::TemporaryDirectory folder;
+    UserDefaults store{folder / "defaults.json"};
+    DesktopWorkspace workspace{DesktopDestination::collection, store,
+                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+    std::shared_ptr<testing::ScriptedDesktopCollectionRepository> repository =
+        std::make_shared<testing::ScriptedDesktopCollectionRepository>();
+    std::unique_ptr<DesktopCollectionViewModel> model =
+        std::make_unique<DesktopCollectionViewModel>(workspace, repository, store);
+    QWidget window;
+    QLineEdit* search = new QLineEdit;
+    DesktopCollectionArea* area = new DesktopCollectionArea(*model, workspace);
+};
+
+TEST(CollectionBrowseContentTest, ThePlaceholderShowsOnlyWhileNothingIsLoaded)
+{
+    using Kind = CollectionBrowseContent::Kind;
+    struct Case {
+        bool hasRows;
+        bool isLoading;
+        std::optional<CollectionBrowseEmptyKind> emptyKind;
+        Kind kind;
+    };
+    const std::vector<Case> cases{
+        {false, true, std::nullopt, Kind::loading},
+        {true, true, std::nullopt, Kind::results},
+        {true, false, std::nullopt, Kind::results},
+        {false, false, CollectionBrowseEmptyKind::noMatches, Kind::empty},
+    };
+    for (const auto& each : cases) {
+        const auto content = CollectionBrowseContent::of(each.hasRows, each.isLoading, each.emptyKind);
+        EXPECT_EQ(content.kind, each.kind) << each.hasRows << each.isLoading;
+        EXPECT_EQ(content.emptyKind, each.kind == Kind::empty ? each.emptyKind : std::nullopt);
+    }
+}
+
+TEST_F(DesktopCollectionAreaTest, LoadingThenEmptyCollectionShowThePlaceholderThenTheOverlay)
+{
+    repository->edit([](auto& script) { script.records.clear(); });
+    window.show();
+    EXPECT_EQ(area->objectName(), "collection.root");
+    EXPECT_EQ(area->content().kind, CollectionBrowseContent::Kind::loading);
+    EXPECT_TRUE(area->loadingPlaceholder()->isVisible());
+    EXPECT_EQ(area->loadingPlaceholder()->objectName(), "collection.loading");
+
+    QCoro::waitFor(model->reload(true, false));
+
+    EXPECT_EQ(area->content().emptyKind, CollectionBrowseEmptyKind::collectionEmpty);
+    ASSERT_NE(area->emptyOverlay(), nullptr);
+    EXPECT_TRUE(area->emptyOverlay()->isVisible());
+    EXPECT_GE(area->emptyOverlay()->minimumHeight(), 180);
+    EXPECT_EQ(area->presentation(), nullptr);
+}
+
+TEST_F(DesktopCollectionAreaTest, GridMakesOnlyVisibleTilesAndRedrawsOnlyThoseWhoseSelectionChanged)
+{
+    showLoaded();
+    auto* grid = area->grid();
+    ASSERT_NE(grid, nullptr);
+    const auto made = grid->cells()->madeIndices();
+    ASSERT_FALSE(made.empty());
+    EXPECT_LT(made.size(), 100U);
+    EXPECT_EQ(grid->cells()->count(), 100);
+    ASSERT_TRUE(grid->tileAt(0)->value().isSelected);
+    EXPECT_EQ(grid->tileAt(0)->objectName(), "collection.card.card-1");
+    EXPECT_EQ(grid->tileAt(0)->accessibleName(), "Card 1, Owned ×1");
+
+    {
+        const QSignalBlocker quiet(model.get());
+        model->select(item(3), {});
+    }
+    EXPECT_EQ(grid->refreshSelection(), 2);
+    EXPECT_EQ(grid->refreshSelection(), 0);
+    EXPECT_FALSE(grid->tileAt(0)->value().isSelected);
+    EXPECT_TRUE(grid->tileAt(2)->value().isSelected);
+}
+
+TEST_F(DesktopCollectionAreaTest, GridClicksAndKeysGoToTheModelWithTheirModifiers)
+{
+    showLoaded();
+    auto* grid = area->grid();
+    const auto click = [&](int index, Qt::KeyboardModifiers modifiers) {
+        auto* tile = grid->tileAt(index);
+        QTest::mouseClick(tile, Qt::LeftButton, modifiers, tile->rect().center());
+    };
+
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(model->selection().ids, items({1, 3}));
+    click(5, Qt::ShiftModifier);
+    EXPECT_EQ(model->selection().ids, items({3, 4, 5, 6}));
+    click(1, Qt::NoModifier);
+    EXPECT_EQ(model->selection().ids, items({2}));
+    EXPECT_TRUE(grid->tileAt(1)->value().isSelected);
+    EXPECT_FALSE(grid->tileAt(2)->value().isSelected);
+
+    // 720 wide at the medium size: four columns down.
+    EXPECT_EQ(area->columnCount(), 4);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(model->selection().ids, items({6}));
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(model->selection().ids, items({6, 7}));
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(model->selection().ids.size(), 100U);
+}
+
+TEST_F(DesktopCollectionAreaTest, ReturnOpensTheOneSelectedCopyOnlyFromTheCollection)
+{
+    showLoaded();
+    auto* grid = area->grid();
+    grid->setFocus();
+    model->select(item(1), {.shift = true});
+    model->select(item(2), {.shift = true});
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(opened().empty());
+
+    model->select(item(2), {});
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_TRUE(opened().empty());
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(opened(), std::vector<std::string>{"item-2"});
+    EXPECT_EQ(workspace.ownedDetailOrigin(), CardDetailOrigin::collection);
+}
+
+TEST_F(DesktopCollectionAreaTest, ANewSelectionTakesTheFocusUnlessTheSearchFieldHasIt)
+{
+    showLoaded();
+    model->select(item(1), {.command = true});
+    ASSERT_TRUE(model->selection().ids.empty());
+    search->setFocus();
+    model->select(item(4), {});
+    EXPECT_TRUE(search->hasFocus());
+
+    model->select(item(4), {.command = true});
+    area->setSearchFieldFocused([] { return false; });
+    model->select(item(5), {});
+    EXPECT_TRUE(area->grid()->hasFocus());
+}
+
+TEST_F(DesktopCollectionAreaTest, ListMirrorsTheModelsSelectionAndForwardsClicksAndArrows)
+{
+    showLoaded(DesktopCollectionLayout::list);
+    auto* list = area->list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(area->grid(), nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 100);
+    const auto shownRows = [&] {
+        std::set<int> rows;
+        for (const auto& index : list->selectionModel()->selectedIndexes()) {
+            rows.insert(index.row());
+        }
+        return rows;
+    };
+    EXPECT_EQ(shownRows(), std::set<int>{0});
+
+    const QRect third = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
+    EXPECT_EQ(model->selection().ids, items({1, 3}));
+    EXPECT_EQ(shownRows(), (std::set<int>{0, 2}));
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(model->selection().ids, items({3, 4}));
+    EXPECT_EQ(shownRows(), (std::set<int>{2, 3}));
+
+    QMenu menu;
+    std::vector<std::string> asked;
+    list->setRecordMenu([&](QMenu& shown, const CollectionItemRecord& record) {
+        asked.push_back(record.cardName);
+        shown.addAction("Edit");
+    });
+    list->fillContextMenu(menu, 9);
+    EXPECT_EQ(asked, std::vector<std::string>{"Card 10"});
+    EXPECT_EQ(model->selection().ids, items({3, 4}));
+
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    EXPECT_EQ(opened(), std::vector<std::string>{"item-3"});
+}
+
+TEST_F(DesktopCollectionAreaTest, TableShowsTheVisibleColumnsInOrderAndIsRebuiltWhenTheyChange)
+{
+    model->setColumn(DesktopTableColumn::trade, true);
+    for (const auto column : allDesktopTableColumns) {
+        if (column != DesktopTableColumn::trade) {
+            model->setColumn(column, false);
+        }
+    }
+    ASSERT_EQ(model->columns(), DesktopTableColumns{DesktopTableColumn::trade});
+    showLoaded(DesktopCollectionLayout::table);
+    auto* table = area->table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model()->columnCount(), 1);
+    EXPECT_EQ(table->identity(), "trade");
+
+    model->setColumn(DesktopTableColumn::location, true);
+    model->setColumn(DesktopTableColumn::name, true);
+    QApplication::processEvents();
+    table = area->table();
+    EXPECT_EQ(table->identity(), "name,location,trade");
+    ASSERT_EQ(table->model()->columnCount(), 3);
+    EXPECT_EQ(table->model()->headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(0), 160);
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(1), 140);
+    table->horizontalHeader()->resizeSection(1, 20);
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(1), 88);
+    EXPECT_NE(table->indexWidget(table->model()->index(0, 0)), nullptr);
+}
+
+TEST_F(DesktopCollectionAreaTest, TableMenuAndDoubleClickFollowTheSelection)
+{
+    showLoaded(DesktopCollectionLayout::table);
+    auto* table = area->table();
+    std::vector<std::string> asked;
+    area->setRecordMenu([&](QMenu&, const CollectionItemRecord& record) { asked.push_back(record.cardName); });
+
+    model->select(item(1), {.command = true});
+    ASSERT_TRUE(model->selection().ids.empty());
+    // The double click alone: its first press would select the row.
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), table->viewport()->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &doubleClick);
+    EXPECT_TRUE(opened().empty());
+    QMenu bare;
+    table->fillContextMenu(bare);
+    EXPECT_TRUE(asked.empty());
+    std::vector<QString> titles;
+    for (const auto* action : bare.actions()) {
+        titles.push_back(action->objectName());
+    }
+    EXPECT_EQ(titles,
+              (std::vector<QString>{"collection.sort_name", "collection.sort_set", "collection.sort_number",
+                                    "collection.sort_quantity", "collection.sort_condition", "collection.sort_value"}));
+
+    model->select(item(5), {});
+    model->select(item(3), {.command = true});
+    QMenu selected;
+    table->fillContextMenu(selected);
+    EXPECT_EQ(asked, std::vector<std::string>{"Card 3"});
+    const auto rows = table->selectionModel()->selectedRows();
+    EXPECT_EQ(rows.size(), 2);
+
+    model->select(item(3), {});
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       table->visualRect(table->model()->index(2, 1)).center());
+    EXPECT_EQ(opened(), std::vector<std::string>{"item-3"});
+}
+
+} // namespace
+} // namespace tessavane
