@@ -69,6 +69,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.collectionItems = collectionItemServices(container);
     services.cardDetails = CardDetailsDependencies{.store = container.cardRepository(),
                                                    .database = container.database(),
+                                                   .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess(),
                                                    .catalogProvider = container.catalogProvider(),
                                                    .imageCache = container.imageCache(),
                                                    .localImages = services.collectionItems.localImages};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/services/card_details/card_details_later_services.h"
+#include "domain/services/card_details/web_search_endpoint.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -24,7 +25,7 @@ struct CardDetailsDependencies {
     std::shared_ptr<SQLiteDatabase> database;
     NotificationCenter* notifications = &NotificationCenter::shared();
     // Root address of the web search that marketplace links fall back to.
-    std::string webSearchEndpoint = "https://duckduckgo.com";
+    std::string webSearchEndpoint = WebSearchEndpoint::production();
     // Saved decks that hold the card or another print of it; until decks can be read, left empty: no decks.
     std::function<std::int64_t(const CardID&)> savedDeckCount;
     // Enrichment fetches the card's full record through it; none: enrichment fails.

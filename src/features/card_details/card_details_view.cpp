@@ -90,7 +90,7 @@ CardDetailsView::CardDetailsView(CardDetailsIdentity identity, CardDetailOrigin 
     setObjectName(QStringLiteral("cardDetails.root"));
     SchemeBackground::install(this, &TessavaneColor::background, false);
     if (!m_services.confirmations) {
-        m_services.confirmations = std::make_shared<MessageBoxDestructiveConfirming>();
+        m_services.confirmations = std::make_shared<MessageBoxUserConfirming>();
     }
     if (!m_services.laterSheets) {
         m_services.laterSheets = std::make_shared<UnbuiltCardDetailsLaterSheets>();
@@ -401,7 +401,10 @@ void CardDetailsView::syncConfirmDelete()
              : localizedText("collection.remove_confirm");
     const QPointer<CardDetailsView> self(this);
     m_services.confirmations->ask(this,
-                                  {title, localizedText("settings.cancel"), localizedText("collection.remove_card")},
+                                  {.title = title,
+                                   .confirmTitle = localizedText("collection.remove_card"),
+                                   .cancelTitle = localizedText("settings.cancel"),
+                                   .destructive = true},
                                   [self](bool confirmed) {
                                       if (!self) {
                                           return;
@@ -424,8 +427,10 @@ void CardDetailsView::syncConfirmRemovePhoto()
     m_askingRemovePhoto = true;
     const QPointer<CardDetailsView> self(this);
     m_services.confirmations->ask(this,
-                                  {localizedText("collection.remove_photo_confirm"), localizedText("settings.cancel"),
-                                   localizedText("collection.remove_photo")},
+                                  {.title = localizedText("collection.remove_photo_confirm"),
+                                   .confirmTitle = localizedText("collection.remove_photo"),
+                                   .cancelTitle = localizedText("settings.cancel"),
+                                   .destructive = true},
                                   [self](bool confirmed) {
                                       if (!self) {
                                           return;

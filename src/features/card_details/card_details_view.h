@@ -6,8 +6,8 @@
 #include "features/card_details/card_details_loaded_content.h"
 #include "features/card_details/card_details_view_model.h"
 #include "features/card_details/catalog_navigation.h"
-#include "features/card_details/destructive_confirming.h"
 #include "features/collection_item/collection_item_model_services.h"
+#include "ui/components/user_confirming.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -37,7 +37,7 @@ struct CardDetailsPageServices {
     // The banners of the page's actions; the uninjected center when null.
     UserActionFeedbackCenter* feedback = nullptr;
     // Message boxes when null.
-    std::shared_ptr<DestructiveConfirming> confirmations;
+    std::shared_ptr<UserConfirming> confirmations;
     // None shown when null.
     std::shared_ptr<CardDetailsLaterSheets> laterSheets;
     // How the loaded content opens catalog links.

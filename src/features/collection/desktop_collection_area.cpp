@@ -107,7 +107,7 @@ int DesktopCollectionArea::columnCount() const
     return desktopCollectionGridColumnCount(m_collectionWidth, m_model.gridSize());
 }
 
-void DesktopCollectionArea::setRecordMenu(DesktopCollectionRecordMenu menu)
+void DesktopCollectionArea::setRecordMenu(DesktopCollectionRecordMenuBuilder menu)
 {
     m_recordMenu = std::move(menu);
     if (m_list) {

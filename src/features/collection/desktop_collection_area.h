@@ -67,7 +67,7 @@ public:
     // Whether the page's search field has the keyboard focus; by default, whether a text field has it.
     void setSearchFieldFocused(std::function<bool()> focused) { m_searchFieldFocused = std::move(focused); }
     // The record menu of rows and of the table's selection.
-    void setRecordMenu(DesktopCollectionRecordMenu menu);
+    void setRecordMenu(DesktopCollectionRecordMenuBuilder menu);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -90,7 +90,7 @@ private:
     DesktopCollectionTable* m_table = nullptr;
     CollectionBrowseContent m_content;
     std::function<bool()> m_searchFieldFocused;
-    DesktopCollectionRecordMenu m_recordMenu;
+    DesktopCollectionRecordMenuBuilder m_recordMenu;
     std::size_t m_selectedCount = 0;
     double m_collectionWidth;
 };

@@ -21,7 +21,7 @@ public:
                           QWidget* parent = nullptr);
 
     DesktopCollectionRowsModel& rows() const { return *m_rows; }
-    void setRecordMenu(DesktopCollectionRecordMenu menu) { m_recordMenu = std::move(menu); }
+    void setRecordMenu(DesktopCollectionRecordMenuBuilder menu) { m_recordMenu = std::move(menu); }
     // The menu of a right-clicked row, whether selected or not: that row's record menu; nothing outside the rows.
     void fillContextMenu(QMenu& menu, int row) const;
 
@@ -39,7 +39,7 @@ private:
     DesktopCollectionViewModel& m_model;
     std::function<void(const CollectionItemID&)> m_open;
     DesktopCollectionRowsModel* m_rows;
-    DesktopCollectionRecordMenu m_recordMenu;
+    DesktopCollectionRecordMenuBuilder m_recordMenu;
 };
 
 } // namespace tessavane

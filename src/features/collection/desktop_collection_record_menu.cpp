@@ -94,4 +94,15 @@ void populate(QMenu& menu, DesktopCollectionViewModel& model, DesktopWorkspace& 
           onSelection([](DesktopCollectionViewModel& target) { target.setConfirmRemove(true); }));
 }
 
+std::function<void(QMenu& menu, const CollectionItemRecord& record)> builder(DesktopCollectionViewModel& model,
+                                                                             DesktopWorkspace& workspace)
+{
+    const QPointer<DesktopCollectionViewModel> guarded(&model);
+    return [guarded, &workspace](QMenu& menu, const CollectionItemRecord& record) {
+        if (guarded) {
+            populate(menu, *guarded, workspace, record);
+        }
+    };
+}
+
 } // namespace tessavane::DesktopCollectionRecordMenu

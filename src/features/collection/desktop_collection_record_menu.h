@@ -4,6 +4,7 @@
 #include "domain/models/collection/desktop_collection_selection.h"
 
 #include <cstdint>
+#include <functional>
 
 class QMenu;
 
@@ -24,6 +25,10 @@ std::int64_t exportCount(const DesktopCollectionSelection& selection, const Coll
 // Appends the record's entries to `menu`, so that a caller can add its own commands after them.
 void populate(QMenu& menu, DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
               const CollectionItemRecord& record);
+
+// `populate` over the page's model and workspace, as the collection area takes it; inert once the model is gone.
+std::function<void(QMenu& menu, const CollectionItemRecord& record)> builder(DesktopCollectionViewModel& model,
+                                                                             DesktopWorkspace& workspace);
 
 } // namespace DesktopCollectionRecordMenu
 

@@ -18,7 +18,7 @@ namespace tessavane {
 class DesktopCollectionViewModel;
 
 // Fills a context menu with the commands of one record; the page supplies the record menu.
-using DesktopCollectionRecordMenu = std::function<void(QMenu& menu, const CollectionItemRecord& record)>;
+using DesktopCollectionRecordMenuBuilder = std::function<void(QMenu& menu, const CollectionItemRecord& record)>;
 
 // The rows of the collection list and table: the model's records in the given columns (the list shows the name
 // column alone), the column titles as headers and the item identifier under `itemIDRole`.

@@ -26,7 +26,7 @@ public:
     DesktopCollectionRowsModel& rows() const { return *m_rows; }
     // The visible columns' raw values in order, joined with ",".
     const std::string& identity() const { return m_identity; }
-    void setRecordMenu(DesktopCollectionRecordMenu menu) { m_recordMenu = std::move(menu); }
+    void setRecordMenu(DesktopCollectionRecordMenuBuilder menu) { m_recordMenu = std::move(menu); }
     void fillContextMenu(QMenu& menu) const;
 
 protected:
@@ -45,7 +45,7 @@ private:
     std::function<void(const CollectionItemID&)> m_open;
     DesktopCollectionRowsModel* m_rows;
     std::string m_identity;
-    DesktopCollectionRecordMenu m_recordMenu;
+    DesktopCollectionRecordMenuBuilder m_recordMenu;
 };
 
 } // namespace tessavane

@@ -8,11 +8,10 @@
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_area.h"
 #include "features/collection/desktop_collection_batch_banner.h"
-#include "features/collection/desktop_collection_confirming.h"
 #include "features/collection/desktop_collection_filter_chips.h"
 #include "features/collection/desktop_collection_filter_popover.h"
 #include "features/collection/desktop_collection_inspector.h"
-#include "features/collection/desktop_collection_record_menu_action.h"
+#include "features/collection/desktop_collection_record_menu.h"
 #include "features/collection/desktop_collection_search_field.h"
 #include "features/collection/desktop_collection_toolbar.h"
 #include "features/collection/desktop_collection_types_popover.h"
@@ -29,6 +28,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/components/user_confirming.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
@@ -94,9 +94,8 @@ DesktopCollectionWorkspace::DesktopCollectionWorkspace(DesktopWorkspace& workspa
     if (m_services && !m_services->repository) {
         m_services.reset();
     }
-    m_confirmations = m_services && m_services->confirmations
-                          ? m_services->confirmations
-                          : std::make_shared<MessageBoxDesktopCollectionConfirmation>();
+    m_confirmations = m_services && m_services->confirmations ? m_services->confirmations
+                                                              : std::make_shared<MessageBoxUserConfirming>();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,7 +228,7 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
     m_collection = new DesktopCollectionArea(*m_model, m_workspace, m_collectionArea);
     m_collection->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_collection->setSearchFieldFocused([this] { return m_searchFieldFocused; });
-    m_collection->setRecordMenu(desktopCollectionRecordMenuAction(*m_model, m_workspace));
+    m_collection->setRecordMenu(DesktopCollectionRecordMenu::builder(*m_model, m_workspace));
     layout->addWidget(m_collection, 1);
     m_inspectorDivider = divider(m_collectionArea, Qt::Vertical);
     layout->addWidget(m_inspectorDivider);
@@ -431,14 +430,14 @@ void DesktopCollectionWorkspace::followPendingBulkTrade()
         return;
     }
     m_askingBulkTrade = true;
-    DesktopCollectionConfirmation question;
+    UserConfirmation question;
     question.title = localizedText("intelligence.confirm_bulk_trade");
     question.message = QString::fromStdString(L10n::resolved("intelligence.confirm_bulk_trade_count",
                                                              "Update trade status for %lld stacks?", {pending->count}));
     question.confirmTitle = localizedText("intelligence.confirm_bulk_trade");
     question.cancelTitle = localizedText("feedback.cancelled");
     const QPointer<DesktopCollectionWorkspace> self(this);
-    m_confirmations->confirm(this, question, [self](bool confirmed) {
+    m_confirmations->ask(this, question, [self](bool confirmed) {
         if (!self) {
             return;
         }
@@ -457,14 +456,14 @@ void DesktopCollectionWorkspace::followConfirmRemove()
         return;
     }
     m_askingRemove = true;
-    DesktopCollectionConfirmation question;
+    UserConfirmation question;
     question.title =
         QString::fromStdString(L10n::Desktop::removeN(static_cast<std::int64_t>(m_model->selection().ids.size())));
     question.confirmTitle = localizedText("collection.remove");
     question.cancelTitle = localizedText("settings.cancel");
     question.destructive = true;
     const QPointer<DesktopCollectionWorkspace> self(this);
-    m_confirmations->confirm(this, question, [self](bool confirmed) {
+    m_confirmations->ask(this, question, [self](bool confirmed) {
         if (!self) {
             return;
         }

@@ -19,7 +19,7 @@ class QUndoStack;
 namespace tessavane {
 
 class DesktopCollectionArea;
-class DesktopCollectionConfirming;
+class UserConfirming;
 class DesktopCollectionRepository;
 class DesktopCollectionSearchField;
 class DesktopCollectionViewModel;
@@ -41,7 +41,7 @@ struct DesktopCollectionPageServices {
     // What the add and edit sheets reach; they show no form without it.
     std::optional<CollectionItemModelServices> collectionItems;
     // The page's confirmations; message boxes when null.
-    std::shared_ptr<DesktopCollectionConfirming> confirmations;
+    std::shared_ptr<UserConfirming> confirmations;
 };
 
 // The desktop Collection page: a loading placeholder until its model exists, then the toolbar rows, the filter chips,
@@ -105,7 +105,7 @@ private:
     DesktopCollectionViewModel* m_model = nullptr;
     std::unique_ptr<DesktopCollectionKeys> m_keys;
     DesktopCollectionEvents* m_events = nullptr;
-    std::shared_ptr<DesktopCollectionConfirming> m_confirmations;
+    std::shared_ptr<UserConfirming> m_confirmations;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_batchBanner = nullptr;

@@ -24,9 +24,9 @@ using testing::CatalogFixtureKeys::charizard;
 using testing::CatalogFixtureKeys::pikachuBase;
 
 // Holds each confirmation until the test answers it.
-class PendingConfirmations final : public DestructiveConfirming {
+class PendingConfirmations final : public UserConfirming {
 public:
-    void ask(QWidget*, const DestructiveConfirmation& confirmation, std::function<void(bool)> answer) override
+    void ask(QWidget*, const UserConfirmation& confirmation, std::function<void(bool)> answer) override
     {
         asked.push_back(confirmation);
         m_answers.push_back(std::move(answer));
@@ -39,7 +39,7 @@ public:
     }
     std::size_t pending() const { return m_answers.size(); }
 
-    std::vector<DestructiveConfirmation> asked;
+    std::vector<UserConfirmation> asked;
 
 private:
     std::vector<std::function<void(bool)>> m_answers;

@@ -73,10 +73,12 @@ protected:
         model->setQuery(query);
     }
 
-    // Waits for the reload a control started to finish.
-    void settle()
+    // Runs a control and waits for the reload it starts to finish. The count is taken first: the reload's read
+    // may be over on its worker before the control returns.
+    void settleAfter(const std::function<void()>& control)
     {
         const auto browses = repository->count("browse");
+        control();
         ASSERT_TRUE(QTest::qWaitFor([&] { return repository->count("browse") > browses && !model->isLoading(); }));
     }
 
@@ -154,8 +156,7 @@ TEST_F(DesktopCollectionControlsTest, ChoosingATypeTileReplacesTheTypeFilterAndR
     ASSERT_NE(fire, nullptr);
     EXPECT_EQ(popover->tiles().size(), 2U);
 
-    QTest::mouseClick(fire, Qt::LeftButton);
-    settle();
+    settleAfter([&] { QTest::mouseClick(fire, Qt::LeftButton); });
 
     EXPECT_EQ(model->query().pokemonType, PokemonTypeClassification::fire);
     EXPECT_EQ(workspace->collectionBrowse().query().pokemonType, PokemonTypeClassification::fire);
@@ -207,16 +208,14 @@ TEST_F(DesktopCollectionControlsTest, SortMenuKeepsTheDirectionAndReloadsFromThe
     model->setPage(later);
 
     ASSERT_EQ(menu.sortOption(CollectionSort::name)->objectName(), "collection.sort.option.name");
-    menu.sortOption(CollectionSort::name)->trigger();
-    settle();
+    settleAfter([&] { menu.sortOption(CollectionSort::name)->trigger(); });
     EXPECT_EQ(menu.accessibilityValue(), "name|desc");
     EXPECT_EQ(menu.accessibleDescription(), "name|desc");
     EXPECT_EQ(model->page().pageIndex, 0);
     EXPECT_EQ(repository->browseQueries().back().sort, CollectionSort::name);
 
     ASSERT_EQ(menu.ascendingToggle()->objectName(), "collection.sort.ascending");
-    menu.ascendingToggle()->trigger();
-    settle();
+    settleAfter([&] { menu.ascendingToggle()->trigger(); });
     EXPECT_EQ(menu.accessibilityValue(), "name|asc");
     EXPECT_TRUE(repository->browseQueries().back().ascending);
 }
@@ -342,8 +341,7 @@ TEST_F(DesktopCollectionControlsTest, FilterChipsFollowTheActiveFiltersInOrder)
     EXPECT_EQ(chips[2]->objectName(), "collection.category.filter");
     EXPECT_EQ(chips[2]->accessibleName(), "Trainer cards only");
 
-    chips[0]->click();
-    settle();
+    settleAfter([&] { chips[0]->click(); });
     EXPECT_FALSE(model->query().favoritesOnly);
     EXPECT_EQ(model->query().pokemonType, PokemonTypeClassification::fire);
     EXPECT_EQ(repository->browseQueries().back().offset, 0);
@@ -363,19 +361,18 @@ TEST_F(DesktopCollectionControlsTest, FilterPopoverEditsTheQueryAndClearsAllButS
     EXPECT_FALSE(popover.clearButton()->isEnabled());
     EXPECT_EQ(popover.favoritesToggle()->objectName(), "collection.favorites");
 
-    popover.favoritesToggle()->click();
-    settle();
+    settleAfter([&] { popover.favoritesToggle()->click(); });
     EXPECT_TRUE(model->query().favoritesOnly);
     EXPECT_TRUE(popover.clearButton()->isEnabled());
     EXPECT_EQ(repository->browseQueries().back().offset, 0);
 
-    popover.foilPicker()->setCurrentIndex(2);
-    emit popover.foilPicker()->activated(2);
-    settle();
+    settleAfter([&] {
+        popover.foilPicker()->setCurrentIndex(2);
+        emit popover.foilPicker()->activated(2);
+    });
     EXPECT_EQ(model->query().foilType, FoilType::holofoil);
 
-    popover.clearButton()->click();
-    settle();
+    settleAfter([&] { popover.clearButton()->click(); });
     EXPECT_EQ(model->query().activeFilterCount(), 0);
     EXPECT_EQ(model->query().sort, CollectionSort::name);
     EXPECT_FALSE(popover.favoritesToggle()->isChecked());

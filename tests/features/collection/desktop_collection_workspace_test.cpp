@@ -2,7 +2,6 @@
 #include "desktop/desktop_workspace.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_area.h"
-#include "features/collection/desktop_collection_confirming.h"
 #include "features/collection/desktop_collection_filter_popover.h"
 #include "features/collection/desktop_collection_grid.h"
 #include "features/collection/desktop_collection_grid_tile.h"
@@ -20,6 +19,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
+#include "ui/components/user_confirming.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -37,17 +37,16 @@ namespace {
 using testing::ScriptedDesktopCollectionRepository;
 
 // Answers every question at once with `answer` and keeps what was asked.
-class AnsweringConfirmation final : public DesktopCollectionConfirming {
+class AnsweringConfirmation final : public UserConfirming {
 public:
-    void confirm(QWidget*, const DesktopCollectionConfirmation& question,
-                 std::function<void(bool confirmed)> answered) override
+    void ask(QWidget*, const UserConfirmation& question, std::function<void(bool confirmed)> answered) override
     {
         asked.push_back(question);
         answered(answer);
     }
 
     bool answer = true;
-    std::vector<DesktopCollectionConfirmation> asked;
+    std::vector<UserConfirmation> asked;
 };
 
 std::vector<CollectionItemRecord> records(int count)

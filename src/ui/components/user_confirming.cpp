@@ -1,15 +1,15 @@
-#include "features/collection/desktop_collection_confirming.h"
+#include "ui/components/user_confirming.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace tessavane {
 
-void MessageBoxDesktopCollectionConfirmation::confirm(QWidget* page, const DesktopCollectionConfirmation& question,
-                                                      std::function<void(bool confirmed)> answered)
+void MessageBoxUserConfirming::ask(QWidget* page, const UserConfirmation& question,
+                                   std::function<void(bool confirmed)> answered)
 {
     auto* box = new QMessageBox(page ? page->window() : nullptr);
-    box->setObjectName("collection.confirmation");
+    box->setObjectName("confirmation");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(question.destructive ? QMessageBox::Warning : QMessageBox::Question);
@@ -20,6 +20,7 @@ void MessageBoxDesktopCollectionConfirmation::confirm(QWidget* page, const Deskt
     QPushButton* cancelButton = box->addButton(question.cancelTitle, QMessageBox::RejectRole);
     box->setDefaultButton(cancelButton);
     box->setEscapeButton(cancelButton);
+    // `finished` comes once whichever way the box closes.
     QObject::connect(box, &QMessageBox::finished, box, [box, confirmButton, answered = std::move(answered)] {
         answered(box->clickedButton() == confirmButton);
     });
