@@ -1,6 +1,7 @@
 #include "data/stores/catalog/card_name_folds.h"
 
 #include "data/database/statement_values.h"
+#include "data/stores/catalog/full_text_segments.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
 
@@ -54,6 +55,33 @@ void ensureIndexShape(SQLiteDatabase& database)
         database.execute("DROP TABLE IF EXISTS card_names_fts;");
     }
     database.execute(createIndexes);
+}
+
+// Drops the folds of removed cards and writes the missing ones with their index rows.
+void completeRows(SQLiteDatabase& database)
+{
+    // Equal counts prove nothing: a removed card and a card without folds cancel out.
+    const auto complete = database.queryOne(
+        "SELECT NOT EXISTS (SELECT 1 FROM cards c WHERE NOT EXISTS "
+        "(SELECT 1 FROM card_name_folds f WHERE f.card_id = c.id)) "
+        "AND NOT EXISTS (SELECT 1 FROM card_name_folds f WHERE NOT EXISTS (SELECT 1 FROM cards c "
+        "WHERE c.id = f.card_id)) "
+        "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_names_fts) "
+        "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_name_texts_fts) "
+        "AND NOT EXISTS (SELECT 1 FROM card_names_fts g WHERE g.rowid NOT IN (SELECT rowid FROM cards));",
+        {}, [](SQLiteStatement& row) { return row.int64(0) != 0; });
+    if (complete.value_or(true)) {
+        return;
+    }
+    database.execute("DELETE FROM card_name_folds WHERE card_id NOT IN (SELECT id FROM cards);"
+                     "DELETE FROM card_names_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
+                     "card_name_folds f ON f.card_id = c.id);"
+                     "DELETE FROM card_name_texts_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
+                     "card_name_folds f ON f.card_id = c.id);");
+    database.execute("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
+                     " FROM cards c WHERE c.id NOT IN (SELECT card_id FROM card_name_folds);");
+    database.execute(std::string(foldIndexInsert) + " WHERE c.rowid NOT IN (SELECT rowid FROM card_names_fts);");
+    database.execute(std::string(textIndexInsert) + " WHERE c.rowid NOT IN (SELECT rowid FROM card_name_texts_fts);");
 }
 
 } // namespace
@@ -125,29 +153,9 @@ void ensureComplete(SQLiteDatabase& database)
 {
     database.transaction([&] {
         ensureIndexShape(database);
-        // Equal counts prove nothing: a removed card and a card without folds cancel out.
-        const auto complete = database.queryOne(
-            "SELECT NOT EXISTS (SELECT 1 FROM cards c WHERE NOT EXISTS "
-            "(SELECT 1 FROM card_name_folds f WHERE f.card_id = c.id)) "
-            "AND NOT EXISTS (SELECT 1 FROM card_name_folds f WHERE NOT EXISTS (SELECT 1 FROM cards c "
-            "WHERE c.id = f.card_id)) "
-            "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_names_fts) "
-            "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_name_texts_fts) "
-            "AND NOT EXISTS (SELECT 1 FROM card_names_fts g WHERE g.rowid NOT IN (SELECT rowid FROM cards));",
-            {}, [](SQLiteStatement& row) { return row.int64(0) != 0; });
-        if (complete.value_or(true)) {
-            return;
-        }
-        database.execute("DELETE FROM card_name_folds WHERE card_id NOT IN (SELECT id FROM cards);"
-                         "DELETE FROM card_names_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
-                         "card_name_folds f ON f.card_id = c.id);"
-                         "DELETE FROM card_name_texts_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
-                         "card_name_folds f ON f.card_id = c.id);");
-        database.execute("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
-                         " FROM cards c WHERE c.id NOT IN (SELECT card_id FROM card_name_folds);");
-        database.execute(std::string(foldIndexInsert) + " WHERE c.rowid NOT IN (SELECT rowid FROM card_names_fts);");
-        database.execute(std::string(textIndexInsert) +
-                         " WHERE c.rowid NOT IN (SELECT rowid FROM card_name_texts_fts);");
+        completeRows(database);
+        FullTextSegments::mergeWhenFragmented(database, "card_names_fts");
+        FullTextSegments::mergeWhenFragmented(database, "card_name_texts_fts");
     });
 }
 

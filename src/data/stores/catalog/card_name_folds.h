@@ -24,8 +24,8 @@ void writeListed(SQLiteDatabase& database, const std::string& cardKeysJSON);
 
 // Gives the substring indexes their current shape (rebuilding one made by an older build). When a card has no fold
 // row, a fold row has no card or a fold row has no index rows (cards stored by an older build, a received catalog,
-// rows written by SQL), drops the rows of removed cards and folds the cards that have none. Reads every card: run
-// where folds can go missing, never per search.
+// rows written by SQL), drops the rows of removed cards and folds the cards that have none. Merges a substring index
+// left in many segments. Reads every card: run where folds can go missing, never per search.
 void ensureComplete(SQLiteDatabase& database);
 
 // Whether the stored fold turns `text` into `key`, character by character: then every name that holds the text

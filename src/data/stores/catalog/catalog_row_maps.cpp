@@ -7,10 +7,6 @@
 
 namespace tessavane {
 
-namespace {
-
-} // namespace
-
 std::optional<std::string> primaryTypeCode(const std::optional<std::string>& storedCode,
                                            const std::optional<std::string>& supertype, const std::string& name)
 {
@@ -113,40 +109,56 @@ CatalogCardSummary mapCardSummary(const SQLiteRowReader& row)
 
 namespace SQL {
 
+namespace {
+
+constexpr std::string_view speciesTypeCode =
+    "(SELECT pst.code FROM card_pokemon cp "
+    "JOIN pokemon_species_type_links pstl ON pstl.pokemon_id = cp.pokemon_id "
+    "JOIN pokemon_species_types pst ON pst.id = pstl.species_type_id "
+    "WHERE cp.card_id = c.id ORDER BY cp.display_order, pst.sort_order LIMIT 1)";
+
+std::string cardSummarySelectWith(std::string_view typeCodeExpression)
+{
+    return "SELECT c.id, c.name, c.collector_number, c.set_id, COALESCE(ov.name, st.name) AS set_name, "
+           "COALESCE(os.name, s.name) AS series_name, r.name AS rarity_name, c.supertype, "
+           "(SELECT ci.remote_url FROM card_images ci WHERE ci.card_id = c.id AND ci.kind = 'cardSmall' LIMIT 1) "
+           "AS small_image_url, "
+           "(SELECT ci.remote_url FROM card_images ci WHERE ci.card_id = c.id AND ci.kind = 'cardLarge' LIMIT 1) "
+           "AS large_image_url, "
+           "COALESCE((SELECT SUM(ow.quantity) FROM collection_items ow WHERE ow.card_id = c.id), 0) AS owned_quantity, "
+           "(" +
+           std::string(typeCodeExpression) +
+           ") AS primary_type_code FROM cards c "
+           "JOIN sets st ON st.id = c.set_id "
+           "JOIN series s ON s.id = st.series_id "
+           "LEFT JOIN set_overrides ov ON ov.set_id = st.id "
+           "LEFT JOIN series os ON os.id = ov.series_id "
+           "LEFT JOIN rarities r ON r.id = c.rarity_id";
+}
+
+} // namespace
+
 const std::string& primaryTypeCodeExpression()
 {
     static const std::string expression = [] {
         const auto typeCode = TCGTypeSQL::classificationCode("t");
         return "COALESCE((SELECT " + typeCode +
                " FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id WHERE ct.card_id = c.id AND (" +
-               typeCode +
-               ") IS NOT NULL ORDER BY ct.display_order, t.sort_order LIMIT 1), "
-               "(SELECT pst.code FROM card_pokemon cp "
-               "JOIN pokemon_species_type_links pstl ON pstl.pokemon_id = cp.pokemon_id "
-               "JOIN pokemon_species_types pst ON pst.id = pstl.species_type_id "
-               "WHERE cp.card_id = c.id ORDER BY cp.display_order, pst.sort_order LIMIT 1))";
+               typeCode + ") IS NOT NULL ORDER BY ct.display_order, t.sort_order LIMIT 1), " +
+               std::string(speciesTypeCode) + ")";
     }();
     return expression;
 }
 
 const std::string& cardSummarySelect()
 {
-    static const std::string select =
-        "SELECT c.id, c.name, c.collector_number, c.set_id, COALESCE(ov.name, st.name) AS set_name, "
-        "COALESCE(os.name, s.name) AS series_name, r.name AS rarity_name, c.supertype, "
-        "(SELECT ci.remote_url FROM card_images ci WHERE ci.card_id = c.id AND ci.kind = 'cardSmall' LIMIT 1) "
-        "AS small_image_url, "
-        "(SELECT ci.remote_url FROM card_images ci WHERE ci.card_id = c.id AND ci.kind = 'cardLarge' LIMIT 1) "
-        "AS large_image_url, "
-        "COALESCE((SELECT SUM(ow.quantity) FROM collection_items ow WHERE ow.card_id = c.id), 0) AS owned_quantity, "
-        "(" +
-        primaryTypeCodeExpression() +
-        ") AS primary_type_code FROM cards c "
-        "JOIN sets st ON st.id = c.set_id "
-        "JOIN series s ON s.id = st.series_id "
-        "LEFT JOIN set_overrides ov ON ov.set_id = st.id "
-        "LEFT JOIN series os ON os.id = ov.series_id "
-        "LEFT JOIN rarities r ON r.id = c.rarity_id";
+    static const std::string select = cardSummarySelectWith(primaryTypeCodeExpression());
+    return select;
+}
+
+const std::string& cardSummarySelectWithSpeciesTypeCode()
+{
+    static const std::string select = cardSummarySelectWith(speciesTypeCode);
     return select;
 }
 

@@ -44,11 +44,17 @@ namespace CatalogSearchPage {
 
 std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids)
 {
+    return summaries(database, ids, SQL::cardSummarySelect());
+}
+
+std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids,
+                                          const std::string& select)
+{
     if (ids.empty()) {
         return {};
     }
     // One statement text for every page size, so its prepared form is reused.
-    static const std::string sql = SQL::cardSummarySelect() + " WHERE c.id IN " + std::string(SQLiteInList::sql) + ";";
+    const auto sql = select + " WHERE c.id IN " + std::string(SQLiteInList::sql) + ";";
     const auto list = SQLiteInList(ids).json();
     auto rows = database.query(
         sql, [&](SQLiteStatement& statement) { bindAll(statement, list); }, byColumnName(mapCardSummary));

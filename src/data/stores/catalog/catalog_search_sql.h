@@ -42,8 +42,11 @@ private:
 
 namespace CatalogSearchPage {
 
-// The card-summary rows of a page of card ids, in the page's order; ids without a row are left out.
+// The card-summary rows of a page of card ids, in the page's order; ids without a row are left out. `select` is a
+// card-summary select (SQL::cardSummarySelect or a variant of it).
 std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids);
+std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids,
+                                          const std::string& select);
 
 } // namespace CatalogSearchPage
 

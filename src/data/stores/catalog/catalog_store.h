@@ -122,7 +122,8 @@ public:
     // ---- Card relationships and energy types (catalog_store_relationships.cpp) ----
     // ---- Search index repair (catalog_store_search_index_repair.cpp) ----
     // Completes the name folds, then rebuilds cards_fts and the evolution links when the catalog has cards and the
-    // index has none; otherwise puts its rows at their cards' rowids (realignCardsSearchIndex).
+    // index has none; otherwise puts its rows at their cards' rowids (realignCardsSearchIndex). Merges a full-text
+    // index left in many segments.
     void repairEmptyCardsSearchIndex();
     // The same, with the links rebuilt through the given store (and its builder).
     void repairEmptyCardsSearchIndex(EvolutionStore& evolution);

@@ -211,7 +211,9 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
     const auto ids = m_db.query(
         sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
         [](SQLiteStatement& row) { return row.string(0); });
-    return attachNameSearchMetadata(m_db, CatalogSearchPage::summaries(m_db, ids));
+    // The page classifies the cards' types itself, so the summaries read only the species' type.
+    return attachNameSearchMetadata(
+        m_db, CatalogSearchPage::summaries(m_db, ids, SQL::cardSummarySelectWithSpeciesTypeCode()));
 }
 
 std::int64_t CatalogStore::searchCardsByNameCount(const CatalogNameSearchQuery& query)

@@ -1,6 +1,7 @@
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog/full_text_segments.h"
 #include "data/stores/evolution/evolution_store.h"
 
 namespace tessavane {
@@ -33,6 +34,7 @@ void CatalogStore::repairEmptyCardsSearchIndex(EvolutionStore& evolution)
     }
     if (*indexed != 0) {
         realignCardsSearchIndex();
+        FullTextSegments::mergeWhenFragmented(m_db, "cards_fts");
         return;
     }
     rebuildCardsSearchIndex();
@@ -55,6 +57,7 @@ void CatalogStore::rebuildCardsSearchIndex()
     const auto access = m_db.exclusiveAccess();
     m_db.execute("DELETE FROM cards_fts;");
     m_db.execute(CardsSearchIndexSQL::insertAllCards());
+    FullTextSegments::mergeWhenFragmented(m_db, "cards_fts");
 }
 
 void CatalogStore::completeCardNameFolds()

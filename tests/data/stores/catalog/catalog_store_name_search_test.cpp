@@ -6,6 +6,7 @@
 #include "domain/models/catalog/search_query.h"
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -138,6 +139,42 @@ TEST_F(CardNameSearchTest, PageCarriesHitPointsAndTypesInOrder)
     EXPECT_EQ(idsOf(page), (std::vector<std::string>{keys::pikachuScarletViolet, keys::userPikachu}));
     EXPECT_EQ(page.back().hp, 60);
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(query), 3);
+}
+
+// The page's type code: the card's first type that classifies (by code, else name, in any case and spelling), else
+// its species' type.
+TEST_F(CardNameSearchTest, PageTypeCodeComesFromTheTypesElseTheSpecies)
+{
+    struct Case {
+        const char* code;
+        const char* name;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"", "Lightning", "electric"},   {"FIRE", "Blaze", "fire"},     {"dark-ness", "Darkness", "dark"},
+        {nullptr, "Psychic", "psychic"}, {"unknown", "Water", "water"}, {"unknown", "unknown", "electric"},
+        {nullptr, nullptr, "electric"},
+    };
+    const auto card = std::string(keys::pikachuScarletViolet);
+    for (const auto& [code, name, expected] : cases) {
+        database.run("DELETE FROM card_types WHERE card_id = ?;",
+                     [&](SQLiteStatement& statement) { statement.bind(card, 1); });
+        if (name) {
+            database.run("INSERT OR REPLACE INTO tcg_types (id, provider, provider_type_id, name, code, sort_order) "
+                         "VALUES ('tcgtype.test', 'test', 'test', ?, ?, 0);",
+                         [&](SQLiteStatement& statement) {
+                             statement.bind(std::string(name), 1);
+                             statement.bind(code ? std::optional<std::string>(code) : std::nullopt, 2);
+                         });
+            database.run("INSERT INTO card_types (card_id, tcg_type_id) VALUES (?, 'tcgtype.test');",
+                         [&](SQLiteStatement& statement) { statement.bind(card, 1); });
+        }
+        const auto page = CatalogStore(database).searchCardsByName(nameQuery("Pikachu"));
+        const auto found =
+            std::find_if(page.begin(), page.end(), [&](const auto& summary) { return summary.id.rawValue() == card; });
+        ASSERT_NE(found, page.end());
+        EXPECT_EQ(found->primaryTypeCode, expected) << (code ? code : "NULL") << " / " << (name ? name : "none");
+    }
 }
 
 TEST_F(CardNameSearchTest, SetRestrictsTheList)
