@@ -8,6 +8,8 @@
 #include "features/collection/desktop_collection_table.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -46,6 +48,7 @@ DesktopCollectionLoadingPlaceholder::DesktopCollectionLoadingPlaceholder(QWidget
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("collection.loading"));
+    setAccessibleName(QString::fromStdString(L10n::text("collection.loading_accessibility")));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
@@ -56,6 +59,10 @@ DesktopCollectionLoadingPlaceholder::DesktopCollectionLoadingPlaceholder(QWidget
     column->addWidget(indicator, 0, Qt::AlignHCenter);
     auto* text = new QLabel(QString::fromStdString(L10n::text("collection.loading")), this);
     text->setObjectName(QStringLiteral("text"));
+    text->setFont(TessavaneTypography::callout());
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
+    text->setPalette(palette);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }

@@ -35,10 +35,12 @@
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -109,11 +111,22 @@ DesktopCollectionWorkspace::DesktopCollectionWorkspace(DesktopWorkspace& workspa
     UserDefaults& preferences = m_services->preferences ? *m_services->preferences : UserDefaults::standard();
     m_model = new DesktopCollectionViewModel(workspace, m_services->repository, preferences, this);
     m_model->attachUndoManager(std::make_shared<UndoStackRegistrar>(m_undoStack));
+    addUndoCommand();
     m_keys = std::make_unique<DesktopCollectionKeys>(*m_model, workspace, *this);
     m_events = new DesktopCollectionEvents(*m_model, workspace, *this, this);
     m_stack->addWidget(buildContent());
     m_stack->setCurrentIndex(1);
     observe();
+}
+
+// The window's undo command for the page's batch edits; a focused text field keeps its own.
+void DesktopCollectionWorkspace::addUndoCommand()
+{
+    QAction* undo = m_undoStack->createUndoAction(this);
+    undo->setObjectName("collection.undo");
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(undo);
 }
 
 DesktopCollectionWorkspace::~DesktopCollectionWorkspace()
@@ -134,25 +147,8 @@ double DesktopCollectionWorkspace::collectionWidth() const
 
 QWidget* DesktopCollectionWorkspace::buildPlaceholder()
 {
-    auto* placeholder = new QWidget(this);
-    placeholder->setObjectName("collection.loading");
-    placeholder->setAccessibleName(localizedText("collection.loading_accessibility"));
+    auto* placeholder = new DesktopCollectionLoadingPlaceholder(this);
     fill(placeholder, TessavaneColor::background());
-    auto* layout = new QVBoxLayout(placeholder);
-    layout->setSpacing(12);
-    layout->addStretch();
-    auto* progress = new QProgressBar(placeholder);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setMaximumWidth(160);
-    layout->addWidget(progress, 0, Qt::AlignHCenter);
-    auto* label = new QLabel(localizedText("collection.loading"), placeholder);
-    label->setFont(TessavaneTypography::callout());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    label->setPalette(palette);
-    layout->addWidget(label, 0, Qt::AlignHCenter);
-    layout->addStretch();
     return placeholder;
 }
 

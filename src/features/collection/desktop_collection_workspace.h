@@ -81,6 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addUndoCommand();
     QWidget* buildPlaceholder();
     QWidget* buildContent();
     QWidget* buildCollectionArea();

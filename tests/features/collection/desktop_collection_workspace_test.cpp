@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,20 @@ TEST_F(DesktopCollectionWorkspaceTest, RemovingTwoSelectedAfterConfirmationLeave
         EXPECT_NE(record.id(), CollectionItemID("item-2"));
     }
     EXPECT_EQ(model.page().totalCount, 28);
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, UndoKeyRestoresTheLastBatchEdit)
+{
+    const auto page = makeShownPage();
+    auto& model = *page->model();
+    selectItems(model, {"item-1"});
+    QCoro::waitFor(model.applyFavorite(true));
+    ASSERT_EQ(page->undoStack().count(), 1);
+
+    QTest::keySequence(page.get(), QKeySequence::Undo);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->writes().back() == "restoreFavorite card-1 off"; }));
+    EXPECT_EQ(page->undoStack().count(), 0);
 }
 
 TEST_F(DesktopCollectionWorkspaceTest, InspectorToggleShowsAndHidesTheColumnAndSavesIt)
