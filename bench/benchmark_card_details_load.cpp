@@ -4,6 +4,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "features/card_details/card_details_view_model.h"
+#include "generated_collection.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@ namespace {
 
 using namespace tessavane;
 
-constexpr int setCount = 125;
 constexpr int cardCount = 25'000;
 constexpr int itemCount = 100'000;
 
@@ -23,33 +23,11 @@ public:
     CardDetailsDatabase()
         : ScratchDatabase("card-details")
     {
-        const auto numbers = [](int last) {
-            return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(last) +
-                   ")\n";
-        };
-        database->transaction([&] {
-            database->execute("INSERT INTO series (id, provider, provider_series_id, name) VALUES ('series-1', "
-                              "'tcgdex', 's1', 'Series 1');");
-            database->execute(numbers(setCount) +
-                              "INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date, "
-                              "official_card_count) SELECT 'set-' || i, 'tcgdex', 'set' || i, 'series-1', 'Set ' || "
-                              "i, printf('%04d-01-01', 1999 + i % 25), 200 FROM n;");
-            database->execute(numbers(cardCount) +
-                              "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, "
-                              "collector_number, supertype, created_at, updated_at) SELECT 'card-' || i, 'tcgdex', "
-                              "'c' || i, 'set-' || ((i - 1) / 200 + 1), 'Card ' || i, ((i - 1) % 200) + 1, "
-                              "'Pokemon', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' FROM n;");
-            database->execute(numbers(itemCount) +
-                              "INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) SELECT "
-                              "printf('item-%06d', i), 'card-' || ((i - 1) % " +
-                              std::to_string(cardCount) +
-                              " + 1), 1 + i % 3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i % 90) || ' days'), "
-                              "'2024-01-01T00:00:00.000Z' FROM n;");
-            database->execute(numbers(cardCount) +
-                              "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, "
-                              "retrieved_at) SELECT 'price-' || i, 'card-' || i, 'mkt-tcgplayer', 'USD', i % 50 + 0.5, "
-                              "'2024-06-01T00:00:00.000Z' FROM n;");
-        });
+        bench::fillGeneratedCollection(*database, {.cards = cardCount, .items = itemCount, .ownedInTurn = true});
+        database->execute(bench::numbersUpTo(cardCount) +
+                          "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, retrieved_at) "
+                          "SELECT 'price-' || i, 'card-' || i, 'mkt-tcgplayer', 'USD', i % 50 + 0.5, "
+                          "'2024-06-01T00:00:00.000Z' FROM n;");
     }
 };
 

@@ -9,6 +9,7 @@
 #include "features/collection/desktop_collection_grid.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/defaults/user_defaults.h"
+#include "generated_collection.h"
 #include "scratch_database.h"
 
 #include <QApplication>
@@ -29,24 +30,7 @@ public:
     GridPageDatabase()
         : ScratchDatabase("collection-grid")
     {
-        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                                    std::to_string(pageSize) + ")\n";
-        database->transaction([&] {
-            database->execute("INSERT INTO series (id, provider, provider_series_id, name) VALUES ('series-1', "
-                              "'tcgdex', 's1', 'Series 1');");
-            database->execute("INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date, "
-                              "official_card_count) VALUES ('set-1', 'tcgdex', 'set1', 'series-1', 'Set 1', "
-                              "'2000-01-01', 200);");
-            database->execute(numbers +
-                              "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, "
-                              "collector_number, supertype, created_at, updated_at) SELECT 'card-' || i, 'tcgdex', "
-                              "'c' || i, 'set-1', 'Card ' || i, i, 'Pokemon', '2024-01-01T00:00:00.000Z', "
-                              "'2024-01-01T00:00:00.000Z' FROM n;");
-            database->execute(numbers +
-                              "INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) SELECT "
-                              "printf('item-%03d', i), 'card-' || i, 1, '2024-01-01T00:00:00.000Z', "
-                              "'2024-01-01T00:00:00.000Z' FROM n;");
-        });
+        bench::fillGeneratedCollection(*database, {.cards = pageSize, .items = pageSize, .ownedInTurn = true});
     }
 };
 

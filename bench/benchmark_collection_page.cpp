@@ -7,6 +7,7 @@
 #include "desktop/desktop_workspace.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/defaults/user_defaults.h"
+#include "generated_collection.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,6 @@ namespace {
 
 using namespace tessavane;
 
-constexpr int setCount = 125;
 constexpr int cardCount = 25'000;
 constexpr int itemCount = 100'000;
 
@@ -26,29 +26,7 @@ public:
     CollectionPageDatabase()
         : ScratchDatabase("collection-page")
     {
-        const auto numbers = [](int last) {
-            return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(last) +
-                   ")\n";
-        };
-        database->transaction([&] {
-            database->execute("INSERT INTO series (id, provider, provider_series_id, name) VALUES ('series-1', "
-                              "'tcgdex', 's1', 'Series 1');");
-            database->execute(numbers(setCount) +
-                              "INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date, "
-                              "official_card_count) SELECT 'set-' || i, 'tcgdex', 'set' || i, 'series-1', 'Set ' || "
-                              "i, printf('%04d-01-01', 1999 + i % 25), 200 FROM n;");
-            database->execute(numbers(cardCount) +
-                              "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, "
-                              "collector_number, supertype, created_at, updated_at) SELECT 'card-' || i, 'tcgdex', "
-                              "'c' || i, 'set-' || ((i - 1) / 200 + 1), 'Card ' || i, ((i - 1) % 200) + 1, "
-                              "'Pokemon', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' FROM n;");
-            database->execute(numbers(itemCount) +
-                              "INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) SELECT "
-                              "printf('item-%06d', i), 'card-' || (abs(random()) % " +
-                              std::to_string(cardCount) +
-                              " + 1), 1 + i % 3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i % 90) || ' days'), "
-                              "'2024-01-01T00:00:00.000Z' FROM n;");
-        });
+        bench::fillGeneratedCollection(*database, {.cards = cardCount, .items = itemCount});
     }
 };
 

@@ -1,12 +1,19 @@
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 // The entry point of benchmarks that drive view models: QCoro's waits and the worker results need an application
-// object and its event loop.
+// object and its event loop. Benchmarks that build widgets need a widget application (run them with
+// QT_QPA_PLATFORM=offscreen when there is no display).
+#ifdef TESSAVANE_BENCH_WIDGETS
+#include <QApplication>
+using BenchmarkApplication = QApplication;
+#else
+#include <QCoreApplication>
+using BenchmarkApplication = QCoreApplication;
+#endif
+
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    BenchmarkApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

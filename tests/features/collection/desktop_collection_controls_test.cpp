@@ -31,28 +31,15 @@
 namespace tessavane {
 namespace {
 
+using testing::numberedRecords;
 using testing::ScriptedDesktopCollectionRepository;
-
-std::vector<CollectionItemRecord> records(int count)
-{
-    std::vector<CollectionItemRecord> made;
-    for (int number = 1; number <= count; ++number) {
-        CollectionItemRecord record;
-        record.item.id = CollectionItemID("item-" + std::to_string(number));
-        record.item.cardID = CardID("card-" + std::to_string(number));
-        record.item.quantity = 1;
-        record.cardName = "Card " + std::to_string(number);
-        made.push_back(record);
-    }
-    return made;
-}
 
 class DesktopCollectionControlsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         repository->edit([](auto& script) {
-            script.records = records(300);
+            script.records = numberedRecords(300);
             script.typeCounts = {{PokemonTypeClassification::water, 3, 4}, {PokemonTypeClassification::fire, 2, 2}};
         });
         QCoro::waitFor(model->reload(true, false));
@@ -100,7 +87,7 @@ TEST_F(DesktopCollectionControlsTest, ResultCountShowsEveryMatchNotTheShownPage)
     EXPECT_EQ(toolbar->resultCount()->objectName(), "collection.resultCount");
     EXPECT_EQ(toolbar->resultCount()->text(), "300 results");
 
-    repository->edit([](auto& script) { script.records = records(1); });
+    repository->edit([](auto& script) { script.records = numberedRecords(1); });
     QCoro::waitFor(model->reload(true, false));
     EXPECT_EQ(toolbar->resultCount()->text(), "1 result");
 }

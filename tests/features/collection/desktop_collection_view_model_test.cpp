@@ -17,26 +17,9 @@
 namespace tessavane {
 namespace {
 
+using testing::numberedRecord;
+using testing::numberedRecords;
 using testing::ScriptedDesktopCollectionRepository;
-
-CollectionItemRecord record(int number)
-{
-    CollectionItemRecord made;
-    made.item.id = CollectionItemID("item-" + std::to_string(number));
-    made.item.cardID = CardID("card-" + std::to_string(number));
-    made.item.quantity = 1;
-    made.cardName = "Card " + std::to_string(number);
-    return made;
-}
-
-std::vector<CollectionItemRecord> records(int count)
-{
-    std::vector<CollectionItemRecord> made;
-    for (int number = 1; number <= count; ++number) {
-        made.push_back(record(number));
-    }
-    return made;
-}
 
 std::vector<std::string> names(const std::vector<CollectionItemRecord>& shown)
 {
@@ -55,7 +38,7 @@ protected:
     }
     void script(int count)
     {
-        repository->edit([&](auto& script) { script.records = records(count); });
+        repository->edit([&](auto& script) { script.records = numberedRecords(count); });
     }
 
     tessavane::testing::TemporaryDirectory folder;
@@ -187,7 +170,7 @@ TEST_F(DesktopCollectionViewModelTest, ReloadKeepsOnlyTheVisibleSelectionAndMove
     QCoro::waitFor(model->reload(true, false));
     model->selectAllVisible();
     ASSERT_EQ(model->selection().anchor, CollectionItemID("item-3"));
-    repository->edit([](auto& script) { script.records = {record(1)}; });
+    repository->edit([](auto& script) { script.records = {numberedRecord(1)}; });
 
     QCoro::waitFor(model->reload(false, false));
 

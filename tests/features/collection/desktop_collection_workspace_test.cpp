@@ -35,6 +35,7 @@
 namespace tessavane {
 namespace {
 
+using testing::numberedRecords;
 using testing::ScriptedDesktopCollectionRepository;
 
 // Answers every question at once with `answer` and keeps what was asked.
@@ -50,26 +51,12 @@ public:
     std::vector<UserConfirmation> asked;
 };
 
-std::vector<CollectionItemRecord> records(int count)
-{
-    std::vector<CollectionItemRecord> made;
-    for (int number = 1; number <= count; ++number) {
-        CollectionItemRecord record;
-        record.item.id = CollectionItemID("item-" + std::to_string(number));
-        record.item.cardID = CardID("card-" + std::to_string(number));
-        record.item.quantity = 1;
-        record.cardName = "Card " + std::to_string(number);
-        made.push_back(record);
-    }
-    return made;
-}
-
 class DesktopCollectionWorkspaceTest : public ::testing::Test {
 protected:
     DesktopCollectionWorkspaceTest()
     {
         repository->edit([](auto& script) {
-            script.records = records(30);
+            script.records = numberedRecords(30);
             script.settings.itemsPerPage = 25;
         });
     }

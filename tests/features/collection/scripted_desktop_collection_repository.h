@@ -13,6 +13,27 @@
 
 namespace tessavane::testing {
 
+// Copy `number` of card `number` ("item-7" of "card-7", named "Card 7"), one of it.
+inline CollectionItemRecord numberedRecord(int number)
+{
+    CollectionItemRecord made;
+    made.item.id = CollectionItemID("item-" + std::to_string(number));
+    made.item.cardID = CardID("card-" + std::to_string(number));
+    made.item.quantity = 1;
+    made.cardName = "Card " + std::to_string(number);
+    return made;
+}
+
+// Copies 1 to `count`.
+inline std::vector<CollectionItemRecord> numberedRecords(int count)
+{
+    std::vector<CollectionItemRecord> made;
+    for (int number = 1; number <= count; ++number) {
+        made.push_back(numberedRecord(number));
+    }
+    return made;
+}
+
 // The collection page's repository answered from an in-memory list of copies; safe from worker threads. Browses
 // match the query's text against card names and honour offset and limit. Any call can be made to fail, the next
 // count can be held until the test releases it, and every call is logged by name.
