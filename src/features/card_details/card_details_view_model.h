@@ -131,6 +131,8 @@ Q_SIGNALS:
     void personalPhotoEditorDataChanged();
 
 private:
+    // Runs `write` on a worker, then (the model still there) renews the artwork token when asked and reloads.
+    QCoro::Task<void> writeThenReload(std::function<void()> write, bool renewsArtwork = false);
     QCoro::Task<void> publishSnapshot(CatalogCardDetail catalog, std::optional<CollectionItemRecord> loadedFocus,
                                       CardID cardID, std::int64_t token);
     bool isCurrent(std::int64_t token) const { return m_loadGeneration == token; }

@@ -39,6 +39,21 @@ void changePhoto(const CardDetailsDependencies& dependencies, const CollectionIt
 
 } // namespace
 
+QCoro::Task<void> CardDetailsViewModel::writeThenReload(std::function<void()> write, bool renewsArtwork)
+{
+    const QPointer<CardDetailsViewModel> self(this);
+    auto writing = onWorker(std::move(write));
+    co_await writing;
+    if (!self) {
+        co_return;
+    }
+    if (renewsArtwork) {
+        renewArtworkReloadToken();
+    }
+    auto reload = load(true);
+    co_await reload;
+}
+
 QCoro::Task<void> CardDetailsViewModel::toggleFavorite()
 {
     if (!m_snapshot) {
@@ -46,15 +61,10 @@ QCoro::Task<void> CardDetailsViewModel::toggleFavorite()
     }
     // Without a copy in focus the page can only set the flag.
     const bool favorite = !m_snapshot->focusedCopy || !m_snapshot->focusedCopy->ownedCardFavorite;
-    const auto store = m_dependencies.store;
-    const QPointer<CardDetailsViewModel> self(this);
-    auto write =
-        onWorker([store, cardID = m_snapshot->catalog.card.id, favorite] { store->setCardFavorite(cardID, favorite); });
-    co_await write;
-    if (self) {
-        auto reload = load(true);
-        co_await reload;
-    }
+    auto task = writeThenReload([store = m_dependencies.store, cardID = m_snapshot->catalog.card.id, favorite] {
+        store->setCardFavorite(cardID, favorite);
+    });
+    co_await task;
 }
 
 QCoro::Task<void> CardDetailsViewModel::toggleTrade()
@@ -62,15 +72,10 @@ QCoro::Task<void> CardDetailsViewModel::toggleTrade()
     if (!m_snapshot || !m_snapshot->focusedCopy) {
         throw CancellationError();
     }
-    const auto item = m_snapshot->focusedCopy->item;
-    const auto store = m_dependencies.store;
-    const QPointer<CardDetailsViewModel> self(this);
-    auto write = onWorker([store, item] { store->setForTrade(item.id, !item.isForTrade, item.tradeNotes); });
-    co_await write;
-    if (self) {
-        auto reload = load(true);
-        co_await reload;
-    }
+    auto task = writeThenReload([store = m_dependencies.store, item = m_snapshot->focusedCopy->item] {
+        store->setForTrade(item.id, !item.isForTrade, item.tradeNotes);
+    });
+    co_await task;
 }
 
 QCoro::Task<void> CardDetailsViewModel::toggleSale()
@@ -102,14 +107,9 @@ QCoro::Task<void> CardDetailsViewModel::duplicate()
     if (!m_snapshot || !m_snapshot->focusedCopy) {
         throw CancellationError();
     }
-    const auto store = m_dependencies.store;
-    const QPointer<CardDetailsViewModel> self(this);
-    auto write = onWorker([store, id = m_snapshot->focusedCopy->item.id] { store->duplicate(id); });
-    co_await write;
-    if (self) {
-        auto reload = load(true);
-        co_await reload;
-    }
+    auto task = writeThenReload(
+        [store = m_dependencies.store, id = m_snapshot->focusedCopy->item.id] { store->duplicate(id); });
+    co_await task;
 }
 
 QCoro::Task<void> CardDetailsViewModel::deleteFocusedCopy()
@@ -156,21 +156,16 @@ QCoro::Task<void> CardDetailsViewModel::attachPhoto(QByteArray data)
     if (!m_snapshot || !m_snapshot->focusedCopy) {
         throw CancellationError();
     }
-    const auto dependencies = m_dependencies;
-    const QPointer<CardDetailsViewModel> self(this);
     CollectionItemPhotoService::Bytes bytes(data.begin(), data.end());
-    auto write = onWorker([dependencies, itemID = m_snapshot->focusedCopy->item.id, bytes = std::move(bytes)] {
-        changePhoto(dependencies, itemID, [&bytes](CollectionItemPhotoService& service, const CollectionItemID& id) {
-            service.saveEditedImage(bytes, id);
-        });
-    });
-    co_await write;
-    if (!self) {
-        co_return;
-    }
-    renewArtworkReloadToken();
-    auto reload = load(true);
-    co_await reload;
+    auto task = writeThenReload(
+        [dependencies = m_dependencies, itemID = m_snapshot->focusedCopy->item.id, bytes = std::move(bytes)] {
+            changePhoto(dependencies, itemID,
+                        [&bytes](CollectionItemPhotoService& service, const CollectionItemID& id) {
+                            service.saveEditedImage(bytes, id);
+                        });
+        },
+        true);
+    co_await task;
 }
 
 QCoro::Task<void> CardDetailsViewModel::removePhoto()
@@ -178,19 +173,13 @@ QCoro::Task<void> CardDetailsViewModel::removePhoto()
     if (!m_snapshot || !m_snapshot->focusedCopy) {
         throw CancellationError();
     }
-    const auto dependencies = m_dependencies;
-    const QPointer<CardDetailsViewModel> self(this);
-    auto write = onWorker([dependencies, itemID = m_snapshot->focusedCopy->item.id] {
-        changePhoto(dependencies, itemID,
-                    [](CollectionItemPhotoService& service, const CollectionItemID& id) { service.remove(id); });
-    });
-    co_await write;
-    if (!self) {
-        co_return;
-    }
-    renewArtworkReloadToken();
-    auto reload = load(true);
-    co_await reload;
+    auto task = writeThenReload(
+        [dependencies = m_dependencies, itemID = m_snapshot->focusedCopy->item.id] {
+            changePhoto(dependencies, itemID,
+                        [](CollectionItemPhotoService& service, const CollectionItemID& id) { service.remove(id); });
+        },
+        true);
+    co_await task;
 }
 
 bool CardDetailsViewModel::preparePersonalPhotoEditor()
