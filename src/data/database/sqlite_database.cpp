@@ -148,8 +148,13 @@ void SQLiteDatabase::configureReadWriteConnection()
     execute("PRAGMA synchronous = NORMAL;");
     execute("PRAGMA temp_store = MEMORY;");
     execute("PRAGMA busy_timeout = 5000;");
-    // A ceiling, in KiB, that holds the hot pages of a large catalog and collection; the 2 MB default thrashes.
-    execute("PRAGMA cache_size = -262144;");
+    // Reads come from the mapped file without entering SQLite's page cache, so a large catalog and collection are
+    // served from memory while the cache holds mainly the pages being written.
+    execute("PRAGMA mmap_size = 1073741824;");
+    // A modest ceiling, in KiB: every commit walks the whole cache, because b-tree balancing parks a page at the
+    // lock-byte page number and the cache then trims everything above the file's end the slow way. With 256 MB
+    // that walk made each insert dearer as the cache filled.
+    execute("PRAGMA cache_size = -32768;");
     execute("PRAGMA wal_autocheckpoint = " + std::to_string(SQLiteWALCheckpointer::checkpointPages) + ";");
 }
 
