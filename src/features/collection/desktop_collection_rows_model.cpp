@@ -76,7 +76,7 @@ QVariant DesktopCollectionRowsModel::headerData(int section, Qt::Orientation ori
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     return QString::fromStdString(
-        L10n::text(DesktopCollectionTableColumnSpec::of(m_columns[static_cast<std::size_t>(section)]).titleKey));
+        L10n::text(DesktopCollectionTableColumnLayout::of(m_columns[static_cast<std::size_t>(section)]).titleKey));
 }
 
 void mirrorCollectionSelection(QAbstractItemView& view, const DesktopCollectionRowsModel& rows,

@@ -69,7 +69,7 @@ DesktopCollectionTable::DesktopCollectionTable(DesktopCollectionViewModel& model
     const auto& columns = m_rows->columns();
     for (std::size_t section = 0; section < columns.size(); ++section) {
         header->resizeSection(static_cast<int>(section),
-                              DesktopCollectionTableColumnSpec::of(columns[section]).idealWidth);
+                              DesktopCollectionTableColumnLayout::of(columns[section]).idealWidth);
     }
     // Each column keeps its own minimum width; none has a maximum.
     connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
@@ -77,7 +77,8 @@ DesktopCollectionTable::DesktopCollectionTable(DesktopCollectionViewModel& model
         if (section < 0 || section >= static_cast<int>(shown.size())) {
             return;
         }
-        const int minimum = DesktopCollectionTableColumnSpec::of(shown[static_cast<std::size_t>(section)]).minimumWidth;
+        const int minimum =
+            DesktopCollectionTableColumnLayout::of(shown[static_cast<std::size_t>(section)]).minimumWidth;
         if (size < minimum) {
             horizontalHeader()->resizeSection(section, minimum);
         }

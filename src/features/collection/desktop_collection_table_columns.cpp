@@ -10,7 +10,7 @@
 namespace tessavane {
 namespace {
 
-constexpr std::array<DesktopCollectionTableColumnSpec, 11> specs{{
+constexpr std::array<DesktopCollectionTableColumnLayout, 11> columnLayouts{{
     {DesktopTableColumn::name, "desktop.column_name", 120, 160},
     {DesktopTableColumn::set, "desktop.column_set", 72, 110},
     {DesktopTableColumn::number, "desktop.column_number", 52, 64},
@@ -48,9 +48,9 @@ const std::array<DesktopCollectionSortCommand, 6> desktopCollectionSortCommands{
     {"collection.sort_value", CollectionSort::estimatedValue},
 }};
 
-const DesktopCollectionTableColumnSpec& DesktopCollectionTableColumnSpec::of(DesktopTableColumn column)
+const DesktopCollectionTableColumnLayout& DesktopCollectionTableColumnLayout::of(DesktopTableColumn column)
 {
-    return *std::ranges::find(specs, column, &DesktopCollectionTableColumnSpec::column);
+    return *std::ranges::find(columnLayouts, column, &DesktopCollectionTableColumnLayout::column);
 }
 
 std::vector<DesktopTableColumn> coreCollectionColumns(const DesktopTableColumns& visible)

@@ -14,13 +14,13 @@ namespace tessavane {
 class DesktopCollectionViewModel;
 
 // One column of the collection table: its title key and its widths in points (no maximum).
-struct DesktopCollectionTableColumnSpec {
+struct DesktopCollectionTableColumnLayout {
     DesktopTableColumn column;
     std::string_view titleKey;
     int minimumWidth;
     int idealWidth;
 
-    static const DesktopCollectionTableColumnSpec& of(DesktopTableColumn column);
+    static const DesktopCollectionTableColumnLayout& of(DesktopTableColumn column);
 };
 
 // The visible columns of the first seven cases, in case order.

@@ -66,11 +66,11 @@ TEST(DesktopCollectionTableColumnsTest, ColumnsHaveTheirTitlesAndWidths)
         {Column::trade, "desktop.column_trade", 52, 64},
     };
     for (const auto& each : cases) {
-        const auto& spec = DesktopCollectionTableColumnSpec::of(each.column);
-        EXPECT_EQ(std::tuple(spec.titleKey, spec.minimumWidth, spec.idealWidth),
+        const auto& layout = DesktopCollectionTableColumnLayout::of(each.column);
+        EXPECT_EQ(std::tuple(layout.titleKey, layout.minimumWidth, layout.idealWidth),
                   std::tuple(each.titleKey, each.minimum, each.ideal))
             << toString(each.column);
-        EXPECT_NE(L10n::text(spec.titleKey), spec.titleKey);
+        EXPECT_NE(L10n::text(layout.titleKey), layout.titleKey);
     }
 }
 
