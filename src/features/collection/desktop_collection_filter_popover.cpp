@@ -49,11 +49,7 @@ DesktopCollectionFilterPopover::DesktopCollectionFilterPopover(DesktopCollection
     setAccessibleName(localizedText("desktop.filters"));
     setFixedWidth(popoverWidth);
     if (flags.testFlag(Qt::Popup)) {
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, TessavaneColor::surfaceElevated());
-        setPalette(palette);
-        DesktopPopoverChrome::apply(this);
+        DesktopPopoverChrome::applyFilled(this);
     }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);

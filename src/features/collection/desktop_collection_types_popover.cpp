@@ -23,11 +23,7 @@ DesktopCollectionTypesPopover::DesktopCollectionTypesPopover(DesktopCollectionVi
 {
     setObjectName("collection.types.popover");
     if (flags.testFlag(Qt::Popup)) {
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, TessavaneColor::surfaceElevated());
-        setPalette(palette);
-        DesktopPopoverChrome::apply(this);
+        DesktopPopoverChrome::applyFilled(this);
     }
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -138,11 +138,7 @@ public:
     {
         setObjectName("notice.list");
         setFixedWidth(popoverWidth);
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, TessavaneColor::surfaceElevated());
-        setPalette(palette);
-        DesktopPopoverChrome::apply(this);
+        DesktopPopoverChrome::applyFilled(this);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);

@@ -39,6 +39,15 @@ void DesktopPopoverChrome::apply(QWidget* content)
     SchemeBackground::install(content, &TessavaneColor::surfaceElevated, true);
 }
 
+void DesktopPopoverChrome::applyFilled(QWidget* content)
+{
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, TessavaneColor::surfaceElevated());
+    content->setPalette(palette);
+    apply(content);
+}
+
 QRectF DesktopSidebarRowChrome::highlightRect(const QRectF& rowRect)
 {
     return rowRect.adjusted(horizontalInset, 0, -horizontalInset, 0);

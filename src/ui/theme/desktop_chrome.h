@@ -33,7 +33,9 @@ void apply(QWidget* footer);
 // A popover's content in the dark scheme: surfaceElevated.
 namespace DesktopPopoverChrome {
 void apply(QWidget* content);
-}
+// The same, with the content filled with surfaceElevated in the light scheme too.
+void applyFilled(QWidget* content);
+} // namespace DesktopPopoverChrome
 
 // The look of one sidebar row.
 namespace DesktopSidebarRowChrome {

@@ -20,15 +20,7 @@ namespace tessavane::testing {
 // A collection page model over a scripted repository, for the page's widgets.
 class DesktopCollectionPageFixture : public ::testing::Test {
 protected:
-    static CollectionItemRecord copy(int number)
-    {
-        CollectionItemRecord made;
-        made.item.id = CollectionItemID("item-" + std::to_string(number));
-        made.item.cardID = CardID("card-" + std::to_string(number));
-        made.item.quantity = 1;
-        made.cardName = "Card " + std::to_string(number);
-        return made;
-    }
+    static CollectionItemRecord copy(int number) { return numberedRecord(number); }
 
     // Shows the copies on the page, nothing selected.
     void show(std::vector<CollectionItemRecord> copies)
