@@ -127,16 +127,21 @@ std::string cardSummarySelectWith(std::string_view typeCodeExpression, std::stri
            "AS large_image_url, "
            "COALESCE((SELECT SUM(ow.quantity) FROM collection_items ow WHERE ow.card_id = c.id), 0) AS owned_quantity, "
            "(" +
-           std::string(typeCodeExpression) + ") AS primary_type_code" + std::string(extraColumns) +
-           " FROM cards c "
-           "JOIN sets st ON st.id = c.set_id "
-           "JOIN series s ON s.id = st.series_id "
-           "LEFT JOIN set_overrides ov ON ov.set_id = st.id "
-           "LEFT JOIN series os ON os.id = ov.series_id "
-           "LEFT JOIN rarities r ON r.id = c.rarity_id";
+           std::string(typeCodeExpression) + ") AS primary_type_code" + std::string(extraColumns) + cardSummaryFrom();
 }
 
 } // namespace
+
+const std::string& cardSummaryFrom()
+{
+    static const std::string from = " FROM cards c "
+                                    "JOIN sets st ON st.id = c.set_id "
+                                    "JOIN series s ON s.id = st.series_id "
+                                    "LEFT JOIN set_overrides ov ON ov.set_id = st.id "
+                                    "LEFT JOIN series os ON os.id = ov.series_id "
+                                    "LEFT JOIN rarities r ON r.id = c.rarity_id";
+    return from;
+}
 
 const std::string& primaryTypeCodeExpression()
 {
