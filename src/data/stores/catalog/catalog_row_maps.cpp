@@ -117,7 +117,7 @@ constexpr std::string_view speciesTypeCode =
     "JOIN pokemon_species_types pst ON pst.id = pstl.species_type_id "
     "WHERE cp.card_id = c.id ORDER BY cp.display_order, pst.sort_order LIMIT 1)";
 
-std::string cardSummarySelectWith(std::string_view typeCodeExpression)
+std::string cardSummarySelectWith(std::string_view typeCodeExpression, std::string_view extraColumns = {})
 {
     return "SELECT c.id, c.name, c.collector_number, c.set_id, COALESCE(ov.name, st.name) AS set_name, "
            "COALESCE(os.name, s.name) AS series_name, r.name AS rarity_name, c.supertype, "
@@ -127,16 +127,21 @@ std::string cardSummarySelectWith(std::string_view typeCodeExpression)
            "AS large_image_url, "
            "COALESCE((SELECT SUM(ow.quantity) FROM collection_items ow WHERE ow.card_id = c.id), 0) AS owned_quantity, "
            "(" +
-           std::string(typeCodeExpression) +
-           ") AS primary_type_code FROM cards c "
-           "JOIN sets st ON st.id = c.set_id "
-           "JOIN series s ON s.id = st.series_id "
-           "LEFT JOIN set_overrides ov ON ov.set_id = st.id "
-           "LEFT JOIN series os ON os.id = ov.series_id "
-           "LEFT JOIN rarities r ON r.id = c.rarity_id";
+           std::string(typeCodeExpression) + ") AS primary_type_code" + std::string(extraColumns) + cardSummaryFrom();
 }
 
 } // namespace
+
+const std::string& cardSummaryFrom()
+{
+    static const std::string from = " FROM cards c "
+                                    "JOIN sets st ON st.id = c.set_id "
+                                    "JOIN series s ON s.id = st.series_id "
+                                    "LEFT JOIN set_overrides ov ON ov.set_id = st.id "
+                                    "LEFT JOIN series os ON os.id = ov.series_id "
+                                    "LEFT JOIN rarities r ON r.id = c.rarity_id";
+    return from;
+}
 
 const std::string& primaryTypeCodeExpression()
 {
@@ -158,7 +163,7 @@ const std::string& cardSummarySelect()
 
 const std::string& cardSummarySelectWithSpeciesTypeCode()
 {
-    static const std::string select = cardSummarySelectWith(speciesTypeCode);
+    static const std::string select = cardSummarySelectWith(speciesTypeCode, ", c.hp");
     return select;
 }
 

@@ -28,8 +28,11 @@ namespace SQL {
 
 // Select list and joins of a card summary; callers append WHERE, ORDER and LIMIT.
 const std::string& cardSummarySelect();
-// The same with primary_type_code read from the card's species only: for a page that classifies the cards' own
-// types itself (CatalogSummaryCompletion::resolvedPrimaryTypeCode), which finds every type this select would.
+// The joins of cardSummarySelect alone (from " FROM cards c"), for a select of the same rows' ids.
+const std::string& cardSummaryFrom();
+// The same with primary_type_code read from the card's species only, and the card's hp: for a page that classifies
+// the cards' own types itself (CatalogSummaryCompletion::resolvedPrimaryTypeCode), which finds every type this select
+// would.
 const std::string& cardSummarySelectWithSpeciesTypeCode();
 // A card's primary energy-type code: its first type that maps to a classification, else its species' first type.
 const std::string& primaryTypeCodeExpression();

@@ -50,6 +50,13 @@ std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::v
 std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids,
                                           const std::string& select)
 {
+    return summaries(database, ids, select, mapCardSummary);
+}
+
+std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids,
+                                          const std::string& select,
+                                          const std::function<CatalogCardSummary(const SQLiteRowReader&)>& map)
+{
     if (ids.empty()) {
         return {};
     }
@@ -57,7 +64,7 @@ std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::v
     const auto sql = select + " WHERE c.id IN " + std::string(SQLiteInList::sql) + ";";
     const auto list = SQLiteInList(ids).json();
     auto rows = database.query(
-        sql, [&](SQLiteStatement& statement) { bindAll(statement, list); }, byColumnName(mapCardSummary));
+        sql, [&](SQLiteStatement& statement) { bindAll(statement, list); }, byColumnName(map));
     std::unordered_map<std::string, std::size_t> positions;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         positions.emplace(rows[index].id.rawValue(), index);

@@ -12,6 +12,7 @@
 namespace tessavane {
 
 struct CatalogCardSummary;
+class SQLiteRowReader;
 
 // SQL text of a catalog search built piece by piece, with one bind action per placeholder group in placeholder
 // order, so the positions always follow the final text.
@@ -47,6 +48,10 @@ namespace CatalogSearchPage {
 std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids);
 std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids,
                                           const std::string& select);
+// The same with the rows mapped by `map` (mapCardSummary or a map that reads the select's further columns).
+std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids,
+                                          const std::string& select,
+                                          const std::function<CatalogCardSummary(const SQLiteRowReader&)>& map);
 
 } // namespace CatalogSearchPage
 

@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::size_t maximumMatchTerms = 8;
 constexpr std::array<std::string_view, 4> operatorWords{"AND", "OR", "NOT", "NEAR"};
-constexpr std::string_view ftsSubquery = "c.id IN (SELECT card_id FROM cards_fts WHERE cards_fts MATCH ?)";
+// Full-text rows sit at their card's rowid (kept so at launch and after a file swap), so a match joins its card by
+// rowid rather than looking every matched card up by its text id.
+constexpr std::string_view ftsSubquery = "c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?)";
 
 // Marks count as word characters, so a decomposed accent never splits a word.
 const RegularExpression& wordSeparators()
@@ -230,7 +232,7 @@ void appendRankedMatches(const SearchQuery& query, const std::string& match, Cat
         sql.bindText(code);
         sql.bindText(code);
     } else {
-        sql.append(" JOIN cards_fts fts ON fts.card_id = c.id WHERE cards_fts MATCH ?");
+        sql.append(" JOIN cards_fts fts ON fts.rowid = c.rowid WHERE cards_fts MATCH ?");
         sql.bindText(match);
     }
     appendSearchFilters(query, sql, {.ownership = true, .taxonomy = true});
@@ -296,14 +298,19 @@ std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& que
     if (!match) {
         return searchCatalogCards(query);
     }
-    CatalogSearchSQL sql(SQL::cardSummarySelect());
+    auto access = m_db.exclusiveAccess();
+    // The page's ids first, then the summaries of those rows only: a summary's subqueries are not run for every
+    // match before the sort.
+    CatalogSearchSQL sql("SELECT c.id" + SQL::cardSummaryFrom());
     appendRankedMatches(query, *match, sql);
     sql.append(query.typeTokenExpandsResults ? " ORDER BY c.name COLLATE NOCASE, c.id"
                                              : " ORDER BY bm25(cards_fts), c.name COLLATE NOCASE, c.id");
     sql.append(" LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
-    return m_db.query(
-        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); }, byColumnName(mapCardSummary));
+    const auto ids = m_db.query(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
+        [](SQLiteStatement& row) { return row.string(0); });
+    return CatalogSearchPage::summaries(m_db, ids);
 }
 
 std::int64_t CatalogStore::searchCardsCount(const SearchQuery& query)
@@ -316,7 +323,7 @@ std::int64_t CatalogStore::searchCardsCount(const SearchQuery& query)
     if (!match) {
         return searchCatalogCardsCount(query);
     }
-    CatalogSearchSQL sql("SELECT COUNT(*) FROM (" + SQL::cardSummarySelect());
+    CatalogSearchSQL sql("SELECT COUNT(*) FROM (SELECT c.id" + SQL::cardSummaryFrom());
     appendRankedMatches(query, *match, sql);
     sql.append(")");
     const auto count = m_db.queryOne(

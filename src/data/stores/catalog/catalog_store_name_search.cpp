@@ -1,4 +1,5 @@
 #include "data/database/sqlite_in_list.h"
+#include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_row_maps.h"
@@ -128,9 +129,17 @@ void appendHintOrdering(const CatalogNameSearchHints& hints, CatalogSearchSQL& s
     }
 }
 
-// HP and types of a whole page in two set queries.
-std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& database,
-                                                         std::vector<CatalogCardSummary> summaries)
+// A summary row with the card's hp.
+CatalogCardSummary mapSummaryWithHitPoints(const SQLiteRowReader& row)
+{
+    auto summary = mapCardSummary(row);
+    summary.hp = row.optionalInt64("hp");
+    return summary;
+}
+
+// The types of a whole page in one set query.
+std::vector<CatalogCardSummary> attachNameSearchTypes(SQLiteDatabase& database,
+                                                      std::vector<CatalogCardSummary> summaries)
 {
     if (summaries.empty()) {
         return summaries;
@@ -142,17 +151,6 @@ std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& databas
     const auto list = ids.json();
     const auto bindIDs = [&list](SQLiteStatement& statement) { bindAll(statement, list); };
 
-    std::unordered_map<std::string, std::int64_t> hitPoints;
-    {
-        static const std::string sql = "SELECT id, hp FROM cards WHERE id IN " + std::string(SQLiteInList::sql) + ";";
-        auto statement = database.prepare(sql);
-        bindIDs(statement);
-        while (statement.step()) {
-            if (const auto hp = statement.optionalInt64(1)) {
-                hitPoints[statement.string(0)] = *hp;
-            }
-        }
-    }
     std::unordered_map<std::string, std::vector<TCGType>> types;
     {
         static const std::string sql = std::string("SELECT ct.card_id, ") + CatalogSummaryCompletion::tcgTypeColumns +
@@ -167,11 +165,7 @@ std::vector<CatalogCardSummary> attachNameSearchMetadata(SQLiteDatabase& databas
         }
     }
     for (auto& summary : summaries) {
-        const auto& id = summary.id.rawValue();
-        if (const auto found = hitPoints.find(id); found != hitPoints.end()) {
-            summary.hp = found->second;
-        }
-        if (auto found = types.find(id); found != types.end()) {
+        if (auto found = types.find(summary.id.rawValue()); found != types.end()) {
             summary.tcgTypes = std::move(found->second);
         }
         summary.primaryTypeCode = CatalogSummaryCompletion::resolvedPrimaryTypeCode(summary);
@@ -212,8 +206,9 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
         sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
         [](SQLiteStatement& row) { return row.string(0); });
     // The page classifies the cards' types itself, so the summaries read only the species' type.
-    return attachNameSearchMetadata(
-        m_db, CatalogSearchPage::summaries(m_db, ids, SQL::cardSummarySelectWithSpeciesTypeCode()));
+    return attachNameSearchTypes(
+        m_db,
+        CatalogSearchPage::summaries(m_db, ids, SQL::cardSummarySelectWithSpeciesTypeCode(), mapSummaryWithHitPoints));
 }
 
 std::int64_t CatalogStore::searchCardsByNameCount(const CatalogNameSearchQuery& query)

@@ -74,7 +74,8 @@ public:
     void removeCollectionSearchRow(const CollectionItemID& id);
     // Moves every full-text row that is not under its copy's rowid (older builds, rows carried over from another
     // file) to that rowid and drops rows of no copy; reads the whole table only when some row is out of place. The
-    // browse text search relies on the rule: run it after opening a file and after replacing one.
+    // browse text search relies on the rule: run it after opening a file and after replacing one. An index left in many
+    // segments is merged.
     void realignCollectionSearchRows();
 
     // ---- Collection writes (collection_store_writes.cpp) ----

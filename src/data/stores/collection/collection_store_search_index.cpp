@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/catalog/full_text_segments.h"
 #include "data/stores/collection/collection_store.h"
 
 #include <string>
@@ -157,6 +158,8 @@ void CollectionStore::realignCollectionSearchRows()
     const auto lock = m_db.exclusiveAccess();
     const auto misplaced = m_db.scalarInt("SELECT EXISTS (" + std::string(misplacedRowsSQL) + ");", {});
     if (misplaced == 0) {
+        // Copies added one by one leave the index in many segments.
+        FullTextSegments::mergeWhenFragmented(m_db, "collection_fts");
         return;
     }
     m_db.transaction([&] {
@@ -176,6 +179,7 @@ void CollectionStore::realignCollectionSearchRows()
                      "WHERE ci.id IN (SELECT item_id FROM temp.collection_fts_realign);"
                      "DROP TABLE temp.collection_fts_realign;");
     });
+    FullTextSegments::mergeWhenFragmented(m_db, "collection_fts");
 }
 
 } // namespace tessavane

@@ -1,4 +1,5 @@
 #include "data/database/collection_test_support.h"
+#include "data/stores/catalog/full_text_segments.h"
 #include "data/stores/collection/collection_store.h"
 
 #include <array>
@@ -140,6 +141,36 @@ TEST_F(CollectionSearchIndexTest, RealignMovesCarriedOverRowsUnderTheirCopiesSoT
     const auto before = text("SELECT GROUP_CONCAT(rowid || ':' || item_id) FROM collection_fts;");
     CollectionStore(db()).realignCollectionSearchRows();
     EXPECT_EQ(text("SELECT GROUP_CONCAT(rowid || ':' || item_id) FROM collection_fts;"), before);
+}
+
+// Copies added one transaction at a time, with FTS5's own merging off, leave the index in pieces; the launch realign
+// merges it into one segment, whether or not a row was out of place, and every text search finds what it found.
+TEST_F(CollectionSearchIndexTest, RealignMergesAnIndexWrittenInPiecesKeepingItsHits)
+{
+    for (const bool misplaced : {false, true}) {
+        SCOPED_TRACE(misplaced);
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts;");
+        db().execute("INSERT INTO collection_fts (collection_fts, rank) VALUES ('automerge', 0);");
+        insertThreeCopies();
+        insert(makeItem("item-d", Keys::pikachuBase));
+        if (misplaced) {
+            storeForeignRow(itemRowID("item-d") + 900, "item-gone", "Raichu orphan");
+        }
+        ASSERT_GT(FullTextSegments::count(db(), "collection_fts"), FullTextSegments::mergedAbove);
+
+        CollectionStore(db()).realignCollectionSearchRows();
+
+        EXPECT_EQ(FullTextSegments::count(db(), "collection_fts"), 1);
+        const std::vector<std::pair<std::string, std::int64_t>> cases{
+            {"Raichu", 1}, {"Chari", 1}, {"Pikachu", 2}, {"orphan", 0}};
+        for (const auto& [text, expected] : cases) {
+            CollectionQuery query;
+            query.text = text;
+            EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, {}), expected) << text;
+            EXPECT_EQ(static_cast<std::int64_t>(CollectionStore(db()).browseCollection(query, {}).size()), expected)
+                << text;
+        }
+    }
 }
 
 } // namespace
