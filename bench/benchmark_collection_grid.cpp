@@ -1,16 +1,9 @@
 // The desktop collection page's grid on the offscreen platform: building the grid for a loaded page of 100 copies
 // (every tile in view), and one selection change on it (a click that moves the selection to another tile).
-#include "data/database/sqlite_database.h"
-#include "data/repositories/desktop_collection_repository.h"
-#include "data/repositories/sqlite_card_repository.h"
-#include "data/stores/settings/settings_store.h"
-#include "desktop/desktop_workspace.h"
+#include "collection_page_harness.h"
 #include "features/catalog_browser/catalog_virtual_grid.h"
 #include "features/collection/desktop_collection_grid.h"
 #include "features/collection/desktop_collection_view_model.h"
-#include "foundation/defaults/user_defaults.h"
-#include "generated_collection.h"
-#include "scratch_database.h"
 
 #include <QApplication>
 #include <QSignalBlocker>
@@ -25,41 +18,14 @@ using namespace tessavane;
 
 constexpr int pageSize = 100;
 
-class GridPageDatabase : public bench::ScratchDatabase {
-public:
-    GridPageDatabase()
-        : ScratchDatabase("collection-grid")
-    {
-        bench::fillGeneratedCollection(*database, {.cards = pageSize, .items = pageSize, .ownedInTurn = true});
-    }
-};
-
-struct GridPage {
-    GridPage()
-    {
-        facade = std::make_shared<SQLiteCardRepository>(data.database, notifications);
-        auto settings = facade->load();
-        settings.itemsPerPage = pageSize;
-        facade->save(settings);
-        repository = std::make_shared<FacadeDesktopCollectionRepository>(FacadeDesktopCollectionRepository::Sources{
-            facade, facade, facade, std::make_shared<SettingsStore>(*data.database), {}});
-        workspace = std::make_unique<DesktopWorkspace>(DesktopDestination::collection, preferences);
-        model = std::make_unique<DesktopCollectionViewModel>(*workspace, repository, preferences);
-        QCoro::waitFor(model->reload(true, false));
-    }
-
-    GridPageDatabase data;
-    NotificationCenter notifications;
-    UserDefaults preferences{data.folder() / "defaults.json"};
-    std::shared_ptr<SQLiteCardRepository> facade;
-    std::shared_ptr<FacadeDesktopCollectionRepository> repository;
-    std::unique_ptr<DesktopWorkspace> workspace;
-    std::unique_ptr<DesktopCollectionViewModel> model;
-};
-
-GridPage& shared()
+bench::CollectionPageHarness& shared()
 {
-    static GridPage page;
+    static bench::CollectionPageHarness page("collection-grid",
+                                             {.cards = pageSize, .items = pageSize, .ownedInTurn = true}, pageSize);
+    [[maybe_unused]] static const bool loaded = [] {
+        QCoro::waitFor(page.model->reload(true, false));
+        return true;
+    }();
     return page;
 }
 
