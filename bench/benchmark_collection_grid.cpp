@@ -32,16 +32,23 @@ bench::CollectionPageHarness& shared()
 // Tall enough to hold every row of the page at four columns.
 constexpr QSize everyTileInView(760, 8000);
 
+// A grid over the page, shown with every tile made and drawn.
+std::unique_ptr<DesktopCollectionGrid> shownGrid(DesktopCollectionViewModel& model)
+{
+    auto grid = std::make_unique<DesktopCollectionGrid>(model, nullptr);
+    grid->resize(everyTileInView);
+    grid->show();
+    QApplication::processEvents();
+    return grid;
+}
+
 void BM_CollectionGridBuildPage(benchmark::State& state)
 {
     auto& page = shared();
     std::size_t tiles = 0;
     for (auto _ : state) {
-        DesktopCollectionGrid grid(*page.model, {});
-        grid.resize(everyTileInView);
-        grid.show();
-        QApplication::processEvents();
-        tiles = grid.cells()->madeIndices().size();
+        const auto grid = shownGrid(*page.model);
+        tiles = grid->cells()->madeIndices().size();
     }
     state.counters["records"] = static_cast<double>(page.model->records().size());
     state.counters["tiles"] = static_cast<double>(tiles);
@@ -51,10 +58,7 @@ BENCHMARK(BM_CollectionGridBuildPage)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_CollectionGridSelectionChange(benchmark::State& state)
 {
     auto& page = shared();
-    DesktopCollectionGrid grid(*page.model, {});
-    grid.resize(everyTileInView);
-    grid.show();
-    QApplication::processEvents();
+    const auto grid = shownGrid(*page.model);
     const auto& records = page.model->records();
     std::size_t next = 0;
     for (auto _ : state) {
@@ -63,7 +67,7 @@ void BM_CollectionGridSelectionChange(benchmark::State& state)
         // The redraw of the two changed tiles.
         QApplication::processEvents();
     }
-    state.counters["tiles"] = static_cast<double>(grid.cells()->madeIndices().size());
+    state.counters["tiles"] = static_cast<double>(grid->cells()->madeIndices().size());
 }
 BENCHMARK(BM_CollectionGridSelectionChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -72,10 +76,7 @@ BENCHMARK(BM_CollectionGridSelectionChange)->Unit(benchmark::kMicrosecond)->UseR
 void BM_CollectionGridSelectionRedraw(benchmark::State& state)
 {
     auto& page = shared();
-    DesktopCollectionGrid grid(*page.model, {});
-    grid.resize(everyTileInView);
-    grid.show();
-    QApplication::processEvents();
+    const auto grid = shownGrid(*page.model);
     const auto& records = page.model->records();
     std::size_t next = 0;
     int changed = 0;
@@ -87,7 +88,7 @@ void BM_CollectionGridSelectionRedraw(benchmark::State& state)
             page.model->select(records[next].item.id, {});
         }
         state.ResumeTiming();
-        changed = grid.refreshSelection();
+        changed = grid->refreshSelection();
         QApplication::processEvents();
     }
     state.counters["changedTiles"] = changed;
