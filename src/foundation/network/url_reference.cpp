@@ -1,5 +1,7 @@
 #include "foundation/network/url_reference.h"
 
+#include "foundation/text/percent_encoding.h"
+
 #include <algorithm>
 #include <cctype>
 #include <curl/curl.h>
@@ -74,21 +76,8 @@ std::optional<std::string> resolve(std::string_view base, std::string_view refer
 
 std::string pathReference(std::string_view relativePath)
 {
-    static constexpr std::string_view kept = "-._~!$&'()*+,;=:@/";
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const char character : relativePath) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (std::isalnum(byte) != 0 || kept.find(character) != std::string_view::npos) {
-            text += character;
-        } else {
-            text += '%';
-            text += digits[byte >> 4];
-            text += digits[byte & 0x0F];
-        }
-    }
     // A first segment with a ":" would read as a scheme.
-    return "./" + text;
+    return "./" + PercentEncoding::encoded(relativePath, "-._~!$&'()*+,;=:@/");
 }
 
 std::optional<std::string> scheme(std::string_view url)

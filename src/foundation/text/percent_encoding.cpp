@@ -67,23 +67,27 @@ std::string decodedLeniently(std::string_view text)
 
 std::string encodedQueryValue(std::string_view text)
 {
-    static constexpr std::string_view kept = "-._~/:@!$'()*,";
+    return encoded(text, "-._~/:@!$'()*,");
+}
+
+std::string encoded(std::string_view text, std::string_view kept)
+{
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(text.size());
+    std::string result;
+    result.reserve(text.size());
     for (const char character : text) {
         const auto byte = static_cast<unsigned char>(character);
         const bool alphanumeric =
             (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
         if (alphanumeric || kept.find(character) != std::string_view::npos) {
-            encoded.push_back(character);
+            result.push_back(character);
         } else {
-            encoded.push_back('%');
-            encoded.push_back(digits[byte >> 4]);
-            encoded.push_back(digits[byte & 0x0F]);
+            result.push_back('%');
+            result.push_back(digits[byte >> 4]);
+            result.push_back(digits[byte & 0x0F]);
         }
     }
-    return encoded;
+    return result;
 }
 
 } // namespace tessavane::PercentEncoding

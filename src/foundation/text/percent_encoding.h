@@ -16,5 +16,7 @@ std::string decodedLeniently(std::string_view text);
 // separate nothing in a query stay; "&", "=", "+", "#", "?", ";", spaces and every other byte become upper-case
 // escapes, so the value can never end early or start another parameter.
 std::string encodedQueryValue(std::string_view text);
+// Every byte but ASCII letters, digits and the characters of `kept` as an upper-case escape ("é" → "%C3%A9").
+std::string encoded(std::string_view text, std::string_view kept);
 
 } // namespace tessavane::PercentEncoding
