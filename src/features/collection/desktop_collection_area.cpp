@@ -117,6 +117,9 @@ int DesktopCollectionArea::columnCount() const
 void DesktopCollectionArea::setRecordMenu(DesktopCollectionRecordMenuBuilder menu)
 {
     m_recordMenu = std::move(menu);
+    if (m_grid) {
+        m_grid->setRecordMenu(m_recordMenu);
+    }
     if (m_list) {
         m_list->setRecordMenu(m_recordMenu);
     }
@@ -185,6 +188,7 @@ void DesktopCollectionArea::refreshPresentation()
     case DesktopCollectionLayout::grid:
         m_grid = new DesktopCollectionGrid(m_model, open, this);
         m_grid->setCollectionWidth(m_collectionWidth);
+        m_grid->setRecordMenu(m_recordMenu);
         break;
     case DesktopCollectionLayout::list:
         m_list = new DesktopCollectionList(m_model, open, this);

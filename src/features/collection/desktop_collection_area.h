@@ -66,7 +66,7 @@ public:
 
     // Whether the page's search field has the keyboard focus; by default, whether a text field has it.
     void setSearchFieldFocused(std::function<bool()> focused) { m_searchFieldFocused = std::move(focused); }
-    // The record menu of rows and of the table's selection.
+    // The record menu of grid tiles, list rows and the table's selection.
     void setRecordMenu(DesktopCollectionRecordMenuBuilder menu);
 
 protected:

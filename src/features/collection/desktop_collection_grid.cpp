@@ -96,6 +96,15 @@ DesktopCollectionGridTile::Value DesktopCollectionGrid::valueAt(int index) const
     return {.record = record, .isSelected = m_model.selection().ids.contains(record.item.id)};
 }
 
+void DesktopCollectionGrid::fillContextMenu(QMenu& menu, int index) const
+{
+    const auto& records = m_model.records();
+    if (index < 0 || index >= static_cast<int>(records.size()) || !m_recordMenu) {
+        return;
+    }
+    m_recordMenu(menu, records[static_cast<std::size_t>(index)]);
+}
+
 void DesktopCollectionGrid::rebuild()
 {
     // A new size lays new cells; the same size keeps the grid and replaces its cells.
@@ -124,6 +133,13 @@ void DesktopCollectionGrid::rebuild()
         actions.onOpenDetail = [self, item] {
             if (self && self->m_open) {
                 self->m_open(item);
+            }
+        };
+        actions.onContextMenu = [self, index](const QPoint& globalPosition) {
+            if (self) {
+                execCollectionMenu(
+                    *self, QStringLiteral("collection.results.menu"),
+                    [self, index](QMenu& menu) { self->fillContextMenu(menu, index); }, globalPosition);
             }
         };
         auto* tile = new DesktopCollectionGridTile(value, std::move(actions));

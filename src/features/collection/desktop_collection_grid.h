@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/collection/desktop_collection_grid_tile.h"
+#include "features/collection/desktop_collection_rows_model.h"
 
 #include <QScrollArea>
 
@@ -28,6 +29,10 @@ public:
     // The width the arrow keys count columns at; the page keeps it equal to the collection area's width.
     void setCollectionWidth(double width) { m_collectionWidth = width; }
     int columnCount() const;
+    // Read when a tile is right-clicked, so tiles made before and after share it.
+    void setRecordMenu(DesktopCollectionRecordMenuBuilder menu) { m_recordMenu = std::move(menu); }
+    // The menu of a right-clicked tile, whether selected or not: its record's menu.
+    void fillContextMenu(QMenu& menu, int index) const;
 
     // Makes the tiles again from the model's records.
     void rebuild();
@@ -42,6 +47,7 @@ private:
 
     DesktopCollectionViewModel& m_model;
     std::function<void(const CollectionItemID&)> m_open;
+    DesktopCollectionRecordMenuBuilder m_recordMenu;
     CatalogVirtualGrid* m_cells = nullptr;
     double m_collectionWidth;
 };

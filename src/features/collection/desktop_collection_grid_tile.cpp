@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -166,6 +167,18 @@ void DesktopCollectionGridTile::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && insideOutline(event->position()) && m_actions.onOpenDetail) {
         m_actions.onOpenDetail();
     }
+}
+
+void DesktopCollectionGridTile::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!insideOutline(event->pos()) || !m_actions.onContextMenu) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // A copy, called last: a reload while the menu is open destroys this tile.
+    const auto showMenu = m_actions.onContextMenu;
+    showMenu(event->globalPos());
 }
 
 void DesktopCollectionGridTile::enterEvent(QEnterEvent* event)

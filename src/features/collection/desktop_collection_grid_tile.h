@@ -14,7 +14,8 @@ namespace tessavane {
 TzCardTileContent desktopCollectionGridTileContent(const CollectionItemRecord& record);
 
 // One cell of the collection grid: the card tile framed by the page's selection and hover highlight. A click selects,
-// a double-click opens (its first click selects as well). Hover fills only while reduce motion is off.
+// a double-click opens (its first click selects as well), a right click asks for the record menu. Hover fills only
+// while reduce motion is off.
 class DesktopCollectionGridTile : public QWidget {
     Q_OBJECT
 
@@ -29,6 +30,8 @@ public:
     struct Actions {
         std::function<void()> onSelect;
         std::function<void()> onOpenDetail;
+        // A right click on the tile, with the screen position to open the record menu at.
+        std::function<void(const QPoint& globalPosition)> onContextMenu;
     };
 
     static constexpr int padding = 2;
@@ -55,6 +58,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -126,13 +126,11 @@ void DesktopCollectionList::keyPressEvent(QKeyEvent* event)
 void DesktopCollectionList::contextMenuEvent(QContextMenuEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("collection.list.menu"));
-    fillContextMenu(menu, index.isValid() ? index.row() : -1);
-    if (!menu.isEmpty()) {
-        menu.exec(event->globalPos());
-    }
+    const int row = index.isValid() ? index.row() : -1;
     event->accept();
+    execCollectionMenu(
+        *this, QStringLiteral("collection.list.menu"), [this, row](QMenu& menu) { fillContextMenu(menu, row); },
+        event->globalPos());
 }
 
 } // namespace tessavane

@@ -7,7 +7,9 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace tessavane {
 
@@ -132,6 +134,19 @@ bool forwardCollectionKey(DesktopCollectionViewModel& model, const QKeyEvent& ev
     default:
         return false;
     }
+}
+
+void execCollectionMenu(QWidget& owner, const QString& name, const std::function<void(QMenu&)>& fill,
+                        const QPoint& globalPosition)
+{
+    // On the heap: the owner's destruction during exec takes the menu with it.
+    const QPointer<QMenu> menu = new QMenu(&owner);
+    menu->setObjectName(name);
+    fill(*menu);
+    if (!menu->isEmpty()) {
+        menu->exec(globalPosition);
+    }
+    delete menu.data();
 }
 
 } // namespace tessavane

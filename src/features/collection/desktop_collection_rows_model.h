@@ -12,6 +12,9 @@ class QAbstractItemView;
 class QKeyEvent;
 class QMenu;
 class QMouseEvent;
+class QPoint;
+class QString;
+class QWidget;
 
 namespace tessavane {
 
@@ -57,5 +60,10 @@ bool forwardCollectionPress(DesktopCollectionViewModel& model, const DesktopColl
                             const QModelIndex& index, const QMouseEvent& event);
 // The up and down arrows (with Shift extending) and select-all; true when taken.
 bool forwardCollectionKey(DesktopCollectionViewModel& model, const QKeyEvent& event);
+// Opens the context menu of a grid tile, a list row or the table at a screen position, unless `fill` leaves it empty.
+// The selection stays as it is: the menu's own commands decide what they act on. The menu belongs to `owner`, so it
+// goes too should `owner` be destroyed while it is open.
+void execCollectionMenu(QWidget& owner, const QString& name, const std::function<void(QMenu&)>& fill,
+                        const QPoint& globalPosition);
 
 } // namespace tessavane

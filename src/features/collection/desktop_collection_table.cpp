@@ -122,10 +122,8 @@ void DesktopCollectionTable::fillContextMenu(QMenu& menu) const
 
 void DesktopCollectionTable::showContextMenu(const QPoint& globalPosition)
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("collection.table.menu"));
-    fillContextMenu(menu);
-    menu.exec(globalPosition);
+    execCollectionMenu(
+        *this, QStringLiteral("collection.table.menu"), [this](QMenu& menu) { fillContextMenu(menu); }, globalPosition);
 }
 
 void DesktopCollectionTable::mousePressEvent(QMouseEvent* event)
@@ -168,8 +166,8 @@ void DesktopCollectionTable::keyPressEvent(QKeyEvent* event)
 
 void DesktopCollectionTable::contextMenuEvent(QContextMenuEvent* event)
 {
-    showContextMenu(event->globalPos());
     event->accept();
+    showContextMenu(event->globalPos());
 }
 
 } // namespace tessavane

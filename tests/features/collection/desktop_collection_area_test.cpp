@@ -12,14 +12,17 @@
 #include "support/test_environment.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -182,6 +185,59 @@ TEST_F(DesktopCollectionAreaTest, GridClicksAndKeysGoToTheModelWithTheirModifier
     EXPECT_EQ(model->selection().ids, items({6, 7}));
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(model->selection().ids.size(), 100U);
+}
+
+TEST_F(DesktopCollectionAreaTest, ARightClickedTileOpensItsRecordsMenuAndLeavesTheSelectionAlone)
+{
+    showLoaded();
+    std::vector<std::string> asked;
+    area->setRecordMenu([&](QMenu& menu, const CollectionItemRecord& record) {
+        asked.push_back(record.cardName);
+        menu.addAction(QString::fromStdString(record.cardName));
+    });
+    model->select(item(3), {.command = true});
+    const auto selected = items({1, 3});
+    ASSERT_EQ(model->selection().ids, selected);
+
+    // A right click as the platform delivers it; returns the titles of the menu it opened, closing it.
+    const auto rightClick = [&](int index) {
+        auto* tile = area->grid()->tileAt(index);
+        EXPECT_NE(tile, nullptr) << index;
+        std::vector<std::string> shown;
+        if (!tile) {
+            return shown;
+        }
+        const QPoint centre = tile->rect().center();
+        QTest::mouseClick(tile, Qt::RightButton, Qt::NoModifier, centre);
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const auto* action : menu->actions()) {
+                    shown.push_back(action->text().toStdString());
+                }
+                menu->close();
+            }
+        });
+        closer.start(0);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, centre, tile->mapToGlobal(centre));
+        QApplication::sendEvent(tile, &event);
+        return shown;
+    };
+
+    // Outside the selection, inside it, on a tile made only after the menu was given, and in a grid made anew.
+    EXPECT_EQ(rightClick(4), std::vector<std::string>{"Card 5"});
+    EXPECT_EQ(rightClick(2), std::vector<std::string>{"Card 3"});
+    auto* bar = area->grid()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(rightClick(99), std::vector<std::string>{"Card 100"});
+    model->setLayout(DesktopCollectionLayout::list);
+    model->setLayout(DesktopCollectionLayout::grid);
+    QApplication::processEvents();
+    EXPECT_EQ(rightClick(0), std::vector<std::string>{"Card 1"});
+    EXPECT_EQ(asked, (std::vector<std::string>{"Card 5", "Card 3", "Card 100", "Card 1"}));
+    EXPECT_EQ(model->selection().ids, selected);
 }
 
 TEST_F(DesktopCollectionAreaTest, ReturnOpensTheOneSelectedCopyOnlyFromTheCollection)
