@@ -93,3 +93,9 @@ CREATE VIRTUAL TABLE IF NOT EXISTS card_name_texts_fts USING fts5(
 
 -- Queueing a change looks up the entity's own outbox rows (in flight, then the newest pending or failed one).
 CREATE INDEX IF NOT EXISTS idx_sync_outbox_entity ON sync_outbox (entity_type, entity_id, status, created_at);
+
+-- Copies are added one per transaction, each leaving the copies' index a one-row segment. FTS5 forces a merge of a
+-- level once it holds 16 segments, rewriting and deleting whole segments inside that insert, which made an insert
+-- dearer as the collection grew; letting 64 gather leaves that merging to its incremental work.
+INSERT INTO collection_fts (collection_fts, rank) SELECT 'crisismerge', 64
+WHERE NOT EXISTS (SELECT 1 FROM collection_fts_config WHERE k = 'crisismerge' AND v = 64);

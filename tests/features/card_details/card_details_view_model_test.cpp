@@ -6,8 +6,10 @@
 #include "foundation/notifications/notification_names.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -240,9 +242,20 @@ TEST_F(CardDetailsViewModelTest, PricingChangesWhileIdleCoalesceIntoTwoQuietRelo
     QSignalSpy loading(page.get(), &CardDetailsViewModel::isLoadingChanged);
     const auto before = page->loadGeneration();
 
+    // The workers are held until all three changes are delivered, so a busy machine cannot finish the first reload
+    // before the other two arrive.
+    QSemaphore workersHeld;
+    auto* const pool = QThreadPool::globalInstance();
+    const int workerCount = pool->maxThreadCount();
+    for (int worker = 0; worker < workerCount; ++worker) {
+        pool->start([&workersHeld] { workersHeld.acquire(); });
+    }
     for (int change = 0; change < 3; ++change) {
         notifications.post(NotificationName::pricingDidChange);
     }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->externalReload().isPending());
+    workersHeld.release(workerCount);
     settle(*page);
 
     EXPECT_EQ(page->loadGeneration() - before, 2);
