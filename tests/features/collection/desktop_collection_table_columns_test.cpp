@@ -183,7 +183,8 @@ TEST(DesktopCollectionTableColumnsTest, HeaderSortReloadsTheFirstPageAndSurvives
     EXPECT_EQ(model.query().sort, CollectionSort::quantity);
     EXPECT_TRUE(model.query().ascending);
     EXPECT_EQ(workspace.collectionBrowse().query().sort, CollectionSort::quantity);
-    ASSERT_TRUE(loads.wait(2000));
+    // On a busy machine the reload's reads can all be done before the sort returns, so its signal may have come.
+    ASSERT_TRUE(loads.count() > 0 || loads.wait(2000));
     EXPECT_EQ(model.page().pageIndex, 0);
     EXPECT_EQ(repository->browseQueries().back().offset, 0);
 

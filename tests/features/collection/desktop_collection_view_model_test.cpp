@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -231,7 +232,11 @@ TEST_F(DesktopCollectionViewModelTest, SearchCommandsLoadOnlyForANewAppliedText)
     script(120);
     const auto model = makeModel();
     QCoro::waitFor(model->reload(true, false));
+    const auto browsesBeforeSearch = repository->count("browse");
     model->submitSearch("Card 1");
+    // The count can land before the page: wait for the page's own read and its result too.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->count("browse") > browsesBeforeSearch; }));
+    QThreadPool::globalInstance()->waitForDone();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->records().size() == 25 && model->page().totalCount == 32; }));
     model->setPage(PageWindow{.pageSize = 25, .pageIndex = 1, .totalCount = 32});
     const auto browses = repository->count("browse");
