@@ -396,7 +396,7 @@ QCoro::Task<void> DesktopCollectionViewModel::reload(bool resetPage, bool preser
         auto countsRead =
             onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.typeCounts(); });
         auto counts = co_await countsRead;
-        if (!self) {
+        if (!self || !m_acceptsResults) {
             co_return;
         }
         if (counts.value) {

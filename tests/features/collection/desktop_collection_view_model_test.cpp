@@ -270,7 +270,7 @@ TEST_F(DesktopCollectionViewModelTest, ASearchAppliedDuringAReloadDropsThatReloa
 {
     script(30);
     const auto model = makeModel();
-    repository->holdNextCount();
+    repository->holdNext("browseCount");
     auto first = model->reload(true, false);
 
     model->submitSearch("Card 7");
@@ -286,7 +286,7 @@ TEST_F(DesktopCollectionViewModelTest, AReleasedModelIgnoresEveryLoad)
 {
     script(3);
     const auto model = makeModel();
-    repository->holdNextCount();
+    repository->holdNext("browseCount");
     auto running = model->reload(true, false);
 
     model->releaseTransientResults();
@@ -297,6 +297,22 @@ TEST_F(DesktopCollectionViewModelTest, AReleasedModelIgnoresEveryLoad)
     EXPECT_TRUE(model->records().empty());
     EXPECT_TRUE(model->isLoading());
     EXPECT_EQ(repository->count("browse"), 0);
+}
+
+TEST_F(DesktopCollectionViewModelTest, AModelReleasedWhileItsTypeCountsAreReadStaysReleased)
+{
+    script(3);
+    const auto model = makeModel();
+    repository->holdNext("typeCounts");
+    auto running = model->reload(true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->count("typeCounts") == 1; }));
+
+    model->releaseTransientResults();
+    repository->release();
+    QCoro::waitFor(std::move(running));
+
+    EXPECT_TRUE(model->records().empty());
+    EXPECT_TRUE(model->isLoading());
 }
 
 TEST_F(DesktopCollectionViewModelTest, HidingTheLastColumnIsIgnoredButStillSaved)

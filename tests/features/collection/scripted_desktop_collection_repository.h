@@ -75,16 +75,19 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_browseQueries;
     }
-    void holdNextCount()
+    // The next call of that name ("browseCount", "typeCounts", ...) waits until `release`.
+    void holdNext(std::string call)
     {
         const std::lock_guard lock(m_mutex);
-        m_holdCount = true;
+        m_heldCall = std::move(call);
+        m_holdReleased = false;
     }
     void release()
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_holdCount = false;
+            m_heldCall.clear();
+            m_holdReleased = true;
         }
         m_released.notify_all();
     }
@@ -113,16 +116,7 @@ public:
     }
     std::int64_t browseCount(const CollectionQuery& query) override
     {
-        std::unique_lock lock(m_mutex);
-        const bool hold = m_holdCount;
-        m_holdCount = false;
-        m_calls.push_back("browseCount");
-        if (hold) {
-            m_held = true;
-            m_released.wait(lock, [&] { return !m_holdCount; });
-        }
-        fail("browseCount");
-        return static_cast<std::int64_t>(matching(query).size());
+        return read("browseCount", [&] { return static_cast<std::int64_t>(matching(query).size()); });
     }
     std::vector<CollectionItemRecord> browse(const CollectionQuery& query) override
     {
@@ -219,8 +213,12 @@ public:
 private:
     template <typename Read> auto read(const std::string& name, Read value) -> decltype(value())
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_calls.push_back(name);
+        if (!m_heldCall.empty() && m_heldCall == name) {
+            m_heldCall.clear();
+            m_released.wait(lock, [&] { return m_holdReleased; });
+        }
         fail(name);
         return value();
     }
@@ -276,8 +274,8 @@ private:
     std::vector<std::string> m_calls;
     std::vector<std::string> m_writes;
     std::vector<CollectionQuery> m_browseQueries;
-    bool m_holdCount = false;
-    bool m_held = false;
+    std::string m_heldCall;
+    bool m_holdReleased = false;
 };
 
 } // namespace tessavane::testing
