@@ -30,9 +30,21 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessavane {
 namespace {
+
+// A named column of the page without margins of its own.
+std::pair<QWidget*, QVBoxLayout*> namedColumn(QWidget* parent, const QString& name, int spacing)
+{
+    auto* column = new QWidget(parent);
+    column->setObjectName(name);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return {column, layout};
+}
 
 QString text(std::string_view key)
 {
@@ -192,11 +204,7 @@ void CardDetailsLoadedContent::rebuild()
 
 QWidget* CardDetailsLoadedContent::contentHeader(QWidget* parent)
 {
-    auto* header = new QWidget(parent);
-    header->setObjectName(QStringLiteral("cardDetails.header"));
-    auto* layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto [header, layout] = namedColumn(parent, QStringLiteral("cardDetails.header"), 14);
 
     const QString title = QString::fromStdString(backTitle(m_environment.origin).resolve());
     auto* back = new QPushButton(optionalSymbol("chevron.left"), title, header);
@@ -299,12 +307,8 @@ QWidget* CardDetailsLoadedContent::artworkColumn(QWidget* parent)
 
 QWidget* CardDetailsLoadedContent::detailsColumn(QWidget* parent)
 {
-    auto* details = new QWidget(parent);
-    details->setObjectName(QStringLiteral("cardDetails.detailsColumn"));
+    auto [details, layout] = namedColumn(parent, QStringLiteral("cardDetails.detailsColumn"), 14);
     details->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* layout = new QVBoxLayout(details);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
     // The ownership section, with the add button in the regular layout.
     auto* ownership = new QWidget(details);
     ownership->setObjectName(QStringLiteral("cardDetails.ownershipSection"));
@@ -397,12 +401,8 @@ QWidget* CardDetailsLoadedContent::ownershipFlags(const CollectionItemRecord& co
 
 QWidget* CardDetailsLoadedContent::photoControls(const CollectionItemRecord& copy, QWidget* parent)
 {
-    auto* controls = new QWidget(parent);
-    controls->setObjectName(QStringLiteral("cardDetails.photoControls"));
+    auto [controls, layout] = namedColumn(parent, QStringLiteral("cardDetails.photoControls"), 8);
     controls->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* layout = new QVBoxLayout(controls);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
     const auto attach = [this](std::string operation) {
         return [this, operation = std::move(operation)](QByteArray bytes) -> QCoro::Task<void> {
             track(std::nullopt, "feedback.photo_updated", "feedback.unable_to_save_photo", operation,
@@ -460,11 +460,7 @@ QWidget* CardDetailsLoadedContent::photoControls(const CollectionItemRecord& cop
 
 QWidget* CardDetailsLoadedContent::picture(QWidget* parent)
 {
-    auto* holder = new QWidget(parent);
-    holder->setObjectName(QStringLiteral("cardDetails.picture"));
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    auto [holder, layout] = namedColumn(parent, QStringLiteral("cardDetails.picture"), 6);
     const auto& copy = m_snapshot.focusedCopy;
     // The source picker is offered only for an owned copy.
     if (copy) {
@@ -579,11 +575,7 @@ QWidget* CardDetailsLoadedContent::marketSection(QWidget* parent)
 
 QWidget* CardDetailsLoadedContent::pageFooter(QWidget* parent)
 {
-    auto* footer = new QWidget(parent);
-    footer->setObjectName(QStringLiteral("cardDetails.footer"));
-    auto* layout = new QVBoxLayout(footer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    auto [footer, layout] = namedColumn(parent, QStringLiteral("cardDetails.footer"), 4);
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     if (m_operations.openBuildAround) {
