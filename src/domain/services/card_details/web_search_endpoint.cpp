@@ -1,8 +1,7 @@
 #include "domain/services/card_details/web_search_endpoint.h"
 
 #include "domain/models/pricing/marketplace_links.h"
-
-#include <cstdlib>
+#include "foundation/environment/environment_variables.h"
 
 namespace tessavane::WebSearchEndpoint {
 
@@ -22,11 +21,7 @@ std::string resolved(const std::map<std::string, std::string>& environment)
 
 std::string resolvedForProcess()
 {
-    std::map<std::string, std::string> environment;
-    if (const char* value = std::getenv(overrideVariable)) {
-        environment.emplace(overrideVariable, value);
-    }
-    return resolved(environment);
+    return resolved(EnvironmentVariables::values({overrideVariable}));
 }
 
 } // namespace tessavane::WebSearchEndpoint

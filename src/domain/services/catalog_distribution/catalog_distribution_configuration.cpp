@@ -1,9 +1,8 @@
 #include "domain/services/catalog_distribution/catalog_distribution_configuration.h"
 
+#include "foundation/environment/environment_variables.h"
 #include "foundation/network/url_reference.h"
 #include "tessavane/build_config.h"
-
-#include <cstdlib>
 
 namespace tessavane::CatalogDistributionConfiguration {
 
@@ -18,11 +17,7 @@ bool isUsable(const std::optional<std::string>& value)
 
 std::optional<std::string> manifestURL()
 {
-    std::optional<std::string> environmentValue;
-    if (const char* value = std::getenv(manifestURLVariable)) {
-        environmentValue = value;
-    }
-    return manifestURL(environmentValue, std::string(build::catalogManifestURL));
+    return manifestURL(EnvironmentVariables::value(manifestURLVariable), std::string(build::catalogManifestURL));
 }
 
 std::optional<std::string> manifestURL(const std::optional<std::string>& environmentValue,

@@ -1,9 +1,8 @@
 #include "domain/services/trust_manifest/trust_manifest_endpoint.h"
 
 #include "domain/models/trust_manifest/manifest_url.h"
+#include "foundation/environment/environment_variables.h"
 #include "tessavane/build_config.h"
-
-#include <cstdlib>
 
 namespace tessavane::TrustManifestEndpoint {
 
@@ -25,11 +24,7 @@ std::string resolved(const std::map<std::string, std::string>& environment)
 
 std::string resolvedForProcess()
 {
-    std::map<std::string, std::string> environment;
-    if (const char* value = std::getenv(overrideVariable)) {
-        environment.emplace(overrideVariable, value);
-    }
-    return resolved(environment);
+    return resolved(EnvironmentVariables::values({overrideVariable}));
 }
 
 } // namespace tessavane::TrustManifestEndpoint

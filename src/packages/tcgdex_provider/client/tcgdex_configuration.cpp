@@ -1,22 +1,13 @@
 #include "packages/tcgdex_provider/client/tcgdex_configuration.h"
 
+#include "foundation/environment/environment_variables.h"
 #include "packages/tcgdex_provider/client/tcgdex_log.h"
 #include "packages/tcgdex_provider/client/tcgdex_url.h"
 
-#include <cstdlib>
 #include <utility>
 
 namespace tessavane {
 namespace {
-
-std::optional<std::string> environmentValue(std::string_view name)
-{
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr || *value == '\0') {
-        return std::nullopt;
-    }
-    return std::string(value);
-}
 
 std::string withoutTrailingSlash(std::string url)
 {
@@ -69,7 +60,7 @@ TCGdexEndpointSettings TCGdexEndpointSettings::resolve(const Lookup& lookup)
 
 const TCGdexEndpointSettings& TCGdexEndpointSettings::current()
 {
-    static const TCGdexEndpointSettings settings = resolve(environmentValue);
+    static const TCGdexEndpointSettings settings = resolve(EnvironmentVariables::value);
     return settings;
 }
 
