@@ -250,7 +250,6 @@ std::vector<CatalogCard> catalogCards(SQLiteDatabase& db)
 void runInserts(benchmark::State& state, ScratchDatabase& scratch)
 {
     auto& db = *scratch.database;
-    db.execute("ANALYZE;");
     const auto cards = catalogCards(db);
     const auto locations = addLocations(db);
     const int count = insertCount();

@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 
+#include "data/database/sqlite_page_cache.h"
 #include "data/database/sqlite_wal_checkpointer.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
@@ -124,6 +125,7 @@ void SQLiteDatabase::open()
     if (m_path.has_parent_path()) {
         std::filesystem::create_directories(m_path.parent_path());
     }
+    SQLitePageCache::install();
     sqlite3* handle = nullptr;
     const int result = sqlite3_open_v2(m_path.c_str(), &handle,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -151,10 +153,9 @@ void SQLiteDatabase::configureReadWriteConnection()
     // Reads come from the mapped file without entering SQLite's page cache, so a large catalog and collection are
     // served from memory while the cache holds mainly the pages being written.
     execute("PRAGMA mmap_size = 1073741824;");
-    // A modest ceiling, in KiB: every commit walks the whole cache, because b-tree balancing parks a page at the
-    // lock-byte page number and the cache then trims everything above the file's end the slow way. With 256 MB
-    // that walk made each insert dearer as the cache filled.
-    execute("PRAGMA cache_size = -32768;");
+    // In KiB: room for the pages a copy's insert touches across its twenty-odd indexes at a collection of 100,000
+    // copies. A commit no longer walks the whole cache (see SQLitePageCache), so the ceiling costs only memory.
+    execute("PRAGMA cache_size = -131072;");
     execute("PRAGMA wal_autocheckpoint = " + std::to_string(SQLiteWALCheckpointer::checkpointPages) + ";");
 }
 
@@ -164,6 +165,7 @@ void SQLiteDatabase::openReadOnly()
     if (m_connection) {
         return;
     }
+    SQLitePageCache::install();
     const auto uri = fileURI(m_path) + "?immutable=1";
     sqlite3* handle = nullptr;
     const int result =
@@ -185,6 +187,7 @@ void SQLiteDatabase::openUntrusted()
     if (m_connection) {
         throw AppError::database("untrusted-open-needs-a-closed-connection");
     }
+    SQLitePageCache::install();
     sqlite3* handle = nullptr;
     const int result = sqlite3_open_v2(m_path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (result != SQLITE_OK || !handle) {
@@ -202,6 +205,7 @@ void SQLiteDatabase::openUntrustedReadOnly()
     if (m_connection) {
         throw AppError::database("untrusted-open-needs-a-closed-connection");
     }
+    SQLitePageCache::install();
     const auto uri = fileURI(m_path) + "?immutable=1";
     sqlite3* handle = nullptr;
     const int result =
