@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 
+#include "data/database/sqlite_log_file_vfs.h"
 #include "data/database/sqlite_page_cache.h"
 #include "data/database/sqlite_wal_checkpointer.h"
 #include "foundation/errors/app_error.h"
@@ -60,6 +61,13 @@ SQLiteError openError(sqlite3* handle, const char* fallback)
     const char* message = sqlite3_errmsg(handle);
     return SQLiteError(sqlite3_errcode(handle), sqlite3_extended_errcode(handle), message ? message : fallback,
                        std::nullopt, std::nullopt);
+}
+
+// Both only take before SQLite's first use in the process, the cache before the file layer.
+void prepareSQLite()
+{
+    SQLitePageCache::install();
+    SQLiteLogFileVFS::install();
 }
 
 std::string savepointName(std::int64_t level)
@@ -125,7 +133,7 @@ void SQLiteDatabase::open()
     if (m_path.has_parent_path()) {
         std::filesystem::create_directories(m_path.parent_path());
     }
-    SQLitePageCache::install();
+    prepareSQLite();
     sqlite3* handle = nullptr;
     const int result = sqlite3_open_v2(m_path.c_str(), &handle,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -165,7 +173,7 @@ void SQLiteDatabase::openReadOnly()
     if (m_connection) {
         return;
     }
-    SQLitePageCache::install();
+    prepareSQLite();
     const auto uri = fileURI(m_path) + "?immutable=1";
     sqlite3* handle = nullptr;
     const int result =
@@ -187,7 +195,7 @@ void SQLiteDatabase::openUntrusted()
     if (m_connection) {
         throw AppError::database("untrusted-open-needs-a-closed-connection");
     }
-    SQLitePageCache::install();
+    prepareSQLite();
     sqlite3* handle = nullptr;
     const int result = sqlite3_open_v2(m_path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (result != SQLITE_OK || !handle) {
@@ -205,7 +213,7 @@ void SQLiteDatabase::openUntrustedReadOnly()
     if (m_connection) {
         throw AppError::database("untrusted-open-needs-a-closed-connection");
     }
-    SQLitePageCache::install();
+    prepareSQLite();
     const auto uri = fileURI(m_path) + "?immutable=1";
     sqlite3* handle = nullptr;
     const int result =
