@@ -23,8 +23,11 @@ void rejectNonFiniteNumbers(const nlohmann::json& value)
 
 std::string compactText(const nlohmann::json& value, nlohmann::json::error_handler_t invalidUTF8)
 {
-    const auto text = value.dump(-1, ' ', false, invalidUTF8);
+    auto text = value.dump(-1, ' ', false, invalidUTF8);
     // Outside strings the compact form has no "/", and inside them nlohmann leaves it bare.
+    if (text.find('/') == std::string::npos) {
+        return text;
+    }
     std::string escaped;
     escaped.reserve(text.size());
     for (const char character : text) {
