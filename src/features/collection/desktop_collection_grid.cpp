@@ -7,6 +7,7 @@
 #include "ui/accessibility/certification_ids.h"
 #include "ui/theme/tessavane_color.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -176,20 +177,51 @@ void DesktopCollectionGrid::keyPressEvent(QKeyEvent* event)
     }
     if (const auto direction = moveDirection(event->key())) {
         m_model.moveSelection(*direction, columnCount(), event->modifiers().testFlag(Qt::ShiftModifier));
-        if (const auto& anchor = m_model.selection().anchor) {
-            const auto& records = m_model.records();
-            const auto found = std::ranges::find(records, *anchor, [](const auto& record) { return record.item.id; });
-            if (found != records.end()) {
-                const QRect frame = m_cells->cellFrame(static_cast<int>(found - records.begin()));
-                const QPoint centre = m_cells->mapTo(widget(), frame.center());
-                ensureVisible(centre.x(), centre.y(), frame.width() / 2, frame.height() / 2);
-            }
+        if (const auto anchor = anchorIndex()) {
+            scrollToCell(*anchor);
         }
         event->accept();
         return;
     }
     // Return and the rest belong to the collection area.
     event->ignore();
+}
+
+// Tiles open their own menu on a right click; the menu key opens the anchor tile's menu, as a right click on it would.
+void DesktopCollectionGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    const auto anchor = anchorIndex();
+    if (event->reason() != QContextMenuEvent::Keyboard || !anchor || !m_cells) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const QPoint centre = scrollToCell(*anchor);
+    execCollectionMenu(
+        *this, QStringLiteral("collection.results.menu"),
+        [this, index = *anchor](QMenu& menu) { fillContextMenu(menu, index); }, widget()->mapToGlobal(centre));
+}
+
+std::optional<int> DesktopCollectionGrid::anchorIndex() const
+{
+    const auto& anchor = m_model.selection().anchor;
+    if (!anchor) {
+        return std::nullopt;
+    }
+    const auto& records = m_model.records();
+    const auto found = std::ranges::find(records, *anchor, [](const auto& record) { return record.item.id; });
+    if (found == records.end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(found - records.begin());
+}
+
+QPoint DesktopCollectionGrid::scrollToCell(int index)
+{
+    const QRect frame = m_cells->cellFrame(index);
+    const QPoint centre = m_cells->mapTo(widget(), frame.center());
+    ensureVisible(centre.x(), centre.y(), frame.width() / 2, frame.height() / 2);
+    return centre;
 }
 
 } // namespace tessavane

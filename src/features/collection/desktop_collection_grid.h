@@ -6,6 +6,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <optional>
 
 namespace tessavane {
 
@@ -41,9 +42,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     DesktopCollectionGridTile::Value valueAt(int index) const;
+    // The record index of the selection's anchor, when it is loaded.
+    std::optional<int> anchorIndex() const;
+    // Scrolls the cell into view; its centre in the content widget's coordinates.
+    QPoint scrollToCell(int index);
 
     DesktopCollectionViewModel& m_model;
     std::function<void(const CollectionItemID&)> m_open;

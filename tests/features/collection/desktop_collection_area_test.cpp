@@ -187,6 +187,25 @@ TEST_F(DesktopCollectionAreaTest, GridClicksAndKeysGoToTheModelWithTheirModifier
     EXPECT_EQ(model->selection().ids.size(), 100U);
 }
 
+// Sends the event; returns the titles of the menu it opened, closing it.
+std::vector<std::string> menuTitlesOpenedBy(QWidget& receiver, QContextMenuEvent& event)
+{
+    std::vector<std::string> shown;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const auto* action : menu->actions()) {
+                shown.push_back(action->text().toStdString());
+            }
+            menu->close();
+        }
+    });
+    closer.start(0);
+    QApplication::sendEvent(&receiver, &event);
+    return shown;
+}
+
 TEST_F(DesktopCollectionAreaTest, ARightClickedTileOpensItsRecordsMenuAndLeavesTheSelectionAlone)
 {
     showLoaded();
@@ -209,20 +228,8 @@ TEST_F(DesktopCollectionAreaTest, ARightClickedTileOpensItsRecordsMenuAndLeavesT
         }
         const QPoint centre = tile->rect().center();
         QTest::mouseClick(tile, Qt::RightButton, Qt::NoModifier, centre);
-        QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                for (const auto* action : menu->actions()) {
-                    shown.push_back(action->text().toStdString());
-                }
-                menu->close();
-            }
-        });
-        closer.start(0);
         QContextMenuEvent event(QContextMenuEvent::Mouse, centre, tile->mapToGlobal(centre));
-        QApplication::sendEvent(tile, &event);
-        return shown;
+        return menuTitlesOpenedBy(*tile, event);
     };
 
     // Outside the selection, inside it, on a tile made only after the menu was given, and in a grid made anew.
@@ -238,6 +245,25 @@ TEST_F(DesktopCollectionAreaTest, ARightClickedTileOpensItsRecordsMenuAndLeavesT
     EXPECT_EQ(rightClick(0), std::vector<std::string>{"Card 1"});
     EXPECT_EQ(asked, (std::vector<std::string>{"Card 5", "Card 3", "Card 100", "Card 1"}));
     EXPECT_EQ(model->selection().ids, selected);
+}
+
+TEST_F(DesktopCollectionAreaTest, TheMenuKeyOpensTheAnchorTilesMenuInTheGrid)
+{
+    showLoaded();
+    area->setRecordMenu([](QMenu& menu, const CollectionItemRecord& record) {
+        menu.addAction(QString::fromStdString(record.cardName));
+    });
+    auto* grid = area->grid();
+    const auto menuKey = [&] {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, grid->rect().center(),
+                                grid->mapToGlobal(grid->rect().center()));
+        return menuTitlesOpenedBy(*grid, event);
+    };
+
+    model->select(item(3), {});
+    model->select(item(90), {.command = true});
+    EXPECT_EQ(menuKey(), std::vector<std::string>{"Card 90"});
+    EXPECT_NE(grid->tileAt(89), nullptr);
 }
 
 TEST_F(DesktopCollectionAreaTest, ReturnOpensTheOneSelectedCopyOnlyFromTheCollection)
