@@ -13,8 +13,8 @@ class QWidget;
 
 namespace tessavane {
 
-// The card page's sheets whose screens come with later areas: moving the copy, its manual value, the photo crop
-// editor and the enlarged picture. Each returns false when it showed nothing; otherwise it calls `closed` once when
+// The card page's sheets whose screens come with later areas: moving the copy, its manual value and the photo crop
+// editor. Each returns false when it showed nothing; otherwise it calls `closed` once when
 // its sheet goes. Main thread only.
 class CardDetailsLaterSheets {
 public:
@@ -29,7 +29,6 @@ public:
     // none on cancel.
     virtual bool presentPhotoCrop(QWidget* window, const std::optional<QByteArray>& photo,
                                   std::function<void(std::optional<QByteArray> cropped)> closed) = 0;
-    virtual bool presentEnlargedImage(QWidget* page, std::function<void()> closed) = 0;
 };
 
 // Shows none of them until their areas exist.
@@ -43,7 +42,6 @@ public:
     {
         return false;
     }
-    bool presentEnlargedImage(QWidget*, std::function<void()>) override { return false; }
 };
 
 } // namespace tessavane

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -482,32 +483,7 @@ QWidget* CardDetailsLoadedContent::picture(QWidget* parent)
         layout->addWidget(picker, 0, Qt::AlignHCenter);
     }
 
-    const CatalogCardDetail& catalog = m_snapshot.catalog;
-    CatalogImageViewConfiguration configuration;
-    // The large picture's address, as the artwork download would fetch it.
-    for (const auto& target : CardDetailsMissingArtwork::downloadTargets(catalog)) {
-        if (target.kind == ImageKind::cardLarge) {
-            configuration.remoteURL = target.url;
-        }
-    }
-    configuration.relativePath = ImageCacheManager::relativePath(catalog.card.id, ImageKind::cardLarge);
-    configuration.siblingRelativePath = ImageCacheManager::relativePath(catalog.card.id, ImageKind::cardSmall);
-    configuration.kind = ImageKind::cardLarge;
-    configuration.scale = CatalogImageScale::fit;
-    configuration.showsUnavailableCaption = true;
-    configuration.reloadToken = m_state.artworkReloadToken;
-    configuration.missingPlaceholder = catalog.missingArtworkPlaceholder();
-    if (copy && copy->item.userPhotoImageID) {
-        configuration.fallbackRelativePath = CollectionItemPhotoService::photoRelativePath(copy->item.id);
-        configuration.fallbackPolicy = CardArtworkFallbackPolicy::catalogThenUser;
-        if (m_imageSource == CardOwnershipImageSource::myCard) {
-            // The copy's own photo first.
-            configuration.relativePath = *configuration.fallbackRelativePath;
-            configuration.remoteURL.reset();
-            configuration.siblingRelativePath.reset();
-            configuration.kind = ImageKind::collectionPhoto;
-        }
-    }
+    auto configuration = cardDetailsPictureConfiguration(m_snapshot, m_imageSource, m_state.artworkReloadToken);
     configuration.onCatalogArtworkResolved = [refresh = m_operations.refreshMissingArtworkOffer] {
         if (refresh) {
             refresh();
@@ -519,7 +495,23 @@ QWidget* CardDetailsLoadedContent::picture(QWidget* parent)
     image->setMaximumWidth(280);
     image->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(image);
+    layout->addWidget(enlargeButton(holder), 0, Qt::AlignHCenter);
     return holder;
+}
+
+QAbstractButton* CardDetailsLoadedContent::enlargeButton(QWidget* parent)
+{
+    auto* enlarge = new QToolButton(parent);
+    enlarge->setObjectName(QStringLiteral("cardDetails.enlarge"));
+    enlarge->setIcon(symbolIcon("arrow.up.left.and.arrow.down.right"));
+    enlarge->setAutoRaise(true);
+    const bool showsPhoto = m_imageSource == CardOwnershipImageSource::myCard && m_snapshot.focusedCopy &&
+                            m_snapshot.focusedCopy->item.userPhotoImageID;
+    const auto label = text(showsPhoto ? "card.enlarge_photo" : "card.enlarge_image");
+    enlarge->setAccessibleName(label);
+    enlarge->setToolTip(label);
+    connect(enlarge, &QToolButton::clicked, this, &CardDetailsLoadedContent::enlargeRequested);
+    return enlarge;
 }
 
 QAbstractButton* CardDetailsLoadedContent::addToCollectionButton(QWidget* parent)

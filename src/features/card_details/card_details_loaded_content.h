@@ -5,6 +5,7 @@
 #include "domain/models/condition/condition_analysis_run.h"
 #include "domain/models/pricing/marketplace_comparison.h"
 #include "features/card_details/card_details_market_section.h"
+#include "features/card_details/card_details_picture.h"
 #include "features/card_details/catalog_navigation.h"
 #include "foundation/ids/typed_id.h"
 
@@ -28,9 +29,6 @@ class CatalogImageLoading;
 class CatalogImageView;
 class TessavaneFilePanels;
 class UserActionFeedbackCenter;
-
-// Which picture of an owned card the page shows: the copy's own photo or the catalog artwork.
-enum class CardOwnershipImageSource { myCard, catalog };
 
 // What the loaded content reads of the page model besides the snapshot; live, handed again on every change.
 struct CardDetailsContentState {
@@ -141,6 +139,7 @@ private:
     QWidget* ownershipFlags(const CollectionItemRecord& copy, QWidget* parent);
     QWidget* photoControls(const CollectionItemRecord& copy, QWidget* parent);
     QWidget* picture(QWidget* parent);
+    QAbstractButton* enlargeButton(QWidget* parent);
     QAbstractButton* addToCollectionButton(QWidget* parent);
     QAbstractButton* wishlistControl(QWidget* parent);
     QWidget* marketSection(QWidget* parent);

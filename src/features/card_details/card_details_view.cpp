@@ -3,6 +3,7 @@
 #include "domain/models/card_details/card_details_release_artwork.h"
 #include "features/card_details/card_details_loaded_content.h"
 #include "features/card_details/card_details_model_binding.h"
+#include "features/card_details/card_details_picture.h"
 #include "features/collection_item/add_to_collection_view.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/edit_collection_item_view.h"
@@ -178,6 +179,7 @@ void CardDetailsView::adopt(CardDetailsViewModel* model)
         followPhotoPresence();
         syncEnlargedImage();
     });
+    connect(model, &Model::artworkReloadTokenChanged, this, &CardDetailsView::syncEnlargedImage);
     connect(model, &Model::errorMessageChanged, this, &CardDetailsView::syncState);
     connect(model, &Model::isLoadingChanged, this, &CardDetailsView::syncState);
     connect(model, &Model::confirmDeleteChanged, this, &CardDetailsView::syncConfirmDelete);
@@ -249,8 +251,10 @@ void CardDetailsView::syncContent()
                                                  contentEnvironment());
     followCardDetailsModel(*content, *m_model);
     content->setImageSource(m_imageSource);
-    connect(content, &CardDetailsLoadedContent::imageSourceChanged, this,
-            [this](CardOwnershipImageSource source) { m_imageSource = source; });
+    connect(content, &CardDetailsLoadedContent::imageSourceChanged, this, [this](CardOwnershipImageSource source) {
+        m_imageSource = source;
+        syncEnlargedImage();
+    });
     connect(content, &CardDetailsLoadedContent::enlargeRequested, this, [this] {
         m_showEnlargedImage = true;
         syncEnlargedImage();
@@ -291,22 +295,38 @@ void CardDetailsView::setImageSource(CardOwnershipImageSource source)
     if (m_content) {
         m_content->setImageSource(source);
     }
+    syncEnlargedImage();
 }
 
+// The viewer stays while the flag is set and a snapshot exists; without a snapshot it goes, and comes back with the
+// next one.
 void CardDetailsView::syncEnlargedImage()
 {
     if (!m_showEnlargedImage || !m_model || !m_model->snapshot()) {
+        if (m_viewer) {
+            m_viewer->hide();
+            m_viewer->deleteLater();
+            m_viewer = nullptr;
+        }
+        return;
+    }
+    auto configuration =
+        cardDetailsPictureConfiguration(*m_model->snapshot(), m_imageSource, m_model->artworkReloadToken());
+    if (m_viewer) {
+        m_viewer->setConfiguration(std::move(configuration));
         return;
     }
     const QPointer<CardDetailsView> self(this);
-    const bool shown = m_services.laterSheets->presentEnlargedImage(this, [self] {
-        if (self) {
-            self->m_showEnlargedImage = false;
-        }
-    });
-    if (!shown) {
-        m_showEnlargedImage = false;
-    }
+    m_viewer = new CardImageViewer(
+        std::move(configuration),
+        [self] {
+            if (self) {
+                self->m_showEnlargedImage = false;
+                self->syncEnlargedImage();
+            }
+        },
+        this);
+    m_viewer->show();
 }
 
 const CollectionItemRecord* CardDetailsView::focusedCopy() const

@@ -5,6 +5,7 @@
 #include "features/card_details/card_details_later_sheets.h"
 #include "features/card_details/card_details_loaded_content.h"
 #include "features/card_details/card_details_view_model.h"
+#include "features/card_details/card_image_viewer.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "ui/components/user_confirming.h"
@@ -143,6 +144,7 @@ private:
     QStackedWidget* m_states = nullptr;
     QScrollArea* m_scroll = nullptr;
     CardDetailsLoadedContent* m_content = nullptr;
+    QPointer<CardImageViewer> m_viewer;
     QWidget* m_error = nullptr;
     QLabel* m_errorMessage = nullptr;
     QWidget* m_loading = nullptr;

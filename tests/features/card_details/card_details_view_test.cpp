@@ -1,9 +1,11 @@
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/card_details_view.h"
+#include "features/card_details/card_image_viewer.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/collection_item/item_sheet_dialog.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
 #include "support/manual_feedback_timer_source.h"
 #include "ui/localization/localized_text.h"
@@ -134,6 +136,28 @@ TEST_F(CardDetailsViewTest, CatalogAndOwnedPagesRenderTheirSectionsUnderTheCards
     }
 }
 
+TEST_F(CardDetailsViewTest, TheEnlargeButtonLaysThePictureOverThePageUntilItsCloseControl)
+{
+    const auto page = show(CardDetailsIdentity::catalog(CardID(charizard)));
+    ASSERT_TRUE(loaded(*page));
+    auto* enlarge = child<QAbstractButton>(*page, "cardDetails.enlarge");
+    ASSERT_NE(enlarge, nullptr);
+    EXPECT_EQ(enlarge->accessibleName(), QString::fromStdString(L10n::text("card.enlarge_image")));
+
+    enlarge->click();
+    auto* viewer = child<CardImageViewer>(*page, "cardImageViewer");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(page->showsEnlargedImage());
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->geometry(), page->rect());
+    page->resize(700, 800);
+    EXPECT_EQ(viewer->geometry(), page->rect());
+
+    child<QAbstractButton>(*viewer, "cardImageViewer.close")->click();
+    EXPECT_FALSE(page->showsEnlargedImage());
+    EXPECT_TRUE(eventually([&] { return child<CardImageViewer>(*page, "cardImageViewer") == nullptr; }));
+}
+
 TEST_F(CardDetailsViewTest, AMissingCatalogRecordShowsTheGenericErrorAndAPageWithoutServicesNeverLoads)
 {
     const auto missing = show(CardDetailsIdentity::catalog(CardID("card.tcgdex.none-1")));
@@ -204,7 +228,8 @@ TEST_F(CardDetailsViewTest, RemovingTheCopyAfterConfirmationClosesThePageThenPos
     EXPECT_EQ(refreshesAtPop, 0);
     EXPECT_EQ(fixture.copies(pikachuBase), 0);
     EXPECT_TRUE(eventually([&] { return refreshes == 1; }));
-    ASSERT_TRUE(center.current());
+    // The tracked removal reports after the page has gone, possibly after the refresh.
+    ASSERT_TRUE(eventually([&] { return static_cast<bool>(center.current()); }));
     EXPECT_EQ(center.current()->title, LocalizableResource{"feedback.card_removed"}.resolve());
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 1);
