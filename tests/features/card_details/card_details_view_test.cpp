@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,10 @@ protected:
                 delete window;
             }
         }
+        // Reloads started by change notices may still read the fixture's database on workers.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     CardDetailsDependencies dependencies()
