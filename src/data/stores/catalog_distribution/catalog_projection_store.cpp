@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <utility>
 #include <vector>
 
@@ -252,7 +251,6 @@ void CatalogProjectionStore::projectVellorCatalog(const std::filesystem::path& c
 {
     const auto access = m_db.exclusiveAccess();
     // ATTACH cannot run inside a transaction, so there is no caller's transaction to join.
-    assert(m_db.transactionDepth() == 0);
     if (m_db.transactionDepth() != 0) {
         throw AppError::database("catalog-projection-inside-a-transaction");
     }
