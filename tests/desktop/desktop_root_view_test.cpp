@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tessavane {
@@ -116,14 +117,14 @@ protected:
 TEST_F(DesktopRootViewTest, TheSidebarListsFiveSectionsOfEveryDestinationOnceWithTheBellInTheFooter)
 {
     const auto view = makeView(false);
-    std::vector<const char*> headers;
+    std::vector<std::string> headers;
     std::vector<DesktopDestination> rows;
     for (const DesktopSidebarSection& section : desktopSidebarSections()) {
         headers.push_back(section.headerKey);
         rows.insert(rows.end(), section.destinations.begin(), section.destinations.end());
         EXPECT_NE(view->findChild<QLabel*>(QStringLiteral("desktop.sidebar.section.") + section.headerKey), nullptr);
     }
-    EXPECT_EQ(headers, (std::vector<const char*>{"desktop.library", "desktop.tools", "desktop.insights", "desktop.data",
+    EXPECT_EQ(headers, (std::vector<std::string>{"desktop.library", "desktop.tools", "desktop.insights", "desktop.data",
                                                  "desktop.settings_section"}));
     EXPECT_EQ(rows, std::vector<DesktopDestination>(allDesktopDestinations.begin(), allDesktopDestinations.end()));
     for (const DesktopDestination destination : allDesktopDestinations) {
