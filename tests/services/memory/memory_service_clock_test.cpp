@@ -1,8 +1,10 @@
 #include "domain/services/memory/memory_service_clock.h"
 
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tessavane {
@@ -31,6 +33,21 @@ TEST(MemoryServiceClockTest, SystemClockRunsDueActionsInOrderAndSkipsCancelledOn
     ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
     std::lock_guard lock(mutex);
     EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+}
+
+// The clock's thread is asleep until the first timer is due when that timer goes.
+TEST(MemoryServiceClockTest, CancellingTheTimerTheClockWaitsForLetsTheNextOneRun)
+{
+    const auto clock = MemoryServiceClock::system();
+    std::atomic_bool cancelledRan = false;
+    std::promise<void> done;
+    const auto waitedFor = clock->schedule(10s, [&] { cancelledRan = true; });
+    std::this_thread::sleep_for(20ms);
+    clock->cancel(waitedFor);
+    clock->schedule(1ms, [&] { done.set_value(); });
+
+    ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(cancelledRan);
 }
 
 } // namespace

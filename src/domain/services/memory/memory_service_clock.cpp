@@ -27,8 +27,10 @@ struct TimerQueue {
                 continue;
             }
             const auto first = timers.begin();
-            if (first->first.first > std::chrono::steady_clock::now()) {
-                changed.wait_until(lock, first->first.first);
+            // A copy: cancelling the timer while this thread waits frees the entry the deadline lives in.
+            const auto due = first->first.first;
+            if (due > std::chrono::steady_clock::now()) {
+                changed.wait_until(lock, due);
                 continue;
             }
             auto action = std::move(first->second);
