@@ -1,8 +1,6 @@
 #include "features/card_details/card_details_loaded_content.h"
 
 #include "domain/models/card_details/card_details_release_artwork.h"
-#include "domain/services/collection/collection_item_photo_service.h"
-#include "domain/services/images/image_cache_manager.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/card_details/card_details_facts_section.h"
 #include "features/card_details/card_details_identity_header.h"

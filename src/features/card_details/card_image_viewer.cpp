@@ -1,7 +1,7 @@
 #include "features/card_details/card_image_viewer.h"
 
 #include "features/artwork/catalog_image_load_controller.h"
-#include "foundation/localization/l10n.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 
 #include <QEvent>
@@ -21,11 +21,6 @@ namespace {
 
 // Enough pixels for a large card at actual size; the view configuration's own size is for a 280-point column.
 constexpr double fullPictureMaxPixel = 2400;
-
-QString text(std::string_view key)
-{
-    return QString::fromStdString(L10n::text(key));
-}
 
 CatalogImageViewConfiguration fullSize(CatalogImageViewConfiguration configuration)
 {
@@ -53,7 +48,7 @@ protected:
         if (image.isNull()) {
             painter.setPen(Qt::white);
             const bool loading = m_viewer.controller().availability() == CatalogArtworkAvailability::loading;
-            painter.drawText(rect(), Qt::AlignCenter, text(loading ? "ui.loading" : "card.image_unavailable"));
+            painter.drawText(rect(), Qt::AlignCenter, localizedText(loading ? "ui.loading" : "card.image_unavailable"));
             return;
         }
         const QSizeF drawn = QSizeF(image.size()) * m_viewer.scale();
@@ -108,7 +103,7 @@ QWidget* CardImageViewer::controls()
     const auto add = [&](const char* name, const char* key, const char* symbol, void (CardImageViewer::*action)()) {
         auto* button = new QToolButton(bar);
         button->setObjectName(QStringLiteral("cardImageViewer.") + QLatin1String(name));
-        button->setText(text(key));
+        button->setText(localizedText(key));
         button->setAccessibleName(button->text());
         button->setToolTip(button->text());
         if (symbol) {
@@ -126,7 +121,7 @@ QWidget* CardImageViewer::controls()
     auto* close = new QToolButton(bar);
     close->setObjectName(QStringLiteral("cardImageViewer.close"));
     close->setIcon(symbolIcon("xmark"));
-    close->setAccessibleName(text("card.viewer_close"));
+    close->setAccessibleName(localizedText("card.viewer_close"));
     close->setToolTip(close->accessibleName());
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_onClose) {
