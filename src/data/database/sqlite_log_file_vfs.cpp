@@ -1,5 +1,6 @@
 #include "data/database/sqlite_log_file_vfs.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -9,6 +10,8 @@ namespace tessavane {
 namespace {
 
 constexpr int frameHeaderSize = 24;
+// The platform's layer takes writes under 128 KiB; a larger transaction is written in pieces of up to this size.
+constexpr int pendingLimit = 127 * 1024;
 
 sqlite3_vfs* platformVFS = nullptr;
 sqlite3_vfs logFileVFS{};
@@ -18,10 +21,13 @@ bool installed = false;
 struct LogFile {
     sqlite3_file base;
     sqlite3_file* platform;
-    sqlite3_int64 heldOffset;
-    unsigned char held[frameHeaderSize];
-    unsigned char* joined;
-    int joinedCapacity;
+    // Bytes written by SQLite but not yet by the platform: one run starting at `pendingOffset`.
+    unsigned char* pending;
+    int pendingSize;
+    int pendingCapacity;
+    sqlite3_int64 pendingOffset;
+    // The last write was the header of a frame that ends a transaction, so the page after it completes the commit.
+    bool commitHeaderPending;
 };
 
 constexpr std::size_t platformFileOffset = (sizeof(LogFile) + 15) & ~std::size_t{15};
@@ -36,67 +42,80 @@ const sqlite3_io_methods& platformMethods(const LogFile* file)
     return *file->platform->pMethods;
 }
 
-int writeHeld(LogFile* file)
+int writePending(LogFile* file)
 {
-    if (file->heldOffset < 0) {
+    if (file->pendingSize == 0) {
         return SQLITE_OK;
     }
-    const sqlite3_int64 offset = file->heldOffset;
-    file->heldOffset = -1;
-    return platformMethods(file).xWrite(file->platform, file->held, frameHeaderSize, offset);
+    const int size = file->pendingSize;
+    file->pendingSize = 0;
+    return platformMethods(file).xWrite(file->platform, file->pending, size, file->pendingOffset);
 }
 
-bool reserveJoined(LogFile* file, int size)
+bool reservePending(LogFile* file, int size)
 {
-    if (file->joinedCapacity >= size) {
+    if (file->pendingCapacity >= size) {
         return true;
     }
-    auto* grown = static_cast<unsigned char*>(sqlite3_realloc(file->joined, size));
+    const int capacity = std::max(size, std::min(2 * file->pendingCapacity, pendingLimit));
+    auto* grown = static_cast<unsigned char*>(sqlite3_realloc(file->pending, capacity));
     if (!grown) {
         return false;
     }
-    file->joined = grown;
-    file->joinedCapacity = size;
+    file->pending = grown;
+    file->pendingCapacity = capacity;
     return true;
+}
+
+// A frame header's second word is the database size after a commit, and zero in every other frame.
+bool endsTransaction(const void* header)
+{
+    const auto* bytes = static_cast<const unsigned char*>(header);
+    return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
 }
 
 int writeLog(sqlite3_file* handle, const void* data, int amount, sqlite3_int64 offset)
 {
     auto* file = logFile(handle);
-    if (file->heldOffset >= 0 && offset == file->heldOffset + frameHeaderSize &&
-        reserveJoined(file, frameHeaderSize + amount)) {
-        std::memcpy(file->joined, file->held, frameHeaderSize);
-        std::memcpy(file->joined + frameHeaderSize, data, static_cast<std::size_t>(amount));
-        const sqlite3_int64 start = file->heldOffset;
-        file->heldOffset = -1;
-        return platformMethods(file).xWrite(file->platform, file->joined, frameHeaderSize + amount, start);
+    const bool completesCommit = file->commitHeaderPending && amount != frameHeaderSize;
+    file->commitHeaderPending = amount == frameHeaderSize && endsTransaction(data);
+    const bool continuesRun = file->pendingSize == 0 || offset == file->pendingOffset + file->pendingSize;
+    if (!continuesRun || file->pendingSize + amount > pendingLimit) {
+        if (const int result = writePending(file); result != SQLITE_OK) {
+            return result;
+        }
     }
-    if (const int result = writeHeld(file); result != SQLITE_OK) {
-        return result;
+    if (!reservePending(file, file->pendingSize + amount)) {
+        if (const int result = writePending(file); result != SQLITE_OK) {
+            return result;
+        }
+        return platformMethods(file).xWrite(file->platform, data, amount, offset);
     }
-    if (amount == frameHeaderSize) {
-        std::memcpy(file->held, data, frameHeaderSize);
-        file->heldOffset = offset;
-        return SQLITE_OK;
+    if (file->pendingSize == 0) {
+        file->pendingOffset = offset;
     }
-    return platformMethods(file).xWrite(file->platform, data, amount, offset);
+    std::memcpy(file->pending + file->pendingSize, data, static_cast<std::size_t>(amount));
+    file->pendingSize += amount;
+    // Other connections may read the commit as soon as SQLite returns from its last frame.
+    return completesCommit ? writePending(file) : SQLITE_OK;
 }
 
 int closeLog(sqlite3_file* handle)
 {
     auto* file = logFile(handle);
-    const int held = writeHeld(file);
+    const int written = writePending(file);
     const int closed = platformMethods(file).xClose(file->platform);
-    sqlite3_free(file->joined);
-    file->joined = nullptr;
-    return held != SQLITE_OK ? held : closed;
+    sqlite3_free(file->pending);
+    file->pending = nullptr;
+    return written != SQLITE_OK ? written : closed;
 }
 
-// Every other call first writes a held header, then goes to the platform's file unchanged.
-template <auto Member, typename... Args> int afterHeld(sqlite3_file* handle, Args... args)
+// Every other call first writes what is pending, then goes to the platform's file unchanged.
+template <auto Member, typename... Args> int afterPending(sqlite3_file* handle, Args... args)
 {
     auto* file = logFile(handle);
-    if (const int result = writeHeld(file); result != SQLITE_OK) {
+    file->commitHeaderPending = false;
+    if (const int result = writePending(file); result != SQLITE_OK) {
         return result;
     }
     return (platformMethods(file).*Member)(file->platform, args...);
@@ -104,42 +123,42 @@ template <auto Member, typename... Args> int afterHeld(sqlite3_file* handle, Arg
 
 int readLog(sqlite3_file* handle, void* data, int amount, sqlite3_int64 offset)
 {
-    return afterHeld<&sqlite3_io_methods::xRead>(handle, data, amount, offset);
+    return afterPending<&sqlite3_io_methods::xRead>(handle, data, amount, offset);
 }
 
 int truncateLog(sqlite3_file* handle, sqlite3_int64 size)
 {
-    return afterHeld<&sqlite3_io_methods::xTruncate>(handle, size);
+    return afterPending<&sqlite3_io_methods::xTruncate>(handle, size);
 }
 
 int syncLog(sqlite3_file* handle, int flags)
 {
-    return afterHeld<&sqlite3_io_methods::xSync>(handle, flags);
+    return afterPending<&sqlite3_io_methods::xSync>(handle, flags);
 }
 
 int logSize(sqlite3_file* handle, sqlite3_int64* size)
 {
-    return afterHeld<&sqlite3_io_methods::xFileSize>(handle, size);
+    return afterPending<&sqlite3_io_methods::xFileSize>(handle, size);
 }
 
 int lockLog(sqlite3_file* handle, int level)
 {
-    return afterHeld<&sqlite3_io_methods::xLock>(handle, level);
+    return afterPending<&sqlite3_io_methods::xLock>(handle, level);
 }
 
 int unlockLog(sqlite3_file* handle, int level)
 {
-    return afterHeld<&sqlite3_io_methods::xUnlock>(handle, level);
+    return afterPending<&sqlite3_io_methods::xUnlock>(handle, level);
 }
 
 int checkLogReservedLock(sqlite3_file* handle, int* reserved)
 {
-    return afterHeld<&sqlite3_io_methods::xCheckReservedLock>(handle, reserved);
+    return afterPending<&sqlite3_io_methods::xCheckReservedLock>(handle, reserved);
 }
 
 int controlLog(sqlite3_file* handle, int operation, void* argument)
 {
-    return afterHeld<&sqlite3_io_methods::xFileControl>(handle, operation, argument);
+    return afterPending<&sqlite3_io_methods::xFileControl>(handle, operation, argument);
 }
 
 int logSectorSize(sqlite3_file* handle)
@@ -178,7 +197,6 @@ int openFile(sqlite3_vfs*, const char* name, sqlite3_file* handle, int flags, in
     }
     auto* file = logFile(handle);
     std::memset(file, 0, sizeof(LogFile));
-    file->heldOffset = -1;
     file->platform = reinterpret_cast<sqlite3_file*>(reinterpret_cast<unsigned char*>(handle) + platformFileOffset);
     const int result = platformVFS->xOpen(platformVFS, name, file->platform, flags, outFlags);
     if (result != SQLITE_OK) {

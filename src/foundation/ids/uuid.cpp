@@ -1,5 +1,7 @@
 #include "foundation/ids/uuid.h"
 
+#include <algorithm>
+#include <array>
 #include <openssl/rand.h>
 #include <stdexcept>
 
@@ -41,14 +43,36 @@ std::string formatted(const UUID::Bytes& bytes, const char* digits)
     return text;
 }
 
+// The secure source costs far more per call than per byte, and a single insert mints several identifiers, so each
+// thread draws the bytes of many at once.
+class RandomBytePool {
+public:
+    void take(UUID::Bytes& bytes)
+    {
+        if (m_used + bytes.size() > m_pool.size()) {
+            if (RAND_bytes(m_pool.data(), static_cast<int>(m_pool.size())) != 1) {
+                throw std::runtime_error("The secure random source failed");
+            }
+            m_used = 0;
+        }
+        std::copy_n(m_pool.begin() + static_cast<std::ptrdiff_t>(m_used), bytes.size(), bytes.begin());
+        // Handed-out bytes are not kept where a later reader of this memory could find them.
+        std::fill_n(m_pool.begin() + static_cast<std::ptrdiff_t>(m_used), bytes.size(), std::uint8_t{0});
+        m_used += bytes.size();
+    }
+
+private:
+    std::array<std::uint8_t, 32 * sizeof(UUID::Bytes)> m_pool{};
+    std::size_t m_used = m_pool.size();
+};
+
 } // namespace
 
 UUID UUID::random()
 {
+    thread_local RandomBytePool pool;
     Bytes bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        throw std::runtime_error("The secure random source failed");
-    }
+    pool.take(bytes);
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
     return UUID(bytes);

@@ -49,19 +49,31 @@ TEST(SQLiteLogFileVFSTest, ItsLogIsReadByAPlainConnectionWhileTheWriterKeepsItOp
     ASSERT_STREQ(sqlite3_vfs_find(nullptr)->zName, "tessavane-log-file");
     database.execute("CREATE TABLE rows (id INTEGER PRIMARY KEY, label TEXT NOT NULL, body BLOB NOT NULL);");
     database.execute("CREATE INDEX rows_label ON rows (label);");
-    // One commit per row, well under the log length that starts a checkpoint, so the rows stay in the log.
-    for (int row = 0; row < 400; ++row) {
+    const auto insert = [&](int row) {
         database.run("INSERT INTO rows (label, body) VALUES (?, randomblob(?));", [&](SQLiteStatement& s) {
             s.bind("row-" + std::to_string(row), 1);
             s.bind(std::int64_t{100 + row * 7}, 2);
         });
-    }
-    ASSERT_GT(std::filesystem::file_size(folder / "log.sqlite-wal"), 400u * 4096u);
-
+    };
     PlainReader reader(path);
+    // Commits of one page up to several megabytes, all well under the log length that starts a checkpoint, so the
+    // rows stay in the log; each must be readable the moment it returns.
+    int rows = 0;
+    for (const int commitRows : {1, 1, 40, 1, 400, 3, 1'500, 1}) {
+        database.transaction([&] {
+            for (int row = 0; row < commitRows; ++row) {
+                insert(rows++);
+            }
+        });
+        EXPECT_EQ(reader.text("SELECT COUNT(*) FROM rows;"), std::to_string(rows))
+            << "after a commit of " << commitRows;
+    }
+    ASSERT_GT(std::filesystem::file_size(folder / "log.sqlite-wal"), 8'000'000u);
+
     EXPECT_EQ(reader.text("PRAGMA integrity_check;"), "ok");
-    EXPECT_EQ(reader.text("SELECT COUNT(*) || ',' || MAX(label) || ',' || SUM(length(body)) FROM rows;"),
-              "400,row-99," + std::to_string(400 * 100 + 7 * (399 * 400 / 2)));
+    const auto bodyBytes = 100 * rows + 7 * ((rows - 1) * rows / 2);
+    EXPECT_EQ(reader.text("SELECT COUNT(*) || ',' || SUM(length(body)) FROM rows;"),
+              std::to_string(rows) + "," + std::to_string(bodyBytes));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "domain/models/sync/sync_json.h"
+#include "foundation/json/json_coding.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,53 @@ TEST(SyncJSONTest, RecordIsCompactSortedWithSlashesEscapedAndAbsentOptionalsLeft
               R"("originDeviceID":"DEV-A"}],"recordName":"IMG-1","recordType":"personalImage","syncVersion":3,)"
               R"("unknownFields":{},"updatedAt":"2024-05-01T12:34:56.789Z"})");
     EXPECT_EQ(SyncJSON::encode(SyncFieldMap{{"b", "2"}, {"a/x", "1"}}), R"({"a\/x":"1","b":"2"})");
+}
+
+TEST(SyncJSONTest, EveryOptionalMemberTakesItsSortedPlace)
+{
+    auto record = photoRecord();
+    record.deleted = true;
+    record.deletedAt = "2024-06-01T00:00:00.000Z";
+    record.checksum = "c0ffee";
+    record.payloadVersion = 1;
+    record.catalog = PortableCatalogIdentity{.cardID = "a",
+                                             .provider = "b",
+                                             .providerCardID = "c",
+                                             .setName = "d",
+                                             .setProviderID = "e",
+                                             .collectorNumber = "f",
+                                             .cardName = "g"};
+    record.quantityEvents.clear();
+    record.unknownFields = {{"zeta", "1"}};
+
+    EXPECT_EQ(SyncJSON::encode(record),
+              R"({"asset":{"byteCount":2048,"checksum":"abc123","relativePath":"Images\/Collection\/IMG-1.jpg"},)"
+              R"("catalog":{"cardID":"a","cardName":"g","collectorNumber":"f","provider":"b","providerCardID":"c",)"
+              R"("setName":"d","setProviderID":"e"},"checksum":"c0ffee","deleted":true,)"
+              R"("deletedAt":"2024-06-01T00:00:00.000Z","fieldModifiedAt":{"notes":"2024-05-01T12:34:56.789Z"},)"
+              R"("fields":{"kind":"collectionPhoto","notes":"front\/back"},"originDeviceID":"DEV-A",)"
+              R"("payloadVersion":1,"quantityEvents":[],"recordName":"IMG-1","recordType":"personalImage",)"
+              R"("syncVersion":3,"unknownFields":{"zeta":"1"},"updatedAt":"2024-05-01T12:34:56.789Z"})");
+}
+
+// The library's compact form, slashes escaped, is what stored payloads hold; every text must come out the same.
+TEST(SyncJSONTest, TextsAreEscapedAsTheLibrarysCompactForm)
+{
+    const SyncFieldMap texts{
+        {"quote", "say \"hi\""},
+        {"backslash", "C:\\cards"},
+        {"slash", "a/b//c"},
+        {"controls", "\b\f\n\r\t"},
+        {"low", std::string("\x01\x1f\0x", 4)},
+        {"delete", "\x7f"},
+        {"accents", "Flab\xC3\xA9b\xC3\xA9 / Pok\xC3\xA9mon"},
+        {"emoji", "\xF0\x9F\x94\xA5"},
+        {"damaged", "Pok\xE9mon/\xC3("},
+        {"key/with\"quote", ""},
+    };
+
+    EXPECT_EQ(SyncJSON::encode(texts),
+              JSONCoding::compactText(nlohmann::json(texts), nlohmann::json::error_handler_t::replace));
 }
 
 TEST(SyncJSONTest, TextsThatAreNotUTF8KeepTheRecordWithReplacementCharacters)

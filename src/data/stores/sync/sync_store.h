@@ -59,6 +59,10 @@ public:
                                             const std::optional<std::string>& fallbackSet = std::nullopt);
 
 private:
+    // Whether the entity can already have outbox rows; a record just minted under a fresh id cannot.
+    enum class OutboxHistory { possible, none };
+    void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision,
+                       OutboxHistory history);
     // The id of the entity's newest pending or failed outbox row; none when there is none or one is in flight.
     std::optional<std::string> newestRewritableOutboxRow(const std::string& type, const std::string& entityID);
     static SyncFieldMap storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata);

@@ -247,6 +247,12 @@ std::optional<std::string> SyncStore::newestRewritableOutboxRow(const std::strin
 
 void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision)
 {
+    enqueueOutbox(record, operation, bumpRevision, OutboxHistory::possible);
+}
+
+void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision,
+                              OutboxHistory history)
+{
     if (!isCloudRecordType(record.recordType)) {
         return;
     }
@@ -258,7 +264,8 @@ void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation op
         const auto now = ISO8601::nowString();
         // The entity's newest row that may be rewritten, unless one of its rows is being uploaded. One index seek
         // per status: an IN list or a sort over the statuses would build a temporary table on every call.
-        const auto newest = newestRewritableOutboxRow(type, record.recordName);
+        const auto newest =
+            history == OutboxHistory::possible ? newestRewritableOutboxRow(type, record.recordName) : std::nullopt;
         bool rewritten = false;
         if (newest) {
             m_db.run("UPDATE sync_outbox SET operation = ?, local_version = ?, payload_json = ?, payload_hash = ?, "
@@ -396,11 +403,12 @@ std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& e
     if (!entry.newValues.empty()) {
         record.fields["newValues"] = SyncJSON::encode(entry.newValues);
     }
-    record.syncVersion = nextVersion(entityMetadataRaw(SyncEntityType::activity, id));
+    // The id was minted above, so the entity has neither metadata nor outbox rows yet.
+    record.syncVersion = nextVersion(std::nullopt);
     record.originDeviceID = ensureInstallationIdentity();
     record.updatedAt = ISO8601::nowString();
     record.payloadVersion = 1;
-    enqueueOutbox(record, SyncOperation::create);
+    enqueueOutbox(record, SyncOperation::create, true, OutboxHistory::none);
     return id;
 }
 

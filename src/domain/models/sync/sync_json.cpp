@@ -2,94 +2,235 @@
 
 #include "foundation/json/json_coding.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace tessavane::SyncJSON {
 
 namespace {
 
-nlohmann::json stringMap(const SyncFieldMap& map)
+bool isASCII(std::string_view text)
 {
-    auto object = nlohmann::json::object();
-    for (const auto& [key, value] : map) {
-        object[key] = value;
-    }
-    return object;
+    return std::all_of(text.begin(), text.end(),
+                       [](char character) { return static_cast<unsigned char>(character) < 0x80; });
 }
 
-void putIfPresent(nlohmann::json& object, const char* key, const std::optional<std::string>& value)
-{
-    if (value) {
-        object[key] = *value;
+// A queued change encodes a few records per insert, so the text is written directly rather than through a document
+// tree; it is the library's compact form to the byte, as stored payloads and their hashes expect.
+class Writer {
+public:
+    std::string take() { return std::move(m_text); }
+
+    void string(std::string_view text)
+    {
+        if (!isASCII(text)) {
+            // The library validates multi-byte text and replaces what is damaged.
+            m_text +=
+                JSONCoding::compactText(nlohmann::json(std::string(text)), nlohmann::json::error_handler_t::replace);
+            return;
+        }
+        m_text += '"';
+        for (const char character : text) {
+            appendEscaped(character);
+        }
+        m_text += '"';
     }
+
+    void number(std::int64_t value) { m_text += std::to_string(value); }
+    void boolean(bool value) { m_text += value ? "true" : "false"; }
+
+    void beginObject()
+    {
+        m_text += '{';
+        m_firstMember = true;
+    }
+    void endObject()
+    {
+        m_text += '}';
+        m_firstMember = false;
+    }
+    void beginArray() { m_text += '['; }
+    void endArray() { m_text += ']'; }
+    void separator() { m_text += ','; }
+
+    // Members must come in the byte order of their keys, as a sorted object writes them.
+    void key(std::string_view name)
+    {
+        if (!m_firstMember) {
+            m_text += ',';
+        }
+        m_firstMember = false;
+        string(name);
+        m_text += ':';
+    }
+
+    void optionalMember(std::string_view name, const std::optional<std::string>& value)
+    {
+        if (value) {
+            key(name);
+            string(*value);
+        }
+    }
+
+    void stringMap(const SyncFieldMap& map)
+    {
+        beginObject();
+        for (const auto& [name, value] : map) {
+            key(name);
+            string(value);
+        }
+        endObject();
+    }
+
+private:
+    void appendEscaped(char character)
+    {
+        switch (character) {
+        case '"':
+            m_text += "\\\"";
+            return;
+        case '\\':
+            m_text += "\\\\";
+            return;
+        case '/':
+            m_text += "\\/";
+            return;
+        case '\b':
+            m_text += "\\b";
+            return;
+        case '\f':
+            m_text += "\\f";
+            return;
+        case '\n':
+            m_text += "\\n";
+            return;
+        case '\r':
+            m_text += "\\r";
+            return;
+        case '\t':
+            m_text += "\\t";
+            return;
+        default:
+            break;
+        }
+        if (static_cast<unsigned char>(character) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(character));
+            m_text += escaped;
+            return;
+        }
+        m_text += character;
+    }
+
+    std::string m_text;
+    bool m_firstMember = false;
+};
+
+void writeAsset(Writer& writer, const PersonalSyncAsset& asset)
+{
+    writer.beginObject();
+    writer.key("byteCount");
+    writer.number(asset.byteCount);
+    writer.key("checksum");
+    writer.string(asset.checksum);
+    writer.key("relativePath");
+    writer.string(asset.relativePath);
+    writer.endObject();
 }
 
-nlohmann::json catalogJSON(const PortableCatalogIdentity& catalog)
+void writeCatalog(Writer& writer, const PortableCatalogIdentity& catalog)
 {
-    auto object = nlohmann::json::object();
-    putIfPresent(object, "cardID", catalog.cardID);
-    putIfPresent(object, "provider", catalog.provider);
-    putIfPresent(object, "providerCardID", catalog.providerCardID);
-    putIfPresent(object, "setName", catalog.setName);
-    putIfPresent(object, "setProviderID", catalog.setProviderID);
-    putIfPresent(object, "collectorNumber", catalog.collectorNumber);
-    putIfPresent(object, "cardName", catalog.cardName);
-    return object;
+    writer.beginObject();
+    writer.optionalMember("cardID", catalog.cardID);
+    writer.optionalMember("cardName", catalog.cardName);
+    writer.optionalMember("collectorNumber", catalog.collectorNumber);
+    writer.optionalMember("provider", catalog.provider);
+    writer.optionalMember("providerCardID", catalog.providerCardID);
+    writer.optionalMember("setName", catalog.setName);
+    writer.optionalMember("setProviderID", catalog.setProviderID);
+    writer.endObject();
 }
 
-nlohmann::json recordJSON(const PersonalSyncRecord& record)
+void writeQuantityEvents(Writer& writer, const std::vector<QuantityEvent>& events)
 {
-    auto object = nlohmann::json::object();
-    object["recordType"] = std::string(toString(record.recordType));
-    object["recordName"] = record.recordName;
-    object["syncVersion"] = record.syncVersion;
-    object["deleted"] = record.deleted;
-    putIfPresent(object, "deletedAt", record.deletedAt);
-    object["originDeviceID"] = record.originDeviceID;
-    object["updatedAt"] = record.updatedAt;
-    object["fields"] = stringMap(record.fields);
-    object["fieldModifiedAt"] = stringMap(record.fieldModifiedAt);
-    auto events = nlohmann::json::array();
-    for (const auto& event : record.quantityEvents) {
-        events.push_back({{"id", event.id},
-                          {"itemID", event.itemID},
-                          {"delta", event.delta},
-                          {"createdAt", event.createdAt},
-                          {"originDeviceID", event.originDeviceID}});
+    writer.beginArray();
+    bool first = true;
+    for (const auto& event : events) {
+        if (!first) {
+            writer.separator();
+        }
+        first = false;
+        writer.beginObject();
+        writer.key("createdAt");
+        writer.string(event.createdAt);
+        writer.key("delta");
+        writer.number(event.delta);
+        writer.key("id");
+        writer.string(event.id);
+        writer.key("itemID");
+        writer.string(event.itemID);
+        writer.key("originDeviceID");
+        writer.string(event.originDeviceID);
+        writer.endObject();
     }
-    object["quantityEvents"] = std::move(events);
-    if (record.catalog) {
-        object["catalog"] = catalogJSON(*record.catalog);
-    }
-    putIfPresent(object, "checksum", record.checksum);
+    writer.endArray();
+}
+
+void writeRecord(Writer& writer, const PersonalSyncRecord& record)
+{
+    writer.beginObject();
     if (record.asset) {
-        object["asset"] = {{"checksum", record.asset->checksum},
-                           {"relativePath", record.asset->relativePath},
-                           {"byteCount", record.asset->byteCount}};
+        writer.key("asset");
+        writeAsset(writer, *record.asset);
     }
-    object["unknownFields"] = stringMap(record.unknownFields);
+    if (record.catalog) {
+        writer.key("catalog");
+        writeCatalog(writer, *record.catalog);
+    }
+    writer.optionalMember("checksum", record.checksum);
+    writer.key("deleted");
+    writer.boolean(record.deleted);
+    writer.optionalMember("deletedAt", record.deletedAt);
+    writer.key("fieldModifiedAt");
+    writer.stringMap(record.fieldModifiedAt);
+    writer.key("fields");
+    writer.stringMap(record.fields);
+    writer.key("originDeviceID");
+    writer.string(record.originDeviceID);
     if (record.payloadVersion) {
-        object["payloadVersion"] = *record.payloadVersion;
+        writer.key("payloadVersion");
+        writer.number(*record.payloadVersion);
     }
-    return object;
-}
-
-// Bytes that are not valid UTF-8 become U+FFFD, so a damaged text never costs the record its other fields.
-std::string compactText(const nlohmann::json& json)
-{
-    return JSONCoding::compactText(json, nlohmann::json::error_handler_t::replace);
+    writer.key("quantityEvents");
+    writeQuantityEvents(writer, record.quantityEvents);
+    writer.key("recordName");
+    writer.string(record.recordName);
+    writer.key("recordType");
+    writer.string(toString(record.recordType));
+    writer.key("syncVersion");
+    writer.number(record.syncVersion);
+    writer.key("unknownFields");
+    writer.stringMap(record.unknownFields);
+    writer.key("updatedAt");
+    writer.string(record.updatedAt);
+    writer.endObject();
 }
 
 } // namespace
 
 std::string encode(const PersonalSyncRecord& record)
 {
-    return compactText(recordJSON(record));
+    Writer writer;
+    writeRecord(writer, record);
+    return writer.take();
 }
 
 std::string encode(const SyncFieldMap& map)
 {
-    return compactText(stringMap(map));
+    Writer writer;
+    writer.stringMap(map);
+    return writer.take();
 }
 
 } // namespace tessavane::SyncJSON
