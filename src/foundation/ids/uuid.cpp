@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <openssl/rand.h>
 #include <stdexcept>
 
@@ -66,14 +67,34 @@ private:
     std::size_t m_used = m_pool.size();
 };
 
+void takeRandomBytes(UUID::Bytes& bytes)
+{
+    thread_local RandomBytePool pool;
+    pool.take(bytes);
+}
+
 } // namespace
 
 UUID UUID::random()
 {
-    thread_local RandomBytePool pool;
     Bytes bytes{};
-    pool.take(bytes);
+    takeRandomBytes(bytes);
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    return UUID(bytes);
+}
+
+UUID UUID::timeOrdered()
+{
+    Bytes bytes{};
+    takeRandomBytes(bytes);
+    const auto milliseconds = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    for (std::size_t index = 0; index < 6; ++index) {
+        bytes[index] = static_cast<std::uint8_t>(milliseconds >> (8 * (5 - index)));
+    }
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x70);
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
     return UUID(bytes);
 }

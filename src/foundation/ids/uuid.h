@@ -24,6 +24,9 @@ public:
 
     // A random version-4 identifier from the system's secure random source.
     static UUID random();
+    // A version-7 identifier: the milliseconds since the epoch, then random bits. Rows keyed by such ids are appended
+    // to their index instead of landing on a random page of it.
+    static UUID timeOrdered();
     // Hyphenated 8-4-4-4-12 hexadecimal text in either letter case; anything else gives none.
     static std::optional<UUID> fromString(std::string_view text);
 

@@ -1,6 +1,8 @@
 #include "foundation/ids/uuid.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unordered_set>
 
 namespace tessavane {
@@ -38,6 +40,24 @@ TEST(UUIDTest, RandomIdentifiersAreVersionFourAndDistinct)
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 64U);
+}
+
+TEST(UUIDTest, TimeOrderedIdentifiersAreVersionSevenAndSortByTheirMillisecond)
+{
+    const auto before =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const auto first = UUID::timeOrdered().lowercasedString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto second = UUID::timeOrdered().lowercasedString();
+
+    EXPECT_EQ(first[14], '7');
+    EXPECT_NE(std::string("89ab").find(first[19]), std::string::npos);
+    EXPECT_LT(first, second);
+    const auto stamped = std::stoll(first.substr(0, 8) + first.substr(9, 4), nullptr, 16);
+    EXPECT_GE(stamped, before);
+    EXPECT_LE(stamped, before + 1'000);
+    EXPECT_NE(UUID::timeOrdered(), UUID::timeOrdered());
 }
 
 } // namespace

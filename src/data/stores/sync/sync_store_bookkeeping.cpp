@@ -279,7 +279,7 @@ void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation op
             m_db.run("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
                      "payload_hash, created_at, attempt_count, status)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 'pending');",
                      [&](SQLiteStatement& s) {
-                         bindAll(s, UUID::random().lowercasedString(), type, record.recordName, operationText,
+                         bindAll(s, UUID::timeOrdered().lowercasedString(), type, record.recordName, operationText,
                                  record.syncVersion, payload, hash, now);
                      });
         }
@@ -367,7 +367,7 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
 std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto id = UUID::random().lowercasedString();
+    const auto id = UUID::timeOrdered().lowercasedString();
     const auto createdAt = ISO8601::nowString();
     const auto oldJSON = valueMapJSON(entry.oldValues);
     const auto newJSON = valueMapJSON(entry.newValues);
