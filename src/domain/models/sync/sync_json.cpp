@@ -65,11 +65,22 @@ public:
         m_text += ':';
     }
 
+    void textMember(std::string_view name, std::string_view value)
+    {
+        key(name);
+        string(value);
+    }
+
+    void numberMember(std::string_view name, std::int64_t value)
+    {
+        key(name);
+        number(value);
+    }
+
     void optionalMember(std::string_view name, const std::optional<std::string>& value)
     {
         if (value) {
-            key(name);
-            string(*value);
+            textMember(name, *value);
         }
     }
 
@@ -77,8 +88,7 @@ public:
     {
         beginObject();
         for (const auto& [name, value] : map) {
-            key(name);
-            string(value);
+            textMember(name, value);
         }
         endObject();
     }
@@ -130,12 +140,9 @@ private:
 void writeAsset(Writer& writer, const PersonalSyncAsset& asset)
 {
     writer.beginObject();
-    writer.key("byteCount");
-    writer.number(asset.byteCount);
-    writer.key("checksum");
-    writer.string(asset.checksum);
-    writer.key("relativePath");
-    writer.string(asset.relativePath);
+    writer.numberMember("byteCount", asset.byteCount);
+    writer.textMember("checksum", asset.checksum);
+    writer.textMember("relativePath", asset.relativePath);
     writer.endObject();
 }
 
@@ -162,16 +169,11 @@ void writeQuantityEvents(Writer& writer, const std::vector<QuantityEvent>& event
         }
         first = false;
         writer.beginObject();
-        writer.key("createdAt");
-        writer.string(event.createdAt);
-        writer.key("delta");
-        writer.number(event.delta);
-        writer.key("id");
-        writer.string(event.id);
-        writer.key("itemID");
-        writer.string(event.itemID);
-        writer.key("originDeviceID");
-        writer.string(event.originDeviceID);
+        writer.textMember("createdAt", event.createdAt);
+        writer.numberMember("delta", event.delta);
+        writer.textMember("id", event.id);
+        writer.textMember("itemID", event.itemID);
+        writer.textMember("originDeviceID", event.originDeviceID);
         writer.endObject();
     }
     writer.endArray();
@@ -196,24 +198,18 @@ void writeRecord(Writer& writer, const PersonalSyncRecord& record)
     writer.stringMap(record.fieldModifiedAt);
     writer.key("fields");
     writer.stringMap(record.fields);
-    writer.key("originDeviceID");
-    writer.string(record.originDeviceID);
+    writer.textMember("originDeviceID", record.originDeviceID);
     if (record.payloadVersion) {
-        writer.key("payloadVersion");
-        writer.number(*record.payloadVersion);
+        writer.numberMember("payloadVersion", *record.payloadVersion);
     }
     writer.key("quantityEvents");
     writeQuantityEvents(writer, record.quantityEvents);
-    writer.key("recordName");
-    writer.string(record.recordName);
-    writer.key("recordType");
-    writer.string(toString(record.recordType));
-    writer.key("syncVersion");
-    writer.number(record.syncVersion);
+    writer.textMember("recordName", record.recordName);
+    writer.textMember("recordType", toString(record.recordType));
+    writer.numberMember("syncVersion", record.syncVersion);
     writer.key("unknownFields");
     writer.stringMap(record.unknownFields);
-    writer.key("updatedAt");
-    writer.string(record.updatedAt);
+    writer.textMember("updatedAt", record.updatedAt);
     writer.endObject();
 }
 
