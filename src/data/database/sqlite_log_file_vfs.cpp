@@ -85,7 +85,7 @@ int writeLog(sqlite3_file* handle, const void* data, int amount, sqlite3_int64 o
             return result;
         }
     }
-    if (!reservePending(file, file->pendingSize + amount)) {
+    if (amount > pendingLimit || !reservePending(file, file->pendingSize + amount)) {
         if (const int result = writePending(file); result != SQLITE_OK) {
             return result;
         }
