@@ -482,6 +482,7 @@ QWidget* CardDetailsLoadedContent::picture(QWidget* parent)
     }
 
     auto configuration = cardDetailsPictureConfiguration(m_snapshot, m_imageSource, m_state.artworkReloadToken);
+    const bool showsPhoto = configuration.kind == ImageKind::collectionPhoto;
     configuration.onCatalogArtworkResolved = [refresh = m_operations.refreshMissingArtworkOffer] {
         if (refresh) {
             refresh();
@@ -493,18 +494,16 @@ QWidget* CardDetailsLoadedContent::picture(QWidget* parent)
     image->setMaximumWidth(280);
     image->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(image);
-    layout->addWidget(enlargeButton(holder), 0, Qt::AlignHCenter);
+    layout->addWidget(enlargeButton(holder, showsPhoto), 0, Qt::AlignHCenter);
     return holder;
 }
 
-QAbstractButton* CardDetailsLoadedContent::enlargeButton(QWidget* parent)
+QAbstractButton* CardDetailsLoadedContent::enlargeButton(QWidget* parent, bool showsPhoto)
 {
     auto* enlarge = new QToolButton(parent);
     enlarge->setObjectName(QStringLiteral("cardDetails.enlarge"));
     enlarge->setIcon(symbolIcon("arrow.up.left.and.arrow.down.right"));
     enlarge->setAutoRaise(true);
-    const bool showsPhoto = m_imageSource == CardOwnershipImageSource::myCard && m_snapshot.focusedCopy &&
-                            m_snapshot.focusedCopy->item.userPhotoImageID;
     const auto label = text(showsPhoto ? "card.enlarge_photo" : "card.enlarge_image");
     enlarge->setAccessibleName(label);
     enlarge->setToolTip(label);

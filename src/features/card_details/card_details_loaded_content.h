@@ -139,7 +139,7 @@ private:
     QWidget* ownershipFlags(const CollectionItemRecord& copy, QWidget* parent);
     QWidget* photoControls(const CollectionItemRecord& copy, QWidget* parent);
     QWidget* picture(QWidget* parent);
-    QAbstractButton* enlargeButton(QWidget* parent);
+    QAbstractButton* enlargeButton(QWidget* parent, bool showsPhoto);
     QAbstractButton* addToCollectionButton(QWidget* parent);
     QAbstractButton* wishlistControl(QWidget* parent);
     QWidget* marketSection(QWidget* parent);

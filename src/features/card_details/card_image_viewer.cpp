@@ -123,11 +123,7 @@ QWidget* CardImageViewer::controls()
     close->setIcon(symbolIcon("xmark"));
     close->setAccessibleName(localizedText("card.viewer_close"));
     close->setToolTip(close->accessibleName());
-    connect(close, &QToolButton::clicked, this, [this] {
-        if (m_onClose) {
-            m_onClose();
-        }
-    });
+    connect(close, &QToolButton::clicked, this, &CardImageViewer::requestClose);
     row->addWidget(close);
     return bar;
 }
@@ -216,9 +212,7 @@ bool CardImageViewer::eventFilter(QObject* watched, QEvent* event)
 void CardImageViewer::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (m_onClose) {
-            m_onClose();
-        }
+        requestClose();
     } else if (event->matches(QKeySequence::ZoomIn) ||
                (event->modifiers().testFlag(Qt::ControlModifier) && event->key() == Qt::Key_Equal)) {
         zoomIn();
@@ -231,6 +225,13 @@ void CardImageViewer::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void CardImageViewer::requestClose()
+{
+    if (m_onClose) {
+        m_onClose();
+    }
 }
 
 void CardImageViewer::paintEvent(QPaintEvent*)

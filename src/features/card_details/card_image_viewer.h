@@ -53,6 +53,7 @@ private:
     double fittingScale() const;
     void layOutCanvas();
     void coverPage();
+    void requestClose();
 
     CatalogImageLoadController* m_controller;
     std::function<void()> m_onClose;
