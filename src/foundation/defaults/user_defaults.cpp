@@ -21,6 +21,10 @@ namespace tessavane {
 namespace {
 
 constexpr std::string_view dataKey = "data";
+// The deepest value stored is two levels down (the file's object, then a text list or a data object). A file nested
+// far deeper was not written by this store, and a document thousands of levels deep would overflow the stack when
+// written back.
+constexpr int deepestAcceptedNesting = 8;
 constexpr std::string_view base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string encodeBase64(const UserDefaults::Data& bytes)
@@ -124,6 +128,34 @@ std::optional<std::string> readIfPresent(const std::filesystem::path& file)
     return contents;
 }
 
+// Counts brackets outside strings without parsing, so a hostile depth is refused before any recursion sees it.
+bool nestsDeeperThan(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char character : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (character == '\\') {
+                escaped = true;
+            } else if (character == '"') {
+                inString = false;
+            }
+        } else if (character == '"') {
+            inString = true;
+        } else if (character == '[' || character == '{') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if (character == ']' || character == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 struct UserDefaults::State {
@@ -160,6 +192,10 @@ void UserDefaults::State::load()
         return;
     }
     if (!contents) {
+        return;
+    }
+    if (nestsDeeperThan(*contents, deepestAcceptedNesting)) {
+        moveCorruptFileAside();
         return;
     }
     auto parsed = nlohmann::json::parse(*contents, nullptr, false);

@@ -17,7 +17,8 @@ namespace tessavane {
 //
 // The file is one JSON object: booleans, integers, doubles and texts as JSON values of their kind, data as
 // {"data": "<base64>"}. Every change is written at once, atomically (a temporary file beside it, flushed to
-// disk, renamed over it). A file that cannot be read as such an object is moved aside to
+// disk, renamed over it). A file that cannot be read as such an object, or that nests deeper than such values, is moved
+// aside to
 // "<file>.corrupt", logged, and the store starts empty. A file that exists but cannot be read is logged and
 // never written over: the store starts empty and keeps its changes in memory only. Safe to use from any thread.
 class UserDefaults {

@@ -175,6 +175,35 @@ TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
     }
 }
 
+TEST_F(UserDefaultsTest, FileNestedFarDeeperThanItsValuesIsSetAsideInsteadOfWrittenBack)
+{
+    for (const std::size_t depth : {10'000U, 100'000U}) {
+        SCOPED_TRACE(depth);
+        loggedErrors.clear();
+        const std::string contents = "{\"deep\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+        tessavane::testing::writeFile(file, contents);
+        UserDefaults defaults(file);
+        EXPECT_FALSE(defaults.contains("deep"));
+        EXPECT_EQ(tessavane::testing::readFile(file.string() + ".corrupt"), contents);
+        EXPECT_EQ(loggedErrors.size(), 1U);
+
+        defaults.setBool("fresh", true);
+        EXPECT_EQ(fileContents(), nlohmann::json({{"fresh", true}}));
+        std::filesystem::remove(file);
+    }
+}
+
+TEST_F(UserDefaultsTest, BracketsInsideTextsAreNotNesting)
+{
+    const std::string brackets(1'000, '[');
+    tessavane::testing::writeFile(
+        file, nlohmann::json({{"text", brackets}, {"list", nlohmann::json::array({brackets + "\\\"{"})}}).dump());
+    UserDefaults defaults(file);
+    EXPECT_EQ(defaults.textValue("text"), brackets);
+    EXPECT_EQ(defaults.textListValue("list"), std::vector<std::string>{brackets + "\\\"{"});
+    EXPECT_TRUE(loggedErrors.empty());
+}
+
 TEST_F(UserDefaultsTest, FileThatCannotBeReadIsNeverWrittenOver)
 {
     // A folder where the file should be opens but fails to read.

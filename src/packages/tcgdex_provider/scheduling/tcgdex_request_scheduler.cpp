@@ -119,7 +119,7 @@ void TCGdexRequestScheduler::resetMetrics()
 std::vector<TCGdexScheduledRequest> TCGdexRequestScheduler::requestStarts() const
 {
     std::lock_guard lock(m_mutex);
-    return m_recordedStarts;
+    return {m_recordedStarts.begin(), m_recordedStarts.end()};
 }
 
 std::optional<double> TCGdexRequestScheduler::cooldownUntil() const
@@ -281,6 +281,9 @@ void TCGdexRequestScheduler::waitUntilAllowedToStart(TCGdexRequestClass requestC
         }
         m_lastStartByLane[lane] = granted;
         m_lastGlobalStart = granted;
+        if (m_recordedStarts.size() == recordedStartLimit) {
+            m_recordedStarts.pop_front();
+        }
         m_recordedStarts.push_back({requestClass, path, granted});
         return;
     }

@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +43,9 @@ public:
     static constexpr std::chrono::seconds maximumRetryAfterCooldown{120};
     static constexpr std::chrono::milliseconds slotPollInterval{25};
     static constexpr std::chrono::milliseconds trafficGatePollInterval{50};
+    // Pacing reads only the latest start per lane, so the record of granted starts keeps just this many, newest
+    // last: a process that runs for weeks keeps constant memory.
+    static constexpr std::size_t recordedStartLimit = 1024;
 
     // Without a policy the configuration's throttle applies.
     TCGdexRequestScheduler(TCGdexConfiguration configuration, std::optional<TCGdexThrottlePolicy> policy,
@@ -64,6 +69,7 @@ public:
     TCGdexSyncMetrics metrics() const { return currentMetrics(); }
     // Empty metrics without a start stamp.
     void resetMetrics();
+    // The most recent granted starts (at most recordedStartLimit), oldest first.
     std::vector<TCGdexScheduledRequest> requestStarts() const;
     // The clock time before which nothing starts, if one was ever set.
     std::optional<double> cooldownUntil() const;
@@ -108,7 +114,7 @@ private:
     std::unordered_map<TCGdexSpacingLane, std::int64_t> m_inFlightByLane;
     std::unordered_map<std::string, std::shared_ptr<InflightRequest>> m_inflightByKey;
     std::unordered_map<std::string, CatalogRequestPriority> m_pendingPromotions;
-    std::vector<TCGdexScheduledRequest> m_recordedStarts;
+    std::deque<TCGdexScheduledRequest> m_recordedStarts;
     TCGdexSyncMetrics m_metrics;
 };
 

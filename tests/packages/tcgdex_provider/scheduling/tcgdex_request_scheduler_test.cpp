@@ -90,6 +90,19 @@ protected:
     }
 };
 
+TEST_F(TCGdexRequestSchedulerTest, RecordOfStartsKeepsOnlyTheNewestWhilePacingGoesOn)
+{
+    constexpr std::size_t extra = 10;
+    for (std::size_t index = 0; index < TCGdexRequestScheduler::recordedStartLimit + extra; ++index) {
+        fetch("/cards/" + std::to_string(index), TCGdexRequestClass::card);
+    }
+    const auto starts = scheduler.requestStarts();
+    ASSERT_EQ(starts.size(), TCGdexRequestScheduler::recordedStartLimit);
+    EXPECT_EQ(starts.front().path, "/cards/" + std::to_string(extra));
+    EXPECT_EQ(starts.back().path, "/cards/" + std::to_string(TCGdexRequestScheduler::recordedStartLimit + extra - 1));
+    EXPECT_NEAR(starts.back().at - starts[starts.size() - 2].at, 0.5, 1e-6);
+}
+
 TEST_F(TCGdexRequestSchedulerTest, SpacesStartsPerLaneAndGlobally)
 {
     struct Case {
