@@ -169,6 +169,92 @@ public:
     SQLiteDatabase database{root / "catalog.sqlite"};
 };
 
+// Where an install stops as if the process were killed there: the file operations of the slot swap and of the
+// restore after a failed projection, counted from the first. The projection's own steps run in one transaction, so a
+// kill anywhere inside it leaves what a kill right after the swap leaves.
+struct InterruptionPoint {
+    const char* label;
+    int operation;
+    bool afterIt = false;
+    // The swapped-in catalog turns out unreadable, so the projection fails and the restore runs.
+    bool damageSwappedCatalog = false;
+};
+
+struct Interrupted : std::runtime_error {
+    Interrupted()
+        : std::runtime_error("interrupted")
+    {
+    }
+};
+
+CatalogFileOperations interruptedAt(const InterruptionPoint& point, std::shared_ptr<int> count,
+                                    const std::filesystem::path& current)
+{
+    const auto standard = CatalogFileOperations::standard();
+    const auto step = [point, count](const std::function<void()>& perform) {
+        const int number = ++*count;
+        if (number == point.operation && !point.afterIt) {
+            throw Interrupted();
+        }
+        perform();
+        if (number == point.operation && point.afterIt) {
+            throw Interrupted();
+        }
+    };
+    return {
+        .copy = [=](const auto& from, const auto& to) { step([&] { standard.copy(from, to); }); },
+        .replace =
+            [=](const auto& replacement, const auto& target) {
+                step([&] {
+                    standard.replace(replacement, target);
+                    if (point.damageSwappedCatalog) {
+                        testing::writeFile(current, std::string(4096, 'x'));
+                    }
+                });
+            },
+        .removeIfPresent = [=](const auto& item) { step([&] { standard.removeIfPresent(item); }); },
+    };
+}
+
+TEST(CatalogDistributionInstallTest, AnInstallInterruptedAtAnyStepKeepsTheLastProjectedCatalogAndTheCopies)
+{
+    const std::vector<InterruptionPoint> points = {
+        {"before a stale incoming copy is removed", 1},
+        {"before the new catalog is copied in", 2},
+        {"before the previous slot is cleared", 3},
+        {"before the current catalog is copied to the previous slot", 4},
+        {"before the swap", 5},
+        {"after the swap, while the projection runs", 5, true},
+        {"a failed projection, before the restore empties the current slot", 6, false, true},
+        {"a failed projection, before the restore copies the previous catalog back", 7, false, true},
+        {"a failed projection, after the restore", 8, false, true},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.label);
+        ChannelInstall channel;
+        channel.offer("r000001");
+        ASSERT_EQ(channel.refresh(), CatalogRefreshOutcome::installed("r000001"));
+        channel.addCopies();
+        const auto copies = channel.copies();
+        channel.offer("r000002");
+
+        const auto outcome = channel.refresh(
+            interruptedAt(point, std::make_shared<int>(0), CatalogDistributionPaths::currentCatalog(channel.root)));
+
+        EXPECT_EQ(outcome.kind(), CatalogRefreshOutcome::Kind::preservedExistingCatalog);
+        EXPECT_EQ(channel.projectedRelease(), "r000001");
+        EXPECT_TRUE(channel.currentRelease() == "r000001" || channel.previousRelease() == "r000001");
+        EXPECT_EQ(channel.copies(), copies);
+
+        EXPECT_EQ(channel.refresh(), CatalogRefreshOutcome::installed("r000002"));
+        EXPECT_EQ(channel.projectedRelease(), "r000002");
+        EXPECT_EQ(channel.currentRelease(), "r000002");
+        EXPECT_EQ(channel.previousRelease(), "r000001");
+        EXPECT_EQ(channel.copies(), copies);
+        EXPECT_FALSE(channel.extractionRemains());
+    }
+}
+
 TEST(CatalogDistributionInstallTest, InstallsRemoveTheirExtractionAndWriteNothingOutsideTheStorageRoot)
 {
     testing::TemporaryDirectory temporary;

@@ -170,12 +170,13 @@ CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectabl
 
         const auto catalog = CatalogPackageValidator::validatePackage(packagePath, release, staging);
         const ExtractionRemoval extraction{catalog.parent_path()};
-        const auto previous = CatalogInstaller::installReference(catalog, m_storageRoot, m_files);
+        EvolutionStore evolution(m_database);
+        CatalogProjectionStore projection(m_database, evolution);
+        const auto previous =
+            CatalogInstaller::installReference(catalog, m_storageRoot, projection.projectedRelease(), m_files);
         try {
-            EvolutionStore evolution(m_database);
-            CatalogProjectionStore(m_database, evolution)
-                .projectVellorCatalog(CatalogDistributionPaths::currentCatalog(m_storageRoot), release.release,
-                                      release.catalogSHA256);
+            projection.projectVellorCatalog(CatalogDistributionPaths::currentCatalog(m_storageRoot), release.release,
+                                            release.catalogSHA256);
         } catch (...) {
             try {
                 CatalogInstaller::restoreReference(previous, m_storageRoot, m_files);
