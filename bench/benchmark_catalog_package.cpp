@@ -12,6 +12,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -31,15 +32,15 @@ void putU32(std::string& out, std::uint32_t value)
     putU16(out, static_cast<std::uint16_t>(value >> 16));
 }
 
-void putLocalHeader(std::string& out, const std::string& name, std::uint16_t method, std::uint32_t compressed,
-                    std::uint32_t uncompressed)
+void putLocalHeader(std::string& out, const std::string& name, std::uint16_t method, std::uint32_t crc,
+                    std::uint32_t compressed, std::uint32_t uncompressed)
 {
     putU32(out, 0x04034b50);
     putU16(out, 20);
     putU16(out, 0);
     putU16(out, method);
     putU32(out, 0);
-    putU32(out, 0);
+    putU32(out, crc);
     putU32(out, compressed);
     putU32(out, uncompressed);
     putU16(out, static_cast<std::uint16_t>(name.size()));
@@ -63,6 +64,11 @@ std::string databaseLikeBytes(std::size_t size)
     }
     bytes.resize(size);
     return bytes;
+}
+
+std::uint32_t crcOf(std::string_view content)
+{
+    return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(content.data()), content.size()));
 }
 
 std::string rawDeflate(const std::string& content)
@@ -108,14 +114,16 @@ const Package& package()
         auto content = databaseLikeBytes(packageTargetBytes * 2);
         result.compressedEntry = rawDeflate(content);
         result.uncompressedSize = content.size();
+        const auto catalogCRC = crcOf(content);
         content.clear();
         content.shrink_to_fit();
         const std::string manifest = R"({"schemaVersion":1,"release":"r000001"})";
         std::string archive;
-        putLocalHeader(archive, "manifest.json", 0, static_cast<std::uint32_t>(manifest.size()),
+        putLocalHeader(archive, "manifest.json", 0, crcOf(manifest), static_cast<std::uint32_t>(manifest.size()),
                        static_cast<std::uint32_t>(manifest.size()));
         archive += manifest;
-        putLocalHeader(archive, "catalog.sqlite", 8, static_cast<std::uint32_t>(result.compressedEntry.size()),
+        putLocalHeader(archive, "catalog.sqlite", 8, catalogCRC,
+                       static_cast<std::uint32_t>(result.compressedEntry.size()),
                        static_cast<std::uint32_t>(result.uncompressedSize));
         std::ofstream(result.path, std::ios::binary)
             .write(archive.data(), static_cast<std::streamsize>(archive.size()));
@@ -187,7 +195,9 @@ void catalogRawInflate(benchmark::State& state)
 {
     const auto& built = package();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tessavane::RawDeflate::inflate(built.compressedEntry, built.uncompressedSize));
+        benchmark::DoNotOptimize(
+            tessavane::RawDeflate::inflate(built.compressedEntry, built.uncompressedSize,
+                                           [](std::string_view piece) { benchmark::DoNotOptimize(piece.data()); }));
     }
     setBytes(state, built.uncompressedSize);
 }

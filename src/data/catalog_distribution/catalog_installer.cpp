@@ -1,10 +1,34 @@
 #include "data/catalog_distribution/catalog_installer.h"
 
+#include "data/catalog_distribution/installed_catalog_identity_reader.h"
 #include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 
 #include <system_error>
 
 namespace tessavane {
+
+namespace {
+
+bool namesRelease(const std::optional<std::string>& projectedRelease)
+{
+    return projectedRelease && !projectedRelease->empty();
+}
+
+// Whether the current catalog is the one the main database was projected from, as far as can be told: any current
+// catalog counts while the main database names no release.
+bool currentWasProjected(const std::filesystem::path& current, const std::optional<std::string>& projectedRelease)
+{
+    if (!std::filesystem::exists(current)) {
+        return false;
+    }
+    if (!namesRelease(projectedRelease)) {
+        return true;
+    }
+    const auto identity = InstalledCatalogIdentityReader::readIfPresent(current);
+    return identity && identity->release == projectedRelease;
+}
+
+} // namespace
 
 CatalogFileOperations CatalogFileOperations::standard()
 {
@@ -26,9 +50,9 @@ CatalogFileOperations CatalogFileOperations::standard()
     };
 }
 
-std::optional<std::filesystem::path> CatalogInstaller::installReference(const std::filesystem::path& validatedCatalog,
-                                                                        const std::filesystem::path& storageRoot,
-                                                                        const CatalogFileOperations& files)
+std::optional<std::filesystem::path> CatalogInstaller::installReference(
+    const std::filesystem::path& validatedCatalog, const std::filesystem::path& storageRoot,
+    const std::optional<std::string>& projectedRelease, const CatalogFileOperations& files)
 {
     const auto current = CatalogDistributionPaths::currentCatalog(storageRoot);
     const auto previous = CatalogDistributionPaths::previousCatalog(storageRoot);
@@ -40,9 +64,11 @@ std::optional<std::filesystem::path> CatalogInstaller::installReference(const st
     files.copy(validatedCatalog, incoming);
 
     std::optional<std::filesystem::path> result;
-    if (std::filesystem::exists(current)) {
+    if (currentWasProjected(current, projectedRelease)) {
         files.removeIfPresent(previous);
         files.copy(current, previous);
+        result = previous;
+    } else if (namesRelease(projectedRelease) && std::filesystem::exists(previous)) {
         result = previous;
     }
     files.replace(incoming, current);

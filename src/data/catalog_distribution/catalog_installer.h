@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace tessavane {
 
@@ -18,14 +19,19 @@ struct CatalogFileOperations {
     static CatalogFileOperations standard();
 };
 
-// Swaps a validated catalog into the current slot of the catalog folder, keeping the former one in the previous
-// slot, and puts that copy back when the projection that follows fails.
+// Swaps a validated catalog into the current slot of the catalog folder, keeping the last projected one in the
+// previous slot, and puts that copy back when the projection that follows fails.
 class CatalogInstaller {
 public:
-    // Returns the previous slot's catalog when a former current catalog was saved there. File errors are thrown;
-    // up to the replacement the current catalog is untouched, and the replacement itself is one rename.
+    // `projectedRelease` is the release the main database says it holds ("vellor_catalog_release"; none before the
+    // first projection). The current catalog is copied into the previous slot unless the main database names a
+    // release the current catalog is not: then an install was cut short after its swap, the current slot holds a
+    // catalog that was never projected, and the previous slot keeps the last projected one as it is. Returns the
+    // previous slot's catalog when it holds the copy to restore (saved now, or kept), otherwise none. File errors are
+    // thrown; up to the replacement the current catalog is untouched, and the replacement itself is one rename.
     static std::optional<std::filesystem::path>
     installReference(const std::filesystem::path& validatedCatalog, const std::filesystem::path& storageRoot,
+                     const std::optional<std::string>& projectedRelease,
                      const CatalogFileOperations& files = CatalogFileOperations::standard());
 
     // Deletes the current catalog and copies the previous one back when there is one; otherwise the slot stays

@@ -75,19 +75,13 @@ void removeQuietly(const std::filesystem::path& folder)
 } // namespace
 
 std::filesystem::path CatalogPackageValidator::validatePackage(const std::filesystem::path& packagePath,
-                                                               const CatalogSelectableRelease& release)
-{
-    return validatePackage(packagePath, release, std::filesystem::temp_directory_path());
-}
-
-std::filesystem::path CatalogPackageValidator::validatePackage(const std::filesystem::path& packagePath,
                                                                const CatalogSelectableRelease& release,
-                                                               const std::filesystem::path& temporaryDirectory)
+                                                               const std::filesystem::path& extractionParent)
 {
     if (!equalIgnoringCase(Checksum::sha256File(packagePath), release.packageSHA256)) {
         throw CatalogDistributionError::packageChecksumMismatch();
     }
-    const auto folder = temporaryDirectory / ("vellor-catalog-" + UUID::random().uuidString());
+    const auto folder = extractionParent / ("vellor-catalog-" + UUID::random().uuidString());
     std::filesystem::create_directories(folder);
     try {
         const auto names = StoredZipExtractor::extract(packagePath, folder);

@@ -14,14 +14,13 @@ class SQLiteDatabase;
 class CatalogPackageValidator {
 public:
     // Checks the package's hash, extracts it into a fresh folder "vellor-catalog-<UUID>" inside
-    // `temporaryDirectory`, checks the catalog's hash and the enclosed manifest, then the catalog database. Returns
-    // the extracted "catalog.sqlite"; its folder stays for the caller. After any failure past the folder's creation
-    // the folder is gone; the package itself is never deleted.
+    // `extractionParent` (the application passes its staging folder, so nothing lands outside the storage root),
+    // checks the catalog's hash and the enclosed manifest, then the catalog database. Returns the extracted
+    // "catalog.sqlite"; its folder stays for the caller to remove once done with it. After any failure past the
+    // folder's creation the folder is gone; the package itself is never deleted.
     static std::filesystem::path validatePackage(const std::filesystem::path& packagePath,
                                                  const CatalogSelectableRelease& release,
-                                                 const std::filesystem::path& temporaryDirectory);
-    static std::filesystem::path validatePackage(const std::filesystem::path& packagePath,
-                                                 const CatalogSelectableRelease& release);
+                                                 const std::filesystem::path& extractionParent);
 
     // Opens the catalog read-only in defensive mode without trusted schema (never writing to it) and checks its
     // identity, structure and content against `expectedRelease`. A zero-byte or missing file is corruptArchive

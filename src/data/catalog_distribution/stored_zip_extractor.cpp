@@ -5,11 +5,13 @@
 #include "foundation/files/atomic_file.h"
 #include "foundation/text/utf8_validation.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string_view>
 #include <system_error>
+#include <zlib.h>
 
 namespace tessavane::StoredZipExtractor {
 
@@ -65,69 +67,135 @@ bool isWanted(std::string_view name)
     return name == "catalog.sqlite" || name == "manifest.json";
 }
 
+// One local file header with its entry's data, checked for everything that can be told before the data is read.
+struct LocalEntry {
+    std::uint16_t method = 0;
+    std::uint32_t crc32 = 0;
+    std::uint64_t statedSize = 0;
+    std::string_view name;
+    std::string_view data;
+    std::size_t end = 0;
+};
+
+LocalEntry readEntry(std::string_view archive, std::size_t offset)
+{
+    LocalEntry entry;
+    const auto flags = readU16(archive, offset + 6);
+    entry.method = readU16(archive, offset + 8);
+    entry.crc32 = readU32(archive, offset + 14);
+    const std::uint64_t compressedSize = readU32(archive, offset + 18);
+    entry.statedSize = readU32(archive, offset + 22);
+    const std::size_t nameLength = readU16(archive, offset + 26);
+    const std::size_t extraLength = readU16(archive, offset + 28);
+    const std::uint64_t dataStart = offset + localHeaderSize + nameLength + extraLength;
+    if (dataStart > archive.size()) {
+        throw CatalogDistributionError::corruptArchive("an entry's header reaches past the end of the package");
+    }
+    entry.name = archive.substr(offset + localHeaderSize, nameLength);
+    if (!UTF8::isValid(entry.name)) {
+        throw CatalogDistributionError::corruptArchive("an entry's name is not UTF-8");
+    }
+    if (isUnsafeName(entry.name)) {
+        throw CatalogDistributionError::unsafeArchivePath();
+    }
+    const std::string name(entry.name);
+    if ((flags & dataDescriptorFlag) != 0) {
+        throw CatalogDistributionError::corruptArchive(name + " keeps its sizes in a trailing data descriptor");
+    }
+    const std::uint64_t dataEnd = dataStart + compressedSize;
+    if (dataEnd > archive.size()) {
+        throw CatalogDistributionError::corruptArchive(name + " reaches past the end of the package");
+    }
+    if (entry.method != methodStored && entry.method != methodDeflate) {
+        throw CatalogDistributionError::corruptArchive(name + " uses compression method " +
+                                                       std::to_string(entry.method));
+    }
+    entry.data = archive.substr(dataStart, compressedSize);
+    entry.end = dataEnd;
+    return entry;
+}
+
+// Streams an entry's content into `file` (or nowhere, for an entry that is only checked) and returns its length.
+// The content may not pass its stated size, nor `budget`, what is left of the archive's ceiling.
+std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, AtomicFile* file)
+{
+    const std::string name(entry.name);
+    if (entry.statedSize > budget) {
+        throw CatalogDistributionError::corruptArchive(name + " states " + std::to_string(entry.statedSize) +
+                                                       " bytes, more than the package may hold");
+    }
+    const std::uint64_t limit = entry.statedSize != 0 ? entry.statedSize : budget;
+    auto crc = crc32_z(0, nullptr, 0);
+    const auto take = [&](std::string_view piece) {
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size());
+        if (file) {
+            file->write(piece);
+        }
+    };
+    std::uint64_t length = 0;
+    if (entry.method == methodStored) {
+        if (entry.data.size() > limit) {
+            throw CatalogDistributionError::corruptArchive(name + " holds more than its stated size");
+        }
+        take(entry.data);
+        length = entry.data.size();
+    } else {
+        try {
+            length = RawDeflate::inflate(entry.data, limit, take);
+        } catch (const CatalogDistributionError& error) {
+            throw CatalogDistributionError::corruptArchive(
+                name + ": " + (error.detail().empty() ? std::string("a broken deflate stream") : error.detail()));
+        }
+    }
+    if (entry.statedSize != 0 && length != entry.statedSize) {
+        throw CatalogDistributionError::corruptArchive(name + " holds " + std::to_string(length) +
+                                                       " bytes, not the stated " + std::to_string(entry.statedSize));
+    }
+    if (crc != entry.crc32) {
+        throw CatalogDistributionError::corruptArchive(name + " does not match its CRC-32");
+    }
+    return length;
+}
+
 } // namespace
 
-std::vector<std::string> extract(const std::filesystem::path& zipPath, const std::filesystem::path& destination)
+std::vector<std::string> extract(const std::filesystem::path& zipPath, const std::filesystem::path& destination,
+                                 std::uint64_t ceiling)
 {
     const std::string archive = readWholeFile(zipPath);
     const std::string_view data = archive;
     if (data.size() < localHeaderSize) {
-        throw CatalogDistributionError::corruptArchive();
+        throw CatalogDistributionError::corruptArchive("the package is shorter than one entry header");
     }
-    std::vector<std::string> written;
+    std::vector<std::string> names;
+    // Uncommitted until the walk succeeds; each removes its temporary file when dropped.
+    std::vector<std::unique_ptr<AtomicFile>> files;
+    std::uint64_t budget = ceiling;
     std::size_t offset = 0;
     while (data.size() - offset >= localHeaderSize && readU32(data, offset) == localHeaderSignature) {
-        const auto flags = readU16(data, offset + 6);
-        const auto method = readU16(data, offset + 8);
-        const std::uint64_t compressedSize = readU32(data, offset + 18);
-        const std::uint64_t uncompressedSize = readU32(data, offset + 22);
-        const std::size_t nameLength = readU16(data, offset + 26);
-        const std::size_t extraLength = readU16(data, offset + 28);
-        const std::uint64_t dataStart = offset + localHeaderSize + nameLength + extraLength;
-        if (dataStart > data.size()) {
-            throw CatalogDistributionError::corruptArchive();
+        const auto entry = readEntry(data, offset);
+        const bool wanted = isWanted(entry.name);
+        if (wanted && std::find(names.begin(), names.end(), entry.name) != names.end()) {
+            throw CatalogDistributionError::corruptArchive(std::string(entry.name) + " appears twice");
         }
-        const auto name = data.substr(offset + localHeaderSize, nameLength);
-        if (!UTF8::isValid(name)) {
-            throw CatalogDistributionError::corruptArchive();
+        auto file = wanted ? std::make_unique<AtomicFile>(destination / std::string(entry.name)) : nullptr;
+        budget -= writeContent(entry, budget, file.get());
+        if (wanted) {
+            names.emplace_back(entry.name);
+            files.push_back(std::move(file));
         }
-        if (isUnsafeName(name)) {
-            throw CatalogDistributionError::unsafeArchivePath();
-        }
-        if ((flags & dataDescriptorFlag) != 0) {
-            throw CatalogDistributionError::corruptArchive();
-        }
-        const std::uint64_t dataEnd = dataStart + compressedSize;
-        if (dataEnd > data.size()) {
-            throw CatalogDistributionError::corruptArchive();
-        }
-        const auto entryData = data.substr(dataStart, compressedSize);
-        std::string inflated;
-        std::string_view content;
-        if (method == methodDeflate) {
-            inflated = RawDeflate::inflate(entryData, uncompressedSize);
-            content = inflated;
-        } else if (method == methodStored) {
-            content = entryData;
-        } else {
-            throw CatalogDistributionError::corruptArchive();
-        }
-        if (uncompressedSize != 0 && uncompressedSize != content.size()) {
-            throw CatalogDistributionError::corruptArchive();
-        }
-        if (isWanted(name)) {
-            AtomicFile::replace(destination / std::string(name), content);
-            written.emplace_back(name);
-        }
-        offset = dataEnd;
-        if (written.size() == 2) {
+        offset = entry.end;
+        if (names.size() == 2) {
             break;
         }
     }
-    if (written.empty()) {
-        throw CatalogDistributionError::corruptArchive();
+    if (names.empty()) {
+        throw CatalogDistributionError::corruptArchive("the package holds neither catalog.sqlite nor manifest.json");
     }
-    return written;
+    for (auto& file : files) {
+        file->commit();
+    }
+    return names;
 }
 
 } // namespace tessavane::StoredZipExtractor

@@ -31,13 +31,13 @@ protected:
 
 TEST_F(CatalogInstallerTest, KeepsTheFormerCatalogInThePreviousSlotAndDropsCompanions)
 {
-    EXPECT_EQ(CatalogInstaller::installReference(validated("first"), root), std::nullopt);
+    EXPECT_EQ(CatalogInstaller::installReference(validated("first"), root, std::nullopt), std::nullopt);
     EXPECT_EQ(readFile(current), "first");
     EXPECT_FALSE(std::filesystem::exists(previous));
 
     writeFile(current.string() + "-wal", "log");
     writeFile(current.string() + "-shm", "shared");
-    EXPECT_EQ(CatalogInstaller::installReference(validated("second"), root), previous);
+    EXPECT_EQ(CatalogInstaller::installReference(validated("second"), root, std::nullopt), previous);
     EXPECT_EQ(readFile(current), "second");
     EXPECT_EQ(readFile(previous), "first");
     EXPECT_FALSE(std::filesystem::exists(current.string() + "-wal"));
@@ -47,8 +47,8 @@ TEST_F(CatalogInstallerTest, KeepsTheFormerCatalogInThePreviousSlotAndDropsCompa
 
 TEST_F(CatalogInstallerTest, RestorePutsThePreviousCatalogBackOrLeavesTheSlotEmpty)
 {
-    CatalogInstaller::installReference(validated("first"), root);
-    const auto kept = CatalogInstaller::installReference(validated("second"), root);
+    CatalogInstaller::installReference(validated("first"), root, std::nullopt);
+    const auto kept = CatalogInstaller::installReference(validated("second"), root, std::nullopt);
 
     CatalogInstaller::restoreReference(kept, root);
     EXPECT_EQ(readFile(current), "first");
@@ -62,7 +62,7 @@ TEST_F(CatalogInstallerTest, AFailureDuringTheSwapLeavesAUsableCurrentCatalog)
 {
     const auto former = folder / "former.sqlite";
     testing::writeVellorCatalog(former, "r202401");
-    CatalogInstaller::installReference(former, root);
+    CatalogInstaller::installReference(former, root, std::nullopt);
     const auto incoming = folder / "incoming.sqlite";
     testing::writeVellorCatalog(incoming, "r202405");
 
@@ -73,7 +73,8 @@ TEST_F(CatalogInstallerTest, AFailureDuringTheSwapLeavesAUsableCurrentCatalog)
         failing = [](const std::filesystem::path&, const std::filesystem::path&) {
             throw std::filesystem::filesystem_error("injected", std::make_error_code(std::errc::io_error));
         };
-        EXPECT_THROW(CatalogInstaller::installReference(incoming, root, files), std::filesystem::filesystem_error);
+        EXPECT_THROW(CatalogInstaller::installReference(incoming, root, "r202401", files),
+                     std::filesystem::filesystem_error);
 
         SQLiteDatabase reopened(current);
         reopened.openReadOnly();
@@ -84,8 +85,59 @@ TEST_F(CatalogInstallerTest, AFailureDuringTheSwapLeavesAUsableCurrentCatalog)
     }
 
     // The leftover incoming copy does not stand in the way of the next install.
-    CatalogInstaller::installReference(incoming, root);
+    CatalogInstaller::installReference(incoming, root, "r202401");
     EXPECT_EQ(readFile(current), readFile(incoming));
+}
+
+TEST_F(CatalogInstallerTest, ThePreviousSlotKeepsTheLastProjectedCatalogWhenTheCurrentOneWasNeverProjected)
+{
+    struct Case {
+        const char* label;
+        std::optional<std::string> current;
+        std::optional<std::string> previous;
+        std::optional<std::string> projected;
+        // The release the previous slot holds afterwards, and whether it is returned for a restore.
+        std::optional<std::string> previousAfter;
+        bool returned;
+    };
+    const std::vector<Case> cases = {
+        {"the current catalog is the projected one", "r202402", "r202401", "r202402", "r202402", true},
+        {"the swap ran, the projection did not", "r202403", "r202402", "r202402", "r202402", true},
+        {"an unreadable current catalog", "", "r202402", "r202402", "r202402", true},
+        {"a restore cut short after emptying the current slot", std::nullopt, "r202402", "r202402", "r202402", true},
+        {"an unprojected current catalog and no previous one", "r202403", std::nullopt, "r202402", std::nullopt, false},
+        {"no projection yet", "r202401", std::nullopt, std::nullopt, "r202401", true},
+    };
+    const auto releaseIn = [](const std::filesystem::path& file) -> std::optional<std::string> {
+        if (!std::filesystem::exists(file)) {
+            return std::nullopt;
+        }
+        SQLiteDatabase catalog(file);
+        catalog.openReadOnly();
+        return catalog.queryOne("SELECT value FROM database_metadata WHERE key = 'release';", {},
+                                [](SQLiteStatement& row) { return row.string(0); });
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        std::filesystem::remove_all(root);
+        if (testCase.current && testCase.current->empty()) {
+            writeFile(current, "not a database");
+        } else if (testCase.current) {
+            testing::writeVellorCatalog(current, *testCase.current);
+        }
+        if (testCase.previous) {
+            testing::writeVellorCatalog(previous, *testCase.previous);
+        }
+        const auto incoming = folder / "incoming.sqlite";
+        std::filesystem::remove(incoming);
+        testing::writeVellorCatalog(incoming, "r202404");
+
+        const auto kept = CatalogInstaller::installReference(incoming, root, testCase.projected);
+
+        EXPECT_EQ(kept, testCase.returned ? std::optional(previous) : std::nullopt);
+        EXPECT_EQ(releaseIn(previous), testCase.previousAfter);
+        EXPECT_EQ(releaseIn(current), "r202404");
+    }
 }
 
 } // namespace

@@ -23,6 +23,17 @@ TEST(CatalogDistributionErrorTest, PayloadsTakePartInEqualityAndDescriptions)
     EXPECT_STREQ(Error::unsafeArchivePath().what(), "unsafeArchivePath");
 }
 
+TEST(CatalogDistributionErrorTest, ADetailIsWrittenOutButTakesNoPartInEquality)
+{
+    const auto refusal = Error::corruptArchive("catalog.sqlite does not match its CRC-32");
+    EXPECT_EQ(refusal, Error::corruptArchive());
+    EXPECT_EQ(CatalogRefreshOutcome::preservedExistingCatalog(refusal),
+              CatalogRefreshOutcome::preservedExistingCatalog(Error::corruptArchive()));
+    EXPECT_EQ(refusal.caseDescription(), "corruptArchive");
+    EXPECT_STREQ(refusal.what(), "corruptArchive: catalog.sqlite does not match its CRC-32");
+    EXPECT_STREQ(Error::corruptArchive("").what(), "corruptArchive");
+}
+
 TEST(CatalogReleaseIdentifierTest, OnlyLowerRAndSixDigits)
 {
     const std::vector<std::pair<std::string, std::int64_t>> cases = {

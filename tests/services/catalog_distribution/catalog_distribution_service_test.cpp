@@ -1,8 +1,18 @@
+#include "data/catalog_distribution/catalog_installer.h"
+#include "data/catalog_distribution/installed_catalog_identity_reader.h"
+#include "data/catalog_distribution/zip_package_writer.h"
 #include "data/database/sqlite_database.h"
+#include "data/stores/catalog_distribution/catalog_identity_store.h"
+#include "data/support/vellor_catalog_file.h"
+#include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 #include "domain/services/catalog_distribution/catalog_distribution_service.h"
+#include "foundation/checksum/checksum.h"
+#include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +67,216 @@ TEST(CatalogDistributionServiceTest, AFailedChannelFetchKeepsAPresentCatalogOrWa
         EXPECT_EQ(*service.lastOutcome(), item.expected) << item.withCatalog;
         EXPECT_EQ(requested, (std::vector<std::string>{"https://catalog.example/channel/stable.json"}));
     }
+}
+
+// A storage root with its main database, and a channel whose transport serves from memory the one release it
+// offers at the moment.
+class ChannelInstall {
+public:
+    static constexpr const char* channelURL = "https://catalog.example/channel/stable.json";
+
+    ChannelInstall()
+    {
+        database.open();
+        database.ensureSchema("1.0.0");
+    }
+
+    // Builds the package of a catalog for `release` and makes it the channel's only release.
+    void offer(const std::string& release)
+    {
+        const auto catalog = m_folder / ("catalog-" + release + ".sqlite");
+        testing::writeVellorCatalog(catalog, release);
+        const auto artifact = "tessavane-catalog-" + release + ".zip";
+        const auto package = m_folder / artifact;
+        nlohmann::json manifest = {{"schemaVersion", 1}, {"catalogId", "tessavane-kit"},
+                                   {"release", release}, {"artifact", artifact},
+                                   {"kind", "full"},     {"catalogSHA256", Checksum::sha256File(catalog)}};
+        {
+            ZipPackageWriter writer(package);
+            writer.addFile("catalog.sqlite", catalog);
+            writer.addBytes("manifest.json", manifest.dump());
+            writer.finish();
+        }
+        manifest["packageSHA256"] = Checksum::sha256File(package);
+        m_served[channelURL] = manifest.dump();
+        m_served["https://catalog.example/channel/" + artifact] = testing::readFile(package);
+    }
+
+    CatalogRefreshOutcome refresh(CatalogFileOperations files = CatalogFileOperations::standard())
+    {
+        const CatalogDistributionTransport transport{.fetch = [this](const std::string& url) {
+            const auto found = m_served.find(url);
+            if (found == m_served.end()) {
+                throw std::runtime_error("not served: " + url);
+            }
+            return found->second;
+        }};
+        CatalogDistributionService service(database, root, transport, channelURL, {}, std::move(files));
+        service.refreshIfConfigured();
+        return service.lastOutcome().value_or(CatalogRefreshOutcome::alreadyCurrent("no refresh ran"));
+    }
+
+    std::optional<std::string> projectedRelease()
+    {
+        return CatalogIdentityStore(database).metadata("vellor_catalog_release");
+    }
+
+    std::optional<std::string> currentRelease() { return slotRelease(CatalogDistributionPaths::currentCatalog(root)); }
+    std::optional<std::string> previousRelease()
+    {
+        return slotRelease(CatalogDistributionPaths::previousCatalog(root));
+    }
+
+    // Two copies of the catalog's cards in the user's collection.
+    void addCopies()
+    {
+        database.execute("INSERT INTO collection_items (id, card_id, quantity, notes, created_at, updated_at) VALUES "
+                         "('copy-1', 'card.tcgdex.base1-4', 2, 'binder 1', 'c', 'u'), "
+                         "('copy-2', 'card.tcgdex.base1-2', 1, NULL, 'c', 'u');");
+    }
+
+    std::vector<std::string> copies()
+    {
+        return database.query(
+            "SELECT id || '|' || card_id || '|' || quantity || '|' || IFNULL(notes, '') FROM collection_items "
+            "ORDER BY id;",
+            {}, [](SQLiteStatement& row) { return row.string(0); });
+    }
+
+    // Whether a package's extraction folder is left anywhere below the storage root.
+    bool extractionRemains() const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.path().filename().string().starts_with("vellor-catalog-")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static std::optional<std::string> slotRelease(const std::filesystem::path& slot)
+    {
+        const auto identity = InstalledCatalogIdentityReader::readIfPresent(slot);
+        return identity ? identity->release : std::nullopt;
+    }
+
+    testing::TemporaryDirectory m_folder;
+    std::map<std::string, std::string> m_served;
+
+public:
+    std::filesystem::path root = m_folder / "Tessavane";
+    SQLiteDatabase database{root / "catalog.sqlite"};
+};
+
+// Where an install stops as if the process were killed there: the file operations of the slot swap and of the
+// restore after a failed projection, counted from the first. The projection's own steps run in one transaction, so a
+// kill anywhere inside it leaves what a kill right after the swap leaves.
+struct InterruptionPoint {
+    const char* label;
+    int operation;
+    bool afterIt = false;
+    // The swapped-in catalog turns out unreadable, so the projection fails and the restore runs.
+    bool damageSwappedCatalog = false;
+};
+
+struct Interrupted : std::runtime_error {
+    Interrupted()
+        : std::runtime_error("interrupted")
+    {
+    }
+};
+
+CatalogFileOperations interruptedAt(const InterruptionPoint& point, std::shared_ptr<int> count,
+                                    const std::filesystem::path& current)
+{
+    const auto standard = CatalogFileOperations::standard();
+    const auto step = [point, count](const std::function<void()>& perform) {
+        const int number = ++*count;
+        if (number == point.operation && !point.afterIt) {
+            throw Interrupted();
+        }
+        perform();
+        if (number == point.operation && point.afterIt) {
+            throw Interrupted();
+        }
+    };
+    return {
+        .copy = [=](const auto& from, const auto& to) { step([&] { standard.copy(from, to); }); },
+        .replace =
+            [=](const auto& replacement, const auto& target) {
+                step([&] {
+                    standard.replace(replacement, target);
+                    if (point.damageSwappedCatalog) {
+                        testing::writeFile(current, std::string(4096, 'x'));
+                    }
+                });
+            },
+        .removeIfPresent = [=](const auto& item) { step([&] { standard.removeIfPresent(item); }); },
+    };
+}
+
+TEST(CatalogDistributionInstallTest, AnInstallInterruptedAtAnyStepKeepsTheLastProjectedCatalogAndTheCopies)
+{
+    const std::vector<InterruptionPoint> points = {
+        {"before a stale incoming copy is removed", 1},
+        {"before the new catalog is copied in", 2},
+        {"before the previous slot is cleared", 3},
+        {"before the current catalog is copied to the previous slot", 4},
+        {"before the swap", 5},
+        {"after the swap, while the projection runs", 5, true},
+        {"a failed projection, before the restore empties the current slot", 6, false, true},
+        {"a failed projection, before the restore copies the previous catalog back", 7, false, true},
+        {"a failed projection, after the restore", 8, false, true},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.label);
+        ChannelInstall channel;
+        channel.offer("r000001");
+        ASSERT_EQ(channel.refresh(), CatalogRefreshOutcome::installed("r000001"));
+        channel.addCopies();
+        const auto copies = channel.copies();
+        channel.offer("r000002");
+
+        const auto outcome = channel.refresh(
+            interruptedAt(point, std::make_shared<int>(0), CatalogDistributionPaths::currentCatalog(channel.root)));
+
+        EXPECT_EQ(outcome.kind(), CatalogRefreshOutcome::Kind::preservedExistingCatalog);
+        EXPECT_EQ(channel.projectedRelease(), "r000001");
+        EXPECT_TRUE(channel.currentRelease() == "r000001" || channel.previousRelease() == "r000001");
+        EXPECT_EQ(channel.copies(), copies);
+
+        EXPECT_EQ(channel.refresh(), CatalogRefreshOutcome::installed("r000002"));
+        EXPECT_EQ(channel.projectedRelease(), "r000002");
+        EXPECT_EQ(channel.currentRelease(), "r000002");
+        EXPECT_EQ(channel.previousRelease(), "r000001");
+        EXPECT_EQ(channel.copies(), copies);
+        EXPECT_FALSE(channel.extractionRemains());
+    }
+}
+
+TEST(CatalogDistributionInstallTest, InstallsRemoveTheirExtractionAndWriteNothingOutsideTheStorageRoot)
+{
+    testing::TemporaryDirectory temporary;
+    ChannelInstall channel;
+    const testing::ScopedEnvironmentVariable temporaryFolder("TMPDIR", temporary.path().string());
+
+    channel.offer("r000001");
+    EXPECT_EQ(channel.refresh(), CatalogRefreshOutcome::installed("r000001"));
+    EXPECT_FALSE(channel.extractionRemains());
+
+    // The swap fails after the package was extracted and validated.
+    channel.offer("r000002");
+    auto failingSwap = CatalogFileOperations::standard();
+    failingSwap.copy = [](const std::filesystem::path&, const std::filesystem::path&) {
+        throw std::filesystem::filesystem_error("injected", std::make_error_code(std::errc::io_error));
+    };
+    EXPECT_EQ(channel.refresh(failingSwap),
+              CatalogRefreshOutcome::preservedExistingCatalog(CatalogDistributionError::corruptArchive()));
+    EXPECT_FALSE(channel.extractionRemains());
+    EXPECT_EQ(channel.currentRelease(), "r000001");
+
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
 }
 
 } // namespace

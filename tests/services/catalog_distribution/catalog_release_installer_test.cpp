@@ -1,3 +1,4 @@
+#include "data/catalog_distribution/catalog_installer.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/support/vellor_catalog_file.h"
@@ -348,6 +349,34 @@ INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created
     EXPECT_NE(std::find_if(messages.begin(), messages.end(),
                            [](const std::string& line) { return line.rfind("trust.catalog.reopen.failed", 0) == 0; }),
               messages.end());
+}
+
+TEST_F(CatalogReleaseInstallerTest, ARetryAfterAnInstallCutShortAfterItsSwapKeepsTheLastProjectedCatalog)
+{
+    auto target = installer();
+    ASSERT_EQ(attempt(target, servedCatalog("r202401", testing::vellorCatalogRows, "catalog-r202401.sqlite")),
+              std::nullopt);
+    const auto offer = servedCatalog("r202405");
+    // The process dies once the swap is done, before the projection commits.
+    auto cutShort =
+        installer({.promote = [](const std::filesystem::path& validated, const std::filesystem::path& at,
+                                 const std::optional<std::string>& projected) -> std::optional<std::filesystem::path> {
+            CatalogInstaller::installReference(validated, at, projected);
+            throw std::runtime_error("killed");
+        }});
+    ASSERT_EQ(attempt(cutShort, offer), CatalogReleaseFailure(Kind::swapFailed));
+    ASSERT_EQ(currentRelease(), "r202405");
+    ASSERT_EQ(mainMetadata("vellor_catalog_release"), "r202401");
+
+    EXPECT_EQ(attempt(target, offer), std::nullopt);
+
+    EXPECT_EQ(mainMetadata("vellor_catalog_release"), "r202405");
+    EXPECT_EQ(currentRelease(), "r202405");
+    SQLiteDatabase previous(CatalogDistributionPaths::previousCatalog(root));
+    previous.openReadOnly();
+    EXPECT_EQ(previous.queryOne("SELECT value FROM database_metadata WHERE key = 'release';", {},
+                                [](SQLiteStatement& row) { return row.string(0); }),
+              "r202401");
 }
 
 TEST_F(CatalogReleaseInstallerTest, DiscardsStagingAndALeftoverIncomingCatalog)

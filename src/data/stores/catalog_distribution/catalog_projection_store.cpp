@@ -4,6 +4,7 @@
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
+#include "domain/models/catalog_distribution/installed_catalog_identity.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/file_uri.h"
 
@@ -344,6 +345,11 @@ void CatalogProjectionStore::proveProjection()
     if (count <= 0 || !firstID || !*firstID || (*firstID)->empty()) {
         throw CatalogDistributionError::smokeQueryFailed();
     }
+}
+
+std::optional<std::string> CatalogProjectionStore::projectedRelease()
+{
+    return SettingsStore(m_db).metadata(CatalogMetadataKey::installedRelease);
 }
 
 } // namespace tessavane

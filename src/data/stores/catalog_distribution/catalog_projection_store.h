@@ -3,6 +3,7 @@
 #include "data/database/sqlite_database.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ public:
         , m_evolution(evolution)
     {
     }
+
+    // The release the last finished projection recorded ("vellor_catalog_release"); none before the first one.
+    // Throws the database errors of the read.
+    std::optional<std::string> projectedRelease();
 
     // The catalog file is attached read-only under the alias "vellor" before the transaction opens (SQLite refuses
     // ATTACH inside one), so no transaction of this connection may be open. Any failure rolls back, detaches and

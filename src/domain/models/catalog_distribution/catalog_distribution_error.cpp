@@ -22,6 +22,16 @@ CatalogDistributionError CatalogDistributionError::missingIndex(std::string obje
     return CatalogDistributionError(Kind::missingIndex, 0, std::move(objectName));
 }
 
+CatalogDistributionError CatalogDistributionError::corruptArchive(std::string detail)
+{
+    CatalogDistributionError error(Kind::corruptArchive);
+    error.m_detail = std::move(detail);
+    if (!error.m_detail.empty()) {
+        error.m_description += ": " + error.m_detail;
+    }
+    return error;
+}
+
 std::string CatalogDistributionError::caseDescription() const
 {
     std::string text = catalogDistributionErrorKindName(m_kind);

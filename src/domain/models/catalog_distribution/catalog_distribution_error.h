@@ -7,7 +7,8 @@
 namespace tessavane {
 
 // The error of the whole catalog distribution road: channel decoding, archive reading, package validation,
-// projection, identity reconciliation and migration. It carries no user-facing wording; callers choose that.
+// projection, identity reconciliation and migration. It carries no user-facing wording; callers choose that. A
+// refusal may add a detail for logs (what the archive did wrong); it takes no part in equality.
 class CatalogDistributionError : public std::exception {
 public:
     enum class Kind {
@@ -40,6 +41,8 @@ public:
         return CatalogDistributionError(Kind::catalogChecksumMismatch);
     }
     static CatalogDistributionError corruptArchive() { return CatalogDistributionError(Kind::corruptArchive); }
+    // `detail` says what was wrong, for example "catalog.sqlite inflates past its stated 1000 bytes".
+    static CatalogDistributionError corruptArchive(std::string detail);
     static CatalogDistributionError unsafeArchivePath() { return CatalogDistributionError(Kind::unsafeArchivePath); }
     static CatalogDistributionError wrongCatalogIdentifier()
     {
@@ -70,9 +73,13 @@ public:
     // The missing table, full-text table or index, for missingIndex; empty otherwise.
     const std::string& objectName() const { return m_objectName; }
 
+    // What the refusal found wrong; empty when nothing was added.
+    const std::string& detail() const { return m_detail; }
+
     // The case name with its payload in parentheses where it has one: "wrongSchemaVersion(2)",
     // "missingIndex(idx_cards_name)", "corruptArchive". Log lines write the error this way.
     std::string caseDescription() const;
+    // The case description, then ": " and the detail when there is one.
     const char* what() const noexcept override { return m_description.c_str(); }
 
     friend bool operator==(const CatalogDistributionError& left, const CatalogDistributionError& right)
@@ -87,6 +94,7 @@ private:
     Kind m_kind;
     std::int64_t m_version = 0;
     std::string m_objectName;
+    std::string m_detail;
     std::string m_description;
 };
 

@@ -36,6 +36,16 @@ std::string siblingURL(const std::string& url, std::string_view name)
     return path.substr(0, slash + 1) + std::string(name);
 }
 
+// Removes the validator's extraction folder however the install ends; the swap has its own copy by then.
+struct ExtractionRemoval {
+    std::filesystem::path folder;
+    ~ExtractionRemoval()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
 std::optional<std::string> installedRelease(SQLiteDatabase& database)
 {
     try {
@@ -50,13 +60,14 @@ std::optional<std::string> installedRelease(SQLiteDatabase& database)
 CatalogDistributionService::CatalogDistributionService(SQLiteDatabase& database, std::filesystem::path storageRoot,
                                                        CatalogDistributionTransport transport,
                                                        std::optional<std::string> manifestURL,
-                                                       ConfiguredURL configuredURL)
+                                                       ConfiguredURL configuredURL, CatalogFileOperations files)
     : m_database(database)
     , m_storageRoot(std::move(storageRoot))
     , m_transport(std::move(transport))
     , m_manifestURLOverride(std::move(manifestURL))
     , m_configuredURL(configuredURL ? std::move(configuredURL)
                                     : ConfiguredURL([] { return CatalogDistributionConfiguration::manifestURL(); }))
+    , m_files(std::move(files))
 {
 }
 
@@ -157,16 +168,18 @@ CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectabl
         std::filesystem::remove(packagePath);
         AtomicFile::replace(packagePath, m_transport.fetch(release.downloadURL));
 
-        const auto catalog = CatalogPackageValidator::validatePackage(packagePath, release);
-        const auto previous = CatalogInstaller::installReference(catalog, m_storageRoot);
+        const auto catalog = CatalogPackageValidator::validatePackage(packagePath, release, staging);
+        const ExtractionRemoval extraction{catalog.parent_path()};
+        EvolutionStore evolution(m_database);
+        CatalogProjectionStore projection(m_database, evolution);
+        const auto previous =
+            CatalogInstaller::installReference(catalog, m_storageRoot, projection.projectedRelease(), m_files);
         try {
-            EvolutionStore evolution(m_database);
-            CatalogProjectionStore(m_database, evolution)
-                .projectVellorCatalog(CatalogDistributionPaths::currentCatalog(m_storageRoot), release.release,
-                                      release.catalogSHA256);
+            projection.projectVellorCatalog(CatalogDistributionPaths::currentCatalog(m_storageRoot), release.release,
+                                            release.catalogSHA256);
         } catch (...) {
             try {
-                CatalogInstaller::restoreReference(previous, m_storageRoot);
+                CatalogInstaller::restoreReference(previous, m_storageRoot, m_files);
             } catch (...) {
             }
             throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/catalog_distribution/catalog_installer.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "domain/models/catalog_distribution/catalog_refresh_outcome.h"
 #include "domain/models/catalog_distribution/catalog_selectable_release.h"
@@ -18,15 +19,18 @@ class SQLiteDatabase;
 // Keeps the reference catalog current from a configured catalog channel: fetches the channel document (completing a
 // missing package hash from the "SHA256SUMS" file beside it), plans against the installed release, then downloads,
 // validates, swaps in and projects the chosen release and reconciles the user's own cards with the new official
-// ones. Without a channel it does nothing. It logs nothing: every run ends in its outcome.
+// ones. Everything it writes stays inside the storage root, and the package's extraction is removed however the
+// install ends. Without a channel it does nothing. It logs nothing: every run ends in its outcome.
 class CatalogDistributionService {
 public:
     // The configured channel URL; by default the environment variable or the built-in channel.
     using ConfiguredURL = std::function<std::optional<std::string>()>;
 
+    // `files` are the slot swap's file operations; tests replace one to interrupt an install at a chosen step.
     CatalogDistributionService(SQLiteDatabase& database, std::filesystem::path storageRoot,
                                CatalogDistributionTransport transport,
-                               std::optional<std::string> manifestURL = std::nullopt, ConfiguredURL configuredURL = {});
+                               std::optional<std::string> manifestURL = std::nullopt, ConfiguredURL configuredURL = {},
+                               CatalogFileOperations files = CatalogFileOperations::standard());
 
     // Runs a refresh when a channel is configured and keeps its outcome; otherwise leaves the last outcome as it was.
     // Blocking (network, files, database): callers run it off the UI thread.
@@ -48,6 +52,7 @@ private:
     CatalogDistributionTransport m_transport;
     std::optional<std::string> m_manifestURLOverride;
     ConfiguredURL m_configuredURL;
+    CatalogFileOperations m_files;
     std::optional<CatalogRefreshOutcome> m_lastOutcome;
 };
 

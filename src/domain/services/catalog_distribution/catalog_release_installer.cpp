@@ -146,10 +146,12 @@ std::optional<std::int64_t> CatalogReleaseInstaller::volumeAvailableBytes(const 
     return static_cast<std::int64_t>(available);
 }
 
-std::optional<std::filesystem::path> CatalogReleaseInstaller::installReference(const std::filesystem::path& validated,
-                                                                               const std::filesystem::path& storageRoot)
+std::optional<std::filesystem::path>
+CatalogReleaseInstaller::installReference(const std::filesystem::path& validated,
+                                          const std::filesystem::path& storageRoot,
+                                          const std::optional<std::string>& projectedRelease)
 {
-    return CatalogInstaller::installReference(validated, storageRoot);
+    return CatalogInstaller::installReference(validated, storageRoot, projectedRelease);
 }
 
 void CatalogReleaseInstaller::install(const CatalogReleaseOffer& offer, ProgressPipe& progress, StagePipe& stages,
@@ -366,7 +368,7 @@ void CatalogReleaseInstaller::swapAndProject(const CatalogReleaseOffer& offer, c
 {
     std::optional<std::filesystem::path> previous;
     try {
-        previous = m_options.promote(catalog, m_storageRoot);
+        previous = m_options.promote(catalog, m_storageRoot, m_projection.projectedRelease());
     } catch (const std::exception& error) {
         m_log.error("trust.catalog.swap.failed", error);
         throw CatalogReleaseFailure(CatalogReleaseFailure::Kind::swapFailed);

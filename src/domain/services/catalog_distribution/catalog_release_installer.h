@@ -25,9 +25,11 @@ class CatalogReleaseInstaller final : public CatalogReleaseInstalling {
 public:
     // Free bytes of the volume holding a folder; none when they cannot be read.
     using AvailableBytes = std::function<std::optional<std::int64_t>(const std::filesystem::path& folder)>;
-    // Moves a validated catalog into the current slot; returns where the former one was kept.
-    using Promote = std::function<std::optional<std::filesystem::path>(const std::filesystem::path& validated,
-                                                                       const std::filesystem::path& storageRoot)>;
+    // Moves a validated catalog into the current slot, given the release the main database was last projected
+    // from; returns where the catalog to restore on a failed projection was kept.
+    using Promote = std::function<std::optional<std::filesystem::path>(
+        const std::filesystem::path& validated, const std::filesystem::path& storageRoot,
+        const std::optional<std::string>& projectedRelease)>;
 
     struct Options {
         AvailableBytes availableBytes = volumeAvailableBytes;
@@ -49,7 +51,8 @@ public:
     // f_bavail × f_frsize of statvfs.
     static std::optional<std::int64_t> volumeAvailableBytes(const std::filesystem::path& folder);
     static std::optional<std::filesystem::path> installReference(const std::filesystem::path& validated,
-                                                                 const std::filesystem::path& storageRoot);
+                                                                 const std::filesystem::path& storageRoot,
+                                                                 const std::optional<std::string>& projectedRelease);
 
 private:
     void runInstall(const CatalogReleaseOffer& offer, ProgressPipe& progress, StagePipe& stages,
