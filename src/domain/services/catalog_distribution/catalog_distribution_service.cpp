@@ -65,12 +65,12 @@ std::optional<std::string> CatalogDistributionService::channelURL() const
     return m_manifestURLOverride ? m_manifestURLOverride : m_configuredURL();
 }
 
-void CatalogDistributionService::refreshIfConfigured()
+void CatalogDistributionService::refreshIfConfigured(StagePipe* stages)
 {
     if (!channelURL()) {
         return;
     }
-    m_lastOutcome = performRefresh();
+    m_lastOutcome = performRefresh(stages);
 }
 
 std::optional<std::string> CatalogDistributionService::packageHash(std::string_view bytes, std::string_view artifact)
@@ -78,7 +78,7 @@ std::optional<std::string> CatalogDistributionService::packageHash(std::string_v
     return CatalogPackageHashList::packageHash(bytes, artifact);
 }
 
-CatalogRefreshOutcome CatalogDistributionService::performRefresh()
+CatalogRefreshOutcome CatalogDistributionService::performRefresh(StagePipe* stages)
 {
     const auto url = channelURL();
     if (!url) {
@@ -126,12 +126,12 @@ CatalogRefreshOutcome CatalogDistributionService::performRefresh()
     using Kind = CatalogDistributionPlan::Kind;
     switch (plan.kind) {
     case Kind::installFull:
-        return install(*plan.release);
+        return install(*plan.release, stages);
     case Kind::applyIncremental:
         if (plan.release->kind == CatalogReleaseKind::incremental && !plan.release->baseRelease) {
             return preservedOrWaiting(CatalogDistributionError::incrementalUnsupported());
         }
-        return install(*plan.release);
+        return install(*plan.release, stages);
     case Kind::current:
         return CatalogRefreshOutcome::alreadyCurrent(plan.installedRelease.value_or(""));
     case Kind::incompatible:
@@ -142,8 +142,13 @@ CatalogRefreshOutcome CatalogDistributionService::performRefresh()
     return preservedOrWaiting(CatalogDistributionError::noCompatibleFullRelease());
 }
 
-CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectableRelease& release)
+CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectableRelease& release, StagePipe* stages)
 {
+    const auto stage = [stages](const char* name) {
+        if (stages != nullptr) {
+            stages->send(name);
+        }
+    };
     const auto staging = CatalogDistributionPaths::stagingDirectory(m_storageRoot);
     try {
         std::filesystem::create_directories(staging);
@@ -155,9 +160,12 @@ CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectabl
         }
         const auto packagePath = staging / fileName;
         std::filesystem::remove(packagePath);
+        stage("downloading");
         AtomicFile::replace(packagePath, m_transport.fetch(release.downloadURL));
+        stage("verifying");
 
         const auto catalog = CatalogPackageValidator::validatePackage(packagePath, release);
+        stage("installing");
         const auto previous = CatalogInstaller::installReference(catalog, m_storageRoot);
         try {
             EvolutionStore evolution(m_database);
@@ -172,6 +180,7 @@ CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectabl
             throw;
         }
 
+        stage("finishing");
         CatalogReconciliationStore reconciliation(m_database);
         std::optional<std::string> reconciled;
         try {
