@@ -115,8 +115,9 @@ std::string missingCardsText(const std::vector<CatalogMissingCard>& missing, std
         return card.cause == CatalogMissingCard::Cause::notReadable;
     });
     const auto unfetched = static_cast<std::int64_t>(missing.size()) - unreadable;
-    auto text = fmt::format("{} card(s) left out ({} allowed): {} fetched but not readable, {} could not be fetched:",
-                            missing.size(), allowed, unreadable, unfetched);
+    auto text =
+        fmt::format("{} card(s) left out ({} allowed): {} fetched but not readable, {} not fetched:", missing.size(),
+                    allowed, unreadable, unfetched);
     for (std::size_t index = 0; index < std::min(missing.size(), namedMissingCards); ++index) {
         text += "\n  " + missing[index].cardID + ": " + missing[index].description();
     }
