@@ -46,6 +46,8 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "foundation/network/network_reachability.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
@@ -214,6 +216,29 @@ void scheduleOnMainThread(std::chrono::milliseconds delay, std::function<void()>
     QMetaObject::invokeMethod(
         application, [application, delay, task = std::move(task)] { QTimer::singleShot(delay, application, task); },
         Qt::QueuedConnection);
+}
+
+// One line per start; a new catalog is announced to every page that shows catalog content.
+void reportChannelRefresh(const std::optional<CatalogRefreshOutcome>& outcome)
+{
+    if (!outcome) {
+        return;
+    }
+    const AppLogger log(AppLogCategory::sync);
+    using Kind = CatalogRefreshOutcome::Kind;
+    switch (outcome->kind()) {
+    case Kind::installed:
+        log.notice("catalog.channel.installed release=" + outcome->release());
+        NotificationCenter::shared().post(NotificationName::catalogStoreDidReplace);
+        return;
+    case Kind::alreadyCurrent:
+        log.info("catalog.channel.current release=" + outcome->release());
+        return;
+    case Kind::preservedExistingCatalog:
+    case Kind::waitingForCatalog:
+        log.notice("catalog.channel.failed error=" + outcome->error()->caseDescription());
+        return;
+    }
 }
 
 BootstrapOutcome buildServices()
@@ -415,9 +440,13 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
     const auto keepAlive = shared_from_this();
     // Network, files and database: the refresh blocks. The worker holds the service and the database it writes to.
     // The future is named: the compiler destroys a temporary with captures inside an awaited expression twice.
-    QFuture<void> refreshed = QtConcurrent::run(
-        [service = m_catalogDistribution, database = m_services.database] { service->refreshIfConfigured(); });
+    // Its install's stages show as the release phase, on the setup sheet and the home page.
+    const std::shared_ptr<StagePipe> stages = m_catalogRelease->controller().beginChannelInstall();
+    QFuture<void> refreshed = QtConcurrent::run([service = m_catalogDistribution, database = m_services.database,
+                                                 stages] { service->refreshIfConfigured(stages.get()); });
     co_await refreshed;
+    m_catalogRelease->controller().endChannelInstall();
+    reportChannelRefresh(m_catalogDistribution->lastOutcome());
     co_await refreshTrustManifestForActivation();
     co_await m_catalogRelease->evaluate();
 }

@@ -9,6 +9,7 @@
 #include "domain/models/catalog_distribution/catalog_package_hash_list.h"
 #include "domain/models/catalog_distribution/catalog_release_identifier.h"
 #include "domain/models/catalog_distribution/installed_catalog_identity.h"
+#include "domain/models/catalog_ingest/catalog_provider_error.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"
@@ -110,14 +111,29 @@ std::optional<std::string> rawJSONText(const std::string& bytes)
 
 std::string missingCardsText(const std::vector<CatalogMissingCard>& missing, std::int64_t allowed)
 {
-    auto text = fmt::format("{} card(s) could not be fetched ({} allowed):", missing.size(), allowed);
+    const auto unreadable = std::count_if(missing.begin(), missing.end(), [](const CatalogMissingCard& card) {
+        return card.cause == CatalogMissingCard::Cause::notReadable;
+    });
+    const auto unfetched = static_cast<std::int64_t>(missing.size()) - unreadable;
+    auto text =
+        fmt::format("{} card(s) left out ({} allowed): {} fetched but not readable, {} not fetched:", missing.size(),
+                    allowed, unreadable, unfetched);
     for (std::size_t index = 0; index < std::min(missing.size(), namedMissingCards); ++index) {
-        text += "\n  " + missing[index].cardID + ": " + missing[index].reason;
+        text += "\n  " + missing[index].cardID + ": " + missing[index].description();
     }
     if (missing.size() > namedMissingCards) {
         text += fmt::format("\n  and {} more", missing.size() - namedMissingCards);
     }
     return text;
+}
+
+// The channel folder is served by a web server that runs as another user: its files are readable by everyone,
+// whatever the process's umask.
+void makePublishable(const fs::path& file)
+{
+    using fs::perms;
+    fs::permissions(file, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
+                    fs::perm_options::replace);
 }
 
 nlohmann::json channelDocument(const std::string& release, const std::string& artifact,
@@ -215,7 +231,7 @@ public:
     std::vector<CatalogIngestCard> cards(const std::vector<std::string>& ids, std::vector<CatalogMissingCard>& missing)
     {
         std::vector<std::optional<CatalogIngestCard>> fetched(ids.size());
-        std::vector<std::optional<std::string>> failures(ids.size());
+        std::vector<std::optional<CatalogMissingCard>> failures(ids.size());
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
             while (!m_cancellation.isCancelled()) {
@@ -224,14 +240,13 @@ public:
                     return;
                 }
                 try {
-                    const auto url = TCGdexEndpoint::card(ids[index], m_options.language).url(m_baseURL);
-                    const auto response = document(url, std::nullopt, TCGdexJSON::decode<TCGdexCardDTO>);
-                    fetched[index] =
-                        TCGdexMapper::card(response.record, rawJSONText(response.bytes), m_options.language);
+                    fetched[index] = card(ids[index]);
                 } catch (const CancellationError&) {
                     return;
+                } catch (const CatalogProviderError& error) {
+                    failures[index] = missingCard(ids[index], error);
                 } catch (const std::exception& error) {
-                    failures[index] = error.what();
+                    failures[index] = CatalogMissingCard{ids[index], error.what()};
                 }
             }
         };
@@ -252,13 +267,33 @@ public:
             if (fetched[index]) {
                 cards.push_back(std::move(*fetched[index]));
             } else {
-                missing.push_back({ids[index], failures[index].value_or("no document")});
+                missing.push_back(failures[index].value_or(CatalogMissingCard{ids[index], "no document"}));
             }
         }
         return cards;
     }
 
 private:
+    // Throws the client's errors; a document the mapper refuses counts as one that does not decode.
+    CatalogIngestCard card(const std::string& id)
+    {
+        const auto url = TCGdexEndpoint::card(id, m_options.language).url(m_baseURL);
+        const auto response = document(url, std::nullopt, TCGdexJSON::decode<TCGdexCardDTO>);
+        try {
+            return TCGdexMapper::card(response.record, rawJSONText(response.bytes), m_options.language);
+        } catch (const std::exception& error) {
+            throw CatalogProviderError::decoding(error.what());
+        }
+    }
+
+    static CatalogMissingCard missingCard(const std::string& id, const CatalogProviderError& error)
+    {
+        if (error.kind() == CatalogProviderError::Kind::decoding) {
+            return {id, error.text(), CatalogMissingCard::Cause::notReadable};
+        }
+        return {id, error.what(), CatalogMissingCard::Cause::notFetched};
+    }
+
     const CatalogBuilderOptions& m_options;
     std::string m_baseURL;
     CatalogDocumentCache m_cache;
@@ -284,6 +319,11 @@ std::optional<double> secondsLeft(Clock::duration elapsed, std::int64_t cardsDon
 }
 
 } // namespace
+
+std::string CatalogMissingCard::description() const
+{
+    return (cause == Cause::notReadable ? "fetched but not readable: " : "could not be fetched: ") + reason;
+}
 
 CatalogBuilder::CatalogBuilder(CatalogBuilderOptions options, TCGdexConfiguration configuration,
                                std::shared_ptr<TCGdexTransport> transport)
@@ -460,6 +500,9 @@ CatalogBuildResult CatalogBuilder::build(const CancellationToken& cancellation, 
     const auto stagedHashes = staging.path() / CatalogPackageHashList::fileName;
     AtomicFile::replace(stagedChannel, channel.dump(2) + "\n");
     AtomicFile::replace(stagedHashes, result.packageSHA256 + "  " + artifact + "\n");
+    for (const auto& file : {stagedPackage, stagedChannel, stagedHashes}) {
+        makePublishable(file);
+    }
     cancellation.throwIfCancelled();
 
     result.packagePath = out / artifact;

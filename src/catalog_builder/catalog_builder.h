@@ -18,10 +18,22 @@
 
 namespace tessavane {
 
-// A card whose document could not be had, with why.
+// A card left out of the catalog, with why.
 struct CatalogMissingCard {
+    enum class Cause {
+        // No document arrived: the server or the connection failed.
+        notFetched,
+        // A document arrived but does not read as a card.
+        notReadable,
+    };
+
     std::string cardID;
+    // The failure as the client words it ("server(statusCode: 500)", "keyNotFound path=.name").
     std::string reason;
+    Cause cause = Cause::notFetched;
+
+    // "fetched but not readable: keyNotFound path=.name", "could not be fetched: server(statusCode: 500)".
+    std::string description() const;
 
     friend bool operator==(const CatalogMissingCard&, const CatalogMissingCard&) = default;
 };
@@ -60,7 +72,8 @@ struct CatalogBuildResult {
 // the TCGdex client and its scheduler (read from the output folder's cache when kept there), mapped into ingest
 // records, written by the catalog store into a schema-installed database that is stripped to the catalog, stamped
 // with the package identity, indexed and compacted. The output folder then holds the package ZIP, the channel
-// document "stable.json" and "SHA256SUMS", each put in place by a rename (the channel document last); until then
+// document "stable.json" and "SHA256SUMS", all readable by everyone (0644) for a web server to publish, each put in
+// place by a rename (the channel document last); until then
 // everything is written in a staging folder inside it, which any failure or cancellation removes, so a build that
 // does not finish leaves nothing there but the cache.
 class CatalogBuilder {

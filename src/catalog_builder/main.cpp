@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         const auto result = builder.build(
             interruption(), [](const CatalogBuildProgress& progress) { std::cerr << progress.line() << std::endl; });
         for (const auto& card : result.missingCards) {
-            std::cerr << "missing card " << card.cardID << ": " << card.reason << "\n";
+            std::cerr << "left out card " << card.cardID << ": " << card.description() << "\n";
         }
         std::cerr << "release " << result.release << ": " << result.seriesCount << " series, " << result.setCount
                   << " sets, " << result.cardCount << " cards, " << result.requests << " requests\n"

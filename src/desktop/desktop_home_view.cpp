@@ -3,6 +3,7 @@
 #include "desktop/desktop_workspace.h"
 #include "desktop/home_quick_look_rail.h"
 #include "desktop/home_recent_tile.h"
+#include "features/catalog_setup/catalog_setup_progress_line.h"
 #include "features/dashboard/collection_dashboard_view_model.h"
 #include "features/dashboard/home_collection_snapshot_grid.h"
 #include "features/dashboard/home_dashboard_grids.h"
@@ -180,6 +181,20 @@ void DesktopHomeView::setCatalogSetupState(CatalogSetupState state)
     }
 }
 
+void DesktopHomeView::setCatalogRelease(CatalogReleasePublisher* release)
+{
+    if (release == m_release) {
+        return;
+    }
+    m_release = release;
+    if (m_welcome != nullptr) {
+        delete m_welcome;
+        m_welcome = nullptr;
+        m_offlineLine = nullptr;
+        showMainBlock();
+    }
+}
+
 bool DesktopHomeView::isCatalogPresent() const
 {
     return m_model && m_model->catalogCardCount() > 0;
@@ -284,6 +299,8 @@ QWidget* DesktopHomeView::makeWelcome()
     offline->setVisible(m_setupState.kind() == CatalogSetupState::Kind::offline);
     m_offlineLine = offline;
     stack->addWidget(offline);
+    // The install that runs on its own at first start: its phase and bar, so the button below is not the only news.
+    stack->addWidget(new CatalogSetupProgressLine(m_release, welcome));
     auto* setUp = prominentButton(localizedText("welcome.set_up_catalog"), std::nullopt, welcome);
     setUp->setObjectName(QStringLiteral("welcome.set_up_catalog"));
     connect(setUp, &QAbstractButton::clicked, this, [this] { m_workspace.setShowCatalogSetup(true); });

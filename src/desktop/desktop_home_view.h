@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace tessavane {
 
+class CatalogReleasePublisher;
 class CollectionDashboardRepository;
 class CollectionDashboardViewModel;
 class DesktopWorkspace;
@@ -22,7 +23,8 @@ class HomeRecentTile;
 
 // The page of the home destination. Without an installed catalog it welcomes the user and leads into catalog
 // setup; with one it is the collection dashboard: the collection figures, the tracked sets, the recently added
-// cards and a link to open inventory issues. Beside it the quick-look rail shows the recent card the user picked.
+// cards and a link to open inventory issues. While a catalog install runs the welcome shows its progress. Beside it
+// the quick-look rail shows the recent card the user picked.
 // The page owns its dashboard model: it makes it when first shown and reloads it on the refresh, catalog
 // replacement, collection and pricing notifications, when the setup sheet closes and when setup becomes ready. It
 // navigates only through the workspace.
@@ -40,6 +42,9 @@ public:
     const CatalogSetupState& catalogSetupState() const { return m_setupState; }
     // Kept current by the root view; becoming ready reloads the dashboard.
     void setCatalogSetupState(CatalogSetupState state);
+
+    // The catalog release whose running install the welcome shows; none before launch is ready.
+    void setCatalogRelease(CatalogReleasePublisher* release);
 
     // Absent until the page is first shown with a repository.
     CollectionDashboardViewModel* model() const { return m_model.get(); }
@@ -77,6 +82,7 @@ private:
     CatalogSetupState m_setupState;
     std::shared_ptr<CollectionDashboardRepository> m_repository;
     std::shared_ptr<FeedbackTimerSource> m_timers;
+    CatalogReleasePublisher* m_release = nullptr;
     std::unique_ptr<CollectionDashboardViewModel> m_model;
     std::vector<NotificationCenter::Token> m_observers;
 

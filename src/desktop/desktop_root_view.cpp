@@ -134,6 +134,7 @@ void DesktopRootView::registerPages()
     m_detail->pages().registerPage(DesktopDestination::home, [this](QWidget* parent) -> QWidget* {
         auto* home = new DesktopHomeView(*m_workspace, m_catalogSetupState,
                                          m_services ? m_services->dashboard : nullptr, nullptr, parent);
+        home->setCatalogRelease(m_services ? m_services->catalogSetup.release : nullptr);
         m_home = home;
         return home;
     });
@@ -291,6 +292,9 @@ void DesktopRootView::followCatalogSetupFlag()
     auto* view = new CatalogSetupView(std::move(environment));
     view->setObjectName(QStringLiteral("desktop.catalogSetup"));
     QDialog* sheet = makeSheet("desktop.sheet.catalogSetup", catalogSetupSheetMinimumSize, view);
+    // Opaque in both schemes: the sheet stands over the home page, whose texts must not show through.
+    SchemeBackground::install(sheet, &TessavaneColor::background, false);
+    sheet->setAutoFillBackground(true);
     view->setDismiss([sheet = QPointer<QDialog>(sheet)] {
         if (sheet) {
             sheet->close();

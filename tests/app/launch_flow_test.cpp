@@ -9,12 +9,14 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/support/vellor_catalog_file.h"
 #include "data/support/zip_package_writer.h"
+#include "desktop/desktop_home_view.h"
 #include "desktop/desktop_menu_bar.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 #include "domain/models/notices/app_notices_file.h"
+#include "domain/models/notices/catalog_notice_plan.h"
 #include "domain/services/catalog_distribution/catalog_distribution_service.h"
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/license/license_document.h"
@@ -32,6 +34,7 @@
 #include "features/license/license_acceptance_view.h"
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
+#include "features/notices/notice_detail_view.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/defaults/user_defaults.h"
@@ -358,6 +361,54 @@ TEST_F(LaunchFlowTest, AConfiguredCatalogChannelIsInstalledBeforeTheDeferredRele
     EXPECT_EQ(container->catalogRelease().phase().kind(), CatalogReleasePhase::Kind::current);
     EXPECT_TRUE(std::filesystem::exists(CatalogDistributionPaths::currentCatalog(container->storageRoot())));
     EXPECT_FALSE(std::filesystem::exists(CatalogDistributionPaths::stagingDirectory(container->storageRoot())));
+
+    // The home page, shown since the start, turns to the dashboard without being left.
+    auto* root = rootView(app->window());
+    ASSERT_NE(root, nullptr);
+    auto* home = root->findChild<DesktopHomeView*>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(waitFor([&] { return home->dashboardBlock() != nullptr; }));
+    const auto log = logLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "catalog.channel.installed release=r000123"), 1);
+}
+
+TEST_F(LaunchFlowTest, TheNoticeSheetsRetryStartsTheReleaseControllersDownload)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    const auto container = app->launchSession().dependencies();
+    CatalogReleaseController& controller = container->catalogRelease().controller();
+    // The deferred refresh has ended and its evaluation has left a phase that offers the shipped release.
+    ASSERT_TRUE(waitFor([&] {
+        return container->trustManifest().snapshot().lastRefreshError.has_value() && controller.phase().offer();
+    }));
+    container->notices()->apply(
+        CatalogNoticePlan::make(CatalogReleasePhase::failed(CatalogReleaseFailure::Kind::network, std::nullopt),
+                                controller.allowsDirectDownload()),
+        Timestamp(std::chrono::system_clock::now()));
+    const auto notice = *std::find_if(container->notices()->notices().begin(), container->notices()->notices().end(),
+                                      [](const AppNotice& candidate) { return candidate.offersCatalogRetry; });
+
+    int closes = 0;
+    NoticeDetailView sheet(notice, nullptr, &container->noticeRouter(), &container->noticeReleaseActions(),
+                           [&closes] { ++closes; });
+    sheet.show();
+    QPushButton* retry = nullptr;
+    for (auto* button : sheet.findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->text() == "Retry") {
+            retry = button;
+        }
+    }
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(controller.isDownloadRunning());
+    EXPECT_EQ(controller.phase().kind(), CatalogReleasePhase::Kind::downloading);
+    // The shipped release is nowhere to be had here: the run ends in a failure phase, or is cancelled with the app.
+    waitFor([&] { return !controller.isDownloadRunning(); });
 }
 
 TEST_F(LaunchFlowTest, TheSupportContactScreenReplacesTheWorkspaceUntilAnswered)

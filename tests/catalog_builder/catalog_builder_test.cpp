@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace tessavane {
 namespace {
@@ -115,9 +116,12 @@ TEST(CatalogBuilderTest, BuildsAChannelTheApplicationValidatesInstallsAndSearche
     CatalogDistributionService service(database, root.path() / "data",
                                        CatalogDistributionTransport::live(std::make_shared<CurlHTTPTransport>()),
                                        channelURL);
-    service.refreshIfConfigured();
+    std::vector<std::string> stages;
+    StagePipe stagePipe([&stages](const std::string& stage) { stages.push_back(stage); });
+    service.refreshIfConfigured(&stagePipe);
     ASSERT_TRUE(service.lastOutcome());
     EXPECT_EQ(*service.lastOutcome(), CatalogRefreshOutcome::installed("r000001"));
+    EXPECT_EQ(stages, (std::vector<std::string>{"downloading", "verifying", "installing", "finishing"}));
 
     CatalogStore store(database);
     for (const auto& card : server.cards()) {
@@ -167,9 +171,14 @@ TEST(CatalogBuilderTest, AMalformedCardFailsTheBuildByItsIdUnlessAllowedMissing)
                 builder.build(CancellationToken());
                 ADD_FAILURE() << "the build passed";
             } catch (const CatalogBuildError& error) {
-                EXPECT_NE(std::string(error.what()).find("ex13-4"), std::string::npos) << error.what();
+                // The card arrived: the failure says so, with where its document went wrong.
+                EXPECT_NE(std::string(error.what()).find("ex13-4: fetched but not readable: keyNotFound path=.name"),
+                          std::string::npos)
+                    << error.what();
+                EXPECT_EQ(std::string(error.what()).find("could not be fetched:"), std::string::npos) << error.what();
                 ASSERT_EQ(error.missingCards().size(), 1u);
                 EXPECT_EQ(error.missingCards().front().cardID, "ex13-4");
+                EXPECT_EQ(error.missingCards().front().cause, CatalogMissingCard::Cause::notReadable);
             }
             EXPECT_EQ(entries(root.path()), std::set<std::string>{"cache"});
             continue;
@@ -178,6 +187,61 @@ TEST(CatalogBuilderTest, AMalformedCardFailsTheBuildByItsIdUnlessAllowedMissing)
         EXPECT_EQ(result.cardCount, 29);
         ASSERT_EQ(result.missingCards.size(), 1u);
         EXPECT_EQ(result.missingCards.front().cardID, "ex13-4");
+    }
+}
+
+TEST(CatalogBuilderTest, AttacksAndAbilitiesWithoutANameKeepTheirCardInTheCatalog)
+{
+    TCGdexFixtureServer server;
+    TemporaryDirectory root;
+    const auto result =
+        CatalogBuilder(fixtureOptions(root.path()), fixtureConfiguration(server)).build(CancellationToken());
+    EXPECT_TRUE(result.missingCards.empty());
+
+    const auto scratch = root.path() / "rows";
+    std::filesystem::create_directories(scratch);
+    StoredZipExtractor::extract(result.packagePath, scratch);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((scratch / "catalog.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    // The rows of the card ex13-3, each as "|column|column".
+    const auto rows = [db](const std::string& sql) {
+        std::vector<std::string> found;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, "ex13-3", -1, SQLITE_STATIC);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string line;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const auto* text = sqlite3_column_text(statement, column);
+                line += "|" + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+            found.push_back(line);
+        }
+        sqlite3_finalize(statement);
+        return found;
+    };
+    EXPECT_EQ(rows("SELECT a.name, a.damage FROM card_attacks a JOIN cards c ON c.id = a.card_id "
+                   "WHERE c.provider_card_id = ? ORDER BY a.display_order;"),
+              (std::vector<std::string>{"|Tackle|20", "||10"}));
+    EXPECT_EQ(rows("SELECT b.name, b.type FROM card_abilities b JOIN cards c ON c.id = b.card_id "
+                   "WHERE c.provider_card_id = ?;"),
+              (std::vector<std::string>{"||Poke-BODY"}));
+    sqlite3_close(db);
+}
+
+TEST(CatalogBuilderTest, TheChannelFilesAreReadableByEveryoneWhateverTheUmask)
+{
+    TCGdexFixtureServer server;
+    TemporaryDirectory root;
+    const auto previous = ::umask(077);
+    const auto result =
+        CatalogBuilder(fixtureOptions(root.path()), fixtureConfiguration(server)).build(CancellationToken());
+    ::umask(previous);
+    using std::filesystem::perms;
+    for (const auto& file : {result.packagePath, result.channelPath, root.path() / "SHA256SUMS"}) {
+        EXPECT_EQ(std::filesystem::status(file).permissions() & perms::all,
+                  perms::owner_read | perms::owner_write | perms::group_read | perms::others_read)
+            << file;
     }
 }
 

@@ -169,6 +169,11 @@ std::string TCGdexFixtureServer::cardDocument(const Card& card, std::size_t inde
         document["retreat"] = 1;
         document["dexId"] = json::array({25});
     }
+    if (card.name == "Rayquaza δ") {
+        // As real cards of the era come: a second attack and a Poké-Body without a name.
+        document["attacks"].push_back(json{{"cost", {"Grass"}}, {"damage", 10}});
+        document["abilities"] = json::array({json{{"type", "Poke-BODY"}}});
+    }
     return document.dump();
 }
 

@@ -11,8 +11,8 @@
 namespace tessavane::testing {
 
 // A small card API of the TCGdex shape on 127.0.0.1: two series, three sets (one without a series) and thirty cards
-// with awkward names ("’", "-", "δ", accents), a trainer without hit points, numbers as texts and as integers, and
-// prices under every key spelling the API uses.
+// with awkward names ("’", "-", "δ", accents), a trainer without hit points, numbers as texts and as integers, an
+// attack and an ability without a name (ex13-3), and prices under every key spelling the API uses.
 class TCGdexFixtureServer {
 public:
     struct Card {

@@ -1,19 +1,24 @@
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_workspace.h"
 #include "desktop/home_recent_tile.h"
+#include "features/catalog_setup/catalog_release_publisher.h"
+#include "features/catalog_setup/catalog_setup_progress_line.h"
 #include "features/dashboard/collection_dashboard_view_model.h"
 #include "features/dashboard/home_collection_snapshot_grid.h"
 #include "features/dashboard/home_recent_card_grid.h"
 #include "features/dashboard/home_tracked_sets_section.h"
 #include "features/dashboard/scripted_dashboard_repository.h"
+#include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/catalog_distribution/release_controller_harness.h"
 #include "support/manual_feedback_timer_source.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -176,6 +181,40 @@ TEST_F(DesktopHomeViewTest, ReloadTriggers)
     }
     page->setCatalogSetupState(CatalogSetupState::ready());
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("information") == reads; }, 10000));
+}
+
+TEST_F(DesktopHomeViewTest, TheWelcomeShowsARunningInstallsPhaseAndBar)
+{
+    testing::TemporaryDirectory root;
+    TrustManifestPublisher manifests(testing::makeManifests(root.path(), std::nullopt));
+    CatalogReleaseController::Configuration configuration;
+    configuration.database = std::make_shared<testing::FakeReleaseDatabase>();
+    configuration.manifests = &manifests.coordinator();
+    configuration.installer = std::make_shared<testing::FakeReleaseInstaller>();
+    configuration.dispatch = CatalogReleasePublisher::mainThreadDispatch();
+    configuration.post = CatalogReleasePublisher::mainThreadPost();
+    CatalogReleasePublisher release(std::make_unique<CatalogReleaseController>(std::move(configuration)), manifests);
+    repository->edit([](Script& script) { script.catalogCardCount = 0; });
+    auto page = makePage(CatalogSetupState::required());
+    page->setCatalogRelease(&release);
+    showAndLoad(*page);
+    auto* line = page->findChild<CatalogSetupProgressLine*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isVisible());
+
+    const auto stages = release.controller().beginChannelInstall();
+    stages->send("installing");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->isVisible(); }, 10000));
+    EXPECT_EQ(line->title(), QStringLiteral("Installing catalog"));
+    EXPECT_EQ(line->bar()->maximum(), 0);
+
+    // A download of known size fills the bar.
+    release.controller().setPhase(CatalogReleasePhase::downloading(250, 1000));
+    EXPECT_EQ(line->title(), QStringLiteral("Downloading catalog"));
+    EXPECT_EQ(line->bar()->value() * 4, line->bar()->maximum());
+
+    release.controller().endChannelInstall();
+    EXPECT_FALSE(line->isVisible());
 }
 
 } // namespace

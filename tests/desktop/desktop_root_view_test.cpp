@@ -31,6 +31,7 @@
 #include "support/test_environment.h"
 #include "ui/navigation/navigation_path.h"
 #include "ui/theme/symbol_icons.h"
+#include "ui/theme/tessavane_chrome.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -408,6 +409,29 @@ TEST_F(DesktopRootViewTest, TheWindowShowsTheWorkspacesBanners)
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->center(), &workspace.actionFeedback());
     EXPECT_NE(overlay->banner(), nullptr);
+}
+
+TEST_F(DesktopRootViewTest, ABannerPresentedWhileTheSetupSheetIsOpenShowsOnTheSheetAlone)
+{
+    setSheetFeedbackOverlayInstaller(
+        [this](QWidget* sheet) { new UserActionFeedbackOverlay(sheet, &workspace.actionFeedback()); });
+    const auto view = makeView(false);
+    view->show();
+    workspace.setShowCatalogSetup(true);
+    QDialog* sheet = view->catalogSetupSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+
+    workspace.actionFeedback().presentSuccess(LocalizableResource{"feedback.catalog_updated"});
+    std::vector<UserActionFeedbackOverlay*> showing;
+    for (auto* overlay : view->findChildren<UserActionFeedbackOverlay*>()) {
+        if (overlay->banner() != nullptr) {
+            showing.push_back(overlay);
+        }
+    }
+    ASSERT_EQ(showing.size(), 1U);
+    EXPECT_EQ(showing.front()->parent(), sheet);
+    setSheetFeedbackOverlayInstaller({});
 }
 
 } // namespace

@@ -15,6 +15,12 @@ constexpr std::size_t pieceBytes = 256 * 1024;
 constexpr std::uint16_t versionNeeded = 20;
 // 1980-01-01 00:00, the earliest DOS date: packages carry no time, so equal content gives equal bytes.
 constexpr std::uint16_t dosDate = 0x21;
+constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
+constexpr std::uint32_t endOfCentralDirectorySignature = 0x06054b50;
+// "version made by": Unix, so tools take the external attributes as a file mode.
+constexpr std::uint16_t versionMadeByUnix = (3U << 8U) | versionNeeded;
+// A regular file readable by everyone, as unpacked by tools that keep modes.
+constexpr std::uint32_t regularFileAttributes = 0100644U << 16U;
 
 void putU16(std::string& out, std::uint16_t value)
 {
@@ -74,6 +80,53 @@ std::uint32_t checkedSize(std::uint64_t size, const std::string& name)
         throw std::runtime_error("entry too large for a package without ZIP64: " + name);
     }
     return static_cast<std::uint32_t>(size);
+}
+
+std::uint32_t checkedOffset(off_t offset, const std::filesystem::path& target)
+{
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= std::numeric_limits<std::uint32_t>::max()) {
+        throw std::runtime_error("package too large without ZIP64: " + target.string());
+    }
+    return static_cast<std::uint32_t>(offset);
+}
+
+std::string centralHeader(const ZipLocalHeader& header, std::uint32_t localOffset)
+{
+    std::string out;
+    out.reserve(46 + header.name.size());
+    putU32(out, centralHeaderSignature);
+    putU16(out, versionMadeByUnix);
+    putU16(out, versionNeeded);
+    putU16(out, header.flags);
+    putU16(out, header.method);
+    putU16(out, 0);
+    putU16(out, dosDate);
+    putU32(out, header.crc32);
+    putU32(out, header.compressedSize);
+    putU32(out, header.uncompressedSize);
+    putU16(out, static_cast<std::uint16_t>(header.name.size()));
+    putU16(out, 0); // extra field
+    putU16(out, 0); // comment
+    putU16(out, 0); // disk number
+    putU16(out, 0); // internal attributes
+    putU32(out, regularFileAttributes);
+    putU32(out, localOffset);
+    out += header.name;
+    return out;
+}
+
+std::string endOfCentralDirectory(std::uint16_t entries, std::uint32_t size, std::uint32_t offset)
+{
+    std::string out;
+    putU32(out, endOfCentralDirectorySignature);
+    putU16(out, 0); // this disk
+    putU16(out, 0); // disk of the central directory
+    putU16(out, entries);
+    putU16(out, entries);
+    putU32(out, size);
+    putU32(out, offset);
+    putU16(out, 0); // comment
+    return out;
 }
 
 } // namespace
@@ -149,7 +202,11 @@ template <typename Read> void ZipPackageWriter::addStreamed(const std::string& n
     if (name.size() > std::numeric_limits<std::uint16_t>::max()) {
         throw std::runtime_error("entry name too long: " + name);
     }
+    if (m_entries.size() >= std::numeric_limits<std::uint16_t>::max()) {
+        throw std::runtime_error("too many entries for a package without ZIP64: " + m_target.string());
+    }
     const auto headerOffset = ftello(m_file);
+    const auto localOffset = checkedOffset(headerOffset, m_target);
     writeAll(header.bytes());
 
     Deflater deflater(defaultLevel);
@@ -182,6 +239,17 @@ template <typename Read> void ZipPackageWriter::addStreamed(const std::string& n
     if (fseeko(m_file, end, SEEK_SET) != 0) {
         throw failure("cannot seek in", m_target);
     }
+    m_entries.push_back({std::move(header), localOffset});
+}
+
+void ZipPackageWriter::writeCentralDirectory()
+{
+    const auto start = checkedOffset(ftello(m_file), m_target);
+    for (const auto& entry : m_entries) {
+        writeAll(centralHeader(entry.header, entry.offset));
+    }
+    const auto end = checkedOffset(ftello(m_file), m_target);
+    writeAll(endOfCentralDirectory(static_cast<std::uint16_t>(m_entries.size()), end - start, start));
 }
 
 void ZipPackageWriter::addFile(const std::string& name, const std::filesystem::path& source)
@@ -214,6 +282,7 @@ void ZipPackageWriter::finish()
     if (m_file == nullptr) {
         return;
     }
+    writeCentralDirectory();
     const bool flushed = std::fflush(m_file) == 0;
     const bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;

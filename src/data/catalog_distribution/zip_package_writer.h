@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessavane {
 
@@ -26,9 +27,10 @@ struct ZipLocalHeader {
 };
 
 // Writes a catalog package: consecutive local entries, each deflated with its sizes and CRC-32 in its own header
-// (no data descriptors, no ZIP64), so the package reader can walk it from the first byte. Files are streamed through
-// the compressor; their header is written first and completed once the sizes are known. Entries of 4 GiB or more
-// are refused. Throws std::runtime_error on any failure; the unfinished file is the caller's to remove.
+// (no data descriptors, no ZIP64), so the package reader can walk it from the first byte, then the central directory
+// and its end record, so standard ZIP tools open it too. Files are streamed through the compressor; their header is
+// written first and completed once the sizes are known. Entries or archives of 4 GiB or more are refused. Throws
+// std::runtime_error on any failure; the unfinished file is the caller's to remove.
 class ZipPackageWriter {
 public:
     explicit ZipPackageWriter(const std::filesystem::path& target);
@@ -38,7 +40,7 @@ public:
 
     void addFile(const std::string& name, const std::filesystem::path& source);
     void addBytes(const std::string& name, std::string_view content);
-    // Flushes and closes the archive; nothing may be added afterwards.
+    // Writes the central directory, then flushes and closes the archive; nothing may be added afterwards.
     void finish();
 
     // Raw deflate (window bits -15) of the content.
@@ -51,9 +53,16 @@ private:
     // Reads the next piece of the entry into `buffer`; an empty piece ends the entry.
     template <typename Read> void addStreamed(const std::string& name, Read&& read);
     void writeAll(std::string_view bytes);
+    void writeCentralDirectory();
+
+    struct WrittenEntry {
+        ZipLocalHeader header;
+        std::uint32_t offset = 0;
+    };
 
     std::filesystem::path m_target;
     std::FILE* m_file = nullptr;
+    std::vector<WrittenEntry> m_entries;
 };
 
 } // namespace tessavane

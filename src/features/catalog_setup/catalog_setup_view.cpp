@@ -100,6 +100,19 @@ void CatalogSetupView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), TessavaneColor::background());
 }
 
+void CatalogSetupView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitHeightToContent();
+}
+
+void CatalogSetupView::fitHeightToContent()
+{
+    if (layout() != nullptr && layout()->hasHeightForWidth()) {
+        setMinimumHeight(layout()->totalHeightForWidth(width()));
+    }
+}
+
 void CatalogSetupView::refresh()
 {
     m_title->setText(m_model->title());
@@ -117,6 +130,7 @@ void CatalogSetupView::refresh()
         m_percent->setText(*percent);
     }
     rebuildButtons();
+    fitHeightToContent();
 }
 
 void CatalogSetupView::rebuildButtons()

@@ -28,9 +28,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    // Wrapped texts grow with the phase: the screen (and the sheet around it) asks for their whole height.
+    void fitHeightToContent();
     void rebuildButtons();
 
     CatalogSetupViewModel* m_model;

@@ -42,7 +42,11 @@ QString CatalogSetupViewModel::message() const
 
 CatalogSetupViewModel::ProgressKind CatalogSetupViewModel::progressKind() const
 {
-    const CatalogReleasePhase current = phase();
+    return progressKindOf(phase());
+}
+
+CatalogSetupViewModel::ProgressKind CatalogSetupViewModel::progressKindOf(const CatalogReleasePhase& current)
+{
     switch (current.kind()) {
     case CatalogReleasePhase::Kind::checking:
     case CatalogReleasePhase::Kind::verifying:
@@ -89,6 +93,10 @@ std::vector<CatalogSetupViewModel::Button> CatalogSetupViewModel::buttons() cons
         return {{ButtonAction::done, true, "settings.done"}};
     }
     if (Presentation::isTransfer(current)) {
+        // The channel road's install cannot be stopped: no button that would do nothing.
+        if (m_environment.release->controller().isChannelInstallRunning()) {
+            return {};
+        }
         return {{ButtonAction::cancel, false, "settings.cancel"}};
     }
     if (Presentation::isFailure(current) || current.offer()) {

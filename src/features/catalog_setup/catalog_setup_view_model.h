@@ -51,6 +51,8 @@ public:
     QString title() const;
     QString message() const;
     ProgressKind progressKind() const;
+    // The progress element of a phase: indeterminate for the stages and for a download of unknown size.
+    static ProgressKind progressKindOf(const CatalogReleasePhase& phase);
     // Received and total of a determinate bar.
     std::pair<double, double> progressValues() const;
     // "42%" under a determinate bar, when the presentation gives a percentage.

@@ -20,6 +20,20 @@ constexpr int maximumWidth = 440;
 // Close to a spring of response 0.32 s with little bounce.
 constexpr int animationMilliseconds = 320;
 
+// Every overlay alive, so a window's overlay can leave a banner to the sheet open over it.
+std::vector<UserActionFeedbackOverlay*>& liveOverlays()
+{
+    static std::vector<UserActionFeedbackOverlay*> overlays;
+    return overlays;
+}
+
+// A window-modal sheet shown over `window`.
+bool isSheetOver(const QWidget& host, const QWidget* window)
+{
+    return host.isWindow() && host.isVisible() && host.windowModality() != Qt::NonModal &&
+           host.parentWidget() != nullptr && host.parentWidget()->window() == window;
+}
+
 } // namespace
 
 UserActionFeedbackOverlay::UserActionFeedbackOverlay(QWidget* host, UserActionFeedbackCenter* center)
@@ -28,9 +42,24 @@ UserActionFeedbackOverlay::UserActionFeedbackOverlay(QWidget* host, UserActionFe
     , m_center(center != nullptr ? center : &UserActionFeedbackCenter::uninjected())
 {
     setObjectName(QStringLiteral("feedback.overlay"));
+    liveOverlays().push_back(this);
     m_host->installEventFilter(this);
     connect(m_center, &UserActionFeedbackCenter::currentChanged, this, &UserActionFeedbackOverlay::follow);
     follow();
+}
+
+UserActionFeedbackOverlay::~UserActionFeedbackOverlay()
+{
+    auto& overlays = liveOverlays();
+    overlays.erase(std::remove(overlays.begin(), overlays.end(), this), overlays.end());
+}
+
+bool UserActionFeedbackOverlay::isCoveredBySheet() const
+{
+    const QWidget* window = m_host->window();
+    return std::any_of(liveOverlays().begin(), liveOverlays().end(), [this, window](const auto* other) {
+        return other != this && other->m_center == m_center && isSheetOver(*other->m_host, window);
+    });
 }
 
 QRect UserActionFeedbackOverlay::surfaceGeometry(int contentWidth, int surfaceHeight)
@@ -59,7 +88,8 @@ void UserActionFeedbackOverlay::follow()
         m_banner = nullptr;
         animate(leaving, false);
     }
-    if (!current) {
+    // The sheet over the window shows it: one banner, announced once.
+    if (!current || isCoveredBySheet()) {
         return;
     }
     const UUID id = current->id;

@@ -12,13 +12,15 @@ class UserActionFeedbackCenter;
 
 // Shows the current banner of a center at the top centre of a window's or sheet's content: 12 points from the top,
 // at most 440 points wide less 16 on each side. A new banner slides in from the top edge and fades in; the old one
-// leaves the same way. Lives as a child of the host.
+// leaves the same way. Lives as a child of the host. While a window-modal sheet with an overlay of the same center is
+// open over the host's window, new banners show on the sheet alone.
 class UserActionFeedbackOverlay : public QObject {
     Q_OBJECT
 
 public:
     // With no center, the overlay follows the process-wide uninjected center.
     explicit UserActionFeedbackOverlay(QWidget* host, UserActionFeedbackCenter* center = nullptr);
+    ~UserActionFeedbackOverlay() override;
 
     UserActionFeedbackCenter* center() const { return m_center; }
     // The banner of the center's current feedback; null when there is none.
@@ -32,6 +34,7 @@ protected:
 
 private:
     void follow();
+    bool isCoveredBySheet() const;
     void placeBanner();
     void animate(UserActionFeedbackBanner* banner, bool entering);
 

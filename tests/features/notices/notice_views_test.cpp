@@ -257,7 +257,6 @@ TEST_F(NoticeViewsTest, CatalogActionsNeedDirectDownloadAndRouteToCatalogSetting
     const auto notice = center->notices().front();
     RecordingReleaseActions allowing(true);
     RecordingReleaseActions macOnly(false);
-    UnavailableNoticeReleaseActions unavailable;
 
     struct Case {
         const char* name;
@@ -265,8 +264,7 @@ TEST_F(NoticeViewsTest, CatalogActionsNeedDirectDownloadAndRouteToCatalogSetting
         bool offered;
     };
     for (const auto& [name, actions, offered] :
-         {Case{"no services", nullptr, false}, Case{"unavailable", &unavailable, false},
-          Case{"mac only", &macOnly, false}, Case{"download", &allowing, true}}) {
+         {Case{"no services", nullptr, false}, Case{"mac only", &macOnly, false}, Case{"download", &allowing, true}}) {
         SCOPED_TRACE(name);
         auto view = detailView(notice, actions);
         std::vector<QString> shown;

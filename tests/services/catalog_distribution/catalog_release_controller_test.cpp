@@ -404,5 +404,39 @@ TEST_F(CatalogReleaseControllerTest, StartingIsGuarded)
     EXPECT_EQ(installer->installs, 1);
 }
 
+TEST_F(CatalogReleaseControllerTest, AChannelInstallShowsItsStagesThenGivesThePhaseBackToAnEvaluation)
+{
+    build(std::nullopt);
+    evaluate();
+    ASSERT_EQ(controller->phase().kind(), CatalogReleasePhase::Kind::offline);
+    const auto stages = controller->beginChannelInstall();
+    phases.clear();
+    for (const char* stage : {"downloading", "verifying", "installing", "finishing"}) {
+        stages->send(stage);
+    }
+    queue.runAll();
+    EXPECT_EQ(phases, (std::vector<CatalogReleasePhase>{
+                          CatalogReleasePhase::downloading(0, std::nullopt), CatalogReleasePhase::verifying(),
+                          CatalogReleasePhase::installing(), CatalogReleasePhase::finishing()}));
+    EXPECT_TRUE(controller->isChannelInstallRunning());
+    // The transfer owns the phase: no evaluation and no download run meanwhile.
+    controller->evaluate();
+    controller->startDownload();
+    queue.runAll();
+    EXPECT_EQ(controller->phase(), CatalogReleasePhase::finishing());
+    EXPECT_EQ(installer->installs, 0);
+
+    // A stage still queued when the install ends changes nothing.
+    stages->send("installing");
+    controller->endChannelInstall();
+    queue.runAll();
+    EXPECT_FALSE(controller->isChannelInstallRunning());
+    EXPECT_EQ(controller->phase(), CatalogReleasePhase::checking());
+    database->cards = 2;
+    database->identity = identity(1, "r000001");
+    evaluate();
+    EXPECT_EQ(controller->phase(), CatalogReleasePhase::current("r000001"));
+}
+
 } // namespace
 } // namespace tessavane

@@ -227,6 +227,39 @@ TEST_F(TrustManifestCoordinatorTest, FailedRefreshesRecordTheirDetailAndKeepTheM
     EXPECT_TRUE(logged("trust.manifest.refresh.transport offline"));
 }
 
+TEST_F(TrustManifestCoordinatorTest, AnUnreachableHostIsOneNoticeUntilAFetchSucceeds)
+{
+    std::vector<AppLogRecord> records;
+    const int token = AppLogger::addObserver([&records](const AppLogRecord& record) {
+        if (record.message.starts_with("trust.manifest.refresh.transport")) {
+            records.push_back(record);
+        }
+    });
+    auto coordinator = make();
+    coordinator->activate();
+    const auto unreachable = [](const HTTPRequest&) -> HTTPResponse {
+        throw URLError(URLErrorCode::cannotConnectToHost, "failed");
+    };
+    http->answer = unreachable;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        refreshNow(*coordinator, true);
+    }
+    http->answer = [](const HTTPRequest&) { return okResponse(manifestText()); };
+    refreshNow(*coordinator, true);
+    http->answer = unreachable;
+    refreshNow(*coordinator, true);
+    AppLogger::removeObserver(token);
+
+    // Once at the notice level until a fetch succeeds, the repeats at the info level; never an error.
+    const std::vector<AppLogLevel> levels{AppLogLevel::notice, AppLogLevel::info, AppLogLevel::info,
+                                          AppLogLevel::notice};
+    ASSERT_EQ(records.size(), levels.size());
+    for (std::size_t index = 0; index < levels.size(); ++index) {
+        EXPECT_EQ(records[index].level, levels[index]) << index;
+        EXPECT_EQ(records[index].message, "trust.manifest.refresh.transport network");
+    }
+}
+
 TEST_F(TrustManifestCoordinatorTest, AnAcceptedCopyIsStoredAsReceivedAndAnUnchangedOneIsNot)
 {
     auto coordinator = make(manifestText([](json& m) { m["catalog"]["release"] = "r000001"; }));

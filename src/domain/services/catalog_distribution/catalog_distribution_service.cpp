@@ -76,12 +76,12 @@ std::optional<std::string> CatalogDistributionService::channelURL() const
     return m_manifestURLOverride ? m_manifestURLOverride : m_configuredURL();
 }
 
-void CatalogDistributionService::refreshIfConfigured()
+void CatalogDistributionService::refreshIfConfigured(StagePipe* stages)
 {
     if (!channelURL()) {
         return;
     }
-    m_lastOutcome = performRefresh();
+    m_lastOutcome = performRefresh(stages);
 }
 
 std::optional<std::string> CatalogDistributionService::packageHash(std::string_view bytes, std::string_view artifact)
@@ -89,7 +89,7 @@ std::optional<std::string> CatalogDistributionService::packageHash(std::string_v
     return CatalogPackageHashList::packageHash(bytes, artifact);
 }
 
-CatalogRefreshOutcome CatalogDistributionService::performRefresh()
+CatalogRefreshOutcome CatalogDistributionService::performRefresh(StagePipe* stages)
 {
     const auto url = channelURL();
     if (!url) {
@@ -137,12 +137,12 @@ CatalogRefreshOutcome CatalogDistributionService::performRefresh()
     using Kind = CatalogDistributionPlan::Kind;
     switch (plan.kind) {
     case Kind::installFull:
-        return install(*plan.release);
+        return install(*plan.release, stages);
     case Kind::applyIncremental:
         if (plan.release->kind == CatalogReleaseKind::incremental && !plan.release->baseRelease) {
             return preservedOrWaiting(CatalogDistributionError::incrementalUnsupported());
         }
-        return install(*plan.release);
+        return install(*plan.release, stages);
     case Kind::current:
         return CatalogRefreshOutcome::alreadyCurrent(plan.installedRelease.value_or(""));
     case Kind::incompatible:
@@ -153,8 +153,13 @@ CatalogRefreshOutcome CatalogDistributionService::performRefresh()
     return preservedOrWaiting(CatalogDistributionError::noCompatibleFullRelease());
 }
 
-CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectableRelease& release)
+CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectableRelease& release, StagePipe* stages)
 {
+    const auto stage = [stages](const char* name) {
+        if (stages != nullptr) {
+            stages->send(name);
+        }
+    };
     const auto staging = CatalogDistributionPaths::stagingDirectory(m_storageRoot);
     try {
         std::filesystem::create_directories(staging);
@@ -166,10 +171,13 @@ CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectabl
         }
         const auto packagePath = staging / fileName;
         std::filesystem::remove(packagePath);
+        stage("downloading");
         AtomicFile::replace(packagePath, m_transport.fetch(release.downloadURL));
+        stage("verifying");
 
         const auto catalog = CatalogPackageValidator::validatePackage(packagePath, release, staging);
         const ExtractionRemoval extraction{catalog.parent_path()};
+        stage("installing");
         EvolutionStore evolution(m_database);
         CatalogProjectionStore projection(m_database, evolution);
         const auto previous =
@@ -185,6 +193,7 @@ CatalogRefreshOutcome CatalogDistributionService::install(const CatalogSelectabl
             throw;
         }
 
+        stage("finishing");
         CatalogReconciliationStore reconciliation(m_database);
         std::optional<std::string> reconciled;
         try {

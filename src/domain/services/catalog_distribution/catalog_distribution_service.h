@@ -5,6 +5,7 @@
 #include "domain/models/catalog_distribution/catalog_refresh_outcome.h"
 #include "domain/models/catalog_distribution/catalog_selectable_release.h"
 #include "domain/services/catalog_distribution/catalog_distribution_transport.h"
+#include "domain/services/catalog_distribution/catalog_release_pipe.h"
 
 #include <filesystem>
 #include <functional>
@@ -33,16 +34,17 @@ public:
                                CatalogFileOperations files = CatalogFileOperations::standard());
 
     // Runs a refresh when a channel is configured and keeps its outcome; otherwise leaves the last outcome as it was.
-    // Blocking (network, files, database): callers run it off the UI thread.
-    void refreshIfConfigured();
+    // Blocking (network, files, database): callers run it off the UI thread. An install sends its stages
+    // ("downloading", "verifying", "installing", "finishing") through `stages` when given.
+    void refreshIfConfigured(StagePipe* stages = nullptr);
     const std::optional<CatalogRefreshOutcome>& lastOutcome() const { return m_lastOutcome; }
 
     // The hash of the first line of a "SHA256SUMS" list whose last field is exactly `artifact`.
     static std::optional<std::string> packageHash(std::string_view bytes, std::string_view artifact);
 
 private:
-    CatalogRefreshOutcome performRefresh();
-    CatalogRefreshOutcome install(const CatalogSelectableRelease& release);
+    CatalogRefreshOutcome performRefresh(StagePipe* stages);
+    CatalogRefreshOutcome install(const CatalogSelectableRelease& release, StagePipe* stages);
     // The error as the outcome of a catalog still in use, or of an installation still waiting for one.
     CatalogRefreshOutcome preservedOrWaiting(const CatalogDistributionError& error);
     std::optional<std::string> channelURL() const;

@@ -229,7 +229,7 @@ void CatalogReleaseController::startDownload()
         m_log.info("trust.catalog.download.blocked delivery=mac-only");
         return;
     }
-    if (m_run || !m_phase.offer()) {
+    if (m_run || m_channelInstall || !m_phase.offer()) {
         return;
     }
     runDownload(*m_phase.offer());
@@ -240,6 +240,55 @@ void CatalogReleaseController::cancelDownload()
     m_installer->cancelDownload();
     if (m_run) {
         m_run->cancellation.cancel();
+    }
+}
+
+std::shared_ptr<StagePipe> CatalogReleaseController::beginChannelInstall()
+{
+    if (m_run) {
+        return std::make_shared<StagePipe>();
+    }
+    std::weak_ptr<int> alive = m_alive;
+    // Stages still queued when the install has ended find their install gone.
+    auto install = std::make_shared<int>(0);
+    std::weak_ptr<int> current = install;
+    m_channelInstallToken = install;
+    m_channelInstall = std::make_shared<StagePipe>([this, alive, current](const std::string& stage) {
+        m_post([this, alive, current, stage] {
+            if (!alive.expired() && !current.expired() && !m_run) {
+                showChannelStage(stage);
+            }
+        });
+    });
+    return m_channelInstall;
+}
+
+void CatalogReleaseController::showChannelStage(const std::string& stage)
+{
+    if (stage == "downloading") {
+        publish(CatalogReleasePhase::downloading(0, std::nullopt));
+    } else if (stage == "verifying") {
+        publish(CatalogReleasePhase::verifying());
+    } else if (stage == "installing") {
+        publish(CatalogReleasePhase::installing());
+    } else if (stage == "finishing") {
+        publish(CatalogReleasePhase::finishing());
+    }
+}
+
+void CatalogReleaseController::endChannelInstall()
+{
+    if (!m_channelInstall) {
+        return;
+    }
+    m_channelInstall->finish();
+    m_channelInstall.reset();
+    m_channelInstallToken.reset();
+    // A download run owns the phase it shows.
+    if (!m_run && isTransfer(m_phase)) {
+        publish(CatalogReleasePhase::checking());
+    } else {
+        changed();
     }
 }
 

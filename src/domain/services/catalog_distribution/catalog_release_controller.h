@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/catalog_distribution/catalog_release_phase.h"
+#include "domain/services/catalog_distribution/catalog_release_pipe.h"
 #include "domain/services/notices/notice_release_actions.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/iso8601.h"
@@ -64,11 +65,19 @@ public:
     // Recomputes the installed release and the phase, logs the phase and reconciles the notices; changes nothing
     // while a transfer runs. `done` is called on the main thread when it has ended.
     void evaluate(std::function<void()> done = {});
-    // Starts the download run of the current phase's offer; nothing when direct download is not allowed, a run
-    // exists or the phase offers nothing.
+    // Starts the download run of the current phase's offer; nothing when direct download is not allowed, a run or a
+    // channel install exists or the phase offers nothing.
     void startDownload() override;
     // Stops the transfer and the run; the run then ends in `checking` and a fresh evaluation.
     void cancelDownload();
+
+    // A catalog install on the channel road, which runs outside the controller: the stages sent through the pipe
+    // ("downloading", "verifying", "installing", "finishing"; from any thread) show as the phase, as a download run's
+    // do. Nothing shows while a download run exists.
+    std::shared_ptr<StagePipe> beginChannelInstall();
+    // The channel install has ended: a phase it set gives way to `checking` until the next evaluation.
+    void endChannelInstall();
+    bool isChannelInstallRunning() const { return m_channelInstall != nullptr; }
 
     bool allowsDirectDownload() const override;
     void setAllowsDirectDownload(std::function<bool()> allows) { m_allowsDirectDownload = std::move(allows); }
@@ -82,6 +91,7 @@ private:
     struct Run;
 
     void finishEvaluation(const Readings& readings);
+    void showChannelStage(const std::string& stage);
     void runDownload(const CatalogReleaseOffer& offer);
     void finishInstall(const std::shared_ptr<Run>& run, std::exception_ptr error);
     void finishReadiness(const std::shared_ptr<Run>& run, std::int64_t cards,
@@ -107,6 +117,9 @@ private:
     std::optional<std::int64_t> m_installedSchemaVersion;
     // The running download run; at most one.
     std::shared_ptr<Run> m_run;
+    // The stages of the channel road's install while it runs.
+    std::shared_ptr<StagePipe> m_channelInstall;
+    std::shared_ptr<int> m_channelInstallToken;
     bool m_acceptsProgress = false;
     bool m_ignoreStages = false;
     std::weak_ptr<AppNoticeCenter> m_notices;

@@ -281,7 +281,7 @@ void CatalogReleaseInstaller::checkFreeSpace(const CatalogReleaseOffer& offer)
 void CatalogReleaseInstaller::download(const CatalogReleaseOffer& offer, const std::filesystem::path& destination,
                                        ProgressPipe& progress)
 {
-    m_log.info("trust.catalog.download.started release=" + offer.release);
+    m_log.notice("trust.catalog.download.started release=" + offer.release);
     auto handle = std::make_shared<DownloadHandle>();
     {
         std::lock_guard lock(m_mutex);
@@ -387,7 +387,7 @@ void CatalogReleaseInstaller::swapAndProject(const CatalogReleaseOffer& offer, c
     }
     auto& notifications = m_options.notifications ? *m_options.notifications : NotificationCenter::shared();
     notifications.post(NotificationName::catalogStoreDidReplace);
-    m_log.info("trust.catalog.install.completed release=" + offer.release);
+    m_log.notice("trust.catalog.install.completed release=" + offer.release);
 }
 
 } // namespace tessavane

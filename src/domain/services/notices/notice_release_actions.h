@@ -13,12 +13,4 @@ public:
     virtual void startDownload() = 0;
 };
 
-// Stands in while the application has no release controller: direct download is never allowed, so the sheet
-// offers neither Download nor Retry.
-class UnavailableNoticeReleaseActions final : public NoticeReleaseActions {
-public:
-    bool allowsDirectDownload() const override { return false; }
-    void startDownload() override {}
-};
-
 } // namespace tessavane

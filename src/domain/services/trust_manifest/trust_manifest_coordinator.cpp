@@ -234,6 +234,7 @@ void TrustManifestCoordinator::handleResult(const TrustManifestFetchResult& resu
 
 void TrustManifestCoordinator::markSuccessfulFetch()
 {
+    m_reportedTransportFailure.reset();
     m_state.lastSuccessfulRefresh = now();
     m_state.lastRefreshError.reset();
 }
@@ -251,7 +252,15 @@ void TrustManifestCoordinator::failTransport(const std::string& name)
     m_state.lastRefreshError = name;
     persistState();
     publish(m_snapshot.source);
-    m_log.error("trust.manifest.refresh.transport " + name);
+    // An unreachable release host is expected (offline, no release service): not an error, and said once at the
+    // default level, its repeats at the info level only.
+    const std::string line = "trust.manifest.refresh.transport " + name;
+    if (m_reportedTransportFailure == name) {
+        m_log.info(line);
+    } else {
+        m_log.notice(line);
+        m_reportedTransportFailure = name;
+    }
 }
 
 void TrustManifestCoordinator::failPersistence(const std::exception& error)

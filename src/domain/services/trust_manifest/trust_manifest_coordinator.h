@@ -97,6 +97,9 @@ private:
     Clock m_clock;
     bool m_requiresProductionEnvironment = false;
     AppLogger m_log{AppLogCategory::sync};
+    // The transport failure last written at the notice level; its repeats go to the info level until a fetch
+    // succeeds.
+    std::optional<std::string> m_reportedTransportFailure;
     std::optional<TrustManifest> m_bundled;
     std::optional<TrustManifest> m_cached;
     TrustManifestState m_state;

@@ -17,12 +17,19 @@ TCGdexFlexibleString requiredFlexible(const TCGdexJSONReader& reader, std::strin
                            [](const TCGdexJSONReader& child) { return TCGdexFlexibleString::decode(child); });
 }
 
+// Real cards print attacks and abilities without a name (a Technical Machine's granted attack, some Poké-Bodies):
+// such a card keeps its other facts.
+std::string unnamedAsEmpty(const TCGdexJSONReader& reader)
+{
+    return reader.optionalText("name").value_or(std::string());
+}
+
 } // namespace
 
 TCGdexAttackDTO TCGdexAttackDTO::decode(const TCGdexJSONReader& reader)
 {
     TCGdexAttackDTO attack;
-    attack.name = reader.requiredText("name");
+    attack.name = unnamedAsEmpty(reader);
     attack.effect = reader.optionalText("effect");
     attack.damage =
         reader.optional("damage", [](const TCGdexJSONReader& child) { return TCGdexFlexibleString::decode(child); });
@@ -33,7 +40,7 @@ TCGdexAttackDTO TCGdexAttackDTO::decode(const TCGdexJSONReader& reader)
 TCGdexAbilityDTO TCGdexAbilityDTO::decode(const TCGdexJSONReader& reader)
 {
     TCGdexAbilityDTO ability;
-    ability.name = reader.requiredText("name");
+    ability.name = unnamedAsEmpty(reader);
     ability.type = reader.optionalText("type");
     ability.effect = reader.optionalText("effect");
     return ability;

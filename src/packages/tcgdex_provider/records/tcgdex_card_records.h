@@ -16,10 +16,12 @@ class TCGdexJSONReader;
 // Records of the card API's answers about cards, holding the values as they arrive. Fields bear the JSON keys'
 // names. Decoding is strict: keys match exactly, a missing or null optional key leaves its field absent, a missing
 // or null required key or a value of another JSON type fails the whole document (TCGdexDecodingError), unknown keys
-// are ignored. Each `decode` reads one JSON value.
+// are ignored. Each `decode` reads one JSON value. An attack's or ability's name is the exception: real cards lack it,
+// so a missing or null name reads as empty.
 
 struct TCGdexAttackDTO {
     static constexpr std::string_view typeName = "TCGdexAttackDTO";
+    // Empty when the card prints none.
     std::string name;
     std::optional<std::string> effect;
     std::optional<TCGdexFlexibleString> damage;
@@ -31,6 +33,7 @@ struct TCGdexAttackDTO {
 
 struct TCGdexAbilityDTO {
     static constexpr std::string_view typeName = "TCGdexAbilityDTO";
+    // Empty when the card prints none.
     std::string name;
     std::optional<std::string> type;
     std::optional<std::string> effect;

@@ -131,7 +131,10 @@ TEST(TCGdexCardRecordsTest, AWrongShapeAnywhereFailsTheWholeCardWithItsPath)
         {with({{"types", "Fire"}}), "typeMismatch Array<Any> path=types"},
         {with({{"level", 5}}), "typeMismatch String path=level"},
         {with({{"weaknesses", {{{"type", "Fire"}, {"value", 2}}}}}), "typeMismatch String path=weaknesses.0.value"},
-        {with({{"attacks", {{{"name", "A"}}, {{"damage", 10}}}}}), "keyNotFound path=attacks.1.name"},
+        {with({{"attacks", {{{"name", "A"}}, {{"name", 10}}}}}), "typeMismatch String path=attacks.1.name"},
+        {with({{"attacks", {{{"name", "A"}}, {{"cost", {"Grass", 1}}}}}}), "typeMismatch String path=attacks.1.cost.1"},
+        {with({{"abilities", {{{"type", "Poke-BODY"}, {"name", false}}}}}),
+         "typeMismatch String path=abilities.0.name"},
         {with({{"attacks", {nullptr}}}), "valueNotFound TCGdexAttackDTO path=attacks.0"},
         {with({{"variants", {{"holo", "yes"}}}}), "typeMismatch Bool path=variants.holo"},
         {with({{"set", {{"id", "swsh3"}}}}), "keyNotFound path=set.name"},
@@ -145,6 +148,27 @@ TEST(TCGdexCardRecordsTest, AWrongShapeAnywhereFailsTheWholeCardWithItsPath)
     for (const auto& entry : cases) {
         EXPECT_EQ(failureOf(entry.bytes), entry.description) << entry.bytes;
     }
+}
+
+TEST(TCGdexCardRecordsTest, AnAttackOrAbilityWithoutANameReadsAsEmptyAndTheCardKeepsItsOtherFacts)
+{
+    // As real cards send them: the second attack of a card without its name, a Technical Machine's nameless attack,
+    // a Poké-Body without its name, and a null name.
+    auto card = minimalCard;
+    card["attacks"] = nlohmann::json::parse(R"([{"name": "Bite", "cost": ["Grass"], "damage": 10},
+        {"cost": ["Grass", "Colorless"], "damage": "20+"}, {"name": null, "cost": []}])");
+    card["abilities"] = nlohmann::json::parse(R"([{"type": "Poke-BODY", "effect": "Heals."}, {"name": null}])");
+    card["hp"] = 70;
+    const auto decoded = decodeCard(card);
+
+    ASSERT_EQ(decoded.attacks->size(), 3U);
+    EXPECT_EQ(decoded.attacks->at(0).name, "Bite");
+    EXPECT_EQ(decoded.attacks->at(1), (TCGdexAttackDTO{"", std::nullopt, TCGdexFlexibleString{std::string("20+")},
+                                                       std::vector<std::string>{"Grass", "Colorless"}}));
+    EXPECT_EQ(decoded.attacks->at(2).name, "");
+    EXPECT_EQ(decoded.abilities,
+              (std::vector<TCGdexAbilityDTO>{{"", "Poke-BODY", "Heals."}, {"", std::nullopt, std::nullopt}}));
+    EXPECT_EQ(decoded.hp, 70);
 }
 
 TEST(TCGdexCardRecordsTest, MissingAndNullOptionalKeysAreAbsentWhileEmptyValuesArePresent)
