@@ -4,11 +4,14 @@
 #include "domain/services/images/image_cache_manager.h"
 #include "features/artwork/catalog_image_view.h"
 #include "ui/accessibility/certification_ids.h"
+#include "ui/components/tz_card_tile.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -16,11 +19,57 @@
 #include <QPainterPath>
 #include <QStyleHints>
 
+#include <cmath>
+
 namespace tessavane {
 namespace {
 
 constexpr qreal outlineWidth = 1.25;
 constexpr qreal outlineRadius = 12;
+constexpr int nameInset = 6;
+
+QFont nameFont()
+{
+    QFont font = TessavaneTypography::caption2();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// The card's name in at most two centred lines at the foot of the placeholder, so tiles without a picture can still
+// be told apart. The tile speaks the name itself.
+class RecentTileName : public QWidget {
+public:
+    RecentTileName(QString name, QWidget* parent)
+        : QWidget(parent)
+        , m_name(std::move(name))
+    {
+        setObjectName(QStringLiteral("home.recent.tile.name"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    static int preferredHeight() { return static_cast<int>(std::ceil(2 * QFontMetricsF(nameFont()).lineSpacing())); }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QFont font = nameFont();
+        const QFontMetricsF metrics(font);
+        const QStringList lines = cardTileTitleLines(m_name, font, width());
+        painter.setFont(font);
+        painter.setPen(TessavaneColor::textSecondary());
+        // Bottom-aligned: a one-line name sits where a two-line name ends.
+        qreal top = height() - lines.size() * metrics.lineSpacing();
+        for (const QString& line : lines) {
+            painter.drawText(QRectF(0, top, width(), metrics.lineSpacing()), Qt::AlignHCenter | Qt::AlignTop, line);
+            top += metrics.lineSpacing();
+        }
+    }
+
+private:
+    QString m_name;
+};
 
 // A button to accessibility, marked selected while it is the card the quick look shows.
 class RecentTileAccessible : public QAccessibleWidget {
@@ -54,6 +103,7 @@ HomeRecentTile::HomeRecentTile(const CollectionItemRecord& record, bool first, b
     , m_selected(selected)
     , m_actions(std::move(actions))
     , m_image(new CatalogImageView(this))
+    , m_name(new RecentTileName(QString::fromStdString(record.cardName), this))
 {
     // Before anything that announces the tile: a screen reader bridge caches the first interface it is given.
     static const bool accessible = [] {
@@ -71,6 +121,10 @@ HomeRecentTile::HomeRecentTile(const CollectionItemRecord& record, bool first, b
     m_image->setGeometry(rect());
     // Clicks belong to the tile.
     m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int nameHeight = RecentTileName::preferredHeight();
+    m_name->setGeometry(nameInset, tileHeight - nameInset - nameHeight, tileWidth - 2 * nameInset, nameHeight);
+    connect(&m_image->controller(), &CatalogImageLoadController::changed, this, &HomeRecentTile::syncNameCaption);
+    syncNameCaption();
 
     m_singleClick.setSingleShot(true);
     m_singleClick.setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
@@ -103,6 +157,14 @@ CatalogImageViewConfiguration HomeRecentTile::imageConfiguration(const Collectio
     configuration.requestPriority = CatalogRequestPriority::interactive;
     configuration.fitAlignment = Qt::AlignCenter;
     return configuration;
+}
+
+void HomeRecentTile::syncNameCaption()
+{
+    const auto shown = m_image->controller().presentation().kind;
+    const bool noPicture =
+        shown != CatalogImagePresentation::Kind::image && shown != CatalogImagePresentation::Kind::loading;
+    m_name->setVisible(noPicture);
 }
 
 void HomeRecentTile::setSelected(bool selected)

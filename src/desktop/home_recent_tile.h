@@ -13,8 +13,9 @@ namespace tessavane {
 class CatalogImageView;
 
 // One recently added card on the home page: its picture, 72 × 101 points, outlined in the accent colour while it
-// is the card the quick look shows. A click previews the card, a double click (or "Open Card Details" in its
-// menu) opens it, and "Card Details" in its menu shows the catalog card.
+// is the card the quick look shows; without a picture, its placeholder carries the card's name. A click previews the
+// card, a double click (or "Open Card Details" in its menu) opens it, and "Card Details" in its menu shows the catalog
+// card.
 class HomeRecentTile : public QWidget {
     Q_OBJECT
 
@@ -40,6 +41,8 @@ public:
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     CatalogImageView* imageView() const { return m_image; }
+    // The card's name over the placeholder; hidden while the picture shows or loads.
+    QWidget* nameCaption() const { return m_name; }
 
     // How long a click waits for a second one before it counts as a single click.
     void setSingleClickDelay(int milliseconds) { m_singleClick.setInterval(milliseconds); }
@@ -55,10 +58,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void syncNameCaption();
+
     CollectionItemID m_itemID;
     bool m_selected;
     Actions m_actions;
     CatalogImageView* m_image;
+    QWidget* m_name;
     QTimer m_singleClick;
     bool m_doubleClicked = false;
 };

@@ -1,4 +1,6 @@
 #include "desktop/home_recent_tile.h"
+#include "domain/services/images/codec/image_bitmap.h"
+#include "features/artwork/catalog_image_loading.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,6 +65,65 @@ TEST(HomeRecentTileTest, PictureAndIdentity)
     EXPECT_FALSE(accessible->state().selected);
     tile.setSelected(true);
     EXPECT_TRUE(accessible->state().selected);
+}
+
+// Installs a loading that answers every load alike, a picture or nothing to be had, for as long as it lives.
+class UniformLoading {
+public:
+    explicit UniformLoading(bool picture)
+    {
+        auto loading = std::make_shared<CatalogImageLoading>();
+        loading->load = [picture](const CatalogArtworkImageLoadRequest&, const CancellationToken&) {
+            CatalogArtworkImageLoadReport report;
+            if (!picture) {
+                report.result = CatalogArtworkImageLoadResult::of(CatalogArtworkImageLoadResult::Kind::unavailable);
+                return report;
+            }
+            std::vector<std::uint8_t> pixels;
+            for (int index = 0; index < 50 * 70; ++index) {
+                pixels.insert(pixels.end(), {30, 90, 200, 255});
+            }
+            report.result = CatalogArtworkImageLoadResult::picture(
+                std::make_shared<const ImageBitmap>(50, 70, BitmapAlpha::opaque, std::move(pixels)),
+                CatalogArtworkImageOrigin::catalog);
+            return report;
+        };
+        loading->runInBackground = [](std::function<void()> work) { work(); };
+        loading->after = [](std::chrono::milliseconds, QObject*, std::function<void()>) {};
+        CatalogImageLoading::install(loading);
+    }
+    ~UniformLoading() { CatalogImageLoading::install(nullptr); }
+};
+
+TEST(HomeRecentTileTest, WithoutAPictureThePlaceholderCarriesTheCardsName)
+{
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "picture" : "no picture");
+        const UniformLoading loading(picture);
+        HomeRecentTile tile(record("Farfetch'd"), false, false, {});
+        tile.show();
+        QApplication::processEvents();
+        QWidget* caption = tile.nameCaption();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->isVisible(), !picture);
+        if (picture) {
+            continue;
+        }
+        // The name is drawn at the foot of the tile, inside it.
+        EXPECT_TRUE(tile.rect().contains(caption->geometry()));
+        EXPECT_GT(caption->geometry().top(), tile.height() / 2);
+        const QImage named = tile.grab().toImage();
+        caption->hide();
+        const QImage bare = tile.grab().toImage();
+        int differing = 0;
+        const QRect band = caption->geometry();
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = band.left(); x <= band.right(); ++x) {
+                differing += named.pixelColor(x, y) != bare.pixelColor(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(differing, 10);
+    }
 }
 
 } // namespace

@@ -67,7 +67,14 @@ CatalogLogoArtwork::CatalogLogoArtwork(QWidget* parent, std::shared_ptr<const Ca
     , m_image(new CatalogImageView(this, std::move(loading)))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The well follows what the image view shows.
+    connect(&m_image->controller(), &CatalogImageLoadController::changed, this, qOverload<>(&QWidget::update));
     setConfiguration(m_configuration);
+}
+
+bool CatalogLogoArtwork::showsLogo() const
+{
+    return m_image->controller().presentation().kind == CatalogImagePresentation::Kind::image;
 }
 
 void CatalogLogoArtwork::setConfiguration(CatalogLogoArtworkConfiguration configuration)
@@ -102,7 +109,9 @@ void CatalogLogoArtwork::paintEvent(QPaintEvent*)
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(area, chromeRadius, chromeRadius);
-    painter.fillPath(shape, TessavaneColor::artworkWell());
+    // Logos are made to sit on the black well; the muted placeholder symbol needs a surface it reads on, or a missing
+    // logo is only a black box.
+    painter.fillPath(shape, showsLogo() ? TessavaneColor::artworkWell() : TessavaneColor::surfaceElevated());
     painter.setPen(QPen(TessavaneColor::border(), 1));
     painter.drawPath(shape);
 }

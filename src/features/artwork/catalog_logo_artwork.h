@@ -46,7 +46,8 @@ struct CatalogLogoArtworkConfiguration {
     CatalogImageViewConfiguration imageConfiguration() const;
 };
 
-// The one view that draws a set logo, a set symbol or a series logo; it fills the size its caller gives it.
+// The one view that draws a set logo, a set symbol or a series logo; it fills the size its caller gives it. With its
+// chrome, a shown logo sits on the black artwork well and a missing one's placeholder on the raised surface.
 class CatalogLogoArtwork : public QWidget {
     Q_OBJECT
 
@@ -59,6 +60,8 @@ public:
     CatalogImageView* imageView() const { return m_image; }
     // Hidden from accessibility: decorative.
     bool isAccessibilityHidden() const { return m_configuration.decorative; }
+    // A logo is loaded and shown; otherwise the placeholder or the loading indicator is.
+    bool showsLogo() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

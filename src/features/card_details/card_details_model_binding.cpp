@@ -102,7 +102,8 @@ CardDetailsPageOperations cardDetailsPageOperations(CardDetailsViewModel& model,
     operations.toggleWishlist = bound(model, &Model::toggleWishlist);
     operations.refreshPrice = bound(model, &Model::refreshPrice, later.refreshPrice);
     operations.downloadMissingArtwork = bound(model, &Model::downloadMissingArtwork, later.downloadMissingArtwork);
-    operations.enrichFromProvider = bound(model, &Model::enrichFromProvider, later.enrichFromProvider);
+    operations.enrichFromProvider =
+        bound(model, &Model::enrichFromProvider, model.dependencies().catalogProvider != nullptr);
     operations.retryLinkedRecognition = bound(model, &Model::retryLinkedRecognition, later.retryLinkedRecognition);
     operations.attachPhoto = [guarded](QByteArray bytes) { return attachOnModel(guarded, std::move(bytes)); };
     operations.preparePersonalPhotoEditor = [guarded] { return guarded && guarded->preparePersonalPhotoEditor(); };

@@ -10,7 +10,6 @@ class CardDetailsViewModel;
 struct CardDetailsLaterActions {
     bool refreshPrice = false;
     bool retryLinkedRecognition = false;
-    bool enrichFromProvider = false;
     bool downloadMissingArtwork = false;
     bool moveSheet = false;
     bool manualValueSheet = false;
@@ -22,7 +21,8 @@ struct CardDetailsLaterActions {
 CardDetailsContentState cardDetailsContentState(const CardDetailsViewModel& model);
 
 // The content's actions on the model: flags raised through its setters, operations run on it. An operation whose
-// model is gone is cancelled, so its tracked action stays silent.
+// model is gone is cancelled, so its tracked action stays silent. Enrichment is offered only when the model reaches a
+// catalog provider, since without one it could only fail, and its failures are never shown.
 CardDetailsPageOperations cardDetailsPageOperations(CardDetailsViewModel& model,
                                                     const CardDetailsLaterActions& later = {});
 

@@ -82,6 +82,8 @@ TzCardTileContent cardTileContent(const CatalogCardSummary& card)
     const auto parsed = CatalogArtworkPath::parse(content.imagePath);
     content.imageKind = parsed ? parsed->kind : ImageKind::cardSmall;
     content.setName = card.setName;
+    // Results mix sets: identical names ("Farfetch'd") are told apart by their set.
+    content.showsSetName = true;
     content.owned = card.ownedQuantity > 0;
     content.missingArtworkPlaceholder = card.missingArtworkPlaceholder();
     return content;
@@ -353,7 +355,9 @@ CatalogCardResults::CatalogCardResults(CatalogBrowserViewModel& model, std::vect
         options.minimumColumnWidth = 148;
         options.maximumColumnWidth = 210;
         // One tile measures the height every tile has at a width.
-        auto probe = std::make_shared<TzCardTile>();
+        TzCardTileContent probeContent;
+        probeContent.showsSetName = true;
+        auto probe = std::make_shared<TzCardTile>(probeContent);
         options.cellHeight = [probe](int width) { return probe->heightForWidth(width); };
     } else {
         options.rowSpacing = 0;

@@ -55,6 +55,11 @@ QFont numberFont()
     return weighted(TessavaneTypography::caption2(), QFont::Normal);
 }
 
+QFont setNameFont()
+{
+    return numberFont();
+}
+
 QString qt(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -261,7 +266,11 @@ TzCardTile::TzCardTile(TzCardTileContent content, QWidget* parent)
 
 void TzCardTile::setContent(TzCardTileContent content)
 {
+    const bool heightChanges = content.showsSetName != m_content.showsSetName;
     m_content = std::move(content);
+    if (heightChanges) {
+        updateGeometry();
+    }
     setSelected(m_content.selected);
     m_artwork->setRequest(cardTileArtworkRequest(m_content));
     m_badges->setBadges(cardTileBadges(m_content));
@@ -297,10 +306,20 @@ QRectF TzCardTile::titleRegion() const
     return {inset, artwork.bottom() + spacing, artwork.width(), titleRegionHeight()};
 }
 
-QRectF TzCardTile::footerRegion() const
+QRectF TzCardTile::setNameRegion() const
 {
     const QRectF title = titleRegion();
+    if (!m_content.showsSetName) {
+        return {inset, title.bottom(), title.width(), 0};
+    }
+    // One caption-2 line, as high as the footer's.
     return {inset, title.bottom() + spacing, title.width(), footerRegionHeight()};
+}
+
+QRectF TzCardTile::footerRegion() const
+{
+    const QRectF above = setNameRegion();
+    return {inset, above.bottom() + spacing, above.width(), footerRegionHeight()};
 }
 
 QSize TzCardTile::sizeHint() const
@@ -311,8 +330,9 @@ QSize TzCardTile::sizeHint() const
 
 int TzCardTile::heightForWidth(int width) const
 {
+    const qreal setLine = m_content.showsSetName ? spacing + footerRegionHeight() : 0;
     const qreal height =
-        2 * inset + artworkHeight(width) + spacing + titleRegionHeight() + spacing + footerRegionHeight();
+        2 * inset + artworkHeight(width) + spacing + titleRegionHeight() + setLine + spacing + footerRegionHeight();
     return static_cast<int>(std::ceil(height - 1e-9));
 }
 
@@ -344,6 +364,7 @@ void TzCardTile::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     paintTitle(painter);
+    paintSetName(painter);
     paintFooter(painter);
 }
 
@@ -361,6 +382,24 @@ void TzCardTile::paintTitle(QPainter& painter) const
         painter.drawText(QPointF(region.left(), baseline), line);
         baseline += metrics.lineSpacing();
     }
+    painter.restore();
+}
+
+void TzCardTile::paintSetName(QPainter& painter) const
+{
+    if (!m_content.showsSetName || !m_content.setName || m_content.setName->empty()) {
+        return;
+    }
+    const QRectF region = setNameRegion();
+    const QFont font = setNameFont();
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.setClipRect(region);
+    painter.setFont(font);
+    painter.setPen(TessavaneColor::textSecondary());
+    const qreal baseline = region.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    painter.drawText(QPointF(region.left(), baseline),
+                     metrics.elidedText(qt(*m_content.setName), Qt::ElideRight, region.width()));
     painter.restore();
 }
 

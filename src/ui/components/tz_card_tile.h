@@ -32,8 +32,11 @@ struct TzCardTileContent {
     std::optional<std::string> fallbackImagePath;
     std::optional<std::string> siblingImagePath;
     ImageKind imageKind = ImageKind::cardSmall;
-    // Spoken only.
+    // Spoken; drawn too where `showsSetName` asks for it.
     std::optional<std::string> setName;
+    // A line under the title names the set, for grids whose cards come from many sets; every tile of such a grid
+    // keeps the line, named or not, so the tiles line up.
+    bool showsSetName = false;
     bool favorite = false;
     bool graded = false;
     bool forTrade = false;
@@ -70,8 +73,8 @@ CardTileFooterSlots cardTileFooterSlots(qreal width, std::optional<qreal> ownedW
 // The title in at most two lines, the second cut with an ellipsis when the name needs more.
 QStringList cardTileTitleLines(const QString& name, const QFont& font, qreal width);
 
-// The cell every card grid shows a card with: the picture with its badges, the name and a footer of owned count,
-// number and value, on the brand surface. One accessibility element; clicks are the grid's.
+// The cell every card grid shows a card with: the picture with its badges, the name, optionally the set's name, and a
+// footer of owned count, number and value, on the brand surface. One accessibility element; clicks are the grid's.
 class TzCardTile : public TessavaneSurface {
     Q_OBJECT
 
@@ -94,6 +97,8 @@ public:
 
     QRectF artworkRegion() const;
     QRectF titleRegion() const;
+    // Empty unless the tile shows the set's name.
+    QRectF setNameRegion() const;
     QRectF footerRegion() const;
 
     CardArtworkView* artworkView() const { return m_artwork; }
@@ -113,6 +118,7 @@ private:
     qreal artworkHeight(qreal width) const;
     void placeChildren();
     void paintTitle(QPainter& painter) const;
+    void paintSetName(QPainter& painter) const;
     void paintFooter(QPainter& painter) const;
 
     TzCardTileContent m_content;

@@ -1,9 +1,13 @@
 #include "domain/models/catalog/expansion_set.h"
 #include "domain/models/catalog/series.h"
+#include "domain/services/images/codec/image_bitmap.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_logo_artwork.h"
+#include "foundation/defaults/user_defaults.h"
+#include "support/test_environment.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QApplication>
 #include <QImage>
@@ -87,7 +91,6 @@ TEST(CatalogLogoArtworkTest, ChromeInsetsTheLogoInAWellAndOnlyANewReloadTokenRel
     EXPECT_EQ(requests[0].kind, ImageKind::setLogo);
     EXPECT_EQ(CatalogArtworkImageLoader::memoryDomain(requests[0]), MemoryImageDomain::setLogo);
     EXPECT_EQ(logo.imageView()->geometry(), QRect(10, 10, 90, 36));
-    EXPECT_EQ(logo.grab().toImage().pixelColor(5, 28).rgb(), TessavaneColor::artworkWell().rgb());
     EXPECT_EQ(logo.imageView()->controller().presentation().kind, CatalogImagePresentation::Kind::genericPlaceholder);
 
     configuration.showsChrome = false;
@@ -99,6 +102,63 @@ TEST(CatalogLogoArtworkTest, ChromeInsetsTheLogoInAWellAndOnlyANewReloadTokenRel
     logo.setConfiguration(configuration);
     QApplication::processEvents();
     EXPECT_EQ(requests.size(), 2U);
+}
+
+// Answers every load with a picture of one colour.
+std::shared_ptr<const CatalogImageLoading> pictureLoading()
+{
+    auto loading = std::make_shared<CatalogImageLoading>();
+    loading->load = [](const CatalogArtworkImageLoadRequest&, const CancellationToken&) {
+        std::vector<std::uint8_t> pixels;
+        for (int index = 0; index < 20 * 10; ++index) {
+            pixels.insert(pixels.end(), {200, 30, 30, 255});
+        }
+        CatalogArtworkImageLoadReport report;
+        report.result = CatalogArtworkImageLoadResult::picture(
+            std::make_shared<const ImageBitmap>(20, 10, BitmapAlpha::opaque, std::move(pixels)),
+            CatalogArtworkImageOrigin::catalog);
+        return report;
+    };
+    loading->runInBackground = [](std::function<void()> work) { work(); };
+    loading->after = [](std::chrono::milliseconds, QObject*, std::function<void()>) {};
+    return loading;
+}
+
+TEST(CatalogLogoArtworkTest, AShownLogoSitsOnTheBlackWellAndAMissingOneShowsAPlaceholderInEitherAppearance)
+{
+    tessavane::testing::TemporaryDirectory folder;
+    UserDefaults defaults{folder / "defaults.json"};
+    ThemeController theme{defaults, nullptr};
+    for (const auto appearance : {AppAppearance::dark, AppAppearance::light}) {
+        theme.setAppearance(appearance);
+        std::vector<CatalogArtworkImageLoadRequest> requests;
+        CatalogLogoArtwork missing(nullptr, countingLoading(requests));
+        CatalogLogoArtwork shown(nullptr, pictureLoading());
+        for (CatalogLogoArtwork* logo : {&missing, &shown}) {
+            CatalogLogoArtworkConfiguration configuration;
+            configuration.relativePath = "Images/Sets/s/logo.png";
+            logo->setConfiguration(configuration);
+            logo->resize(110, 56);
+            logo->show();
+        }
+        QApplication::processEvents();
+
+        EXPECT_TRUE(shown.showsLogo());
+        EXPECT_EQ(shown.grab().toImage().pixelColor(5, 28).rgb(), TessavaneColor::artworkWell().rgb());
+
+        EXPECT_FALSE(missing.showsLogo());
+        const QImage placeholder = missing.grab().toImage();
+        const QColor fill = placeholder.pixelColor(5, 28);
+        EXPECT_NE(fill.rgb(), TessavaneColor::artworkWell().rgb());
+        // The placeholder's symbol stands out from its fill.
+        int marked = 0;
+        for (int y = 10; y < 46; ++y) {
+            for (int x = 10; x < 100; ++x) {
+                marked += placeholder.pixelColor(x, y) != fill ? 1 : 0;
+            }
+        }
+        EXPECT_GT(marked, 20);
+    }
 }
 
 TEST(CatalogLogoArtworkTest, ADecorativeLogoIsSilentAndOtherwiseReadsItsLabel)

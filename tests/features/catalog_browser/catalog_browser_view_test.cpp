@@ -13,6 +13,7 @@
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/components/explicit_search_field.h"
+#include "ui/components/tz_card_tile.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/tz_search_field.h"
@@ -301,6 +302,35 @@ TEST_F(CatalogBrowserViewTest, SeriesSetsAndCardsOpenTheirRoutes)
     const std::vector<NavigationRoute> expected{
         {"catalog.series", firstSeries}, {"test.set", "a1"}, {"test.card", "c1"}};
     EXPECT_EQ(opened, expected);
+}
+
+TEST_F(CatalogBrowserViewTest, GridTilesOfCardResultsNameTheirSet)
+{
+    repository->edit([](Script& script) {
+        auto base = card("base1-27");
+        base.name = "Farfetch'd";
+        base.setName = "Base Set";
+        auto scarlet = card("sv01-150");
+        scarlet.name = "Farfetch'd";
+        scarlet.setName = "Scarlet & Violet";
+        script.cards["farfetch"] = {base, scarlet};
+    });
+    const auto view = makeView();
+    auto& model = showLoaded(*view);
+    model.setViewStyle(CollectionViewStyle::grid);
+    search(model, "farfetch");
+    auto* results = shown<CatalogCardResults>(*view);
+    ASSERT_NE(results, nullptr);
+    std::vector<std::string> setNames;
+    for (int index = 0; index < results->grid()->count(); ++index) {
+        auto* link = qobject_cast<CatalogBrowserLink*>(results->grid()->cellAt(index));
+        auto* tile = link ? qobject_cast<TzCardTile*>(link->label()) : nullptr;
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(tile->content().showsSetName);
+        EXPECT_GT(tile->setNameRegion().height(), 0);
+        setNames.push_back(tile->content().setName.value_or(""));
+    }
+    EXPECT_EQ(setNames, (std::vector<std::string>{"Base Set", "Scarlet & Violet"}));
 }
 
 TEST_F(CatalogBrowserViewTest, ASeriesPageListsItsSetsAndIsTitledWithTheSeriesOnceLoaded)

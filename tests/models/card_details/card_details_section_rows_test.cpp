@@ -125,6 +125,33 @@ TEST(CardDetailsGameplayRulesTest, ClassificationSortsFoldsAndSkipsTheStage)
     EXPECT_FALSE(CardDetailsGameplayRules::hasContent(catalog));
 }
 
+TEST(CardDetailsSectionRulesTest, StoredCatalogWordsReadAsTheirDisplayNames)
+{
+    // As a TCGdex catalog stores a Stage 2 card: the stage word unspaced, its mechanic seeded as "Stage 2", the
+    // stage repeated as a subtype, no types and an ability of the oldest kind.
+    CatalogCardDetail catalog;
+    catalog.card.stage = "Stage2";
+    catalog.card.supertype = "Pokemon";
+    catalog.mechanics = {mechanic("Stage 2", 3)};
+    catalog.subtypes = {"Stage2"};
+    CardAbility ability;
+    ability.id = AbilityID("a1");
+    ability.name = "Damage Swap";
+    ability.type = "Pokemon Power";
+    catalog.abilities = {ability};
+
+    const auto rows = CardDetailsInformationRules::rows(catalog);
+    EXPECT_EQ(valueOf(rows, "card.stage"), "Stage 2");
+    EXPECT_EQ(valueOf(rows, "card.tcg_type"), "Pokémon");
+    EXPECT_EQ(CardDetailsGameplayRules::classificationText(catalog), std::nullopt);
+    ASSERT_EQ(CardDetailsGameplayRules::abilities(catalog).size(), 1U);
+    EXPECT_EQ(CardDetailsGameplayRules::abilities(catalog)[0].type, "Pokémon Power");
+
+    // A stage word that is not the card's own stage still reads as printed.
+    catalog.card.stage = "Basic";
+    EXPECT_EQ(CardDetailsGameplayRules::classificationText(catalog), "Stage 2");
+}
+
 TEST(CardDetailsGameplayRulesTest, ContentAndCombatRowsFollowTheLists)
 {
     CatalogCardDetail catalog;

@@ -205,6 +205,39 @@ TEST_F(CardTileWidgetTest, QuantityZeroIsDrawnButNotSpoken)
     EXPECT_GT(differing, 10);
 }
 
+TEST_F(CardTileWidgetTest, ASetLineUnderTheTitleNamesTheSetOnlyWhereAskedFor)
+{
+    auto content = named("Farfetch'd");
+    content.setName = "Base Set";
+    content.quantity = 1;
+    TzCardTile spoken(content);
+    content.showsSetName = true;
+    TzCardTile drawn(content);
+
+    // The line takes one footer height more, and the footer moves below it.
+    EXPECT_EQ(spoken.setNameRegion().height(), 0);
+    EXPECT_NEAR(drawn.heightForWidth(160) - spoken.heightForWidth(160),
+                TzCardTile::spacing + TzCardTile::footerRegionHeight(), 1);
+    const QImage image = render(drawn);
+    const QRectF line = drawn.setNameRegion();
+    EXPECT_DOUBLE_EQ(line.top(), drawn.titleRegion().bottom() + TzCardTile::spacing);
+    EXPECT_DOUBLE_EQ(drawn.footerRegion().top(), line.bottom() + TzCardTile::spacing);
+    int written = 0;
+    const QRect area = line.toAlignedRect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            written += image.pixelColor(x, y).rgb() != TessavaneColor::surface().rgb() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(written, 10);
+
+    // A grid that shows the line keeps it on a tile whose set is unknown, so the tiles line up.
+    content.setName.reset();
+    TzCardTile unnamed(content);
+    EXPECT_EQ(unnamed.heightForWidth(160), drawn.heightForWidth(160));
+    EXPECT_EQ(drawn.accessibleName(), QStringLiteral("Farfetch'd, Base Set, Owned \u00D71"));
+}
+
 class RecordingArtworkView : public CardArtworkView {
 public:
     using CardArtworkView::CardArtworkView;

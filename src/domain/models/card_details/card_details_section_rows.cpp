@@ -1,5 +1,6 @@
 #include "domain/models/card_details/card_details_section_rows.h"
 
+#include "domain/models/catalog/catalog_display_names.h"
 #include "domain/models/catalog/foil_type.h"
 #include "domain/models/condition/raw_card_condition.h"
 #include "domain/models/pricing/pricing_presentation.h"
@@ -35,6 +36,12 @@ std::optional<std::string> integerText(const std::optional<std::int64_t>& value)
     return value ? std::optional<std::string>(std::to_string(*value)) : std::nullopt;
 }
 
+// A stored word as the page shows it; none stays none.
+std::optional<std::string> displayed(const std::optional<std::string>& stored, std::string (*name)(std::string_view))
+{
+    return stored ? std::optional<std::string>(name(*stored)) : std::nullopt;
+}
+
 std::optional<std::string> dateText(const std::optional<Timestamp>& instant)
 {
     return instant ? std::optional<std::string>(DateDisplayFormat::abbreviatedDate(*instant)) : std::nullopt;
@@ -44,6 +51,12 @@ std::optional<std::string> dateText(const std::optional<Timestamp>& instant)
 std::string foldedKey(std::string_view text)
 {
     return Text::fold(Text::trimmed(text));
+}
+
+// A stage word among the mechanics and subtypes reads, and compares, as the stage row shows it.
+std::string displayedClassification(std::string_view raw)
+{
+    return CatalogDisplayNames::stage(Text::trimmed(raw));
 }
 
 bool isSpaceOrTab(char character)
@@ -158,7 +171,7 @@ std::vector<CardDetailsRow> rows(const CatalogCardDetail& catalog)
     }
     std::optional<std::string> tcgType = joinedWith(typeNames, ", ");
     if (!tcgType || tcgType->empty()) {
-        tcgType = card.supertype;
+        tcgType = displayed(card.supertype, CatalogDisplayNames::supertype);
     }
     std::vector<std::string> pokemonNames;
     std::vector<std::string> pokedexNumbers;
@@ -182,7 +195,7 @@ std::vector<CardDetailsRow> rows(const CatalogCardDetail& catalog)
         {"card.regulation_mark",
          catalog.regulationMark ? std::optional<std::string>(catalog.regulationMark->code) : std::nullopt},
         {"card.illustrator", optionalName(catalog.illustrator)},
-        {"card.stage", card.stage},
+        {"card.stage", displayed(card.stage, CatalogDisplayNames::stage)},
         {"card.evolves_from", card.evolvesFrom},
         {"card.pokedex_number", joinedNames(pokedexNumbers)},
         {"card.set", catalog.set.name},
@@ -227,7 +240,8 @@ std::vector<AbilityEntry> abilities(const CatalogCardDetail& catalog)
 {
     std::vector<AbilityEntry> entries;
     for (const CardAbility& ability : catalog.abilities) {
-        entries.push_back({ability.id.rawValue(), ability.name, ability.type,
+        entries.push_back({ability.id.rawValue(), ability.name,
+                           displayed(ability.type, CatalogDisplayNames::abilityType),
                            ability.text && !ability.text->empty() ? ability.text : std::nullopt});
     }
     return entries;
@@ -235,11 +249,11 @@ std::vector<AbilityEntry> abilities(const CatalogCardDetail& catalog)
 
 std::optional<std::string> classificationText(const CatalogCardDetail& catalog)
 {
-    const std::string stageKey = foldedKey(catalog.card.stage.value_or(""));
+    const std::string stageKey = foldedKey(displayedClassification(catalog.card.stage.value_or("")));
     std::vector<std::string> values;
     std::set<std::string> seen;
     const auto consider = [&](std::string_view raw) {
-        std::string candidate = Text::trimmed(raw);
+        std::string candidate = displayedClassification(raw);
         std::string key = Text::fold(candidate);
         if (key.empty() || key == stageKey || !seen.insert(key).second) {
             return;

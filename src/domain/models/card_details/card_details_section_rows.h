@@ -35,7 +35,8 @@ double symbolSize(bool regularWidth);
 
 // The information section's rows.
 namespace CardDetailsInformationRules {
-// The built rows in display order; the catalog-source row exists only for cards the user created.
+// The built rows in display order, stored words in their display names; the catalog-source row exists only for
+// cards the user created.
 std::vector<CardDetailsRow> rows(const CatalogCardDetail& catalog);
 // Non-empty texts joined with ", "; none when nothing is left.
 std::optional<std::string> joinedNames(const std::vector<std::string>& names);
@@ -68,7 +69,8 @@ struct AbilityEntry {
 std::optional<std::string> rulesText(const CatalogCardDetail& catalog);
 std::vector<AttackEntry> attacks(const CatalogCardDetail& catalog);
 std::vector<AbilityEntry> abilities(const CatalogCardDetail& catalog);
-// Mechanics by sort order, then subtypes, without blanks, the stage and repeats (compared folded).
+// Mechanics by sort order, then subtypes, without blanks, the stage and repeats (compared folded, stage words as the
+// stage row shows them).
 std::optional<std::string> classificationText(const CatalogCardDetail& catalog);
 std::optional<std::string> weakness(const CatalogCardDetail& catalog);
 std::optional<std::string> resistance(const CatalogCardDetail& catalog);
