@@ -144,10 +144,15 @@ void SQLiteDatabase::open()
     }
     m_connection = handle;
     pointTemporaryFolderOnce();
-    configureReadWriteConnection();
-    // Only here: a file opened untrusted keeps SQLite's own checkpoints, so no second connection opens it without
-    // defensive mode.
-    m_checkpointer = SQLiteWALCheckpointer::takeOver(m_connection, m_path);
+    try {
+        configureReadWriteConnection();
+        // Only here: a file opened untrusted keeps SQLite's own checkpoints, so no second connection opens it
+        // without defensive mode.
+        m_checkpointer = SQLiteWALCheckpointer::takeOver(m_connection, m_path);
+    } catch (...) {
+        closeHandle();
+        throw;
+    }
     m_log.info("Opened SQLite database");
 }
 
@@ -185,6 +190,16 @@ void SQLiteDatabase::openReadOnly()
     }
     m_connection = handle;
     pointTemporaryFolderOnce();
+    try {
+        configureReadOnlyConnection();
+    } catch (...) {
+        closeHandle();
+        throw;
+    }
+}
+
+void SQLiteDatabase::configureReadOnlyConnection()
+{
     execute("PRAGMA query_only = ON;");
     execute("PRAGMA busy_timeout = 5000;");
 }
@@ -223,10 +238,7 @@ void SQLiteDatabase::openUntrustedReadOnly()
         sqlite3_close_v2(handle);
         throw error;
     }
-    adoptUntrusted(handle, [this] {
-        execute("PRAGMA query_only = ON;");
-        execute("PRAGMA busy_timeout = 5000;");
-    });
+    adoptUntrusted(handle, [this] { configureReadOnlyConnection(); });
 }
 
 // Takes a freshly opened handle whose defensive settings are still to be proven; closes it on any failure.

@@ -36,6 +36,8 @@ public:
     SQLiteDatabase(const SQLiteDatabase&) = delete;
     SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
 
+    // Both opens throw, leaving the instance closed, when a setting of the connection does not take (a file that
+    // is not a database, a folder the write-ahead log cannot go in): no statement runs without them.
     void open();
     // Immutable read-only connection for files nothing else writes while they are read.
     void openReadOnly();
@@ -102,6 +104,7 @@ public:
 private:
     void requireConnection() const;
     void configureReadWriteConnection();
+    void configureReadOnlyConnection();
     void adoptUntrusted(sqlite3* handle, const std::function<void()>& configure);
     void closeHandle();
     void beginTransactionLevel();
