@@ -26,10 +26,20 @@ namespace {
 
 constexpr std::array requiredTables = {"database_metadata", "series", "sets", "cards", "card_images"};
 constexpr const char* fullTextTable = "cards_fts";
-constexpr std::array requiredIndexes = {
-    "idx_cards_set_id", "idx_cards_provider_card_id", "idx_cards_collector_number", "idx_cards_name",
-    "idx_sets_series",  "idx_sets_provider",          "idx_series_provider",        "idx_card_images_card",
+struct RequiredIndex {
+    const char* name;
+    const char* table;
 };
+constexpr std::array<RequiredIndex, 8> requiredIndexes = {{
+    {"idx_cards_set_id", "cards"},
+    {"idx_cards_provider_card_id", "cards"},
+    {"idx_cards_collector_number", "cards"},
+    {"idx_cards_name", "cards"},
+    {"idx_sets_series", "sets"},
+    {"idx_sets_provider", "sets"},
+    {"idx_series_provider", "series"},
+    {"idx_card_images_card", "card_images"},
+}};
 
 bool equalIgnoringCase(std::string_view left, std::string_view right)
 {
@@ -131,7 +141,7 @@ void CatalogPackageValidator::validateOpenCatalog(SQLiteDatabase& catalog, std::
 {
     CatalogPackageStore package(catalog);
     // Triggers and views run code from the file itself; a catalog has no use for either.
-    if (!package.triggerAndViewNames().empty()) {
+    if (!package.otherSchemaObjectNames().empty()) {
         throw CatalogDistributionError::integrityFailed();
     }
 
@@ -161,13 +171,13 @@ void CatalogPackageValidator::validateOpenCatalog(SQLiteDatabase& catalog, std::
             throw CatalogDistributionError::missingIndex(table);
         }
     }
-    if (package.schemaObjectCount(fullTextTable) != 1) {
+    // The smoke counts read it: under that name only the search index itself passes, no plain table or view.
+    if (package.schemaObjectCount(fullTextTable) != 1 || !package.isFullTextTable(fullTextTable)) {
         throw CatalogDistributionError::missingIndex(fullTextTable);
     }
-    const auto indexes = package.indexNames();
-    for (const char* index : requiredIndexes) {
-        if (!indexes.contains(index)) {
-            throw CatalogDistributionError::missingIndex(index);
+    for (const auto& index : requiredIndexes) {
+        if (package.indexCount(index.name, index.table) < 1) {
+            throw CatalogDistributionError::missingIndex(index.name);
         }
     }
     const auto counts = package.smokeCounts();

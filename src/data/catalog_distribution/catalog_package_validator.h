@@ -24,7 +24,10 @@ public:
 
     // Opens the catalog read-only in defensive mode without trusted schema (never writing to it) and checks its
     // identity, structure and content against `expectedRelease`. A zero-byte or missing file is corruptArchive
-    // before anything is opened; a schema holding a trigger or a view is integrityFailed.
+    // before anything is opened; a schema row that is neither a table nor an index (a trigger or a view, whatever
+    // the letter case of its type) is integrityFailed; a "cards_fts" that is no FTS5 table, or a required index
+    // on another table than its own, is missingIndex. A statement that runs past the connection's step budget
+    // fails with the database's "catalog package is damaged" error.
     static void validateCatalogFile(const std::filesystem::path& catalogPath, std::string_view expectedRelease);
 
 private:

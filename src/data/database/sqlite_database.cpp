@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_log_file_vfs.h"
 #include "data/database/sqlite_page_cache.h"
+#include "data/database/sqlite_step_budget.h"
 #include "data/database/sqlite_wal_checkpointer.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
@@ -116,6 +117,7 @@ void checkReplacement(const std::filesystem::path& staged)
 SQLiteDatabase::SQLiteDatabase(std::filesystem::path path)
     : m_path(std::move(path))
     , m_statements(std::make_shared<SQLiteStatementCache>(statementCacheCapacity))
+    , m_untrustedOperationSteps(SQLiteStepBudget::operationSteps)
 {
 }
 
@@ -144,10 +146,15 @@ void SQLiteDatabase::open()
     }
     m_connection = handle;
     pointTemporaryFolderOnce();
-    configureReadWriteConnection();
-    // Only here: a file opened untrusted keeps SQLite's own checkpoints, so no second connection opens it without
-    // defensive mode.
-    m_checkpointer = SQLiteWALCheckpointer::takeOver(m_connection, m_path);
+    try {
+        configureReadWriteConnection();
+        // Only here: a file opened untrusted keeps SQLite's own checkpoints, so no second connection opens it
+        // without defensive mode.
+        m_checkpointer = SQLiteWALCheckpointer::takeOver(m_connection, m_path);
+    } catch (...) {
+        closeHandle();
+        throw;
+    }
     m_log.info("Opened SQLite database");
 }
 
@@ -185,6 +192,16 @@ void SQLiteDatabase::openReadOnly()
     }
     m_connection = handle;
     pointTemporaryFolderOnce();
+    try {
+        configureReadOnlyConnection();
+    } catch (...) {
+        closeHandle();
+        throw;
+    }
+}
+
+void SQLiteDatabase::configureReadOnlyConnection()
+{
     execute("PRAGMA query_only = ON;");
     execute("PRAGMA busy_timeout = 5000;");
 }
@@ -223,10 +240,7 @@ void SQLiteDatabase::openUntrustedReadOnly()
         sqlite3_close_v2(handle);
         throw error;
     }
-    adoptUntrusted(handle, [this] {
-        execute("PRAGMA query_only = ON;");
-        execute("PRAGMA busy_timeout = 5000;");
-    });
+    adoptUntrusted(handle, [this] { configureReadOnlyConnection(); });
 }
 
 // Takes a freshly opened handle whose defensive settings are still to be proven; closes it on any failure.
@@ -237,6 +251,7 @@ void SQLiteDatabase::adoptUntrusted(sqlite3* handle, const std::function<void()>
         throw AppError::database(refused);
     }
     m_connection = handle;
+    m_stepBudget = std::make_shared<SQLiteStepBudget>(m_connection, m_untrustedOperationSteps);
     pointTemporaryFolderOnce();
     try {
         if (scalarInt("PRAGMA trusted_schema;") != 0) {
@@ -264,6 +279,11 @@ void SQLiteDatabase::closeHandle()
     m_checkpointer.reset();
     // Statements still lent out are finalized when their holders drop them.
     m_statements->clear();
+    // While the connection is still whole: a statement lent out may keep it open past this call.
+    if (m_stepBudget) {
+        m_stepBudget->uninstall();
+        m_stepBudget.reset();
+    }
     if (sqlite3_next_stmt(m_connection, nullptr)) {
         m_log.notice("Closing SQLite database with statements still alive; it closes when the last is finalized");
     }
@@ -274,6 +294,12 @@ void SQLiteDatabase::closeHandle()
                     "): " + (message ? message : "unknown error"));
     }
     m_connection = nullptr;
+}
+
+void SQLiteDatabase::setUntrustedStepBudget(std::int64_t steps)
+{
+    std::lock_guard lock(m_mutex);
+    m_untrustedOperationSteps = steps;
 }
 
 std::int64_t SQLiteDatabase::currentSQLOperationCount() const
@@ -300,6 +326,9 @@ void SQLiteDatabase::execute(std::string_view sql)
     std::lock_guard lock(m_mutex);
     ++m_sqlOperationCount;
     requireConnection();
+    if (m_stepBudget) {
+        m_stepBudget->beginOperation();
+    }
     const std::string text(sql);
     char* errorText = nullptr;
     const int result = sqlite3_exec(m_connection, text.c_str(), nullptr, nullptr, &errorText);
@@ -310,6 +339,9 @@ void SQLiteDatabase::execute(std::string_view sql)
     }
     if (result == SQLITE_OK) {
         return;
+    }
+    if (result == SQLITE_INTERRUPT && m_stepBudget && m_stepBudget->ranOut()) {
+        throw m_stepBudget->ranOutError(std::nullopt, std::nullopt);
     }
     if (message) {
         throw SQLiteError(result, result, *message, std::nullopt, std::nullopt);
@@ -324,9 +356,12 @@ SQLiteStatement SQLiteDatabase::prepare(std::string_view sql)
     std::lock_guard lock(m_mutex);
     ++m_sqlOperationCount;
     requireConnection();
+    if (m_stepBudget) {
+        m_stepBudget->beginOperation();
+    }
     const auto cached = m_statements->acquire(sql);
     if (cached.handle) {
-        return SQLiteStatement(cached.handle, m_statements);
+        return SQLiteStatement(cached.handle, m_statements, m_stepBudget);
     }
     const std::string text(sql);
     sqlite3_stmt* handle = nullptr;
@@ -334,10 +369,10 @@ SQLiteStatement SQLiteDatabase::prepare(std::string_view sql)
     const int result = sqlite3_prepare_v3(m_connection, text.c_str(), -1, flags, &handle, nullptr);
     if (result == SQLITE_OK && handle) {
         if (!cached.mayKeep) {
-            return SQLiteStatement(handle);
+            return SQLiteStatement(handle, {}, m_stepBudget);
         }
         m_statements->keep(sql, handle);
-        return SQLiteStatement(handle, m_statements);
+        return SQLiteStatement(handle, m_statements, m_stepBudget);
     }
     if (handle) {
         sqlite3_finalize(handle);

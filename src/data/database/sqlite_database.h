@@ -20,8 +20,9 @@
 struct sqlite3;
 
 namespace tessavane {
+class SQLiteStepBudget;
 class SQLiteWALCheckpointer;
-}
+} // namespace tessavane
 
 namespace tessavane {
 
@@ -36,6 +37,8 @@ public:
     SQLiteDatabase(const SQLiteDatabase&) = delete;
     SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
 
+    // Both opens throw, leaving the instance closed, when a setting of the connection does not take (a file that
+    // is not a database, a folder the write-ahead log cannot go in): no statement runs without them.
     void open();
     // Immutable read-only connection for files nothing else writes while they are read.
     void openReadOnly();
@@ -43,11 +46,15 @@ public:
     void close();
     // For a file we did not create (download, snapshot, backup): defensive mode and no trusted schema, both
     // verified before any statement reads the file; then the read-write setup of open(). Never creates the file.
-    // Throws, leaving the instance closed, when either setting does not take; requires a closed instance.
+    // Throws, leaving the instance closed, when either setting does not take; requires a closed instance. Every
+    // operation on the connection is bounded by a SQLiteStepBudget: one that runs past it fails as damaged.
     void openUntrusted();
     // The same two settings on an immutable read-only connection: for checking a file we did not create without
     // writing to it (its journal mode and bytes stay as they were). Requires a closed instance.
     void openUntrustedReadOnly();
+    // Test seam: the steps each operation may take on the connections this instance opens untrusted from now on
+    // (SQLiteStepBudget::operationSteps unless set).
+    void setUntrustedStepBudget(std::int64_t steps);
 
     std::int64_t currentSQLOperationCount() const;
     void resetSQLOperationCount();
@@ -102,6 +109,7 @@ public:
 private:
     void requireConnection() const;
     void configureReadWriteConnection();
+    void configureReadOnlyConnection();
     void adoptUntrusted(sqlite3* handle, const std::function<void()>& configure);
     void closeHandle();
     void beginTransactionLevel();
@@ -113,6 +121,9 @@ private:
     sqlite3* m_connection = nullptr;
     std::shared_ptr<SQLiteStatementCache> m_statements;
     std::unique_ptr<SQLiteWALCheckpointer> m_checkpointer;
+    // Only on connections to untrusted files.
+    std::shared_ptr<SQLiteStepBudget> m_stepBudget;
+    std::int64_t m_untrustedOperationSteps;
     std::int64_t m_transactionDepth = 0;
     std::int64_t m_sqlOperationCount = 0;
     AppLogger m_log{AppLogCategory::database};

@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_error.h"
 #include "data/database/sqlite_statement_cache.h"
+#include "data/database/sqlite_step_budget.h"
 
 #include <cctype>
 #include <climits>
@@ -36,9 +37,11 @@ bool looksLikeURL(std::string_view text)
 
 } // namespace
 
-SQLiteStatement::SQLiteStatement(sqlite3_stmt* handle, std::shared_ptr<SQLiteStatementCache> lender)
+SQLiteStatement::SQLiteStatement(sqlite3_stmt* handle, std::shared_ptr<SQLiteStatementCache> lender,
+                                 std::shared_ptr<const SQLiteStepBudget> budget)
     : m_handle(handle)
     , m_lender(std::move(lender))
+    , m_budget(std::move(budget))
 {
 }
 
@@ -57,6 +60,7 @@ SQLiteStatement::~SQLiteStatement()
 SQLiteStatement::SQLiteStatement(SQLiteStatement&& other) noexcept
     : m_handle(other.m_handle)
     , m_lender(std::move(other.m_lender))
+    , m_budget(std::move(other.m_budget))
 {
     other.m_handle = nullptr;
 }
@@ -181,6 +185,9 @@ bool SQLiteStatement::step()
     sqlite3* connection = sqlite3_db_handle(m_handle);
     const char* sqlText = sqlite3_sql(m_handle);
     std::optional<std::string> sql = sqlText ? std::optional<std::string>(sqlText) : std::nullopt;
+    if (result == SQLITE_INTERRUPT && m_budget && m_budget->ranOut()) {
+        throw m_budget->ranOutError(std::move(sql), "step");
+    }
     const std::string fallback = "sqlite3_step failed (" + std::to_string(result) + ")";
     if (!connection) {
         throw SQLiteError(1, 1, fallback, std::move(sql), "step");

@@ -14,13 +14,16 @@ struct sqlite3_stmt;
 namespace tessavane {
 
 class SQLiteStatementCache;
+class SQLiteStepBudget;
 
 using Blob = std::vector<std::uint8_t>;
 
-// One prepared statement. When dropped it is finalized, or, when lent by a cache, handed back to it for reuse.
+// One prepared statement. When dropped it is finalized, or, when lent by a cache, handed back to it for reuse. A
+// statement of a connection to an untrusted file carries that connection's step budget, to name its failures.
 class SQLiteStatement {
 public:
-    explicit SQLiteStatement(sqlite3_stmt* handle, std::shared_ptr<SQLiteStatementCache> lender = {});
+    explicit SQLiteStatement(sqlite3_stmt* handle, std::shared_ptr<SQLiteStatementCache> lender = {},
+                             std::shared_ptr<const SQLiteStepBudget> budget = {});
     ~SQLiteStatement();
     SQLiteStatement(SQLiteStatement&& other) noexcept;
     SQLiteStatement& operator=(SQLiteStatement&&) = delete;
@@ -43,7 +46,8 @@ public:
     void bind(std::optional<bool> value, int index);
     void bindNull(int index);
 
-    // True when a row is available, false when done; any other result throws SQLiteError.
+    // True when a row is available, false when done; any other result throws SQLiteError (the step budget's
+    // ranOutError when that budget stopped it).
     bool step();
 
     // Columns are 0-based.
@@ -69,6 +73,7 @@ private:
 
     sqlite3_stmt* m_handle;
     std::shared_ptr<SQLiteStatementCache> m_lender;
+    std::shared_ptr<const SQLiteStepBudget> m_budget;
 };
 
 } // namespace tessavane

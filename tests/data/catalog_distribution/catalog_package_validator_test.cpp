@@ -1,5 +1,6 @@
 #include "data/catalog_distribution/catalog_package_validator.h"
 #include "data/support/catalog_package_fixture.h"
+#include "data/support/disguised_schema_object.h"
 #include "data/support/zip_package_writer.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/checksum/checksum.h"
@@ -14,6 +15,7 @@ namespace tessavane {
 namespace {
 
 using testing::CatalogPackageFixture;
+using testing::disguisedSchemaObject;
 using testing::TemporaryDirectory;
 using testing::ZipPackageWriter;
 
@@ -90,12 +92,56 @@ TEST(CatalogPackageValidatorTest, RefusesCatalogsThatBreakOneRequirement)
          Error::integrityFailed()},
         {"a view", [](auto& f) { f.extraSQL = "CREATE VIEW card_names AS SELECT name FROM cards;"; },
          Error::integrityFailed()},
+        {"a trigger whose type reads Trigger",
+         [](auto& f) {
+             f.extraSQL = disguisedSchemaObject("CREATE TRIGGER cards_touch AFTER UPDATE ON cards BEGIN SELECT 1; END;",
+                                                "cards_touch", "Trigger");
+         },
+         Error::integrityFailed()},
+        {"a view whose type reads View",
+         [](auto& f) {
+             f.extraSQL =
+                 disguisedSchemaObject("CREATE VIEW card_names AS SELECT name FROM cards;", "card_names", "View");
+         },
+         Error::integrityFailed()},
+        // Counting its rows would never end.
+        {"cards_fts an endless view whose type reads View",
+         [](auto& f) {
+             f.omittedTables.insert("cards_fts");
+             f.extraSQL = disguisedSchemaObject(testing::endlessView("cards_fts"), "cards_fts", "View");
+         },
+         Error::integrityFailed()},
+        {"cards_fts a plain table with a row per card",
+         [](auto& f) {
+             f.omittedTables.insert("cards_fts");
+             f.extraSQL = "CREATE TABLE cards_fts (card_id TEXT, name TEXT); "
+                          "INSERT INTO cards_fts SELECT id, name FROM cards;";
+         },
+         Error::missingIndex("cards_fts")},
+        {"idx_cards_name on sets",
+         [](auto& f) {
+             f.omittedIndexes.insert("idx_cards_name");
+             f.extraSQL = "CREATE INDEX idx_cards_name ON sets (name);";
+         },
+         Error::missingIndex("idx_cards_name")},
     };
     for (const auto& testCase : cases) {
         CatalogPackageFixture fixture;
         testCase.breakIt(fixture);
         EXPECT_EQ(catalogRefusal(fixture), testCase.expected) << testCase.label;
     }
+}
+
+TEST(CatalogPackageValidatorTest, NamesCompareWithoutLetterCaseAsSQLiteResolvesThem)
+{
+    CatalogPackageFixture fixture;
+    fixture.omittedIndexes.insert("idx_cards_name");
+    fixture.omittedTables.insert("cards_fts");
+    fixture.extraSQL = "CREATE INDEX IDX_Cards_Name ON CARDS (name); "
+                       "CREATE VIRTUAL TABLE \"Cards_FTS\" USING FTS5 (card_id UNINDEXED, name); "
+                       "INSERT INTO cards_fts (card_id, name) SELECT id, name FROM cards;";
+
+    EXPECT_EQ(catalogRefusal(fixture), std::nullopt);
 }
 
 TEST(CatalogPackageValidatorTest, AZeroByteOrMissingFileIsACorruptArchive)

@@ -359,6 +359,23 @@ TEST_F(SQLiteDatabaseTest, OpenUntrustedRefusesMissingAndForeignFilesAndStaysClo
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+TEST_F(SQLiteDatabaseTest, AFailedSetupClosesTheConnectionAndALaterOpenWorks)
+{
+    const auto path = folder / "foreign.sqlite";
+    tessavane::testing::writeFile(path, std::string(4096, 'x'));
+    SQLiteDatabase other(path);
+
+    // The write-ahead log setting reads the file's header and fails; nothing may run without it.
+    EXPECT_THROW(other.open(), SQLiteError);
+    EXPECT_FALSE(other.isConnectionOpen());
+    EXPECT_THROW(other.scalarInt("SELECT 1;"), AppError);
+
+    std::filesystem::remove(path);
+    other.open();
+    EXPECT_EQ(other.queryOne("PRAGMA journal_mode;", {}, [](SQLiteStatement& row) { return row.string(0); }), "wal");
+    EXPECT_EQ(other.scalarInt("PRAGMA foreign_keys;"), 1);
+}
+
 TEST(SQLiteErrorTest, DescriptionsFollowTheirFormats)
 {
     const SQLiteError withOperation(1, 1, "no such table: x", "SELECT * FROM x", "prepare");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +24,18 @@ public:
     {
     }
 
-    // Names of the schema's triggers and views, which no catalog we accept holds.
-    std::vector<std::string> triggerAndViewNames();
+    // Names of the schema rows whose type is neither exactly "table" nor exactly "index": triggers and views,
+    // however the letter case of their type is written (SQLite builds them all the same), which no catalog we
+    // accept holds. Names compare without letter case here and below, as SQLite resolves them.
+    std::vector<std::string> otherSchemaObjectNames();
     // Tables (not views) of that name.
     std::int64_t tableCount(std::string_view name);
     // Schema objects of any kind of that name.
     std::int64_t schemaObjectCount(std::string_view name);
-    // Every index name; a NULL name reads as the empty text.
-    std::set<std::string> indexNames();
+    // True when the table of that name is recorded as "CREATE VIRTUAL TABLE <name> USING fts5(...)".
+    bool isFullTextTable(std::string_view name);
+    // Indexes of that name on that table.
+    std::int64_t indexCount(std::string_view name, std::string_view table);
     SmokeCounts smokeCounts();
 
 private:

@@ -284,11 +284,12 @@ void CatalogProjectionStore::attach(const std::filesystem::path& catalog)
              [uri = fileURI(catalog) + "?mode=ro"](SQLiteStatement& statement) { statement.bind(uri, 1); });
 }
 
-// A downloaded file is outside data: its tables are read by name, so none of those names may be a view.
+// A downloaded file is outside data: its tables are read by name, so none of those names may be a view. Any type
+// but exactly "table" or "index" counts: SQLite builds a trigger or view whose type reads "Trigger" or "View".
 void CatalogProjectionStore::refuseExecutableSchema()
 {
     const auto executable =
-        m_db.scalarInt("SELECT COUNT(*) FROM vellor.sqlite_master WHERE type IN ('trigger', 'view');");
+        m_db.scalarInt("SELECT COUNT(*) FROM vellor.sqlite_master WHERE COALESCE(type, '') NOT IN ('table', 'index');");
     if (executable > 0) {
         throw AppError::validation("catalog-schema-holds-triggers-or-views");
     }

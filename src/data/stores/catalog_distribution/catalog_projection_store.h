@@ -31,7 +31,8 @@ public:
     // The catalog file is attached read-only under the alias "vellor" before the transaction opens (SQLite refuses
     // ATTACH inside one), so no transaction of this connection may be open. Any failure rolls back, detaches and
     // is rethrown: the main database is then as it was. An empty result throws CatalogDistributionError
-    // smokeQueryFailed; a catalog whose schema holds triggers or views is refused with AppError::validation.
+    // smokeQueryFailed; a catalog whose schema holds anything but tables and indexes (a trigger or a view) is refused
+    // with AppError::validation.
     void projectVellorCatalog(const std::filesystem::path& catalog, std::string_view release, std::string_view sha256);
 
 private:

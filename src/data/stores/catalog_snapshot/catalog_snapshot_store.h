@@ -26,7 +26,8 @@ public:
     // ---- Catalog snapshots (catalog_snapshot_store_transplant.cpp) ----
     // Run on a received snapshot: carries this device's personal tables, user-made catalog rows, job tables,
     // newer prices and kept metadata over from the live file, which is attached read-only. The snapshot is
-    // treated as outside data: reopened with openUntrusted, and refused when its schema holds triggers or views.
+    // treated as outside data: reopened with openUntrusted, and refused when its schema holds anything but tables
+    // and indexes (a trigger or a view).
     void transplantPersonalTables(const std::filesystem::path& livePath);
     void transplantUserOwnedCatalogArtifacts();
     void copyLiveRows(std::string_view table, std::string_view whereSQL);

@@ -131,10 +131,10 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
 {
     const auto lock = m_db.exclusiveAccess();
     // The received file is outside data: reopened untrusted, and no triggers or views that could run our writes
-    // through code the sender chose.
+    // through code the sender chose, whatever the letter case of their type ("Trigger" builds a trigger too).
     m_db.close();
     m_db.openUntrusted();
-    if (m_db.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view');") > 0) {
+    if (m_db.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE COALESCE(type, '') NOT IN ('table', 'index');") > 0) {
         throw AppError::database("catalog-snapshot-schema-not-allowed");
     }
     const auto additive = embedded::dataResource("sql/additive.sql");

@@ -1,6 +1,7 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/support/catalog_fixture.h"
+#include "data/support/disguised_schema_object.h"
 #include "data/support/vellor_catalog_file.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/errors/app_error.h"
@@ -143,13 +144,17 @@ TEST_F(CatalogProjectionStoreTest, RefusesAnOpenTransactionAndACatalogWithTrigge
     writeCatalog(testing::vellorCatalogRows);
     EXPECT_THROW(main.transaction([&] { projection.projectVellorCatalog(catalogFile, "r202405", "ab12"); }), AppError);
 
-    for (const std::string trap : {"CREATE TRIGGER trap AFTER INSERT ON series BEGIN DELETE FROM cards; END;",
-                                   "CREATE VIEW rarity_view AS SELECT * FROM cards;"}) {
+    const std::string trigger = "CREATE TRIGGER trap AFTER INSERT ON series BEGIN DELETE FROM cards; END;";
+    const std::string view = "CREATE VIEW rarity_view AS SELECT * FROM cards;";
+    const auto copies = count(main, "SELECT COUNT(*) FROM collection_items;");
+    for (const auto& trap : {trigger, view, testing::disguisedSchemaObject(trigger, "trap", "Trigger"),
+                             testing::disguisedSchemaObject(view, "rarity_view", "View")}) {
         SCOPED_TRACE(trap);
         std::filesystem::remove(catalogFile);
         writeCatalog(std::string(testing::vellorCatalogRows) + trap);
         EXPECT_THROW(projection.projectVellorCatalog(catalogFile, "r202405", "ab12"), AppError);
         EXPECT_EQ(count(main, "SELECT COUNT(*) FROM cards WHERE id = 'card.tcgdex.base1-2';"), 0);
+        EXPECT_EQ(count(main, "SELECT COUNT(*) FROM collection_items;"), copies);
     }
 }
 

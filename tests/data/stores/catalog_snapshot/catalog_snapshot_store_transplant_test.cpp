@@ -1,6 +1,7 @@
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
+#include "data/support/disguised_schema_object.h"
 #include "domain/models/catalog_sync/catalog_foreign_key_violation.h"
 #include "domain/models/pricing/catalog_price_build_record.h"
 #include "foundation/errors/app_error.h"
@@ -215,20 +216,26 @@ TEST_F(CatalogSnapshotTest, AFailingCopyStillDetachesAndRestoresForeignKeys)
 
 TEST_F(CatalogSnapshotTest, RefusesASnapshotWithTriggersOrViewsBeforeTouchingAnything)
 {
-    for (const char* object :
-         {"CREATE VIEW sender_view AS SELECT id FROM cards;",
-          "CREATE TRIGGER sender_trigger AFTER INSERT ON collection_items BEGIN DELETE FROM cards; END;"}) {
+    // Let through, the trigger would empty the collection at the first copy the transplant inserts.
+    const std::string trigger =
+        "CREATE TRIGGER sender_trigger AFTER INSERT ON collection_items BEGIN DELETE FROM collection_items; END;";
+    const std::string view = "CREATE VIEW sender_view AS SELECT id FROM cards;";
+    const auto liveCopies = count(fixture.database(), "SELECT COUNT(*) FROM collection_items;");
+    ASSERT_GT(liveCopies, 0);
+    for (const auto& object : {view, trigger, disguisedSchemaObject(trigger, "sender_trigger", "Trigger"),
+                               disguisedSchemaObject(view, "sender_view", "View")}) {
         SCOPED_TRACE(object);
-        SQLiteDatabase snapshot(incomingPath());
-        snapshot.open();
-        snapshot.execute(object);
-        snapshot.close();
-        SQLiteDatabase received(incomingPath());
+        const auto receivedPath = fixture.folder() / "received.sqlite";
+        CatalogSnapshotStore(*incoming).vacuumInto(receivedPath);
+        SQLiteDatabase received(receivedPath);
         received.open();
+        received.execute(object);
+
         EXPECT_THROW(CatalogSnapshotStore(received).transplantPersonalTables(livePath()), AppError);
+
         EXPECT_EQ(count(received, "SELECT COUNT(*) FROM collection_items;"), 0);
         EXPECT_EQ(count(received, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'live';"), 0);
-        received.execute("DROP VIEW IF EXISTS sender_view; DROP TRIGGER IF EXISTS sender_trigger;");
+        EXPECT_EQ(count(fixture.database(), "SELECT COUNT(*) FROM collection_items;"), liveCopies);
     }
 }
 
