@@ -8,7 +8,7 @@
 // - heap_peak_mb: the most bytes held through operator new at once during one call, above what was held before
 //   (allocations SQLite and zlib make with malloc are not in it, but reach rss_extra_mb when they are touched).
 // New hostile cases go into hostileCases(): each builds the bytes of one package and the catalog hash its release
-// announces.
+// announces. The catalog cases alter the real catalog and are skipped with it.
 #include "data/catalog_distribution/catalog_package_validator.h"
 #include "data/catalog_distribution/zip_package_writer.h"
 #include "data/database/sqlite_database.h"
@@ -28,9 +28,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <malloc.h>
 #include <new>
 #include <optional>
+#include <sqlite3.h>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -228,12 +231,132 @@ struct HostileCase {
     std::function<HostilePackage()> build;
 };
 
+// ---- Catalogs ----
+
+// The real English catalog as a release catalog, the way the catalog builder makes one: ingested through the store,
+// indexed, stripped of personal tables, stamped and compacted into `catalogFile`. False when the fixture is absent.
+bool writeRealCatalog(const std::filesystem::path& catalogFile)
+{
+    const auto catalog = bench::readFullCatalog();
+    if (!catalog) {
+        return false;
+    }
+    bench::ScratchDatabase scratch("refusal-real-catalog");
+    auto& database = *scratch.database;
+    CatalogStore store(database);
+    database.transaction([&] {
+        std::vector<SeriesID> seriesIDs;
+        for (const auto& series : catalog->series) {
+            seriesIDs.push_back(store.upsertSeries(series, "tcgdex"));
+        }
+        for (const auto& set : catalog->sets) {
+            const auto setID = store.upsertSet(set.set, seriesIDs.at(set.seriesIndex), "tcgdex");
+            for (const auto& card : set.cards) {
+                store.upsertCard(card, setID, "tcgdex", set.set.officialCardCount, false);
+            }
+        }
+    });
+    database.transaction([&] {
+        store.completeCardNameFolds();
+        store.rebuildCardsSearchIndex();
+    });
+    CatalogSnapshotStore(database).stripPersonalTablesForCatalogSnapshot();
+    CatalogPackageBuildStore(database).stampPackageIdentity("r000001");
+    CatalogSnapshotStore(database).vacuumInto(catalogFile);
+    return true;
+}
+
+// The real catalog, built once per run in a folder removed at exit; none when the fixture is absent.
+std::optional<std::filesystem::path> sharedRealCatalog()
+{
+    struct Shared {
+        std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("tessavane-bench-refusal-catalog-" + std::to_string(getpid()));
+        std::optional<std::filesystem::path> catalog;
+        Shared()
+        {
+            std::filesystem::create_directories(folder);
+            if (writeRealCatalog(folder / "catalog.sqlite")) {
+                catalog = folder / "catalog.sqlite";
+            }
+        }
+        ~Shared()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    };
+    static const Shared shared;
+    return shared.catalog;
+}
+
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// The real catalog changed by `sql` on a plain connection (writable_schema is refused in defensive mode), packaged
+// with its manifest; the release announces the changed catalog's own hash, so only the database checks can refuse
+// it. Empty bytes when the fixture is absent.
+HostilePackage realCatalogAlteredBy(const std::string& sql)
+{
+    const auto source = sharedRealCatalog();
+    if (!source) {
+        return {};
+    }
+    const auto folder = source->parent_path() / "altered";
+    std::filesystem::create_directories(folder);
+    const auto catalog = folder / "catalog.sqlite";
+    std::filesystem::copy_file(*source, catalog, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* handle = nullptr;
+    sqlite3_open(catalog.c_str(), &handle);
+    const int result = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    if (result != SQLITE_OK) {
+        throw std::runtime_error("could not alter the catalog");
+    }
+    const auto package = folder / "package.zip";
+    {
+        ZipPackageWriter writer(package);
+        writer.addFile("catalog.sqlite", catalog);
+        writer.addBytes("manifest.json", manifestJSON);
+        writer.finish();
+    }
+    HostilePackage hostile{readBytes(package), Checksum::sha256File(catalog)};
+    std::filesystem::remove_all(folder);
+    return hostile;
+}
+
+// SQL that rewrites the sqlite_master type of `name` to `type`: SQLite still builds the trigger or view.
+std::string disguise(const std::string& name, const std::string& type)
+{
+    return " PRAGMA writable_schema = ON; UPDATE sqlite_master SET type = '" + type + "' WHERE name = '" + name +
+           "'; PRAGMA writable_schema = OFF;";
+}
+
+HostilePackage catalogWithDisguisedTrigger()
+{
+    return realCatalogAlteredBy("CREATE TRIGGER trap AFTER INSERT ON cards BEGIN DELETE FROM cards; END;" +
+                                disguise("trap", "Trigger"));
+}
+
+// cards_fts replaced by a view whose rows never end, typed "View": counting it would never return.
+HostilePackage catalogWithEndlessFullTextView()
+{
+    return realCatalogAlteredBy("DROP TABLE cards_fts; CREATE VIEW cards_fts AS WITH RECURSIVE numbers(n) AS "
+                                "(SELECT 1 UNION ALL SELECT n + 1 FROM numbers) SELECT n FROM numbers;" +
+                                disguise("cards_fts", "View"));
+}
+
 const std::vector<HostileCase>& hostileCases()
 {
     static const std::vector<HostileCase> cases = {
         {"BombStating1000Bytes", [] { return zeroBomb(1000); }},
         {"BombStatingNoSize", [] { return zeroBomb(0); }},
         {"Entry47BytesStating4GiB", tinyEntryStating4GiB},
+        {"CatalogWithDisguisedTrigger", catalogWithDisguisedTrigger},
+        {"CatalogWithEndlessFullTextView", catalogWithEndlessFullTextView},
     };
     return cases;
 }
@@ -310,6 +433,10 @@ void hostileRefusal(benchmark::State& state, const HostileCase& hostile)
 {
     Workspace workspace;
     const auto built = hostile.build();
+    if (built.bytes.empty()) {
+        state.SkipWithError("the real catalog fixture is absent");
+        return;
+    }
     const auto package = workspace.folder() / "package.zip";
     std::ofstream(package, std::ios::binary)
         .write(built.bytes.data(), static_cast<std::streamsize>(built.bytes.size()));
@@ -332,46 +459,18 @@ void hostileRefusal(benchmark::State& state, const HostileCase& hostile)
     reportPeaks(state, package, peaks);
 }
 
-// The real English catalog as a release package, the way the catalog builder makes one: ingested through the store,
-// indexed, stripped of personal tables, stamped, compacted, then zipped with its manifest.
+// The real English catalog as a release package: the catalog zipped with its manifest.
 std::optional<CatalogSelectableRelease> buildRealPackage(const std::filesystem::path& package)
 {
-    const auto catalog = bench::readFullCatalog();
+    const auto catalog = sharedRealCatalog();
     if (!catalog) {
         return std::nullopt;
     }
-    const auto catalogFile = package.parent_path() / "catalog.sqlite";
-    {
-        bench::ScratchDatabase scratch("refusal-real-catalog");
-        auto& database = *scratch.database;
-        CatalogStore store(database);
-        database.transaction([&] {
-            std::vector<SeriesID> seriesIDs;
-            for (const auto& series : catalog->series) {
-                seriesIDs.push_back(store.upsertSeries(series, "tcgdex"));
-            }
-            for (const auto& set : catalog->sets) {
-                const auto setID = store.upsertSet(set.set, seriesIDs.at(set.seriesIndex), "tcgdex");
-                for (const auto& card : set.cards) {
-                    store.upsertCard(card, setID, "tcgdex", set.set.officialCardCount, false);
-                }
-            }
-        });
-        database.transaction([&] {
-            store.completeCardNameFolds();
-            store.rebuildCardsSearchIndex();
-        });
-        CatalogSnapshotStore(database).stripPersonalTablesForCatalogSnapshot();
-        CatalogPackageBuildStore(database).stampPackageIdentity("r000001");
-        CatalogSnapshotStore(database).vacuumInto(catalogFile);
-    }
     ZipPackageWriter writer(package);
-    writer.addFile("catalog.sqlite", catalogFile);
+    writer.addFile("catalog.sqlite", *catalog);
     writer.addBytes("manifest.json", manifestJSON);
     writer.finish();
-    auto release = releaseFor(package, Checksum::sha256File(catalogFile));
-    std::filesystem::remove(catalogFile);
-    return release;
+    return releaseFor(package, Checksum::sha256File(*catalog));
 }
 
 void realPackageValidation(benchmark::State& state)

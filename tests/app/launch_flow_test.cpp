@@ -48,6 +48,7 @@
 #include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 
+#include <QCoroTask>
 #include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -385,6 +386,9 @@ TEST_F(LaunchFlowTest, TheNoticeSheetsRetryStartsTheReleaseControllersDownload)
     ASSERT_TRUE(waitFor([&] {
         return container->trustManifest().snapshot().lastRefreshError.has_value() && controller.phase().offer();
     }));
+    // An evaluation the refresh queued may still be checking; Retry is offered once it has settled.
+    QCoro::waitFor(container->catalogRelease().evaluate());
+    ASSERT_TRUE(controller.phase().offer());
     container->notices()->apply(
         CatalogNoticePlan::make(CatalogReleasePhase::failed(CatalogReleaseFailure::Kind::network, std::nullopt),
                                 controller.allowsDirectDownload()),

@@ -124,7 +124,7 @@ std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, Atomic
         throw CatalogDistributionError::corruptArchive(name + " states " + std::to_string(entry.statedSize) +
                                                        " bytes, more than the package may hold");
     }
-    const std::uint64_t limit = entry.statedSize != 0 ? entry.statedSize : budget;
+    const std::uint64_t limit = entry.statedSize != 0 ? entry.statedSize : std::min(budget, unstatedSizeCeiling);
     auto crc = crc32_z(0, nullptr, 0);
     const auto take = [&](std::string_view piece) {
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size());

@@ -10,9 +10,12 @@ namespace tessavane::StoredZipExtractor {
 // The most one archive may inflate to, all its entries together. The largest real catalog database (English) is
 // about 30 MB; this leaves room for catalogs sixteen times larger (the package benchmark's database is 400 MB), while
 // a package that inflates without end is refused within about 1.5 s on a busy machine (inflating runs at some
-// 400 MB/s there) and never claims more disk than this. An entry that states no size (0) may use what is left of it;
-// one that states more is refused before it is read.
+// 400 MB/s there) and never claims more disk than this. An entry that states more is refused before it is read.
 inline constexpr std::uint64_t inflatedSizeCeiling = 512ULL * 1024 * 1024;
+// The most an entry that states no size (0) may inflate to, within what is left of the ceiling: four times the largest
+// real catalog. Our own packages state every size, so only a foreign or hostile archive meets this limit, and it is
+// refused in a fraction of the time the whole ceiling would take.
+inline constexpr std::uint64_t unstatedSizeCeiling = 128ULL * 1024 * 1024;
 
 // Walks a catalog package's consecutive local file headers from its first byte and writes out the entries named
 // exactly "catalog.sqlite" and "manifest.json" (stored or deflated) into `destination`, an existing folder. Returns
