@@ -156,6 +156,14 @@ void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, Search
     }
 }
 
+// The text as the catalog searches read it: a control character breaks words as a blank does (a NUL would end a
+// full-text query inside its quotes), then trimmed.
+std::string searchableText(std::string_view text)
+{
+    static const RegularExpression controlBreaks("[\\p{White_Space}\\p{Cc}]*\\p{Cc}[\\p{White_Space}\\p{Cc}]*");
+    return Text::trimmed(controlBreaks.replacingAll(text, " "));
+}
+
 // The matching cards' rowids as the CTE "hits": the name indexes' substring matches (a scan of every card when the
 // text is too short for them) united with the full-text matches. Every index row sits at its card's rowid, so the
 // hits are united as integers without reading a row. A typed name without its punctuation or accents also
@@ -258,7 +266,7 @@ std::optional<std::string> CatalogStore::ftsMatch(std::string_view text)
 
 std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQuery& query)
 {
-    const auto trimmedText = Text::trimmed(query.text);
+    const auto trimmedText = searchableText(query.text);
     if (trimmedText.empty()) {
         return {};
     }
@@ -275,7 +283,7 @@ std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQue
 
 std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
 {
-    const auto trimmedText = Text::trimmed(query.text);
+    const auto trimmedText = searchableText(query.text);
     if (trimmedText.empty()) {
         return 0;
     }
@@ -290,7 +298,7 @@ std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
 
 std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& query)
 {
-    const auto trimmedText = Text::trimmed(query.text);
+    const auto trimmedText = searchableText(query.text);
     if (trimmedText.empty()) {
         return {};
     }
@@ -315,7 +323,7 @@ std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& que
 
 std::int64_t CatalogStore::searchCardsCount(const SearchQuery& query)
 {
-    const auto trimmedText = Text::trimmed(query.text);
+    const auto trimmedText = searchableText(query.text);
     if (trimmedText.empty()) {
         return 0;
     }
