@@ -12,12 +12,15 @@
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tessavane {
 namespace {
 
 constexpr std::size_t maximumMatchTerms = 8;
+// Wider than any collector number printed on a card.
+constexpr std::size_t widestCollectorNumber = 6;
 constexpr std::array<std::string_view, 4> operatorWords{"AND", "OR", "NOT", "NEAR"};
 // Full-text rows sit at their card's rowid (kept so at launch and after a file swap), so a match joins its card by
 // rowid rather than looking every matched card up by its text id.
@@ -68,7 +71,7 @@ std::vector<std::string> usableTerms(std::string_view text)
     return terms;
 }
 
-std::string quotedPrefixTerm(std::string_view term)
+std::string quotedPrefixTerm(const std::string& term)
 {
     std::string quoted = "\"";
     for (const char character : term) {
@@ -78,6 +81,57 @@ std::string quotedPrefixTerm(std::string_view term)
         quoted += character;
     }
     return quoted + "\"*";
+}
+
+bool isNumber(std::string_view term)
+{
+    return !term.empty() &&
+           std::all_of(term.begin(), term.end(), [](char digit) { return digit >= '0' && digit <= '9'; });
+}
+
+// The term as a quoted prefix; a number also matches the collector numbers of the same value written with other
+// leading zeros ("25" finds "025" and "025" finds "25"), up to the widest collector number printed.
+std::string catalogTerm(const std::string& term)
+{
+    if (!isNumber(term)) {
+        return quotedPrefixTerm(term);
+    }
+    const auto firstDigit = term.find_first_not_of('0');
+    const std::string value = firstDigit == std::string::npos ? "0" : term.substr(firstDigit);
+    std::string spellings;
+    for (auto width = value.size(); width <= std::max(widestCollectorNumber, term.size()); ++width) {
+        auto spelling = std::string(width - value.size(), '0') + value;
+        if (spelling != term) {
+            spellings += (spellings.empty() ? "\"" : " OR \"") + spelling + "\"";
+        }
+    }
+    if (spellings.empty()) {
+        return quotedPrefixTerm(term);
+    }
+    return "(" + quotedPrefixTerm(term) + " OR collector_number : (" + spellings + "))";
+}
+
+// Every usable word of the text as a term, all of them required; none when no word is usable.
+std::optional<std::string> matchOfTerms(std::string_view text, std::string (*termExpression)(const std::string&))
+{
+    const auto terms = usableTerms(text);
+    if (terms.empty()) {
+        return std::nullopt;
+    }
+    std::string expression;
+    for (const auto& term : terms) {
+        if (!expression.empty()) {
+            expression += " AND ";
+        }
+        expression += termExpression(term);
+    }
+    return expression;
+}
+
+// The full-text match of the catalog search.
+std::optional<std::string> catalogMatch(std::string_view text)
+{
+    return matchOfTerms(text, catalogTerm);
 }
 
 // Which of a search query's filters a statement applies.
@@ -205,7 +259,7 @@ void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
         }
         sql.append(")");
     }
-    if (const auto match = CatalogStore::ftsMatch(trimmedText)) {
+    if (const auto match = catalogMatch(trimmedText)) {
         sql.append(" UNION SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?");
         sql.bindText(*match);
     }
@@ -250,18 +304,7 @@ void appendRankedMatches(const SearchQuery& query, const std::string& match, Cat
 
 std::optional<std::string> CatalogStore::ftsMatch(std::string_view text)
 {
-    const auto terms = usableTerms(text);
-    if (terms.empty()) {
-        return std::nullopt;
-    }
-    std::string expression;
-    for (const auto& term : terms) {
-        if (!expression.empty()) {
-            expression += " AND ";
-        }
-        expression += quotedPrefixTerm(term);
-    }
-    return expression;
+    return matchOfTerms(text, quotedPrefixTerm);
 }
 
 std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQuery& query)

@@ -123,6 +123,27 @@ TEST_F(CardSearchTest, ControlCharactersBreakWordsInEverySearch)
     EXPECT_EQ(idsOf(store.searchCardsByName({.text = "Ho\x01Oh"s, .limit = 20})), std::vector<std::string>{keys::hoOh});
 }
 
+// "25" and "025" are one collector number: where the typed word and the number are both digits, their values
+// compare, in the list and its count. Other words still match by prefix.
+TEST_F(CardSearchTest, CollectorNumbersCompareByValueWhereBothAreNumbers)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"pikachu 62", {keys::pikachuScarletViolet}}, // stored "062"
+        {"Pikachu 058", {keys::pikachuBase}},         // stored "58"
+        {"pikachu 0062", {keys::pikachuScarletViolet}},
+        {"Ho-Oh 30", {keys::hoOh}},
+        {"0058", {keys::pikachuBase}},
+        {"pikachu 620", {}},
+        {"pikachu 6", {keys::pikachuBase, keys::pikachuScarletViolet, keys::userPikachu}},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor(text))), expected) << text;
+        EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor(text)),
+                  static_cast<std::int64_t>(expected.size()))
+            << text;
+    }
+}
+
 TEST_F(CardSearchTest, CatalogSearchFindsIndexedFieldsAndOrdersByName)
 {
     // "Arita" is only in the artist column of the index.
