@@ -1,5 +1,6 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/stores/catalog/card_name_folds.h"
+#include "data/stores/catalog/card_name_grams.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -8,7 +9,6 @@
 #include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/catalog/search_query.h"
 #include "foundation/text/character_count.h"
-#include "foundation/text/like_pattern.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
 
@@ -218,67 +218,69 @@ std::string searchableText(std::string_view text)
     return Text::trimmed(controlBreaks.replacingAll(text, " "));
 }
 
-// The matching cards' rowids as the CTE "hits": the name indexes' substring matches (a scan of every card when the
-// text is too short for them) united with the full-text matches. Every index row sits at its card's rowid, so the
-// hits are united as integers without reading a row. A typed name without its punctuation or accents also
-// matches the stored folded names, as in the name search.
-void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
+// The matching cards' rowids as the CTE "hits": the text anywhere in a name, printed name or collector number, the
+// folded text anywhere in a folded name, united with the full-text matches. Every index row sits at its card's rowid,
+// so the hits are united as integers without reading a row. Texts of three characters or more are looked up in the
+// trigram indexes, shorter ones among the cards' pieces; either index matches exactly where the text occurs.
+void appendCatalogHits(const std::string& text, CatalogSearchSQL& sql)
 {
-    const auto normalized = CatalogNameSearchEngine::normalizeQuery(trimmedText);
+    const auto normalized = CatalogNameSearchEngine::normalizeQuery(text);
     auto key = CardNameFolds::nameKey(normalized);
     if (Text::characterCount(normalized) < 2) {
         key.clear();
     }
-    sql.append("WITH hits(card_rowid) AS (");
-    if (CardNameFolds::indexServes(trimmedText) && (key.empty() || CardNameFolds::indexServes(key))) {
-        // The indexes match a phrase anywhere in a column, ignoring case: no candidate needs checking again. A text
-        // the folds keep as its key is found in the names through the key alone.
-        auto expression = "{collector_number} : " + CardNameFolds::indexPhrase(trimmedText);
-        if (!key.empty()) {
-            expression += " OR {name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(key);
-        }
-        sql.append("SELECT rowid FROM card_names_fts WHERE card_names_fts MATCH ?");
-        sql.bindText(std::move(expression));
-        if (!CardNameFolds::keyCoversText(trimmedText, key)) {
-            sql.append(" UNION SELECT rowid FROM card_name_texts_fts WHERE card_name_texts_fts MATCH ?");
-            sql.bindText(CardNameFolds::indexPhrase(trimmedText));
-        }
+    std::vector<CatalogHitSource> sources;
+    std::vector<std::string> trigramTerms;
+    std::vector<std::string> pieceTerms;
+    if (CardNameGrams::serves(text)) {
+        pieceTerms.push_back(CardNameGrams::namesOrNumberMatch(Text::asciiLowercased(text)));
     } else {
-        const auto pattern = "%" + LikePattern::escaped(Text::asciiLowercased(trimmedText)) + "%";
-        sql.append("SELECT c.rowid FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (LOWER(c.name) "
-                   "LIKE ? ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#'"
-                   " OR LOWER(COALESCE(c.collector_number, '')) LIKE ? ESCAPE '#'");
-        sql.bindText(pattern);
-        sql.bindText(pattern);
-        sql.bindText(pattern);
-        if (!key.empty()) {
-            const auto keyContains = "%" + LikePattern::escaped(key) + "%";
-            sql.append(" OR f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#'");
-            sql.bindText(keyContains);
-            sql.bindText(keyContains);
+        trigramTerms.push_back("{collector_number} : " + CardNameFolds::indexPhrase(text));
+        // A text the folds keep as its key is found in the names through the key alone.
+        if (!CardNameFolds::keyCoversText(text, key)) {
+            sources.push_back({"card_name_texts_fts", CardNameFolds::indexPhrase(text)});
         }
-        sql.append(")");
     }
-    if (const auto match = catalogMatch(trimmedText)) {
-        sql.append(" UNION SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?");
-        sql.bindText(*match);
+    if (!key.empty()) {
+        if (CardNameGrams::serves(key)) {
+            pieceTerms.push_back(CardNameGrams::foldsMatch(key));
+        } else {
+            trigramTerms.push_back("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(key));
+        }
     }
-    sql.append(") ");
+    const auto joined = [](const std::vector<std::string>& terms) {
+        std::string expression;
+        for (const auto& term : terms) {
+            expression += (expression.empty() ? "" : " OR ") + term;
+        }
+        return expression;
+    };
+    if (!trigramTerms.empty()) {
+        sources.push_back({"card_names_fts", joined(trigramTerms)});
+    }
+    if (!pieceTerms.empty()) {
+        sources.push_back({"card_name_grams_fts", joined(pieceTerms)});
+    }
+    if (auto match = catalogMatch(text)) {
+        sources.push_back({"cards_fts", std::move(*match)});
+    }
+    sql.appendHits(sources);
 }
 
 // The hits that are cards, with only the joins the filters read: every card has its set and series (foreign
 // keys), so the card-summary select lists each of them.
-void appendCatalogMatches(const SearchQuery& query, const std::string& trimmedText, CatalogSearchSQL& sql,
+void appendCatalogMatches(const SearchQuery& query, const std::string& text, CatalogSearchSQL& sql,
                           std::string_view select)
 {
-    appendCatalogHits(trimmedText, sql);
+    appendCatalogHits(text, sql);
     sql.append(select);
-    sql.append(" FROM cards c");
+    // The hits are distinct, so each joins its one card: an IN list would copy them into a second lookup table.
+    sql.append(" FROM hits h CROSS JOIN cards c ON c.rowid = h.card_rowid");
     if (query.seriesID) {
         sql.append(" JOIN sets st ON st.id = c.set_id");
         sql.append(" LEFT JOIN set_overrides ov ON ov.set_id = st.id");
     }
-    sql.append(" WHERE c.rowid IN (SELECT card_rowid FROM hits)");
+    sql.append(" WHERE 1");
     appendSearchFilters(query, sql, {.ownership = true, .taxonomy = false});
 }
 
@@ -309,13 +311,13 @@ std::optional<std::string> CatalogStore::ftsMatch(std::string_view text)
 
 std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQuery& query)
 {
-    const auto trimmedText = searchableText(query.text);
-    if (trimmedText.empty()) {
+    const auto text = searchableText(query.text);
+    if (text.empty()) {
         return {};
     }
     auto access = m_db.exclusiveAccess();
     CatalogSearchSQL sql;
-    appendCatalogMatches(query, trimmedText, sql, "SELECT c.id");
+    appendCatalogMatches(query, text, sql, "SELECT c.id");
     sql.append(" ORDER BY c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
     const auto ids = m_db.query(
@@ -326,13 +328,13 @@ std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQue
 
 std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
 {
-    const auto trimmedText = searchableText(query.text);
-    if (trimmedText.empty()) {
+    const auto text = searchableText(query.text);
+    if (text.empty()) {
         return 0;
     }
     auto access = m_db.exclusiveAccess();
     CatalogSearchSQL sql;
-    appendCatalogMatches(query, trimmedText, sql, "SELECT COUNT(*)");
+    appendCatalogMatches(query, text, sql, "SELECT COUNT(*)");
     const auto count = m_db.queryOne(
         sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
         [](SQLiteStatement& row) { return row.int64(0); });
@@ -341,11 +343,11 @@ std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
 
 std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& query)
 {
-    const auto trimmedText = searchableText(query.text);
-    if (trimmedText.empty()) {
+    const auto text = searchableText(query.text);
+    if (text.empty()) {
         return {};
     }
-    const auto match = ftsMatch(trimmedText);
+    const auto match = ftsMatch(text);
     if (!match) {
         return searchCatalogCards(query);
     }
@@ -366,11 +368,11 @@ std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& que
 
 std::int64_t CatalogStore::searchCardsCount(const SearchQuery& query)
 {
-    const auto trimmedText = searchableText(query.text);
-    if (trimmedText.empty()) {
+    const auto text = searchableText(query.text);
+    if (text.empty()) {
         return 0;
     }
-    const auto match = ftsMatch(trimmedText);
+    const auto match = ftsMatch(text);
     if (!match) {
         return searchCatalogCardsCount(query);
     }
