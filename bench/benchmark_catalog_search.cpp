@@ -306,7 +306,8 @@ RealCatalogDatabase& realCatalog(const bench::IngestCatalog& catalog)
     return instance;
 }
 
-// Words, 3-letter prefixes, multi-word names, apostrophes, hyphens, accents, collector numbers and no-hit text.
+// Words, 3-letter prefixes, multi-word names, apostrophes, hyphens, accents, collector numbers, one- and
+// two-character words, short numbers and no-hit text.
 const std::vector<std::string>& queryTable()
 {
     static const std::vector<std::string> queries{"Pikachu",
@@ -332,6 +333,15 @@ const std::vector<std::string>& queryTable()
                                                   "TG01",
                                                   "SV49",
                                                   "075",
+                                                  "p",
+                                                  "V",
+                                                  "ex",
+                                                  "ik",
+                                                  "GX",
+                                                  "25",
+                                                  "7",
+                                                  "025",
+                                                  "Pikachu 25",
                                                   "Nest Ball",
                                                   "zzqx",
                                                   "Xyzzy Plugh"};
@@ -371,6 +381,14 @@ std::int64_t namePageAndCount(SQLiteDatabase& database, const std::string& text)
     return static_cast<std::int64_t>(store.searchCardsByName(query).size()) + store.searchCardsByNameCount(query);
 }
 
+// One- and two-character texts and numbers of up to three digits.
+bool isShortQuery(const std::string& text)
+{
+    const bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return text.size() <= 2 || (digits && text.size() <= 3);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -379,7 +397,8 @@ double median(std::vector<double> values)
 }
 
 // Every iteration runs each query of the table through the store and as raw FTS5; the counters give the median
-// milliseconds per query of both, the median of the per-query ratios and their geometric mean.
+// milliseconds per query of both, the median of the per-query ratios and their geometric mean, and the slowest
+// store median among the short queries.
 void queryTableAgainstRaw(benchmark::State& state, SQLiteDatabase& database,
                           std::int64_t (*search)(SQLiteDatabase&, const std::string&))
 {
@@ -399,8 +418,12 @@ void queryTableAgainstRaw(benchmark::State& state, SQLiteDatabase& database,
     }
     std::vector<double> storeMedians, rawMedians, ratios;
     double logRatioSum = 0;
+    double slowestShort = 0;
     for (std::size_t index = 0; index < queries.size(); ++index) {
         storeMedians.push_back(median(storeTimes[index]));
+        if (isShortQuery(queries[index])) {
+            slowestShort = std::max(slowestShort, storeMedians.back());
+        }
         rawMedians.push_back(median(rawTimes[index]));
         ratios.push_back(storeMedians.back() / std::max(rawMedians.back(), 1e-6));
         logRatioSum += std::log(ratios.back());
@@ -415,6 +438,7 @@ void queryTableAgainstRaw(benchmark::State& state, SQLiteDatabase& database,
     state.counters["median_ratio"] = median(ratios);
     state.counters["geomean_ratio"] = std::exp(logRatioSum / static_cast<double>(queries.size()));
     state.counters["queries"] = static_cast<double>(queries.size());
+    state.counters["short_max_ms"] = slowestShort;
 }
 
 void cardDetailCycle(benchmark::State& state, SQLiteDatabase& database, const std::vector<std::string>& ids)

@@ -91,6 +91,15 @@ CREATE VIRTUAL TABLE IF NOT EXISTS card_name_texts_fts USING fts5(
     tokenize = 'trigram'
 );
 
+-- One- and two-character pieces of the names, numbers and folds, keyed by the card's rowid: texts too short for the
+-- trigram indexes are found through it instead of by reading every card.
+CREATE VIRTUAL TABLE IF NOT EXISTS card_name_grams_fts USING fts5(
+    grams,
+    detail = none,
+    columnsize = 0,
+    tokenize = 'ascii'
+);
+
 -- Queueing a change looks up the entity's own outbox rows (in flight, then the newest pending or failed one).
 CREATE INDEX IF NOT EXISTS idx_sync_outbox_entity ON sync_outbox (entity_type, entity_id, status, created_at);
 

@@ -305,19 +305,28 @@ void CatalogBrowserView::addSearchSections()
 {
     const CatalogBrowserOpen open = [this](const CatalogBrowserDestination& destination) { this->open(destination); };
     const CatalogBrowserSnapshot& snapshot = m_model->snapshot();
-    const auto header = [this](const char* key) {
-        m_resultsLayout->addWidget(
-            padded(TzSectionHeader::localized(LocalizableResource(key), std::nullopt), sectionPadding, 0, m_results));
+    const auto header = [this](const char* key, const std::optional<std::string>& accessory = std::nullopt) {
+        const std::optional<QString> shown =
+            accessory ? std::optional<QString>(QString::fromStdString(*accessory)) : std::nullopt;
+        m_resultsLayout->addWidget(padded(TzSectionHeader::withVerbatimAccessory(LocalizableResource(key), shown),
+                                          sectionPadding, 0, m_results));
     };
     const auto addBar = [this](TzPaginationBar* bar) {
         m_resultsLayout->addWidget(bar);
         bar->setContentsMargins(0, 8, 0, 0);
         bar->show();
     };
-    if (!snapshot.cards.empty()) {
-        header("sets.result_cards");
+    const auto addCards = [&] {
+        if (snapshot.cards.empty()) {
+            return;
+        }
+        header("sets.result_cards", m_model->cardOrderNote());
         m_resultsLayout->addWidget(new CatalogCardResults(*m_model, snapshot.cards, open, m_results));
         addBar(m_cardsBar);
+    };
+    const bool cardsLast = m_model->searchNamesSetsOrSeries();
+    if (!cardsLast) {
+        addCards();
     }
     if (!snapshot.sets.empty()) {
         header("sets.result_sets");
@@ -330,6 +339,9 @@ void CatalogBrowserView::addSearchSections()
         m_resultsLayout->addWidget(
             new CatalogSeriesCollection(*m_model, m_model->seriesPage().slice(snapshot.series), open, m_results));
         addBar(m_seriesBar);
+    }
+    if (cardsLast) {
+        addCards();
     }
 }
 

@@ -29,7 +29,8 @@ class UserDefaults;
 
 // The catalog browser page, over the whole catalog or one series: the pinned chrome (toolbar, action message,
 // series artwork banner), then the series list, the set list or the search results with their pagination bars,
-// and the empty-catalog or no-results state over it all. The view model is made when the page is first shown and
+// and the empty-catalog or no-results state over it all. Search results list cards, sets, then series; sets and
+// series come first when the search names one of them. The view model is made when the page is first shown and
 // reloaded every time it is shown again. Series, sets and cards open through the navigation client. Identifier:
 // "catalog.root", or "seriesDetails.root" for one series.
 class CatalogBrowserView : public QWidget {

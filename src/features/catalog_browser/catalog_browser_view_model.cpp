@@ -191,6 +191,29 @@ std::string CatalogBrowserViewModel::activeSortControlTitle() const
     return state.controlTitle(usesSeriesSort());
 }
 
+bool CatalogBrowserViewModel::searchNamesSetsOrSeries() const
+{
+    const auto text = trimmedSearchText();
+    if (text.empty()) {
+        return false;
+    }
+    const auto& sets = m_snapshot.sets;
+    const auto& series = m_snapshot.series;
+    return std::any_of(sets.begin(), sets.end(),
+                       [&](const ExpansionSet& set) { return CatalogBrowserEngine::setTextMatches(set, text); }) ||
+           (m_scope.isCatalog() && std::any_of(series.begin(), series.end(), [&](const Series& record) {
+                return CatalogBrowserEngine::seriesTextMatches(record, text);
+            }));
+}
+
+std::optional<std::string> CatalogBrowserViewModel::cardOrderNote() const
+{
+    if (trimmedSearchText().empty() || m_snapshot.cards.empty()) {
+        return std::nullopt;
+    }
+    return L10n::text("sets.result_cards_order");
+}
+
 QCoro::Task<void> CatalogBrowserViewModel::load()
 {
     const QPointer<CatalogBrowserViewModel> self(this);

@@ -102,6 +102,11 @@ public:
     bool usesSeriesSort() const;
     // The active sort's name and direction, localized.
     std::string activeSortControlTitle() const;
+    // A search is present and a set or series it shows matches it by its own texts, not only through a card of the
+    // page: the page then lists sets and series before the card results, which would push them out of sight.
+    bool searchNamesSetsOrSeries() const;
+    // While card results show: that they keep the search's own order (by name), the sort ordering sets and series.
+    std::optional<std::string> cardOrderNote() const;
 
     // Reloads settings, series, sets, offline counts and the card results. Never fails.
     QCoro::Task<void> load();

@@ -133,7 +133,7 @@ protected:
         const auto names = database.query(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE "
             "'cards_fts%' AND name NOT LIKE 'collection_fts%' AND name NOT LIKE 'card_names_fts%' AND name NOT LIKE "
-            "'card_name_texts_fts%';",
+            "'card_name_texts_fts%' AND name NOT LIKE 'card_name_grams_fts%';",
             {}, [](SQLiteStatement& row) { return row.string(0); });
         return {names.begin(), names.end()};
     }

@@ -292,6 +292,43 @@ TEST_F(CatalogBrowserViewModelTest, AnEmptySearchClearsTheCardResults)
     EXPECT_FALSE(model->hasActiveConstraints());
 }
 
+// Sets and series that a search names by their own texts are listed before the card results, which keep the
+// search's order and say so; sets that only hold a card of the page do not move the cards down.
+TEST_F(CatalogBrowserViewModelTest, SetsAndSeriesASearchNamesComeBeforeTheCardsWhichKeepTheSearchOrder)
+{
+    repository->edit([](Script& script) {
+        script.cards["Set set-a"] = cards("a", 3);
+        script.cards["Card b"] = cards("b", 2);
+    });
+    const auto model = makeModel();
+    QCoro::waitFor(model->load());
+    struct Case {
+        const char* text;
+        bool namesSetsOrSeries;
+        bool cardsShown;
+    };
+    const Case cases[] = {
+        {"Set set-a", true, true},
+        {"Card b", false, true},
+        {"Series B", true, false},
+        {"  ", false, false},
+    };
+    const auto note = L10n::text("sets.result_cards_order");
+    ASSERT_NE(note, "sets.result_cards_order");
+    for (const auto& [text, namesSetsOrSeries, cardsShown] : cases) {
+        model->setAppliedSearchQuery(text);
+        QCoro::waitFor(model->refreshCards(true));
+        EXPECT_EQ(model->searchNamesSetsOrSeries(), namesSetsOrSeries) << text;
+        EXPECT_EQ(model->cardOrderNote(), cardsShown ? std::optional(note) : std::nullopt) << text;
+        EXPECT_EQ(model->snapshot().cards.empty(), !cardsShown) << text;
+    }
+    // The card page brings its set in, by the card alone.
+    model->setAppliedSearchQuery("Card b");
+    QCoro::waitFor(model->refreshCards(true));
+    ASSERT_EQ(model->snapshot().sets.size(), 1U);
+    EXPECT_EQ(model->snapshot().sets.front().id, SetID("set-a"));
+}
+
 TEST_F(CatalogBrowserViewModelTest, AFailedSeriesReadIsLoggedAndShownNotTakenForAnEmptyCatalog)
 {
     repository->edit([](Script& script) { script.failing = {"series"}; });

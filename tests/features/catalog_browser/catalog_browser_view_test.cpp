@@ -17,16 +17,19 @@
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/tz_search_field.h"
+#include "ui/components/tz_section_header.h"
 #include "ui/localization/localized_text.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -331,6 +334,61 @@ TEST_F(CatalogBrowserViewTest, GridTilesOfCardResultsNameTheirSet)
         setNames.push_back(tile->content().setName.value_or(""));
     }
     EXPECT_EQ(setNames, (std::vector<std::string>{"Base Set", "Scarlet & Violet"}));
+}
+
+// The section headers the page shows, top to bottom.
+std::vector<const TzSectionHeader*> shownHeaders(const CatalogBrowserView& view)
+{
+    QCoreApplication::processEvents();
+    view.results()->layout()->activate();
+    std::vector<const TzSectionHeader*> headers;
+    for (const TzSectionHeader* header : view.results()->findChildren<TzSectionHeader*>()) {
+        if (header->isVisibleTo(view.results())) {
+            headers.push_back(header);
+        }
+    }
+    std::sort(headers.begin(), headers.end(), [&](const TzSectionHeader* lhs, const TzSectionHeader* rhs) {
+        return lhs->mapTo(view.results(), QPoint()).y() < rhs->mapTo(view.results(), QPoint()).y();
+    });
+    return headers;
+}
+
+std::vector<QString> titlesOf(const std::vector<const TzSectionHeader*>& headers)
+{
+    std::vector<QString> titles;
+    for (const auto* header : headers) {
+        titles.push_back(header->titleText());
+    }
+    return titles;
+}
+
+TEST_F(CatalogBrowserViewTest, ASearchNamingASetListsSetsAndSeriesAboveTheCardsWhoseOrderItNotes)
+{
+    auto inSetA1 = card("c1");
+    inSetA1.setID = SetID("a1");
+    repository->edit([&](Script& script) {
+        script.cards["card"] = {inSetA1};
+        script.cards["Set a1"] = {inSetA1};
+    });
+    const auto view = makeView();
+    auto& model = showLoaded(*view);
+    const QString cards = localizedText("sets.result_cards");
+    const QString sets = localizedText("sets.result_sets");
+    const QString seriesTitle = localizedText("sets.result_series");
+
+    // A card's name: the cards first, then the set and series they bring in.
+    search(model, "card");
+    auto headers = shownHeaders(*view);
+    EXPECT_EQ(titlesOf(headers), (std::vector<QString>{cards, sets, seriesTitle}));
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers.front()->accessoryText(), QString::fromStdString(*model.cardOrderNote()));
+
+    // A set's name: its set and series, then the cards.
+    search(model, "Set a1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.searchNamesSetsOrSeries(); }));
+    headers = shownHeaders(*view);
+    EXPECT_EQ(titlesOf(headers), (std::vector<QString>{sets, seriesTitle, cards}));
+    EXPECT_FALSE(headers.front()->accessoryText().has_value());
 }
 
 TEST_F(CatalogBrowserViewTest, ASeriesPageListsItsSetsAndIsTitledWithTheSeriesOnceLoaded)

@@ -13,6 +13,14 @@ TEST(CatalogNameSearchEngineTest, CollapsesWhiteSpaceAndKeepsEverythingElse)
     EXPECT_EQ(CatalogNameSearchEngine::normalizeQuery(" \t\n "), "");
 }
 
+TEST(CatalogNameSearchEngineTest, ControlCharactersBreakWordsLikeBlanks)
+{
+    using namespace std::string_literals;
+    EXPECT_EQ(CatalogNameSearchEngine::normalizeQuery("ab\0cd"s), "ab cd");
+    EXPECT_EQ(CatalogNameSearchEngine::normalizeQuery("\0\x01Mr.\x7F \x1B Mime\u0085\0"s), "Mr. Mime");
+    EXPECT_EQ(CatalogNameSearchEngine::normalizeQuery("\0\0"s), "");
+}
+
 TEST(CatalogNameSearchHintsTest, ReviewedValuesFirstThenTheExtraction)
 {
     struct Scanned {

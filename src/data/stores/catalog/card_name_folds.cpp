@@ -1,8 +1,8 @@
 #include "data/stores/catalog/card_name_folds.h"
 
 #include "data/database/statement_values.h"
+#include "data/stores/catalog/card_name_grams.h"
 #include "data/stores/catalog/full_text_segments.h"
-#include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
 
 #include <utility>
@@ -55,6 +55,7 @@ void ensureIndexShape(SQLiteDatabase& database)
         database.execute("DROP TABLE IF EXISTS card_names_fts;");
     }
     database.execute(createIndexes);
+    CardNameGrams::ensureTable(database);
 }
 
 // Drops the folds of removed cards and writes the missing ones with their index rows.
@@ -68,7 +69,9 @@ void completeRows(SQLiteDatabase& database)
         "WHERE c.id = f.card_id)) "
         "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_names_fts) "
         "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_name_texts_fts) "
-        "AND NOT EXISTS (SELECT 1 FROM card_names_fts g WHERE g.rowid NOT IN (SELECT rowid FROM cards));",
+        "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_name_grams_fts) "
+        "AND NOT EXISTS (SELECT 1 FROM card_names_fts g WHERE g.rowid NOT IN (SELECT rowid FROM cards)) "
+        "AND NOT EXISTS (SELECT 1 FROM card_name_grams_fts g WHERE g.rowid NOT IN (SELECT rowid FROM cards));",
         {}, [](SQLiteStatement& row) { return row.int64(0) != 0; });
     if (complete.value_or(true)) {
         return;
@@ -77,11 +80,14 @@ void completeRows(SQLiteDatabase& database)
                      "DELETE FROM card_names_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
                      "card_name_folds f ON f.card_id = c.id);"
                      "DELETE FROM card_name_texts_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
+                     "card_name_folds f ON f.card_id = c.id);"
+                     "DELETE FROM card_name_grams_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
                      "card_name_folds f ON f.card_id = c.id);");
     database.execute("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
                      " FROM cards c WHERE c.id NOT IN (SELECT card_id FROM card_name_folds);");
     database.execute(std::string(foldIndexInsert) + " WHERE c.rowid NOT IN (SELECT rowid FROM card_names_fts);");
     database.execute(std::string(textIndexInsert) + " WHERE c.rowid NOT IN (SELECT rowid FROM card_name_texts_fts);");
+    CardNameGrams::write(database, "WHERE c.rowid NOT IN (SELECT rowid FROM card_name_grams_fts)");
 }
 
 } // namespace
@@ -130,6 +136,7 @@ void write(SQLiteDatabase& database, const CardID& cardID)
     database.run("DELETE FROM card_name_texts_fts WHERE rowid = ?;", bindRowID);
     database.run(std::string(foldIndexInsert) + " WHERE c.rowid = ?;", bindRowID);
     database.run(std::string(textIndexInsert) + " WHERE c.rowid = ?;", bindRowID);
+    CardNameGrams::write(database, "WHERE c.rowid = ?", bindRowID);
 }
 
 void writeListed(SQLiteDatabase& database, const std::string& cardKeysJSON)
@@ -147,6 +154,7 @@ void writeListed(SQLiteDatabase& database, const std::string& cardKeysJSON)
     // In rowid order, as the index appends rising rowids to its pending rows.
     database.run(std::string(foldIndexInsert) + std::string(listed) + " ORDER BY c.rowid;", bindKeys);
     database.run(std::string(textIndexInsert) + std::string(listed) + " ORDER BY c.rowid;", bindKeys);
+    CardNameGrams::write(database, listed, bindKeys);
 }
 
 void ensureComplete(SQLiteDatabase& database)
@@ -156,6 +164,7 @@ void ensureComplete(SQLiteDatabase& database)
         completeRows(database);
         FullTextSegments::mergeWhenFragmented(database, "card_names_fts");
         FullTextSegments::mergeWhenFragmented(database, "card_name_texts_fts");
+        FullTextSegments::mergeWhenFragmented(database, "card_name_grams_fts");
     });
 }
 
@@ -173,11 +182,6 @@ bool keyCoversText(std::string_view text, std::string_view key)
     replaceAll(folded, "♀", "f");
     replaceAll(folded, "♂", "m");
     return Text::asciiLowercased(folded) == key;
-}
-
-bool indexServes(std::string_view text)
-{
-    return Text::characterCount(text) >= 3;
 }
 
 std::string indexPhrase(std::string_view text)

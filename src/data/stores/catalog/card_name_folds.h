@@ -18,8 +18,8 @@ std::string foldedColumn(std::string_view column);
 // Stores the card's folded names and its substring-index rows from its stored row; run on every card write.
 void write(SQLiteDatabase& database, const CardID& cardID);
 
-// The same for every listed card (a JSON array of card keys) in one statement per table: a batch of cards writes
-// each substring index once, not once per card, which would leave it a segment per card to merge.
+// The same for every listed card (a JSON array of card keys) in one pass per table: a batch of cards writes each
+// substring index once, not once per card, which would leave it a segment per card to merge.
 void writeListed(SQLiteDatabase& database, const std::string& cardKeysJSON);
 
 // Gives the substring indexes their current shape (rebuilding one made by an older build). When a card has no fold
@@ -32,10 +32,8 @@ void ensureComplete(SQLiteDatabase& database);
 // (ignoring case) holds the key in its stored fold, and matching the key alone finds the same names.
 bool keyCoversText(std::string_view text, std::string_view key);
 
-// The substring index answers only texts of three characters or more.
-bool indexServes(std::string_view text);
-
-// A quoted phrase for the substring index, which matches it anywhere in a column, case-insensitively.
+// A quoted phrase for the substring index, which matches it anywhere in a column, case-insensitively. The index
+// answers texts of three characters or more; shorter ones go to CardNameGrams.
 std::string indexPhrase(std::string_view text);
 
 } // namespace tessavane::CardNameFolds

@@ -40,6 +40,22 @@ void CatalogSearchSQL::bindAll(SQLiteStatement& statement) const
     }
 }
 
+void CatalogSearchSQL::appendHits(const std::vector<CatalogHitSource>& sources)
+{
+    append("WITH hits(card_rowid) AS (");
+    for (std::size_t index = 0; index < sources.size(); ++index) {
+        const auto& [table, expression] = sources[index];
+        append(index == 0 ? "SELECT rowid FROM " : " UNION SELECT rowid FROM ");
+        append(table);
+        append(" WHERE ");
+        append(table);
+        append(" MATCH ?");
+        bindText(expression);
+    }
+    // Every index gives its rowids in order, so the union merges the sorted lists instead of filling a lookup table.
+    append(" ORDER BY 1) ");
+}
+
 namespace CatalogSearchPage {
 
 std::vector<CatalogCardSummary> summaries(SQLiteDatabase& database, const std::vector<std::string>& ids)

@@ -14,6 +14,13 @@ namespace tessavane {
 struct CatalogCardSummary;
 class SQLiteRowReader;
 
+// One index a search's hits come from: a full-text table and the MATCH expression over it. Every such index keeps
+// its rows at their cards' rowids.
+struct CatalogHitSource {
+    std::string_view table;
+    std::string expression;
+};
+
 // SQL text of a catalog search built piece by piece, with one bind action per placeholder group in placeholder
 // order, so the positions always follow the final text.
 class CatalogSearchSQL {
@@ -34,6 +41,8 @@ public:
     int nextIndex() const { return m_index; }
     // Runs every bind action in list order.
     void bindAll(SQLiteStatement& statement) const;
+    // "WITH hits(card_rowid) AS (...) ": the rowids the sources match, united as integers without reading a row.
+    void appendHits(const std::vector<CatalogHitSource>& sources);
 
 private:
     std::string m_sql;

@@ -1,5 +1,6 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/stores/catalog/card_name_folds.h"
+#include "data/stores/catalog/card_name_grams.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -8,16 +9,18 @@
 #include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/catalog/search_query.h"
 #include "foundation/text/character_count.h"
-#include "foundation/text/like_pattern.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tessavane {
 namespace {
 
 constexpr std::size_t maximumMatchTerms = 8;
+// Wider than any collector number printed on a card.
+constexpr std::size_t widestCollectorNumber = 6;
 constexpr std::array<std::string_view, 4> operatorWords{"AND", "OR", "NOT", "NEAR"};
 // Full-text rows sit at their card's rowid (kept so at launch and after a file swap), so a match joins its card by
 // rowid rather than looking every matched card up by its text id.
@@ -68,7 +71,7 @@ std::vector<std::string> usableTerms(std::string_view text)
     return terms;
 }
 
-std::string quotedPrefixTerm(std::string_view term)
+std::string quotedPrefixTerm(const std::string& term)
 {
     std::string quoted = "\"";
     for (const char character : term) {
@@ -78,6 +81,57 @@ std::string quotedPrefixTerm(std::string_view term)
         quoted += character;
     }
     return quoted + "\"*";
+}
+
+bool isNumber(std::string_view term)
+{
+    return !term.empty() &&
+           std::all_of(term.begin(), term.end(), [](char digit) { return digit >= '0' && digit <= '9'; });
+}
+
+// The term as a quoted prefix; a number also matches the collector numbers of the same value written with other
+// leading zeros ("25" finds "025" and "025" finds "25"), up to the widest collector number printed.
+std::string catalogTerm(const std::string& term)
+{
+    if (!isNumber(term)) {
+        return quotedPrefixTerm(term);
+    }
+    const auto firstDigit = term.find_first_not_of('0');
+    const std::string value = firstDigit == std::string::npos ? "0" : term.substr(firstDigit);
+    std::string spellings;
+    for (auto width = value.size(); width <= std::max(widestCollectorNumber, term.size()); ++width) {
+        auto spelling = std::string(width - value.size(), '0') + value;
+        if (spelling != term) {
+            spellings += (spellings.empty() ? "\"" : " OR \"") + spelling + "\"";
+        }
+    }
+    if (spellings.empty()) {
+        return quotedPrefixTerm(term);
+    }
+    return "(" + quotedPrefixTerm(term) + " OR collector_number : (" + spellings + "))";
+}
+
+// Every usable word of the text as a term, all of them required; none when no word is usable.
+std::optional<std::string> matchOfTerms(std::string_view text, std::string (*termExpression)(const std::string&))
+{
+    const auto terms = usableTerms(text);
+    if (terms.empty()) {
+        return std::nullopt;
+    }
+    std::string expression;
+    for (const auto& term : terms) {
+        if (!expression.empty()) {
+            expression += " AND ";
+        }
+        expression += termExpression(term);
+    }
+    return expression;
+}
+
+// The full-text match of the catalog search.
+std::optional<std::string> catalogMatch(std::string_view text)
+{
+    return matchOfTerms(text, catalogTerm);
 }
 
 // Which of a search query's filters a statement applies.
@@ -156,67 +210,77 @@ void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, Search
     }
 }
 
-// The matching cards' rowids as the CTE "hits": the name indexes' substring matches (a scan of every card when the
-// text is too short for them) united with the full-text matches. Every index row sits at its card's rowid, so the
-// hits are united as integers without reading a row. A typed name without its punctuation or accents also
-// matches the stored folded names, as in the name search.
-void appendCatalogHits(const std::string& trimmedText, CatalogSearchSQL& sql)
+// The text as the catalog searches read it: a control character breaks words as a blank does (a NUL would end a
+// full-text query inside its quotes), then trimmed.
+std::string searchableText(std::string_view text)
 {
-    const auto normalized = CatalogNameSearchEngine::normalizeQuery(trimmedText);
+    static const RegularExpression controlBreaks("[\\p{White_Space}\\p{Cc}]*\\p{Cc}[\\p{White_Space}\\p{Cc}]*");
+    return Text::trimmed(controlBreaks.replacingAll(text, " "));
+}
+
+// The matching cards' rowids as the CTE "hits": the text anywhere in a name, printed name or collector number, the
+// folded text anywhere in a folded name, united with the full-text matches. Every index row sits at its card's rowid,
+// so the hits are united as integers without reading a row. Texts of three characters or more are looked up in the
+// trigram indexes, shorter ones among the cards' pieces; either index matches exactly where the text occurs.
+void appendCatalogHits(const std::string& text, CatalogSearchSQL& sql)
+{
+    const auto normalized = CatalogNameSearchEngine::normalizeQuery(text);
     auto key = CardNameFolds::nameKey(normalized);
     if (Text::characterCount(normalized) < 2) {
         key.clear();
     }
-    sql.append("WITH hits(card_rowid) AS (");
-    if (CardNameFolds::indexServes(trimmedText) && (key.empty() || CardNameFolds::indexServes(key))) {
-        // The indexes match a phrase anywhere in a column, ignoring case: no candidate needs checking again. A text
-        // the folds keep as its key is found in the names through the key alone.
-        auto expression = "{collector_number} : " + CardNameFolds::indexPhrase(trimmedText);
-        if (!key.empty()) {
-            expression += " OR {name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(key);
-        }
-        sql.append("SELECT rowid FROM card_names_fts WHERE card_names_fts MATCH ?");
-        sql.bindText(std::move(expression));
-        if (!CardNameFolds::keyCoversText(trimmedText, key)) {
-            sql.append(" UNION SELECT rowid FROM card_name_texts_fts WHERE card_name_texts_fts MATCH ?");
-            sql.bindText(CardNameFolds::indexPhrase(trimmedText));
-        }
+    std::vector<CatalogHitSource> sources;
+    std::vector<std::string> trigramTerms;
+    std::vector<std::string> pieceTerms;
+    if (CardNameGrams::serves(text)) {
+        pieceTerms.push_back(CardNameGrams::namesOrNumberMatch(Text::asciiLowercased(text)));
     } else {
-        const auto pattern = "%" + LikePattern::escaped(Text::asciiLowercased(trimmedText)) + "%";
-        sql.append("SELECT c.rowid FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (LOWER(c.name) "
-                   "LIKE ? ESCAPE '#' OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#'"
-                   " OR LOWER(COALESCE(c.collector_number, '')) LIKE ? ESCAPE '#'");
-        sql.bindText(pattern);
-        sql.bindText(pattern);
-        sql.bindText(pattern);
-        if (!key.empty()) {
-            const auto keyContains = "%" + LikePattern::escaped(key) + "%";
-            sql.append(" OR f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#'");
-            sql.bindText(keyContains);
-            sql.bindText(keyContains);
+        trigramTerms.push_back("{collector_number} : " + CardNameFolds::indexPhrase(text));
+        // A text the folds keep as its key is found in the names through the key alone.
+        if (!CardNameFolds::keyCoversText(text, key)) {
+            sources.push_back({"card_name_texts_fts", CardNameFolds::indexPhrase(text)});
         }
-        sql.append(")");
     }
-    if (const auto match = CatalogStore::ftsMatch(trimmedText)) {
-        sql.append(" UNION SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?");
-        sql.bindText(*match);
+    if (!key.empty()) {
+        if (CardNameGrams::serves(key)) {
+            pieceTerms.push_back(CardNameGrams::foldsMatch(key));
+        } else {
+            trigramTerms.push_back("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(key));
+        }
     }
-    sql.append(") ");
+    const auto joined = [](const std::vector<std::string>& terms) {
+        std::string expression;
+        for (const auto& term : terms) {
+            expression += (expression.empty() ? "" : " OR ") + term;
+        }
+        return expression;
+    };
+    if (!trigramTerms.empty()) {
+        sources.push_back({"card_names_fts", joined(trigramTerms)});
+    }
+    if (!pieceTerms.empty()) {
+        sources.push_back({"card_name_grams_fts", joined(pieceTerms)});
+    }
+    if (auto match = catalogMatch(text)) {
+        sources.push_back({"cards_fts", std::move(*match)});
+    }
+    sql.appendHits(sources);
 }
 
 // The hits that are cards, with only the joins the filters read: every card has its set and series (foreign
 // keys), so the card-summary select lists each of them.
-void appendCatalogMatches(const SearchQuery& query, const std::string& trimmedText, CatalogSearchSQL& sql,
+void appendCatalogMatches(const SearchQuery& query, const std::string& text, CatalogSearchSQL& sql,
                           std::string_view select)
 {
-    appendCatalogHits(trimmedText, sql);
+    appendCatalogHits(text, sql);
     sql.append(select);
-    sql.append(" FROM cards c");
+    // The hits are distinct, so each joins its one card: an IN list would copy them into a second lookup table.
+    sql.append(" FROM hits h CROSS JOIN cards c ON c.rowid = h.card_rowid");
     if (query.seriesID) {
         sql.append(" JOIN sets st ON st.id = c.set_id");
         sql.append(" LEFT JOIN set_overrides ov ON ov.set_id = st.id");
     }
-    sql.append(" WHERE c.rowid IN (SELECT card_rowid FROM hits)");
+    sql.append(" WHERE 1");
     appendSearchFilters(query, sql, {.ownership = true, .taxonomy = false});
 }
 
@@ -242,29 +306,18 @@ void appendRankedMatches(const SearchQuery& query, const std::string& match, Cat
 
 std::optional<std::string> CatalogStore::ftsMatch(std::string_view text)
 {
-    const auto terms = usableTerms(text);
-    if (terms.empty()) {
-        return std::nullopt;
-    }
-    std::string expression;
-    for (const auto& term : terms) {
-        if (!expression.empty()) {
-            expression += " AND ";
-        }
-        expression += quotedPrefixTerm(term);
-    }
-    return expression;
+    return matchOfTerms(text, quotedPrefixTerm);
 }
 
 std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQuery& query)
 {
-    const auto trimmedText = Text::trimmed(query.text);
-    if (trimmedText.empty()) {
+    const auto text = searchableText(query.text);
+    if (text.empty()) {
         return {};
     }
     auto access = m_db.exclusiveAccess();
     CatalogSearchSQL sql;
-    appendCatalogMatches(query, trimmedText, sql, "SELECT c.id");
+    appendCatalogMatches(query, text, sql, "SELECT c.id");
     sql.append(" ORDER BY c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
     const auto ids = m_db.query(
@@ -275,13 +328,13 @@ std::vector<CatalogCardSummary> CatalogStore::searchCatalogCards(const SearchQue
 
 std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
 {
-    const auto trimmedText = Text::trimmed(query.text);
-    if (trimmedText.empty()) {
+    const auto text = searchableText(query.text);
+    if (text.empty()) {
         return 0;
     }
     auto access = m_db.exclusiveAccess();
     CatalogSearchSQL sql;
-    appendCatalogMatches(query, trimmedText, sql, "SELECT COUNT(*)");
+    appendCatalogMatches(query, text, sql, "SELECT COUNT(*)");
     const auto count = m_db.queryOne(
         sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
         [](SQLiteStatement& row) { return row.int64(0); });
@@ -290,11 +343,11 @@ std::int64_t CatalogStore::searchCatalogCardsCount(const SearchQuery& query)
 
 std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& query)
 {
-    const auto trimmedText = Text::trimmed(query.text);
-    if (trimmedText.empty()) {
+    const auto text = searchableText(query.text);
+    if (text.empty()) {
         return {};
     }
-    const auto match = ftsMatch(trimmedText);
+    const auto match = ftsMatch(text);
     if (!match) {
         return searchCatalogCards(query);
     }
@@ -315,11 +368,11 @@ std::vector<CatalogCardSummary> CatalogStore::searchCards(const SearchQuery& que
 
 std::int64_t CatalogStore::searchCardsCount(const SearchQuery& query)
 {
-    const auto trimmedText = Text::trimmed(query.text);
-    if (trimmedText.empty()) {
+    const auto text = searchableText(query.text);
+    if (text.empty()) {
         return 0;
     }
-    const auto match = ftsMatch(trimmedText);
+    const auto match = ftsMatch(text);
     if (!match) {
         return searchCatalogCardsCount(query);
     }

@@ -2,6 +2,7 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/card_name_folds.h"
+#include "data/stores/catalog/card_name_grams.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_search_sql.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -35,38 +36,35 @@ std::optional<NameSearchTerms> nameSearchTerms(const CatalogNameSearchQuery& que
     return NameSearchTerms{std::move(normalized), std::move(key), std::move(match)};
 }
 
-// The matching cards' rowids as the CTE "hits": the name indexes' substring matches of the folded key or the
-// lower-cased text (a scan of every card when either is too short for the index), united with the full-text matches
-// (every index row sits at its card's rowid).
+// The matching cards' rowids as the CTE "hits": the folded key anywhere in a folded name or the lower-cased text
+// anywhere in a name, united with the full-text matches (every index row sits at its card's rowid). Texts and keys
+// of three characters or more are looked up in the trigram indexes, shorter ones among the cards' pieces.
 void appendNameHits(const NameSearchTerms& terms, CatalogSearchSQL& sql)
 {
     const auto loweredText = Text::asciiLowercased(terms.normalizedText);
-    sql.append("WITH hits(card_rowid) AS (");
-    if (CardNameFolds::indexServes(terms.key) && CardNameFolds::indexServes(loweredText)) {
-        // The indexes match a phrase anywhere in a column, ignoring case: no candidate needs checking again. A text
-        // the folds keep as its key is found in the names through the key alone.
-        sql.append("SELECT rowid FROM card_names_fts WHERE card_names_fts MATCH ?");
-        sql.bindText("{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(terms.key));
-        if (!CardNameFolds::keyCoversText(loweredText, terms.key)) {
-            sql.append(" UNION SELECT rowid FROM card_name_texts_fts WHERE card_name_texts_fts MATCH ?");
-            sql.bindText(CardNameFolds::indexPhrase(loweredText));
-        }
+    std::vector<CatalogHitSource> sources;
+    std::string pieces;
+    if (CardNameGrams::serves(terms.key)) {
+        pieces = CardNameGrams::foldsMatch(terms.key);
     } else {
-        const auto keyContains = "%" + LikePattern::escaped(terms.key) + "%";
-        const auto textContains = "%" + LikePattern::escaped(loweredText) + "%";
-        sql.append("SELECT c.rowid FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id WHERE (f.name_fold "
-                   "LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' OR LOWER(c.name) LIKE ? ESCAPE '#' "
-                   "OR LOWER(COALESCE(c.printed_name, '')) LIKE ? ESCAPE '#')");
-        sql.bindText(keyContains);
-        sql.bindText(keyContains);
-        sql.bindText(textContains);
-        sql.bindText(textContains);
+        sources.push_back(
+            {"card_names_fts", "{name_fold printed_name_fold} : " + CardNameFolds::indexPhrase(terms.key)});
+    }
+    // A text the folds keep as its key is found in the names through the key alone.
+    if (!CardNameFolds::keyCoversText(loweredText, terms.key)) {
+        if (CardNameGrams::serves(loweredText)) {
+            pieces += (pieces.empty() ? "" : " OR ") + CardNameGrams::namesMatch(loweredText);
+        } else {
+            sources.push_back({"card_name_texts_fts", CardNameFolds::indexPhrase(loweredText)});
+        }
+    }
+    if (!pieces.empty()) {
+        sources.push_back({"card_name_grams_fts", std::move(pieces)});
     }
     if (terms.match) {
-        sql.append(" UNION SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?");
-        sql.bindText(*terms.match);
+        sources.push_back({"cards_fts", *terms.match});
     }
-    sql.append(") ");
+    sql.appendHits(sources);
 }
 
 std::optional<std::pair<std::string, std::string>> stageSpellings(const std::optional<std::string>& hint)

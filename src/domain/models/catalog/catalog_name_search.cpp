@@ -7,8 +7,9 @@ namespace tessavane {
 
 std::string CatalogNameSearchEngine::normalizeQuery(std::string_view text)
 {
-    static const RegularExpression whitespaceRun("\\s+");
-    return whitespaceRun.replacingAll(Text::trimmedView(text), " ");
+    // Control characters break words as blanks do: a NUL would otherwise cut the text short in a full-text query.
+    static const RegularExpression blankRun("[\\s\\p{Cc}]+");
+    return Text::trimmed(blankRun.replacingAll(text, " "));
 }
 
 } // namespace tessavane

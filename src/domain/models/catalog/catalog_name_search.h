@@ -55,7 +55,8 @@ struct CatalogNameSearchQuery {
 };
 
 struct CatalogNameSearchEngine {
-    // Trimmed, inner runs of white space made one blank; case, accents and punctuation stay for the store to fold.
+    // Runs of white space and control characters made one blank, then trimmed; case, accents and punctuation stay
+    // for the store to fold.
     static std::string normalizeQuery(std::string_view text);
 };
 

@@ -40,6 +40,7 @@ const NameSet& publicCatalogTables()
         "card_name_folds",
         "card_names_fts",
         "card_name_texts_fts",
+        "card_name_grams_fts",
         "card_gameplay_identities",
         "marketplaces",
         "marketplace_products",

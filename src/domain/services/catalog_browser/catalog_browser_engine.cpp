@@ -75,7 +75,7 @@ bool cardTextMatches(const CatalogCardSummary& card, const FoldedQuery& query)
            query.containedIn(card.seriesName);
 }
 
-bool setTextMatches(const ExpansionSet& set, const FoldedQuery& query)
+bool setTextMatchesFolded(const ExpansionSet& set, const FoldedQuery& query)
 {
     if (query.containedIn(set.name) || query.containedIn(set.providerName.empty() ? set.name : set.providerName) ||
         query.containedIn(set.printedName) || query.containedIn(set.setCode) || query.containedIn(set.abbreviation) ||
@@ -287,6 +287,17 @@ bool matches(const CatalogCardSummary& card, std::string_view query)
     return query.empty() || cardTextMatches(card, FoldedQuery(query));
 }
 
+bool setTextMatches(const ExpansionSet& set, std::string_view query)
+{
+    return setTextMatchesFolded(set, FoldedQuery(query));
+}
+
+bool seriesTextMatches(const Series& series, std::string_view query)
+{
+    const FoldedQuery folded(query);
+    return folded.containedIn(series.name) || folded.containedIn(series.abbreviation);
+}
+
 DateOrder compareDatesMissingLast(const std::optional<Timestamp>& lhs, const std::optional<Timestamp>& rhs,
                                   bool ascending)
 {
@@ -439,7 +450,7 @@ CatalogBrowserSnapshot snapshot(const std::vector<Series>& series, const std::ve
     std::unordered_set<const ExpansionSet*> textMatchedSets;
     if (queryPresent) {
         for (const auto* set : scopedSets) {
-            if (setTextMatches(*set, foldedQuery)) {
+            if (setTextMatchesFolded(*set, foldedQuery)) {
                 textMatchedSets.insert(set);
             }
         }

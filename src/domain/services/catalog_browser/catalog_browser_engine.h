@@ -42,6 +42,12 @@ bool matches(const CatalogCardSummary& card, std::string_view query);
 // query. An absent or empty field never matches.
 bool contains(const std::optional<std::string>& field, std::string_view query);
 
+// Whether the set's own texts match the query: name, provider name (else the name), printed name, set code,
+// abbreviation, series name or release year, each by folded containment.
+bool setTextMatches(const ExpansionSet& set, std::string_view query);
+// Whether the series' name or abbreviation matches the query by folded containment.
+bool seriesTextMatches(const Series& series, std::string_view query);
+
 // Both dates and different: the earlier (ascending) or later (descending) first. One date: that one first.
 DateOrder compareDatesMissingLast(const std::optional<Timestamp>& lhs, const std::optional<Timestamp>& rhs,
                                   bool ascending);

@@ -92,6 +92,58 @@ TEST_F(CardSearchTest, TrickyNamesSearchWithoutFailing)
     }
 }
 
+// A control character breaks words as a blank does, in every search: the text finds what the same text with blanks
+// finds, and never fails (a NUL used to end the quoted full-text phrase early).
+TEST_F(CardSearchTest, ControlCharactersBreakWordsInEverySearch)
+{
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"ab\0cd"s, "ab cd"},
+        {"Mr.\0Mime"s, "Mr. Mime"},
+        {"Ho\x01Oh"s, "Ho Oh"},
+        {"\x1BPikachu\x7F"s, "Pikachu"},
+        {"Char\u0085izard\0"s, "Char izard"},
+        {"\0\t\0"s, ""},
+        {"pi\0"s, "pi"},
+    };
+    CatalogStore store(database);
+    for (const auto& [text, blanked] : cases) {
+        SCOPED_TRACE(blanked);
+        EXPECT_EQ(idsOf(store.searchCatalogCards(searchFor(text))),
+                  idsOf(store.searchCatalogCards(searchFor(blanked))));
+        EXPECT_EQ(store.searchCatalogCardsCount(searchFor(text)), store.searchCatalogCardsCount(searchFor(blanked)));
+        EXPECT_EQ(idsOf(store.searchCards(searchFor(text))), idsOf(store.searchCards(searchFor(blanked))));
+        EXPECT_EQ(store.searchCardsCount(searchFor(text)), store.searchCardsCount(searchFor(blanked)));
+        const CatalogNameSearchQuery name{.text = text, .limit = 20};
+        const CatalogNameSearchQuery blankedName{.text = blanked, .limit = 20};
+        EXPECT_EQ(idsOf(store.searchCardsByName(name)), idsOf(store.searchCardsByName(blankedName)));
+        EXPECT_EQ(store.searchCardsByNameCount(name), store.searchCardsByNameCount(blankedName));
+    }
+    EXPECT_EQ(idsOf(store.searchCatalogCards(searchFor("Mr.\0Mime"s))), std::vector<std::string>{keys::mrMime});
+    EXPECT_EQ(idsOf(store.searchCardsByName({.text = "Ho\x01Oh"s, .limit = 20})), std::vector<std::string>{keys::hoOh});
+}
+
+// "25" and "025" are one collector number: where the typed word and the number are both digits, their values
+// compare, in the list and its count. Other words still match by prefix.
+TEST_F(CardSearchTest, CollectorNumbersCompareByValueWhereBothAreNumbers)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"pikachu 62", {keys::pikachuScarletViolet}}, // stored "062"
+        {"Pikachu 058", {keys::pikachuBase}},         // stored "58"
+        {"pikachu 0062", {keys::pikachuScarletViolet}},
+        {"Ho-Oh 30", {keys::hoOh}},
+        {"0058", {keys::pikachuBase}},
+        {"pikachu 620", {}},
+        {"pikachu 6", {keys::pikachuBase, keys::pikachuScarletViolet, keys::userPikachu}},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor(text))), expected) << text;
+        EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor(text)),
+                  static_cast<std::int64_t>(expected.size()))
+            << text;
+    }
+}
+
 TEST_F(CardSearchTest, CatalogSearchFindsIndexedFieldsAndOrdersByName)
 {
     // "Arita" is only in the artist column of the index.
