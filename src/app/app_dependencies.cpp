@@ -237,13 +237,14 @@ AppDependencies::AppDependencies(Services services)
         [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
     m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
         .isNetworkReachable = [reachability = m_networkReachability] { return reachability->isConnected(); }});
-    // No catalog asset client is wired yet: every picture downloads through the plain HTTP client.
+    // Before the image cache: catalog pictures download through the TCGdex asset client, from the configured host.
+    buildCatalogSource();
     m_imageCache = ImageCacheManager::create(
         {.rootURL = m_services.storageRoot,
          .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
+         .assetClient = m_tcgdexAssets,
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
     m_memory = buildMemoryService(m_imageCache, m_decodedImages);
-    buildCatalogSource();
     m_catalogArtwork = std::make_shared<UnrecordedCatalogArtworkService>();
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(

@@ -129,7 +129,8 @@ public:
     // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
     // check says offline is reported as not connected.
     const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
-    // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget.
+    // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget; catalog
+    // artwork on the TCGdex picture host downloads through the asset client, anything else through the HTTP client.
     const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
     // The program's catalog source: the English TCGdex source behind the adapter that turns its failures into
     // AppError.
