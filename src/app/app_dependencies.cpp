@@ -394,13 +394,18 @@ std::string AppDependencies::applicationVersion()
     return std::string(version.empty() ? ProductBrand::fallbackApplicationVersion : version);
 }
 
-QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork)
+QCoro::Task<std::shared_ptr<AppDependencies>>
+AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork,
+                           std::function<void(const std::shared_ptr<SQLiteDatabase>&)> opened)
 {
     // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
     QFuture<BootstrapOutcome> building = QtConcurrent::run(buildServices);
     BootstrapOutcome outcome = co_await building;
     if (outcome.failure) {
         std::rethrow_exception(outcome.failure);
+    }
+    if (opened) {
+        opened(outcome.services.database);
     }
     auto container = std::make_shared<AppDependencies>(std::move(outcome.services));
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
