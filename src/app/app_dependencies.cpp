@@ -110,6 +110,8 @@ private:
 
     void installSchema()
     {
+        // Before the schema step writes this build's version over that of the build that opened the file last.
+        CatalogStore(*m_services.database).dropStaleSearchRowsRecord();
         m_services.database->ensureSchema(AppDependencies::applicationVersion());
         CatalogStore(*m_services.database).repairEmptyCardsSearchIndexIfPresent();
         CollectionStore(*m_services.database).realignCollectionSearchRows();
