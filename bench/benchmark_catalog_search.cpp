@@ -2,9 +2,11 @@
 // the real catalog /work/shared/fixtures/catalog-full.json.xz loaded through the store when that file exists.
 // Card names of the generated catalog come from /work/shared/fixtures/catalog-sample.json when that file exists
 // (read at run time only), else from a built-in list. The query-table benchmarks run every query of the table
-// through the store and as raw FTS5 SQL on the same file, and report the medians and their ratio as counters.
+// through the store and as raw FTS5 SQL on the same file, and report the medians and their ratio as counters. The
+// launch case times the database steps of every start on the real catalog.
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection/collection_store.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/catalog_name_search.h"
 #include "domain/models/catalog/search_query.h"
@@ -450,6 +452,28 @@ void cardDetailCycle(benchmark::State& state, SQLiteDatabase& database, const st
     }
 }
 
+// What a launch does to the database file before the window opens, on a catalog no one changed since the last
+// launch: open, the schema check, the repair of the catalog's search rows and the collection's. Without the record
+// of the last check (an older build's file, or one changed since), the repair reads the catalog in full.
+void launchDatabaseSteps(benchmark::State& state, SQLiteDatabase& database, bool recorded)
+{
+    for (auto _ : state) {
+        if (!recorded) {
+            state.PauseTiming();
+            database.run("DELETE FROM database_metadata WHERE key = ?;", [](SQLiteStatement& statement) {
+                statement.bind(std::string(CatalogStore::searchRowsRecordKey), 1);
+            });
+            state.ResumeTiming();
+        }
+        database.close();
+        database.open();
+        CatalogStore(database).dropStaleSearchRowsRecord();
+        database.ensureSchema("1.0.0");
+        CatalogStore(database).repairEmptyCardsSearchIndexIfPresent();
+        CollectionStore(database).realignCollectionSearchRows();
+    }
+}
+
 void generatedBrowserSearchTable(benchmark::State& state)
 {
     queryTableAgainstRaw(state, *catalog().database, browserPageAndCount);
@@ -484,6 +508,12 @@ const bool realCatalogRegistered = [] {
         auto& real = realCatalog(*document);
         cardDetailCycle(state, *real.database, real.cardIDs);
     })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("realLaunchDatabaseSteps", [](benchmark::State& state) {
+        launchDatabaseSteps(state, *realCatalog(*document).database, true);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("realLaunchDatabaseStepsUnrecorded", [](benchmark::State& state) {
+        launchDatabaseSteps(state, *realCatalog(*document).database, false);
+    })->Unit(benchmark::kMillisecond);
     return true;
 }();
 

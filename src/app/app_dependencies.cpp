@@ -112,6 +112,8 @@ private:
 
     void installSchema()
     {
+        // Before the schema step writes this build's version over that of the build that opened the file last.
+        CatalogStore(*m_services.database).dropStaleSearchRowsRecord();
         m_services.database->ensureSchema(AppDependencies::applicationVersion());
         CatalogStore(*m_services.database).repairEmptyCardsSearchIndexIfPresent();
         CollectionStore(*m_services.database).realignCollectionSearchRows();
@@ -262,13 +264,14 @@ AppDependencies::AppDependencies(Services services)
         [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
     m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
         .isNetworkReachable = [reachability = m_networkReachability] { return reachability->isConnected(); }});
-    // No catalog asset client is wired yet: every picture downloads through the plain HTTP client.
+    // Before the image cache: catalog pictures download through the TCGdex asset client, from the configured host.
+    buildCatalogSource();
     m_imageCache = ImageCacheManager::create(
         {.rootURL = m_services.storageRoot,
          .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
+         .assetClient = m_tcgdexAssets,
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
     m_memory = buildMemoryService(m_imageCache, m_decodedImages);
-    buildCatalogSource();
     m_catalogArtwork = std::make_shared<UnrecordedCatalogArtworkService>();
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
@@ -418,13 +421,18 @@ std::string AppDependencies::applicationVersion()
     return std::string(version.empty() ? ProductBrand::fallbackApplicationVersion : version);
 }
 
-QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork)
+QCoro::Task<std::shared_ptr<AppDependencies>>
+AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork,
+                           std::function<void(const std::shared_ptr<SQLiteDatabase>&)> opened)
 {
     // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
     QFuture<BootstrapOutcome> building = QtConcurrent::run(buildServices);
     BootstrapOutcome outcome = co_await building;
     if (outcome.failure) {
         std::rethrow_exception(outcome.failure);
+    }
+    if (opened) {
+        opened(outcome.services.database);
     }
     auto container = std::make_shared<AppDependencies>(std::move(outcome.services));
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");

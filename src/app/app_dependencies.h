@@ -3,6 +3,7 @@
 #include <QCoroTask>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -84,8 +85,10 @@ public:
     AppDependencies& operator=(const AppDependencies&) = delete;
 
     // Builds the services in their fixed order on a worker thread, then the container on the calling (main) thread.
-    // Throws what preparing the storage folder, opening the database or installing the schema throws.
-    static QCoro::Task<std::shared_ptr<AppDependencies>> bootstrap(bool deferBackgroundWork);
+    // Throws what preparing the storage folder, opening the database or installing the schema throws. `opened` hears
+    // of the database on the calling thread as soon as the worker is done, before the container is built.
+    static QCoro::Task<std::shared_ptr<AppDependencies>>
+    bootstrap(bool deferBackgroundWork, std::function<void(const std::shared_ptr<SQLiteDatabase>&)> opened = {});
 
     // The build's version, or "1.0.0" when it carries none.
     static std::string applicationVersion();
@@ -129,7 +132,8 @@ public:
     // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
     // check says offline is reported as not connected.
     const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
-    // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget.
+    // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget; catalog
+    // artwork on the TCGdex picture host downloads through the asset client, anything else through the HTTP client.
     const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
     // The program's catalog source: the English TCGdex source behind the adapter that turns its failures into
     // AppError.

@@ -1,8 +1,11 @@
+#include "app/application_window.h"
+#include "app/termination_signal_watcher.h"
 #include "app/tessavane_desktop_app.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_root.h"
 #include "tessavane/build_config.h"
 
+#include <QAction>
 #include <QApplication>
 
 int main(int argc, char* argv[])
@@ -13,6 +16,8 @@ int main(int argc, char* argv[])
     tessavane::AppLogger::setLogFolder(tessavane::StorageRoot::applicationSupportFolder());
     tessavane::TessavaneDesktopApp::installEmbeddedResources();
     tessavane::TessavaneDesktopApp app;
+    // Logging out or Ctrl+C in a terminal quits as Ctrl+Q does, so the database closes cleanly.
+    const tessavane::TerminationSignalWatcher termination([&app] { app.window().quitAction()->trigger(); });
     app.show();
     return QApplication::exec();
 }

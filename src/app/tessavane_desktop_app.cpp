@@ -2,6 +2,7 @@
 
 #include "app/app_dependencies.h"
 #include "app/application_window.h"
+#include "data/database/sqlite_database.h"
 #include "desktop/desktop_menu_bar.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/services/license/license_document.h"
@@ -25,14 +26,22 @@ std::optional<std::string_view> appResource(std::string_view name);
 namespace tessavane {
 namespace {
 
-ApplicationLaunchSession::Bootstrap defaultBootstrap()
+// The argument lives in the coroutine's frame: the launch may outlast the function object that started it.
+QCoro::Task<std::shared_ptr<AppDependencies>> launchContainer(std::shared_ptr<std::weak_ptr<SQLiteDatabase>> launched)
 {
-    return []() -> QCoro::Task<std::shared_ptr<AppDependencies>> {
-        auto container = co_await AppDependencies::bootstrap(true);
-        // Image views made from now on, and those waiting for the caches, load through the container.
-        CatalogImageLoading::install(container->artworkLoading());
-        co_return container;
-    };
+    // Noted as soon as it is open: a quit during the rest of the launch closes it too. The task is named: GCC 12
+    // destroys a temporary with captures inside an awaited expression twice.
+    auto building = AppDependencies::bootstrap(
+        true, [launched](const std::shared_ptr<SQLiteDatabase>& database) { *launched = database; });
+    auto container = co_await building;
+    // Image views made from now on, and those waiting for the caches, load through the container.
+    CatalogImageLoading::install(container->artworkLoading());
+    co_return container;
+}
+
+ApplicationLaunchSession::Bootstrap defaultBootstrap(std::shared_ptr<std::weak_ptr<SQLiteDatabase>> launched)
+{
+    return [launched] { return launchContainer(launched); };
 }
 
 ApplicationLaunchSession::DeferredWork defaultDeferredWork()
@@ -57,10 +66,10 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
     CardArtworkViewFactory::install(std::make_shared<CatalogImageViewFactory>());
     ApplicationLaunchOptions launchOptions;
     launchOptions.clock = std::move(options.clock);
-    m_session =
-        new ApplicationLaunchSession(options.store ? std::move(*options.store) : LicenseAcceptanceStore::standard(),
-                                     options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(),
-                                     defaultDeferredWork(), std::move(launchOptions), this);
+    m_session = new ApplicationLaunchSession(
+        options.store ? std::move(*options.store) : LicenseAcceptanceStore::standard(),
+        options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(m_launchedDatabase), defaultDeferredWork(),
+        std::move(launchOptions), this);
     // The start page comes from the stored preferences.
     m_workspace = std::make_unique<DesktopWorkspace>();
     // Sheets show the banners of the window's feedback center.
@@ -79,8 +88,18 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
     }
 }
 
-// The window goes before the workspace its views read.
-TessavaneDesktopApp::~TessavaneDesktopApp() = default;
+TessavaneDesktopApp::~TessavaneDesktopApp()
+{
+    // The window goes before the workspace its views read, the session with the container after both.
+    m_window.reset();
+    m_workspace.reset();
+    delete m_session;
+    // Work that never resumes once the event loop has stopped (a launch step, the deferred launch work, an activation)
+    // still holds the container: the database closes all the same, so its write-ahead log folds into the file.
+    if (const auto database = m_launchedDatabase->lock()) {
+        database->close();
+    }
+}
 
 void TessavaneDesktopApp::installEmbeddedResources()
 {

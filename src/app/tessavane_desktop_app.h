@@ -13,6 +13,7 @@ namespace tessavane {
 
 class ApplicationWindow;
 class DesktopWorkspace;
+class SQLiteDatabase;
 
 // What a test may put in place of the application's own parts; empty members keep the defaults.
 struct TessavaneDesktopAppOptions {
@@ -24,7 +25,8 @@ struct TessavaneDesktopAppOptions {
 };
 
 // The application object: the launch session, built with the bootstrap of the dependency container, the one
-// workspace of the process, and the one window whose content is the launch root.
+// workspace of the process, and the one window whose content is the launch root. Going away it closes the database
+// its launch opened, whoever still holds it.
 class TessavaneDesktopApp : public QObject {
     Q_OBJECT
 
@@ -42,6 +44,9 @@ public:
     void show();
 
 private:
+    // The database the default bootstrap opened last, so the quit can close it.
+    std::shared_ptr<std::weak_ptr<SQLiteDatabase>> m_launchedDatabase =
+        std::make_shared<std::weak_ptr<SQLiteDatabase>>();
     ApplicationLaunchSession* m_session = nullptr;
     std::unique_ptr<DesktopWorkspace> m_workspace;
     std::unique_ptr<ApplicationWindow> m_window;

@@ -556,7 +556,7 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     const auto container = app->launchSession().dependencies();
     ASSERT_TRUE(container);
     const auto log = logLines();
-    EXPECT_NE(std::find(log.begin(), log.end(), "[Memory] monitor started platform=macOS"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "[Memory] monitor started platform=Linux"), log.end());
 
     const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
     // The compressed and decoded image caches and the URL cache.

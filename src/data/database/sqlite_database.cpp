@@ -284,10 +284,13 @@ void SQLiteDatabase::closeHandle()
         m_stepBudget->uninstall();
         m_stepBudget.reset();
     }
-    if (sqlite3_next_stmt(m_connection, nullptr)) {
+    // The plain close first takes down the virtual tables, which keep prepared statements of their own (FTS5 holds
+    // several per table), and refuses only while statements of ours are alive.
+    int result = sqlite3_close(m_connection);
+    if (result == SQLITE_BUSY) {
         m_log.notice("Closing SQLite database with statements still alive; it closes when the last is finalized");
+        result = sqlite3_close_v2(m_connection);
     }
-    const int result = sqlite3_close_v2(m_connection);
     if (result != SQLITE_OK) {
         const char* message = sqlite3_errmsg(m_connection);
         m_log.error("Closing SQLite database failed (" + std::to_string(result) +

@@ -146,7 +146,7 @@ std::vector<MemoryDiagnosticsSection> MemoryDiagnosticsViewModel::sections() con
     pressure.lines.push_back({"Level", snapshot ? capitalized(toString(snapshot->level)) : QStringLiteral("—")});
     pressure.lines.push_back({"Platform", snapshot && snapshot->platform == MemoryPlatform::iOS
                                               ? QStringLiteral("iOS")
-                                              : QStringLiteral("macOS")});
+                                              : QStringLiteral("Linux")});
     pressure.lines.push_back({"Recovering", snapshot && snapshot->isRecovering ? "yes" : "no"});
     pressure.lines.push_back({"Participants", count(snapshot ? snapshot->registeredParticipantCount : 0)});
 

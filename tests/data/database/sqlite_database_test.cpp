@@ -1,7 +1,9 @@
 #include "data/database/sqlite_database.h"
 #include "foundation/errors/app_error.h"
+#include "support/captured_log.h"
 #include "support/test_environment.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -305,6 +307,37 @@ TEST_F(SQLiteDatabaseTest, CloseWithALiveStatementClosesWhenItIsFinalized)
     EXPECT_FALSE(std::filesystem::exists(wal));
     database.open();
     EXPECT_EQ(itemNames(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(SQLiteDatabaseTest, FullTextTablesStatementsDoNotCountAsLiveAtClose)
+{
+    const auto liveNotices = [](const testing::CapturedLog& log) {
+        const auto messages = log.messages();
+        return std::count_if(messages.begin(), messages.end(), [](const std::string& message) {
+            return message.starts_with("Closing SQLite database with statements still alive");
+        });
+    };
+    const std::filesystem::path wal = database.filePath().string() + "-wal";
+    database.execute("CREATE VIRTUAL TABLE words USING fts5(text);"
+                     "INSERT INTO words (text) VALUES ('charizard'), ('pikachu');");
+    ASSERT_EQ(database.scalarInt("SELECT COUNT(*) FROM words WHERE words MATCH 'pikachu';"), 1);
+    {
+        testing::CapturedLog log;
+        database.close();
+        EXPECT_EQ(liveNotices(log), 0);
+        EXPECT_FALSE(std::filesystem::exists(wal));
+    }
+
+    database.open();
+    insertItem("held");
+    testing::CapturedLog log;
+    {
+        auto statement = database.prepare("SELECT rowid FROM words WHERE words MATCH 'charizard';");
+        ASSERT_TRUE(statement.step());
+        database.close();
+        EXPECT_EQ(liveNotices(log), 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(wal));
 }
 
 TEST_F(SQLiteDatabaseTest, OpenUntrustedTurnsOnDefensiveModeAndDistrustsTheSchema)

@@ -43,7 +43,7 @@ TEST(MemoryDiagnosticsViewModelTest, WithoutASnapshotEveryRowShowsItsFallback)
         {{"Decoded", "Zero KB"}, {"Images", "0"}, {"Compressed RAM", "Zero KB"}},
         {{"Queued captures", "0"}, {"Recognition jobs", "0"}, {"Prefetch", "—"}},
         {{"Status", "Inactive"}},
-        {{"Level", "—"}, {"Platform", "macOS"}, {"Recovering", "no"}, {"Participants", "0"}},
+        {{"Level", "—"}, {"Platform", "Linux"}, {"Recovering", "no"}, {"Participants", "0"}},
     };
     for (std::size_t index = 0; index < sections.size(); ++index) {
         EXPECT_EQ(sections[index].lines, expected[index]) << sections[index].title.toStdString();
@@ -74,7 +74,7 @@ TEST(MemoryDiagnosticsViewModelTest, SnapshotRowsHideUnknownSizesAndSortDomains)
     EXPECT_EQ(sections[2].lines[2], (MemoryDiagnosticsLine{"Prefetch", "throttled"}));
     EXPECT_EQ(sections[3].lines, (Lines{{"Status", "Active (2 local / 0 Continuity)"}}));
     EXPECT_EQ(sections[4].lines,
-              (Lines{{"Level", "Critical"}, {"Platform", "macOS"}, {"Recovering", "yes"}, {"Participants", "9"}}));
+              (Lines{{"Level", "Critical"}, {"Platform", "Linux"}, {"Recovering", "yes"}, {"Participants", "9"}}));
 }
 
 TEST(MemoryDiagnosticsViewModelTest, LastReleaseShowsTheDifferenceOrTheGrowthAndTheAllocatorNote)

@@ -9,6 +9,7 @@
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
@@ -161,6 +162,44 @@ TEST_F(ImageCacheManagerTest, ATruncatedFileIsLeftByLocalReadsButReplacedByADown
     EXPECT_EQ(cache->imageData(request(cardPath, "/image.png")), image);
     EXPECT_EQ(server.requestCount("/image.png"), 1u);
     EXPECT_EQ(testing::readFile(root / cardPath), text(image));
+}
+
+TEST_F(ImageCacheManagerTest, AFailedPictureIsLoggedOnceUntilItDownloadsAgain)
+{
+    testing::CapturedLog log;
+    const auto linesFor = [&](const std::string& path) {
+        const auto messages = log.messages();
+        return std::count_if(messages.begin(), messages.end(), [&](const std::string& message) {
+            return message.starts_with("[Artwork] download failed path=" + path + " ");
+        });
+    };
+    struct Case {
+        const char* name;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"refused plain http", "http://127.0.0.1:" + std::to_string(server.port()) + "/image.png"},
+        {"missing", server.url("/missing.png")},
+        {"not an image", server.url("/page.html")},
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const auto& failing = cases[index];
+        auto asked = request("Images/Sets/set.tcgdex.case" + std::to_string(index) + "/logo.png", "/");
+        asked.remoteURL = failing.url;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_ANY_THROW(cache->imageData(asked)) << failing.name;
+        }
+        EXPECT_EQ(linesFor(asked.suggestedPath), 1) << failing.name;
+    }
+
+    server.route("GET", "/flaky.png", LocalHTTPResponse::text("busy", 503));
+    EXPECT_ANY_THROW(cache->imageData(request(cardPath, "/flaky.png")));
+    server.route("GET", "/flaky.png", LocalHTTPResponse::text(text(image)));
+    EXPECT_EQ(cache->imageData(request(cardPath, "/flaky.png")), image);
+    cache->removeLocal(cardPath);
+    server.route("GET", "/flaky.png", LocalHTTPResponse::text("busy", 503));
+    EXPECT_ANY_THROW(cache->imageData(request(cardPath, "/flaky.png")));
+    EXPECT_EQ(linesFor(cardPath), 2);
 }
 
 TEST_F(ImageCacheManagerTest, TheFileTierServesAValidFileAndRefreshesItsAccessTime)

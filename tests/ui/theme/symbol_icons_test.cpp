@@ -27,7 +27,7 @@ TEST(SymbolIconsTest, EveryNameInTheTableDrawsInItsTint)
          {"star.fill", "seal.fill", "magnifyingglass", "xmark.circle.fill", "backward.end", "chevron.backward",
           "chevron.forward", "forward.end", "pencil", "checkmark", "checkmark.circle.fill", "tag.fill",
           "arrow.left.arrow.right", "exclamationmark.triangle.fill", "exclamationmark.circle.fill", "memorychip",
-          "memorychip.fill", "internaldrive"}) {
+          "memorychip.fill", "internaldrive", "rectangle.stack"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), required), names.end()) << required;
     }
     const QColor tint(200, 40, 90);

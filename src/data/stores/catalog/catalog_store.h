@@ -123,7 +123,8 @@ public:
     // ---- Search index repair (catalog_store_search_index_repair.cpp) ----
     // Completes the name folds, then rebuilds cards_fts and the evolution links when the catalog has cards and the
     // index has none; otherwise puts its rows at their cards' rowids (realignCardsSearchIndex). Merges a full-text
-    // index left in many segments.
+    // index left in many segments. The folds and the positions are read in full only when the record of their last
+    // check is absent or stale; a full check records them complete.
     void repairEmptyCardsSearchIndex();
     // The same, with the links rebuilt through the given store (and its builder).
     void repairEmptyCardsSearchIndex(EvolutionStore& evolution);
@@ -135,6 +136,16 @@ public:
     // Every cards_fts row again, each at its card's rowid: a bulk ingest writes its cards without reindexing and
     // calls this once at the end.
     void rebuildCardsSearchIndex();
+    // Where a launch finds that the name folds and the search rows' positions were complete: the state of the cards
+    // they were complete for (counts, rowid bounds, schema and application versions), in database_metadata.
+    static constexpr std::string_view searchRowsRecordKey = "catalog_search_rows_complete";
+    // Records the folds and the search rows complete; only right after they were checked or built in full.
+    void recordCompleteSearchRows();
+    // Whether the record matches the cards as they are now; an absent or unreadable one does not.
+    bool searchRowsRecordIsCurrent();
+    // At launch, before the schema step writes this build's version: a record that no longer matches (another build
+    // has opened the file since, whatever it then did) is dropped, so the repair checks in full.
+    void dropStaleSearchRowsRecord();
     // The searches take a cards_fts row's rowid for its card's: when some row is elsewhere (an older build, rows
     // carried over from another file), rebuilds the index. Reads every row: at launch and after a file swap.
     void realignCardsSearchIndex();

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -12,6 +13,20 @@ std::optional<std::int64_t> firstCount(SQLiteDatabase& database, std::string_vie
     return database.queryOne(sql, {}, [](SQLiteStatement& row) { return row.int64(0); });
 }
 
+// Cheap reads that change with what can break the folds or the positions: cards added or removed (by an older build
+// or by SQL), folds lost, index rows written elsewhere or dropped, a schema change, another build.
+std::optional<std::string> searchRowsState(SQLiteDatabase& database)
+{
+    return database.queryOne(
+        "SELECT (SELECT COUNT(*) FROM cards) || ' ' || (SELECT IFNULL(MAX(rowid), 0) FROM cards) || ' ' || "
+        "(SELECT COUNT(*) FROM card_name_folds) || ' ' || "
+        "IFNULL((SELECT rowid FROM cards_fts ORDER BY rowid LIMIT 1), 0) || ' ' || "
+        "IFNULL((SELECT rowid FROM cards_fts ORDER BY rowid DESC LIMIT 1), 0) || ' ' || "
+        "(SELECT schema_version FROM pragma_schema_version) || ' ' || "
+        "IFNULL((SELECT value FROM database_metadata WHERE key = 'application_version'), '');",
+        {}, [](SQLiteStatement& row) { return row.string(0); });
+}
+
 } // namespace
 
 void CatalogStore::repairEmptyCardsSearchIndex()
@@ -23,6 +38,11 @@ void CatalogStore::repairEmptyCardsSearchIndex()
 void CatalogStore::repairEmptyCardsSearchIndex(EvolutionStore& evolution)
 {
     const auto access = m_db.exclusiveAccess();
+    // Reading every fold and every index row costs most of a launch: done only when the record no longer holds.
+    if (searchRowsRecordIsCurrent()) {
+        FullTextSegments::mergeWhenFragmented(m_db, "cards_fts");
+        return;
+    }
     completeCardNameFolds();
     const auto cards = firstCount(m_db, "SELECT COUNT(*) FROM cards;");
     if (!cards || *cards < 1) {
@@ -35,10 +55,50 @@ void CatalogStore::repairEmptyCardsSearchIndex(EvolutionStore& evolution)
     if (*indexed != 0) {
         realignCardsSearchIndex();
         FullTextSegments::mergeWhenFragmented(m_db, "cards_fts");
+    } else {
+        rebuildCardsSearchIndex();
+        evolution.rebuildEvolutionRelationships();
+    }
+    recordCompleteSearchRows();
+}
+
+void CatalogStore::recordCompleteSearchRows()
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto state = searchRowsState(m_db);
+    if (!state) {
         return;
     }
-    rebuildCardsSearchIndex();
-    evolution.rebuildEvolutionRelationships();
+    m_db.run("INSERT OR REPLACE INTO database_metadata (key, value) VALUES (?, ?);",
+             [&](SQLiteStatement& statement) { bindAll(statement, searchRowsRecordKey, *state); });
+}
+
+void CatalogStore::dropStaleSearchRowsRecord()
+{
+    const auto access = m_db.exclusiveAccess();
+    try {
+        if (!searchRowsRecordIsCurrent()) {
+            m_db.run("DELETE FROM database_metadata WHERE key = ?;",
+                     [&](SQLiteStatement& statement) { bindAll(statement, searchRowsRecordKey); });
+        }
+    } catch (const SQLiteError&) {
+        // A file without the table has no record.
+    }
+}
+
+bool CatalogStore::searchRowsRecordIsCurrent()
+{
+    const auto access = m_db.exclusiveAccess();
+    try {
+        const auto recorded = m_db.queryOne(
+            "SELECT value FROM database_metadata WHERE key = ?;",
+            [&](SQLiteStatement& statement) { bindAll(statement, searchRowsRecordKey); },
+            [](SQLiteStatement& row) { return row.string(0); });
+        return recorded && recorded == searchRowsState(m_db);
+    } catch (const SQLiteError&) {
+        // A file without the tables is checked in full, which reports what is wrong with it.
+        return false;
+    }
 }
 
 void CatalogStore::realignCardsSearchIndex()

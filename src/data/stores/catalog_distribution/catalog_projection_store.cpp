@@ -263,6 +263,8 @@ void CatalogProjectionStore::projectVellorCatalog(const std::filesystem::path& c
             CatalogStore catalogStore(m_db);
             catalogStore.completeCardNameFolds();
             catalogStore.rebuildCardsSearchIndex();
+            // The next launch need not read them again.
+            catalogStore.recordCompleteSearchRows();
             m_evolution.rebuildEvolutionRelationships();
             proveProjection();
             SettingsStore settings(m_db);

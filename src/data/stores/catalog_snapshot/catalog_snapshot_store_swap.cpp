@@ -218,6 +218,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
     // Cards, copies and their full-text rows were copied in without their rowids.
     CatalogStore(m_db).realignCardsSearchIndex();
     CollectionStore(m_db).realignCollectionSearchRows();
+    CatalogStore(m_db).recordCompleteSearchRows();
 }
 
 void CatalogSnapshotStore::recoverInterruptedCatalogSwap()

@@ -1,5 +1,6 @@
 #include "domain/services/images/image_cache_manager.h"
 
+#include "data/images/catalog_artwork_fetch_failure_classifier.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/catalog_ingest/catalog_artwork_reference.h"
 #include "domain/services/images/codec/platform_image_codec.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr std::string_view scansRoot = "Images/Scans";
 constexpr std::string_view userCardPrefix = "card.user.";
 constexpr std::chrono::milliseconds cancellationPollInterval{10};
+constexpr std::size_t maximumLoggedFailures = 4096;
 
 bool isScanKey(std::string_view key)
 {
@@ -271,23 +273,61 @@ ImageCacheManager::SharedBytes ImageCacheManager::performImageData(const ImageRe
         fs::remove(file, ignored);
         forget(key);
     }
-    auto downloaded = std::make_shared<const Bytes>(downloadBytes(request));
-    if (!isValidImageData(*downloaded)) {
-        throw AppError::cache("Downloaded image failed validation for " + key);
-    }
+    auto downloaded = downloadValidBytes(request);
     publishCachedFile(*downloaded, key, file);
     remember(downloaded, key);
     maintainAfterWrite(key);
     return downloaded;
 }
 
-ImageCacheManager::Bytes ImageCacheManager::downloadBytes(const ImageRequest& request)
+ImageCacheManager::SharedBytes ImageCacheManager::downloadValidBytes(const ImageRequest& request)
 {
-    auto url = request.remoteURL;
+    const auto& key = request.suggestedPath;
+    try {
+        auto downloaded = std::make_shared<const Bytes>(downloadBytes(request));
+        if (!isValidImageData(*downloaded)) {
+            throw AppError::cache("Downloaded image failed validation for " + key);
+        }
+        std::lock_guard lock(m_mutex);
+        m_loggedFailures.erase(key);
+        return downloaded;
+    } catch (...) {
+        noteDownloadFailure(request, std::current_exception());
+        throw;
+    }
+}
+
+void ImageCacheManager::noteDownloadFailure(const ImageRequest& request, const std::exception_ptr& failure)
+{
+    if (CatalogArtworkFetchFailureClassifier::classify(failure) == CatalogArtworkFetchFailure::cancelled) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        // Bounded: past the limit a path may be logged a second time.
+        if (m_loggedFailures.size() >= maximumLoggedFailures) {
+            m_loggedFailures.clear();
+        }
+        if (!m_loggedFailures.insert(request.suggestedPath).second) {
+            return;
+        }
+    }
+    m_log.error("[Artwork] download failed path=" + request.suggestedPath + " url=" + fetchURL(request) +
+                " error=" + describeError(failure));
+}
+
+std::string ImageCacheManager::fetchURL(const ImageRequest& request) const
+{
     const auto artworkKind = catalogArtworkKind(request.kind);
     if (artworkKind && m_assetClient) {
-        url = m_assetClient->resolvedFetchURL(url, *artworkKind);
+        return m_assetClient->resolvedFetchURL(request.remoteURL, *artworkKind);
     }
+    return request.remoteURL;
+}
+
+ImageCacheManager::Bytes ImageCacheManager::downloadBytes(const ImageRequest& request)
+{
+    const auto url = fetchURL(request);
     if (m_assetClient && m_assetClient->canFetch(url)) {
         const auto priority = inFlightPriority(request.suggestedPath).value_or(request.priority);
         return m_assetClient->fetchData(url, "cache:" + request.suggestedPath, priority);

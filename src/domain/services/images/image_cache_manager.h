@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -166,7 +167,11 @@ private:
 
     SharedBytes performImageData(const ImageRequest& request);
     void finishInFlight(const std::string& key, std::uint64_t download);
+    // Downloaded and validated bytes; a failure is logged once per path until the path downloads again.
+    SharedBytes downloadValidBytes(const ImageRequest& request);
+    std::string fetchURL(const ImageRequest& request) const;
     Bytes downloadBytes(const ImageRequest& request);
+    void noteDownloadFailure(const ImageRequest& request, const std::exception_ptr& failure);
     void publishCachedFile(const Bytes& data, const std::string& relativePath, const std::filesystem::path& file);
     static void persistAtomically(const Bytes& data, const std::filesystem::path& file);
     void maintainAfterWrite(const std::string& relativePath);
@@ -203,6 +208,8 @@ private:
     std::map<std::string, CatalogRequestPriority, std::less<>> m_inFlightPriority;
     std::set<std::string, std::less<>> m_trackedMemoryKeys;
     std::int64_t m_trackedMemoryBytes = 0;
+    // Paths whose failed download is logged already: views ask again on every showing.
+    std::set<std::string, std::less<>> m_loggedFailures;
     MemoryConcurrencyPolicy m_cachePolicy;
     std::optional<Clock::time_point> m_lastDisposableDiskMaintenance;
 

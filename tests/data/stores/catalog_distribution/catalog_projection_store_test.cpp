@@ -1,3 +1,4 @@
+#include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/support/catalog_fixture.h"
@@ -58,6 +59,12 @@ TEST_F(CatalogProjectionStoreTest, CopiesCatalogRowsAndRecordsTheRelease)
     EXPECT_EQ(count(main, "SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'Blastoise';"), 1);
     EXPECT_EQ(count(main, "SELECT COUNT(*) FROM cards_fts;"), count(main, "SELECT COUNT(*) FROM cards;"));
     EXPECT_EQ(count(main, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'vellor';"), 0);
+}
+
+TEST_F(CatalogProjectionStoreTest, TheProjectedCatalogIsRecordedCheckedForTheNextLaunch)
+{
+    project(testing::vellorCatalogRows);
+    EXPECT_TRUE(CatalogStore(main).searchRowsRecordIsCurrent());
 }
 
 TEST_F(CatalogProjectionStoreTest, NeverOverwritesTheUsersRowsAndKeepsLocalValues)

@@ -132,6 +132,20 @@ TEST_F(CatalogSwapTest, CardsArrivingWithoutNameFoldsAreFoundByNameAfterTheSwap)
     EXPECT_EQ(found.front().id, CardID(CatalogFixtureKeys::farfetchdBase));
 }
 
+TEST_F(CatalogSwapTest, TheSwappedInFileIsRecordedCheckedForTheNextLaunch)
+{
+    const auto prepared = preparedCatalog();
+    {
+        SQLiteDatabase file(prepared);
+        file.open();
+        file.run("DELETE FROM database_metadata WHERE key = ?;",
+                 [](SQLiteStatement& statement) { statement.bind(std::string(CatalogStore::searchRowsRecordKey), 1); });
+        file.close();
+    }
+    swapStore.replaceFileAtomically(prepared);
+    EXPECT_TRUE(CatalogStore(database()).searchRowsRecordIsCurrent());
+}
+
 TEST_F(CatalogSwapTest, FailureMidSwapLeavesTheLiveCatalogOpenAndInPlace)
 {
     for (const char* step : {"keep-previous", "move-incoming", "reopen"}) {

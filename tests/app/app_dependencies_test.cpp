@@ -1,0 +1,129 @@
+#include "app/app_dependencies.h"
+#include "domain/models/card_details/card_details_snapshot.h"
+#include "domain/models/catalog/catalog_artwork_paths.h"
+#include "domain/services/images/decoded_image_memory_cache.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "features/artwork/catalog_image_loading.h"
+#include "features/artwork/catalog_logo_artwork.h"
+#include "features/card_details/card_details_picture.h"
+#include "support/local_http_server.h"
+#include "support/test_environment.h"
+#include "ui/components/tz_card_tile.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QImage>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+using testing::LocalHTTPResponse;
+using testing::LocalHTTPServer;
+
+// The picture host of this test process is a loopback server, as for a local TCGdex mirror; the setting is read once
+// per process, so it is in place before any test starts. Only the host counts: every test server's port is served.
+class LoopbackPictureHostEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { setenv("TESSAVANE_TCGDEX_ASSETS_URL", "http://127.0.0.1", 1); }
+};
+
+[[maybe_unused]] const auto* const pictureHost =
+    ::testing::AddGlobalTestEnvironment(new LoopbackPictureHostEnvironment);
+
+std::string pngBytes()
+{
+    QImage image(12, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+class AppDependenciesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        m_previousDataHome = previous ? previous : "";
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    }
+
+    void TearDown() override { setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1); }
+
+    testing::TemporaryDirectory folder;
+
+private:
+    std::string m_previousDataHome;
+};
+
+TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenFromTheCache)
+{
+    LocalHTTPServer server;
+    // Stored addresses as a TCGdex catalog holds them: the small card picture's file, and a set logo without its
+    // extension; the card page asks for the large file beside the small one.
+    const std::string tilePicture = "/en/swsh/swsh3/136/low.webp";
+    const std::string pagePicture = "/en/swsh/swsh3/137/high.webp";
+    const std::string setLogo = "/en/swsh/swsh3/logo.png";
+    for (const auto& path : {tilePicture, pagePicture, setLogo}) {
+        server.route("GET", path, LocalHTTPResponse::text(pngBytes()));
+    }
+    server.start();
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+
+    const CardID tileCard("card.tcgdex.swsh3-136");
+    TzCardTileContent tile;
+    tile.imageURL = server.url(tilePicture);
+    tile.imagePath = CatalogArtworkPaths::relativePath(tileCard, ImageKind::cardSmall);
+    tile.imageKind = ImageKind::cardSmall;
+
+    CardDetailsSnapshot page;
+    page.catalog.card.id = CardID("card.tcgdex.swsh3-137");
+    CardImageRecord small;
+    small.kind = ImageKind::cardSmall;
+    small.remoteURL = server.url("/en/swsh/swsh3/137/low.webp");
+    page.catalog.images = {small};
+
+    ExpansionSet set;
+    set.id = SetID("set.tcgdex.swsh3");
+    set.logoRemoteURL = server.url("/en/swsh/swsh3/logo");
+
+    struct Picture {
+        const char* name;
+        CatalogImageViewConfiguration configuration;
+        std::string served;
+    };
+    const Picture pictures[] = {
+        {"card tile", catalogImageConfiguration(cardTileArtworkRequest(tile)), tilePicture},
+        {"card page", cardDetailsPictureConfiguration(page, CardOwnershipImageSource::catalog, ""), pagePicture},
+        {"set logo", CatalogLogoArtworkConfiguration::setLogo(set).imageConfiguration(), setLogo},
+    };
+    for (const auto& picture : pictures) {
+        const auto report =
+            container->artworkLoading()->load(makeCatalogImageLoadRequest(picture.configuration), CancellationToken());
+        ASSERT_EQ(report.result.kind, CatalogArtworkImageLoadResult::Kind::image) << picture.name;
+        EXPECT_EQ(report.source, CatalogArtworkImageSource::network) << picture.name;
+        EXPECT_EQ(server.requestCount(picture.served), 1u) << picture.name;
+        EXPECT_TRUE(container->imageCache()->validImageExists(picture.configuration.relativePath)) << picture.name;
+    }
+
+    server.stop();
+    // Fresh decoded images: the pictures come from the image cache's files.
+    const auto reading =
+        CatalogImageLoading::live(container->imageCache(), std::make_shared<DecodedImageMemoryCache>(), nullptr);
+    for (const auto& picture : pictures) {
+        const auto report = reading->load(makeCatalogImageLoadRequest(picture.configuration), CancellationToken());
+        ASSERT_EQ(report.result.kind, CatalogArtworkImageLoadResult::Kind::image) << picture.name;
+        EXPECT_EQ(report.source, CatalogArtworkImageSource::disk) << picture.name;
+        EXPECT_FALSE(report.networkAttempted) << picture.name;
+        EXPECT_EQ(server.requestCount(picture.served), 1u) << picture.name;
+    }
+}
+
+} // namespace
+} // namespace tessavane
