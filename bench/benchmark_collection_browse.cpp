@@ -112,6 +112,8 @@ private:
                               "FROM collection_items ci JOIN cards c ON c.id = ci.card_id "
                               "JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id;");
         });
+        // Copies written by SQL, as a file of another build holds them: their stacks are built as at launch.
+        CollectionStore(*database).realignCollectionStacks();
     }
 };
 

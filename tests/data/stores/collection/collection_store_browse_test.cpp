@@ -493,6 +493,38 @@ TEST_F(CollectionBrowseOrderTest, EveryOrderAndFilterMatchesTheFullSortOnEveryPa
     }
 }
 
+// Catalog rows that a replaced catalog or another file leaves missing: copies of a card that is gone (once its stacks
+// are marked, as the catalog swap does), of a condition that is gone, and conditions that share a place.
+TEST_F(CollectionBrowseOrderTest, CopiesOfMissingCardsAndConditionsKeepTheirPlaceInEveryOrder)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"card gone", "DELETE FROM cards WHERE id IN ('card.pin.3', 'card.pin.9');"},
+        {"condition gone",
+         "UPDATE collection_items SET condition_id = 'cond.gone' WHERE id IN ('pin-007', 'pin-064');"},
+        {"conditions share a place", "UPDATE conditions SET sort_order = 1 WHERE id = 'cond-damaged';"},
+    };
+    for (const auto& c : cases) {
+        db().execute(std::string("PRAGMA foreign_keys = OFF;") + c.sql + "PRAGMA foreign_keys = ON;");
+        CollectionStore(db()).markStacksWithoutCards();
+        for (const auto sort : allCollectionSorts) {
+            for (const bool ascending : {true, false}) {
+                const auto expected = expectedOrder(sort, ascending, "1");
+                auto query = everything();
+                query.sort = sort;
+                query.ascending = ascending;
+                const auto label = std::string(c.name) + " " + std::string(toString(sort)) +
+                                   (ascending ? " ascending" : " descending");
+                EXPECT_EQ(browse(query), expected) << label;
+                EXPECT_EQ(pagedBrowse(query, 11), expected) << label << " paged";
+            }
+        }
+    }
+}
+
 TEST_F(CollectionBrowseOrderTest, CollectorNumbersOrderByTheirNumberThenTheirText)
 {
     db().execute("DELETE FROM collection_items;");
