@@ -1,14 +1,16 @@
-// Browse page, its count and the collection totals on 100,000 owned copies over a 25,000-card catalog. The
-// page + count cases run each query through the store and as plain SQL (the page with its display joins in one
-// statement, the count with the joins its filter needs) on the same connection in the same run.
+// Browse page, its count and the collection totals on 100,000 owned copies over a 25,000-card catalog with two print
+// variants per card and collector numbers as real sets print them ("7", "025", "12a", "SV001", "TG05"). The page +
+// count cases run each query through the store and as plain SQL (the page with its display joins in one statement,
+// the count with the joins its filter needs) on the same connection in the same run; the sorted-page cases run one
+// page of every sort order in both directions, first and 10,000 copies deep.
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_store.h"
+#include "domain/models/collection/collection_sort.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,15 @@ private:
                                      "', 1 + 4 * (i % 40), 4) || char(97 + (i / 40) % 26) || "
                                      "char(97 + (i / 1040) % 5) || 'on' || "
                                      "CASE i % 7 WHEN 0 THEN ' ex' WHEN 1 THEN ' V' ELSE '' END";
+        // About one card in fifteen numbered with letters, one in thirty with a letter after the number, a quarter
+        // of the rest with leading zeros.
+        const std::string collectorNumber = "CASE WHEN i % 30 = 0 THEN printf('SV%03d', i % 120 + 1) "
+                                            "WHEN i % 30 = 1 THEN printf('TG%02d', i % 30 + 1) "
+                                            "WHEN i % 30 = 2 THEN ((i % 200) + 1) || 'a' "
+                                            "WHEN i % 4 = 0 THEN printf('%03d', (i % 200) + 1) "
+                                            "ELSE (i % 200) + 1 END";
+        // A copy's card from a fixed scramble of its number, so every run owns the same cards.
+        const std::string ownedCard = "(((i * 2654435761) % 4294967291) % " + count(cardCount) + " + 1)";
         database->transaction([&] {
             database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 19)\n"
                               "INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, "
@@ -63,24 +74,30 @@ private:
                 "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
                 "supertype, rarity_id, release_date, created_at, updated_at) "
                 "SELECT 'card-' || i, 'tcgdex', 'c' || i, 'set-' || (i % " +
-                count(setCount) + " + 1), " + cardName +
-                ", (i % 200) + 1, "
+                count(setCount) + " + 1), " + cardName + ", " + collectorNumber +
+                ", "
                 "CASE i % 10 WHEN 0 THEN 'Trainer' WHEN 1 THEN 'Energy' ELSE 'Pokemon' END, NULL, "
                 "printf('%04d-06-01', 1999 + i % 25), '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' "
                 "FROM n;");
+            database->execute("INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, "
+                              "is_default, created_at) SELECT id || '-normal', id, 'tcgdex', 'normal', 'Normal', 1, "
+                              "created_at FROM cards UNION ALL SELECT id || '-reverse', id, 'tcgdex', 'reverse', "
+                              "'Reverse Holo', 0, created_at FROM cards;");
             database->execute("INSERT INTO card_images (id, card_id, kind, provider, remote_url, created_at, "
                               "updated_at) SELECT id || '.small', id, 'cardSmall', 'tcgdex', "
                               "'https://assets.example/' || id || '/low.webp', created_at, updated_at FROM cards;");
             database->execute(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + count(itemCount) +
                 ")\n"
-                "INSERT INTO collection_items (id, card_id, quantity, condition_id, is_graded, purchase_price, "
-                "location_id, is_for_trade, estimated_value, created_at, updated_at) "
-                "SELECT printf('item-%06d', i), 'card-' || (abs(random()) % " +
-                count(cardCount) +
-                " + 1), 1 + i % 3, CASE i % 6 WHEN 0 THEN 'cond-mint' WHEN 1 THEN 'cond-near-mint' WHEN 2 THEN "
-                "'cond-lightly-played' "
-                "WHEN 3 THEN 'cond-moderately-played' WHEN 4 THEN 'cond-heavily-played' ELSE 'cond-damaged' END, "
+                "INSERT INTO collection_items (id, card_id, card_variant_id, quantity, condition_id, is_graded, "
+                "purchase_price, location_id, is_for_trade, estimated_value, created_at, updated_at) "
+                "SELECT printf('item-%06d', i), 'card-' || " +
+                ownedCard + ", CASE i % 3 WHEN 0 THEN NULL WHEN 1 THEN 'card-' || " + ownedCard +
+                " || '-normal' ELSE 'card-' || " + ownedCard +
+                " || '-reverse' END, 1 + i % 3, CASE WHEN i % 11 = 0 THEN NULL WHEN i % 6 = 0 THEN 'cond-mint' "
+                "WHEN i % 6 = 1 THEN 'cond-near-mint' WHEN i % 6 = 2 THEN 'cond-lightly-played' "
+                "WHEN i % 6 = 3 THEN 'cond-moderately-played' WHEN i % 6 = 4 THEN 'cond-heavily-played' "
+                "ELSE 'cond-damaged' END, "
                 "i % 20 = 0, (i % 50) + 0.99, "
                 "CASE WHEN i % 10 < 3 THEN NULL WHEN i % 10 = 3 THEN 'loc-main' ELSE 'loc-binder-' || (i % 19 + 1) "
                 "END, "
@@ -95,6 +112,8 @@ private:
                               "FROM collection_items ci JOIN cards c ON c.id = ci.card_id "
                               "JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id;");
         });
+        // Copies written by SQL, as a file of another build holds them: their stacks are built as at launch.
+        CollectionStore(*database).realignCollectionStacks();
     }
 };
 
@@ -179,6 +198,18 @@ void BM_BrowseCountStacks(benchmark::State& state)
 }
 BENCHMARK(BM_BrowseCountStacks)->Unit(benchmark::kMillisecond);
 
+void BM_BrowsePageStacksDeep(benchmark::State& state)
+{
+    auto& db = *shared().database;
+    auto query = pageQuery(CollectionSort::recentlyAdded);
+    query.aggregateStacks = true;
+    query.offset = 10'000;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CollectionStore(db).browseCollection(query, {}));
+    }
+}
+BENCHMARK(BM_BrowsePageStacksDeep)->Unit(benchmark::kMillisecond);
+
 void BM_CollectionSnapshot(benchmark::State& state)
 {
     auto& db = *shared().database;
@@ -239,6 +270,11 @@ std::vector<BrowseCase> browseCases()
     add("condition/first", condition, "ci.condition_id = ?", "", {"cond-lightly-played"});
     condition.offset = 5'000;
     add("condition/deep", condition, "ci.condition_id = ?", "", {"cond-lightly-played"});
+    auto conditionByValue = sorted(CollectionSort::estimatedValue, false, 0);
+    conditionByValue.conditionID = ConditionID("cond-lightly-played");
+    add("condition_by_value/first", conditionByValue, "ci.condition_id = ?", "", {"cond-lightly-played"});
+    conditionByValue.offset = 5'000;
+    add("condition_by_value/deep", conditionByValue, "ci.condition_id = ?", "", {"cond-lightly-played"});
     auto location = sorted(CollectionSort::recentlyAdded, false, 0);
     location.locationID = LocationID("loc-binder-4");
     add("location/first", location, "ci.location_id = ?", "", {"loc-binder-4"});
@@ -307,6 +343,26 @@ void storePageAndCount(SQLiteDatabase& db, const BrowseCase& c)
     benchmark::DoNotOptimize(CollectionStore(db).browseCollection(c.query, {}));
     benchmark::DoNotOptimize(CollectionStore(db).browseCollectionCount(c.query, {}));
 }
+
+// One page of every sort order, without a filter: the page alone (the count of an unfiltered browse reads no sort).
+[[maybe_unused]] const bool sortedPagesRegistered = [] {
+    for (const auto sort : allCollectionSorts) {
+        for (const bool ascending : {true, false}) {
+            for (const auto offset : {std::int64_t{0}, deepOffset}) {
+                const auto name = "BM_BrowsePageSorted/" + std::string(toString(sort)) +
+                                  (ascending ? "/asc" : "/desc") + (offset == 0 ? "/first" : "/deep");
+                benchmark::RegisterBenchmark(name.c_str(), [query = sorted(sort, ascending, offset)](
+                                                               benchmark::State& state) {
+                    auto& db = *shared().database;
+                    for (auto _ : state) {
+                        benchmark::DoNotOptimize(CollectionStore(db).browseCollection(query, {}));
+                    }
+                })->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    return true;
+}();
 
 [[maybe_unused]] const bool registered = [] {
     for (const auto& c : browseCases()) {

@@ -1,5 +1,7 @@
 #include "generated_collection.h"
 
+#include "data/stores/collection/collection_store.h"
+
 namespace tessavane::bench {
 
 std::string numbersUpTo(int last)
@@ -33,6 +35,8 @@ void fillGeneratedCollection(SQLiteDatabase& database, const GeneratedCollection
                          ", 1 + i % 3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i % 90) || ' days'), "
                          "'2024-01-01T00:00:00.000Z' FROM n;");
     });
+    // Copies written by SQL, as a file of another build holds them: their stacks are built as at launch.
+    CollectionStore(database).realignCollectionStacks();
 }
 
 } // namespace tessavane::bench

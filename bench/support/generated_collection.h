@@ -18,7 +18,8 @@ struct GeneratedCollectionShape {
 std::string numbersUpTo(int last);
 
 // One series ("series-1"), sets of 200 cards ("set-1", "card-1" numbered 1 to 200 ...) and the copies
-// ("item-000001" ..., one to three each, added over the last ninety days), in one transaction.
+// ("item-000001" ..., one to three each, added over the last ninety days), in one transaction; then the copies'
+// stacks, as a launch builds them.
 void fillGeneratedCollection(SQLiteDatabase& database, const GeneratedCollectionShape& shape);
 
 } // namespace tessavane::bench

@@ -55,6 +55,35 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc
 -- Stacks: copies grouped by card and variant in index order, with every column the stack page and count read.
 CREATE INDEX IF NOT EXISTS idx_collection_items_stack
     ON collection_items (card_id, COALESCE(card_variant_id, ''), created_at, id, quantity, is_for_trade);
+-- By collector number: the cards in the order of their number, then its text.
+CREATE INDEX IF NOT EXISTS idx_cards_collector_order ON cards (CAST(collector_number AS INTEGER), collector_number, id);
+-- By condition: the conditions in their order, each condition's copies (and the copies without one) by identifier.
+CREATE INDEX IF NOT EXISTS idx_conditions_order ON conditions (sort_order);
+CREATE INDEX IF NOT EXISTS idx_collection_items_condition_id ON collection_items (condition_id, id);
+
+-- One row per stack (the copies of one card and print variant, '' for none) with what the stacks view shows of it,
+-- rewritten by the collection store with each write of one of its copies, so the view pages and counts stacks
+-- without grouping every copy. card_missing marks a stack whose card row is absent (copies carried over from
+-- another file). The totals row holds how many copies the stacks account for: when that is not the number of
+-- copies (copies written by a build without stacks), they are rebuilt, and browsing does without them until then.
+CREATE TABLE IF NOT EXISTS collection_stacks (
+    card_id TEXT NOT NULL,
+    variant_key TEXT NOT NULL,
+    first_created_at TEXT NOT NULL,
+    item_id TEXT NOT NULL,
+    quantity INTEGER NOT NULL,
+    row_count INTEGER NOT NULL,
+    trade_row_count INTEGER NOT NULL,
+    card_missing INTEGER NOT NULL,
+    PRIMARY KEY (card_id, variant_key)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS idx_collection_stacks_newest
+    ON collection_stacks (first_created_at DESC, item_id, quantity, row_count, trade_row_count);
+CREATE INDEX IF NOT EXISTS idx_collection_stacks_missing_card ON collection_stacks (card_id) WHERE card_missing = 1;
+CREATE TABLE IF NOT EXISTS collection_stack_totals (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    copies INTEGER NOT NULL
+);
 
 -- A copy's events by kind, newest last: the recently-added read ranks a copy by its latest acquisition.
 CREATE INDEX IF NOT EXISTS idx_collection_activity_item_event

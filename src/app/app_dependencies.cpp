@@ -117,6 +117,7 @@ private:
         m_services.database->ensureSchema(AppDependencies::applicationVersion());
         CatalogStore(*m_services.database).repairEmptyCardsSearchIndexIfPresent();
         CollectionStore(*m_services.database).realignCollectionSearchRows();
+        CollectionStore(*m_services.database).realignCollectionStacks();
         m_log.info("[Launch] migrations complete");
         SyncStore(*m_services.database).ensureInstallationIdentity();
     }

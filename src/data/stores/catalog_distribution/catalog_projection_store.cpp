@@ -1,6 +1,7 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection/collection_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
@@ -266,6 +267,8 @@ void CatalogProjectionStore::projectVellorCatalog(const std::filesystem::path& c
             // The next launch need not read them again.
             catalogStore.recordCompleteSearchRows();
             m_evolution.rebuildEvolutionRelationships();
+            // The release may bring back the card of copies that had lost it.
+            CollectionStore(m_db).markStacksWithoutCards();
             proveProjection();
             SettingsStore settings(m_db);
             settings.setMetadata("vellor_catalog_release", release);

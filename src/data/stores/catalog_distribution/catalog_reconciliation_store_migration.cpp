@@ -232,6 +232,8 @@ void CatalogReconciliationStore::moveCollectionItems(const std::string& source, 
         // The record carries its card's identity, which is what changed.
         sync.enqueueLocalCollectionChange(CollectionItemID(copy.id), SyncOperation::update, {});
     }
+    collection.rewriteCollectionStacks(CardID(source));
+    collection.rewriteCollectionStacks(CardID(target));
 }
 
 void CatalogReconciliationStore::mergeDeckCards(const std::string& source, const std::string& target)

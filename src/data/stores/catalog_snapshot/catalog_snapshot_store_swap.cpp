@@ -218,6 +218,9 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
     // Cards, copies and their full-text rows were copied in without their rowids.
     CatalogStore(m_db).realignCardsSearchIndex();
     CollectionStore(m_db).realignCollectionSearchRows();
+    // The copies' stacks came with them; the cards they point at are the new catalog's.
+    CollectionStore(m_db).realignCollectionStacks();
+    CollectionStore(m_db).markStacksWithoutCards();
     CatalogStore(m_db).recordCompleteSearchRows();
 }
 

@@ -78,6 +78,18 @@ public:
     // segments is merged.
     void realignCollectionSearchRows();
 
+    // ---- Stacks of copies (collection_store_stacks.cpp) ----
+    // The stacks table holds one row per card and print variant of the copies; each write of a copy rewrites the
+    // rows of the stacks it leaves and joins (joining an open transaction).
+    void rewriteCollectionStack(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+    // Every stack of the card: after copies moved from or to it outside the item writes.
+    void rewriteCollectionStacks(const CardID& cardID);
+    // Rebuilds the stacks when they do not account for every copy (a file written by a build without them, copies
+    // carried over from another file); run it after opening a file and after replacing one.
+    void realignCollectionStacks();
+    // Marks the stacks whose card row is absent, and unmarks the others: run it after the catalog was replaced.
+    void markStacksWithoutCards();
+
     // ---- Collection writes (collection_store_writes.cpp) ----
     // Binds the 33 collection_items columns of the insert to placeholders 1-33.
     static void bindCollectionItem(const CollectionItem& item, SQLiteStatement& statement);
@@ -149,6 +161,16 @@ public:
 private:
     // reindexCollectionItem for an item that has no full-text row under another rowid (just inserted, or displaced).
     void writeSearchRow(std::string itemID, bool itemIsNew);
+    // The stacks' rows of the card (of one variant key when given), computed again from its copies.
+    void rewriteStacks(const CardID& cardID, const std::optional<std::string>& variantKey);
+    // Adds a just-inserted copy to its stack, inside the insert's transaction.
+    void joinCollectionStack(const CollectionItemID& itemID);
+    void rebuildCollectionStacks();
+    // True when the stacks account for every copy, so a browse may read them.
+    bool stacksAccountForEveryCopy();
+    // True when the stacks account for every copy and every copy's card row exists: the browse may then walk the
+    // cards in an order's index and find every copy through them.
+    bool everyCopyReachableFromItsCard();
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};

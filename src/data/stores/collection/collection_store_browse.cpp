@@ -207,9 +207,11 @@ void addSearch(const CollectionQuery& query, BrowseClause& clause)
     clause.bindText(expression);
 }
 
-BrowseClause collectionBrowseClause(const CollectionQuery& query)
+// Parameter numbers start at `firstIndex`, so a statement may hold the clause twice.
+BrowseClause collectionBrowseClause(const CollectionQuery& query, int firstIndex = 1)
 {
     BrowseClause clause;
+    clause.nextIndex = firstIndex;
     auto& p = clause.predicates;
     addSearch(query, clause);
     if (query.favoritesOnly) {
@@ -363,10 +365,32 @@ void addOrderJoins(CollectionSort sort, BrowseJoins& joins)
     }
 }
 
+// Whether a page may walk an order's index and still meet every copy, in the order's exact sequence.
+struct WalkSafety {
+    // Every copy's card row exists.
+    bool cards = false;
+    // Every copy's condition is absent or a conditions row, and no two conditions share a place in their order.
+    bool conditions = false;
+};
+
+bool walksCards(CollectionSort sort)
+{
+    return sort == CollectionSort::name || sort == CollectionSort::pokemon || sort == CollectionSort::collectorNumber;
+}
+
+// The cards in an order's index, each card's copies joined to it.
+std::string cardsWalkSQL(const char* cardsIndex, const BrowseClause& clause)
+{
+    return "\nFROM cards c INDEXED BY " + std::string(cardsIndex) +
+           "\nCROSS JOIN collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id" +
+           clause.joins.sql(true);
+}
+
 // Without statistics the planner may sort every copy that a broad filter index finds (or, worse, probe such an
 // index once per card). Unless a narrow filter gives few copies to start from, a sort that an index serves walks
-// that index and stops after the page: the sort key's own index, or a filter's range already in sort order.
-std::string pageFromSQL(const CollectionQuery& query, const BrowseClause& clause)
+// that index and stops after the page: the sort key's own index, or a filter's range already in sort order. A walk
+// of the cards reaches only copies whose card exists, so it needs `safety.cards`.
+std::string pageFromSQL(const CollectionQuery& query, const BrowseClause& clause, WalkSafety safety)
 {
     const auto rest = clause.joins.sql();
     if (clause.isNarrow) {
@@ -375,9 +399,9 @@ std::string pageFromSQL(const CollectionQuery& query, const BrowseClause& clause
     switch (query.sort) {
     case CollectionSort::name:
     case CollectionSort::pokemon:
-        return "\nFROM cards c INDEXED BY idx_cards_name_nocase"
-               "\nCROSS JOIN collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id" +
-               clause.joins.sql(true);
+        return safety.cards ? cardsWalkSQL("idx_cards_name_nocase", clause) : "\nFROM collection_items ci" + rest;
+    case CollectionSort::collectorNumber:
+        return safety.cards ? cardsWalkSQL("idx_cards_collector_order", clause) : "\nFROM collection_items ci" + rest;
     case CollectionSort::recentlyAdded: {
         const char* index = query.locationID    ? "idx_collection_items_location_created"
                             : query.conditionID ? "idx_collection_items_condition_created"
@@ -409,6 +433,86 @@ SQLiteBinder withPaging(const BrowseClause& clause, const CollectionQuery& query
         base(s);
         StatementBinder(s, limitIndex)(limit, offset);
     };
+}
+
+// The identifiers of one page, in the page's order, as a statement that selects only them.
+struct PageIdentifiers {
+    std::string sql;
+    SQLiteBinder bind;
+};
+
+// The copies without a condition (first ascending, last descending), merged with each condition's copies taken in
+// the conditions' order: both walks read identifier order from an index, so the page is found without a sort. The
+// conditions' rowid stands in for their identifier, which the order never reaches (no two share a place).
+PageIdentifiers conditionWalkPage(const CollectionQuery& query)
+{
+    auto unconditioned = collectionBrowseClause(query);
+    unconditioned.predicates.emplace_back("ci.condition_id IS NULL");
+    const auto conditioned = collectionBrowseClause(query, unconditioned.nextIndex);
+    const std::string dir = query.ascending ? " ASC" : " DESC";
+    const std::string copies = "collection_items ci INDEXED BY idx_collection_items_condition_id";
+    return {"SELECT id FROM (\nSELECT ci.id AS id, ci.condition_id AS place, ci.condition_id AS tie\nFROM " + copies +
+                unconditioned.joins.sql() + unconditioned.whereSQL() +
+                "\nUNION ALL\nSELECT ci.id, cond.sort_order, cond.rowid\n"
+                "FROM conditions cond INDEXED BY idx_conditions_order\nCROSS JOIN " +
+                copies + " ON ci.condition_id = cond.id" + conditioned.joins.sql() + conditioned.whereSQL() +
+                "\nORDER BY 2" + dir + ", 3" + dir + ", 1 LIMIT ? OFFSET ?\n)",
+            [first = unconditioned.binder(), rest = withPaging(conditioned, query)](SQLiteStatement& s) {
+                first(s);
+                rest(s);
+            }};
+}
+
+PageIdentifiers pageIdentifiers(const CollectionQuery& query, const BrowseClause& clause, WalkSafety safety)
+{
+    if (query.sort == CollectionSort::condition && !clause.isNarrow && safety.conditions) {
+        return conditionWalkPage(query);
+    }
+    auto pageClause = clause;
+    addOrderJoins(query.sort, pageClause.joins);
+    return {"SELECT ci.id" + pageFromSQL(query, pageClause, safety) + clause.whereSQL() + "\nORDER BY " +
+                collectionOrderSQL(query.sort, query.ascending) + " LIMIT ? OFFSET ?",
+            withPaging(clause, query)};
+}
+
+// Each distinct condition of the copies (found by seeking past the previous one) is a conditions row, and the
+// conditions' places in their order are distinct.
+bool conditionWalkIsExact(SQLiteDatabase& database)
+{
+    return database.scalarInt(
+               "WITH RECURSIVE used(id) AS (\n"
+               "    SELECT MIN(condition_id) FROM collection_items\n"
+               "    UNION ALL\n"
+               "    SELECT (SELECT MIN(condition_id) FROM collection_items WHERE condition_id > used.id) FROM used\n"
+               "    WHERE used.id IS NOT NULL\n"
+               ")\n"
+               "SELECT NOT EXISTS (SELECT 1 FROM used WHERE used.id IS NOT NULL\n"
+               "    AND NOT EXISTS (SELECT 1 FROM conditions cond WHERE cond.id = used.id))\n"
+               "AND NOT EXISTS (SELECT 1 FROM conditions GROUP BY sort_order HAVING COUNT(*) > 1);") != 0;
+}
+
+// Newest oldest copy first. Without a filter the stacks table holds the page in its order (when it accounts for
+// every copy); a filter groups the copies it keeps.
+std::vector<StackProjection> stackPage(SQLiteDatabase& database, const CollectionQuery& query,
+                                       const BrowseClause& clause, bool fromStacksTable)
+{
+    const auto read = [](SQLiteStatement& row) {
+        return StackProjection{
+            .itemID = CollectionItemID(row.text(0).value_or("")),
+            .quantity = row.optionalInt64(1).value_or(0),
+            .rows = row.optionalInt64(2).value_or(0),
+            .tradeRows = row.optionalInt64(3).value_or(0),
+        };
+    };
+    if (fromStacksTable) {
+        return database.query("SELECT item_id, quantity, row_count, trade_row_count\n"
+                              "FROM collection_stacks INDEXED BY idx_collection_stacks_newest\n"
+                              "ORDER BY first_created_at DESC, item_id LIMIT ? OFFSET ?;",
+                              withPaging(clause, query), read);
+    }
+    return database.query(stackProjectionSQL(clause) +
+                              " ORDER BY MIN(ci.created_at) DESC, MIN(ci.id) LIMIT ? OFFSET ?;",
+                          withPaging(clause, query), read);
 }
 
 CollectionStackTradeState stackTradeState(const StackProjection& stack)
@@ -520,23 +624,17 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
     if (!resolved.aggregateStacks) {
         // The page's identifiers first, with only the joins its filters and sort read; then the display columns
         // of those rows alone, in the same order.
-        const auto order = collectionOrderSQL(resolved.sort, resolved.ascending);
-        auto pageClause = clause;
-        addOrderJoins(resolved.sort, pageClause.joins);
-        const auto sql = SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (\nSELECT ci.id" +
-                         pageFromSQL(resolved, pageClause) + clause.whereSQL() + "\nORDER BY " + order +
-                         " LIMIT ? OFFSET ?\n)\nORDER BY " + order + ";";
-        return pageRecords(m_db, sql, withPaging(clause, resolved), resolved.limit);
+        WalkSafety safety;
+        if (!clause.isNarrow) {
+            safety.cards = walksCards(resolved.sort) && everyCopyReachableFromItsCard();
+            safety.conditions = resolved.sort == CollectionSort::condition && conditionWalkIsExact(m_db);
+        }
+        const auto page = pageIdentifiers(resolved, clause, safety);
+        const auto sql = SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (\n" + page.sql + "\n)\nORDER BY " +
+                         collectionOrderSQL(resolved.sort, resolved.ascending) + ";";
+        return pageRecords(m_db, sql, page.bind, resolved.limit);
     }
-    const auto sql = stackProjectionSQL(clause) + " ORDER BY MIN(ci.created_at) DESC, MIN(ci.id) LIMIT ? OFFSET ?;";
-    const auto stacks = m_db.query(sql, withPaging(clause, resolved), [](SQLiteStatement& row) {
-        return StackProjection{
-            .itemID = CollectionItemID(row.text(0).value_or("")),
-            .quantity = row.optionalInt64(1).value_or(0),
-            .rows = row.optionalInt64(2).value_or(0),
-            .tradeRows = row.optionalInt64(3).value_or(0),
-        };
-    });
+    const auto stacks = stackPage(m_db, resolved, clause, clause.predicates.empty() && stacksAccountForEveryCopy());
     std::vector<CollectionItemRecord> records;
     records.reserve(stacks.size());
     auto shown = stackRecords(m_db, stacks);
@@ -562,6 +660,9 @@ std::int64_t CollectionStore::browseCollectionCount(const CollectionQuery& query
     const auto resolved = resolvingUsablePrices(query, prices);
     const auto clause = collectionBrowseClause(resolved);
     if (resolved.aggregateStacks) {
+        if (clause.predicates.empty() && stacksAccountForEveryCopy()) {
+            return m_db.scalarInt("SELECT COUNT(*) FROM collection_stacks;");
+        }
         return m_db.scalarInt("SELECT COUNT(*) FROM (" + stackProjectionSQL(clause) + ");", clause.binder());
     }
     return m_db.scalarInt("SELECT COUNT(*)" + clause.fromSQL() + clause.whereSQL() + ";", clause.binder());

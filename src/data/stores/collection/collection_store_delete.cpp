@@ -64,6 +64,8 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
             removeCollectionSearchRow(id);
             phase = "delete_item";
             m_db.run("DELETE FROM collection_items WHERE id = ?;", bindID);
+            phase = "rewrite_stack";
+            rewriteCollectionStack(previous->cardID, previous->cardVariantID);
             phase = "record_activity";
             SyncStore(m_db).recordCollectionActivity(
                 CollectionActivityEntry{

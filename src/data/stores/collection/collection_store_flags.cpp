@@ -69,6 +69,7 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
                      bindAll(s, isForTrade, now);
                      bindGroup(s, 3);
                  });
+        rewriteCollectionStack(item->cardID, item->cardVariantID);
         writeNotes();
         SyncStore(m_db).recordCollectionActivity(
             CollectionActivityEntry{

@@ -83,6 +83,10 @@ void CollectionStore::updateCollectionItem(const CollectionItem& item, Collectio
                  "trade_notes = ?, asking_price = ?, sale_notes = ?, user_photo_image_id = ?, scanned_at = ?, "
                  "estimated_value = ?, price_refreshed_at = ?, updated_at = ? WHERE id = ?;",
                  [&](SQLiteStatement& s) { bindEditedColumns(item, s); });
+        rewriteCollectionStack(previous->cardID, previous->cardVariantID);
+        if (item.cardVariantID != previous->cardVariantID) {
+            rewriteCollectionStack(previous->cardID, item.cardVariantID);
+        }
         // Marking a copy favourite marks its card; clearing it leaves the card's flag alone.
         const bool favorite = item.isFavorite || cardFavorite(m_db, item.cardID);
         setCardFavoriteFlag(item.cardID, favorite, enqueueSync);

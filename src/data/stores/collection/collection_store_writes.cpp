@@ -116,6 +116,7 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
         bindCollectionItem(item, statement);
         statement.step();
+        joinCollectionStack(item.id);
         if (item.sourceCaptureID) {
             recordScannerCapture(*item.sourceCaptureID, item.id);
         }
@@ -157,21 +158,31 @@ bool CollectionStore::incrementCollectionQuantity(const CollectionItemID& id, st
         if (sourceCaptureID && collectionItemID(*sourceCaptureID)) {
             return false;
         }
+        struct Stored {
+            std::int64_t quantity = 0;
+            std::optional<std::string> cardID;
+            std::optional<CardVariantID> variantID;
+        };
         const auto row = m_db.queryOne(
-            "SELECT quantity, card_id FROM collection_items WHERE id = ?;",
+            "SELECT quantity, card_id, card_variant_id FROM collection_items WHERE id = ?;",
             [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); },
-            [](SQLiteStatement& r) { return std::make_pair(r.optionalInt64(0).value_or(0), r.text(1)); });
+            [](SQLiteStatement& r) {
+                const auto variant = r.text(2);
+                return Stored{r.optionalInt64(0).value_or(0), r.text(1),
+                              variant ? std::optional(CardVariantID(*variant)) : std::nullopt};
+            });
         // An unknown item is refused before anything is written (no activity, no outbox entry).
         if (!row) {
             throw AppError::notFound("collection item");
         }
-        const auto current = row->first;
+        const auto current = row->quantity;
         const auto updated = collection_limits::incrementedQuantity(current, by);
         m_db.run("UPDATE collection_items SET quantity = ?, updated_at = ? WHERE id = ?;",
                  [&](SQLiteStatement& s) { bindAll(s, updated, ISO8601::nowString(), id.rawValue()); });
         std::optional<CardID> cardID;
-        if (row->second) {
-            cardID = CardID(*row->second);
+        if (row->cardID) {
+            cardID = CardID(*row->cardID);
+            rewriteCollectionStack(*cardID, row->variantID);
         }
         SyncStore(m_db).recordCollectionActivity(
             CollectionActivityEntry{

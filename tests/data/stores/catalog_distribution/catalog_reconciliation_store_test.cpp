@@ -192,6 +192,10 @@ TEST_F(CatalogIdentityMigrationTest, MergesCompatibleCopiesAndRepointsTheOthersW
     EXPECT_EQ(found, (std::vector<std::string>{"graded", "keeper"}));
     EXPECT_EQ(count("collection_fts", "item_id = 'compatible'"), 0);
     EXPECT_EQ(count("cards_fts", "card_id = 'card.user.p'"), 0);
+    // One stack of the official card holds every copy.
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(card_id || ':' || item_id || ':' || quantity || ':' || row_count) FROM "
+                   "collection_stacks;"),
+              "card.tcgdex.base1-58:graded:4:2");
 
     EXPECT_EQ(text("SELECT GROUP_CONCAT(entity_id || ':' || operation, ' ') FROM (SELECT entity_id, operation FROM "
                    "sync_outbox WHERE entity_type = 'collectionItem' ORDER BY entity_id);"),

@@ -1,5 +1,6 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/collection/collection_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/catalog/catalog_card.h"
@@ -144,6 +145,32 @@ TEST_F(CatalogSwapTest, TheSwappedInFileIsRecordedCheckedForTheNextLaunch)
     }
     swapStore.replaceFileAtomically(prepared);
     EXPECT_TRUE(CatalogStore(database()).searchRowsRecordIsCurrent());
+}
+
+// The fixture's copies have no stacks yet, and the new catalog lacks Pikachu's card row.
+TEST_F(CatalogSwapTest, CopiesArriveWithTheirStacksAndCopiesOfAMissingCardStayListed)
+{
+    const auto prepared = preparedCatalog();
+    {
+        SQLiteDatabase file(prepared);
+        file.open();
+        file.execute("PRAGMA foreign_keys = OFF; DELETE FROM cards WHERE id = 'card.tcgdex.base1-58';");
+        file.close();
+    }
+    swapStore.replaceFileAtomically(prepared);
+
+    EXPECT_EQ(database().queryOne("SELECT GROUP_CONCAT(item_id || ':' || card_missing, ' ') FROM "
+                                  "(SELECT item_id, card_missing FROM collection_stacks ORDER BY item_id);",
+                                  {}, [](SQLiteStatement& row) { return row.string(0); }),
+              "item-charizard-1:0 item-charizard-2:0 item-pikachu-1:1");
+    CollectionQuery query;
+    query.sort = CollectionSort::name;
+    query.ascending = true;
+    std::vector<std::string> listed;
+    for (const auto& record : CollectionStore(database()).browseCollection(query, {})) {
+        listed.push_back(record.item.id.rawValue());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"item-pikachu-1", "item-charizard-1", "item-charizard-2"}));
 }
 
 TEST_F(CatalogSwapTest, FailureMidSwapLeavesTheLiveCatalogOpenAndInPlace)

@@ -1,8 +1,12 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 
 namespace tessavane {
 namespace {
@@ -319,6 +323,287 @@ TEST_F(CollectionBrowseTest, StacksAggregateCardAndVariant)
     EXPECT_EQ(ids(trade), (std::vector<std::string>{"b-pikachu", "a-raichu"}));
     EXPECT_EQ(trade[1].stackTrade, CollectionStackTradeState::marked);
     EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, {}), 2);
+}
+
+// A generated collection for pinning every order: cards with mixed collector numbers ("025", "25", "SV001", "TG12",
+// "1a", none), repeated names in two letter cases, releases with and without a date, two print variants each; copies
+// of every card and variant with equal creation times, quantities and values, and some without a condition, value
+// or purchase price.
+class CollectionBrowseOrderTest : public testing::EmptyCollectionFixture {
+protected:
+    CollectionBrowseOrderTest()
+    {
+        db().execute("INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date) VALUES "
+                     "('set.pin.a', 'tcgdex', 'pin-a', 'series.tcgdex.base', 'Pin Alpha', '2001-01-01'), "
+                     "('set.pin.b', 'tcgdex', 'pin-b', 'series.tcgdex.sv', 'pin beta', NULL);");
+        const std::vector<std::tuple<std::string, std::optional<std::string>, std::string>> cards{
+            {"a", "025", "Pikachu"},    {"a", "25", "pikachu"}, {"a", "SV001", "Raichu"},    {"a", "TG12", "Eevee"},
+            {"a", "1a", "Pikachu"},     {"a", "1", "Zapdos"},   {"a", "10", "Eevee"},        {"a", "2", "Mew"},
+            {"a", std::nullopt, "Mew"}, {"b", "25", "Abra"},    {"b", "SV001", "abra"},      {"b", "1a", "Onix"},
+            {"b", "2", "Onix"},         {"b", "007", "Mew"},    {"b", std::nullopt, "Zubat"}};
+        for (std::size_t index = 0; index < cards.size(); ++index) {
+            const auto& [set, number, name] = cards[index];
+            const auto id = "card.pin." + std::to_string(index);
+            m_cards.push_back(id);
+            db().run("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
+                     "supertype, release_date, created_at, updated_at) VALUES (?, 'tcgdex', ?, ?, ?, ?, 'Pokemon', ?, "
+                     "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');",
+                     [&](SQLiteStatement& s) {
+                         s.bind(id, 1);
+                         s.bind(id, 2);
+                         s.bind("set.pin." + set, 3);
+                         s.bind(name, 4);
+                         s.bind(number, 5);
+                         s.bind(index % 4 == 3 ? std::nullopt
+                                               : std::optional("200" + std::to_string(index % 3) + "-06-01"),
+                                6);
+                     });
+            for (const char* key : {"normal", "reverse"}) {
+                db().run("INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, "
+                         "created_at) VALUES (?, ?, 'tcgdex', ?, ?, '2024-01-01T00:00:00.000Z');",
+                         [&](SQLiteStatement& s) {
+                             s.bind(id + "." + key, 1);
+                             s.bind(id, 2);
+                             s.bind(std::string(key), 3);
+                             s.bind(std::string(key), 4);
+                         });
+            }
+        }
+        const char* const conditions[] = {"cond-mint", "cond-damaged", "cond-near-mint", "cond-lightly-played"};
+        for (int k = 0; k < 120; ++k) {
+            char id[16];
+            std::snprintf(id, sizeof id, "pin-%03d", (k * 53) % 120);
+            const auto& card = m_cards[static_cast<std::size_t>(k * 7) % m_cards.size()];
+            auto item = makeItem(id, card, (k * 13) % 40);
+            if (const int variant = (k / 15) % 3; variant != 0) {
+                item.cardVariantID = CardVariantID(card + (variant == 1 ? ".normal" : ".reverse"));
+            }
+            item.quantity = 1 + k % 3;
+            if (k % 5 != 0) {
+                item.conditionID = ConditionID(conditions[k % 4]);
+            }
+            if (k % 4 != 0) {
+                item.estimatedValue = Decimal((k * 37) % 9);
+            }
+            if (k % 6 != 0) {
+                item.purchasePrice = Decimal(k % 5);
+            }
+            if (k % 8 == 0) {
+                item.manualEstimatedValue = Decimal(k % 7);
+            }
+            item.isGraded = k % 9 == 0;
+            if (item.isGraded) {
+                item.gradingCompanyID = GradingCompanyID("grade-psa");
+                item.grade = "9";
+            }
+            if (k % 2 == 0) {
+                item.locationID = LocationID("loc-main");
+            }
+            item.isForTrade = k % 4 == 1;
+            insert(item, false);
+        }
+    }
+
+    // The whole result of the query's filter in the query's order, by the defining statement: every catalog row
+    // left-joined, then sorted by the order's terms.
+    std::vector<std::string> expectedOrder(CollectionSort sort, bool ascending, const std::string& where)
+    {
+        const std::string dir = ascending ? "ASC" : "DESC";
+        const std::map<CollectionSort, std::string> orders{
+            {CollectionSort::recentlyAdded, "ci.created_at " + dir + ", ci.id"},
+            {CollectionSort::name, "c.name COLLATE NOCASE " + dir + ", ci.id"},
+            {CollectionSort::pokemon, "c.name COLLATE NOCASE " + dir + ", ci.id"},
+            {CollectionSort::set, "st.name COLLATE NOCASE " + dir + ", c.name COLLATE NOCASE, ci.id"},
+            {CollectionSort::series, "s.name COLLATE NOCASE " + dir + ", st.name COLLATE NOCASE, ci.id"},
+            {CollectionSort::collectorNumber,
+             "CAST(c.collector_number AS INTEGER) " + dir + ", c.collector_number, ci.id"},
+            {CollectionSort::releaseDate, "c.release_date IS NULL, c.release_date " + dir + ", ci.id"},
+            {CollectionSort::quantity, "ci.quantity " + dir + ", ci.id"},
+            {CollectionSort::condition, "cond.sort_order " + dir + ", ci.id"},
+            {CollectionSort::purchasePrice, "ci.purchase_price IS NULL, ci.purchase_price " + dir + ", ci.id"},
+            {CollectionSort::estimatedValue, "ci.estimated_value IS NULL, ci.estimated_value " + dir + ", ci.id"},
+            {CollectionSort::duplicateValue,
+             "COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NULL, (MAX(ci.quantity - 1, 0) * "
+             "CAST(COALESCE(civ.manual_estimated_value, ci.estimated_value) AS REAL)) " +
+                 dir + ", ci.id"},
+        };
+        return db().query("SELECT ci.id FROM collection_items ci LEFT JOIN cards c ON c.id = ci.card_id "
+                          "LEFT JOIN sets st ON st.id = c.set_id LEFT JOIN series s ON s.id = st.series_id "
+                          "LEFT JOIN conditions cond ON cond.id = ci.condition_id "
+                          "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id WHERE " +
+                              where + " ORDER BY " + orders.at(sort) + ";",
+                          {}, [](SQLiteStatement& row) { return row.string(0); });
+    }
+
+    // Every page of `pageSize` rows, one after the other.
+    std::vector<std::string> pagedBrowse(CollectionQuery query, std::int64_t pageSize)
+    {
+        std::vector<std::string> all;
+        query.limit = pageSize;
+        for (query.offset = 0;; query.offset += pageSize) {
+            const auto page = browse(query);
+            all.insert(all.end(), page.begin(), page.end());
+            if (static_cast<std::int64_t>(page.size()) < pageSize) {
+                return all;
+            }
+        }
+    }
+
+    std::vector<std::string> browse(const CollectionQuery& query)
+    {
+        return ids(CollectionStore(db()).browseCollection(query, {}));
+    }
+
+    std::vector<std::string> m_cards;
+};
+
+TEST_F(CollectionBrowseOrderTest, EveryOrderAndFilterMatchesTheFullSortOnEveryPage)
+{
+    struct Filter {
+        const char* name;
+        std::function<void(CollectionQuery&)> set;
+        std::string where;
+    };
+    const Filter filters[] = {
+        {"none", [](CollectionQuery&) {}, "1"},
+        {"raw", [](CollectionQuery& q) { q.rawOnly = true; }, "ci.is_graded = 0"},
+        {"location", [](CollectionQuery& q) { q.locationID = LocationID("loc-main"); }, "ci.location_id = 'loc-main'"},
+        {"condition", [](CollectionQuery& q) { q.conditionID = ConditionID("cond-mint"); },
+         "ci.condition_id = 'cond-mint'"},
+        {"set", [](CollectionQuery& q) { q.setID = SetID("set.pin.b"); }, "c.set_id = 'set.pin.b'"},
+    };
+    for (const auto& filter : filters) {
+        for (const auto sort : allCollectionSorts) {
+            for (const bool ascending : {true, false}) {
+                const auto expected = expectedOrder(sort, ascending, filter.where);
+                ASSERT_FALSE(expected.empty()) << filter.name;
+                auto query = everything();
+                filter.set(query);
+                query.sort = sort;
+                query.ascending = ascending;
+                const auto label = std::string(filter.name) + " " + std::string(toString(sort)) +
+                                   (ascending ? " ascending" : " descending");
+                EXPECT_EQ(browse(query), expected) << label;
+                EXPECT_EQ(pagedBrowse(query, 7), expected) << label << " paged";
+                EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, {}),
+                          static_cast<std::int64_t>(expected.size()))
+                    << label;
+            }
+        }
+    }
+}
+
+// Catalog rows that a replaced catalog or another file leaves missing: copies of a card that is gone (once its stacks
+// are marked, as the catalog swap does), of a condition that is gone, and conditions that share a place.
+TEST_F(CollectionBrowseOrderTest, CopiesOfMissingCardsAndConditionsKeepTheirPlaceInEveryOrder)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"card gone", "DELETE FROM cards WHERE id IN ('card.pin.3', 'card.pin.9');"},
+        {"condition gone",
+         "UPDATE collection_items SET condition_id = 'cond.gone' WHERE id IN ('pin-007', 'pin-064');"},
+        {"conditions share a place", "UPDATE conditions SET sort_order = 1 WHERE id = 'cond-damaged';"},
+    };
+    for (const auto& c : cases) {
+        db().execute(std::string("PRAGMA foreign_keys = OFF;") + c.sql + "PRAGMA foreign_keys = ON;");
+        CollectionStore(db()).markStacksWithoutCards();
+        for (const auto sort : allCollectionSorts) {
+            for (const bool ascending : {true, false}) {
+                const auto expected = expectedOrder(sort, ascending, "1");
+                auto query = everything();
+                query.sort = sort;
+                query.ascending = ascending;
+                const auto label = std::string(c.name) + " " + std::string(toString(sort)) +
+                                   (ascending ? " ascending" : " descending");
+                EXPECT_EQ(browse(query), expected) << label;
+                EXPECT_EQ(pagedBrowse(query, 11), expected) << label << " paged";
+            }
+        }
+    }
+}
+
+TEST_F(CollectionBrowseOrderTest, CollectorNumbersOrderByTheirNumberThenTheirText)
+{
+    db().execute("DELETE FROM collection_items;");
+    // One copy per card, named after its number; the two cards numbered "25" have copies whose ids cross their cards.
+    const std::vector<std::pair<std::string, std::size_t>> copies{
+        {"n-025", 0}, {"n-25-b", 1}, {"n-SV001", 2}, {"n-TG12", 3}, {"n-1a", 4},  {"n-1", 5},
+        {"n-10", 6},  {"n-2", 7},    {"n-none", 8},  {"n-25-a", 9}, {"n-25-c", 1}};
+    for (const auto& [id, card] : copies) {
+        insert(makeItem(id, m_cards[card]), false);
+    }
+    auto query = everything();
+    query.sort = CollectionSort::collectorNumber;
+    query.ascending = true;
+    // Letters alone read as 0, a letter after digits leaves the digits; equal numbers order by their text, equal
+    // texts by the copy.
+    const std::vector<std::string> ascending{"n-none", "n-SV001", "n-TG12", "n-1",    "n-1a",  "n-2",
+                                             "n-10",   "n-025",   "n-25-a", "n-25-b", "n-25-c"};
+    EXPECT_EQ(browse(query), ascending);
+    query.ascending = false;
+    const std::vector<std::string> descending{"n-025", "n-25-a", "n-25-b",  "n-25-c", "n-10",  "n-2",
+                                              "n-1",   "n-1a",   "n-SV001", "n-TG12", "n-none"};
+    EXPECT_EQ(browse(query), descending);
+}
+
+TEST_F(CollectionBrowseOrderTest, CopiesWithoutAConditionComeFirstAscendingAndLastDescending)
+{
+    db().execute("DELETE FROM collection_items;");
+    const std::vector<std::pair<std::string, std::optional<std::string>>> copies{
+        {"c-3", "cond-damaged"}, {"c-1", std::nullopt},     {"c-5", "cond-mint"},
+        {"c-2", "cond-mint"},    {"c-4", "cond-near-mint"}, {"c-0", std::nullopt}};
+    for (const auto& [id, condition] : copies) {
+        auto item = makeItem(id, m_cards[0]);
+        if (condition) {
+            item.conditionID = ConditionID(*condition);
+        }
+        insert(item, false);
+    }
+    auto query = everything();
+    query.sort = CollectionSort::condition;
+    query.ascending = true;
+    EXPECT_EQ(browse(query), (std::vector<std::string>{"c-0", "c-1", "c-2", "c-5", "c-4", "c-3"}));
+    query.ascending = false;
+    EXPECT_EQ(browse(query), (std::vector<std::string>{"c-3", "c-4", "c-2", "c-5", "c-0", "c-1"}));
+}
+
+TEST_F(CollectionBrowseOrderTest, StacksMatchTheirCopiesOnEveryPage)
+{
+    struct Stack {
+        std::string id;
+        std::optional<std::int64_t> quantity;
+        std::int64_t rows;
+        std::optional<CollectionStackTradeState> trade;
+        bool operator==(const Stack&) const = default;
+    };
+    const auto expected =
+        db().query("SELECT MIN(id), SUM(quantity), COUNT(*), SUM(is_for_trade = 1) FROM collection_items "
+                   "GROUP BY card_id, COALESCE(card_variant_id, '') ORDER BY MIN(created_at) DESC, MIN(id);",
+                   {}, [](SQLiteStatement& row) {
+                       const auto rows = row.int64(2);
+                       const auto trade = row.int64(3);
+                       return Stack{row.string(0), row.int64(1), rows,
+                                    trade == 0      ? CollectionStackTradeState::notMarked
+                                    : trade == rows ? CollectionStackTradeState::marked
+                                                    : CollectionStackTradeState::partial};
+                   });
+    ASSERT_GT(expected.size(), 40u);
+    auto query = everything();
+    query.aggregateStacks = true;
+    query.limit = 9;
+    std::vector<Stack> paged;
+    for (query.offset = 0; query.offset < 200; query.offset += query.limit) {
+        for (const auto& record : CollectionStore(db()).browseCollection(query, {})) {
+            EXPECT_EQ(record.item.quantity, record.stackQuantity);
+            paged.push_back(
+                {record.item.id.rawValue(), record.stackQuantity, record.ownershipRowCount, record.stackTrade});
+        }
+    }
+    EXPECT_EQ(paged, expected);
+    EXPECT_EQ(CollectionStore(db()).browseCollectionCount(query, {}), static_cast<std::int64_t>(expected.size()));
 }
 
 class CollectionPriceFilterTest : public testing::EmptyCollectionFixture {
