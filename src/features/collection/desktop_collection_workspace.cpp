@@ -233,9 +233,8 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
     fill(m_inspectorColumn, TessavaneColor::surface());
     auto* inspectorLayout = new QVBoxLayout(m_inspectorColumn);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    inspectorLayout->addWidget(new DesktopCollectionInspector(*m_model, m_workspace, {}, m_inspectorColumn), 0,
-                               Qt::AlignTop);
-    inspectorLayout->addStretch();
+    // The pane fills the column's height; each content places itself (the rail and the summary from the top).
+    inspectorLayout->addWidget(new DesktopCollectionInspector(*m_model, m_workspace, {}, m_inspectorColumn), 1);
     layout->addWidget(m_inspectorColumn);
     m_collectionArea->installEventFilter(this);
     followInspectorVisible();
