@@ -112,6 +112,9 @@ DesktopCollectionWorkspace::DesktopCollectionWorkspace(DesktopWorkspace& workspa
     m_model = new DesktopCollectionViewModel(workspace, m_services->repository, preferences, this);
     m_model->attachUndoManager(std::make_shared<UndoStackRegistrar>(m_undoStack));
     addUndoCommand();
+    // The menu's Undo follows the page's history.
+    connect(m_undoStack, &QUndoStack::canUndoChanged, m_model, &DesktopCollectionViewModel::noteUndoHistoryChanged);
+    connect(m_undoStack, &QUndoStack::undoTextChanged, m_model, &DesktopCollectionViewModel::noteUndoHistoryChanged);
     m_keys = std::make_unique<DesktopCollectionKeys>(*m_model, workspace, *this);
     m_events = new DesktopCollectionEvents(*m_model, workspace, *this, this);
     m_stack->addWidget(buildContent());
@@ -452,8 +455,7 @@ void DesktopCollectionWorkspace::followConfirmRemove()
     }
     m_askingRemove = true;
     UserConfirmation question;
-    question.title =
-        QString::fromStdString(L10n::Desktop::removeN(static_cast<std::int64_t>(m_model->selection().ids.size())));
+    question.title = QString::fromStdString(m_model->removeQuestion());
     question.confirmTitle = localizedText("collection.remove");
     question.cancelTitle = localizedText("settings.cancel");
     question.destructive = true;

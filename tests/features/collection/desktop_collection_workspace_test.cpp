@@ -219,6 +219,29 @@ TEST_F(DesktopCollectionWorkspaceTest, RemovingTwoSelectedAfterConfirmationLeave
     EXPECT_EQ(model.page().totalCount, 28);
 }
 
+TEST_F(DesktopCollectionWorkspaceTest, ARemovalNamesItsCardAndTheMenusUndoPutsItBack)
+{
+    const auto page = makeShownPage();
+    auto& model = *page->model();
+    DesktopCommands commands(workspace, nullptr, nullptr);
+    EXPECT_FALSE(commands.isEnabled(DesktopCommandID::undo));
+    selectItems(model, {"item-1"});
+
+    EXPECT_TRUE(page->handleDelete());
+    ASSERT_EQ(confirmation->asked.size(), 1U);
+    EXPECT_EQ(confirmation->asked.front().title, "Remove Card 1 from your collection?");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.batchProgress() && model.selection().ids.empty(); }));
+    EXPECT_EQ(model.page().totalCount, 29);
+    EXPECT_TRUE(commands.isEnabled(DesktopCommandID::undo));
+    EXPECT_EQ(commands.title(DesktopCommandID::undo), "Undo Remove");
+
+    commands.perform(DesktopCommandID::undo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.page().totalCount == 30; }));
+    EXPECT_EQ(repository->writes().back(), "restore item-1");
+    EXPECT_FALSE(commands.isEnabled(DesktopCommandID::undo));
+    EXPECT_EQ(commands.title(DesktopCommandID::undo), "Undo");
+}
+
 TEST_F(DesktopCollectionWorkspaceTest, UndoKeyRestoresTheLastBatchEdit)
 {
     const auto page = makeShownPage();
