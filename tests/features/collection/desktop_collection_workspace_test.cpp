@@ -68,7 +68,8 @@ protected:
         QSignalSpy loaded(page.get(), &DesktopCollectionWorkspace::loadFinished);
         page->resize(1100, 700);
         page->show();
-        EXPECT_TRUE(loaded.wait());
+        // Showing the window can already run the load to its end.
+        EXPECT_TRUE(!loaded.isEmpty() || loaded.wait());
         page->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
         // Activation focuses the first field, the search field; the tests start from the collection.
