@@ -398,12 +398,23 @@ std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection(
     photoServices.images = facade.get();
     photoServices.scans = m_services.scans.get();
     auto localImages = std::make_shared<LocalImageStore>(m_imageCache->rootURL());
-    auto removePhotoFile = [photoServices, localImages](const CollectionItemID& id) {
+    // Each call builds the photo service over the stores it needs.
+    const auto withPhotos = [photoServices, localImages](const auto& use) {
         CollectionItemPhotoStores stores(photoServices);
-        CollectionItemPhotoService(stores.collection, stores.images, stores.scans, *localImages).removeFile(id);
+        CollectionItemPhotoService service(stores.collection, stores.images, stores.scans, *localImages);
+        return use(service);
     };
-    return std::make_shared<FacadeDesktopCollectionRepository>(FacadeDesktopCollectionRepository::Sources{
-        facade, facade, facade, m_services.settings, std::move(removePhotoFile)});
+    FacadeDesktopCollectionRepository::Sources sources{facade, facade, facade, m_services.settings};
+    sources.removePhotoFile = [withPhotos](const CollectionItemID& id) {
+        withPhotos([&id](CollectionItemPhotoService& service) { service.removeFile(id); });
+    };
+    sources.readPhotoFile = [withPhotos](const CollectionItemID& id) {
+        return withPhotos([&id](CollectionItemPhotoService& service) { return service.readFile(id); });
+    };
+    sources.writePhotoFile = [withPhotos](const CollectionItemID& id, const std::vector<std::uint8_t>& data) {
+        withPhotos([&](CollectionItemPhotoService& service) { service.restoreFile(data, id); });
+    };
+    return std::make_shared<FacadeDesktopCollectionRepository>(std::move(sources));
 }
 
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const

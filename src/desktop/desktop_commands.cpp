@@ -52,6 +52,9 @@ std::vector<DesktopCommand> makeTable()
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     DesktopCommand remove = divided(item(ID::removeSelected, Menu::collection, "collection.remove", {}, Rule::some));
     remove.destructive = true;
+    DesktopCommand undo =
+        item(ID::undo, Menu::edit, "desktop.undo", {QKeySequence(QKeySequence::Undo)}, Rule::undoable);
+    undo.pageHandlesShortcut = true;
     return {
         item(ID::scanWithCamera, Menu::file, "camera.scan_with_camera"),
         item(ID::scanCardImage, Menu::file, "desktop.scan_card_image"),
@@ -61,7 +64,8 @@ std::vector<DesktopCommand> makeTable()
         divided(portabilityItem(ID::createBackup, "desktop.create_backup")),
         portabilityItem(ID::restoreBackup, "desktop.restore_backup", Rule::notRestoring),
 
-        item(ID::focusSearch, Menu::edit, "desktop.focus_search", keys(ctrl | Qt::Key_F)),
+        undo,
+        divided(item(ID::focusSearch, Menu::edit, "desktop.focus_search", keys(ctrl | Qt::Key_F))),
         item(ID::selectAll, Menu::edit, "desktop.select_all", keys(ctrl | Qt::Key_A), Rule::session),
         item(ID::editSelected, Menu::edit, "desktop.edit_selected", keys(ctrl | Qt::Key_E), Rule::one),
         item(ID::moveSelected, Menu::edit, "desktop.move_n", keys(ctrlShift | Qt::Key_M), Rule::some),
@@ -151,6 +155,8 @@ DesktopCollectionSession::Action DesktopCollectionSession::*sessionAction(ID id)
         return &DesktopCollectionSession::exportSelection;
     case ID::removeSelected:
         return &DesktopCollectionSession::remove;
+    case ID::undo:
+        return &DesktopCollectionSession::undo;
     default:
         return nullptr;
     }
@@ -213,6 +219,13 @@ QString DesktopCommands::title(DesktopCommandID id) const
         return QString::fromStdString(L10n::resolved("desktop.move_n", "Move %lld Cards\u2026", {count}));
     case ID::exportSelected:
         return QString::fromStdString(L10n::resolved("desktop.export_n", "Export %lld Selected Cards\u2026", {count}));
+    case ID::undo: {
+        const auto& session = m_workspace ? m_workspace->collectionSession() : nullptr;
+        if (session && !session->undoName.empty()) {
+            return QString::fromStdString(L10n::resolved("desktop.undo_named", "Undo %@", {session->undoName}));
+        }
+        return localizedText(command(id).titleKey);
+    }
     default:
         return localizedText(command(id).titleKey);
     }
@@ -224,7 +237,11 @@ bool DesktopCommands::isEnabled(DesktopCommandID id) const
     if (!m_workspace || (row.needsPortability && !m_portability)) {
         return false;
     }
-    const bool shown = m_workspace->collectionSession() != nullptr;
+    const DesktopCollectionSessionHandle& session = m_workspace->collectionSession();
+    const bool shown = session != nullptr;
+    if (const auto action = sessionAction(id); action && shown && !((*session).*action)) {
+        return false;
+    }
     switch (row.enablement) {
     case Rule::always:
         return true;
@@ -234,6 +251,8 @@ bool DesktopCommands::isEnabled(DesktopCommandID id) const
         return shown && selectedCount() >= 1;
     case Rule::session:
         return shown;
+    case Rule::undoable:
+        return shown && !session->undoName.empty();
     case Rule::notRestoring:
         return !m_workspace->fileRestore().isRestoring();
     }

@@ -21,8 +21,10 @@ class TessavaneFilePanels;
 enum class DesktopCommandMenu { file, edit, collection, tools, help };
 
 // When a command can be chosen. `one`: a collection session is shown with exactly one entry selected; `some`: with
-// at least one; `session`: a collection session is shown; `notRestoring`: no restore started from the menu runs.
-enum class DesktopCommandEnablement { always, one, some, session, notRestoring };
+// at least one; `session`: a collection session is shown; `undoable`: one is shown with an edit to undo;
+// `notRestoring`: no restore started from the menu runs. A session command is chosen only when the session offers
+// its action.
+enum class DesktopCommandEnablement { always, one, some, session, undoable, notRestoring };
 
 enum class DesktopCommandID {
     scanWithCamera,
@@ -32,6 +34,7 @@ enum class DesktopCommandID {
     exportCollection,
     createBackup,
     restoreBackup,
+    undo,
     focusSearch,
     selectAll,
     editSelected,
@@ -63,7 +66,7 @@ enum class DesktopCommandID {
 struct DesktopCommand {
     DesktopCommandID id;
     DesktopCommandMenu menu;
-    // Localization key of the title; the two counted titles are built from the selection instead (titleFor).
+    // Localization key of the title; the two counted titles and Undo's are built from the session instead.
     std::string titleKey;
     // Empty: none. Ctrl stands where another platform has Command.
     QList<QKeySequence> shortcuts;
@@ -72,6 +75,9 @@ struct DesktopCommand {
     bool needsPortability = false;
     bool dividerBefore = false;
     bool destructive = false;
+    // The menu shows the shortcut but leaves the key to the focused page, whose own action handles it (a focused text
+    // field keeps its own undo).
+    bool pageHandlesShortcut = false;
 };
 
 // The main window's menu commands as data: the table, each command's title and enabled state for the current

@@ -46,6 +46,10 @@ DesktopMenuBar::DesktopMenuBar(DesktopWorkspace& workspace, std::shared_ptr<AppD
         QAction* action = menu->addAction(QString());
         action->setObjectName(QString::fromStdString("desktop.command." + command.titleKey));
         action->setShortcuts(command.shortcuts);
+        if (command.pageHandlesShortcut) {
+            // Shown in the menu only: a shortcut of the whole window would make the page's own key ambiguous.
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         if (command.destructive) {
             action->setProperty("destructive", true);
         }

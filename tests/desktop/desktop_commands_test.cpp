@@ -238,6 +238,26 @@ TEST_F(DesktopCommandsTest, CountedTitlesAndSelectionRulesFollowTheShownSession)
     }
 }
 
+TEST_F(DesktopCommandsTest, UndoAndSelectionCommandsAreOfferedOnlyWhenTheSessionOffersThem)
+{
+    EXPECT_FALSE(commands.isEnabled(ID::undo));
+    EXPECT_EQ(commands.title(ID::undo), "Undo");
+    select(2);
+    EXPECT_FALSE(commands.isEnabled(ID::undo)) << "nothing to undo";
+
+    auto session = std::make_shared<DesktopCollectionSession>(*workspace.collectionSession());
+    session->undoName = "Remove";
+    session->undo = [this] { calls.push_back("undo"); };
+    session->exportSelection = nullptr;
+    workspace.setCollectionSession(session);
+    EXPECT_TRUE(commands.isEnabled(ID::undo));
+    EXPECT_EQ(commands.title(ID::undo), "Undo Remove");
+    EXPECT_FALSE(commands.isEnabled(ID::exportSelected)) << "the page offers no export";
+    commands.perform(ID::exportSelected);
+    commands.perform(ID::undo);
+    EXPECT_EQ(calls, std::vector<std::string>{"undo"});
+}
+
 TEST_F(DesktopCommandsTest, SelectionCommandsCallTheSessionAndDisabledOnesDoNothing)
 {
     select(1);
@@ -397,6 +417,12 @@ TEST_F(DesktopMenuBarTest, MenusFollowTheTableAndTheSelection)
 
     bar.action(ID::showSets)->trigger();
     EXPECT_EQ(workspace.destination(), DesktopDestination::sets);
+
+    // Undo shows its key, which the focused page's own undo answers.
+    QAction* undo = bar.action(ID::undo);
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(undo->shortcutContext(), Qt::WidgetShortcut);
+    EXPECT_EQ(bar.findChild<QMenu*>("desktop.menu.edit")->actions().front(), undo);
 }
 
 TEST_F(DesktopMenuBarTest, EveryShortcutIsBoundOnceAndTheSheetListsTheMenuShortcuts)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/stores/collection/removed_collection_item.h"
 #include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/collection/collection_item.h"
 #include "domain/models/collection/collection_item_record.h"
@@ -40,6 +41,10 @@ public:
     // `delete` itself is a C++ keyword.
     virtual void deleteItem(const CollectionItemID& id) = 0;
     virtual void deleteItems(const std::vector<CollectionItemID>& ids) = 0;
+    // Deletes the copies as deleteItems does and returns what each took away, for restoreRemovedItem.
+    virtual std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) = 0;
+    // Puts a removed copy back as it was (its photo file aside); throws when that cannot be done.
+    virtual void restoreRemovedItem(const RemovedCollectionItem& removed) = 0;
     // The copy's id, even when reading the copy back for its artwork fails.
     virtual CollectionItemID duplicate(const CollectionItemID& id) = 0;
     virtual void move(const CollectionItemID& id, const std::optional<LocationID>& locationID,

@@ -89,15 +89,29 @@ void FacadeDesktopCollectionRepository::move(const CollectionItemID& id, const s
     m_sources.collection->move(id, locationID, page, slot);
 }
 
-void FacadeDesktopCollectionRepository::deleteItems(const std::vector<CollectionItemID>& ids)
+std::vector<RemovedCollectionItem>
+FacadeDesktopCollectionRepository::removeItems(const std::vector<CollectionItemID>& ids)
 {
-    m_sources.collection->deleteItems(ids);
+    return m_sources.collection->removeItems(ids);
+}
+
+std::optional<std::vector<std::uint8_t>> FacadeDesktopCollectionRepository::photoFile(const CollectionItemID& id)
+{
+    return m_sources.readPhotoFile ? m_sources.readPhotoFile(id) : std::nullopt;
 }
 
 void FacadeDesktopCollectionRepository::removePhotoFile(const CollectionItemID& id)
 {
     if (m_sources.removePhotoFile) {
         m_sources.removePhotoFile(id);
+    }
+}
+
+void FacadeDesktopCollectionRepository::restoreItem(const RemovedCollectionItem& removed)
+{
+    m_sources.collection->restoreRemovedItem(removed);
+    if (removed.photo && m_sources.writePhotoFile) {
+        m_sources.writePhotoFile(removed.id, *removed.photo);
     }
 }
 

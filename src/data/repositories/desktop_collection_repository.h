@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/stores/collection/removed_collection_item.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/expansion_set.h"
 #include "domain/models/catalog/pokemon_type_classification.h"
@@ -49,9 +50,14 @@ public:
                       std::optional<std::int64_t> page, std::optional<std::int64_t> slot) = 0;
     virtual void move(const CollectionItemID& id, const std::optional<LocationID>& locationID,
                       std::optional<std::int64_t> page, std::optional<std::int64_t> slot) = 0;
-    virtual void deleteItems(const std::vector<CollectionItemID>& ids) = 0;
+    // Deletes the copies in one transaction and returns what each took away, for restoreItem.
+    virtual std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) = 0;
+    // The bytes of the copy's own photo file; none when it has none.
+    virtual std::optional<std::vector<std::uint8_t>> photoFile(const CollectionItemID& id) = 0;
     // Deletes the copy's own photo file when there is one.
     virtual void removePhotoFile(const CollectionItemID& id) = 0;
+    // Puts a removed copy back as it was, its photo file included; throws when the copy cannot come back.
+    virtual void restoreItem(const RemovedCollectionItem& removed) = 0;
 };
 
 // The page's calls forwarded to the facade's interfaces and the taxonomy store. Holds its sources while it lives.
@@ -64,6 +70,9 @@ public:
         std::shared_ptr<TaxonomyRepository> taxonomy;
         // The photo service's file removal; when empty no photo is removed.
         std::function<void(const CollectionItemID&)> removePhotoFile;
+        // Reads and writes back a copy's photo file; when empty no photo is kept for a restore.
+        std::function<std::optional<std::vector<std::uint8_t>>(const CollectionItemID&)> readPhotoFile;
+        std::function<void(const CollectionItemID&, const std::vector<std::uint8_t>&)> writePhotoFile;
     };
 
     explicit FacadeDesktopCollectionRepository(Sources sources);
@@ -85,8 +94,10 @@ public:
               std::optional<std::int64_t> page, std::optional<std::int64_t> slot) override;
     void move(const CollectionItemID& id, const std::optional<LocationID>& locationID, std::optional<std::int64_t> page,
               std::optional<std::int64_t> slot) override;
-    void deleteItems(const std::vector<CollectionItemID>& ids) override;
+    std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) override;
+    std::optional<std::vector<std::uint8_t>> photoFile(const CollectionItemID& id) override;
     void removePhotoFile(const CollectionItemID& id) override;
+    void restoreItem(const RemovedCollectionItem& removed) override;
 
 private:
     Sources m_sources;

@@ -308,6 +308,19 @@ void SQLiteCardRepository::deleteItems(const std::vector<CollectionItemID>& ids)
     postCollectionDidChange();
 }
 
+std::vector<RemovedCollectionItem> SQLiteCardRepository::removeItems(const std::vector<CollectionItemID>& ids)
+{
+    auto removed = CollectionStore(*m_database).removeCollectionItems(ids);
+    postCollectionDidChange();
+    return removed;
+}
+
+void SQLiteCardRepository::restoreRemovedItem(const RemovedCollectionItem& removed)
+{
+    CollectionStore(*m_database).restoreRemovedCollectionItem(removed);
+    postCollectionDidChange();
+}
+
 CollectionItemID SQLiteCardRepository::duplicate(const CollectionItemID& id)
 {
     const auto copyID = CollectionStore(*m_database).duplicateCollectionItem(id);

@@ -75,6 +75,8 @@ public:
     void update(const CollectionItem& item) override;
     void deleteItem(const CollectionItemID& id) override;
     void deleteItems(const std::vector<CollectionItemID>& ids) override;
+    std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) override;
+    void restoreRemovedItem(const RemovedCollectionItem& removed) override;
     CollectionItemID duplicate(const CollectionItemID& id) override;
     void move(const CollectionItemID& id, const std::optional<LocationID>& locationID, std::optional<std::int64_t> page,
               std::optional<std::int64_t> slot) override;

@@ -45,6 +45,7 @@ public:
 
     // Without a registrar, edits run the same and register no undo.
     void attachUndoRegistrar(std::shared_ptr<UndoRegistrar> registrar) { m_undo = std::move(registrar); }
+    const std::shared_ptr<UndoRegistrar>& undoRegistrar() const { return m_undo; }
 
     // Runs one batch over the identifiers `items` yields; `total` is the count the progress shows. Finishes when this
     // batch has ended, whatever its outcome.

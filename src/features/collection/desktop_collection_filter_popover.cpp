@@ -47,7 +47,6 @@ DesktopCollectionFilterPopover::DesktopCollectionFilterPopover(DesktopCollection
 {
     setObjectName("collection.filters.popover");
     setAccessibleName(localizedText("desktop.filters"));
-    setFixedWidth(popoverWidth);
     if (flags.testFlag(Qt::Popup)) {
         DesktopPopoverChrome::applyFilled(this);
     }
@@ -131,6 +130,18 @@ DesktopCollectionFilterPopover::DesktopCollectionFilterPopover(DesktopCollection
     connect(&model, &DesktopCollectionViewModel::conditionsChanged, this,
             &DesktopCollectionFilterPopover::refreshLists);
     refreshLists();
+}
+
+QSize DesktopCollectionFilterPopover::sizeHint() const
+{
+    const QSize content = QFrame::sizeHint();
+    return {std::max(popoverWidth, content.width()), content.height()};
+}
+
+QSize DesktopCollectionFilterPopover::minimumSizeHint() const
+{
+    const QSize content = QFrame::minimumSizeHint();
+    return {std::max(popoverWidth, content.width()), content.height()};
 }
 
 void DesktopCollectionFilterPopover::hideEvent(QHideEvent* event)

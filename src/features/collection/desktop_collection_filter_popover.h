@@ -22,6 +22,7 @@ class DesktopCollectionFilterPopover : public QFrame {
     Q_OBJECT
 
 public:
+    // The popover is this wide unless its content needs more; it is never narrower than its content.
     static constexpr int popoverWidth = 260;
 
     // A window flag of Qt::Popup makes it the popover; without it, it is plain content.
@@ -38,6 +39,9 @@ public:
     QComboBox* conditionPicker() const { return m_condition; }
     QComboBox* foilPicker() const { return m_foil; }
     QAbstractButton* clearButton() const { return m_clear; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void hidden();

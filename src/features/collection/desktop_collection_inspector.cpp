@@ -1,6 +1,7 @@
 #include "features/collection/desktop_collection_inspector.h"
 
 #include "desktop/desktop_workspace.h"
+#include "features/collection/desktop_collection_quick_detail_rail.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_multi_selection_inspector.h"
 #include "ui/localization/localized_text.h"
@@ -29,6 +30,7 @@ DesktopCollectionInspector::DesktopCollectionInspector(DesktopCollectionViewMode
     connect(&model, &DesktopCollectionViewModel::selectionGenerationChanged, this,
             &DesktopCollectionInspector::refresh);
     connect(&model, &DesktopCollectionViewModel::recordsChanged, this, &DesktopCollectionInspector::refresh);
+    connect(&model, &DesktopCollectionViewModel::preferredCurrencyChanged, this, &DesktopCollectionInspector::refresh);
     refresh();
 }
 
@@ -53,14 +55,16 @@ void DesktopCollectionInspector::refresh()
     if (!m_model) {
         return;
     }
-    const auto record = m_model->selected();
+    auto record = m_model->selected();
     const auto content = contentFor(m_model->selection().ids.size(), record.has_value());
-    std::optional<CollectionItemID> railItem;
+    std::optional<CollectionItemRecord> railRecord;
     if (content == DesktopInspectorContent::quickDetailRail) {
-        railItem = record->item.id;
+        railRecord = std::move(record);
     }
-    // The multi-selection inspector follows the selection itself; the rail is rebuilt only for another copy.
-    if (m_shown && content == m_content && railItem == m_railItem) {
+    // The multi-selection inspector follows the selection itself; the rail is rebuilt for another copy, or for the
+    // same copy changed (an edit, a reload) or valued in another currency.
+    if (m_shown && content == m_content && railRecord == m_railRecord &&
+        (!railRecord || m_railCurrency == m_model->preferredCurrency())) {
         return;
     }
     if (m_shown) {
@@ -68,13 +72,14 @@ void DesktopCollectionInspector::refresh()
         m_shown->deleteLater();
     }
     m_content = content;
-    m_railItem = railItem;
+    m_railRecord = railRecord;
+    m_railCurrency = m_model->preferredCurrency();
     switch (content) {
     case DesktopInspectorContent::multiSelection:
         m_shown = new DesktopMultiSelectionInspector(*m_model, this);
         break;
     case DesktopInspectorContent::quickDetailRail: {
-        const CollectionItemID item = *railItem;
+        const CollectionItemID item = railRecord->id();
         HomeQuickLookRail::Actions actions;
         actions.expand = [workspace = m_workspace, item] {
             if (workspace) {
@@ -87,7 +92,8 @@ void DesktopCollectionInspector::refresh()
                 model->persistPreferences();
             }
         };
-        m_shown = m_rail ? m_rail(item, std::move(actions), this) : new UnbuiltCollectionQuickDetailRail(item, this);
+        m_shown = m_rail ? m_rail(item, std::move(actions), this)
+                         : new DesktopCollectionQuickDetailRail(*railRecord, m_railCurrency, std::move(actions), this);
         break;
     }
     case DesktopInspectorContent::hint:
@@ -123,13 +129,6 @@ DesktopCollectionInspectorHint::DesktopCollectionInspectorHint(QWidget* parent)
     text->setPalette(palette);
     stack->addWidget(text);
     stack->addStretch(1);
-}
-
-UnbuiltCollectionQuickDetailRail::UnbuiltCollectionQuickDetailRail(const CollectionItemID& itemID, QWidget* parent)
-    : DesktopCollectionInspectorHint(parent)
-    , m_itemID(itemID)
-{
-    setObjectName(QStringLiteral("collection.inspector.rail"));
 }
 
 } // namespace tessavane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/home_quick_look_rail.h"
+#include "domain/models/collection/collection_item_record.h"
 #include "foundation/ids/typed_id.h"
 
 #include <QPointer>
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 namespace tessavane {
 
@@ -25,14 +27,14 @@ enum class DesktopInspectorContent {
 };
 
 // The collection page's inspector pane: the multi-selection inspector for two or more selected copies, the quick
-// detail rail of the one selected copy, otherwise a hint. The content follows the selection and the loaded records;
-// closing the rail hides the pane and saves that choice.
+// detail rail of the one selected copy, otherwise a hint. The content follows the selection and the loaded records
+// (the rail is rebuilt when its copy's record changes); closing the rail hides the pane and saves that choice.
 class DesktopCollectionInspector : public QWidget {
     Q_OBJECT
 
 public:
-    // `rail` makes the quick detail rail of one copy; while the owned-copies area offers none, the pane shows
-    // `UnbuiltCollectionQuickDetailRail`.
+    // `rail` makes the quick detail rail of one copy; without one the pane shows `DesktopCollectionQuickDetailRail`
+    // over the copy's loaded record.
     DesktopCollectionInspector(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
                                HomeQuickLookRail::Factory rail = {}, QWidget* parent = nullptr);
 
@@ -50,7 +52,8 @@ private:
     QPointer<DesktopWorkspace> m_workspace;
     HomeQuickLookRail::Factory m_rail;
     DesktopInspectorContent m_content = DesktopInspectorContent::hint;
-    std::optional<CollectionItemID> m_railItem;
+    std::optional<CollectionItemRecord> m_railRecord;
+    std::string m_railCurrency;
     QWidget* m_shown = nullptr;
 };
 
@@ -60,20 +63,6 @@ class DesktopCollectionInspectorHint : public QWidget {
 
 public:
     explicit DesktopCollectionInspectorHint(QWidget* parent = nullptr);
-};
-
-// Empty implementation of the quick detail rail of one owned copy, standing in until the owned-copies area offers
-// its rail: it shows the pane's hint and nothing of the copy.
-class UnbuiltCollectionQuickDetailRail : public DesktopCollectionInspectorHint {
-    Q_OBJECT
-
-public:
-    UnbuiltCollectionQuickDetailRail(const CollectionItemID& itemID, QWidget* parent = nullptr);
-
-    const CollectionItemID& itemID() const { return m_itemID; }
-
-private:
-    CollectionItemID m_itemID;
 };
 
 } // namespace tessavane

@@ -6,26 +6,17 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 
 namespace tessavane {
 namespace {
 
 // Rows take the height of their record row; the record row itself is drawn by its index widget.
-class RecordRowDelegate : public QStyledItemDelegate {
+class RecordRowDelegate : public DesktopCollectionWidgetCellDelegate {
 public:
     RecordRowDelegate(int height, QObject* parent)
-        : QStyledItemDelegate(parent)
+        : DesktopCollectionWidgetCellDelegate(parent)
         , m_height(height)
     {
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.text.clear();
-        QStyledItemDelegate::paint(painter, background, {});
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override

@@ -5,6 +5,7 @@
 #include "foundation/localization/l10n.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
@@ -79,6 +80,19 @@ QVariant DesktopCollectionRowsModel::headerData(int section, Qt::Orientation ori
     }
     return QString::fromStdString(
         L10n::text(DesktopCollectionTableColumnLayout::of(m_columns[static_cast<std::size_t>(section)]).titleKey));
+}
+
+void DesktopCollectionWidgetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                                const QModelIndex& index) const
+{
+    // Drawn here rather than by the base class, which would read the index's data, text included, again.
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 }
 
 void mirrorCollectionSelection(QAbstractItemView& view, const DesktopCollectionRowsModel& rows,

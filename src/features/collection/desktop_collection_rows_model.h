@@ -4,6 +4,7 @@
 #include "domain/models/collection/collection_item_record.h"
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 
 #include <functional>
 #include <vector>
@@ -50,6 +51,15 @@ private:
     const DesktopCollectionViewModel& m_model;
     std::vector<DesktopTableColumn> m_columns;
     std::vector<CollectionItemRecord> m_records;
+};
+
+// The delegate of cells whose content an index widget draws: it paints the cell's background and selection and
+// leaves out the text, which would otherwise show through beside the widget's own.
+class DesktopCollectionWidgetCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 // Shows the view model's selection in a view's own selection model, which the user's clicks never write.

@@ -83,6 +83,11 @@ DesktopCollectionTable::DesktopCollectionTable(DesktopCollectionViewModel& model
             horizontalHeader()->resizeSection(section, minimum);
         }
     });
+    const auto name = std::ranges::find(columns, DesktopTableColumn::name);
+    if (name != columns.end()) {
+        setItemDelegateForColumn(static_cast<int>(name - columns.begin()),
+                                 new DesktopCollectionWidgetCellDelegate(this));
+    }
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint& position) { showContextMenu(horizontalHeader()->mapToGlobal(position)); });

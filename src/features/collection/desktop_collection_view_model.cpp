@@ -700,6 +700,16 @@ DesktopCollectionSessionHandle DesktopCollectionViewModel::commandSession()
             self->setConfirmRemove(true);
         }
     };
+    if (const auto& registrar = m_batch->undoRegistrar()) {
+        if (auto name = registrar->nextUndoName()) {
+            session->undoName = std::move(*name);
+            session->undo = [history = std::weak_ptr<UndoRegistrar>(registrar)] {
+                if (const auto locked = history.lock()) {
+                    locked->undo();
+                }
+            };
+        }
+    }
     return session;
 }
 
@@ -707,6 +717,13 @@ void DesktopCollectionViewModel::setPublishesCommandSession(bool publishes)
 {
     m_publishesCommandSession = publishes;
     m_workspace.setCollectionSession(publishes ? commandSession() : nullptr);
+}
+
+void DesktopCollectionViewModel::noteUndoHistoryChanged()
+{
+    if (m_publishesCommandSession) {
+        m_workspace.setCollectionSession(commandSession());
+    }
 }
 
 } // namespace tessavane

@@ -155,8 +155,8 @@ public:
                                std::shared_ptr<TessavaneFilePanels> panels);
     bool offersExport() const;
 
-    // Edit actions on the selection; each runs as one batch with progress, a result banner and (but for removal)
-    // undo. An empty selection does nothing. Trade and sale change only the flags: notes and asking prices stay.
+    // Edit actions on the selection; each runs as one batch with progress, a result banner and undo. An empty
+    // selection does nothing. Trade and sale change only the flags: notes and asking prices stay.
     QCoro::Task<void> exportSelected();
     QCoro::Task<void> applyFavorite(bool isFavorite);
     // Ten or more copies wait for confirmation in `pendingBulkTrade`; fewer are changed at once.
@@ -164,15 +164,21 @@ public:
     QCoro::Task<void> applyTrade(bool isForTrade);
     QCoro::Task<void> applySale(bool isForSale);
     QCoro::Task<void> confirmMove();
+    // Removes the selected copies; undoing it puts them back with their photos and everything removed with them.
     QCoro::Task<void> removeSelected();
+    // The question before a removal: it names the card when the one selected copy is on the page, else counts.
+    std::string removeQuestion() const;
     // Makes the right-clicked copy the selection unless it already belongs to it.
     void applyContextSelection(const CollectionItemRecord& record);
     void cancelBatch();
 
-    // What the menu commands act on; export is left empty while it is not offered.
+    // What the menu commands act on; export is left empty while it is not offered, undo while there is nothing to
+    // undo.
     DesktopCollectionSessionHandle commandSession();
     // While on, the workspace carries this page's session, renewed with every change of the selection.
     void setPublishesCommandSession(bool publishes);
+    // Renews the published session after the undo history changed.
+    void noteUndoHistoryChanged();
 
     // Takes one constraint off an analytics drill-down; with none left the browse from before it comes back. The
     // caller reloads from the first page.

@@ -9,6 +9,7 @@
 #include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
+#include "foundation/localization/l10n.h"
 #include "ui/components/explicit_search_draft_sync.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/platform/tessavane_file_panels.h"
@@ -66,6 +67,25 @@ struct MoveEntry {
     std::optional<std::int64_t> page;
     std::optional<std::int64_t> slot;
 };
+
+// Deletes the copies, then each one's photo file, keeping the photo's bytes with what the copy took away. A photo
+// that cannot be read or deleted stays where it is; the copy itself is gone.
+std::vector<RemovedCollectionItem> removeWithPhotos(DesktopCollectionRepository& target,
+                                                    const std::vector<CollectionItemID>& chunk)
+{
+    auto removed = target.removeItems(chunk);
+    for (auto& copy : removed) {
+        try {
+            copy.photo = target.photoFile(copy.id);
+            if (copy.photo) {
+                target.removePhotoFile(copy.id);
+            }
+        } catch (...) {
+            copy.photo.reset();
+        }
+    }
+    return removed;
+}
 
 QCoro::Task<void> restoreThenReload(QPointer<DesktopCollectionViewModel> model, QCoro::Task<void> restore)
 {
@@ -297,17 +317,18 @@ QCoro::Task<void> DesktopCollectionViewModel::removeSelected()
     setConfirmRemove(false);
     const QPointer<DesktopCollectionViewModel> self(this);
     auto repository = m_repository;
-    DesktopBatchEditRunner::ChunkWrite<CollectionItemID> write = [repository](std::vector<CollectionItemID> chunk) {
-        return writeOnWorker(repository, [chunk = std::move(chunk)](DesktopCollectionRepository& target) {
-            target.deleteItems(chunk);
-            for (const auto& id : chunk) {
-                try {
-                    target.removePhotoFile(id);
-                } catch (...) {
-                    // The photo stays; the copy itself is gone.
-                }
-            }
+    // What the written chunks took away, gathered on the main thread: a failed or cancelled batch can be undone too.
+    auto removed = std::make_shared<std::vector<RemovedCollectionItem>>();
+    DesktopBatchEditRunner::ChunkWrite<CollectionItemID> write =
+        [repository, removed](std::vector<CollectionItemID> chunk) -> QCoro::Task<void> {
+        auto removal = onWorker(repository, [chunk = std::move(chunk)](DesktopCollectionRepository& target) {
+            return removeWithPhotos(target, chunk);
         });
+        auto outcome = co_await removal;
+        if (outcome.error) {
+            std::rethrow_exception(outcome.error);
+        }
+        removed->insert(removed->end(), outcome.value->begin(), outcome.value->end());
     };
     auto batch =
         m_batch->run<CollectionItemID>(DesktopBatchProgress::Kind::remove, static_cast<std::int64_t>(ids.size()),
@@ -316,12 +337,28 @@ QCoro::Task<void> DesktopCollectionViewModel::removeSelected()
     if (!self) {
         co_return;
     }
+    if (!removed->empty()) {
+        m_batch->registerUndo("collection.remove", [self, repository, removed]() -> QCoro::Task<void> {
+            return restoreThenReload(self,
+                                     restoreEach(repository, *removed,
+                                                 [](DesktopCollectionRepository& target,
+                                                    const RemovedCollectionItem& copy) { target.restoreItem(copy); }));
+        });
+    }
     const auto& shown = m_workspace.showOwnedDetail();
     if (shown && std::ranges::find(ids, *shown) != ids.end()) {
         m_workspace.setShowOwnedDetail(std::nullopt);
     }
     m_selectionStorage->selection.clear();
     advanceSelectionGeneration();
+}
+
+std::string DesktopCollectionViewModel::removeQuestion() const
+{
+    if (const auto record = selected()) {
+        return L10n::Collection::removeOwnedEntry(record->cardName, record->item.quantity);
+    }
+    return L10n::Desktop::removeN(static_cast<std::int64_t>(m_selectionStorage->selection.ids.size()));
 }
 
 void DesktopCollectionViewModel::applyContextSelection(const CollectionItemRecord& record)

@@ -112,6 +112,9 @@ DesktopCollectionWorkspace::DesktopCollectionWorkspace(DesktopWorkspace& workspa
     m_model = new DesktopCollectionViewModel(workspace, m_services->repository, preferences, this);
     m_model->attachUndoManager(std::make_shared<UndoStackRegistrar>(m_undoStack));
     addUndoCommand();
+    // The menu's Undo follows the page's history.
+    connect(m_undoStack, &QUndoStack::canUndoChanged, m_model, &DesktopCollectionViewModel::noteUndoHistoryChanged);
+    connect(m_undoStack, &QUndoStack::undoTextChanged, m_model, &DesktopCollectionViewModel::noteUndoHistoryChanged);
     m_keys = std::make_unique<DesktopCollectionKeys>(*m_model, workspace, *this);
     m_events = new DesktopCollectionEvents(*m_model, workspace, *this, this);
     m_stack->addWidget(buildContent());
@@ -233,9 +236,8 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
     fill(m_inspectorColumn, TessavaneColor::surface());
     auto* inspectorLayout = new QVBoxLayout(m_inspectorColumn);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    inspectorLayout->addWidget(new DesktopCollectionInspector(*m_model, m_workspace, {}, m_inspectorColumn), 0,
-                               Qt::AlignTop);
-    inspectorLayout->addStretch();
+    // The pane fills the column's height; each content places itself (the rail and the summary from the top).
+    inspectorLayout->addWidget(new DesktopCollectionInspector(*m_model, m_workspace, {}, m_inspectorColumn), 1);
     layout->addWidget(m_inspectorColumn);
     m_collectionArea->installEventFilter(this);
     followInspectorVisible();
@@ -453,8 +455,7 @@ void DesktopCollectionWorkspace::followConfirmRemove()
     }
     m_askingRemove = true;
     UserConfirmation question;
-    question.title =
-        QString::fromStdString(L10n::Desktop::removeN(static_cast<std::int64_t>(m_model->selection().ids.size())));
+    question.title = QString::fromStdString(m_model->removeQuestion());
     question.confirmTitle = localizedText("collection.remove");
     question.cancelTitle = localizedText("settings.cancel");
     question.destructive = true;

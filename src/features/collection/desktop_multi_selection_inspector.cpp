@@ -118,14 +118,18 @@ void DesktopMultiSelectionInspector::rebuild()
     caption->setObjectName(QStringLiteral("collection.inspector.actions"));
     m_column->addWidget(caption);
 
-    addButton(QString::fromStdString(L10n::resolved("desktop.move_n", "Move %lld Cards…", {summary.cardCount})),
-              "collection.inspector.move", [](DesktopCollectionViewModel& model) { model.setShowMove(true); });
+    // A selection none of whose copies is on the page has nothing to move or export.
+    auto* move =
+        addButton(QString::fromStdString(L10n::resolved("desktop.move_n", "Move %lld Cards…", {summary.cardCount})),
+                  "collection.inspector.move", [](DesktopCollectionViewModel& model) { model.setShowMove(true); });
+    move->setEnabled(summary.cardCount > 0);
     addFavoriteButtons(summary);
     addTradeButtons(summary);
-    addButton(
+    auto* exportButton = addButton(
         QString::fromStdString(L10n::resolved("desktop.export_n", "Export %lld Selected Cards…", {summary.cardCount})),
         "collection.inspector.export",
         [](DesktopCollectionViewModel& model) { static_cast<void>(model.exportSelected()); });
+    exportButton->setEnabled(summary.cardCount > 0 && m_model->offersExport());
 }
 
 void DesktopMultiSelectionInspector::addRow(const char* labelKey, const QString& value, const char* objectName)
@@ -146,8 +150,8 @@ void DesktopMultiSelectionInspector::addRow(const char* labelKey, const QString&
     m_column->addWidget(row);
 }
 
-void DesktopMultiSelectionInspector::addButton(const QString& title, const char* objectName,
-                                               std::function<void(DesktopCollectionViewModel&)> action)
+QPushButton* DesktopMultiSelectionInspector::addButton(const QString& title, const char* objectName,
+                                                       std::function<void(DesktopCollectionViewModel&)> action)
 {
     auto* button = new QPushButton(title, m_body);
     button->setObjectName(QString::fromUtf8(objectName));
@@ -157,6 +161,7 @@ void DesktopMultiSelectionInspector::addButton(const QString& title, const char*
         }
     });
     m_column->addWidget(button, 0, Qt::AlignLeading);
+    return button;
 }
 
 void DesktopMultiSelectionInspector::addFavoriteButtons(const DesktopSelectionSummary& summary)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tessavane {
@@ -12,6 +13,10 @@ public:
     virtual ~UndoRegistrar() = default;
 
     virtual void registerUndo(std::string actionName, std::function<void()> handler) = 0;
+    // The name of the step the next undo reverts; none when there is nothing to undo.
+    virtual std::optional<std::string> nextUndoName() const { return std::nullopt; }
+    // Reverts the last registered step, if any.
+    virtual void undo() {}
 };
 
 } // namespace tessavane

@@ -46,4 +46,19 @@ void UndoStackRegistrar::registerUndo(std::string actionName, std::function<void
     m_stack->push(new HandlerUndoCommand(actionName, std::move(handler)));
 }
 
+std::optional<std::string> UndoStackRegistrar::nextUndoName() const
+{
+    if (!m_stack || !m_stack->canUndo()) {
+        return std::nullopt;
+    }
+    return m_stack->undoText().toStdString();
+}
+
+void UndoStackRegistrar::undo()
+{
+    if (m_stack) {
+        m_stack->undo();
+    }
+}
+
 } // namespace tessavane

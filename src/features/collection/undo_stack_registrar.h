@@ -15,6 +15,8 @@ public:
     explicit UndoStackRegistrar(QUndoStack* stack);
 
     void registerUndo(std::string actionName, std::function<void()> handler) override;
+    std::optional<std::string> nextUndoName() const override;
+    void undo() override;
 
 private:
     QPointer<QUndoStack> m_stack;

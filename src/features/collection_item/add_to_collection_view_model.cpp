@@ -46,6 +46,15 @@ std::optional<ID> defaultEntry(const std::vector<Entry>& entries, const std::str
     return entries.front().id;
 }
 
+// The form shows a new copy bought today, and saves what it shows; a scan confirmed without the form gets no date.
+std::optional<Timestamp> newCopyPurchaseDate(CollectionCommitMode mode)
+{
+    if (mode != CollectionCommitMode::interactive) {
+        return std::nullopt;
+    }
+    return Timestamp(std::chrono::system_clock::now());
+}
+
 // A list read whose failure reads as empty.
 template <typename Read> QCoro::Task<std::invoke_result_t<Read&>> readOrEmpty(Read read)
 {
@@ -74,6 +83,7 @@ AddToCollectionViewModel::AddToCollectionViewModel(CatalogCardDetail detail, Col
     m_draft.languageCode = "en";
     m_draft.locationID = LocationID("loc-main");
     m_draft.purchaseCurrency = "USD";
+    m_draft.acquiredAt = newCopyPurchaseDate(m_commitMode);
 }
 
 AddToCollectionViewModel::~AddToCollectionViewModel() = default;
@@ -179,6 +189,7 @@ QCoro::Task<void> AddToCollectionViewModel::load()
         draft.locationID = LocationID(m_settings.defaultLocationID);
     }
     draft.purchaseCurrency = m_settings.preferredCurrency;
+    draft.acquiredAt = newCopyPurchaseDate(m_commitMode);
     draft.resolveFoilType(m_variants);
     setDraft(std::move(draft));
     setExistingCount(m_detail.ownedQuantity);

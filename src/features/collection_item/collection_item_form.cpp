@@ -11,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,6 +44,12 @@ QString qtText(const std::string& value)
 std::string plain(const QString& value)
 {
     return value.toStdString();
+}
+
+// The date field's value while the draft has no date, shown as "form.no_purchase_date"; no card was bought then.
+QDate noPurchaseDate()
+{
+    return {1900, 1, 1};
 }
 
 // Nanoseconds per millisecond, the precision of a picked date.
@@ -323,8 +330,6 @@ void CollectionItemForm::buildControls()
     connect(m_quantityStepper, &QSpinBox::valueChanged, this, [this](int value) {
         edit([value](CollectionItemDraft& draft) { draft.quantity = CollectionItemFormText::clampedQuantity(value); });
     });
-    m_quantityLabel = desktopBrandLabel(QString(), TessavaneTypography::body(), &TessavaneColor::textPrimary, this);
-    named(m_quantityLabel, "quantityLabel");
 
     m_quantityField = lineEdit("quantity", "collection.quantity");
     m_quantityField->setPlaceholderText(QString());
@@ -422,8 +427,16 @@ void CollectionItemForm::buildControls()
     named(m_purchaseDate, "purchaseDate");
     m_purchaseDate->setCalendarPopup(true);
     m_purchaseDate->setAccessibleName(text("collection.purchase_date"));
+    // A copy without a date shows that it has none rather than a date that would not be saved.
+    m_purchaseDate->setMinimumDate(noPurchaseDate());
+    m_purchaseDate->setSpecialValueText(text("form.no_purchase_date"));
+    m_purchaseDate->calendarWidget()->installEventFilter(this);
     connect(m_purchaseDate, &QDateEdit::dateChanged, this, [this](QDate date) {
         edit([&](CollectionItemDraft& draft) {
+            if (date == noPurchaseDate()) {
+                draft.acquiredAt = std::nullopt;
+                return;
+            }
             // Only the day is picked; the time of day stays.
             auto shown = draft.acquiredAt ? dateTime(*draft.acquiredAt) : QDateTime::currentDateTime();
             shown.setDate(date);
@@ -434,7 +447,7 @@ void CollectionItemForm::buildControls()
     m_currency = desktopBrandLabel(QString(), TessavaneTypography::body(), &TessavaneColor::textSecondary, this);
     named(m_currency, "purchaseCurrency");
     m_currency->setWordWrap(false);
-    m_purchasePrice = lineEdit("purchasePrice", "collection.purchase_price");
+    m_purchasePrice = lineEdit("purchasePrice", "collection.purchase_price_per_copy");
     textEdited(m_purchasePrice, &CollectionItemDraft::purchasePrice);
     m_purchasePriceMessage = errorLabel(this, "collectionItemForm.purchasePrice.message");
     m_purchaseSource = lineEdit("acquisitionSource", "collection.acquisition_source");
@@ -532,14 +545,8 @@ void CollectionItemForm::buildFormContent()
     };
 
     auto [copy, copyRows] = section("form.copy");
-    // The stepper's label carries the quantity: "Quantity: 3".
-    auto* quantityRow = new QWidget(this);
-    auto* quantityLayout = new QHBoxLayout(quantityRow);
-    quantityLayout->setContentsMargins(0, 0, 0, 0);
-    quantityLayout->setSpacing(AddToCollectionLayout::labelSpacing);
-    quantityLayout->addWidget(m_quantityLabel, 1);
-    quantityLayout->addWidget(m_quantityStepper, 0, Qt::AlignRight | Qt::AlignVCenter);
-    copyRows->addWidget(quantityRow);
+    // The spin box shows the number, so its label is the bare title.
+    copyRows->addWidget(labeledRow(text("collection.quantity"), m_quantityStepper));
     copyRows->addWidget(labeledRow(text("collection.condition"), m_condition));
     copyRows->addWidget(labeledRow(text("card.foil_type"), m_foilType));
     copyRows->addWidget(labeledRow(text("collection.language"), m_language));
@@ -568,13 +575,14 @@ void CollectionItemForm::buildFormContent()
         m_gradingDetails.push_back(row);
     }
 
-    auto [storage, storageRows] = section("form.storage");
+    // Titled after its rows: the copy section already has the storage row.
+    auto [storage, storageRows] = section("form.page_and_slot");
     storageRows->addWidget(labeledRow(text("collection.page"), m_page));
     storageRows->addWidget(labeledRow(text("collection.slot"), m_slot));
 
     auto [purchase, purchaseRows] = section("form.purchase");
     purchaseRows->addWidget(labeledRow(text("collection.purchase_date"), m_purchaseDate));
-    purchaseRows->addWidget(labeledRow(text("collection.purchase_price"), m_purchasePrice));
+    purchaseRows->addWidget(labeledRow(text("collection.purchase_price_per_copy"), m_purchasePrice));
     purchaseRows->addWidget(labeledRow(QString(), m_purchasePriceMessage));
     purchaseRows->addWidget(labeledRow(text("collection.acquisition_source"), m_purchaseSource));
     m_currency->hide();
@@ -656,7 +664,6 @@ void CollectionItemForm::buildStructuredContent()
     quantityLayout->addWidget(stepper);
     quantityLayout->addStretch(1);
     m_quantityStepper->hide();
-    m_quantityLabel->hide();
 
     section("form.copy",
             rows({twoColumn(stacked("collection.quantity", quantity), stacked("collection.condition", m_condition)),
@@ -692,7 +699,7 @@ void CollectionItemForm::buildStructuredContent()
     priceColumnLayout->addWidget(m_purchasePriceMessage);
     m_purchaseDate->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     section("form.purchase", rows({twoColumn(stacked("collection.purchase_date", m_purchaseDate),
-                                             stacked("collection.purchase_price", priceColumn)),
+                                             stacked("collection.purchase_price_per_copy", priceColumn)),
                                    stacked("collection.acquisition_source", m_purchaseSource)}));
 
     section("form.notes", stacked("collection.notes", m_notes));
@@ -718,6 +725,12 @@ bool CollectionItemForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_structured && event->type() == QEvent::Resize) {
         setContentWidth(m_structured->width());
+    }
+    // The calendar of a copy without a date opens on this month, not on the placeholder date.
+    if (watched == m_purchaseDate->calendarWidget() && event->type() == QEvent::Show &&
+        m_purchaseDate->date() == noPurchaseDate()) {
+        const QDate today = QDate::currentDate();
+        m_purchaseDate->calendarWidget()->setCurrentPage(today.year(), today.month());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -753,7 +766,7 @@ void CollectionItemForm::fillPickers()
         m_language->addItem(qtText(language.name), qtText(language.id.rawValue()));
     }
     m_storage->clear();
-    m_storage->addItem(text("collection.storage"), QVariant());
+    m_storage->addItem(text("collection.storage_unassigned"), QVariant());
     for (const auto& location : m_context.locations) {
         m_storage->addItem(qtText(CollectionItemFormText::locationPathText(location)), qtText(location.id.rawValue()));
     }
@@ -780,7 +793,6 @@ void CollectionItemForm::syncControls()
     };
 
     m_quantityStepper->setValue(static_cast<int>(CollectionItemFormText::clampedQuantity(draft.quantity)));
-    m_quantityLabel->setText(text("collection.quantity") + QStringLiteral(": ") + QString::number(draft.quantity));
     setText(m_quantityField, QString::number(draft.quantity));
     m_quantityField->setAccessibleDescription(QString::number(draft.quantity));
     m_quantityDecrement->setEnabled(draft.quantity > CollectionItemDraft::minimumQuantity);
@@ -798,7 +810,7 @@ void CollectionItemForm::syncControls()
     setText(m_certification, qtText(draft.certificationNumber));
     setText(m_page, qtText(CollectionItemFormText::wholeNumberText(draft.page)));
     setText(m_slot, qtText(CollectionItemFormText::wholeNumberText(draft.slot)));
-    m_purchaseDate->setDate((draft.acquiredAt ? dateTime(*draft.acquiredAt) : QDateTime::currentDateTime()).date());
+    m_purchaseDate->setDate(draft.acquiredAt ? dateTime(*draft.acquiredAt).date() : noPurchaseDate());
     m_currency->setText(qtText(draft.purchaseCurrency));
     setText(m_purchasePrice, qtText(draft.purchasePrice));
     setText(m_purchaseSource, qtText(draft.purchaseSource));

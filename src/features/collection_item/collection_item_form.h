@@ -97,7 +97,6 @@ private:
     QWidget* m_typing = nullptr;
 
     QSpinBox* m_quantityStepper = nullptr;
-    QLabel* m_quantityLabel = nullptr;
     QLineEdit* m_quantityField = nullptr;
     QToolButton* m_quantityDecrement = nullptr;
     QToolButton* m_quantityIncrement = nullptr;

@@ -14,10 +14,13 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedLayout>
@@ -367,6 +370,43 @@ TEST_F(DesktopCollectionAreaTest, TableShowsTheVisibleColumnsInOrderAndIsRebuilt
     table->horizontalHeader()->resizeSection(1, 20);
     EXPECT_EQ(table->horizontalHeader()->sectionSize(1), 88);
     EXPECT_NE(table->indexWidget(table->model()->index(0, 0)), nullptr);
+}
+
+// What `delegate` paints for a cell of the view, unselected.
+QImage paintedCell(const QAbstractItemView& view, const QAbstractItemDelegate& delegate, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.widget = &view;
+    option.rect = QRect(QPoint(0, 0), view.visualRect(index).size());
+    option.state &= ~QStyle::State_Selected;
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+TEST_F(DesktopCollectionAreaTest, NameCellsLeaveTheNameToTheirWidget)
+{
+    showLoaded(DesktopCollectionLayout::table);
+    auto* table = area->table();
+    ASSERT_NE(table, nullptr);
+    const QModelIndex second = table->model()->index(1, 0);
+    const QModelIndex third = table->model()->index(2, 0);
+    auto* label = table->indexWidget(second)->findChild<QLabel*>(QStringLiteral("name"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Card 2");
+    // Two names paint alike only when neither is painted; a plain delegate tells them apart.
+    EXPECT_NE(paintedCell(*table, *table->itemDelegate(), second), paintedCell(*table, *table->itemDelegate(), third));
+    EXPECT_EQ(paintedCell(*table, *table->itemDelegateForIndex(second), second),
+              paintedCell(*table, *table->itemDelegateForIndex(third), third));
+
+    model->setLayout(DesktopCollectionLayout::list);
+    auto* list = area->list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(paintedCell(*list, *list->itemDelegate(), list->model()->index(1, 0)),
+              paintedCell(*list, *list->itemDelegate(), list->model()->index(2, 0)));
 }
 
 TEST_F(DesktopCollectionAreaTest, TableMenuAndDoubleClickFollowTheSelection)

@@ -1,5 +1,6 @@
 #include "desktop/desktop_workspace.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/collection_card_category_picker.h"
 #include "features/collection/collection_result_count_label.h"
 #include "features/collection/collection_type_tile.h"
 #include "features/collection/desktop_collection_filter_chips.h"
@@ -112,6 +113,25 @@ TEST_F(DesktopCollectionControlsTest, FilterButtonCountsActiveFiltersAndOpensThe
     EXPECT_TRUE(toolbar->filterPopover()->isVisible());
     toolbar->filterPopover()->close();
     EXPECT_FALSE(model->showFilters());
+}
+
+TEST_F(DesktopCollectionControlsTest, FilterPopoverIsSizedToShowItsWholeCategoryPicker)
+{
+    const auto toolbar = makeToolbar();
+    toolbar->filterButton()->click();
+    auto* popover = toolbar->filterPopover();
+    ASSERT_NE(popover, nullptr);
+    QApplication::processEvents();
+    EXPECT_GE(popover->width(), DesktopCollectionFilterPopover::popoverWidth);
+    const QRect inside = popover->contentsRect();
+    for (const auto category : allCollectionCardCategoryFilters) {
+        auto* option = popover->categoryPicker()->option(category);
+        ASSERT_NE(option, nullptr);
+        const QRect shown(option->mapTo(popover, QPoint(0, 0)), option->size());
+        EXPECT_TRUE(inside.contains(shown)) << toString(category);
+        EXPECT_GE(option->width(), option->sizeHint().width()) << toString(category);
+    }
+    popover->close();
 }
 
 TEST_F(DesktopCollectionControlsTest, SelectionLabelShowsOnlyForSeveralSelectedCopies)

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QTest>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -182,18 +183,70 @@ TEST_F(DesktopCollectionEditActionsTest, MoveNeedsADestinationAndUndoPutsCopiesB
 TEST_F(DesktopCollectionEditActionsTest, RemovalDeletesPhotosClosesOpenDetailsAndClearsTheSelection)
 {
     showSelected({copy(1, "card-A"), copy(2, "card-B")});
+    repository->edit([](auto& script) { script.photos["item-1"] = {0xFF, 0xD8}; });
     workspace->setShowOwnedDetail(CollectionItemID("item-2"));
     model->setConfirmRemove(true);
 
     QCoro::waitFor(model->removeSelected());
 
-    EXPECT_EQ(repository->writes(), (std::vector<std::string>{"delete 2", "photo item-1", "photo item-2"}));
+    EXPECT_EQ(repository->writes(), (std::vector<std::string>{"delete 2", "photo item-1"}));
     EXPECT_EQ(banner(), "2 cards removed");
     EXPECT_FALSE(model->confirmRemove());
     EXPECT_EQ(workspace->showOwnedDetail(), std::nullopt);
     EXPECT_TRUE(model->selection().ids.empty());
     EXPECT_TRUE(model->records().empty());
-    EXPECT_TRUE(undo->names.empty());
+    EXPECT_EQ(undo->names, std::vector<std::string>{"Remove"});
+}
+
+TEST_F(DesktopCollectionEditActionsTest, UndoingARemovalPutsBackWhatWasRemovedWithItsPhotos)
+{
+    auto priced = copy(2, "card-B");
+    priced.item.quantity = 3;
+    priced.item.purchasePrice = Decimal::fromString("12.5");
+    priced.item.notes = "from the fair";
+    std::vector<CollectionItemRecord> copies{copy(1, "card-A"), priced};
+    for (int number = 3; number <= 60; ++number) {
+        copies.push_back(copy(number, "card-" + std::to_string(number)));
+    }
+    repository->edit([](auto& script) { script.settings.itemsPerPage = 100; });
+    showSelected(copies);
+    repository->edit([](auto& script) {
+        script.photos["item-2"] = {0xFF, 0xD8, 0x01};
+        // The second chunk of 50 fails: its copies stay and only the first chunk is undone.
+        script.chunkWritesBeforeFailure = 1;
+    });
+
+    QCoro::waitFor(model->removeSelected());
+    EXPECT_EQ(stored().size(), 10U);
+    ASSERT_EQ(undo->names, std::vector<std::string>{"Remove"});
+    undoLast();
+
+    const auto back = stored();
+    ASSERT_EQ(back.size(), 60U);
+    const auto restored = std::find_if(back.begin(), back.end(), [](const CollectionItemRecord& record) {
+        return record.id() == CollectionItemID("item-2");
+    });
+    ASSERT_NE(restored, back.end());
+    EXPECT_EQ(*restored, priced);
+    repository->edit([](auto& script) {
+        EXPECT_EQ(script.photos.at("item-2"), (std::vector<std::uint8_t>{0xFF, 0xD8, 0x01}));
+    });
+    const auto writes = repository->writes();
+    EXPECT_EQ(std::count_if(writes.begin(), writes.end(),
+                            [](const std::string& write) { return write.starts_with("restore "); }),
+              50);
+}
+
+TEST_F(DesktopCollectionEditActionsTest, TheRemovalQuestionNamesOneCardAndCountsSeveral)
+{
+    auto stack = copy(2, "card-B");
+    stack.item.quantity = 3;
+    showSelected({copy(1, "card-A"), stack, copy(3, "card-C")});
+    EXPECT_EQ(model->removeQuestion(), "Remove 3 cards from your collection?");
+    model->select(CollectionItemID("item-1"), {});
+    EXPECT_EQ(model->removeQuestion(), "Remove Card 1 from your collection?");
+    model->select(CollectionItemID("item-2"), {});
+    EXPECT_EQ(model->removeQuestion(), "Remove all 3 copies of Card 2 represented by this entry?");
 }
 
 TEST_F(DesktopCollectionEditActionsTest, ContextSelectionKeepsAMultiSelectionThatHoldsTheRecord)

@@ -1,5 +1,7 @@
+#include "features/card_details/card_metadata_row.h"
 #include "features/collection/desktop_collection_inspector.h"
 #include "features/collection/desktop_collection_page_fixture.h"
+#include "features/collection/desktop_collection_quick_detail_rail.h"
 #include "features/collection/desktop_multi_selection_inspector.h"
 
 #include <QAbstractButton>
@@ -28,6 +30,13 @@ QString valueOf(const QWidget& parent, const QString& row)
 {
     const auto* label = parent.findChild<QLabel*>(row + QStringLiteral(".value"));
     return label != nullptr ? label->text() : QStringLiteral("<none>");
+}
+
+// The value of the rail's quick-fact row titled by `key`.
+QString factOf(const QWidget& rail, const char* key)
+{
+    const auto* row = rail.findChild<CardMetadataRow*>(QStringLiteral("cardDetails.row.") + QString::fromUtf8(key));
+    return row != nullptr && row->valueLabel() != nullptr ? row->valueLabel()->text() : QStringLiteral("<none>");
 }
 
 class DesktopCollectionInspectorTest : public testing::DesktopCollectionPageFixture {};
@@ -59,19 +68,38 @@ TEST(DesktopCollectionInspectorContent, ChoosesBySelectedCountAndLoadedRecord)
     }
 }
 
-TEST_F(DesktopCollectionInspectorTest, FollowsTheSelectionWithTheUnbuiltRailForOneCopy)
+TEST_F(DesktopCollectionInspectorTest, FollowsTheSelectionWithTheRailOfTheSelectedCopy)
 {
-    show({copy(1), copy(2), copy(3)});
+    auto second = copy(2);
+    second.setName = "Jungle";
+    second.conditionName = "Near Mint";
+    second.item.manualEstimatedValue = Decimal::fromString("4.5");
+    show({copy(1), second, copy(3)});
     selectOnly({});
     DesktopCollectionInspector inspector(*model, *workspace);
     EXPECT_EQ(inspector.contentWidget()->objectName(), "collection.inspector.hint");
 
     selectOnly({2});
     EXPECT_EQ(inspector.content(), Content::quickDetailRail);
-    auto* rail = qobject_cast<UnbuiltCollectionQuickDetailRail*>(inspector.contentWidget());
+    auto* rail = qobject_cast<DesktopCollectionQuickDetailRail*>(inspector.contentWidget());
     ASSERT_NE(rail, nullptr);
     EXPECT_EQ(rail->itemID(), CollectionItemID("item-2"));
-    EXPECT_NE(rail->findChild<QLabel*>("collection.inspector.hint.text"), nullptr);
+    EXPECT_EQ(rail->findChild<QLabel*>("collection.inspector.rail.name")->text(), "Card 2");
+    EXPECT_EQ(rail->findChild<QLabel*>("collection.inspector.rail.set")->text(), "Jungle");
+    EXPECT_EQ(factOf(*rail, "collection.condition"), "Near Mint");
+    EXPECT_EQ(factOf(*rail, "collection.quantity"), "1");
+    EXPECT_EQ(factOf(*rail, "desktop.estimated_value"), "$4.50");
+    EXPECT_EQ(rail->findChild<QLabel*>("collection.inspector.hint.text"), nullptr);
+
+    // An edit of the shown copy reaches the rail with the reload.
+    repository->edit([](auto& script) { script.records[1].item.quantity = 3; });
+    QCoro::waitFor(model->reload(false, false));
+    rail = qobject_cast<DesktopCollectionQuickDetailRail*>(inspector.contentWidget());
+    ASSERT_NE(rail, nullptr);
+    EXPECT_EQ(factOf(*rail, "collection.quantity"), "3");
+
+    rail->findChild<QAbstractButton*>("collection.inspector.rail.expand")->click();
+    EXPECT_EQ(workspace->showOwnedDetail(), CollectionItemID("item-2"));
 
     selectOnly({2, 3});
     EXPECT_NE(qobject_cast<DesktopMultiSelectionInspector*>(inspector.contentWidget()), nullptr);
@@ -133,6 +161,25 @@ TEST_F(DesktopCollectionInspectorTest, MultiSelectionOffersTheButtonsOfTheShared
         expected << shape.favoriteAndTrade << "collection.inspector.export";
         EXPECT_EQ(buttonNames(inspector), expected);
     }
+}
+
+TEST_F(DesktopCollectionInspectorTest, MultiSelectionOffersOnlyTheActionsItCanRun)
+{
+    show({copy(1), copy(2)});
+    selectOnly({1, 2});
+    const DesktopMultiSelectionInspector shown(*model);
+    const auto button = [](const QWidget& inspector, const char* name) {
+        return inspector.findChild<QAbstractButton*>(QString::fromUtf8(name));
+    };
+    EXPECT_TRUE(button(shown, "collection.inspector.move")->isEnabled());
+    EXPECT_FALSE(button(shown, "collection.inspector.export")->isEnabled()) << "the page offers no export";
+
+    // Copies selected through the list's binding that are not on the page.
+    model->selectionStorage().applyBrowserSelection({CollectionItemID("item-98"), CollectionItemID("item-99")});
+    const DesktopMultiSelectionInspector elsewhere(*model);
+    EXPECT_EQ(button(elsewhere, "collection.inspector.move")->text(), QString::fromUtf8("Move 0 Cards\u2026"));
+    EXPECT_FALSE(button(elsewhere, "collection.inspector.move")->isEnabled());
+    EXPECT_FALSE(button(elsewhere, "collection.inspector.export")->isEnabled());
 }
 
 TEST_F(DesktopCollectionInspectorTest, MultiSelectionCountsCardsAndLeavesOutRowsWithNothingShared)

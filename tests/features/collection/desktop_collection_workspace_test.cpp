@@ -68,7 +68,8 @@ protected:
         QSignalSpy loaded(page.get(), &DesktopCollectionWorkspace::loadFinished);
         page->resize(1100, 700);
         page->show();
-        EXPECT_TRUE(loaded.wait());
+        // Showing the window can already run the load to its end.
+        EXPECT_TRUE(!loaded.isEmpty() || loaded.wait());
         page->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
         // Activation focuses the first field, the search field; the tests start from the collection.
@@ -217,6 +218,29 @@ TEST_F(DesktopCollectionWorkspaceTest, RemovingTwoSelectedAfterConfirmationLeave
         EXPECT_NE(record.id(), CollectionItemID("item-2"));
     }
     EXPECT_EQ(model.page().totalCount, 28);
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, ARemovalNamesItsCardAndTheMenusUndoPutsItBack)
+{
+    const auto page = makeShownPage();
+    auto& model = *page->model();
+    DesktopCommands commands(workspace, nullptr, nullptr);
+    EXPECT_FALSE(commands.isEnabled(DesktopCommandID::undo));
+    selectItems(model, {"item-1"});
+
+    EXPECT_TRUE(page->handleDelete());
+    ASSERT_EQ(confirmation->asked.size(), 1U);
+    EXPECT_EQ(confirmation->asked.front().title, "Remove Card 1 from your collection?");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.batchProgress() && model.selection().ids.empty(); }));
+    EXPECT_EQ(model.page().totalCount, 29);
+    EXPECT_TRUE(commands.isEnabled(DesktopCommandID::undo));
+    EXPECT_EQ(commands.title(DesktopCommandID::undo), "Undo Remove");
+
+    commands.perform(DesktopCommandID::undo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.page().totalCount == 30; }));
+    EXPECT_EQ(repository->writes().back(), "restore item-1");
+    EXPECT_FALSE(commands.isEnabled(DesktopCommandID::undo));
+    EXPECT_EQ(commands.title(DesktopCommandID::undo), "Undo");
 }
 
 TEST_F(DesktopCollectionWorkspaceTest, UndoKeyRestoresTheLastBatchEdit)

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -51,6 +53,8 @@ public:
         std::set<std::string> failing;
         // Fails the write of this many chunks before failing; -1 never.
         int chunkWritesBeforeFailure = -1;
+        // The copies' photo files by item id.
+        std::map<std::string, std::vector<std::uint8_t>> photos;
     };
 
     ~ScriptedDesktopCollectionRepository() override { release(); }
@@ -196,18 +200,47 @@ public:
             item.slot = slot;
         });
     }
-    void deleteItems(const std::vector<CollectionItemID>& ids) override
+    // Keeps each removed record, so a restore puts back exactly what was there.
+    std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) override
     {
+        std::vector<RemovedCollectionItem> removed;
         chunkWrite("delete", join(ids), [&] {
             std::erase_if(m_script.records, [&](const CollectionItemRecord& record) {
-                return std::find(ids.begin(), ids.end(), record.id()) != ids.end();
+                if (std::find(ids.begin(), ids.end(), record.id()) == ids.end()) {
+                    return false;
+                }
+                m_removedRecords[record.id().rawValue()] = record;
+                RemovedCollectionItem taken;
+                taken.id = record.id();
+                taken.cardID = record.item.cardID;
+                taken.quantity = record.item.quantity;
+                removed.push_back(std::move(taken));
+                return true;
             });
         });
+        return removed;
+    }
+    std::optional<std::vector<std::uint8_t>> photoFile(const CollectionItemID& id) override
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_script.photos.find(id.rawValue());
+        return found == m_script.photos.end() ? std::nullopt : std::optional(found->second);
     }
     void removePhotoFile(const CollectionItemID& id) override
     {
         const std::lock_guard lock(m_mutex);
         m_writes.push_back("photo " + id.rawValue());
+        m_script.photos.erase(id.rawValue());
+    }
+    void restoreItem(const RemovedCollectionItem& removed) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_writes.push_back("restore " + removed.id.rawValue());
+        fail("restore " + removed.id.rawValue());
+        m_script.records.push_back(m_removedRecords.at(removed.id.rawValue()));
+        if (removed.photo) {
+            m_script.photos[removed.id.rawValue()] = *removed.photo;
+        }
     }
 
 private:
@@ -271,6 +304,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     Script m_script;
+    std::map<std::string, CollectionItemRecord> m_removedRecords;
     std::vector<std::string> m_calls;
     std::vector<std::string> m_writes;
     std::vector<CollectionQuery> m_browseQueries;

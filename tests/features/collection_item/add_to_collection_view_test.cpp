@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCoroTask>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -110,6 +111,26 @@ TEST_F(AddToCollectionViewTest, AddsANewCopyAndClosesWithDone)
 
     child<QPushButton>(*view, "addToCollection.done")->click();
     EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(AddToCollectionViewTest, TheUntouchedPurchaseDateIsSavedAsShown)
+{
+    auto view = shownView();
+    auto* date = view->findChild<QDateEdit*>(QStringLiteral("collectionItemForm.purchaseDate"));
+    ASSERT_NE(date, nullptr);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(date->date(), today);
+
+    child<QPushButton>(*view, "addToCollection.add")->click();
+    ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
+    const auto stored = fixture.catalog.database().queryOne(
+        "SELECT acquired_at FROM collection_items WHERE card_id = ?;",
+        [](SQLiteStatement& s) { s.bind(std::string(Keys::mrMime), 1); },
+        [](SQLiteStatement& row) { return ISO8601::date(row.text(0)); });
+    ASSERT_TRUE(stored && *stored);
+    const auto milliseconds =
+        static_cast<std::int64_t>((*stored)->time_since_epoch().count() / TimestampTicks(1'000'000));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(milliseconds).date(), today);
 }
 
 TEST_F(AddToCollectionViewTest, AnOwnedCardAsksAndEachChoiceCommitsAsChosen)

@@ -1,21 +1,28 @@
 #include "features/collection_item/collection_item_form.h"
 #include "features/collection_item/collection_item_form_primitives.h"
+#include "ui/localization/localized_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace tessavane {
 namespace {
+
+using namespace std::chrono_literals;
 
 CardVariant variant(const char* id, const char* key)
 {
@@ -93,6 +100,68 @@ TEST(CollectionItemFormTest, CompactPlainFormWaitsBehindMoreDetailsForItsOtherSe
             EXPECT_TRUE(child<QWidget>(*form, "section.form.notes")->isVisible());
             EXPECT_TRUE(form->showsMore());
         }
+    }
+}
+
+// The texts a reader sees: labels, the shown rows of pickers and the numbers of spin boxes.
+std::vector<QString> visibleTexts(const QWidget& form)
+{
+    std::vector<QString> texts;
+    for (const auto* label : form.findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty()) {
+            texts.push_back(label->text());
+        }
+    }
+    for (const auto* picker : form.findChildren<QComboBox*>()) {
+        if (picker->isVisible()) {
+            texts.push_back(picker->currentText());
+        }
+    }
+    for (const auto* spinBox : form.findChildren<QSpinBox*>()) {
+        if (spinBox->isVisible()) {
+            texts.push_back(spinBox->text());
+        }
+    }
+    return texts;
+}
+
+TEST(CollectionItemFormTest, ThePlainFormNamesQuantityAndStorageOnceAndThePriceAsPerCopy)
+{
+    DraftOwner owner;
+    owner.draft.quantity = 1;
+    const auto form = owner.form(context(), false, CollectionItemFormPresentation::form);
+    const auto texts = visibleTexts(*form);
+    const auto occurrences = [&](const QString& wanted) { return std::count(texts.begin(), texts.end(), wanted); };
+    EXPECT_EQ(occurrences(localizedText("collection.quantity")), 1);
+    EXPECT_EQ(occurrences(localizedText("collection.storage")), 1);
+    EXPECT_EQ(occurrences(QStringLiteral("1")), 1) << "the quantity shows in its spin box alone";
+    EXPECT_EQ(occurrences(localizedText("collection.purchase_price_per_copy")), 1);
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const QString& text) { return text.contains(':'); }));
+}
+
+TEST(CollectionItemFormTest, ThePurchaseDateFieldShowsTheDraftsDateOrNone)
+{
+    for (const auto presentation : {CollectionItemFormPresentation::form, CollectionItemFormPresentation::structured}) {
+        SCOPED_TRACE(static_cast<int>(presentation));
+        DraftOwner owner;
+        const auto form = owner.form(context(), false, presentation);
+        auto* date = child<QDateEdit>(*form, "purchaseDate");
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->text(), localizedText("form.no_purchase_date"));
+        EXPECT_EQ(owner.draft.acquiredAt, std::nullopt) << "showing the field writes nothing";
+
+        date->setDate(QDate(2023, 11, 2));
+        ASSERT_TRUE(owner.draft.acquiredAt.has_value());
+        const auto milliseconds =
+            static_cast<std::int64_t>(owner.draft.acquiredAt->time_since_epoch().count() / TimestampTicks(1'000'000));
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(milliseconds).date(), QDate(2023, 11, 2));
+
+        date->setDate(date->minimumDate());
+        EXPECT_EQ(owner.draft.acquiredAt, std::nullopt) << "stepping back to no date clears it";
+
+        owner.draft.acquiredAt = Timestamp(std::chrono::sys_days{std::chrono::year{2022} / 6 / 15} + 12h);
+        form->refresh();
+        EXPECT_EQ(date->date(), QDate(2022, 6, 15));
     }
 }
 

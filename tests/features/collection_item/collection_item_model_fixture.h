@@ -88,6 +88,11 @@ public:
     void update(const CollectionItem& item) override { m_target.update(item); }
     void deleteItem(const CollectionItemID& id) override { m_target.deleteItem(id); }
     void deleteItems(const std::vector<CollectionItemID>& ids) override { m_target.deleteItems(ids); }
+    std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) override
+    {
+        return m_target.removeItems(ids);
+    }
+    void restoreRemovedItem(const RemovedCollectionItem& removed) override { m_target.restoreRemovedItem(removed); }
     CollectionItemID duplicate(const CollectionItemID& id) override { return m_target.duplicate(id); }
     void move(const CollectionItemID& id, const std::optional<LocationID>& locationID, std::optional<std::int64_t> page,
               std::optional<std::int64_t> slot) override

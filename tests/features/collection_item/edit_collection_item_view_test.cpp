@@ -7,7 +7,9 @@
 #include "support/manual_feedback_timer_source.h"
 #include "ui/localization/localized_text.h"
 
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <chrono>
@@ -117,6 +119,33 @@ TEST_F(EditCollectionItemViewTest, RefusedSavesStayOpenWithTheirMessageAndNoBann
         EXPECT_FALSE(feedback.current().has_value());
         EXPECT_EQ(storedQuantity(), 2);
     }
+}
+
+TEST_F(EditCollectionItemViewTest, DateAndPricesShowWhatIsStoredAndAPickedDateIsSaved)
+{
+    auto stored = fixture.repository.item(itemID)->item;
+    stored.purchasePrice = Decimal::fromString("12.5");
+    stored.purchaseCurrency = "USD";
+    stored.isForSale = true;
+    stored.askingPrice = Decimal::fromString("40");
+    fixture.repository.update(stored);
+
+    auto view = shownView();
+    EXPECT_EQ(child<QLineEdit>(*view, "collectionItemForm.purchasePrice")->text(), "12.50");
+    EXPECT_EQ(child<QLineEdit>(*view, "collectionItemForm.askingPrice")->text(), "40.00");
+    auto* date = child<QDateEdit>(*view, "collectionItemForm.purchaseDate");
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->text(), localizedText("form.no_purchase_date")) << "a copy without a date shows none";
+
+    date->setDate(QDate(2024, 3, 5));
+    child<QPushButton>(*view, "editCollectionItem.save")->click();
+    ASSERT_TRUE(eventually([&] { return dismissals == 1; }));
+    const auto saved = fixture.repository.item(itemID)->item;
+    ASSERT_TRUE(saved.acquiredAt.has_value());
+    const auto milliseconds =
+        static_cast<std::int64_t>(saved.acquiredAt->time_since_epoch().count() / TimestampTicks(1'000'000));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(milliseconds).date(), QDate(2024, 3, 5));
+    EXPECT_EQ(saved.purchasePrice, Decimal::fromString("12.5"));
 }
 
 TEST_F(EditCollectionItemViewTest, CancelClosesWithoutWriting)

@@ -35,5 +35,23 @@ TEST(DecimalMoneyTest, DecodesPOSIXDecimalTextOnly)
     }
 }
 
+TEST(DecimalMoneyTest, EditableTextShowsAtLeastTheCurrencysFractionDigits)
+{
+    const struct {
+        const char* amount;
+        const char* currency;
+        const char* text;
+    } cases[] = {
+        {"12.5", "USD", "12.50"},     {"12", "EUR", "12.00"},      {"0", "USD", "0.00"},
+        {"-3.1", "usd", "-3.10"},     {"12.505", "USD", "12.505"}, {"1200", "JPY", "1200"},
+        {"1200.5", "JPY", "1200.5"},  {"7.1", "KWD", "7.100"},     {"12.5", "", "12.50"},
+        {"12.5", "dollars", "12.50"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.amount) + " " + testCase.currency);
+        EXPECT_EQ(DecimalMoney::editableText(*Decimal::fromString(testCase.amount), testCase.currency), testCase.text);
+    }
+}
+
 } // namespace
 } // namespace tessavane

@@ -85,8 +85,8 @@ TEST(CollectionItemDraftTest, DraftOfAStoredItemRoundTripsItsEditableFields)
 {
     const auto stored = storedGradedItem();
     const CollectionItemDraft draft(stored);
-    EXPECT_EQ(draft.purchasePrice, "12.5");
-    EXPECT_EQ(draft.askingPrice, "40");
+    EXPECT_EQ(draft.purchasePrice, "12.50");
+    EXPECT_EQ(draft.askingPrice, "40.00");
     EXPECT_EQ(draft.foilType, FoilType::standard);
     EXPECT_EQ(draft.languageCode, "en");
     EXPECT_EQ(draft.tradeNotes, "");
@@ -97,6 +97,25 @@ TEST(CollectionItemDraftTest, DraftOfAStoredItemRoundTripsItsEditableFields)
     expected.updatedAt = saved.updatedAt;
     EXPECT_EQ(saved, expected);
     EXPECT_GT(saved.updatedAt, stored.updatedAt);
+}
+
+TEST(CollectionItemDraftTest, PricesOfAStoredItemShowItsCurrencysDecimals)
+{
+    const struct {
+        std::optional<std::string> currency;
+        const char* price;
+        const char* shown;
+    } cases[] = {{"USD", "12.5", "12.50"}, {"JPY", "1200", "1200"}, {std::nullopt, "3", "3.00"}};
+    for (const auto& testCase : cases) {
+        CollectionItem item;
+        item.purchaseCurrency = testCase.currency;
+        item.purchasePrice = decimal(testCase.price);
+        item.askingPrice = decimal(testCase.price);
+        const CollectionItemDraft draft(item);
+        EXPECT_EQ(draft.purchasePrice, testCase.shown) << testCase.price;
+        EXPECT_EQ(draft.askingPrice, testCase.shown) << testCase.price;
+        EXPECT_EQ(draft.makeItem(item.id, item, std::nullopt).purchasePrice, item.purchasePrice);
+    }
 }
 
 TEST(CollectionItemDraftTest, UngradingKeepsGradingFieldsOfTheStoredItemOnly)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/collection/removed_collection_item.h"
 #include "domain/models/collection/collection_activity_source.h"
 #include "domain/models/collection/collection_item_record.h"
 #include "domain/models/collection/collection_language.h"
@@ -134,6 +135,16 @@ public:
     // Inserts a fresh copy (quantity 1, no grading, prices or trade data) and returns its id.
     CollectionItemID duplicateCollectionItem(const CollectionItemID& id);
 
+    // ---- Removals that can be undone (collection_store_removal.cpp) ----
+    // Deletes the items as deleteCollectionItems does, in one transaction, and returns what each removal took away:
+    // the item's rows and those deleted with them, and the scans, deck cards and open sync conflicts that named it.
+    std::vector<RemovedCollectionItem> removeCollectionItems(const std::vector<CollectionItemID>& ids);
+    // Puts a removed item back as it was, in one write transaction (joining an open one): its rows, the links that
+    // nothing else took meanwhile, its full-text row, a "restored" activity and a live sync record that supersedes
+    // the delete record. Throws, with nothing written, when a row cannot be written back (the id is taken again, the
+    // card left the catalog).
+    void restoreRemovedCollectionItem(const RemovedCollectionItem& removed);
+
     // ---- Collection moves (collection_store_move.cpp) ----
     // Stores the place (absent values as NULL) with its full-text row, "cardMoved" activity and the item's sync
     // change, in one write transaction (joining an open one). An unknown id throws AppError::notFound.
@@ -171,6 +182,10 @@ private:
     // True when the stacks account for every copy and every copy's card row exists: the browse may then walk the
     // cards in an order's index and find every copy through them.
     bool everyCopyReachableFromItsCard();
+    // What deleting the item would take away; read before the delete.
+    RemovedCollectionItem removalOf(const CollectionItemID& id);
+    // Fields whose modification times a copy that appears in the collection stamps in its sync record.
+    static const std::vector<std::string>& newItemChangedFields();
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};

@@ -16,19 +16,18 @@ using collection_sql::moneyValue;
 using collection_sql::rawText;
 using collection_sql::timestampText;
 
-// Fields whose modification times a new copy stamps in its sync record.
-const std::vector<std::string>& insertedItemChangedFields()
-{
-    static const std::vector<std::string> fields{"quantity", "locationID", "conditionID", "notes", "isFavorite"};
-    return fields;
-}
-
 std::map<std::string, std::string> quantityValues(std::int64_t quantity)
 {
     return {{"quantity", std::to_string(quantity)}};
 }
 
 } // namespace
+
+const std::vector<std::string>& CollectionStore::newItemChangedFields()
+{
+    static const std::vector<std::string> fields{"quantity", "locationID", "conditionID", "notes", "isFavorite"};
+    return fields;
+}
 
 void CollectionStore::bindCollectionItem(const CollectionItem& item, SQLiteStatement& statement)
 {
@@ -138,7 +137,7 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
                 source != CollectionActivitySource::system);
         }
         if (enqueueSync) {
-            SyncStore(m_db).enqueueLocalCollectionChange(item.id, SyncOperation::create, insertedItemChangedFields());
+            SyncStore(m_db).enqueueLocalCollectionChange(item.id, SyncOperation::create, newItemChangedFields());
         }
         hydrationQueued = enqueueOwnedVariantHydration(item.cardID);
         return true;

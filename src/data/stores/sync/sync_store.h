@@ -39,7 +39,8 @@ public:
     void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision = true);
     // The item's current record from its joined row; none when the item (or its card, set, series) is missing.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID);
-    // Stamps the changed fields with now and queues the item's record (version + 1); no row, no effect.
+    // Stamps the changed fields with now and queues the item's record (version + 1), live unless the operation is a
+    // removal; no row, no effect.
     void enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
                                       const std::vector<std::string>& changedFields);
     // Writes one collection_activity row and, when queuesSyncRecord, its "activity" sync record (create);

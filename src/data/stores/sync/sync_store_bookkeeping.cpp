@@ -359,6 +359,11 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
     for (const auto& field : changedFields) {
         record->fieldModifiedAt[field] = now;
     }
+    // The item exists: a change queued after its tombstone (an undone removal) brings it back to life.
+    if (operation != SyncOperation::remove) {
+        record->deleted = false;
+        record->deletedAt.reset();
+    }
     record->syncVersion = nextVersion(metadata);
     record->updatedAt = now;
     enqueueOutbox(*record, operation);

@@ -1,5 +1,6 @@
 #include "domain/models/collection/collection_item_draft.h"
 
+#include "foundation/money/decimal_money.h"
 #include "foundation/text/text_folding.h"
 
 #include <algorithm>
@@ -13,9 +14,10 @@ std::string textOrEmpty(const std::optional<std::string>& text)
     return text.value_or(std::string());
 }
 
-std::string priceText(const std::optional<Decimal>& price)
+// Shown with the currency's decimals, so a stored 12.5 dollars reads "12.50" again.
+std::string priceText(const std::optional<Decimal>& price, const std::optional<std::string>& currency)
 {
-    return price ? price->description() : std::string();
+    return price ? DecimalMoney::editableText(*price, currency.value_or(std::string())) : std::string();
 }
 
 // Only the empty text counts as missing; blanks are kept as typed.
@@ -40,7 +42,7 @@ CollectionItemDraft::CollectionItemDraft(const CollectionItem& item)
     , locationID(item.locationID)
     , page(item.page)
     , slot(item.slot)
-    , purchasePrice(priceText(item.purchasePrice))
+    , purchasePrice(priceText(item.purchasePrice, item.purchaseCurrency))
     , purchaseCurrency(textOrEmpty(item.purchaseCurrency))
     , acquiredAt(item.acquiredAt)
     , purchaseSource(textOrEmpty(item.purchaseSource))
@@ -49,7 +51,7 @@ CollectionItemDraft::CollectionItemDraft(const CollectionItem& item)
     , isForTrade(item.isForTrade)
     , isForSale(item.isForSale)
     , tradeNotes(textOrEmpty(item.tradeNotes))
-    , askingPrice(priceText(item.askingPrice))
+    , askingPrice(priceText(item.askingPrice, item.purchaseCurrency))
     , saleNotes(textOrEmpty(item.saleNotes))
 {
 }

@@ -45,7 +45,8 @@ struct CollectionItemDraft {
     static constexpr std::int64_t maximumQuantity = 9999;
 
     CollectionItemDraft() = default;
-    // The draft of a stored copy; the foil type starts as standard until resolveFoilType runs.
+    // The draft of a stored copy; the foil type starts as standard until resolveFoilType runs. Its prices show the
+    // purchase currency's decimals ("12.50" for 12.5 dollars).
     explicit CollectionItemDraft(const CollectionItem& item);
 
     // Picks the finish and variant that match the card's variants. The draft's variant stays when it is one of the

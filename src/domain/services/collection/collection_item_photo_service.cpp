@@ -123,6 +123,16 @@ void CollectionItemPhotoService::removeFile(const CollectionItemID& itemID)
     m_imageCache.removeLocal(photoRelativePath(itemID));
 }
 
+std::optional<CollectionItemPhotoService::Bytes> CollectionItemPhotoService::readFile(const CollectionItemID& itemID)
+{
+    return m_imageCache.readLocal(photoRelativePath(itemID));
+}
+
+void CollectionItemPhotoService::restoreFile(const Bytes& data, const CollectionItemID& itemID)
+{
+    static_cast<void>(m_imageCache.storeLocal(data, photoRelativePath(itemID)));
+}
+
 std::optional<std::vector<std::uint8_t>>
 CollectionScanAttachment::resolvedImageData(const LocalImageStore& imageCache) const
 {

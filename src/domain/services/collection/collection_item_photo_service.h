@@ -73,6 +73,10 @@ public:
     void remove(const CollectionItemID& itemID);
     // Deletes the photo file alone; a missing file is no error.
     void removeFile(const CollectionItemID& itemID);
+    // The photo file's bytes, none without a file; with restoreFile, what keeps a removed copy's photo for an undo.
+    std::optional<Bytes> readFile(const CollectionItemID& itemID);
+    // Writes the bytes back as the photo file, unchanged; the records are the caller's.
+    void restoreFile(const Bytes& data, const CollectionItemID& itemID);
 
     // "Images/Collection/<item>/front.jpg"; throws AppError::cache("Invalid storage path") for an identifier that
     // cannot be one folder name.

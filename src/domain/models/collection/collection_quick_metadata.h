@@ -1,0 +1,25 @@
+#pragma once
+
+#include "domain/models/collection/collection_item_record.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// One label and value row of an owned copy's quick facts; the label is a string-table key, the value is shown as is.
+struct CollectionQuickMetadataRow {
+    std::string titleKey;
+    std::string value;
+
+    friend bool operator==(const CollectionQuickMetadataRow&, const CollectionQuickMetadataRow&) = default;
+};
+
+// The quick facts of an owned copy from its record, in a fixed order: set, number, rarity, finish, condition,
+// quantity, the favourite, trade and sale flags that are set, storage, `valuationText` and the scan date. Rows
+// without a value are left out; the quantity is always there.
+std::vector<CollectionQuickMetadataRow> collectionQuickMetadataRows(const CollectionItemRecord& record,
+                                                                    const std::optional<std::string>& valuationText);
+
+} // namespace tessavane
