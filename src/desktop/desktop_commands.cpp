@@ -251,7 +251,7 @@ void DesktopCommands::run(DesktopCommandID id)
 {
     DesktopWorkspace& workspace = *m_workspace;
     if (const auto destination = destinationOf(id)) {
-        workspace.setDestination(*destination);
+        workspace.showDestination(*destination);
         return;
     }
     if (const auto action = sessionAction(id)) {

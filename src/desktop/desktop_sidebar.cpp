@@ -199,9 +199,9 @@ QSize DesktopSidebar::sizeHint() const
 
 void DesktopSidebar::select(DesktopDestination destination)
 {
-    // The workspace's setter stays silent for the current value, so a click on the selected row notifies nobody.
+    // A click on the selected row leaves the pushed pages but notifies no destination change.
     if (m_workspace) {
-        m_workspace->setDestination(destination);
+        m_workspace->showDestination(destination);
     }
 }
 

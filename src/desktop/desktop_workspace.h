@@ -98,12 +98,19 @@ public:
     void setSettingsCategory(DesktopSettingsCategory category);
     void setCollectionSession(DesktopCollectionSessionHandle session);
 
+    // What the sidebar and the page commands do: leaves the pages pushed on the detail column, then shows
+    // `destination` (silently when it is already shown).
+    void showDestination(DesktopDestination destination);
+    // Asks the detail column back to its root page and clears the set and location requests.
+    void leaveDetailPages();
+
     // Records the origin, then requests the owned copy's page; the destination stays.
     void openOwned(const CollectionItemID& item, CardDetailOrigin origin);
     void previewOwned(const CollectionItemID& item);
     void closeHomeQuickLook();
     // Requests the set's page, then shows the sets destination.
     void openSet(const SetID& set);
+    // Shows the notice's page as the sidebar would.
     void open(AppNoticeDestination destination) override;
     void openLiveCameraScan();
     // Asks for pictures; when some are chosen they replace the waiting list and the scan import is shown.
@@ -133,6 +140,8 @@ signals:
     void showMemoryUsageChanged();
     void settingsCategoryChanged();
     void collectionSessionChanged();
+    // The detail column is to pop every page pushed on its path.
+    void leaveDetailPagesRequested();
 
 private:
     CollectionBrowseSession* m_collectionBrowse;
