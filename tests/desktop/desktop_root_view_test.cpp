@@ -33,6 +33,7 @@
 #include "ui/navigation/navigation_path.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_chrome.h"
+#include "ui/theme/tessavane_color.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -129,7 +130,9 @@ TEST_F(DesktopRootViewTest, TheSidebarListsFiveSectionsOfEveryDestinationOnceWit
     for (const DesktopSidebarSection& section : desktopSidebarSections()) {
         headers.push_back(section.headerKey);
         rows.insert(rows.end(), section.destinations.begin(), section.destinations.end());
-        EXPECT_NE(view->findChild<QLabel*>(QStringLiteral("desktop.sidebar.section.") + section.headerKey), nullptr);
+        const auto* header = view->findChild<QLabel*>(QStringLiteral("desktop.sidebar.section.") + section.headerKey);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->palette().color(header->foregroundRole()), TessavaneColor::textSecondary());
     }
     EXPECT_EQ(headers, (std::vector<std::string>{"desktop.library", "desktop.tools", "desktop.insights", "desktop.data",
                                                  "desktop.settings_section"}));
