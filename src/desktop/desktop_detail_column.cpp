@@ -2,9 +2,9 @@
 
 #include "desktop/desktop_detail_requests.h"
 #include "desktop/desktop_workspace.h"
-#include "desktop/unbuilt_route_page.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_path.h"
+#include "ui/navigation/unbuilt_route_page.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"

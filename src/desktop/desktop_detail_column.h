@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/desktop_destination_page_registry.h"
-#include "desktop/desktop_detail_route.h"
+#include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_client.h"
 #include "ui/navigation/navigation_page_registry.h"
 

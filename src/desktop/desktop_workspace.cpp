@@ -66,7 +66,7 @@ DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination
 
 DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination, const UserDefaults& preferences,
                                    std::shared_ptr<FeedbackTimerSource> feedbackTimers, QObject* parent)
-    : QObject(parent)
+    : CollectionPageWorkspace(parent)
     , m_collectionBrowse(new CollectionBrowseSession(this))
     , m_fileRestore(new DesktopFileRestoreSession(this))
     , m_actionFeedback(feedbackTimers ? new UserActionFeedbackCenter(std::move(feedbackTimers), this)

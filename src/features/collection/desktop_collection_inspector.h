@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/home_quick_look_rail.h"
+#include "features/dashboard/home_quick_look_rail.h"
 #include "foundation/ids/typed_id.h"
 
 #include <QPointer>
@@ -12,7 +12,7 @@
 namespace tessavane {
 
 class DesktopCollectionViewModel;
-class DesktopWorkspace;
+class CollectionPageWorkspace;
 
 // What the collection page's inspector shows for a selection.
 enum class DesktopInspectorContent {
@@ -33,7 +33,7 @@ class DesktopCollectionInspector : public QWidget {
 public:
     // `rail` makes the quick detail rail of one copy; while the owned-copies area offers none, the pane shows
     // `UnbuiltCollectionQuickDetailRail`.
-    DesktopCollectionInspector(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+    DesktopCollectionInspector(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
                                HomeQuickLookRail::Factory rail = {}, QWidget* parent = nullptr);
 
     // The pane's width for the width of the whole collection area, inspector included.
@@ -47,7 +47,7 @@ private:
     void refresh();
 
     QPointer<DesktopCollectionViewModel> m_model;
-    QPointer<DesktopWorkspace> m_workspace;
+    QPointer<CollectionPageWorkspace> m_workspace;
     HomeQuickLookRail::Factory m_rail;
     DesktopInspectorContent m_content = DesktopInspectorContent::hint;
     std::optional<CollectionItemID> m_railItem;
