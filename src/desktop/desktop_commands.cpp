@@ -1,15 +1,15 @@
 #include "desktop/desktop_commands.h"
 
-#include "desktop/desktop_collection_session.h"
-#include "desktop/desktop_destination.h"
 #include "desktop/desktop_file_restore_session.h"
 #include "desktop/desktop_portability.h"
 #include "desktop/desktop_workspace.h"
+#include "features/collection/desktop_collection_session.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/localization/localized_text.h"
+#include "ui/navigation/desktop_destination.h"
 #include "ui/platform/file_dialog_panels.h"
 
 #include <algorithm>
@@ -270,7 +270,7 @@ void DesktopCommands::run(DesktopCommandID id)
 {
     DesktopWorkspace& workspace = *m_workspace;
     if (const auto destination = destinationOf(id)) {
-        workspace.setDestination(*destination);
+        workspace.showDestination(*destination);
         return;
     }
     if (const auto action = sessionAction(id)) {

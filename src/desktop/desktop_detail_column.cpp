@@ -2,13 +2,15 @@
 
 #include "desktop/desktop_detail_requests.h"
 #include "desktop/desktop_workspace.h"
-#include "desktop/unbuilt_route_page.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_path.h"
+#include "ui/navigation/unbuilt_route_page.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,8 +62,10 @@ DesktopDetailColumn::DesktopDetailColumn(DesktopWorkspace* workspace, QWidget* p
     m_stack->addWidget(m_rootHolder);
 
     registerUnbuiltRoutePages();
+    bindBackKeys();
     m_requests = new DesktopDetailRequests(*workspace, *m_path, this);
     connect(m_path, &NavigationPath::countChanged, this, &DesktopDetailColumn::syncPath);
+    connect(workspace, &DesktopWorkspace::leaveDetailPagesRequested, m_path, &NavigationPath::popToRoot);
     connect(workspace, &DesktopWorkspace::destinationChanged, this, &DesktopDetailColumn::rebuildRootPage);
     connect(workspace, &DesktopWorkspace::showSetDetailChanged, this,
             [this] { syncBound(EntryKind::set, boundRoute(setRouteType, m_workspace->showSetDetail())); });
@@ -90,6 +94,30 @@ void DesktopDetailColumn::registerUnbuiltRoutePages()
     m_routePages.registerPage(std::string(DesktopDetailRoute::catalogCardType), unbuilt("desktop.card_details"));
     m_routePages.registerPage(std::string(setRouteType), unbuilt("tab.sets"));
     m_routePages.registerPage(std::string(locationRouteType), unbuilt("more.storage"));
+}
+
+void DesktopDetailColumn::bindBackKeys()
+{
+    // Window-wide, so a scroll area with the focus cannot take Alt+Left as a sideways scroll; enabled only while a
+    // page is pushed, so the keys reach the pages otherwise.
+    for (const QKeySequence& keys : {QKeySequence(Qt::AltModifier | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, &DesktopDetailColumn::goBack);
+        m_backKeys.push_back(shortcut);
+    }
+}
+
+void DesktopDetailColumn::keyPressEvent(QKeyEvent* event)
+{
+    // The page sees Escape first (an enlarged picture or a search field closes on it); what it leaves goes back.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_entries.empty()) {
+        goBack();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 CardDetailOrigin DesktopDetailColumn::cardDetailOrigin(const DesktopDetailRoute& route) const
@@ -212,8 +240,18 @@ void DesktopDetailColumn::showTop()
 {
     QWidget* top = m_entries.empty() ? m_rootHolder : m_entries.back().page;
     m_back->setVisible(!m_entries.empty());
+    for (QShortcut* shortcut : m_backKeys) {
+        shortcut->setEnabled(!m_entries.empty());
+    }
     if (m_stack->currentWidget() != top) {
+        QWidget* focus = window()->focusWidget();
+        const bool focusOnLeftPage = !focus || m_stack->isAncestorOf(focus);
         m_stack->setCurrentWidget(top);
+        // The keys follow to the page now shown, so an Escape there goes back again.
+        if (focusOnLeftPage) {
+            QWidget* page = currentPage();
+            (page ? page : top)->setFocus(Qt::OtherFocusReason);
+        }
     }
     emit currentPageChanged();
 }

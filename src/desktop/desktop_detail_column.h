@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/desktop_destination_page_registry.h"
-#include "desktop/desktop_detail_route.h"
+#include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_client.h"
 #include "ui/navigation/navigation_page_registry.h"
 
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class QShortcut;
 class QStackedWidget;
 class QToolButton;
 
@@ -23,9 +24,10 @@ class NavigationPath;
 // The detail column of the main window: the selected destination's page at the root of one navigation stack, with
 // the routes of its path pushed above it (owned copies and catalog cards requested through the workspace, and
 // whatever catalog pages push on `path()`), and the set and location pages bound to the workspace's requests on
-// top. Selecting another destination replaces the root page and leaves the pushed pages as they are. Going back
-// from a set or location page clears its request; the path falling back to the root page re-arms the card
-// requests. Main thread only.
+// top. A destination written directly replaces the root page under the pushed pages; the workspace's leave request
+// (the sidebar and the page commands) pops them first. Going back, by the back button, Escape not handled by the
+// page, Alt+Left or the Back key, clears a set or location page's request; the path falling back to the root page
+// re-arms the card requests. Main thread only.
 class DesktopDetailColumn : public QWidget {
     Q_OBJECT
 
@@ -67,6 +69,9 @@ public:
 signals:
     void currentPageChanged();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     enum class EntryKind { path, set, location };
     struct Entry {
@@ -76,6 +81,7 @@ private:
     };
 
     void registerUnbuiltRoutePages();
+    void bindBackKeys();
     void syncPath();
     void syncBound(EntryKind kind, const std::optional<NavigationRoute>& route);
     void pushEntry(EntryKind kind, NavigationRoute route);
@@ -89,6 +95,7 @@ private:
     DesktopDestinationPageRegistry m_pages;
     NavigationPageRegistry m_routePages;
     QToolButton* m_back = nullptr;
+    std::vector<QShortcut*> m_backKeys;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_rootHolder = nullptr;
     QPointer<QWidget> m_rootPage;

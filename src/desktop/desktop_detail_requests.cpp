@@ -1,7 +1,7 @@
 #include "desktop/desktop_detail_requests.h"
 
-#include "desktop/desktop_detail_route.h"
 #include "desktop/desktop_workspace.h"
+#include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
 
 namespace tessavane {

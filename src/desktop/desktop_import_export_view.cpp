@@ -1,7 +1,7 @@
 #include "desktop/desktop_import_export_view.h"
 
-#include "desktop/desktop_brand_label.h"
 #include "desktop/desktop_portability_screens.h"
+#include "ui/components/desktop_brand_label.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/settings/tz_desktop_settings_components.h"

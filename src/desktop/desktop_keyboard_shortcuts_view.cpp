@@ -1,7 +1,7 @@
 #include "desktop/desktop_keyboard_shortcuts_view.h"
 
-#include "desktop/desktop_brand_label.h"
 #include "ui/accessibility/accessible_role.h"
+#include "ui/components/desktop_brand_label.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"

@@ -1,6 +1,6 @@
 #include "desktop/desktop_portability_screens.h"
 
-#include "desktop/desktop_brand_label.h"
+#include "ui/components/desktop_brand_label.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"

@@ -1,12 +1,10 @@
 #include "desktop/desktop_root_view.h"
 
 #include "desktop/desktop_detail_column.h"
-#include "desktop/desktop_detail_route.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
-#include "desktop/unbuilt_route_page.h"
 #include "domain/models/analytics/analytics_collection_query_box.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "features/card_details/card_details_pages.h"
@@ -24,7 +22,9 @@
 #include "features/notices/notice_route_on_change.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
+#include "ui/navigation/unbuilt_route_page.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -145,7 +145,7 @@ void DesktopRootView::registerPages()
                                      &UserDefaults::standard(), m_detail->catalogClient(),
                                      std::string(DesktopDetailColumn::setRouteType),
                                      std::string(DesktopDetailRoute::catalogCardType), nullptr}));
-    registerDesktopCollectionPage(m_detail->pages(), *m_workspace, m_services ? &*m_services : nullptr);
+    registerCollectionPage();
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {
@@ -153,6 +153,20 @@ void DesktopRootView::registerPages()
         }
     }
     m_detail->rebuildRootPage();
+}
+
+void DesktopRootView::registerCollectionPage()
+{
+    std::optional<DesktopCollectionPageServices> pageServices;
+    if (m_services && m_services->desktopCollection) {
+        pageServices =
+            DesktopCollectionPageServices{m_services->desktopCollection, nullptr, m_services->collectionItems.settings,
+                                          m_services->collectionItems, nullptr};
+    }
+    m_detail->pages().registerPage(
+        DesktopDestination::collection, [workspace = m_workspace, pageServices](QWidget* parent) -> QWidget* {
+            return workspace ? new DesktopCollectionWorkspace(*workspace, pageServices, parent) : nullptr;
+        });
 }
 
 void DesktopRootView::observeNotifications()

@@ -76,6 +76,7 @@ private:
     QDialog* makeSheet(const char* objectName, QSize minimumSize, QWidget* content);
     QCoro::Task<void> runStartTask();
     void registerPages();
+    void registerCollectionPage();
 
     QPointer<DesktopWorkspace> m_workspace;
     std::optional<DesktopRootServices> m_services;

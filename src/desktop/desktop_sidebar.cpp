@@ -4,6 +4,7 @@
 #include "features/memory/desktop_resource_usage_control.h"
 #include "features/notices/notice_center_button.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/desktop_chrome.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/symbol_icons.h"
@@ -145,7 +146,7 @@ QWidget* DesktopSidebar::buildList()
         header->setFont(TessavaneTypography::caption());
         header->setContentsMargins(static_cast<int>(DesktopSidebarRowChrome::horizontalInset) + rowPadding,
                                    m_rows.empty() ? 0 : 10, 0, 2);
-        header->setForegroundRole(QPalette::PlaceholderText);
+        followBrandTextColor(header, &TessavaneColor::textSecondary);
         column->addWidget(header);
         for (const DesktopDestination destination : section.destinations) {
             auto* row = new DesktopSidebarRow(destination, content);
@@ -199,9 +200,9 @@ QSize DesktopSidebar::sizeHint() const
 
 void DesktopSidebar::select(DesktopDestination destination)
 {
-    // The workspace's setter stays silent for the current value, so a click on the selected row notifies nobody.
+    // A click on the selected row leaves the pushed pages but notifies no destination change.
     if (m_workspace) {
-        m_workspace->setDestination(destination);
+        m_workspace->showDestination(destination);
     }
 }
 

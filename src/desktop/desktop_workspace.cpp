@@ -66,7 +66,7 @@ DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination
 
 DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination, const UserDefaults& preferences,
                                    std::shared_ptr<FeedbackTimerSource> feedbackTimers, QObject* parent)
-    : QObject(parent)
+    : CollectionPageWorkspace(parent)
     , m_collectionBrowse(new CollectionBrowseSession(this))
     , m_fileRestore(new DesktopFileRestoreSession(this))
     , m_actionFeedback(feedbackTimers ? new UserActionFeedbackCenter(std::move(feedbackTimers), this)
@@ -158,6 +158,19 @@ void DesktopWorkspace::setCollectionSession(DesktopCollectionSessionHandle sessi
     assign(this, m_collectionSession, std::move(session), &DesktopWorkspace::collectionSessionChanged);
 }
 
+void DesktopWorkspace::showDestination(DesktopDestination destination)
+{
+    leaveDetailPages();
+    setDestination(destination);
+}
+
+void DesktopWorkspace::leaveDetailPages()
+{
+    emit leaveDetailPagesRequested();
+    setShowSetDetail(std::nullopt);
+    setShowLocationDetail(std::nullopt);
+}
+
 void DesktopWorkspace::openOwned(const CollectionItemID& item, CardDetailOrigin origin)
 {
     setOwnedDetailOrigin(origin);
@@ -185,16 +198,16 @@ void DesktopWorkspace::open(AppNoticeDestination destination)
     switch (destination) {
     case AppNoticeDestination::catalogSettings:
         setSettingsCategory(DesktopSettingsCategory::catalog);
-        setDestination(DesktopDestination::settings);
+        showDestination(DesktopDestination::settings);
         return;
     case AppNoticeDestination::cloudSync:
-        setDestination(DesktopDestination::cloudSync);
+        showDestination(DesktopDestination::cloudSync);
         return;
     case AppNoticeDestination::storage:
-        setDestination(DesktopDestination::storage);
+        showDestination(DesktopDestination::storage);
         return;
     case AppNoticeDestination::scanner:
-        setDestination(DesktopDestination::scanImport);
+        showDestination(DesktopDestination::scanImport);
         return;
     }
 }
@@ -202,7 +215,7 @@ void DesktopWorkspace::open(AppNoticeDestination destination)
 void DesktopWorkspace::openLiveCameraScan()
 {
     setOpenLiveCamera(true);
-    setDestination(DesktopDestination::scanImport);
+    showDestination(DesktopDestination::scanImport);
 }
 
 void DesktopWorkspace::openCardImages(bool multiple)
@@ -212,12 +225,12 @@ void DesktopWorkspace::openCardImages(bool multiple)
         return;
     }
     setPendingImageURLs(std::move(chosen));
-    setDestination(DesktopDestination::scanImport);
+    showDestination(DesktopDestination::scanImport);
 }
 
 void DesktopWorkspace::focusSearch()
 {
-    setDestination(DesktopDestination::collection);
+    showDestination(DesktopDestination::collection);
     setSearchFocused(true);
 }
 

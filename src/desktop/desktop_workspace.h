@@ -1,15 +1,14 @@
 #pragma once
 
-#include "desktop/desktop_collection_session.h"
-#include "desktop/desktop_destination.h"
-#include "desktop/desktop_preferences.h"
 #include "desktop/desktop_settings_category.h"
 #include "domain/models/card_details/card_detail_origin.h"
+#include "features/collection/collection_page_workspace.h"
 #include "features/notices/notice_destination_opening.h"
 #include "foundation/ids/typed_id.h"
+#include "ui/navigation/desktop_destination.h"
+#include "ui/settings/desktop_preferences.h"
 
 #include <QCoroTask>
-#include <QObject>
 
 #include <filesystem>
 #include <memory>
@@ -46,7 +45,7 @@ struct DesktopWorkspacePanels {
 //
 // Every property has its own change signal. A setter stores an equal value silently (identifiers by their text,
 // lists element by element, the collection session by identity) and notifies only a real change.
-class DesktopWorkspace : public QObject, public NoticeDestinationOpening {
+class DesktopWorkspace : public CollectionPageWorkspace, public NoticeDestinationOpening {
     Q_OBJECT
 
 public:
@@ -57,21 +56,21 @@ public:
     ~DesktopWorkspace() override;
 
     // The constant companions.
-    CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
+    CollectionBrowseSession& collectionBrowse() const override { return *m_collectionBrowse; }
     DesktopFileRestoreSession& fileRestore() const { return *m_fileRestore; }
-    UserActionFeedbackCenter& actionFeedback() const { return *m_actionFeedback; }
+    UserActionFeedbackCenter& actionFeedback() const override { return *m_actionFeedback; }
 
     // The panels opened by openCardImages and the restore; the desktop's dialogs until replaced.
     void setPanels(DesktopWorkspacePanels panels);
     const DesktopWorkspacePanels& panels() const { return m_panels; }
 
-    DesktopDestination destination() const { return m_destination; }
-    bool searchFocused() const { return m_searchFocused; }
+    DesktopDestination destination() const override { return m_destination; }
+    bool searchFocused() const override { return m_searchFocused; }
     const std::vector<std::filesystem::path>& pendingImageURLs() const { return m_pendingImageURLs; }
     bool openLiveCamera() const { return m_openLiveCamera; }
     bool showCatalogSetup() const { return m_showCatalogSetup; }
     const std::optional<CardID>& showCardDetail() const { return m_showCardDetail; }
-    const std::optional<CollectionItemID>& showOwnedDetail() const { return m_showOwnedDetail; }
+    const std::optional<CollectionItemID>& showOwnedDetail() const override { return m_showOwnedDetail; }
     CardDetailOrigin ownedDetailOrigin() const { return m_ownedDetailOrigin; }
     const std::optional<CollectionItemID>& homeQuickLookItemID() const { return m_homeQuickLookItemID; }
     const std::optional<SetID>& showSetDetail() const { return m_showSetDetail; }
@@ -82,28 +81,35 @@ public:
     // The session of the collection page while it is shown; null otherwise.
     const DesktopCollectionSessionHandle& collectionSession() const { return m_collectionSession; }
 
-    void setDestination(DesktopDestination destination);
-    void setSearchFocused(bool focused);
+    void setDestination(DesktopDestination destination) override;
+    void setSearchFocused(bool focused) override;
     void setPendingImageURLs(std::vector<std::filesystem::path> urls);
     void setOpenLiveCamera(bool open);
     void setShowCatalogSetup(bool show);
     void setShowCardDetail(std::optional<CardID> card);
-    void setShowOwnedDetail(std::optional<CollectionItemID> item);
+    void setShowOwnedDetail(std::optional<CollectionItemID> item) override;
     void setOwnedDetailOrigin(CardDetailOrigin origin);
     void setHomeQuickLookItemID(std::optional<CollectionItemID> item);
     void setShowSetDetail(std::optional<SetID> set);
-    void setShowLocationDetail(std::optional<LocationID> location);
+    void setShowLocationDetail(std::optional<LocationID> location) override;
     void setShowKeyboardShortcuts(bool show);
     void setShowMemoryUsage(bool show);
     void setSettingsCategory(DesktopSettingsCategory category);
-    void setCollectionSession(DesktopCollectionSessionHandle session);
+    void setCollectionSession(DesktopCollectionSessionHandle session) override;
+
+    // What the sidebar and the page commands do: leaves the pages pushed on the detail column, then shows
+    // `destination` (silently when it is already shown).
+    void showDestination(DesktopDestination destination);
+    // Asks the detail column back to its root page and clears the set and location requests.
+    void leaveDetailPages();
 
     // Records the origin, then requests the owned copy's page; the destination stays.
-    void openOwned(const CollectionItemID& item, CardDetailOrigin origin);
+    void openOwned(const CollectionItemID& item, CardDetailOrigin origin) override;
     void previewOwned(const CollectionItemID& item);
     void closeHomeQuickLook();
     // Requests the set's page, then shows the sets destination.
     void openSet(const SetID& set);
+    // Shows the notice's page as the sidebar would.
     void open(AppNoticeDestination destination) override;
     void openLiveCameraScan();
     // Asks for pictures; when some are chosen they replace the waiting list and the scan import is shown.
@@ -119,7 +125,7 @@ public:
 
 signals:
     void destinationChanged();
-    void searchFocusedChanged();
+    // searchFocusedChanged is the page contract's.
     void pendingImageURLsChanged();
     void openLiveCameraChanged();
     void showCatalogSetupChanged();
@@ -133,6 +139,8 @@ signals:
     void showMemoryUsageChanged();
     void settingsCategoryChanged();
     void collectionSessionChanged();
+    // The detail column is to pop every page pushed on its path.
+    void leaveDetailPagesRequested();
 
 private:
     CollectionBrowseSession* m_collectionBrowse;

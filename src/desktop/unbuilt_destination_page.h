@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/desktop_destination.h"
+#include "ui/navigation/desktop_destination.h"
 
 #include <QWidget>
 

@@ -1,5 +1,4 @@
 #include "desktop/desktop_backup_restoring.h"
-#include "desktop/desktop_collection_session.h"
 #include "desktop/desktop_commands.h"
 #include "desktop/desktop_file_restore_session.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
@@ -7,6 +6,7 @@
 #include "desktop/desktop_portability.h"
 #include "desktop/desktop_restore_confirmation.h"
 #include "desktop/desktop_workspace.h"
+#include "features/collection/desktop_collection_session.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"

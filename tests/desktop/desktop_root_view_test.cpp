@@ -1,13 +1,12 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "desktop/desktop_detail_column.h"
-#include "desktop/desktop_detail_route.h"
 #include "desktop/desktop_home_view.h"
+#include "desktop/desktop_menu_bar.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
 #include "desktop/unbuilt_destination_page.h"
-#include "desktop/unbuilt_route_page.h"
 #include "domain/models/analytics/analytics_collection_query_box.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "domain/services/catalog_distribution/catalog_sync_service.h"
@@ -29,19 +28,27 @@
 #include "foundation/notifications/notification_names.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
+#include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
+#include "ui/navigation/unbuilt_route_page.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_chrome.h"
+#include "ui/theme/tessavane_color.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -123,7 +130,9 @@ TEST_F(DesktopRootViewTest, TheSidebarListsFiveSectionsOfEveryDestinationOnceWit
     for (const DesktopSidebarSection& section : desktopSidebarSections()) {
         headers.push_back(section.headerKey);
         rows.insert(rows.end(), section.destinations.begin(), section.destinations.end());
-        EXPECT_NE(view->findChild<QLabel*>(QStringLiteral("desktop.sidebar.section.") + section.headerKey), nullptr);
+        const auto* header = view->findChild<QLabel*>(QStringLiteral("desktop.sidebar.section.") + section.headerKey);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->palette().color(header->foregroundRole()), TessavaneColor::textSecondary());
     }
     EXPECT_EQ(headers, (std::vector<std::string>{"desktop.library", "desktop.tools", "desktop.insights", "desktop.data",
                                                  "desktop.settings_section"}));
@@ -302,6 +311,79 @@ TEST_F(DesktopRootViewTest, GoingBackFromASetPageClearsItsRequestAndAnotherDesti
     EXPECT_EQ(column.depth(), 0);
     workspace.openSet(set);
     EXPECT_EQ(column.depth(), 1);
+}
+
+TEST_F(DesktopRootViewTest, SidebarRowsAndPageCommandsLeaveThePushedPagesForTheirDestination)
+{
+    const auto view = makeView();
+    DesktopMenuBar menus(workspace, nullptr);
+    DesktopDetailColumn& column = view->detailColumn();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        DesktopDestination shown;
+    };
+    const std::vector<Case> cases{
+        {"another row", [&] { view->sidebar().row(DesktopDestination::wishlist)->click(); },
+         DesktopDestination::wishlist},
+        {"the selected row", [&] { view->sidebar().row(DesktopDestination::wishlist)->click(); },
+         DesktopDestination::wishlist},
+        {"Ctrl+1", [&] { menus.action(DesktopCommandID::showHome)->trigger(); }, DesktopDestination::home},
+        {"a Tools command", [&] { menus.action(DesktopCommandID::showPricing)->trigger(); },
+         DesktopDestination::pricing},
+        {"Ctrl+F", [&] { menus.action(DesktopCommandID::focusSearch)->trigger(); }, DesktopDestination::collection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CardID card("card-1");
+        workspace.setShowCardDetail(card);
+        workspace.setShowLocationDetail(LocationID("box-1"));
+        ASSERT_EQ(column.depth(), 2);
+
+        c.act();
+        EXPECT_EQ(workspace.destination(), c.shown);
+        EXPECT_EQ(column.depth(), 0);
+        EXPECT_EQ(column.currentPage(), column.rootPage());
+        EXPECT_EQ(workspace.showLocationDetail(), std::nullopt);
+        // Re-armed: the same card opens again.
+        workspace.setShowCardDetail(card);
+        EXPECT_EQ(column.depth(), 1);
+        column.goBack();
+    }
+}
+
+TEST_F(DesktopRootViewTest, EscapeLeftByThePageAndAltLeftGoBackOnePage)
+{
+    const auto view = makeView();
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    DesktopDetailColumn& column = view->detailColumn();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        // A scroll area of the page has the keys, as after a click into it.
+        QWidget* page = column.currentPage();
+        auto* scroll = page->findChild<QAbstractScrollArea*>();
+        QTest::keyClick(scroll ? scroll->viewport() : page, key, modifiers);
+    };
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_Left, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        workspace.setShowCardDetail(CardID("card-1"));
+        workspace.setShowCardDetail(CardID("card-2"));
+        ASSERT_EQ(column.depth(), 2);
+        ASSERT_NE(qobject_cast<CardDetailsView*>(column.currentPage()), nullptr);
+
+        press(key, modifiers);
+        EXPECT_EQ(column.depth(), 1);
+        press(key, modifiers);
+        EXPECT_EQ(column.depth(), 0);
+        EXPECT_EQ(workspace.showCardDetail(), std::nullopt);
+        EXPECT_EQ(qobject_cast<DesktopHomeView*>(column.currentPage()), column.rootPage());
+    }
+    // At the root page Escape is left to the window's other handlers.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&column, &escape);
+    EXPECT_FALSE(escape.isAccepted());
+    QApplication::setActiveWindow(nullptr);
 }
 
 TEST_F(DesktopRootViewTest, CatalogLinksPushOnTheRootPathAndGoBackToThePageThatOpenedThem)

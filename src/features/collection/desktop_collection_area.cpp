@@ -1,7 +1,7 @@
 #include "features/collection/desktop_collection_area.h"
 
-#include "desktop/desktop_workspace.h"
 #include "features/collection/collection_browse_empty_overlay.h"
+#include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_collection_grid.h"
 #include "features/collection/desktop_collection_grid_metrics.h"
 #include "features/collection/desktop_collection_list.h"
@@ -67,7 +67,7 @@ DesktopCollectionLoadingPlaceholder::DesktopCollectionLoadingPlaceholder(QWidget
     column->addStretch(1);
 }
 
-DesktopCollectionArea::DesktopCollectionArea(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+DesktopCollectionArea::DesktopCollectionArea(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
                                              QWidget* parent)
     : QWidget(parent)
     , m_model(model)

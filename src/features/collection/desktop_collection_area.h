@@ -17,7 +17,7 @@ class DesktopCollectionGrid;
 class DesktopCollectionList;
 class DesktopCollectionTable;
 class DesktopCollectionViewModel;
-class DesktopWorkspace;
+class CollectionPageWorkspace;
 
 // What the collection area shows: the loading placeholder, the empty overlay of a kind, or the results.
 struct CollectionBrowseContent {
@@ -47,7 +47,8 @@ class DesktopCollectionArea : public QWidget {
     Q_OBJECT
 
 public:
-    DesktopCollectionArea(DesktopCollectionViewModel& model, DesktopWorkspace& workspace, QWidget* parent = nullptr);
+    DesktopCollectionArea(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
+                          QWidget* parent = nullptr);
 
     const CollectionBrowseContent& content() const { return m_content; }
     DesktopCollectionLoadingPlaceholder* loadingPlaceholder() const { return m_placeholder; }
@@ -81,7 +82,7 @@ private:
     void open(const CollectionItemID& item);
 
     DesktopCollectionViewModel& m_model;
-    DesktopWorkspace& m_workspace;
+    CollectionPageWorkspace& m_workspace;
     QStackedLayout* m_stack;
     DesktopCollectionLoadingPlaceholder* m_placeholder;
     CollectionBrowseEmptyOverlay* m_emptyOverlay = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/desktop_preferences.h"
+#include "ui/settings/desktop_preferences.h"
 
 namespace tessavane {
 

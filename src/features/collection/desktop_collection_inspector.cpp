@@ -1,6 +1,6 @@
 #include "features/collection/desktop_collection_inspector.h"
 
-#include "desktop/desktop_workspace.h"
+#include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_collection_quick_detail_rail.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_multi_selection_inspector.h"
@@ -17,7 +17,8 @@
 
 namespace tessavane {
 
-DesktopCollectionInspector::DesktopCollectionInspector(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+DesktopCollectionInspector::DesktopCollectionInspector(DesktopCollectionViewModel& model,
+                                                       CollectionPageWorkspace& workspace,
                                                        HomeQuickLookRail::Factory rail, QWidget* parent)
     : QWidget(parent)
     , m_model(&model)

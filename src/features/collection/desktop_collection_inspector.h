@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/home_quick_look_rail.h"
 #include "domain/models/collection/collection_item_record.h"
+#include "features/dashboard/home_quick_look_rail.h"
 #include "foundation/ids/typed_id.h"
 
 #include <QPointer>
@@ -14,7 +14,7 @@
 namespace tessavane {
 
 class DesktopCollectionViewModel;
-class DesktopWorkspace;
+class CollectionPageWorkspace;
 
 // What the collection page's inspector shows for a selection.
 enum class DesktopInspectorContent {
@@ -35,7 +35,7 @@ class DesktopCollectionInspector : public QWidget {
 public:
     // `rail` makes the quick detail rail of one copy; without one the pane shows `DesktopCollectionQuickDetailRail`
     // over the copy's loaded record.
-    DesktopCollectionInspector(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+    DesktopCollectionInspector(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
                                HomeQuickLookRail::Factory rail = {}, QWidget* parent = nullptr);
 
     // The pane's width for the width of the whole collection area, inspector included.
@@ -49,7 +49,7 @@ private:
     void refresh();
 
     QPointer<DesktopCollectionViewModel> m_model;
-    QPointer<DesktopWorkspace> m_workspace;
+    QPointer<CollectionPageWorkspace> m_workspace;
     HomeQuickLookRail::Factory m_rail;
     DesktopInspectorContent m_content = DesktopInspectorContent::hint;
     std::optional<CollectionItemRecord> m_railRecord;

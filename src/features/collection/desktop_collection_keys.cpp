@@ -1,12 +1,12 @@
 #include "features/collection/desktop_collection_keys.h"
 
-#include "desktop/desktop_workspace.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_collection_view_model.h"
 
 namespace tessavane {
 
-DesktopCollectionKeys::DesktopCollectionKeys(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+DesktopCollectionKeys::DesktopCollectionKeys(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
                                              DesktopSearchFieldFocus& focus)
     : m_model(model)
     , m_workspace(workspace)
@@ -45,11 +45,11 @@ bool DesktopCollectionKeys::handleDelete()
     return true;
 }
 
-DesktopCollectionEvents::DesktopCollectionEvents(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+DesktopCollectionEvents::DesktopCollectionEvents(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
                                                  DesktopSearchFieldFocus& focus, QObject* parent)
     : QObject(parent)
 {
-    connect(&workspace, &DesktopWorkspace::searchFocusedChanged, this, [&workspace, &focus] {
+    connect(&workspace, &CollectionPageWorkspace::searchFocusedChanged, this, [&workspace, &focus] {
         if (!workspace.searchFocused()) {
             return;
         }

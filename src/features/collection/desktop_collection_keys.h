@@ -5,7 +5,7 @@
 namespace tessavane {
 
 class DesktopCollectionViewModel;
-class DesktopWorkspace;
+class CollectionPageWorkspace;
 
 // The keyboard focus of the collection page's search field as the page's keys and events read and move it.
 class DesktopSearchFieldFocus {
@@ -19,7 +19,7 @@ public:
 // The collection page's Escape chain and delete command over the model, the workspace and the search field's focus.
 class DesktopCollectionKeys {
 public:
-    DesktopCollectionKeys(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+    DesktopCollectionKeys(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
                           DesktopSearchFieldFocus& focus);
 
     // Clears the applied search or leaves the search field, else closes the filter popover, else hides the
@@ -30,7 +30,7 @@ public:
 
 private:
     DesktopCollectionViewModel& m_model;
-    DesktopWorkspace& m_workspace;
+    CollectionPageWorkspace& m_workspace;
     DesktopSearchFieldFocus& m_focus;
 };
 
@@ -41,7 +41,7 @@ class DesktopCollectionEvents : public QObject {
     Q_OBJECT
 
 public:
-    DesktopCollectionEvents(DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+    DesktopCollectionEvents(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
                             DesktopSearchFieldFocus& focus, QObject* parent = nullptr);
 };
 

@@ -1,6 +1,6 @@
 #include "features/collection/desktop_collection_record_menu.h"
 
-#include "desktop/desktop_workspace.h"
+#include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "ui/localization/localized_text.h"
@@ -29,11 +29,11 @@ std::int64_t exportCount(const DesktopCollectionSelection& selection, const Coll
     return selection.ids.contains(item) ? static_cast<std::int64_t>(selection.ids.size()) : 1;
 }
 
-void populate(QMenu& menu, DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+void populate(QMenu& menu, DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
               const CollectionItemRecord& record)
 {
     const QPointer<DesktopCollectionViewModel> self(&model);
-    const QPointer<DesktopWorkspace> desk(&workspace);
+    const QPointer<CollectionPageWorkspace> desk(&workspace);
     const CollectionItemID item = record.item.id;
     // Makes the selection match the record, then acts; nothing once the model is gone.
     const auto onSelection = [self, record](std::function<void(DesktopCollectionViewModel&)> action) {
@@ -95,7 +95,7 @@ void populate(QMenu& menu, DesktopCollectionViewModel& model, DesktopWorkspace& 
 }
 
 std::function<void(QMenu& menu, const CollectionItemRecord& record)> builder(DesktopCollectionViewModel& model,
-                                                                             DesktopWorkspace& workspace)
+                                                                             CollectionPageWorkspace& workspace)
 {
     const QPointer<DesktopCollectionViewModel> guarded(&model);
     return [guarded, &workspace](QMenu& menu, const CollectionItemRecord& record) {

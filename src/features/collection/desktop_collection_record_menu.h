@@ -11,7 +11,7 @@ class QMenu;
 namespace tessavane {
 
 class DesktopCollectionViewModel;
-class DesktopWorkspace;
+class CollectionPageWorkspace;
 
 // The context menu of one owned copy, shown by the grid tiles, the list rows and the table. Its edit commands first
 // make the right-clicked copy the selection unless it already belongs to it, then act on the whole selection; the
@@ -23,12 +23,12 @@ namespace DesktopCollectionRecordMenu {
 std::int64_t exportCount(const DesktopCollectionSelection& selection, const CollectionItemID& item);
 
 // Appends the record's entries to `menu`, so that a caller can add its own commands after them.
-void populate(QMenu& menu, DesktopCollectionViewModel& model, DesktopWorkspace& workspace,
+void populate(QMenu& menu, DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
               const CollectionItemRecord& record);
 
 // `populate` over the page's model and workspace, as the collection area takes it; inert once the model is gone.
 std::function<void(QMenu& menu, const CollectionItemRecord& record)> builder(DesktopCollectionViewModel& model,
-                                                                             DesktopWorkspace& workspace);
+                                                                             CollectionPageWorkspace& workspace);
 
 } // namespace DesktopCollectionRecordMenu
 

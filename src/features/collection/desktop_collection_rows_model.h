@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/desktop_preferences.h"
 #include "domain/models/collection/collection_item_record.h"
+#include "ui/settings/desktop_preferences.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/desktop_preferences.h"
 #include "domain/models/collection/collection_item_record.h"
 #include "domain/models/collection/collection_query.h"
+#include "ui/settings/desktop_preferences.h"
 
 #include <array>
 #include <string>

@@ -1,9 +1,9 @@
 #include "features/collection/desktop_collection_view_model.h"
 
 #include "data/repositories/desktop_collection_repository.h"
-#include "desktop/desktop_workspace.h"
 #include "domain/services/feedback/user_facing_failure.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_batch_edit_runner.h"
 #include "features/collection/desktop_collection_repository_work.h"
 #include "features/collection/desktop_selection_exporting.h"
@@ -56,7 +56,7 @@ void assign(Value& field, Value value, DesktopCollectionViewModel* model, Signal
 
 } // namespace
 
-DesktopCollectionViewModel::DesktopCollectionViewModel(DesktopWorkspace& workspace,
+DesktopCollectionViewModel::DesktopCollectionViewModel(CollectionPageWorkspace& workspace,
                                                        std::shared_ptr<DesktopCollectionRepository> repository,
                                                        UserDefaults& preferences, QObject* parent)
     : QObject(parent)

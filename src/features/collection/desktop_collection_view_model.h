@@ -1,7 +1,5 @@
 #pragma once
 
-#include "desktop/desktop_collection_session.h"
-#include "desktop/desktop_preferences.h"
 #include "domain/models/analytics/analytics_filter_chip.h"
 #include "domain/models/catalog/catalog_card.h"
 #include "domain/models/catalog/expansion_set.h"
@@ -15,7 +13,9 @@
 #include "domain/models/taxonomy/taxonomy_records.h"
 #include "features/collection/collection_search_gate.h"
 #include "features/collection/desktop_collection_selection_storage.h"
+#include "features/collection/desktop_collection_session.h"
 #include "foundation/paging/page_window.h"
+#include "ui/settings/desktop_preferences.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -33,7 +33,7 @@ namespace tessavane {
 class DesktopBatchEditRunner;
 class DesktopCollectionRepository;
 class DesktopSelectionExporting;
-class DesktopWorkspace;
+class CollectionPageWorkspace;
 class TessavaneFilePanels;
 class UndoRegistrar;
 class UserDefaults;
@@ -54,8 +54,9 @@ class DesktopCollectionViewModel : public QObject {
     Q_OBJECT
 
 public:
-    DesktopCollectionViewModel(DesktopWorkspace& workspace, std::shared_ptr<DesktopCollectionRepository> repository,
-                               UserDefaults& preferences, QObject* parent = nullptr);
+    DesktopCollectionViewModel(CollectionPageWorkspace& workspace,
+                               std::shared_ptr<DesktopCollectionRepository> repository, UserDefaults& preferences,
+                               QObject* parent = nullptr);
     ~DesktopCollectionViewModel() override;
 
     const std::vector<CollectionItemRecord>& records() const { return m_records; }
@@ -237,7 +238,7 @@ private:
     void reportLoadFailure(const std::exception_ptr& failure);
     std::uint64_t advanceSearchGate();
 
-    DesktopWorkspace& m_workspace;
+    CollectionPageWorkspace& m_workspace;
     std::shared_ptr<DesktopCollectionRepository> m_repository;
     UserDefaults& m_preferences;
 

@@ -1,7 +1,7 @@
 #include "data/repositories/desktop_collection_repository.h"
-#include "desktop/desktop_workspace.h"
 #include "domain/services/feedback/user_facing_failure.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_batch_edit_runner.h"
 #include "features/collection/desktop_collection_repository_work.h"
 #include "features/collection/desktop_collection_view_model.h"

@@ -1,11 +1,9 @@
 #include "features/collection/desktop_collection_workspace.h"
 
 #include "data/repositories/desktop_collection_repository.h"
-#include "desktop/desktop_destination_page_registry.h"
-#include "desktop/desktop_root_services.h"
-#include "desktop/desktop_workspace.h"
 #include "domain/services/collection/pagination_preference.h"
 #include "features/collection/collection_browse_session.h"
+#include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_collection_area.h"
 #include "features/collection/desktop_collection_batch_banner.h"
 #include "features/collection/desktop_collection_filter_chips.h"
@@ -81,7 +79,7 @@ void fill(QWidget* widget, const QColor& color)
 
 } // namespace
 
-DesktopCollectionWorkspace::DesktopCollectionWorkspace(DesktopWorkspace& workspace,
+DesktopCollectionWorkspace::DesktopCollectionWorkspace(CollectionPageWorkspace& workspace,
                                                        std::optional<DesktopCollectionPageServices> services,
                                                        QWidget* parent)
     : QWidget(parent)
@@ -543,20 +541,6 @@ void DesktopCollectionWorkspace::placeBatchBanner()
     m_batchBanner->setGeometry(margin, m_content->height() - m_paginationBar->height() - height - 12,
                                std::max(0, m_content->width() - 2 * margin), height);
     m_batchBanner->raise();
-}
-
-void registerDesktopCollectionPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
-                                   const DesktopRootServices* services)
-{
-    std::optional<DesktopCollectionPageServices> pageServices;
-    if (services && services->desktopCollection) {
-        pageServices =
-            DesktopCollectionPageServices{services->desktopCollection, nullptr, services->collectionItems.settings,
-                                          services->collectionItems, nullptr};
-    }
-    pages.registerPage(DesktopDestination::collection, [&workspace, pageServices](QWidget* parent) -> QWidget* {
-        return new DesktopCollectionWorkspace(workspace, pageServices, parent);
-    });
 }
 
 } // namespace tessavane

@@ -23,13 +23,11 @@ class UserConfirming;
 class DesktopCollectionRepository;
 class DesktopCollectionSearchField;
 class DesktopCollectionViewModel;
-class DesktopDestinationPageRegistry;
-class DesktopWorkspace;
+class CollectionPageWorkspace;
 class PaginationBarModel;
 class SettingsRepository;
 class TzPaginationBar;
 class UserDefaults;
-struct DesktopRootServices;
 
 // What the collection page is built with once the application's services are ready.
 struct DesktopCollectionPageServices {
@@ -53,8 +51,8 @@ class DesktopCollectionWorkspace : public QWidget, public DesktopSearchFieldFocu
     Q_OBJECT
 
 public:
-    DesktopCollectionWorkspace(DesktopWorkspace& workspace, std::optional<DesktopCollectionPageServices> services,
-                               QWidget* parent = nullptr);
+    DesktopCollectionWorkspace(CollectionPageWorkspace& workspace,
+                               std::optional<DesktopCollectionPageServices> services, QWidget* parent = nullptr);
     ~DesktopCollectionWorkspace() override;
 
     // Null until the page has services.
@@ -100,7 +98,7 @@ private:
     QCoro::Task<void> start();
     QCoro::Task<void> changePageSize(std::int64_t size);
 
-    DesktopWorkspace& m_workspace;
+    CollectionPageWorkspace& m_workspace;
     std::optional<DesktopCollectionPageServices> m_services;
     QUndoStack* m_undoStack = nullptr;
     DesktopCollectionViewModel* m_model = nullptr;
@@ -126,9 +124,5 @@ private:
     bool m_searchFieldFocused = false;
     std::vector<NotificationCenter::Token> m_observers;
 };
-
-// Registers the workspace's Collection page; `services` is null before the application's services are ready.
-void registerDesktopCollectionPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
-                                   const DesktopRootServices* services);
 
 } // namespace tessavane

@@ -1,7 +1,7 @@
 #include "features/collection_item/collection_item_form_primitives.h"
 
-#include "desktop/desktop_brand_label.h"
 #include "ui/accessibility/accessible_role.h"
+#include "ui/components/desktop_brand_label.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 

@@ -1,11 +1,11 @@
 #include "features/collection_item/edit_collection_item_view.h"
 
-#include "desktop/desktop_brand_label.h"
 #include "features/collection_item/collection_item_form.h"
 #include "features/collection_item/edit_collection_item_layout.h"
 #include "features/collection_item/edit_collection_item_view_model.h"
 #include "features/collection_item/item_sheet_dialog.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "ui/components/desktop_brand_label.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"

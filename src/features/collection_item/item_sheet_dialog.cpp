@@ -3,6 +3,7 @@
 #include "ui/theme/tessavane_chrome.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessavane {
@@ -17,8 +18,22 @@ ItemSheetDialog::ItemSheetDialog(QWidget* window, const char* objectName, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     content->setParent(this);
     layout->addWidget(content);
+    adoptDefaultButton(content);
     applyTessavaneSheetChrome(this);
     frame.applyTo(*this);
+}
+
+void ItemSheetDialog::adoptDefaultButton(QWidget* content)
+{
+    // A button made default outside any dialog is unknown to this one, which would then give Return to the first
+    // button of the form instead.
+    for (QPushButton* button : content->findChildren<QPushButton*>()) {
+        if (button->isDefault()) {
+            button->setDefault(false);
+            button->setDefault(true);
+            return;
+        }
+    }
 }
 
 void ItemSheetDialog::dismiss()

@@ -10,7 +10,7 @@ namespace tessavane {
 
 // The window-modal sheet that holds the add or edit view of an owned copy. It closes for good when its content asks
 // (`dismiss`); Escape and the window's close button are implicit dismissals, refused while `blocksImplicitDismiss`
-// answers true. Deleted once closed.
+// answers true. Return presses the content's default button. Deleted once closed.
 class ItemSheetDialog : public QDialog {
     Q_OBJECT
 
@@ -27,6 +27,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void adoptDefaultButton(QWidget* content);
+
     std::function<bool()> m_blocksImplicitDismiss;
     bool m_dismissing = false;
 };

@@ -6,6 +6,8 @@
 #include "domain/services/trust_manifest/trust_public_links.h"
 #include "features/launch/application_launch_session.h"
 #include "foundation/localization/l10n.h"
+#include "ui/theme/brand_text_color.h"
+#include "ui/theme/tessavane_color.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -162,7 +164,7 @@ QWidget* LicenseAcceptanceView::buildHeader()
         text("license.intro", "Please read the license agreement below. You need to accept it to use Tessavane."),
         "license.intro", header);
     intro->setAlignment(Qt::AlignHCenter);
-    intro->setForegroundRole(QPalette::PlaceholderText);
+    followBrandTextColor(intro, &TessavaneColor::textSecondary);
     layout->addWidget(intro);
     header->setAccessibleName(title->text() + QStringLiteral(". ") + intro->text());
     return header;
@@ -181,7 +183,7 @@ QWidget* LicenseAcceptanceView::buildFooter()
         text("license.acknowledge", "By choosing Accept you agree to the terms of this license agreement."),
         "license.acknowledge", footer);
     scaleFont(acknowledge, 0.85, false);
-    acknowledge->setForegroundRole(QPalette::PlaceholderText);
+    followBrandTextColor(acknowledge, &TessavaneColor::textSecondary);
     layout->addWidget(acknowledge);
 
     m_saveFailure = wrappingLabel(text("license.save_failed", "Your acceptance could not be saved. Please try again."),

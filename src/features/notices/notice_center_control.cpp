@@ -7,6 +7,7 @@
 #include "features/notices/notice_detail_view.h"
 #include "features/notices/notice_icon.h"
 #include "foundation/localization/l10n.h"
+#include "ui/layout/popover_placement.h"
 #include "ui/theme/desktop_chrome.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -19,10 +20,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <functional>
 
 namespace tessavane {
@@ -158,6 +159,8 @@ public:
     }
 
     std::function<void()> onHide;
+    // The list grew or shrank with the notices.
+    std::function<void()> onResize;
 
 protected:
     void hideEvent(QHideEvent* event) override
@@ -165,6 +168,14 @@ protected:
         QFrame::hideEvent(event);
         if (onHide) {
             onHide();
+        }
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QFrame::resizeEvent(event);
+        if (onResize) {
+            onResize();
         }
     }
 
@@ -288,19 +299,22 @@ void NoticeCenterControl::setPresented(bool presented)
     // A click on the bell that closes the list must not reopen it.
     popover->setAttribute(Qt::WA_NoMouseReplay);
     popover->adjustSize();
-    // Below the bell when it fits on the screen, above it otherwise.
-    const QPoint below = mapToGlobal(QPoint(0, height()));
-    QPoint position = below;
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (below.y() + popover->height() > available.bottom()) {
-            position = mapToGlobal(QPoint(0, 0)) - QPoint(0, popover->height());
+    placePopover();
+    popover->onResize = [this, popover] {
+        if (m_popover.data() == popover) {
+            placePopover();
         }
-        position.setX(std::clamp(position.x(), available.left(), available.right() - popover->width()));
-    }
-    popover->move(position);
+    };
     popover->show();
     refresh();
+}
+
+void NoticeCenterControl::placePopover()
+{
+    const QRect bell(mapToGlobal(QPoint(0, 0)), size());
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(bell.topLeft(), m_popover->size());
+    m_popover->move(popoverPosition(bell, m_popover->size(), window()->geometry(), available));
 }
 
 void NoticeCenterControl::select(std::optional<UUID> id)

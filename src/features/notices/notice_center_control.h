@@ -17,7 +17,8 @@ class NoticeIcon;
 class NoticeReleaseActions;
 
 // The notice bell: a button that toggles a popover listing the five most recent notices and opens the detail
-// sheet of the notice chosen there. The popover and the sheet are independent: choosing a row leaves the popover
+// sheet of the notice chosen there. The popover opens below the bell, or above it where the window (else the screen)
+// has no room below. The popover and the sheet are independent: choosing a row leaves the popover
 // as it is, and the sheet is open exactly while a notice is selected.
 class NoticeCenterControl : public QAbstractButton {
     Q_OBJECT
@@ -44,6 +45,7 @@ protected:
 
 private:
     void refresh();
+    void placePopover();
     void rebuildSheetContent();
 
     QPointer<NoticeCenterModel> m_center;

@@ -6,14 +6,15 @@ namespace tessavane::TessavaneColor {
 namespace {
 
 // The light side: the roles of a light desktop theme (window, text and control backgrounds, label colours,
-// separator, system hues), fixed here because the desktop gives no such table.
+// separator, system hues), fixed here because the desktop gives no such table. The secondary and tertiary labels
+// are dark enough to read at 4.5:1 (WCAG AA) on the window background, the darkest they are drawn on.
 namespace light {
 const QColor windowBackground(236, 236, 236);
 const QColor textBackground(255, 255, 255);
 const QColor controlBackground(255, 255, 255);
 const QColor label(0, 0, 0, 217);
-const QColor secondaryLabel(0, 0, 0, 128);
-const QColor tertiaryLabel(0, 0, 0, 66);
+const QColor secondaryLabel(0, 0, 0, 166);
+const QColor tertiaryLabel(0, 0, 0, 145);
 const QColor separator(0, 0, 0, 26);
 const QColor teal(48, 176, 199);
 const QColor yellow(255, 204, 0);
@@ -186,7 +187,8 @@ QColor textSecondary()
 
 QColor textMuted(ColorScheme scheme)
 {
-    return scheme == ColorScheme::dark ? QColor(128, 128, 136) : light::tertiaryLabel;
+    // Light enough to read at 4.5:1 on the selected surface, the lightest it is drawn on.
+    return scheme == ColorScheme::dark ? QColor(156, 156, 164) : light::tertiaryLabel;
 }
 
 QColor textMuted()

@@ -3,6 +3,7 @@
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/collection_item_form.h"
 #include "features/collection_item/collection_item_model_fixture.h"
+#include "features/collection_item/item_sheet_dialog.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "support/manual_feedback_timer_source.h"
 #include "ui/localization/localized_text.h"
@@ -12,7 +13,9 @@
 #include <QCoroTask>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -267,6 +270,22 @@ TEST_F(AddToCollectionViewTest, ViewCardPushesTheCardInsideTheSheetWithTheCatalo
     child<QAbstractButton>(view, "addToCollection.back")->click();
     EXPECT_TRUE(view.path().isEmpty());
     EXPECT_EQ(view.content(), Content::confirmation);
+}
+
+TEST_F(AddToCollectionViewTest, ReturnInAFieldOfThePresentedSheetAdds)
+{
+    QWidget window;
+    window.resize(1000, 800);
+    window.show();
+    AddToCollectionView* view = makeView(CollectionCommitMode::interactive, card(), loadedModel()).release();
+    const QPointer<ItemSheetDialog> sheet = presentAddToCollectionSheet(&window, view);
+    ASSERT_TRUE(eventually([&] { return sheet->isVisible() && view->form() != nullptr; }));
+    auto* field = view->form()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
+    EXPECT_EQ(owned(), 1);
 }
 
 TEST_F(AddToCollectionViewTest, AddWaitsUntilTheStoredDefaultsAreLoaded)

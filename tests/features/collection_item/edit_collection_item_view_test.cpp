@@ -2,6 +2,7 @@
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/collection_item/edit_collection_item_view.h"
 #include "features/collection_item/edit_collection_item_view_model.h"
+#include "features/collection_item/item_sheet_dialog.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "support/manual_feedback_timer_source.h"
@@ -10,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <chrono>
@@ -146,6 +148,25 @@ TEST_F(EditCollectionItemViewTest, DateAndPricesShowWhatIsStoredAndAPickedDateIs
         static_cast<std::int64_t>(saved.acquiredAt->time_since_epoch().count() / TimestampTicks(1'000'000));
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(milliseconds).date(), QDate(2024, 3, 5));
     EXPECT_EQ(saved.purchasePrice, Decimal::fromString("12.5"));
+}
+
+TEST_F(EditCollectionItemViewTest, ReturnInAFieldOfThePresentedSheetSaves)
+{
+    QWidget window;
+    window.resize(1000, 800);
+    window.show();
+    const QPointer<ItemSheetDialog> sheet =
+        presentEditCollectionItemSheet(&window, itemID, fixture.services(), &feedback);
+    auto* view = sheet->findChild<EditCollectionItemView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(eventually([&] { return view->form() && !view->model()->variants().empty(); }));
+    edit(*view, [](CollectionItemDraft& draft) { draft.quantity = 5; });
+    auto* field = view->form()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return sheet.isNull() || !sheet->isVisible(); }));
+    EXPECT_EQ(storedQuantity(), 5);
 }
 
 TEST_F(EditCollectionItemViewTest, CancelClosesWithoutWriting)

@@ -2,6 +2,7 @@
 #include "features/license/license_acceptance_view.h"
 #include "foundation/defaults/user_defaults.h"
 #include "support/test_environment.h"
+#include "ui/theme/tessavane_color.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -73,6 +74,15 @@ TEST_F(LicenseAcceptanceViewFlowTest, ShowsTheTextVerbatimInAColumnAndAcceptsWit
     QTest::keyClick(shown<QWidget>("license.review"), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::ready; }, 5000));
     EXPECT_EQ(bootstraps, 1);
+}
+
+TEST_F(LicenseAcceptanceViewFlowTest, TheIntroductionAndAcknowledgementAreDrawnInTheSecondaryTextColour)
+{
+    for (const char* name : {"license.intro", "license.acknowledge"}) {
+        const QLabel* label = shown<QLabel>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), TessavaneColor::textSecondary()) << name;
+    }
 }
 
 TEST_F(LicenseAcceptanceViewFlowTest, DeclineShowsTheDeclinedStateFromWhichReviewAndAcceptProceed)

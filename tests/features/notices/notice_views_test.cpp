@@ -14,9 +14,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -187,6 +191,39 @@ TEST_F(NoticeViewsTest, BellShowsTheUnreadStateAndListsTheFiveMostRecent)
     control.select(std::nullopt);
     EXPECT_EQ(control.sheet(), nullptr);
     EXPECT_EQ(rowNames(openList(control)).front(), "notice.row.n3");
+}
+
+TEST_F(NoticeViewsTest, TheListOpensUpwardsInsideTheWindowAndTheScreenFromABellAtTheWindowsBottom)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A short window high on the screen, where the list would fit below the bell on the screen but not in the
+    // window, and one near the screen's bottom.
+    for (const int top : {screen.top() + 40, screen.bottom() - 280}) {
+        SCOPED_TRACE(top);
+        start(1);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addStretch(1);
+        auto* control = new NoticeCenterControl(model.get(), &router, nullptr, &window);
+        column->addWidget(control, 0, Qt::AlignLeft);
+        window.setGeometry(screen.left() + 100, top, 500, 260);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        const QFrame* list = openList(*control);
+        const int bellTop = control->mapToGlobal(QPoint(0, 0)).y();
+        EXPECT_TRUE(window.geometry().contains(list->geometry()));
+        EXPECT_TRUE(screen.contains(list->geometry()));
+        EXPECT_LE(list->geometry().bottom(), bellTop);
+
+        // A notice arriving while the list is open makes it taller; it stays in the window.
+        const int shortHeight = list->height();
+        center->upsert(draft("late"), now);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() > shortHeight; }, 5000));
+        EXPECT_TRUE(window.geometry().contains(list->geometry()));
+        EXPECT_LE(list->geometry().bottom(), bellTop);
+        control->setPresented(false);
+    }
 }
 
 TEST_F(NoticeViewsTest, MarkUnreadKeepsTheSheetOpenAndCloseLeavesTheNoticeUnread)

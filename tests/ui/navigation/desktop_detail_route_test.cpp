@@ -1,11 +1,11 @@
 #include "desktop/desktop_destination_page_registry.h"
 #include "desktop/desktop_detail_requests.h"
-#include "desktop/desktop_detail_route.h"
 #include "desktop/desktop_workspace.h"
 #include "desktop/unbuilt_destination_page.h"
 #include "foundation/defaults/user_defaults.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
+#include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
 
 #include <QLabel>

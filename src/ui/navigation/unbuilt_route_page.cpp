@@ -1,4 +1,4 @@
-#include "desktop/unbuilt_route_page.h"
+#include "ui/navigation/unbuilt_route_page.h"
 
 #include "ui/theme/tessavane_typography.h"
 

@@ -1,6 +1,6 @@
-#include "desktop/desktop_preferences.h"
 #include "foundation/defaults/user_defaults.h"
 #include "support/test_environment.h"
+#include "ui/settings/desktop_preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "desktop/desktop_destination.h"
 #include "desktop/desktop_settings_category.h"
+#include "ui/navigation/desktop_destination.h"
 
 #include <gtest/gtest.h>
 

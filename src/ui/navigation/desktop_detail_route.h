@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/desktop_destination.h"
 #include "domain/models/card_details/card_detail_origin.h"
 #include "foundation/ids/typed_id.h"
+#include "ui/navigation/desktop_destination.h"
 #include "ui/navigation/navigation_route.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "desktop/desktop_preferences.h"
+#include "ui/settings/desktop_preferences.h"
 
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/json/enum_names.h"

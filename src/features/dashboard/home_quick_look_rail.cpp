@@ -1,4 +1,4 @@
-#include "desktop/home_quick_look_rail.h"
+#include "features/dashboard/home_quick_look_rail.h"
 
 #include "features/dashboard/home_text_label.h"
 #include "ui/localization/localized_text.h"

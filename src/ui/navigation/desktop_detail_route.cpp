@@ -1,4 +1,4 @@
-#include "desktop/desktop_detail_route.h"
+#include "ui/navigation/desktop_detail_route.h"
 
 namespace tessavane {
 

@@ -1,4 +1,4 @@
-#include "desktop/desktop_destination.h"
+#include "ui/navigation/desktop_destination.h"
 
 #include "foundation/localization/l10n.h"
 
