@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/home_quick_look_rail.h"
 #include "domain/models/collection/collection_item_record.h"
+#include "features/dashboard/home_quick_look_rail.h"
 
 #include <QWidget>
 
