@@ -368,7 +368,7 @@ void CatalogBrowserView::refreshOverlay()
         m_overlay->deleteLater();
         m_overlay = nullptr;
     }
-    if (!m_model || m_model->isLoading()) {
+    if (!m_model || m_model->isLoading() || !m_model->hasLoaded()) {
         return;
     }
     // A catalog that could not be read is not an empty catalog: the error banner tells the user instead.

@@ -306,6 +306,7 @@ QCoro::Task<void> CatalogBrowserViewModel::load()
         co_return;
     }
     rebuildSnapshot();
+    m_hasLoaded = true;
     setIsLoading(false);
 }
 

@@ -62,6 +62,8 @@ public:
     const std::optional<Series>& scopedSeries() const { return m_scopedSeries; }
     const SetOfflineArtworkStatuses& offlineStatuses() const { return m_offlineStatuses; }
     bool isLoading() const { return m_isLoading; }
+    // A load has ended since the model was made: before that, empty lists say nothing of the catalog.
+    bool hasLoaded() const { return m_hasLoaded; }
     // A read of the last load failed: the lists may be empty although the catalog is not.
     bool catalogReadFailed() const { return m_catalogReadFailed; }
     // A read of the last applied card search failed: its results may be missing.
@@ -190,6 +192,7 @@ private:
     std::optional<Series> m_scopedSeries;
     SetOfflineArtworkStatuses m_offlineStatuses;
     bool m_isLoading = false;
+    bool m_hasLoaded = false;
     bool m_catalogReadFailed = false;
     bool m_cardSearchFailed = false;
     std::optional<SetID> m_editingSetID;
