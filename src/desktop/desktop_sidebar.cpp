@@ -24,7 +24,7 @@
 namespace tessavane {
 namespace {
 
-constexpr int rowHeight = 28;
+constexpr int desktopSidebarRowHeight = 28;
 constexpr int symbolSize = 16;
 constexpr int rowPadding = 10;
 
@@ -73,7 +73,7 @@ void DesktopSidebarRow::setSelected(bool selected)
 
 QSize DesktopSidebarRow::sizeHint() const
 {
-    return {DesktopSidebar::idealColumnWidth, rowHeight};
+    return {DesktopSidebar::idealColumnWidth, desktopSidebarRowHeight};
 }
 
 void DesktopSidebarRow::paintEvent(QPaintEvent*)

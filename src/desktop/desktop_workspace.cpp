@@ -33,7 +33,7 @@ void assign(DesktopWorkspace* workspace, Value& stored, Value value, Signal sign
 }
 
 const LocalizableResource unableToRestore{"feedback.unable_to_restore"};
-const LocalizableResource checkAndTryAgain{"feedback.check_and_try_again"};
+const LocalizableResource desktopWorkspaceCheckAndTryAgain{"feedback.check_and_try_again"};
 const LocalizableResource restoreCompleted{"feedback.restore_completed"};
 
 } // namespace
@@ -267,7 +267,7 @@ QCoro::Task<void> DesktopWorkspace::runFileRestore(std::filesystem::path from,
     }
     m_fileRestore->setRestoring(true);
     if (!restorer) {
-        m_actionFeedback->presentError(unableToRestore, checkAndTryAgain);
+        m_actionFeedback->presentError(unableToRestore, desktopWorkspaceCheckAndTryAgain);
         m_fileRestore->setRestoring(false);
         co_return;
     }
@@ -280,7 +280,7 @@ QCoro::Task<void> DesktopWorkspace::runFileRestore(std::filesystem::path from,
     if (restored) {
         m_actionFeedback->presentSuccess(restoreCompleted);
     } else {
-        m_actionFeedback->presentError(unableToRestore, checkAndTryAgain);
+        m_actionFeedback->presentError(unableToRestore, desktopWorkspaceCheckAndTryAgain);
     }
     NotificationCenter::shared().post(NotificationName::desktopRefresh);
     m_fileRestore->setRestoring(false);

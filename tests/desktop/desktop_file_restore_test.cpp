@@ -21,7 +21,7 @@
 namespace tessavane {
 namespace {
 
-class FakeFilePanels : public TessavaneFilePanels {
+class desktopFileRestoreFakeFilePanels : public TessavaneFilePanels {
 public:
     std::optional<std::filesystem::path> openFile(const std::vector<FileContentType>& types, bool directories) override
     {
@@ -88,7 +88,7 @@ protected:
     UserDefaults store{folder / "defaults.json"};
     DesktopWorkspace workspace{DesktopDestination::home, store,
                                std::make_shared<tessavane::testing::ManualFeedbackTimerSource>()};
-    std::shared_ptr<FakeFilePanels> files = std::make_shared<FakeFilePanels>();
+    std::shared_ptr<desktopFileRestoreFakeFilePanels> files = std::make_shared<desktopFileRestoreFakeFilePanels>();
     std::shared_ptr<FakeConfirmation> confirmation = std::make_shared<FakeConfirmation>();
     std::shared_ptr<FakeRestorer> restorer = std::make_shared<FakeRestorer>();
     int refreshes = 0;

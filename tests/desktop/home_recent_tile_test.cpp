@@ -12,7 +12,7 @@
 namespace tessavane {
 namespace {
 
-CollectionItemRecord record(std::string name)
+CollectionItemRecord homeRecentTileRecord(std::string name)
 {
     CollectionItemRecord result;
     result.item.id = CollectionItemID("item-1");
@@ -25,7 +25,7 @@ CollectionItemRecord record(std::string name)
 TEST(HomeRecentTileTest, ClicksPreviewAndDoubleClicksOpen)
 {
     std::vector<std::string> calls;
-    HomeRecentTile tile(record("Charizard"), true, false,
+    HomeRecentTile tile(homeRecentTileRecord("Charizard"), true, false,
                         {.preview = [&] { calls.push_back("preview"); },
                          .open = [&] { calls.push_back("open"); },
                          .showCatalogCard = [&] { calls.push_back("catalog"); }});
@@ -44,16 +44,16 @@ TEST(HomeRecentTileTest, ClicksPreviewAndDoubleClicksOpen)
 
 TEST(HomeRecentTileTest, PictureAndIdentity)
 {
-    const auto first = HomeRecentTile::imageConfiguration(record("Charizard"), true);
+    const auto first = HomeRecentTile::imageConfiguration(homeRecentTileRecord("Charizard"), true);
     EXPECT_EQ(first.relativePath, "Images/Cards/card.base1-4/large.webp");
     EXPECT_EQ(first.siblingRelativePath, "Images/Cards/card.base1-4/small.webp");
     EXPECT_EQ(first.kind, ImageKind::cardLarge);
     EXPECT_EQ(first.remoteURL, "https://assets.example/base1/4/low.webp");
     EXPECT_EQ(first.previewMaxPixel, 360);
     EXPECT_EQ(first.debugScreen, "HomeRecent");
-    EXPECT_EQ(HomeRecentTile::imageConfiguration(record("Charizard"), false).debugScreen, std::nullopt);
+    EXPECT_EQ(HomeRecentTile::imageConfiguration(homeRecentTileRecord("Charizard"), false).debugScreen, std::nullopt);
 
-    HomeRecentTile tile(record("Mr. Mime"), false, false, {});
+    HomeRecentTile tile(homeRecentTileRecord("Mr. Mime"), false, false, {});
     EXPECT_EQ(tile.objectName(), QStringLiteral("home.recent.tile.mr-mime"));
     EXPECT_EQ(tile.accessibleName(), QStringLiteral("Mr. Mime"));
     EXPECT_EQ(tile.size(), QSize(72, 101));
@@ -100,7 +100,7 @@ TEST(HomeRecentTileTest, WithoutAPictureThePlaceholderCarriesTheCardsName)
     for (const bool picture : {false, true}) {
         SCOPED_TRACE(picture ? "picture" : "no picture");
         const UniformLoading loading(picture);
-        HomeRecentTile tile(record("Farfetch'd"), false, false, {});
+        HomeRecentTile tile(homeRecentTileRecord("Farfetch'd"), false, false, {});
         tile.show();
         QApplication::processEvents();
         QWidget* caption = tile.nameCaption();

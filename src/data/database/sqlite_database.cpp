@@ -76,7 +76,7 @@ std::string savepointName(std::int64_t level)
     return "tessavane_level_" + std::to_string(level);
 }
 
-void removeQuietly(const std::filesystem::path& path)
+void sqliteDatabaseRemoveQuietly(const std::filesystem::path& path)
 {
     std::error_code ignored;
     for (const auto* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -461,7 +461,7 @@ void SQLiteDatabase::replaceFile(const std::filesystem::path& source)
             staged.copyFrom(source);
             checkReplacement(staged.temporaryPath());
         } catch (...) {
-            removeQuietly(staged.temporaryPath());
+            sqliteDatabaseRemoveQuietly(staged.temporaryPath());
             throw;
         }
         for (const auto* suffix : {"-wal", "-shm"}) {

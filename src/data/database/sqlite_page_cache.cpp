@@ -38,7 +38,7 @@ void SQLitePageKeyBound::noteTruncated(unsigned limit)
 namespace {
 
 sqlite3_pcache_methods2 builtInCache{};
-std::atomic_bool installed{false};
+std::atomic_bool sqlitePageCacheInstalled{false};
 
 // SQLite calls a cache only from the connection that owns it, under that connection's mutex.
 struct TrackedCache {
@@ -140,14 +140,14 @@ bool SQLitePageCache::install()
         wrapped.xTruncate = truncate;
         wrapped.xDestroy = destroy;
         wrapped.xShrink = shrink;
-        installed = sqlite3_config(SQLITE_CONFIG_PCACHE2, &wrapped) == SQLITE_OK;
+        sqlitePageCacheInstalled = sqlite3_config(SQLITE_CONFIG_PCACHE2, &wrapped) == SQLITE_OK;
     });
-    return installed;
+    return sqlitePageCacheInstalled;
 }
 
 bool SQLitePageCache::isInstalled()
 {
-    return installed;
+    return sqlitePageCacheInstalled;
 }
 
 } // namespace tessavane

@@ -45,11 +45,6 @@ std::pair<QWidget*, QVBoxLayout*> namedColumn(QWidget* parent, const QString& na
     return {column, layout};
 }
 
-QString text(std::string_view key)
-{
-    return localizedText(key);
-}
-
 // The symbol when the bundled set has it, else no icon: the title alone says it.
 QIcon optionalSymbol(std::string_view name)
 {
@@ -61,12 +56,12 @@ QIcon optionalSymbol(std::string_view name)
 QPushButton* actionButton(std::string_view titleKey, std::optional<std::string_view> systemImage,
                           std::string_view accessibilityKey, QWidget* parent)
 {
-    auto* button = new QPushButton(text(titleKey), parent);
+    auto* button = new QPushButton(localizedText(titleKey), parent);
     if (systemImage) {
         button->setIcon(optionalSymbol(*systemImage));
     }
-    button->setAccessibleName(text(accessibilityKey));
-    button->setToolTip(text(accessibilityKey));
+    button->setAccessibleName(localizedText(accessibilityKey));
+    button->setToolTip(localizedText(accessibilityKey));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
@@ -190,7 +185,7 @@ void CardDetailsLoadedContent::rebuild()
     column->addWidget(new CardDetailsFactsSection(m_snapshot.catalog, m_body));
     const auto& flavor = m_snapshot.catalog.card.flavorText;
     if (flavor && !flavor->empty()) {
-        auto* group = new CardDetailMetadataGroup(text("card.flavor"), m_body);
+        auto* group = new CardDetailMetadataGroup(localizedText("card.flavor"), m_body);
         group->setObjectName(QStringLiteral("cardDetails.flavor"));
         group->contentLayout()->addWidget(
             cardDetailsText(QString::fromStdString(*flavor), TessavaneTypography::body(), Theme::text(), group));
@@ -382,7 +377,7 @@ QWidget* CardDetailsLoadedContent::ownershipFlags(const CollectionItemRecord& co
          "feedback.sale_updated", "toggle_sale"},
     };
     for (const Flag& flag : flags) {
-        auto* toggle = new QCheckBox(text(flag.titleKey), row);
+        auto* toggle = new QCheckBox(localizedText(flag.titleKey), row);
         toggle->setObjectName(QString::fromLatin1(flag.name));
         toggle->setChecked(flag.value);
         toggle->setEnabled(static_cast<bool>(flag.work));
@@ -412,8 +407,9 @@ QWidget* CardDetailsLoadedContent::photoControls(const CollectionItemRecord& cop
     const bool canAttach = m_environment.filePanels != nullptr && static_cast<bool>(m_operations.attachPhoto);
     if (!copy.item.userPhotoImageID) {
         if (canAttach) {
-            auto* add = new PersonalPhotoButton(*m_environment.filePanels, text("collection.photo"), std::nullopt,
-                                                std::nullopt, std::nullopt, attach("attach_photo"), controls);
+            auto* add =
+                new PersonalPhotoButton(*m_environment.filePanels, localizedText("collection.photo"), std::nullopt,
+                                        std::nullopt, std::nullopt, attach("attach_photo"), controls);
             layout->addWidget(add, 0, Qt::AlignHCenter);
         }
         return controls;
@@ -436,15 +432,15 @@ QWidget* CardDetailsLoadedContent::photoControls(const CollectionItemRecord& cop
     }
     if (canAttach) {
         auto* replace = new PersonalPhotoButton(
-            *m_environment.filePanels, text("collection.photo_replace"), QStringLiteral("photo.badge.plus"),
-            text("accessibility.replace_card_photo"), QStringLiteral("cardDetails.personalPhoto.replace"),
+            *m_environment.filePanels, localizedText("collection.photo_replace"), QStringLiteral("photo.badge.plus"),
+            localizedText("accessibility.replace_card_photo"), QStringLiteral("cardDetails.personalPhoto.replace"),
             attach("replace_photo"), controls);
         buttons.push_back(replace);
     }
     layout->addWidget(
         wrappingRow(QStringLiteral("cardDetails.personalPhoto"), HorizontalAlignment::center, controls, buttons));
     if (m_state.linkedScanID && m_operations.retryLinkedRecognition) {
-        auto* again = new QPushButton(text("collection.rerecognize_image"), controls);
+        auto* again = new QPushButton(localizedText("collection.rerecognize_image"), controls);
         again->setObjectName(QStringLiteral("cardDetails.personalPhoto.rerecognize"));
         again->setAccessibleName(again->text());
         again->setToolTip(again->text());
@@ -472,7 +468,7 @@ QWidget* CardDetailsLoadedContent::picture(QWidget* parent)
             {CardOwnershipImageSource::myCard, "collection.my_card"},
             {CardOwnershipImageSource::catalog, "collection.catalog_image"}};
         for (const auto& [source, key] : sources) {
-            auto* option = new QPushButton(text(key), picker);
+            auto* option = new QPushButton(localizedText(key), picker);
             option->setCheckable(true);
             option->setChecked(m_imageSource == source);
             connect(option, &QPushButton::clicked, this, [this, source = source] { setImageSource(source); });
@@ -504,7 +500,7 @@ QAbstractButton* CardDetailsLoadedContent::enlargeButton(QWidget* parent, bool s
     enlarge->setObjectName(QStringLiteral("cardDetails.enlarge"));
     enlarge->setIcon(symbolIcon("arrow.up.left.and.arrow.down.right"));
     enlarge->setAutoRaise(true);
-    const auto label = text(showsPhoto ? "card.enlarge_photo" : "card.enlarge_image");
+    const auto label = localizedText(showsPhoto ? "card.enlarge_photo" : "card.enlarge_image");
     enlarge->setAccessibleName(label);
     enlarge->setToolTip(label);
     connect(enlarge, &QToolButton::clicked, this, &CardDetailsLoadedContent::enlargeRequested);
@@ -513,7 +509,7 @@ QAbstractButton* CardDetailsLoadedContent::enlargeButton(QWidget* parent, bool s
 
 QAbstractButton* CardDetailsLoadedContent::addToCollectionButton(QWidget* parent)
 {
-    auto* add = new AccentFillButton(text(addButtonKey(m_snapshot.ownedQuantity)), parent);
+    auto* add = new AccentFillButton(localizedText(addButtonKey(m_snapshot.ownedQuantity)), parent);
     add->setObjectName(QStringLiteral("cardDetails.addToCollection"));
     connect(add, &QPushButton::clicked, this, [this] { m_operations.raise(CardDetailsPageFlag::showAdd); });
     return add;
@@ -525,7 +521,8 @@ QAbstractButton* CardDetailsLoadedContent::wishlistControl(QWidget* parent)
         return nullptr;
     }
     auto* wishlist = new QPushButton(
-        text(m_state.wishlistItemID ? "intelligence.remove_from_wishlist" : "intelligence.add_to_wishlist"), parent);
+        localizedText(m_state.wishlistItemID ? "intelligence.remove_from_wishlist" : "intelligence.add_to_wishlist"),
+        parent);
     wishlist->setObjectName(QStringLiteral("cardDetails.wishlist"));
     connect(wishlist, &QPushButton::clicked, this, [this] {
         track(std::nullopt, "feedback.wishlist_updated", "feedback.unable_to_update", "toggle_wishlist",
@@ -568,7 +565,7 @@ QWidget* CardDetailsLoadedContent::pageFooter(QWidget* parent)
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     if (m_operations.openBuildAround) {
-        auto* buildAround = new QPushButton(text("decks.build_around"), footer);
+        auto* buildAround = new QPushButton(localizedText("decks.build_around"), footer);
         buildAround->setObjectName(QStringLiteral("cardDetails.buildAround"));
         connect(buildAround, &QPushButton::clicked, this,
                 [open = m_operations.openBuildAround, id = m_snapshot.catalog.card.id] { open(id); });
@@ -576,10 +573,10 @@ QWidget* CardDetailsLoadedContent::pageFooter(QWidget* parent)
     }
     row->addStretch(1);
     if (m_snapshot.focusedCopy) {
-        auto* remove = new QPushButton(text("collection.remove_card"), footer);
+        auto* remove = new QPushButton(localizedText("collection.remove_card"), footer);
         remove->setObjectName(QStringLiteral("cardDetails.removeCard"));
-        remove->setAccessibleName(text("accessibility.remove_card_from_collection"));
-        remove->setToolTip(text("accessibility.remove_card_from_collection"));
+        remove->setAccessibleName(localizedText("accessibility.remove_card_from_collection"));
+        remove->setToolTip(localizedText("accessibility.remove_card_from_collection"));
         QPalette palette = remove->palette();
         palette.setColor(QPalette::ButtonText, TessavaneColor::error());
         remove->setPalette(palette);

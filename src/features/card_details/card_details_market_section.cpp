@@ -41,8 +41,8 @@ void addLines(QVBoxLayout* layout, QWidget* parent, const std::vector<Line>& lin
     }
 }
 
-QPushButton* actionButton(const char* objectName, const std::string& titleKey, std::function<void()> action,
-                          QWidget* parent)
+QPushButton* cardDetailsMarketSectionActionButton(const char* objectName, const std::string& titleKey,
+                                                  std::function<void()> action, QWidget* parent)
 {
     auto* button = new QPushButton(localizedText(titleKey), parent);
     button->setObjectName(QString::fromLatin1(objectName));
@@ -133,7 +133,7 @@ CardDetailsMarketSection::CardDetailsMarketSection(const CardDetailsSnapshot& sn
     actionRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* wrapping = new CardDetailWrappingHStack({8, 8, HorizontalAlignment::center}, actionRow);
     const CardID cardID = snapshot.catalog.card.id;
-    wrapping->addWidget(actionButton(
+    wrapping->addWidget(cardDetailsMarketSectionActionButton(
         "cardDetails.comparePrices", "pricing.compare_prices",
         [open = actions.openComparePrices, cardID] {
             if (open) {
@@ -143,7 +143,7 @@ CardDetailsMarketSection::CardDetailsMarketSection(const CardDetailsSnapshot& sn
         actionRow));
     const std::optional<CardVariantID> variant =
         snapshot.focusedCopy ? snapshot.focusedCopy->item.cardVariantID : std::nullopt;
-    wrapping->addWidget(actionButton(
+    wrapping->addWidget(cardDetailsMarketSectionActionButton(
         "cardDetails.priceHistory", "pricing.price_history",
         [open = actions.openPriceHistory, cardID, variant] {
             if (open) {
@@ -152,10 +152,11 @@ CardDetailsMarketSection::CardDetailsMarketSection(const CardDetailsSnapshot& sn
         },
         actionRow));
     if (snapshot.focusedCopy) {
-        wrapping->addWidget(
-            actionButton("cardDetails.setManualValue", "pricing.set_manual_value", actions.onSetManual, actionRow));
+        wrapping->addWidget(cardDetailsMarketSectionActionButton(
+            "cardDetails.setManualValue", "pricing.set_manual_value", actions.onSetManual, actionRow));
     }
-    auto* refresh = actionButton("cardDetails.refreshPrice", "pricing.refresh_this_card", actions.onRefresh, actionRow);
+    auto* refresh = cardDetailsMarketSectionActionButton("cardDetails.refreshPrice", "pricing.refresh_this_card",
+                                                         actions.onRefresh, actionRow);
     refresh->setEnabled(!isRefreshingPrice);
     wrapping->addWidget(refresh);
     column->addWidget(actionRow);

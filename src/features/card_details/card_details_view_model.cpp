@@ -32,7 +32,8 @@ bool isCancellation(const std::exception_ptr& failure)
 
 // Writes `value` into `field` and tells the field's readers, but only when it changed.
 template <typename Value>
-void assign(Value& field, Value value, CardDetailsViewModel* model, void (CardDetailsViewModel::*changed)())
+void cardDetailsViewModelAssign(Value& field, Value value, CardDetailsViewModel* model,
+                                void (CardDetailsViewModel::*changed)())
 {
     const bool differs = !(field == value);
     field = std::move(value);
@@ -209,47 +210,48 @@ QCoro::Task<void> CardDetailsViewModel::load(bool showsLoading)
 
 void CardDetailsViewModel::setConfirmDelete(bool value)
 {
-    assign(m_confirmDelete, value, this, &CardDetailsViewModel::confirmDeleteChanged);
+    cardDetailsViewModelAssign(m_confirmDelete, value, this, &CardDetailsViewModel::confirmDeleteChanged);
 }
 
 void CardDetailsViewModel::setConfirmRemovePhoto(bool value)
 {
-    assign(m_confirmRemovePhoto, value, this, &CardDetailsViewModel::confirmRemovePhotoChanged);
+    cardDetailsViewModelAssign(m_confirmRemovePhoto, value, this, &CardDetailsViewModel::confirmRemovePhotoChanged);
 }
 
 void CardDetailsViewModel::setShowMove(bool value)
 {
-    assign(m_showMove, value, this, &CardDetailsViewModel::showMoveChanged);
+    cardDetailsViewModelAssign(m_showMove, value, this, &CardDetailsViewModel::showMoveChanged);
 }
 
 void CardDetailsViewModel::setShowEdit(bool value)
 {
-    assign(m_showEdit, value, this, &CardDetailsViewModel::showEditChanged);
+    cardDetailsViewModelAssign(m_showEdit, value, this, &CardDetailsViewModel::showEditChanged);
 }
 
 void CardDetailsViewModel::setShowManual(bool value)
 {
-    assign(m_showManual, value, this, &CardDetailsViewModel::showManualChanged);
+    cardDetailsViewModelAssign(m_showManual, value, this, &CardDetailsViewModel::showManualChanged);
 }
 
 void CardDetailsViewModel::setShowAdd(bool value)
 {
-    assign(m_showAdd, value, this, &CardDetailsViewModel::showAddChanged);
+    cardDetailsViewModelAssign(m_showAdd, value, this, &CardDetailsViewModel::showAddChanged);
 }
 
 void CardDetailsViewModel::setShowImageCrop(bool value)
 {
-    assign(m_showImageCrop, value, this, &CardDetailsViewModel::showImageCropChanged);
+    cardDetailsViewModelAssign(m_showImageCrop, value, this, &CardDetailsViewModel::showImageCropChanged);
 }
 
 void CardDetailsViewModel::setPersonalPhotoEditorData(std::optional<QByteArray> data)
 {
-    assign(m_personalPhotoEditorData, std::move(data), this, &CardDetailsViewModel::personalPhotoEditorDataChanged);
+    cardDetailsViewModelAssign(m_personalPhotoEditorData, std::move(data), this,
+                               &CardDetailsViewModel::personalPhotoEditorDataChanged);
 }
 
 void CardDetailsViewModel::setSnapshot(std::optional<CardDetailsSnapshot> value)
 {
-    assign(m_snapshot, std::move(value), this, &CardDetailsViewModel::snapshotChanged);
+    cardDetailsViewModelAssign(m_snapshot, std::move(value), this, &CardDetailsViewModel::snapshotChanged);
 }
 
 void CardDetailsViewModel::noteSnapshotChangedInPlace()
@@ -259,47 +261,49 @@ void CardDetailsViewModel::noteSnapshotChangedInPlace()
 
 void CardDetailsViewModel::setMarketplaces(std::vector<MarketplaceComparison> value)
 {
-    assign(m_marketplaces, std::move(value), this, &CardDetailsViewModel::marketplacesChanged);
+    cardDetailsViewModelAssign(m_marketplaces, std::move(value), this, &CardDetailsViewModel::marketplacesChanged);
 }
 
 void CardDetailsViewModel::setLatestAnalysis(std::optional<ConditionAnalysisRun> value)
 {
-    assign(m_latestAnalysis, std::move(value), this, &CardDetailsViewModel::latestAnalysisChanged);
+    cardDetailsViewModelAssign(m_latestAnalysis, std::move(value), this, &CardDetailsViewModel::latestAnalysisChanged);
 }
 
 void CardDetailsViewModel::setIsRefreshingPrice(bool value)
 {
-    assign(m_isRefreshingPrice, value, this, &CardDetailsViewModel::isRefreshingPriceChanged);
+    cardDetailsViewModelAssign(m_isRefreshingPrice, value, this, &CardDetailsViewModel::isRefreshingPriceChanged);
 }
 
 void CardDetailsViewModel::setIsLoading(bool value)
 {
-    assign(m_isLoading, value, this, &CardDetailsViewModel::isLoadingChanged);
+    cardDetailsViewModelAssign(m_isLoading, value, this, &CardDetailsViewModel::isLoadingChanged);
 }
 
 void CardDetailsViewModel::setErrorMessage(std::optional<std::string> value)
 {
-    assign(m_errorMessage, std::move(value), this, &CardDetailsViewModel::errorMessageChanged);
+    cardDetailsViewModelAssign(m_errorMessage, std::move(value), this, &CardDetailsViewModel::errorMessageChanged);
 }
 
 void CardDetailsViewModel::setDidDeleteFocusedCopy(bool value)
 {
-    assign(m_didDeleteFocusedCopy, value, this, &CardDetailsViewModel::didDeleteFocusedCopyChanged);
+    cardDetailsViewModelAssign(m_didDeleteFocusedCopy, value, this, &CardDetailsViewModel::didDeleteFocusedCopyChanged);
 }
 
 void CardDetailsViewModel::setIsDownloadingArtwork(bool value)
 {
-    assign(m_isDownloadingArtwork, value, this, &CardDetailsViewModel::isDownloadingArtworkChanged);
+    cardDetailsViewModelAssign(m_isDownloadingArtwork, value, this, &CardDetailsViewModel::isDownloadingArtworkChanged);
 }
 
 void CardDetailsViewModel::setOffersMissingArtworkDownload(bool value)
 {
-    assign(m_offersMissingArtworkDownload, value, this, &CardDetailsViewModel::offersMissingArtworkDownloadChanged);
+    cardDetailsViewModelAssign(m_offersMissingArtworkDownload, value, this,
+                               &CardDetailsViewModel::offersMissingArtworkDownloadChanged);
 }
 
 void CardDetailsViewModel::setArtworkReloadToken(std::string value)
 {
-    assign(m_artworkReloadToken, std::move(value), this, &CardDetailsViewModel::artworkReloadTokenChanged);
+    cardDetailsViewModelAssign(m_artworkReloadToken, std::move(value), this,
+                               &CardDetailsViewModel::artworkReloadTokenChanged);
 }
 
 void CardDetailsViewModel::renewArtworkReloadToken()
@@ -309,17 +313,17 @@ void CardDetailsViewModel::renewArtworkReloadToken()
 
 void CardDetailsViewModel::setLinkedScanID(std::optional<ScanID> value)
 {
-    assign(m_linkedScanID, std::move(value), this, &CardDetailsViewModel::linkedScanIDChanged);
+    cardDetailsViewModelAssign(m_linkedScanID, std::move(value), this, &CardDetailsViewModel::linkedScanIDChanged);
 }
 
 void CardDetailsViewModel::setSavedDeckCount(std::int64_t value)
 {
-    assign(m_savedDeckCount, value, this, &CardDetailsViewModel::savedDeckCountChanged);
+    cardDetailsViewModelAssign(m_savedDeckCount, value, this, &CardDetailsViewModel::savedDeckCountChanged);
 }
 
 void CardDetailsViewModel::setWishlistItemID(std::optional<WishlistItemID> value)
 {
-    assign(m_wishlistItemID, std::move(value), this, &CardDetailsViewModel::wishlistItemIDChanged);
+    cardDetailsViewModelAssign(m_wishlistItemID, std::move(value), this, &CardDetailsViewModel::wishlistItemIDChanged);
 }
 
 } // namespace tessavane

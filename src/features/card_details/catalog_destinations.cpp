@@ -21,7 +21,8 @@ NavigationRoute routeOf(const Destination& destination, const std::array<std::st
 }
 
 template <typename Destination, std::size_t N>
-std::optional<Destination> destinationOf(const NavigationRoute& route, const std::array<std::string_view, N>& types)
+std::optional<Destination> catalogDestinationsDestinationOf(const NavigationRoute& route,
+                                                            const std::array<std::string_view, N>& types)
 {
     for (std::size_t index = 0; index < N; ++index) {
         if (route.type == types[index]) {
@@ -50,7 +51,7 @@ NavigationRoute CatalogBrowserDestination::route() const
 
 std::optional<CatalogBrowserDestination> CatalogBrowserDestination::from(const NavigationRoute& route)
 {
-    return destinationOf<CatalogBrowserDestination>(route, catalogTypes);
+    return catalogDestinationsDestinationOf<CatalogBrowserDestination>(route, catalogTypes);
 }
 
 std::size_t CatalogBrowserDestination::hashValue() const
@@ -65,7 +66,7 @@ NavigationRoute WishlistTrackedDestination::route() const
 
 std::optional<WishlistTrackedDestination> WishlistTrackedDestination::from(const NavigationRoute& route)
 {
-    return destinationOf<WishlistTrackedDestination>(route, wishlistTypes);
+    return catalogDestinationsDestinationOf<WishlistTrackedDestination>(route, wishlistTypes);
 }
 
 std::size_t WishlistTrackedDestination::hashValue() const
@@ -80,7 +81,7 @@ NavigationRoute MoreOwnedDestination::route() const
 
 std::optional<MoreOwnedDestination> MoreOwnedDestination::from(const NavigationRoute& route)
 {
-    return destinationOf<MoreOwnedDestination>(route, moreTypes);
+    return catalogDestinationsDestinationOf<MoreOwnedDestination>(route, moreTypes);
 }
 
 std::size_t MoreOwnedDestination::hashValue() const
@@ -95,7 +96,7 @@ NavigationRoute ChecklistRoute::route() const
 
 std::optional<ChecklistRoute> ChecklistRoute::from(const NavigationRoute& route)
 {
-    return destinationOf<ChecklistRoute>(route, checklistTypes);
+    return catalogDestinationsDestinationOf<ChecklistRoute>(route, checklistTypes);
 }
 
 std::size_t ChecklistRoute::hashValue() const

@@ -7,8 +7,9 @@
 namespace tessavane {
 namespace {
 
-CatalogBrowserView* makePage(const std::shared_ptr<const CatalogBrowserPageServices>& services,
-                             CatalogBrowserScope scope, std::optional<CatalogBrowseKind> kind, QWidget* parent)
+CatalogBrowserView* catalogBrowserPagesMakePage(const std::shared_ptr<const CatalogBrowserPageServices>& services,
+                                                CatalogBrowserScope scope, std::optional<CatalogBrowseKind> kind,
+                                                QWidget* parent)
 {
     CatalogBrowserView::Environment environment;
     if (services->repository) {
@@ -33,11 +34,11 @@ std::function<QWidget*(QWidget* parent)> registerCatalogBrowserPages(NavigationP
     auto shared = std::make_shared<const CatalogBrowserPageServices>(std::move(services));
     routes.registerPage(std::string(CatalogBrowserView::seriesRouteType),
                         [shared](const NavigationRoute& route, QWidget* parent) -> QWidget* {
-                            return makePage(shared, CatalogBrowserScope::series(SeriesID(route.identifier)),
-                                            std::nullopt, parent);
+                            return catalogBrowserPagesMakePage(
+                                shared, CatalogBrowserScope::series(SeriesID(route.identifier)), std::nullopt, parent);
                         });
     return [shared](QWidget* parent) -> QWidget* {
-        return makePage(shared, CatalogBrowserScope::catalog(), CatalogBrowseKind::sets, parent);
+        return catalogBrowserPagesMakePage(shared, CatalogBrowserScope::catalog(), CatalogBrowseKind::sets, parent);
     };
 }
 

@@ -45,7 +45,7 @@ CatalogVirtualGrid::Options fillWidthGrid(CollectionViewStyle style, int minimum
 }
 
 // A row's height: the taller of its content and its fixed parts, with the row's vertical padding.
-int rowHeight(QWidget& row)
+int catalogCollectionsRowHeight(QWidget& row)
 {
     row.ensurePolished();
     return row.sizeHint().height() + 2 * rowVerticalPadding;
@@ -144,7 +144,7 @@ CatalogSeriesCollection::CatalogSeriesCollection(CatalogBrowserViewModel& model,
     int listRowHeight = 0;
     if (style == CollectionViewStyle::list && !series.empty()) {
         CatalogSeriesRow probe(series.front(), model.catalogSets());
-        listRowHeight = rowHeight(probe);
+        listRowHeight = catalogCollectionsRowHeight(probe);
     }
     m_grid = new CatalogVirtualGrid(fillWidthGrid(style, minimumColumnWidth,
                                                   [style, listRowHeight](int) {
@@ -192,7 +192,7 @@ CatalogSetCollection::CatalogSetCollection(CatalogBrowserViewModel& model, std::
     int listRowHeight = 0;
     if (style == CollectionViewStyle::list && !m_sets.empty()) {
         CatalogSetRow probe(m_sets.front());
-        listRowHeight = rowHeight(probe);
+        listRowHeight = catalogCollectionsRowHeight(probe);
     }
     m_grid = new CatalogVirtualGrid(fillWidthGrid(style, minimumColumnWidth,
                                                   [style, listRowHeight](int) {

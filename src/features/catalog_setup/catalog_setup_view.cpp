@@ -17,7 +17,7 @@ namespace {
 
 constexpr int columnSpacing = 24;
 // The determinate bar's steps; bytes would overflow its integer range.
-constexpr int barSteps = 1000;
+constexpr int catalogSetupViewBarSteps = 1000;
 
 QLabel* textLabel(QFont font, QColor colour, QWidget* parent)
 {
@@ -65,7 +65,7 @@ CatalogSetupView::CatalogSetupView(CatalogSetupViewModel::Environment environmen
     m_indeterminate = progressBar("catalog.setup.indeterminate", this);
     m_indeterminate->setRange(0, 0);
     m_bar = progressBar("catalog.setup.download.bar", this);
-    m_bar->setRange(0, barSteps);
+    m_bar->setRange(0, catalogSetupViewBarSteps);
     QFont percentFont = TessavaneTypography::callout();
     m_percent = textLabel(percentFont, TessavaneColor::textMuted(), this);
     m_percent->setObjectName("catalog.setup.download.percent");
@@ -124,7 +124,7 @@ void CatalogSetupView::refresh()
     m_percent->setVisible(percent.has_value());
     if (kind == CatalogSetupViewModel::ProgressKind::determinate) {
         const auto [received, total] = m_model->progressValues();
-        m_bar->setValue(static_cast<int>(std::floor(received / total * barSteps)));
+        m_bar->setValue(static_cast<int>(std::floor(received / total * catalogSetupViewBarSteps)));
     }
     if (percent) {
         m_percent->setText(*percent);

@@ -12,7 +12,8 @@ namespace {
 
 const QString emptyIdentifier = QStringLiteral("collection.empty");
 
-QPushButton* prominentButton(std::string_view key, const std::function<void()>& action, QWidget* parent)
+QPushButton* collectionBrowseEmptyOverlayProminentButton(std::string_view key, const std::function<void()>& action,
+                                                         QWidget* parent)
 {
     auto* button = new QPushButton(localizedText(key), parent);
     button->setDefault(true);
@@ -74,7 +75,7 @@ CollectionBrowseEmptyOverlay::CollectionBrowseEmptyOverlay(Configuration configu
     stack->addWidget(m_emptyState, 0, Qt::AlignHCenter);
 
     if (m_configuration.showsRestoreActions) {
-        m_retry = prominentButton("ui.retry", m_configuration.retry, this);
+        m_retry = collectionBrowseEmptyOverlayProminentButton("ui.retry", m_configuration.retry, this);
         stack->addWidget(m_retry, 0, Qt::AlignHCenter);
         m_settings = new QPushButton(localizedText("cloud.title"), this);
         m_settings->setFlat(true);
@@ -87,7 +88,8 @@ CollectionBrowseEmptyOverlay::CollectionBrowseEmptyOverlay(Configuration configu
         stack->addWidget(m_settings, 0, Qt::AlignHCenter);
     }
     if (m_configuration.kind != CollectionBrowseEmptyKind::collectionEmpty && m_configuration.onReset) {
-        m_reset = prominentButton("collection.clear_filters", m_configuration.onReset, this);
+        m_reset =
+            collectionBrowseEmptyOverlayProminentButton("collection.clear_filters", m_configuration.onReset, this);
         stack->addWidget(m_reset, 0, Qt::AlignHCenter);
     }
 }

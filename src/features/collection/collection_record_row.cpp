@@ -18,7 +18,7 @@
 namespace tessavane {
 namespace {
 
-constexpr std::string_view separator = " \u00B7 ";
+constexpr std::string_view collectionRecordRowSeparator = " \u00B7 ";
 
 std::string replacingSlashes(const std::string& number)
 {
@@ -66,11 +66,11 @@ CollectionRecordRowTexts CollectionRecordRowTexts::make(const CollectionItemReco
 {
     CollectionRecordRowTexts texts;
     texts.cardName = record.cardName;
-    texts.setLine = record.setName + std::string(separator) + record.collectorNumber.value_or("");
+    texts.setLine = record.setName + std::string(collectionRecordRowSeparator) + record.collectorNumber.value_or("");
     const std::int64_t owned = record.stackQuantity.value_or(record.item.quantity);
     texts.ownedText = L10n::resolved("collection.owned_times", "Owned ×%lld", {owned});
     const auto foil = collectionRecordFoilText(record);
-    texts.conditionLine = record.conditionName.value_or("") + std::string(separator) + foil;
+    texts.conditionLine = record.conditionName.value_or("") + std::string(collectionRecordRowSeparator) + foil;
     if (record.item.isForSale && record.item.askingPrice) {
         texts.priceText =
             MoneyFormatter::display(record.item.askingPrice, record.item.purchaseCurrency.value_or("USD"));

@@ -16,7 +16,8 @@ namespace {
 // The smallest share of the headline size a long name shrinks to before it is cut.
 constexpr qreal minimumNameScale = 0.8;
 
-QLabel* countLine(const std::string& text, const char* name, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* collectionTypeTileCountLine(const std::string& text, const char* name, const QFont& font, const QColor& color,
+                                    QWidget* parent)
 {
     auto* label = new QLabel(QString::fromStdString(text), parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -65,11 +66,12 @@ CollectionTypeTile::CollectionTypeTile(const CollectionTypeCount& item, QWidget*
     m_name->setPalette(palette);
     stack->addWidget(m_name);
 
-    stack->addWidget(countLine(m_texts.primaryCount, "primaryCount", TessavaneTypography::caption(),
-                               TessavaneColor::textSecondary(), this));
+    stack->addWidget(collectionTypeTileCountLine(m_texts.primaryCount, "primaryCount", TessavaneTypography::caption(),
+                                                 TessavaneColor::textSecondary(), this));
     if (m_texts.secondaryCount) {
-        stack->addWidget(countLine(*m_texts.secondaryCount, "secondaryCount", TessavaneTypography::caption2(),
-                                   TessavaneColor::textMuted(), this));
+        stack->addWidget(collectionTypeTileCountLine(*m_texts.secondaryCount, "secondaryCount",
+                                                     TessavaneTypography::caption2(), TessavaneColor::textMuted(),
+                                                     this));
     }
     stack->addStretch(1);
     setMinimumHeight(minimumStackHeight + 2 * 14);

@@ -24,7 +24,7 @@ namespace {
 // The progress bar counts in these steps so that large batches still move smoothly.
 constexpr int progressSteps = 1000;
 constexpr int inset = 16;
-constexpr qreal cornerRadius = 12;
+constexpr qreal desktopCollectionBatchBannerCornerRadius = 12;
 
 } // namespace
 
@@ -98,11 +98,12 @@ void DesktopCollectionBatchBanner::paintEvent(QPaintEvent* /*event*/)
     const QRectF card = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const bool dark = ThemeController::instance().effectiveScheme() == ColorScheme::dark;
     QPainterPath shape;
-    shape.addRoundedRect(card, cornerRadius, cornerRadius);
+    shape.addRoundedRect(card, desktopCollectionBatchBannerCornerRadius, desktopCollectionBatchBannerCornerRadius);
     painter.fillPath(shape, dark ? TessavaneColor::surfaceElevated() : palette().color(QPalette::Window));
     if (dark) {
         QPainterPath inner;
-        inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+        inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), desktopCollectionBatchBannerCornerRadius - 0.5,
+                             desktopCollectionBatchBannerCornerRadius - 0.5);
         painter.strokePath(inner, QPen(TessavaneColor::border(), 1));
     }
 }

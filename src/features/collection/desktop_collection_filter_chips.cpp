@@ -22,7 +22,7 @@ namespace {
 constexpr int chipHorizontalInset = 8;
 constexpr int chipVerticalInset = 4;
 constexpr int chipSpacing = 4;
-constexpr int symbolSize = 9;
+constexpr int desktopCollectionFilterChipsSymbolSize = 9;
 
 std::string_view foilKey(FoilType foil)
 {
@@ -57,8 +57,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return {chipHorizontalInset * 2 + metrics.horizontalAdvance(text()) + chipSpacing + symbolSize,
-                chipVerticalInset * 2 + std::max(metrics.height(), symbolSize)};
+        return {chipHorizontalInset * 2 + metrics.horizontalAdvance(text()) + chipSpacing +
+                    desktopCollectionFilterChipsSymbolSize,
+                chipVerticalInset * 2 + std::max(metrics.height(), desktopCollectionFilterChipsSymbolSize)};
     }
 
 protected:
@@ -74,9 +75,12 @@ protected:
         const QFontMetrics metrics(font());
         const QRect textRect(chipHorizontalInset, 0, metrics.horizontalAdvance(text()), height());
         painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());
-        const QPixmap mark = symbolPixmap("xmark", symbolSize, TessavaneColor::textSecondary());
-        painter.drawPixmap(
-            QRect(textRect.right() + 1 + chipSpacing, (height() - symbolSize) / 2, symbolSize, symbolSize), mark);
+        const QPixmap mark =
+            symbolPixmap("xmark", desktopCollectionFilterChipsSymbolSize, TessavaneColor::textSecondary());
+        painter.drawPixmap(QRect(textRect.right() + 1 + chipSpacing,
+                                 (height() - desktopCollectionFilterChipsSymbolSize) / 2,
+                                 desktopCollectionFilterChipsSymbolSize, desktopCollectionFilterChipsSymbolSize),
+                           mark);
     }
 };
 

@@ -27,7 +27,8 @@ namespace {
 constexpr int pictureWidth = 200;
 constexpr double metadataLabelWidth = 112;
 
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, const char* name, QWidget* parent)
+QLabel* desktopCollectionQuickDetailRailTextLabel(const QString& text, const QFont& font, const QColor& color,
+                                                  const char* name, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromUtf8(name));
@@ -88,8 +89,9 @@ DesktopCollectionQuickDetailRail::DesktopCollectionQuickDetailRail(const Collect
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 12, 12, 12);
-    auto* title = textLabel(QString::fromStdString(record.cardName), TessavaneTypography::headline(),
-                            TessavaneColor::textPrimary(), "collection.inspector.rail.title", this);
+    auto* title = desktopCollectionQuickDetailRailTextLabel(
+        QString::fromStdString(record.cardName), TessavaneTypography::headline(), TessavaneColor::textPrimary(),
+        "collection.inspector.rail.title", this);
     title->setTextInteractionFlags(Qt::NoTextInteraction);
     header->addWidget(title, 1);
     header->addWidget(headerControl("arrow.up.left.and.arrow.down.right", "card.expand_detail",
@@ -125,10 +127,12 @@ DesktopCollectionQuickDetailRail::DesktopCollectionQuickDetailRail(const Collect
 
     auto* names = new QVBoxLayout;
     names->setSpacing(4);
-    names->addWidget(textLabel(QString::fromStdString(record.cardName), TessavaneTypography::title2(),
-                               TessavaneColor::textPrimary(), "collection.inspector.rail.name", body));
-    names->addWidget(textLabel(QString::fromStdString(record.setName), TessavaneTypography::callout(),
-                               TessavaneColor::textSecondary(), "collection.inspector.rail.set", body));
+    names->addWidget(desktopCollectionQuickDetailRailTextLabel(
+        QString::fromStdString(record.cardName), TessavaneTypography::title2(), TessavaneColor::textPrimary(),
+        "collection.inspector.rail.name", body));
+    names->addWidget(desktopCollectionQuickDetailRailTextLabel(
+        QString::fromStdString(record.setName), TessavaneTypography::callout(), TessavaneColor::textSecondary(),
+        "collection.inspector.rail.set", body));
     column->addLayout(names);
 
     auto* facts = new QVBoxLayout;

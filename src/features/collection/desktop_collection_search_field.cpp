@@ -18,7 +18,7 @@ namespace tessavane {
 namespace {
 
 constexpr int symbolFrame = 16;
-constexpr qreal cornerRadius = 6;
+constexpr qreal desktopCollectionSearchFieldCornerRadius = 6;
 
 // A borderless symbol button; the clear button brightens while hovered.
 class SearchSymbolButton : public QAbstractButton {
@@ -166,7 +166,7 @@ void DesktopCollectionSearchField::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(TessavaneColor::border(), 1));
     painter.setBrush(TessavaneColor::surfaceElevated());
-    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+    painter.drawRoundedRect(box, desktopCollectionSearchFieldCornerRadius, desktopCollectionSearchFieldCornerRadius);
 }
 
 bool DesktopCollectionSearchField::eventFilter(QObject* watched, QEvent* event)

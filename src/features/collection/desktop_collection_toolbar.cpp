@@ -21,7 +21,7 @@
 namespace tessavane {
 namespace {
 
-constexpr int rowSpacing = 8;
+constexpr int desktopCollectionToolbarRowSpacing = 8;
 
 // Below the anchor, kept on its screen.
 void presentBelow(QWidget* popover, QWidget* anchor)
@@ -43,7 +43,7 @@ DesktopCollectionToolbar::DesktopCollectionToolbar(DesktopCollectionViewModel& m
     setObjectName("collection.toolbar");
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(rowSpacing);
+    rows->setSpacing(desktopCollectionToolbarRowSpacing);
 
     m_search = new DesktopCollectionSearchField(browse.searchText(), this);
     m_search->setOnTextChange([this](const QString& text) { m_model.noteSearchInput(text); });
@@ -54,7 +54,7 @@ DesktopCollectionToolbar::DesktopCollectionToolbar(DesktopCollectionViewModel& m
     rows->addWidget(m_search);
 
     auto* controls = new QHBoxLayout;
-    controls->setSpacing(rowSpacing);
+    controls->setSpacing(desktopCollectionToolbarRowSpacing);
     rows->addLayout(controls);
 
     m_resultCount = new CollectionResultCountLabel(model.page().totalCount, this);
@@ -83,7 +83,7 @@ DesktopCollectionToolbar::DesktopCollectionToolbar(DesktopCollectionViewModel& m
 
     auto* row = new QHBoxLayout(m_controlRow);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(rowSpacing);
+    row->setSpacing(desktopCollectionToolbarRowSpacing);
     m_typesButton = new QToolButton(m_controlRow);
     m_typesButton->setObjectName("collection.types.button");
     m_typesButton->setIcon(symbolIcon("circle.grid.3x3.fill"));

@@ -45,7 +45,7 @@ std::vector<CollectionTypeCount> emptyTypeCounts()
 }
 
 template <typename Value, typename Signal>
-void assign(Value& field, Value value, DesktopCollectionViewModel* model, Signal signal)
+void desktopCollectionViewModelAssign(Value& field, Value value, DesktopCollectionViewModel* model, Signal signal)
 {
     if (field == value) {
         return;
@@ -118,17 +118,17 @@ void DesktopCollectionViewModel::setQuery(const CollectionQuery& query)
 
 void DesktopCollectionViewModel::setPage(const PageWindow& page)
 {
-    assign(m_page, page, this, &DesktopCollectionViewModel::pageChanged);
+    desktopCollectionViewModelAssign(m_page, page, this, &DesktopCollectionViewModel::pageChanged);
 }
 
 void DesktopCollectionViewModel::setLayout(DesktopCollectionLayout layout)
 {
-    assign(m_layout, layout, this, &DesktopCollectionViewModel::layoutChanged);
+    desktopCollectionViewModelAssign(m_layout, layout, this, &DesktopCollectionViewModel::layoutChanged);
 }
 
 void DesktopCollectionViewModel::setGridSize(DesktopGridSize size)
 {
-    assign(m_gridSize, size, this, &DesktopCollectionViewModel::gridSizeChanged);
+    desktopCollectionViewModelAssign(m_gridSize, size, this, &DesktopCollectionViewModel::gridSizeChanged);
 }
 
 void DesktopCollectionViewModel::setColumn(DesktopTableColumn column, bool visible)
@@ -139,69 +139,73 @@ void DesktopCollectionViewModel::setColumn(DesktopTableColumn column, bool visib
     } else if (columns.size() > 1) {
         columns.erase(column);
     }
-    assign(m_columns, std::move(columns), this, &DesktopCollectionViewModel::columnsChanged);
+    desktopCollectionViewModelAssign(m_columns, std::move(columns), this, &DesktopCollectionViewModel::columnsChanged);
     persistPreferences();
 }
 
 void DesktopCollectionViewModel::resetColumns()
 {
-    assign(m_columns, DesktopTableColumnSet::defaultVisible(), this, &DesktopCollectionViewModel::columnsChanged);
+    desktopCollectionViewModelAssign(m_columns, DesktopTableColumnSet::defaultVisible(), this,
+                                     &DesktopCollectionViewModel::columnsChanged);
     persistPreferences();
 }
 
 void DesktopCollectionViewModel::setInspectorVisible(bool visible)
 {
-    assign(m_inspectorVisible, visible, this, &DesktopCollectionViewModel::inspectorVisibleChanged);
+    desktopCollectionViewModelAssign(m_inspectorVisible, visible, this,
+                                     &DesktopCollectionViewModel::inspectorVisibleChanged);
 }
 
 void DesktopCollectionViewModel::setShowFilters(bool show)
 {
-    assign(m_showFilters, show, this, &DesktopCollectionViewModel::showFiltersChanged);
+    desktopCollectionViewModelAssign(m_showFilters, show, this, &DesktopCollectionViewModel::showFiltersChanged);
 }
 
 void DesktopCollectionViewModel::setShowTypes(bool show)
 {
-    assign(m_showTypes, show, this, &DesktopCollectionViewModel::showTypesChanged);
+    desktopCollectionViewModelAssign(m_showTypes, show, this, &DesktopCollectionViewModel::showTypesChanged);
 }
 
 void DesktopCollectionViewModel::setShowMove(bool show)
 {
-    assign(m_showMove, show, this, &DesktopCollectionViewModel::showMoveChanged);
+    desktopCollectionViewModelAssign(m_showMove, show, this, &DesktopCollectionViewModel::showMoveChanged);
 }
 
 void DesktopCollectionViewModel::setMoveDestination(std::optional<LocationID> destination)
 {
-    assign(m_moveDestination, std::move(destination), this, &DesktopCollectionViewModel::moveDestinationChanged);
+    desktopCollectionViewModelAssign(m_moveDestination, std::move(destination), this,
+                                     &DesktopCollectionViewModel::moveDestinationChanged);
 }
 
 void DesktopCollectionViewModel::setConfirmRemove(bool confirm)
 {
-    assign(m_confirmRemove, confirm, this, &DesktopCollectionViewModel::confirmRemoveChanged);
+    desktopCollectionViewModelAssign(m_confirmRemove, confirm, this, &DesktopCollectionViewModel::confirmRemoveChanged);
 }
 
 void DesktopCollectionViewModel::setShowAdd(std::optional<CatalogCardDetail> card)
 {
-    assign(m_showAdd, std::move(card), this, &DesktopCollectionViewModel::showAddChanged);
+    desktopCollectionViewModelAssign(m_showAdd, std::move(card), this, &DesktopCollectionViewModel::showAddChanged);
 }
 
 void DesktopCollectionViewModel::setShowEdit(std::optional<CollectionItemID> item)
 {
-    assign(m_showEdit, std::move(item), this, &DesktopCollectionViewModel::showEditChanged);
+    desktopCollectionViewModelAssign(m_showEdit, std::move(item), this, &DesktopCollectionViewModel::showEditChanged);
 }
 
 void DesktopCollectionViewModel::setPendingBulkTrade(std::optional<DesktopPendingBulkTrade> pending)
 {
-    assign(m_pendingBulkTrade, std::move(pending), this, &DesktopCollectionViewModel::pendingBulkTradeChanged);
+    desktopCollectionViewModelAssign(m_pendingBulkTrade, std::move(pending), this,
+                                     &DesktopCollectionViewModel::pendingBulkTradeChanged);
 }
 
 void DesktopCollectionViewModel::setIsLoading(bool loading)
 {
-    assign(m_isLoading, loading, this, &DesktopCollectionViewModel::isLoadingChanged);
+    desktopCollectionViewModelAssign(m_isLoading, loading, this, &DesktopCollectionViewModel::isLoadingChanged);
 }
 
 void DesktopCollectionViewModel::setLoadFailed(bool failed)
 {
-    assign(m_loadFailed, failed, this, &DesktopCollectionViewModel::loadFailedChanged);
+    desktopCollectionViewModelAssign(m_loadFailed, failed, this, &DesktopCollectionViewModel::loadFailedChanged);
 }
 
 std::vector<CollectionItemRecord> DesktopCollectionViewModel::selectedRecords() const
@@ -254,7 +258,7 @@ void DesktopCollectionViewModel::replaceRecords(std::vector<CollectionItemRecord
         rows.push_back(DesktopCollectionRow{DesktopCollectionRowID{record.id()}, record});
     }
     m_rows = std::move(rows);
-    assign(m_records, std::move(records), this, &DesktopCollectionViewModel::recordsChanged);
+    desktopCollectionViewModelAssign(m_records, std::move(records), this, &DesktopCollectionViewModel::recordsChanged);
 }
 
 void DesktopCollectionViewModel::adoptSessionSearchText()
@@ -300,7 +304,8 @@ QCoro::Task<void> DesktopCollectionViewModel::loadTaxonomy()
     if (!self) {
         co_return;
     }
-    assign(m_sets, sets.value.value_or(std::vector<ExpansionSet>{}), this, &DesktopCollectionViewModel::setsChanged);
+    desktopCollectionViewModelAssign(m_sets, sets.value.value_or(std::vector<ExpansionSet>{}), this,
+                                     &DesktopCollectionViewModel::setsChanged);
 
     auto conditionsRead =
         onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.conditions(); });
@@ -308,8 +313,8 @@ QCoro::Task<void> DesktopCollectionViewModel::loadTaxonomy()
     if (!self) {
         co_return;
     }
-    assign(m_conditions, conditions.value.value_or(std::vector<Condition>{}), this,
-           &DesktopCollectionViewModel::conditionsChanged);
+    desktopCollectionViewModelAssign(m_conditions, conditions.value.value_or(std::vector<Condition>{}), this,
+                                     &DesktopCollectionViewModel::conditionsChanged);
 
     auto locationsRead =
         onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.locations(); });
@@ -317,8 +322,8 @@ QCoro::Task<void> DesktopCollectionViewModel::loadTaxonomy()
     if (!self) {
         co_return;
     }
-    assign(m_locations, locations.value.value_or(std::vector<CollectionLocation>{}), this,
-           &DesktopCollectionViewModel::locationsChanged);
+    desktopCollectionViewModelAssign(m_locations, locations.value.value_or(std::vector<CollectionLocation>{}), this,
+                                     &DesktopCollectionViewModel::locationsChanged);
 
     auto fullReload = reload(true, false);
     co_await std::move(fullReload);
@@ -400,7 +405,8 @@ QCoro::Task<void> DesktopCollectionViewModel::reload(bool resetPage, bool preser
             co_return;
         }
         if (counts.value) {
-            assign(m_typeCounts, std::move(*counts.value), this, &DesktopCollectionViewModel::typeCountsChanged);
+            desktopCollectionViewModelAssign(m_typeCounts, std::move(*counts.value), this,
+                                             &DesktopCollectionViewModel::typeCountsChanged);
         }
     }
 

@@ -21,7 +21,7 @@
 namespace tessavane {
 namespace {
 
-QLabel* text(const QString& content, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* inspectorLabel(const QString& content, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(content, parent);
     label->setFont(font);
@@ -80,7 +80,7 @@ void DesktopMultiSelectionInspector::rebuild()
     // Values are summed and labelled in the user's preferred currency, not a fixed one.
     const auto summary = DesktopSelectionSummary::make(m_model->selectedRecords(), m_model->preferredCurrency());
 
-    auto* title = text(
+    auto* title = inspectorLabel(
         QString::fromStdString(L10n::resolved("desktop.cards_selected", "%lld Cards Selected", {summary.cardCount})),
         TessavaneTypography::title2(), TessavaneColor::textPrimary(), m_body);
     title->setObjectName(QStringLiteral("collection.inspector.title"));
@@ -113,8 +113,8 @@ void DesktopMultiSelectionInspector::rebuild()
     divider->setGraphicsEffect(faded);
     m_column->addWidget(divider);
 
-    auto* caption =
-        text(localizedText("desktop.actions"), TessavaneTypography::caption(), TessavaneColor::textMuted(), m_body);
+    auto* caption = inspectorLabel(localizedText("desktop.actions"), TessavaneTypography::caption(),
+                                   TessavaneColor::textMuted(), m_body);
     caption->setObjectName(QStringLiteral("collection.inspector.actions"));
     m_column->addWidget(caption);
 
@@ -140,8 +140,8 @@ void DesktopMultiSelectionInspector::addRow(const char* labelKey, const QString&
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
     const QString label = localizedText(labelKey);
-    stack->addWidget(text(label, TessavaneTypography::caption(), TessavaneColor::textMuted(), row));
-    auto* shown = text(value, TessavaneTypography::body(), TessavaneColor::textPrimary(), row);
+    stack->addWidget(inspectorLabel(label, TessavaneTypography::caption(), TessavaneColor::textMuted(), row));
+    auto* shown = inspectorLabel(value, TessavaneTypography::body(), TessavaneColor::textPrimary(), row);
     shown->setObjectName(QString::fromUtf8(objectName) + QStringLiteral(".value"));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stack->addWidget(shown);

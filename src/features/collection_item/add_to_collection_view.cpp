@@ -39,7 +39,8 @@ QString resolvedText(std::string_view key, std::string_view english, const std::
     return QString::fromStdString(L10n::resolved(key, english, arguments));
 }
 
-QLabel* textLabel(const QString& text, const QFont& font, QColor (*color)(), const char* name, QWidget* parent)
+QLabel* addToCollectionViewTextLabel(const QString& text, const QFont& font, QColor (*color)(), const char* name,
+                                     QWidget* parent)
 {
     auto* label = desktopBrandLabel(text, font, color, parent);
     label->setObjectName(QString::fromUtf8(name));
@@ -159,22 +160,24 @@ void AddToCollectionView::buildFormPage()
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
     const auto& card = m_detail.card;
-    texts->addWidget(textLabel(QString::fromStdString(card.name), TessavaneTypography::headline(),
-                               &TessavaneColor::textPrimary, "addToCollection.name", header));
-    texts->addWidget(textLabel(QString::fromStdString(m_detail.set.name), TessavaneTypography::body(),
-                               &TessavaneColor::textPrimary, "addToCollection.setName", header));
-    texts->addWidget(textLabel(QString::fromStdString(card.collectorNumber.value_or(std::string())),
-                               TessavaneTypography::body(), &TessavaneColor::textPrimary, "addToCollection.number",
-                               header));
+    texts->addWidget(addToCollectionViewTextLabel(QString::fromStdString(card.name), TessavaneTypography::headline(),
+                                                  &TessavaneColor::textPrimary, "addToCollection.name", header));
+    texts->addWidget(addToCollectionViewTextLabel(QString::fromStdString(m_detail.set.name),
+                                                  TessavaneTypography::body(), &TessavaneColor::textPrimary,
+                                                  "addToCollection.setName", header));
+    texts->addWidget(addToCollectionViewTextLabel(QString::fromStdString(card.collectorNumber.value_or(std::string())),
+                                                  TessavaneTypography::body(), &TessavaneColor::textPrimary,
+                                                  "addToCollection.number", header));
     if (m_detail.rarity) {
-        texts->addWidget(textLabel(QString::fromStdString(m_detail.rarity->name), TessavaneTypography::body(),
-                                   &TessavaneColor::textSecondary, "addToCollection.rarity", header));
+        texts->addWidget(addToCollectionViewTextLabel(QString::fromStdString(m_detail.rarity->name),
+                                                      TessavaneTypography::body(), &TessavaneColor::textSecondary,
+                                                      "addToCollection.rarity", header));
     }
     headerLayout->addLayout(texts, 1);
     m_formLayout->addWidget(header);
 
-    m_error =
-        textLabel(QString(), TessavaneTypography::body(), &TessavaneColor::error, "addToCollection.error", content);
+    m_error = addToCollectionViewTextLabel(QString(), TessavaneTypography::body(), &TessavaneColor::error,
+                                           "addToCollection.error", content);
     m_error->setWordWrap(true);
     m_error->hide();
     m_formLayout->addWidget(m_error);
@@ -197,8 +200,8 @@ void AddToCollectionView::buildProgressPage()
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
-    auto* name = textLabel(QString::fromStdString(m_detail.card.name), TessavaneTypography::body(),
-                           &TessavaneColor::textSecondary, "addToCollection.progress.name", page);
+    auto* name = addToCollectionViewTextLabel(QString::fromStdString(m_detail.card.name), TessavaneTypography::body(),
+                                              &TessavaneColor::textSecondary, "addToCollection.progress.name", page);
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
     layout->addStretch(1);
@@ -222,16 +225,19 @@ void AddToCollectionView::buildConfirmationPage()
     symbol->setAlignment(Qt::AlignCenter);
     symbol->setAccessibleName(QString());
     layout->addWidget(symbol);
-    m_confirmationTitle = textLabel(QString(), TessavaneTypography::title2(), &TessavaneColor::textPrimary,
-                                    "addToCollection.confirmation.title", page);
+    m_confirmationTitle =
+        addToCollectionViewTextLabel(QString(), TessavaneTypography::title2(), &TessavaneColor::textPrimary,
+                                     "addToCollection.confirmation.title", page);
     m_confirmationTitle->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_confirmationTitle);
-    m_confirmationDetail = textLabel(QString(), TessavaneTypography::headline(), &TessavaneColor::textPrimary,
+    m_confirmationDetail =
+        addToCollectionViewTextLabel(QString(), TessavaneTypography::headline(), &TessavaneColor::textPrimary,
                                      "addToCollection.confirmation.detail", page);
     m_confirmationDetail->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_confirmationDetail);
-    auto* name = textLabel(QString::fromStdString(m_detail.card.name), TessavaneTypography::body(),
-                           &TessavaneColor::textSecondary, "addToCollection.confirmation.name", page);
+    auto* name =
+        addToCollectionViewTextLabel(QString::fromStdString(m_detail.card.name), TessavaneTypography::body(),
+                                     &TessavaneColor::textSecondary, "addToCollection.confirmation.name", page);
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
 

@@ -31,11 +31,6 @@ namespace tessavane {
 
 namespace {
 
-QString text(const char* key)
-{
-    return localizedText(key);
-}
-
 QString qtText(const std::string& value)
 {
     return QString::fromStdString(value);
@@ -68,7 +63,8 @@ Timestamp timestamp(const QDateTime& value)
         Timestamp::duration(TimestampTicks(value.toMSecsSinceEpoch()) * TimestampTicks(nanosecondsPerMillisecond)));
 }
 
-// A text field that grows downwards with its text between two line counts, never below a minimum height.
+// A text field that grows downwards with its text between two line counts, never
+// below a minimum height.
 class GrowingTextEdit : public QPlainTextEdit {
 public:
     GrowingTextEdit(int minimumLines, int maximumLines, int minimumHeight, QWidget* parent)
@@ -304,8 +300,8 @@ void CollectionItemForm::buildControls()
     const auto lineEdit = [&](const char* name, const char* key) {
         auto* field = new QLineEdit(this);
         named(field, name);
-        field->setPlaceholderText(text(key));
-        field->setAccessibleName(text(key));
+        field->setPlaceholderText(localizedText(key));
+        field->setAccessibleName(localizedText(key));
         if (structured) {
             applyTessavaneTextFieldChrome(field);
         }
@@ -314,7 +310,7 @@ void CollectionItemForm::buildControls()
     const auto picker = [&](const char* name, const char* key) {
         auto* box = new QComboBox(this);
         named(box, name);
-        box->setAccessibleName(text(key));
+        box->setAccessibleName(localizedText(key));
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         if (structured) {
             box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -326,7 +322,7 @@ void CollectionItemForm::buildControls()
     named(m_quantityStepper, "quantityStepper");
     m_quantityStepper->setRange(static_cast<int>(CollectionItemDraft::minimumQuantity),
                                 static_cast<int>(CollectionItemDraft::maximumQuantity));
-    m_quantityStepper->setAccessibleName(text("collection.quantity"));
+    m_quantityStepper->setAccessibleName(localizedText("collection.quantity"));
     connect(m_quantityStepper, &QSpinBox::valueChanged, this, [this](int value) {
         edit([value](CollectionItemDraft& draft) { draft.quantity = CollectionItemFormText::clampedQuantity(value); });
     });
@@ -346,7 +342,7 @@ void CollectionItemForm::buildControls()
         auto* button = new QToolButton(this);
         named(button, name);
         button->setText(QString::fromUtf8(symbol));
-        button->setAccessibleName(text("collection.quantity"));
+        button->setAccessibleName(localizedText("collection.quantity"));
         connect(button, &QToolButton::clicked, this, [this, step] {
             edit([step](CollectionItemDraft& draft) {
                 draft.quantity = CollectionItemFormText::clampedQuantity(draft.quantity + step);
@@ -384,9 +380,9 @@ void CollectionItemForm::buildControls()
 
     m_graded = new QButtonGroup(this);
     m_graded->setExclusive(true);
-    m_raw = new QPushButton(text("form.raw"), this);
+    m_raw = new QPushButton(localizedText("form.raw"), this);
     named(m_raw, "graded.raw");
-    m_isGraded = new QPushButton(text("collection.graded"), this);
+    m_isGraded = new QPushButton(localizedText("collection.graded"), this);
     named(m_isGraded, "graded.graded");
     for (auto* segment : {m_raw, m_isGraded}) {
         segment->setCheckable(true);
@@ -426,10 +422,10 @@ void CollectionItemForm::buildControls()
     m_purchaseDate = new QDateEdit(this);
     named(m_purchaseDate, "purchaseDate");
     m_purchaseDate->setCalendarPopup(true);
-    m_purchaseDate->setAccessibleName(text("collection.purchase_date"));
+    m_purchaseDate->setAccessibleName(localizedText("collection.purchase_date"));
     // A copy without a date shows that it has none rather than a date that would not be saved.
     m_purchaseDate->setMinimumDate(noPurchaseDate());
-    m_purchaseDate->setSpecialValueText(text("form.no_purchase_date"));
+    m_purchaseDate->setSpecialValueText(localizedText("form.no_purchase_date"));
     m_purchaseDate->calendarWidget()->installEventFilter(this);
     connect(m_purchaseDate, &QDateEdit::dateChanged, this, [this](QDate date) {
         edit([&](CollectionItemDraft& draft) {
@@ -457,8 +453,8 @@ void CollectionItemForm::buildControls()
                              std::string CollectionItemDraft::*member) {
         auto* field = new GrowingTextEdit(minimumLines, maximumLines, minimumHeight, this);
         named(field, name);
-        field->setPlaceholderText(text(key));
-        field->setAccessibleName(text(key));
+        field->setPlaceholderText(localizedText(key));
+        field->setAccessibleName(localizedText(key));
         connect(field, &QPlainTextEdit::textChanged, this, [this, field, member] {
             edit([&](CollectionItemDraft& draft) { draft.*member = plain(field->toPlainText()); }, field);
         });
@@ -481,7 +477,7 @@ void CollectionItemForm::buildControls()
     }
 
     const auto toggle = [&](const char* name, const char* key, bool CollectionItemDraft::*member) {
-        auto* box = new QCheckBox(text(key), this);
+        auto* box = new QCheckBox(localizedText(key), this);
         named(box, name);
         connect(box, &QCheckBox::clicked, this,
                 [this, member](bool checked) { edit([&](CollectionItemDraft& draft) { draft.*member = checked; }); });
@@ -528,7 +524,7 @@ void CollectionItemForm::buildFormContent()
     layout->setSpacing(8);
     const auto section = [&](const char* key) {
         auto* header =
-            desktopBrandLabel(text(key), TessavaneTypography::headline(), &TessavaneColor::textPrimary, this);
+            desktopBrandLabel(localizedText(key), TessavaneTypography::headline(), &TessavaneColor::textPrimary, this);
         header->setContentsMargins(0, 16, 0, 0);
         header->setObjectName(QStringLiteral("collectionItemForm.section.") + QString::fromUtf8(key));
         auto* body = new QWidget(this);
@@ -546,13 +542,13 @@ void CollectionItemForm::buildFormContent()
 
     auto [copy, copyRows] = section("form.copy");
     // The spin box shows the number, so its label is the bare title.
-    copyRows->addWidget(labeledRow(text("collection.quantity"), m_quantityStepper));
-    copyRows->addWidget(labeledRow(text("collection.condition"), m_condition));
-    copyRows->addWidget(labeledRow(text("card.foil_type"), m_foilType));
-    copyRows->addWidget(labeledRow(text("collection.language"), m_language));
-    copyRows->addWidget(labeledRow(text("collection.storage"), m_storage));
+    copyRows->addWidget(labeledRow(localizedText("collection.quantity"), m_quantityStepper));
+    copyRows->addWidget(labeledRow(localizedText("collection.condition"), m_condition));
+    copyRows->addWidget(labeledRow(localizedText("card.foil_type"), m_foilType));
+    copyRows->addWidget(labeledRow(localizedText("collection.language"), m_language));
+    copyRows->addWidget(labeledRow(localizedText("collection.storage"), m_storage));
 
-    m_moreDetails = new QPushButton(text("form.more_details"), this);
+    m_moreDetails = new QPushButton(localizedText("form.more_details"), this);
     m_moreDetails->setObjectName(QStringLiteral("collectionItemForm.moreDetails"));
     connect(m_moreDetails, &QPushButton::clicked, this, [this] {
         m_showMore = true;
@@ -567,37 +563,37 @@ void CollectionItemForm::buildFormContent()
     segmentLayout->addWidget(m_raw);
     segmentLayout->addWidget(m_isGraded);
     auto [grading, gradingRows] = section("form.grading");
-    gradingRows->addWidget(labeledRow(text("collection.graded"), segments));
-    for (auto* row : {labeledRow(text("collection.grading_company"), m_gradingCompany),
-                      labeledRow(text("collection.grade"), m_grade),
-                      labeledRow(text("collection.certification"), m_certification)}) {
+    gradingRows->addWidget(labeledRow(localizedText("collection.graded"), segments));
+    for (auto* row : {labeledRow(localizedText("collection.grading_company"), m_gradingCompany),
+                      labeledRow(localizedText("collection.grade"), m_grade),
+                      labeledRow(localizedText("collection.certification"), m_certification)}) {
         gradingRows->addWidget(row);
         m_gradingDetails.push_back(row);
     }
 
     // Titled after its rows: the copy section already has the storage row.
     auto [storage, storageRows] = section("form.page_and_slot");
-    storageRows->addWidget(labeledRow(text("collection.page"), m_page));
-    storageRows->addWidget(labeledRow(text("collection.slot"), m_slot));
+    storageRows->addWidget(labeledRow(localizedText("collection.page"), m_page));
+    storageRows->addWidget(labeledRow(localizedText("collection.slot"), m_slot));
 
     auto [purchase, purchaseRows] = section("form.purchase");
-    purchaseRows->addWidget(labeledRow(text("collection.purchase_date"), m_purchaseDate));
-    purchaseRows->addWidget(labeledRow(text("collection.purchase_price_per_copy"), m_purchasePrice));
+    purchaseRows->addWidget(labeledRow(localizedText("collection.purchase_date"), m_purchaseDate));
+    purchaseRows->addWidget(labeledRow(localizedText("collection.purchase_price_per_copy"), m_purchasePrice));
     purchaseRows->addWidget(labeledRow(QString(), m_purchasePriceMessage));
-    purchaseRows->addWidget(labeledRow(text("collection.acquisition_source"), m_purchaseSource));
+    purchaseRows->addWidget(labeledRow(localizedText("collection.acquisition_source"), m_purchaseSource));
     m_currency->hide();
 
     auto [notes, notesRows] = section("form.notes");
-    notesRows->addWidget(labeledRow(text("collection.notes"), m_notes));
+    notesRows->addWidget(labeledRow(localizedText("collection.notes"), m_notes));
     notesRows->addWidget(m_favorite);
     notesRows->addWidget(m_forTrade);
     notesRows->addWidget(m_forSale);
-    auto* tradeRow = labeledRow(text("collection.trade_notes"), m_tradeNotes);
+    auto* tradeRow = labeledRow(localizedText("collection.trade_notes"), m_tradeNotes);
     notesRows->addWidget(tradeRow);
     m_tradeDetails.push_back(tradeRow);
-    for (auto* row :
-         {labeledRow(text("collection.asking_price"), m_askingPrice), labeledRow(QString(), m_askingPriceMessage),
-          labeledRow(text("collection.sale_notes"), m_saleNotes)}) {
+    for (auto* row : {labeledRow(localizedText("collection.asking_price"), m_askingPrice),
+                      labeledRow(QString(), m_askingPriceMessage),
+                      labeledRow(localizedText("collection.sale_notes"), m_saleNotes)}) {
         notesRows->addWidget(row);
         m_saleDetails.push_back(row);
     }
@@ -612,7 +608,7 @@ void CollectionItemForm::buildFormContent()
 
 QWidget* CollectionItemForm::stacked(const char* key, QWidget* content)
 {
-    return new CollectionItemStackedField(text(key), 7, content, this);
+    return new CollectionItemStackedField(localizedText(key), 7, content, this);
 }
 
 CollectionItemFormTwoColumn* CollectionItemForm::twoColumn(QWidget* left, QWidget* right)
@@ -644,7 +640,7 @@ void CollectionItemForm::buildStructuredContent()
         return body;
     };
     const auto section = [&](const char* key, QWidget* content) {
-        auto* added = new CollectionItemFormSection(text(key), content, this);
+        auto* added = new CollectionItemFormSection(localizedText(key), content, this);
         added->setObjectName(QStringLiteral("collectionItemForm.section.") + QString::fromUtf8(key));
         layout->addWidget(added);
         return added;
@@ -671,7 +667,7 @@ void CollectionItemForm::buildStructuredContent()
                   stacked("collection.storage", m_storage)}));
 
     auto* segments = new QWidget(this);
-    segments->setAccessibleName(text("form.grading"));
+    segments->setAccessibleName(localizedText("form.grading"));
     auto* segmentLayout = new QHBoxLayout(segments);
     segmentLayout->setContentsMargins(0, 0, 0, 0);
     segmentLayout->setSpacing(0);
@@ -759,14 +755,14 @@ void CollectionItemForm::fillPickers()
         const char* key = type == FoilType::holofoil          ? "card.foil_holofoil"
                           : type == FoilType::reverseHolofoil ? "card.foil_reverse_holofoil"
                                                               : "card.foil_standard";
-        m_foilType->addItem(text(key), qtText(std::string(toString(type))));
+        m_foilType->addItem(localizedText(key), qtText(std::string(toString(type))));
     }
     m_language->clear();
     for (const auto& language : m_context.languages) {
         m_language->addItem(qtText(language.name), qtText(language.id.rawValue()));
     }
     m_storage->clear();
-    m_storage->addItem(text("collection.storage_unassigned"), QVariant());
+    m_storage->addItem(localizedText("collection.storage_unassigned"), QVariant());
     for (const auto& location : m_context.locations) {
         m_storage->addItem(qtText(CollectionItemFormText::locationPathText(location)), qtText(location.id.rawValue()));
     }

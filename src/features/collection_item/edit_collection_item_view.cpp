@@ -23,7 +23,7 @@
 namespace tessavane {
 namespace {
 
-QFrame* divider(QWidget* parent)
+QFrame* editCollectionItemViewDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -62,7 +62,7 @@ EditCollectionItemView::EditCollectionItemView(CollectionItemID itemID,
     headerLayout->addWidget(title);
     headerLayout->addStretch(1);
     layout->addWidget(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(editCollectionItemViewDivider(this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("editCollectionItem.scroll"));
@@ -83,7 +83,7 @@ EditCollectionItemView::EditCollectionItemView(CollectionItemID itemID,
     scroll->setWidget(content);
     applyTessavaneFormChrome(scroll);
     layout->addWidget(scroll, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(editCollectionItemViewDivider(this));
 
     auto* footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("editCollectionItem.footer"));

@@ -14,7 +14,7 @@
 namespace tessavane {
 namespace {
 
-HomeQuickLookRail::Factory& installed()
+HomeQuickLookRail::Factory& homeQuickLookRailInstalled()
 {
     static HomeQuickLookRail::Factory factory;
     return factory;
@@ -41,12 +41,12 @@ namespace HomeQuickLookRail {
 
 void install(Factory factory)
 {
-    installed() = std::move(factory);
+    homeQuickLookRailInstalled() = std::move(factory);
 }
 
 QWidget* make(const CollectionItemID& itemID, Actions actions, QWidget* parent)
 {
-    if (const auto& factory = installed()) {
+    if (const auto& factory = homeQuickLookRailInstalled()) {
         return factory(itemID, std::move(actions), parent);
     }
     return new UnbuiltCardQuickDetailRail(itemID, std::move(actions), parent);

@@ -18,7 +18,7 @@
 namespace tessavane {
 namespace {
 
-QLabel* textLabel(const char* key, const QFont& font, QWidget* parent)
+QLabel* desktopInstallSupportOnboardingViewTextLabel(const char* key, const QFont& font, QWidget* parent)
 {
     auto* label = new QLabel(localizedText(key), parent);
     label->setObjectName(key);
@@ -53,10 +53,14 @@ DesktopInstallSupportOnboardingView::DesktopInstallSupportOnboardingView(Desktop
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(32, 32, 32, 32);
     layout->setSpacing(20);
-    layout->addWidget(textLabel("desktop.support_contact_title", TessavaneTypography::title(), column));
-    layout->addWidget(textLabel("desktop.support_contact_body", TessavaneTypography::body(), column));
-    layout->addWidget(textLabel("desktop.support_contact_email_note", TessavaneTypography::body(), column));
-    layout->addWidget(textLabel("desktop.support_contact_official_note", TessavaneTypography::caption(), column));
+    layout->addWidget(desktopInstallSupportOnboardingViewTextLabel("desktop.support_contact_title",
+                                                                   TessavaneTypography::title(), column));
+    layout->addWidget(desktopInstallSupportOnboardingViewTextLabel("desktop.support_contact_body",
+                                                                   TessavaneTypography::body(), column));
+    layout->addWidget(desktopInstallSupportOnboardingViewTextLabel("desktop.support_contact_email_note",
+                                                                   TessavaneTypography::body(), column));
+    layout->addWidget(desktopInstallSupportOnboardingViewTextLabel("desktop.support_contact_official_note",
+                                                                   TessavaneTypography::caption(), column));
     layout->addWidget(new OfficialContactLinks(column));
 
     m_email = new QLineEdit(column);

@@ -12,7 +12,8 @@
 namespace tessavane {
 namespace {
 
-QWidget* entry(const char* labelKey, std::string_view address, const std::string& mailto, QWidget* parent)
+QWidget* officialContactLinksEntry(const char* labelKey, std::string_view address, const std::string& mailto,
+                                   QWidget* parent)
 {
     auto* widget = new QWidget(parent);
     widget->setObjectName(labelKey);
@@ -44,10 +45,10 @@ OfficialContactLinks::OfficialContactLinks(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(
-        entry("license.support_email", ProductContact::supportAddress, ProductContact::supportMailto(), this));
-    layout->addWidget(
-        entry("license.privacy_email", ProductContact::privacyAddress, ProductContact::privacyMailto(), this));
+    layout->addWidget(officialContactLinksEntry("license.support_email", ProductContact::supportAddress,
+                                                ProductContact::supportMailto(), this));
+    layout->addWidget(officialContactLinksEntry("license.privacy_email", ProductContact::privacyAddress,
+                                                ProductContact::privacyMailto(), this));
     applyColors();
 }
 

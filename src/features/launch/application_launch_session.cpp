@@ -12,7 +12,7 @@
 namespace tessavane {
 namespace {
 
-bool isCancellation(const std::exception_ptr& failure)
+bool applicationLaunchSessionIsCancellation(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -157,7 +157,7 @@ QCoro::Task<void> ApplicationLaunchSession::bootstrapApplication(bool holdBrande
         co_return;
     }
 
-    if (failure && isCancellation(failure)) {
+    if (failure && applicationLaunchSessionIsCancellation(failure)) {
         m_log.error("[Launch] initialization cancelled");
         m_failureReason = describeError(failure);
         setDependencies(nullptr);

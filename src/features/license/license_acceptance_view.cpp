@@ -5,7 +5,7 @@
 #include "domain/services/license/product_legal.h"
 #include "domain/services/trust_manifest/trust_public_links.h"
 #include "features/launch/application_launch_session.h"
-#include "foundation/localization/l10n.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 
@@ -26,11 +26,6 @@ namespace tessavane {
 namespace {
 
 constexpr int maximumColumnWidth = 720;
-
-QString text(const char* key, const char* english)
-{
-    return QString::fromStdString(L10n::resolved(key, english, {}));
-}
 
 QLabel* wrappingLabel(const QString& contents, const char* objectName, QWidget* parent)
 {
@@ -54,7 +49,7 @@ QLabel* logo(QWidget* parent)
     mark->setObjectName("license.logo");
     mark->setFixedSize(72, 72);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setAccessibleName(text("app.name", "Tessavane"));
+    mark->setAccessibleName(localizedText("app.name", "Tessavane"));
     mark->setStyleSheet(QStringLiteral("QLabel { background: palette(highlight); color: white; border-radius: 16px; "
                                        "font-size: 36px; font-weight: bold; }"));
     return mark;
@@ -69,7 +64,7 @@ QPlainTextEdit* agreementViewer(const QString& agreementText, QWidget* parent)
     viewer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     viewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewer->document()->setDocumentMargin(18);
-    viewer->setAccessibleName(text("license.agreement_title", "End-User License Agreement"));
+    viewer->setAccessibleName(localizedText("license.agreement_title", "End-User License Agreement"));
     return viewer;
 }
 
@@ -156,13 +151,15 @@ QWidget* LicenseAcceptanceView::buildHeader()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(logo(header), 0, Qt::AlignHCenter);
-    auto* title = wrappingLabel(text("license.welcome_title", "Welcome to Tessavane"), "license.title", header);
+    auto* title =
+        wrappingLabel(localizedText("license.welcome_title", "Welcome to Tessavane"), "license.title", header);
     title->setAlignment(Qt::AlignHCenter);
     scaleFont(title, 1.8, true);
     layout->addWidget(title);
-    auto* intro = wrappingLabel(
-        text("license.intro", "Please read the license agreement below. You need to accept it to use Tessavane."),
-        "license.intro", header);
+    auto* intro =
+        wrappingLabel(localizedText("license.intro",
+                                    "Please read the license agreement below. You need to accept it to use Tessavane."),
+                      "license.intro", header);
     intro->setAlignment(Qt::AlignHCenter);
     followBrandTextColor(intro, &TessavaneColor::textSecondary);
     layout->addWidget(intro);
@@ -180,23 +177,24 @@ QWidget* LicenseAcceptanceView::buildFooter()
     layout->addWidget(buildLinks());
 
     auto* acknowledge = wrappingLabel(
-        text("license.acknowledge", "By choosing Accept you agree to the terms of this license agreement."),
+        localizedText("license.acknowledge", "By choosing Accept you agree to the terms of this license agreement."),
         "license.acknowledge", footer);
     scaleFont(acknowledge, 0.85, false);
     followBrandTextColor(acknowledge, &TessavaneColor::textSecondary);
     layout->addWidget(acknowledge);
 
-    m_saveFailure = wrappingLabel(text("license.save_failed", "Your acceptance could not be saved. Please try again."),
-                                  "license.saveFailure", footer);
+    m_saveFailure =
+        wrappingLabel(localizedText("license.save_failed", "Your acceptance could not be saved. Please try again."),
+                      "license.saveFailure", footer);
     m_saveFailure->setStyleSheet(QStringLiteral("QLabel { color: #c62828; }"));
     m_saveFailure->hide();
     layout->addWidget(m_saveFailure);
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
-    auto* declineButton = new QPushButton(text("license.decline", "Decline"), footer);
+    auto* declineButton = new QPushButton(localizedText("license.decline", "Decline"), footer);
     declineButton->setObjectName("license.decline");
-    auto* acceptButton = new QPushButton(text("license.accept", "Accept"), footer);
+    auto* acceptButton = new QPushButton(localizedText("license.accept", "Accept"), footer);
     acceptButton->setObjectName("license.accept");
     acceptButton->setDefault(true);
     buttons->addWidget(declineButton);
@@ -226,7 +224,7 @@ QWidget* LicenseAcceptanceView::buildLinks()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const TrustPublicLinks publicLinks = TrustPublicLinks::builtIn(LicenseDocument::mainResource("app/manifest.json"));
-    layout->addWidget(link(text("license.view_online", "View the license agreement online"),
+    layout->addWidget(link(localizedText("license.view_online", "View the license agreement online"),
                            publicLinks.license.value_or(LicenseAgreement::officialURL()), "license.link.viewOnline",
                            links));
     const auto addOptional = [&](const QString& label, const std::optional<std::string>& address, const char* name) {
@@ -234,13 +232,13 @@ QWidget* LicenseAcceptanceView::buildLinks()
             layout->addWidget(link(label, *address, name, links));
         }
     };
-    addOptional(text("trust_release.terms", "Terms of Use"), publicLinks.terms, "license.link.terms");
-    addOptional(text("license.privacy_policy", "Privacy Policy"), publicLinks.privacy, "license.link.privacy");
-    addOptional(text("license.support", "Support"), publicLinks.support, "license.link.support");
-    layout->addWidget(link(text("license.contact_support", "Email support"), ProductContact::supportMailto(),
+    addOptional(localizedText("trust_release.terms", "Terms of Use"), publicLinks.terms, "license.link.terms");
+    addOptional(localizedText("license.privacy_policy", "Privacy Policy"), publicLinks.privacy, "license.link.privacy");
+    addOptional(localizedText("license.support", "Support"), publicLinks.support, "license.link.support");
+    layout->addWidget(link(localizedText("license.contact_support", "Email support"), ProductContact::supportMailto(),
                            "license.link.supportMail", links));
-    layout->addWidget(link(text("license.contact_privacy", "Email privacy questions"), ProductContact::privacyMailto(),
-                           "license.link.privacyMail", links));
+    layout->addWidget(link(localizedText("license.contact_privacy", "Email privacy questions"),
+                           ProductContact::privacyMailto(), "license.link.privacyMail", links));
     return links;
 }
 
@@ -260,18 +258,19 @@ QWidget* LicenseAcceptanceView::buildDeclinedState()
     layout->setSpacing(24);
     layout->addStretch();
     layout->addWidget(logo(box), 0, Qt::AlignHCenter);
-    auto* title = wrappingLabel(
-        text("license.declined_title", "You declined the license agreement. Tessavane cannot be used without it."),
-        "license.declined.title", box);
+    auto* title =
+        wrappingLabel(localizedText("license.declined_title",
+                                    "You declined the license agreement. Tessavane cannot be used without it."),
+                      "license.declined.title", box);
     title->setAlignment(Qt::AlignHCenter);
     scaleFont(title, 1.6, true);
     layout->addWidget(title);
 
     auto* buttons = new QVBoxLayout();
     buttons->setSpacing(12);
-    auto* review = new QPushButton(text("license.review_agreement", "Review the Agreement"), box);
+    auto* review = new QPushButton(localizedText("license.review_agreement", "Review the Agreement"), box);
     review->setObjectName("license.declined.review");
-    auto* accept = new QPushButton(text("license.accept", "Accept"), box);
+    auto* accept = new QPushButton(localizedText("license.accept", "Accept"), box);
     accept->setObjectName("license.declined.accept");
     buttons->addWidget(review, 0, Qt::AlignHCenter);
     buttons->addWidget(accept, 0, Qt::AlignHCenter);
@@ -316,11 +315,11 @@ LicenseReviewSheet::LicenseReviewSheet(std::function<void()> dismiss, QWidget* p
     : QWidget(parent)
 {
     setObjectName("license.reviewSheet");
-    setWindowTitle(text("license.agreement_title", "End-User License Agreement"));
+    setWindowTitle(localizedText("license.agreement_title", "End-User License Agreement"));
     setMinimumSize(560, 480);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(agreementViewer(QString::fromStdString(LicenseDocument::mainText()), this), 1);
-    auto* done = new QPushButton(text("settings.done", "Done"), this);
+    auto* done = new QPushButton(localizedText("settings.done", "Done"), this);
     done->setObjectName("license.reviewSheet.done");
     layout->addWidget(done, 0, Qt::AlignRight);
     connect(done, &QPushButton::clicked, this, [dismiss = std::move(dismiss)] {

@@ -112,7 +112,7 @@ private:
     ColorRole m_color;
 };
 
-QFrame* divider(QWidget* parent)
+QFrame* desktopResourceUsageControlDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -196,7 +196,7 @@ public:
         auto* title = new StyledText(&TessavaneTypography::headline, &TessavaneColor::textPrimary, this);
         title->setText(localizedText("desktop.resource_usage_title"));
         layout->addWidget(title);
-        layout->addWidget(divider(this));
+        layout->addWidget(desktopResourceUsageControlDivider(this));
 
         m_memory =
             new MetricRow(DesktopResourceUsageIDs::memoryRow, DesktopResourceUsageIDs::memoryValue,
@@ -207,7 +207,7 @@ public:
                                     "desktop.resource_usage_workspace_detail", this);
         m_workspace->progress()->setObjectName(QString::fromLatin1(DesktopResourceUsageIDs::workspaceProgress));
         layout->addWidget(m_workspace);
-        layout->addWidget(divider(this));
+        layout->addWidget(desktopResourceUsageControlDivider(this));
 
         m_lastUpdated = new QWidget(this);
         m_lastUpdated->setObjectName(QString::fromLatin1(DesktopResourceUsageIDs::lastUpdated));

@@ -13,17 +13,17 @@ namespace {
 constexpr std::string_view allocatorNote = "Reclaimable caches released. Application footprint may decrease as the "
                                            "allocator returns unused pages to the operating system.";
 
-QString localized(std::string_view englishKey)
+QString memoryDiagnosticsViewModelLocalized(std::string_view englishKey)
 {
     return QString::fromStdString(L10n::text(englishKey));
 }
 
-QString memoryBytes(std::int64_t count)
+QString memoryBytes(std::int64_t memoryDiagnosticsViewModelCount)
 {
-    return QString::fromStdString(ByteCountFormat::memory(count));
+    return QString::fromStdString(ByteCountFormat::memory(memoryDiagnosticsViewModelCount));
 }
 
-QString count(std::int64_t value)
+QString memoryDiagnosticsViewModelCount(std::int64_t value)
 {
     return QString::number(value);
 }
@@ -98,16 +98,16 @@ QCoro::Task<void> MemoryDiagnosticsViewModel::releaseMemory()
     emit changed();
 }
 
-QString MemoryDiagnosticsViewModel::bytes(std::optional<std::int64_t> count)
+QString MemoryDiagnosticsViewModel::bytes(std::optional<std::int64_t> memoryDiagnosticsViewModelCount)
 {
-    return count ? memoryBytes(*count) : QStringLiteral("—");
+    return memoryDiagnosticsViewModelCount ? memoryBytes(*memoryDiagnosticsViewModelCount) : QStringLiteral("—");
 }
 
 std::vector<MemoryDiagnosticsSection> MemoryDiagnosticsViewModel::sections() const
 {
     const MemoryDiagnosticsSnapshot* snapshot = m_snapshot ? &*m_snapshot : nullptr;
 
-    MemoryDiagnosticsSection application{localized("Application"), {}};
+    MemoryDiagnosticsSection application{memoryDiagnosticsViewModelLocalized("Application"), {}};
     application.lines.push_back({"Current", snapshot ? bytes(snapshot->application.physicalFootprintBytes) : "—"});
     application.lines.push_back({"Peak", snapshot ? bytes(snapshot->application.peakPhysicalFootprintBytes) : "—"});
     if (snapshot && snapshot->application.residentBytes) {
@@ -117,38 +117,44 @@ std::vector<MemoryDiagnosticsSection> MemoryDiagnosticsViewModel::sections() con
         application.lines.push_back({"Compressed (OS)", memoryBytes(*snapshot->application.compressedBytes)});
     }
 
-    MemoryDiagnosticsSection images{localized("Image Cache (estimates)"), {}};
+    MemoryDiagnosticsSection images{memoryDiagnosticsViewModelLocalized("Image Cache (estimates)"), {}};
     images.lines.push_back({"Decoded", memoryBytes(snapshot ? snapshot->decodedImage.estimatedBytes : 0)});
-    images.lines.push_back({"Images", count(snapshot ? snapshot->decodedImage.itemCount : 0)});
+    images.lines.push_back(
+        {"Images", memoryDiagnosticsViewModelCount(snapshot ? snapshot->decodedImage.itemCount : 0)});
     images.lines.push_back({"Compressed RAM", memoryBytes(snapshot ? snapshot->compressedImage.estimatedBytes : 0)});
     if (snapshot) {
         // The map keeps its keys in ascending order.
         for (const auto& [domain, statistics] : snapshot->decodedByDomain) {
-            images.lines.push_back({QString::fromStdString(domain),
-                                    count(statistics.itemCount) + " / " + memoryBytes(statistics.estimatedBytes)});
+            images.lines.push_back(
+                {QString::fromStdString(domain), memoryDiagnosticsViewModelCount(statistics.itemCount) + " / " +
+                                                     memoryBytes(statistics.estimatedBytes)});
         }
     }
 
-    MemoryDiagnosticsSection scanner{localized("Scanner"), {}};
-    scanner.lines.push_back({"Queued captures", count(snapshot ? snapshot->resources.queuedScanCaptures : 0)});
-    scanner.lines.push_back({"Recognition jobs", count(snapshot ? snapshot->resources.pendingRecognitionJobs : 0)});
+    MemoryDiagnosticsSection scanner{memoryDiagnosticsViewModelLocalized("Scanner"), {}};
+    scanner.lines.push_back(
+        {"Queued captures", memoryDiagnosticsViewModelCount(snapshot ? snapshot->resources.queuedScanCaptures : 0)});
+    scanner.lines.push_back({"Recognition jobs", memoryDiagnosticsViewModelCount(
+                                                     snapshot ? snapshot->resources.pendingRecognitionJobs : 0)});
     scanner.lines.push_back(
         {"Prefetch", snapshot ? QString::fromUtf8(toString(snapshot->prefetch).data()) : QStringLiteral("—")});
 
     QString cameraStatus = QStringLiteral("Inactive");
     if (snapshot && snapshot->cameraActive) {
-        cameraStatus = "Active (" + count(snapshot->resources.activeCameraSessions) + " local / " +
-                       count(snapshot->resources.activeContinuityCameraSessions) + " Continuity)";
+        cameraStatus =
+            "Active (" + memoryDiagnosticsViewModelCount(snapshot->resources.activeCameraSessions) + " local / " +
+            memoryDiagnosticsViewModelCount(snapshot->resources.activeContinuityCameraSessions) + " Continuity)";
     }
-    MemoryDiagnosticsSection camera{localized("Camera"), {{"Status", cameraStatus}}};
+    MemoryDiagnosticsSection camera{memoryDiagnosticsViewModelLocalized("Camera"), {{"Status", cameraStatus}}};
 
-    MemoryDiagnosticsSection pressure{localized("Memory Pressure"), {}};
+    MemoryDiagnosticsSection pressure{memoryDiagnosticsViewModelLocalized("Memory Pressure"), {}};
     pressure.lines.push_back({"Level", snapshot ? capitalized(toString(snapshot->level)) : QStringLiteral("—")});
     pressure.lines.push_back({"Platform", snapshot && snapshot->platform == MemoryPlatform::iOS
                                               ? QStringLiteral("iOS")
                                               : QStringLiteral("Linux")});
     pressure.lines.push_back({"Recovering", snapshot && snapshot->isRecovering ? "yes" : "no"});
-    pressure.lines.push_back({"Participants", count(snapshot ? snapshot->registeredParticipantCount : 0)});
+    pressure.lines.push_back(
+        {"Participants", memoryDiagnosticsViewModelCount(snapshot ? snapshot->registeredParticipantCount : 0)});
 
     return {application, images, scanner, camera, pressure};
 }
@@ -159,7 +165,7 @@ std::optional<MemoryDiagnosticsSection> MemoryDiagnosticsViewModel::lastReleaseS
         return std::nullopt;
     }
     const MemoryReclaimEffect& effect = *m_lastEffect;
-    MemoryDiagnosticsSection section{localized("Last Release"), {}};
+    MemoryDiagnosticsSection section{memoryDiagnosticsViewModelLocalized("Last Release"), {}};
     section.lines.push_back({"Before", bytes(effect.beforeFootprintBytes)});
     section.lines.push_back({"After", bytes(effect.afterFootprintBytes)});
     const bool bothKnown = effect.beforeFootprintBytes && effect.afterFootprintBytes;
@@ -174,11 +180,11 @@ std::optional<MemoryDiagnosticsSection> MemoryDiagnosticsViewModel::lastReleaseS
                                                     growth, growth, {ByteCountFormat::memory(-difference)}))});
         }
     }
-    section.lines.push_back(
-        {"Caches cleared", count(effect.cachesReleasedItems) + " items / " + memoryBytes(effect.cachesReleasedBytes)});
+    section.lines.push_back({"Caches cleared", memoryDiagnosticsViewModelCount(effect.cachesReleasedItems) +
+                                                   " items / " + memoryBytes(effect.cachesReleasedBytes)});
     const bool footprintDropped = bothKnown && *effect.beforeFootprintBytes > *effect.afterFootprintBytes;
     if (m_allocatorNoteVisible || (effect.releasedSomething() && !footprintDropped)) {
-        section.lines.push_back({QString(), localized(allocatorNote)});
+        section.lines.push_back({QString(), memoryDiagnosticsViewModelLocalized(allocatorNote)});
     }
     return section;
 }

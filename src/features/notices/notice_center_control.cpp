@@ -8,6 +8,7 @@
 #include "features/notices/notice_icon.h"
 #include "foundation/localization/l10n.h"
 #include "ui/layout/popover_placement.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/desktop_chrome.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -30,11 +31,6 @@ namespace tessavane {
 namespace {
 
 constexpr int popoverWidth = 340;
-
-QString text(const char* key, const char* english)
-{
-    return QString::fromStdString(L10n::resolved(key, english, {}));
-}
 
 void setColour(QWidget* widget, QColor (*colour)())
 {
@@ -143,7 +139,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        auto* title = new QLabel(text("notice.title", "Notifications"), this);
+        auto* title = new QLabel(localizedText("notice.title", "Notifications"), this);
         title->setObjectName("notice.list.title");
         title->setFont(TessavaneTypography::headline());
         setColour(title, &TessavaneColor::textPrimary);
@@ -197,7 +193,7 @@ private:
         const auto recent = m_center->recent();
         if (recent.empty()) {
             layout->setContentsMargins(0, 0, 0, 0);
-            auto* empty = new QLabel(text("notice.empty", "No notices"), m_rows);
+            auto* empty = new QLabel(localizedText("notice.empty", "No notices"), m_rows);
             empty->setObjectName("notice.empty");
             empty->setFont(TessavaneTypography::body());
             setColour(empty, &TessavaneColor::textSecondary);

@@ -4,7 +4,7 @@
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_date_text.h"
-#include "foundation/localization/l10n.h"
+#include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -16,11 +16,6 @@
 
 namespace tessavane {
 namespace {
-
-QString text(const char* key, const char* english)
-{
-    return QString::fromStdString(L10n::resolved(key, english, {}));
-}
 
 QLabel* label(QFont font, bool semibold, QColor (*colour)(), QWidget* parent)
 {
@@ -55,9 +50,9 @@ NoticeDetailView::NoticeDetailView(AppNotice notice, NoticeCenterModel* center, 
 
     auto* toolbar = new QHBoxLayout();
     toolbar->setContentsMargins(12, 10, 12, 10);
-    auto* markUnread = new QPushButton(text("notice.mark_unread", "Mark as Unread"), this);
+    auto* markUnread = new QPushButton(localizedText("notice.mark_unread", "Mark as Unread"), this);
     markUnread->setObjectName("notice.mark_unread");
-    auto* close = new QPushButton(text("notice.close", "Close"), this);
+    auto* close = new QPushButton(localizedText("notice.close", "Close"), this);
     toolbar->addWidget(markUnread);
     toolbar->addStretch();
     toolbar->addWidget(close);
@@ -74,8 +69,8 @@ NoticeDetailView::NoticeDetailView(AppNotice notice, NoticeCenterModel* center, 
     m_severity = label(TessavaneTypography::caption(), true, &TessavaneColor::textSecondary, content);
     m_detail = label(TessavaneTypography::body(), false, &TessavaneColor::textPrimary, content);
     m_created = label(TessavaneTypography::caption(), false, &TessavaneColor::textSecondary, content);
-    m_download = new QPushButton(text("notice.download_update", "Download Update"), content);
-    m_retry = new QPushButton(text("trust_release.retry", "Retry"), content);
+    m_download = new QPushButton(localizedText("notice.download_update", "Download Update"), content);
+    m_retry = new QPushButton(localizedText("trust_release.retry", "Retry"), content);
     m_download->setDefault(true);
     m_retry->setDefault(true);
     m_destination = new QPushButton(content);
@@ -109,13 +104,13 @@ QString NoticeDetailView::severityTitle(AppNoticeSeverity severity)
 {
     switch (severity) {
     case AppNoticeSeverity::info:
-        return text("notice.severity_info", "Info");
+        return localizedText("notice.severity_info", "Info");
     case AppNoticeSeverity::actionRequired:
-        return text("notice.severity_action", "Action Required");
+        return localizedText("notice.severity_action", "Action Required");
     case AppNoticeSeverity::warning:
-        return text("notice.severity_warning", "Warning");
+        return localizedText("notice.severity_warning", "Warning");
     case AppNoticeSeverity::error:
-        return text("notice.severity_error", "Error");
+        return localizedText("notice.severity_error", "Error");
     }
     return {};
 }

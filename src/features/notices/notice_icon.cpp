@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-constexpr int symbolSize = 15;
+constexpr int noticeIconSymbolSize = 15;
 
 } // namespace
 
@@ -38,7 +38,7 @@ QString NoticeIcon::symbolName() const
 void NoticeIcon::paintEvent(QPaintEvent*)
 {
     const QColor tint = m_presented ? TessavaneColor::accent() : TessavaneColor::textSecondary();
-    const QPixmap symbol = symbolPixmap(symbolName().toStdString(), symbolSize, tint);
+    const QPixmap symbol = symbolPixmap(symbolName().toStdString(), noticeIconSymbolSize, tint);
     if (symbol.isNull()) {
         return;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
@@ -37,14 +36,16 @@ template <typename Tag> std::ostream& operator<<(std::ostream& stream, const Typ
     return stream << id.rawValue();
 }
 
-template <typename Tag> void to_json(nlohmann::json& json, const TypedID<Tag>& id)
+// Generic over the JSON type, so this header needs none of the JSON library: the codec that converts an
+// identifier includes it.
+template <typename BasicJSON, typename Tag> void to_json(BasicJSON& json, const TypedID<Tag>& id)
 {
     json = id.rawValue();
 }
 
-template <typename Tag> void from_json(const nlohmann::json& json, TypedID<Tag>& id)
+template <typename BasicJSON, typename Tag> void from_json(const BasicJSON& json, TypedID<Tag>& id)
 {
-    id = TypedID<Tag>(json.get<std::string>());
+    id = TypedID<Tag>(json.template get<std::string>());
 }
 
 #define TESSAVANE_ID_TAG(Tag, Alias)                                                                                   \

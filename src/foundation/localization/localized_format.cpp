@@ -17,7 +17,7 @@ struct Specifier {
     ArgumentKind kind = ArgumentKind::integer;
 };
 
-bool isDigit(char character)
+bool localizedFormatIsDigit(char character)
 {
     return character >= '0' && character <= '9';
 }
@@ -28,7 +28,7 @@ std::optional<Specifier> readSpecifier(std::string_view format, std::size_t perc
     constexpr std::size_t maximumPositionDigits = 3;
     std::size_t index = percent + 1;
     const std::size_t digitsStart = index;
-    while (index < format.size() && isDigit(format[index])) {
+    while (index < format.size() && localizedFormatIsDigit(format[index])) {
         ++index;
     }
     Specifier specifier;

@@ -20,7 +20,7 @@ std::u16string currencyCodeForICU(std::string_view code)
     return wellFormed ? std::u16string(code.begin(), code.end()) : u"XXX";
 }
 
-std::string formatted(const number::LocalizedNumberFormatter& formatter, const Decimal& value)
+std::string moneyFormatterFormatted(const number::LocalizedNumberFormatter& formatter, const Decimal& value)
 {
     UErrorCode status = U_ZERO_ERROR;
     const auto text = value.description();
@@ -43,7 +43,7 @@ std::string currencyText(const Decimal& amount, std::string_view currencyCode, c
     }
     const auto formatter =
         number::NumberFormatter::withLocale(locale).unit(currency).precision(number::Precision::fixedFraction(2));
-    return formatted(formatter, amount);
+    return moneyFormatterFormatted(formatter, amount);
 }
 
 std::string percentText(const Decimal& fraction, const icu::Locale& locale)
@@ -52,7 +52,7 @@ std::string percentText(const Decimal& fraction, const icu::Locale& locale)
                                .unit(icu::NoUnit::percent())
                                .scale(number::Scale::powerOfTen(2))
                                .precision(number::Precision::fixedFraction(1));
-    return formatted(formatter, fraction);
+    return moneyFormatterFormatted(formatter, fraction);
 }
 
 std::string signedCurrencyText(const Decimal& amount, std::string_view currencyCode, const icu::Locale& locale)

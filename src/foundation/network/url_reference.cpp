@@ -11,10 +11,10 @@ namespace tessavane::URLReference {
 
 namespace {
 
-struct URLHandleDeleter {
+struct urlReferenceURLHandleDeleter {
     void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
 };
-using URLHandle = std::unique_ptr<CURLU, URLHandleDeleter>;
+using URLHandle = std::unique_ptr<CURLU, urlReferenceURLHandleDeleter>;
 
 constexpr unsigned int parseFlags = CURLU_NON_SUPPORT_SCHEME;
 
@@ -46,7 +46,7 @@ std::optional<std::string> part(CURLU* handle, CURLUPart which, unsigned int fla
     return text;
 }
 
-std::string lowercased(std::string text)
+std::string urlReferenceLowercased(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
@@ -87,7 +87,7 @@ std::optional<std::string> scheme(std::string_view url)
         return std::nullopt;
     }
     const auto value = part(handle.get(), CURLUPART_SCHEME);
-    return value ? std::optional(lowercased(*value)) : std::nullopt;
+    return value ? std::optional(urlReferenceLowercased(*value)) : std::nullopt;
 }
 
 std::optional<std::string> host(std::string_view url)
@@ -100,7 +100,7 @@ std::optional<std::string> host(std::string_view url)
     if (!value) {
         return std::string();
     }
-    auto text = lowercased(*value);
+    auto text = urlReferenceLowercased(*value);
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
         text = text.substr(1, text.size() - 2);
     }
@@ -139,11 +139,11 @@ std::optional<std::filesystem::path> filePath(std::string_view url)
         return std::nullopt;
     }
     const auto urlScheme = part(handle.get(), CURLUPART_SCHEME);
-    if (!urlScheme || lowercased(*urlScheme) != "file") {
+    if (!urlScheme || urlReferenceLowercased(*urlScheme) != "file") {
         return std::nullopt;
     }
     const auto urlHost = part(handle.get(), CURLUPART_HOST);
-    if (urlHost && !urlHost->empty() && lowercased(*urlHost) != "localhost") {
+    if (urlHost && !urlHost->empty() && urlReferenceLowercased(*urlHost) != "localhost") {
         return std::nullopt;
     }
     const auto path = part(handle.get(), CURLUPART_PATH, CURLU_URLDECODE);

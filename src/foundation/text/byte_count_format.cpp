@@ -37,7 +37,7 @@ std::string grouped(std::uint64_t value)
     return digits;
 }
 
-std::string formatted(std::int64_t bytes, double base)
+std::string byteCountFormatted(std::int64_t bytes, double base)
 {
     if (bytes == 0) {
         return "Zero KB";
@@ -67,12 +67,12 @@ std::string formatted(std::int64_t bytes, double base)
 
 std::string memory(std::int64_t bytes)
 {
-    return formatted(bytes, 1024.0);
+    return byteCountFormatted(bytes, 1024.0);
 }
 
 std::string file(std::int64_t bytes)
 {
-    return formatted(bytes, 1000.0);
+    return byteCountFormatted(bytes, 1000.0);
 }
 
 } // namespace tessavane::ByteCountFormat

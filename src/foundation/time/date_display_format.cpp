@@ -9,8 +9,8 @@
 namespace tessavane::DateDisplayFormat {
 namespace {
 
-std::string formatted(Timestamp instant, icu::DateFormat::EStyle timeStyle, const icu::Locale& locale,
-                      icu::TimeZone* zone)
+std::string dateDisplayFormatted(Timestamp instant, icu::DateFormat::EStyle timeStyle, const icu::Locale& locale,
+                                 icu::TimeZone* zone)
 {
     // The medium date style is the abbreviated one: a short month name, the day and the year.
     std::unique_ptr<icu::DateFormat> format(
@@ -35,7 +35,7 @@ icu::TimeZone* zoneNamed(std::string_view timeZoneID)
         icu::UnicodeString::fromUTF8(icu::StringPiece(timeZoneID.data(), static_cast<int32_t>(timeZoneID.size()))));
 }
 
-icu::Locale localeNamed(std::string_view localeID)
+icu::Locale dateDisplayFormatLocaleNamed(std::string_view localeID)
 {
     return icu::Locale::createFromName(std::string(localeID).c_str());
 }
@@ -44,22 +44,24 @@ icu::Locale localeNamed(std::string_view localeID)
 
 std::string abbreviatedDate(Timestamp instant)
 {
-    return formatted(instant, icu::DateFormat::kNone, icu::Locale::getDefault(), nullptr);
+    return dateDisplayFormatted(instant, icu::DateFormat::kNone, icu::Locale::getDefault(), nullptr);
 }
 
 std::string abbreviatedDateShortTime(Timestamp instant)
 {
-    return formatted(instant, icu::DateFormat::kShort, icu::Locale::getDefault(), nullptr);
+    return dateDisplayFormatted(instant, icu::DateFormat::kShort, icu::Locale::getDefault(), nullptr);
 }
 
 std::string abbreviatedDate(Timestamp instant, std::string_view localeID, std::string_view timeZoneID)
 {
-    return formatted(instant, icu::DateFormat::kNone, localeNamed(localeID), zoneNamed(timeZoneID));
+    return dateDisplayFormatted(instant, icu::DateFormat::kNone, dateDisplayFormatLocaleNamed(localeID),
+                                zoneNamed(timeZoneID));
 }
 
 std::string abbreviatedDateShortTime(Timestamp instant, std::string_view localeID, std::string_view timeZoneID)
 {
-    return formatted(instant, icu::DateFormat::kShort, localeNamed(localeID), zoneNamed(timeZoneID));
+    return dateDisplayFormatted(instant, icu::DateFormat::kShort, dateDisplayFormatLocaleNamed(localeID),
+                                zoneNamed(timeZoneID));
 }
 
 } // namespace tessavane::DateDisplayFormat

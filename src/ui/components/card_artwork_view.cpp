@@ -18,8 +18,8 @@
 namespace tessavane {
 namespace {
 
-constexpr qreal cornerRadius = 12;
-constexpr qreal padding = 8;
+constexpr qreal cardArtworkViewCornerRadius = 12;
+constexpr qreal cardArtworkViewPadding = 8;
 
 std::mutex factoryMutex;
 std::shared_ptr<const CardArtworkViewFactory>& installedFactory()
@@ -28,17 +28,13 @@ std::shared_ptr<const CardArtworkViewFactory>& installedFactory()
     return factory;
 }
 
-QString text(const char* key)
-{
-    return localizedText(key);
-}
-
 void paintTrainer(QPainter& painter, const QRectF& area)
 {
     QFont font = TessavaneTypography::headline();
     font.setWeight(QFont::DemiBold);
-    const QRectF box = area.adjusted(padding, padding, -padding, -padding);
-    const QString label = text("card.missing_artwork_trainer");
+    const QRectF box =
+        area.adjusted(cardArtworkViewPadding, cardArtworkViewPadding, -cardArtworkViewPadding, -cardArtworkViewPadding);
+    const QString label = localizedText("card.missing_artwork_trainer");
     // One line, shrinking to half its size before it is cut.
     const qreal natural = QFontMetricsF(font).horizontalAdvance(label);
     if (natural > box.width() && natural > 0) {
@@ -92,10 +88,10 @@ void PlaceholderCardArtworkView::setRequest(const CardArtworkViewRequest& reques
         setAccessibleName(QString::fromStdString(pokemonTypeAccessibilityLabel(*shown.type)));
         break;
     case CatalogImagePresentation::Kind::trainer:
-        setAccessibleName(text("card.missing_artwork_trainer"));
+        setAccessibleName(localizedText("card.missing_artwork_trainer"));
         break;
     default:
-        setAccessibleName(text("card.image_unavailable"));
+        setAccessibleName(localizedText("card.image_unavailable"));
         break;
     }
     updateGeometry();
@@ -122,7 +118,7 @@ void PlaceholderCardArtworkView::paintEvent(QPaintEvent*)
     const QRectF area(rect());
     if (m_request.scale == CatalogImageScale::fill) {
         QPainterPath clip;
-        clip.addRoundedRect(area, cornerRadius, cornerRadius);
+        clip.addRoundedRect(area, cardArtworkViewCornerRadius, cardArtworkViewCornerRadius);
         painter.setClipPath(clip);
         painter.fillRect(area, TessavaneColor::surfaceElevated());
     }
@@ -154,7 +150,8 @@ void PlaceholderCardArtworkView::paintEvent(QPaintEvent*)
         line.setAlphaF(0.8F);
         painter.setPen(QPen(line, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+        painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cardArtworkViewCornerRadius - 0.5,
+                                cardArtworkViewCornerRadius - 0.5);
     }
 }
 

@@ -40,7 +40,7 @@ QFont weighted(QFont font, QFont::Weight weight)
     return font;
 }
 
-QFont titleFont()
+QFont tzCardTileTitleFont()
 {
     return weighted(TessavaneTypography::caption(), QFont::DemiBold);
 }
@@ -60,7 +60,7 @@ QFont setNameFont()
     return numberFont();
 }
 
-QString qt(const std::string& text)
+QString tzCardTileQt(const std::string& text)
 {
     return QString::fromStdString(text);
 }
@@ -274,7 +274,7 @@ void TzCardTile::setContent(TzCardTileContent content)
     setSelected(m_content.selected);
     m_artwork->setRequest(cardTileArtworkRequest(m_content));
     m_badges->setBadges(cardTileBadges(m_content));
-    setAccessibleName(qt(cardTileVoiceOverLabel(m_content)));
+    setAccessibleName(tzCardTileQt(cardTileVoiceOverLabel(m_content)));
     update();
 }
 
@@ -371,14 +371,14 @@ void TzCardTile::paintEvent(QPaintEvent* event)
 void TzCardTile::paintTitle(QPainter& painter) const
 {
     const QRectF region = titleRegion();
-    const QFont font = titleFont();
+    const QFont font = tzCardTileTitleFont();
     const QFontMetricsF metrics(font);
     painter.save();
     painter.setClipRect(region);
     painter.setFont(font);
     painter.setPen(TessavaneColor::textPrimary());
     qreal baseline = region.top() + metrics.ascent();
-    for (const auto& line : cardTileTitleLines(qt(m_content.name), font, region.width())) {
+    for (const auto& line : cardTileTitleLines(tzCardTileQt(m_content.name), font, region.width())) {
         painter.drawText(QPointF(region.left(), baseline), line);
         baseline += metrics.lineSpacing();
     }
@@ -399,7 +399,7 @@ void TzCardTile::paintSetName(QPainter& painter) const
     painter.setPen(TessavaneColor::textSecondary());
     const qreal baseline = region.center().y() + (metrics.ascent() - metrics.descent()) / 2;
     painter.drawText(QPointF(region.left(), baseline),
-                     metrics.elidedText(qt(*m_content.setName), Qt::ElideRight, region.width()));
+                     metrics.elidedText(tzCardTileQt(*m_content.setName), Qt::ElideRight, region.width()));
     painter.restore();
 }
 
@@ -411,12 +411,12 @@ void TzCardTile::paintFooter(QPainter& painter) const
     const QFont value = ownedFont();
 
     const std::optional<QString> ownedText =
-        m_content.quantity ? std::optional(qt(cardTileOwnedText(*m_content.quantity))) : std::nullopt;
+        m_content.quantity ? std::optional(tzCardTileQt(cardTileOwnedText(*m_content.quantity))) : std::nullopt;
     const std::optional<QString> numberText = m_content.collectorNumber && !m_content.collectorNumber->empty()
-                                                  ? std::optional(qt(*m_content.collectorNumber))
+                                                  ? std::optional(tzCardTileQt(*m_content.collectorNumber))
                                                   : std::nullopt;
     const std::optional<QString> valueText =
-        m_content.valueText ? std::optional(qt(*m_content.valueText)) : std::nullopt;
+        m_content.valueText ? std::optional(tzCardTileQt(*m_content.valueText)) : std::nullopt;
 
     const auto natural = [](const std::optional<QString>& text, const QFont& font) -> std::optional<qreal> {
         if (!text) {

@@ -14,10 +14,10 @@
 namespace tessavane {
 namespace {
 
-constexpr double horizontalPadding = 12;
-constexpr double verticalPadding = 8;
-constexpr double spacing = 6;
-constexpr double cornerRadius = 8;
+constexpr double tzFilterChipHorizontalPadding = 12;
+constexpr double tzFilterChipVerticalPadding = 8;
+constexpr double tzFilterChipSpacing = 6;
+constexpr double tzFilterChipCornerRadius = 8;
 
 // A checkable button would be read as a check box; the chip is a button with a selected state.
 class FilterChipAccessible : public QAccessibleWidget {
@@ -122,10 +122,10 @@ QSize TzFilterChip::sizeHint() const
     const QFontMetricsF metrics(titleFont());
     double width = metrics.horizontalAdvance(text());
     if (m_count) {
-        width += spacing + metrics.horizontalAdvance(countText(*m_count));
+        width += tzFilterChipSpacing + metrics.horizontalAdvance(countText(*m_count));
     }
-    return QSize(static_cast<int>(std::ceil(width + 2 * horizontalPadding)),
-                 static_cast<int>(std::ceil(metrics.height() + 2 * verticalPadding)));
+    return QSize(static_cast<int>(std::ceil(width + 2 * tzFilterChipHorizontalPadding)),
+                 static_cast<int>(std::ceil(metrics.height() + 2 * tzFilterChipVerticalPadding)));
 }
 
 void TzFilterChip::paintEvent(QPaintEvent*)
@@ -135,11 +135,12 @@ void TzFilterChip::paintEvent(QPaintEvent*)
     const bool selected = m_selected;
     const QRectF box(rect());
     QPainterPath fill;
-    fill.addRoundedRect(box, cornerRadius, cornerRadius);
+    fill.addRoundedRect(box, tzFilterChipCornerRadius, tzFilterChipCornerRadius);
     painter.fillPath(fill, selected ? TessavaneColor::accent() : TessavaneColor::surfaceElevated());
     // The outline lies inside the edge, so it does not enlarge the chip.
     QPainterPath outline;
-    outline.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+    outline.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), tzFilterChipCornerRadius - 0.5,
+                           tzFilterChipCornerRadius - 0.5);
     painter.setPen(QPen(selected ? TessavaneColor::accent() : TessavaneColor::border(), 1));
     painter.drawPath(outline);
 
@@ -147,10 +148,11 @@ void TzFilterChip::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(selected ? TessavaneColor::onAccent() : TessavaneColor::textPrimary());
-    const QRectF content = box.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRectF content = box.adjusted(tzFilterChipHorizontalPadding, tzFilterChipVerticalPadding,
+                                        -tzFilterChipHorizontalPadding, -tzFilterChipVerticalPadding);
     painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text());
     if (m_count) {
-        const double x = content.left() + metrics.horizontalAdvance(text()) + spacing;
+        const double x = content.left() + metrics.horizontalAdvance(text()) + tzFilterChipSpacing;
         painter.drawText(QRectF(x, content.top(), std::max(content.right() - x, 0.0), content.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, countText(*m_count));
     }

@@ -22,8 +22,8 @@
 namespace tessavane {
 namespace {
 
-constexpr int horizontalPadding = 20;
-constexpr int verticalPadding = 8;
+constexpr int tzPaginationBarHorizontalPadding = 20;
+constexpr int tzPaginationBarVerticalPadding = 8;
 constexpr double loadingOpacity = 0.72;
 constexpr double dividerOpacity = 0.45;
 constexpr double smallestSummaryScale = 0.75;
@@ -160,7 +160,7 @@ std::string_view titleKey(TzPaginationBar::Button button)
     return {};
 }
 
-std::string_view symbolName(TzPaginationBar::Button button)
+std::string_view tzPaginationBarSymbolName(TzPaginationBar::Button button)
 {
     switch (button) {
     case TzPaginationBar::Button::first:
@@ -200,7 +200,8 @@ TzPaginationBar::TzPaginationBar(PaginationBarModel& model, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    layout->setContentsMargins(tzPaginationBarHorizontalPadding, tzPaginationBarVerticalPadding,
+                               tzPaginationBarHorizontalPadding, tzPaginationBarVerticalPadding);
     layout->setSpacing(0);
     // The bar may be narrower than its wide row: it then switches to the compact one.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -258,7 +259,8 @@ QWidget* TzPaginationBar::buildNavigation(Controls& controls, bool compact)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(compact ? 6 : 8);
     const auto addButton = [&](Button which) {
-        auto* button = new NavigationButton(localizedText(titleKey(which)), symbolName(which), compact, group);
+        auto* button =
+            new NavigationButton(localizedText(titleKey(which)), tzPaginationBarSymbolName(which), compact, group);
         controls.buttons[static_cast<std::size_t>(which)] = button;
         layout->addWidget(button);
         connect(button, &QAbstractButton::clicked, this, [this, which] {
@@ -374,14 +376,15 @@ void TzPaginationBar::arrangeCompactSummary(bool stacked)
 
 int TzPaginationBar::wideWidth() const
 {
-    return m_wide->sizeHint().width() + 2 * horizontalPadding;
+    return m_wide->sizeHint().width() + 2 * tzPaginationBarHorizontalPadding;
 }
 
 void TzPaginationBar::arrange(int width)
 {
     const bool compact = width < wideWidth();
     const int summaryRowWidth = m_compactControls->summary->sizeHint().width() + 3 * 8 +
-                                m_compactControls->pageSizeRow->sizeHint().width() + 2 * horizontalPadding;
+                                m_compactControls->pageSizeRow->sizeHint().width() +
+                                2 * tzPaginationBarHorizontalPadding;
     const bool stacked = compact && width < summaryRowWidth;
     if (stacked != m_summaryStacked) {
         arrangeCompactSummary(stacked);
@@ -412,13 +415,14 @@ QComboBox* TzPaginationBar::pageSizeMenu() const
 QSize TzPaginationBar::sizeHint() const
 {
     const QSize content = (m_isCompact ? m_compact : m_wide)->sizeHint();
-    return QSize(wideWidth(), content.height() + 2 * verticalPadding);
+    return QSize(wideWidth(), content.height() + 2 * tzPaginationBarVerticalPadding);
 }
 
 QSize TzPaginationBar::minimumSizeHint() const
 {
     const QSize content = (m_isCompact ? m_compact : m_wide)->sizeHint();
-    return QSize(m_compact->minimumSizeHint().width() + 2 * horizontalPadding, content.height() + 2 * verticalPadding);
+    return QSize(m_compact->minimumSizeHint().width() + 2 * tzPaginationBarHorizontalPadding,
+                 content.height() + 2 * tzPaginationBarVerticalPadding);
 }
 
 void TzPaginationBar::paintEvent(QPaintEvent*)

@@ -13,14 +13,14 @@
 namespace tessavane {
 namespace {
 
-constexpr qreal cornerRadius = 4;
+constexpr qreal tzProgressBarCornerRadius = 4;
 
 void fillRounded(QPainter& painter, const QRectF& rect, const QColor& color)
 {
     if (rect.width() <= 0 || rect.height() <= 0) {
         return;
     }
-    const qreal radius = std::min({cornerRadius, rect.width() / 2, rect.height() / 2});
+    const qreal radius = std::min({tzProgressBarCornerRadius, rect.width() / 2, rect.height() / 2});
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     painter.fillPath(path, color);

@@ -17,16 +17,16 @@
 namespace tessavane {
 namespace {
 
-constexpr int spacing = 8;
+constexpr int tzSearchFieldSpacing = 8;
 constexpr int leadingInset = 4;
 constexpr int trailingInsetWithClear = 4;
 constexpr int trailingInset = 12;
-constexpr int verticalInset = 10;
+constexpr int tzSearchFieldVerticalInset = 10;
 constexpr int clearFrame = 44;
 constexpr int submitFrame = 28;
 constexpr int submitSymbol = 16;
 constexpr int clearSymbol = 16;
-constexpr qreal cornerRadius = 12;
+constexpr qreal tzSearchFieldCornerRadius = 12;
 
 // A plain button: a muted symbol centred in a frame that takes clicks over its whole area.
 class SymbolButton : public QAbstractButton {
@@ -72,7 +72,7 @@ TzSearchField::TzSearchField(const std::string& promptKey, std::optional<QString
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_layout = new QHBoxLayout(this);
-    m_layout->setSpacing(spacing);
+    m_layout->setSpacing(tzSearchFieldSpacing);
 
     m_submit = new SymbolButton("magnifyingglass", submitFrame, submitSymbol, this);
     m_submit->setAccessibleName(localizedText("search.submit"));
@@ -170,7 +170,7 @@ void TzSearchField::refreshClearControl()
 {
     const bool shows = showsClearControl();
     m_clear->setVisible(shows);
-    const int vertical = m_showsClearButton ? 0 : verticalInset;
+    const int vertical = m_showsClearButton ? 0 : tzSearchFieldVerticalInset;
     m_layout->setContentsMargins(leadingInset, vertical, shows ? trailingInsetWithClear : trailingInset, vertical);
     // Held at the clear button's height, so the box keeps its height when the button comes and goes.
     setMinimumHeight(m_showsClearButton ? clearFrame : 0);
@@ -189,7 +189,7 @@ void TzSearchField::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintTessavaneSurface(painter, QRectF(rect()), TessavaneColor::surfaceElevated(), cornerRadius, false);
+    paintTessavaneSurface(painter, QRectF(rect()), TessavaneColor::surfaceElevated(), tzSearchFieldCornerRadius, false);
 }
 
 } // namespace tessavane

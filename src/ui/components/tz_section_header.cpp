@@ -13,7 +13,7 @@ namespace tessavane {
 namespace {
 
 // The platform's default spacing between the title and the accessory.
-constexpr double spacing = 8;
+constexpr double tzSectionHeaderSpacing = 8;
 
 } // namespace
 
@@ -52,7 +52,7 @@ QSize TzSectionHeader::sizeHint() const
     double height = title.height();
     if (m_accessory) {
         const QFontMetricsF caption(TessavaneTypography::caption());
-        width += spacing + caption.horizontalAdvance(*m_accessory);
+        width += tzSectionHeaderSpacing + caption.horizontalAdvance(*m_accessory);
         height = std::max(height, caption.height());
     }
     return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
@@ -76,7 +76,7 @@ void TzSectionHeader::paintEvent(QPaintEvent*)
         painter.drawText(QRectF(width() - accessoryWidth, 0, accessoryWidth, height()),
                          Qt::AlignRight | Qt::AlignVCenter,
                          metrics.elidedText(*m_accessory, Qt::ElideRight, accessoryWidth));
-        titleRight = std::max(width() - accessoryWidth - spacing, 0.0);
+        titleRight = std::max(width() - accessoryWidth - tzSectionHeaderSpacing, 0.0);
     }
     const QFont headline = TessavaneTypography::headline();
     painter.setFont(headline);

@@ -15,9 +15,9 @@
 namespace tessavane {
 namespace {
 
-constexpr double padding = 12;
-constexpr double lineSpacing = 4;
-constexpr double cornerRadius = 12;
+constexpr double tzStatCardPadding = 12;
+constexpr double tzStatCardLineSpacing = 4;
+constexpr double tzStatCardCornerRadius = 12;
 constexpr double smallestValueScale = 0.6;
 
 QFont boldTitle()
@@ -70,7 +70,7 @@ bool TzStatCard::showsDetail() const
 
 double TzStatCard::contentWidth() const
 {
-    return std::max(width() - 2 * padding, 0.0);
+    return std::max(width() - 2 * tzStatCardPadding, 0.0);
 }
 
 QFont TzStatCard::valueFont() const
@@ -99,13 +99,13 @@ QSize TzStatCard::sizeHint() const
     if (showsDetail()) {
         widest = std::max(widest, QFontMetricsF(detailFont()).horizontalAdvance(*m_detail));
     }
-    const int width = static_cast<int>(std::ceil(widest + 2 * padding));
+    const int width = static_cast<int>(std::ceil(widest + 2 * tzStatCardPadding));
     return QSize(width, heightForWidth(width));
 }
 
 QSize TzStatCard::minimumSizeHint() const
 {
-    return QSize(static_cast<int>(2 * padding), heightForWidth(static_cast<int>(2 * padding)));
+    return QSize(static_cast<int>(2 * tzStatCardPadding), heightForWidth(static_cast<int>(2 * tzStatCardPadding)));
 }
 
 bool TzStatCard::hasHeightForWidth() const
@@ -115,40 +115,41 @@ bool TzStatCard::hasHeightForWidth() const
 
 int TzStatCard::heightForWidth(int width) const
 {
-    const double available = std::max(width - 2 * padding, 1.0);
+    const double available = std::max(width - 2 * tzStatCardPadding, 1.0);
     double height = QFontMetricsF(boldTitle()).height();
     if (m_showsLabel) {
         const QFontMetricsF caption(TessavaneTypography::caption());
         height +=
-            lineSpacing +
+            tzStatCardLineSpacing +
             caption.boundingRect(QRectF(0, 0, available, 1e6), Qt::AlignLeft | Qt::TextWordWrap, m_label).height();
     }
     if (showsDetail()) {
-        height += lineSpacing + QFontMetricsF(detailFont()).height();
+        height += tzStatCardLineSpacing + QFontMetricsF(detailFont()).height();
     }
-    return static_cast<int>(std::ceil(height + 2 * padding));
+    return static_cast<int>(std::ceil(height + 2 * tzStatCardPadding));
 }
 
 void TzStatCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintTessavaneSurface(painter, QRectF(rect()), TessavaneColor::surfaceElevated(), cornerRadius, false);
+    paintTessavaneSurface(painter, QRectF(rect()), TessavaneColor::surfaceElevated(), tzStatCardCornerRadius, false);
 
     const double available = contentWidth();
-    double y = padding;
+    double y = tzStatCardPadding;
     const QFont value = valueFont();
     const QFontMetricsF valueMetrics(value);
     painter.setFont(value);
     painter.setPen(m_highlight ? TessavaneColor::highlight() : TessavaneColor::textPrimary());
-    painter.drawText(QRectF(padding, y, available, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(tzStatCardPadding, y, available, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      valueMetrics.elidedText(m_value, Qt::ElideRight, available));
     y += valueMetrics.height();
 
     if (m_showsLabel) {
         const QFont caption = TessavaneTypography::caption();
         const QFontMetricsF metrics(caption);
-        const QRectF area(padding, y + lineSpacing, available, std::max(height() - padding - y - lineSpacing, 0.0));
+        const QRectF area(tzStatCardPadding, y + tzStatCardLineSpacing, available,
+                          std::max(height() - tzStatCardPadding - y - tzStatCardLineSpacing, 0.0));
         painter.setFont(caption);
         painter.setPen(TessavaneColor::textMuted());
         const QRectF used = metrics.boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, m_label);
@@ -161,8 +162,8 @@ void TzStatCard::paintEvent(QPaintEvent*)
         const QFontMetricsF metrics(detail);
         painter.setFont(detail);
         painter.setPen(TessavaneColor::textSecondary());
-        painter.drawText(QRectF(padding, y + lineSpacing, available, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                         metrics.elidedText(*m_detail, Qt::ElideRight, available));
+        painter.drawText(QRectF(tzStatCardPadding, y + tzStatCardLineSpacing, available, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop, metrics.elidedText(*m_detail, Qt::ElideRight, available));
     }
 }
 

@@ -13,13 +13,14 @@
 namespace tessavane {
 namespace {
 
-constexpr qreal surfaceRadius = 18;
+constexpr qreal cardDetailContainersSurfaceRadius = 18;
 
 void paintSurface(QWidget* widget)
 {
     QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintTessavaneSurface(painter, QRectF(widget->rect()), TessavaneColor::surface(), surfaceRadius, false);
+    paintTessavaneSurface(painter, QRectF(widget->rect()), TessavaneColor::surface(), cardDetailContainersSurfaceRadius,
+                          false);
 }
 
 int points(double value)

@@ -17,17 +17,17 @@
 namespace tessavane {
 namespace {
 
-constexpr int sectionSpacing = 12;
+constexpr int tzDesktopSettingsComponentsSectionSpacing = 12;
 constexpr int cardPadding = 16;
-constexpr qreal cardRadius = 12;
-constexpr int rowSpacing = 16;
+constexpr qreal tzDesktopSettingsComponentsCardRadius = 12;
+constexpr int tzDesktopSettingsComponentsRowSpacing = 16;
 constexpr int controlFrame = 220;
 constexpr int entrySpacing = 8;
 
-using ColorRole = QColor (*)();
+using tzDesktopSettingsComponentsColorRole = QColor (*)();
 
 // Keeps a widget's foreground in a brand colour across appearance switches.
-void followColor(QWidget* widget, QPalette::ColorRole paletteRole, ColorRole color)
+void followColor(QWidget* widget, QPalette::ColorRole paletteRole, tzDesktopSettingsComponentsColorRole color)
 {
     const auto apply = [widget, paletteRole, color] {
         QPalette palette = widget->palette();
@@ -38,7 +38,7 @@ void followColor(QWidget* widget, QPalette::ColorRole paletteRole, ColorRole col
     apply();
 }
 
-QLabel* brandLabel(const QString& text, const QFont& font, ColorRole color, QWidget* parent)
+QLabel* brandLabel(const QString& text, const QFont& font, tzDesktopSettingsComponentsColorRole color, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
@@ -65,16 +65,16 @@ TzDesktopSettingsSection::TzDesktopSettingsSection(const QString& title, QWidget
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(sectionSpacing);
+    layout->setSpacing(tzDesktopSettingsComponentsSectionSpacing);
     // Headline in the primary colour, read as a heading: the section header without an accessory.
     m_title = new TzSectionHeader(title, std::nullopt, this);
     layout->addWidget(m_title);
 
-    m_card = new TessavaneRoundedFill(TessavaneColor::surface, cardRadius, this);
+    m_card = new TessavaneRoundedFill(TessavaneColor::surface, tzDesktopSettingsComponentsCardRadius, this);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_rows = new QVBoxLayout(m_card);
     m_rows->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    m_rows->setSpacing(sectionSpacing);
+    m_rows->setSpacing(tzDesktopSettingsComponentsSectionSpacing);
     m_rows->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(m_card);
 }
@@ -91,7 +91,7 @@ TzDesktopSettingsRow::TzDesktopSettingsRow(const LocalizableResource& title, QWi
     const QString titleText = QString::fromStdString(title.resolve());
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(rowSpacing);
+    layout->setSpacing(tzDesktopSettingsComponentsRowSpacing);
     m_title = brandLabel(titleText, TessavaneTypography::body(), &TessavaneColor::textPrimary, this);
     m_title->setWordWrap(true);
     m_title->setFixedWidth(titleWidth);
@@ -186,7 +186,7 @@ TzDesktopCredentialRow::TzDesktopCredentialRow(const LocalizableResource& title,
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(sectionSpacing);
+    layout->setSpacing(tzDesktopSettingsComponentsSectionSpacing);
     setAccessibleName(QString::fromStdString(title.resolve()));
 
     m_statusRow = new TzDesktopSettingsValueRow({"desktop.status"}, QString::fromStdString(status.resolve()), this);

@@ -85,7 +85,7 @@ std::map<std::string, std::string> entriesByCentralDirectory(const std::string& 
         const auto data = local + 30 + readU16(archive, local + 26) + readU16(archive, local + 28);
         EXPECT_EQ(method, 8) << name;
         const auto content = inflated(std::string_view(archive).substr(data, compressed), uncompressed);
-        EXPECT_EQ(ZipPackageWriter::crc32(content), crc) << name;
+        EXPECT_EQ(tessavane::ZipPackageWriter::crc32(content), crc) << name;
         entries.emplace(name, content);
     }
     EXPECT_EQ(offset, end);
@@ -99,7 +99,7 @@ TEST(ZipPackageWriterTest, WritesDeflatedEntriesThePackageReaderExtracts)
     testing::writeFile(folder.path() / "source.sqlite", database);
     const std::string manifest = R"({"schemaVersion":1,"release":"r000001"})";
 
-    ZipPackageWriter writer(folder.path() / "package.zip");
+    tessavane::ZipPackageWriter writer(folder.path() / "package.zip");
     writer.addFile("catalog.sqlite", folder.path() / "source.sqlite");
     writer.addBytes("manifest.json", manifest);
     writer.finish();
@@ -124,7 +124,7 @@ TEST(ZipPackageWriterTest, ACentralDirectoryListsEveryEntryForStandardZipTools)
     const auto database = databaseLikeBytes();
     testing::writeFile(folder.path() / "source.sqlite", database);
     const std::string manifest = R"({"release":"r000001"})";
-    ZipPackageWriter writer(folder.path() / "package.zip");
+    tessavane::ZipPackageWriter writer(folder.path() / "package.zip");
     writer.addFile("catalog.sqlite", folder.path() / "source.sqlite");
     writer.addBytes("manifest.json", manifest);
     writer.addBytes("empty.txt", "");
@@ -138,7 +138,7 @@ TEST(ZipPackageWriterTest, ACentralDirectoryListsEveryEntryForStandardZipTools)
 TEST(ZipPackageWriterTest, AnEmptyEntryIsAFinishedDeflateStream)
 {
     TemporaryDirectory folder;
-    ZipPackageWriter writer(folder.path() / "package.zip");
+    tessavane::ZipPackageWriter writer(folder.path() / "package.zip");
     writer.addBytes("manifest.json", "");
     writer.finish();
     std::filesystem::create_directories(folder.path() / "out");

@@ -19,7 +19,7 @@
 namespace tessavane {
 namespace {
 
-using Kind = UserActionFeedbackKind;
+using cardDetailsLoadedContentKind = UserActionFeedbackKind;
 
 class NoFilePanels final : public TessavaneFilePanels {
 public:
@@ -131,7 +131,7 @@ protected:
     }
 };
 
-template <typename T = QWidget> T* child(const QWidget& root, const char* name)
+template <typename T = QWidget> T* cardDetailsLoadedContentChild(const QWidget& root, const char* name)
 {
     return root.findChild<T*>(QString::fromLatin1(name));
 }
@@ -141,20 +141,20 @@ TEST_F(CardDetailsLoadedContentTest, CatalogPageShowsSectionsWithoutCopyControls
     auto content = make(catalogSnapshot(), {}, std::nullopt, CardDetailOrigin::pricing);
     for (const char* section : {"cardDetails.information", "cardDetails.market", "cardDetails.ownership",
                                 "cardDetails.artwork", "cardDetails.footer", "cardDetails.wishlist"}) {
-        EXPECT_NE(child(*content, section), nullptr) << section;
+        EXPECT_NE(cardDetailsLoadedContentChild(*content, section), nullptr) << section;
     }
     for (const char* control :
          {"cardDetails.copyActions", "collection.move", "cardDetails.ownershipFlags", "cardDetails.photoControls",
           "cardDetails.removeCard", "cardDetails.imageSource", "cardDetails.savedDecks", "cardDetails.flavor"}) {
-        EXPECT_EQ(child(*content, control), nullptr) << control;
+        EXPECT_EQ(cardDetailsLoadedContentChild(*content, control), nullptr) << control;
     }
-    auto* back = child<QAbstractButton>(*content, "cardDetails.back");
+    auto* back = cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.back");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->text(), localizedText("desktop.back_to_pricing"));
     back->click();
     EXPECT_EQ(dismissals, 1);
 
-    auto* add = child<QAbstractButton>(*content, "cardDetails.addToCollection");
+    auto* add = cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.addToCollection");
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->text(), localizedText("card.add_to_collection"));
     add->click();
@@ -194,17 +194,17 @@ TEST_F(CardDetailsLoadedContentTest, OwnedCopyShowsItsControlsByPhoto)
         given.retryLinkedRecognition = []() -> QCoro::Task<void> { co_return; };
         auto content = make(ownedSnapshot(testCase.photo), state, given);
         SCOPED_TRACE(testCase.photo);
-        EXPECT_NE(child(*content, "collection.move"), nullptr);
-        EXPECT_NE(child(*content, "cardDetails.ownershipFlags"), nullptr);
-        EXPECT_NE(child(*content, "cardDetails.imageSource"), nullptr);
-        EXPECT_NE(child(*content, "cardDetails.removeCard"), nullptr);
-        EXPECT_EQ(child<QAbstractButton>(*content, "cardDetails.addToCollection")->text(),
+        EXPECT_NE(cardDetailsLoadedContentChild(*content, "collection.move"), nullptr);
+        EXPECT_NE(cardDetailsLoadedContentChild(*content, "cardDetails.ownershipFlags"), nullptr);
+        EXPECT_NE(cardDetailsLoadedContentChild(*content, "cardDetails.imageSource"), nullptr);
+        EXPECT_NE(cardDetailsLoadedContentChild(*content, "cardDetails.removeCard"), nullptr);
+        EXPECT_EQ(cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.addToCollection")->text(),
                   localizedText("card.add_another"));
         for (const char* name : testCase.present) {
-            EXPECT_NE(child(*content, name), nullptr) << name;
+            EXPECT_NE(cardDetailsLoadedContentChild(*content, name), nullptr) << name;
         }
         for (const char* name : testCase.absent) {
-            EXPECT_EQ(child(*content, name), nullptr) << name;
+            EXPECT_EQ(cardDetailsLoadedContentChild(*content, name), nullptr) << name;
         }
     }
 }
@@ -212,20 +212,20 @@ TEST_F(CardDetailsLoadedContentTest, OwnedCopyShowsItsControlsByPhoto)
 TEST_F(CardDetailsLoadedContentTest, FlagControlsRaiseTheirFlagsOnly)
 {
     auto content = make(ownedSnapshot(true));
-    child<QAbstractButton>(*content, "cardDetails.personalPhoto.remove")->click();
-    child<QAbstractButton>(*content, "collection.move")->click();
-    child<QAbstractButton>(*content, "cardDetails.editCopy")->click();
-    child<QAbstractButton>(*content, "cardDetails.removeCard")->click();
+    cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.personalPhoto.remove")->click();
+    cardDetailsLoadedContentChild<QAbstractButton>(*content, "collection.move")->click();
+    cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.editCopy")->click();
+    cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.removeCard")->click();
     const std::vector expected{CardDetailsPageFlag::confirmRemovePhoto, CardDetailsPageFlag::showMove,
                                CardDetailsPageFlag::showEdit, CardDetailsPageFlag::confirmDelete};
     EXPECT_EQ(raised, expected);
 
     // A photo that cannot be prepared shows its own banner, and the crop editor stays closed.
     testing::CapturedLog log;
-    child<QAbstractButton>(*content, "cardDetails.personalPhoto.edit")->click();
+    cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.personalPhoto.edit")->click();
     EXPECT_EQ(raised, expected);
     ASSERT_TRUE(center.current());
-    EXPECT_EQ(center.current()->kind, Kind::error);
+    EXPECT_EQ(center.current()->kind, cardDetailsLoadedContentKind::error);
     EXPECT_EQ(center.current()->title, L10n::text("feedback.unable_to_save_photo"));
     EXPECT_EQ(center.current()->detail, L10n::text("feedback.check_and_try_again"));
     for (const auto& message : log.messages()) {
@@ -239,23 +239,23 @@ TEST_F(CardDetailsLoadedContentTest, PriceRefreshReportsThroughTheTrackedAction)
     auto given = operations();
     given.refreshPrice = gate.operation();
     auto content = make(catalogSnapshot(), {}, given);
-    auto* refresh = child<QAbstractButton>(*content, "cardDetails.refreshPrice");
+    auto* refresh = cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.refreshPrice");
     ASSERT_NE(refresh, nullptr);
 
     refresh->click();
     ASSERT_TRUE(center.current());
-    EXPECT_EQ(center.current()->kind, Kind::progress);
+    EXPECT_EQ(center.current()->kind, cardDetailsLoadedContentKind::progress);
     EXPECT_EQ(center.current()->title, L10n::text("feedback.refreshing_pricing"));
     gate.finish();
     ASSERT_TRUE(center.current());
-    EXPECT_EQ(center.current()->kind, Kind::success);
+    EXPECT_EQ(center.current()->kind, cardDetailsLoadedContentKind::success);
     EXPECT_EQ(center.current()->title, L10n::text("feedback.price_refreshed"));
 
     testing::CapturedLog log;
     refresh->click();
     gate.finish(std::make_exception_ptr(AppError::offline()));
     ASSERT_TRUE(center.current());
-    EXPECT_EQ(center.current()->kind, Kind::error);
+    EXPECT_EQ(center.current()->kind, cardDetailsLoadedContentKind::error);
     EXPECT_EQ(center.current()->title, L10n::text("feedback.unable_to_refresh_price"));
     EXPECT_EQ(center.current()->detail, L10n::text("feedback.check_network"));
     const auto messages = log.messages();
@@ -274,7 +274,7 @@ TEST_F(CardDetailsLoadedContentTest, PriceRefreshReportsThroughTheTrackedAction)
     auto owned = make(ownedSnapshot(false), {}, given);
     center.presentSuccess(LocalizableResource{"feedback.wishlist_updated"});
     const auto earlier = center.current();
-    child<QAbstractButton>(*owned, "cardDetails.flag.favorite")->click();
+    cardDetailsLoadedContentChild<QAbstractButton>(*owned, "cardDetails.flag.favorite")->click();
     toggle.finish(std::make_exception_ptr(CancellationError()));
     EXPECT_EQ(center.current(), earlier);
     EXPECT_EQ(toggle.runs, 1);
@@ -303,7 +303,7 @@ TEST_F(CardDetailsLoadedContentTest, FlagRowRunsEachToggleWithItsTextsAndKeepsTh
     given.toggleSale = counted;
     auto content = make(ownedSnapshot(false), {}, given);
     for (const Case& testCase : cases) {
-        auto* toggle = child<QAbstractButton>(*content, testCase.control);
+        auto* toggle = cardDetailsLoadedContentChild<QAbstractButton>(*content, testCase.control);
         ASSERT_NE(toggle, nullptr) << testCase.control;
         EXPECT_EQ(toggle->isChecked(), testCase.shownValue);
         toggle->click();
@@ -327,7 +327,7 @@ TEST_F(CardDetailsLoadedContentTest, FooterCaptionFollowsTheSavedDeckCount)
         CardDetailsContentState state;
         state.savedDeckCount = count;
         content->setState(state);
-        auto* caption = child<QLabel>(*content, "cardDetails.savedDecks");
+        auto* caption = cardDetailsLoadedContentChild<QLabel>(*content, "cardDetails.savedDecks");
         if (!expected) {
             EXPECT_EQ(caption, nullptr);
             continue;
@@ -354,7 +354,7 @@ TEST_F(CardDetailsLoadedContentTest, HeaderSlotsFollowProviderHydrationAndTheArt
         snapshot.catalog.card.primaryProvider = testCase.provider;
         snapshot.catalog.card.isHydrated = testCase.hydrated;
         auto content = make(snapshot, {}, given);
-        EXPECT_EQ(child(*content, "cardDetails.enrich") != nullptr, testCase.enrichShown)
+        EXPECT_EQ(cardDetailsLoadedContentChild(*content, "cardDetails.enrich") != nullptr, testCase.enrichShown)
             << testCase.provider << testCase.hydrated;
     }
     // The missing-artwork card stays while a download runs, even once the offer is withdrawn.
@@ -364,14 +364,15 @@ TEST_F(CardDetailsLoadedContentTest, HeaderSlotsFollowProviderHydrationAndTheArt
         state.offersMissingArtworkDownload = offered;
         state.isDownloadingArtwork = downloading;
         auto content = make(catalogSnapshot(), state, given);
-        EXPECT_EQ(child(*content, "cardDetails.missingArtwork") != nullptr, shown) << offered << downloading;
+        EXPECT_EQ(cardDetailsLoadedContentChild(*content, "cardDetails.missingArtwork") != nullptr, shown)
+            << offered << downloading;
     }
     // Actions of areas not built yet are not shown.
     auto bare = make(ownedSnapshot(true));
     for (const char* name : {"cardDetails.enrich", "cardDetails.missingArtwork", "cardDetails.buildAround"}) {
-        EXPECT_EQ(child(*bare, name), nullptr) << name;
+        EXPECT_EQ(cardDetailsLoadedContentChild(*bare, name), nullptr) << name;
     }
-    EXPECT_FALSE(child(*bare, "cardDetails.refreshPrice")->isVisibleTo(bare.get()));
+    EXPECT_FALSE(cardDetailsLoadedContentChild(*bare, "cardDetails.refreshPrice")->isVisibleTo(bare.get()));
 }
 
 TEST_F(CardDetailsLoadedContentTest, ContentKeepsToTheLeadingEdgeAndSplitsColumnsAtTheBreakpoint)
@@ -379,11 +380,11 @@ TEST_F(CardDetailsLoadedContentTest, ContentKeepsToTheLeadingEdgeAndSplitsColumn
     CardDetailsSnapshot snapshot = catalogSnapshot();
     snapshot.catalog.card.flavorText = "It keeps its tail raised.";
     auto content = make(snapshot);
-    EXPECT_NE(child(*content, "cardDetails.flavor"), nullptr);
+    EXPECT_NE(cardDetailsLoadedContentChild(*content, "cardDetails.flavor"), nullptr);
 
     content->resize(1600, 1400);
     QCoreApplication::processEvents();
-    auto* column = child(*content, "cardDetails.column");
+    auto* column = cardDetailsLoadedContentChild(*content, "cardDetails.column");
     EXPECT_EQ(column->x(), 0);
     EXPECT_EQ(column->width(), CardDetailsLoadedContent::maximumWidth);
 
@@ -392,8 +393,8 @@ TEST_F(CardDetailsLoadedContentTest, ContentKeepsToTheLeadingEdgeAndSplitsColumn
     for (const auto& [width, sideBySide] : widths) {
         content->resize(width, 1400);
         QCoreApplication::processEvents();
-        auto* artwork = child(*content, "cardDetails.artworkColumn");
-        auto* details = child(*content, "cardDetails.detailsColumn");
+        auto* artwork = cardDetailsLoadedContentChild(*content, "cardDetails.artworkColumn");
+        auto* details = cardDetailsLoadedContentChild(*content, "cardDetails.detailsColumn");
         EXPECT_EQ(artwork->x(), 0) << width;
         if (sideBySide) {
             EXPECT_EQ(artwork->width(), 280);

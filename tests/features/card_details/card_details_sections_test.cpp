@@ -74,14 +74,15 @@ CardDetailsSnapshot fixtureSnapshot()
     return snapshot;
 }
 
-template <typename T = QWidget> T* child(const QWidget& root, const QString& name)
+template <typename T = QWidget> T* cardDetailsSectionsChild(const QWidget& root, const QString& name)
 {
     return root.findChild<T*>(name);
 }
 
 QString rowValue(const QWidget& root, const char* key)
 {
-    auto* row = child<CardMetadataRow>(root, QStringLiteral("cardDetails.row.") + QLatin1String(key));
+    auto* row =
+        cardDetailsSectionsChild<CardMetadataRow>(root, QStringLiteral("cardDetails.row.") + QLatin1String(key));
     if (row == nullptr || row->valueLabel() == nullptr) {
         return {};
     }
@@ -97,12 +98,12 @@ TEST(CardDetailsSectionsTest, IdentityHeaderShowsNameTypesReleaseLinksAndMetadat
     EXPECT_EQ(header.titleLabel()->text(), "Pikachu");
     ASSERT_NE(header.metadataLabel(), nullptr);
     EXPECT_EQ(header.metadataLabel()->text(), QString::fromUtf8("HP 60 · Rare · #25"));
-    EXPECT_NE(child(header, "cardDetails.type"), nullptr);
-    EXPECT_NE(child(header, "cardDetails.type.electric"), nullptr);
+    EXPECT_NE(cardDetailsSectionsChild(header, "cardDetails.type"), nullptr);
+    EXPECT_NE(cardDetailsSectionsChild(header, "cardDetails.type.electric"), nullptr);
 
     // Different names and no logos: the series link, then the set link.
-    auto* series = child<QAbstractButton>(header, "cardDetails.series");
-    auto* set = child<QAbstractButton>(header, "cardDetails.set");
+    auto* series = cardDetailsSectionsChild<QAbstractButton>(header, "cardDetails.series");
+    auto* set = cardDetailsSectionsChild<QAbstractButton>(header, "cardDetails.set");
     ASSERT_NE(series, nullptr);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->accessibleName(), QString::fromUtf8("Base — Base Set"));
@@ -119,11 +120,11 @@ TEST(CardDetailsSectionsTest, IdentityHeaderShowsNameTypesReleaseLinksAndMetadat
     bare.catalog.series.name = "base";
     const CardDetailsIdentityHeader plain(bare, navigation);
     EXPECT_EQ(plain.metadataLabel(), nullptr);
-    EXPECT_EQ(child(plain, "cardDetails.metadata"), nullptr);
-    EXPECT_EQ(child(plain, "cardDetails.type"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(plain, "cardDetails.metadata"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(plain, "cardDetails.type"), nullptr);
     // The namesake set has one link, to the set.
-    EXPECT_EQ(child(plain, "cardDetails.series"), nullptr);
-    EXPECT_NE(child(plain, "cardDetails.set"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(plain, "cardDetails.series"), nullptr);
+    EXPECT_NE(cardDetailsSectionsChild(plain, "cardDetails.set"), nullptr);
 }
 
 TEST(CardDetailsSectionsTest, MissingArtworkCardOffersTheDownloadOnlyWhileNoneRuns)
@@ -131,7 +132,7 @@ TEST(CardDetailsSectionsTest, MissingArtworkCardOffersTheDownloadOnlyWhileNoneRu
     int downloads = 0;
     CardDetailsMissingArtworkCard offer(false, [&downloads] { ++downloads; });
     ASSERT_NE(offer.downloadButton(), nullptr);
-    EXPECT_EQ(child<QLabel>(offer, "cardDetails.missingArtwork.title")->text(),
+    EXPECT_EQ(cardDetailsSectionsChild<QLabel>(offer, "cardDetails.missingArtwork.title")->text(),
               localizedText("offline_artwork.missing_artwork"));
     offer.downloadButton()->click();
     EXPECT_EQ(downloads, 1);
@@ -143,8 +144,8 @@ TEST(CardDetailsSectionsTest, MissingArtworkCardOffersTheDownloadOnlyWhileNoneRu
 
     const CardDetailsMissingArtworkCard running(true, [&downloads] { ++downloads; });
     EXPECT_EQ(running.downloadButton(), nullptr);
-    EXPECT_EQ(child(running, "cardDetails.missingArtwork.download"), nullptr);
-    auto* progress = child<QProgressBar>(running, "cardDetails.missingArtwork.progress");
+    EXPECT_EQ(cardDetailsSectionsChild(running, "cardDetails.missingArtwork.download"), nullptr);
+    auto* progress = cardDetailsSectionsChild<QProgressBar>(running, "cardDetails.missingArtwork.progress");
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->accessibleName(), localizedText("ui.loading"));
 }
@@ -155,17 +156,18 @@ TEST(CardDetailsSectionsTest, FactsShowInformationBesideGameplayAndAloneWithoutG
     CardDetailsFactsSection facts(snapshot.catalog);
     EXPECT_EQ(rowValue(facts, "card.rarity"), "Rare");
     EXPECT_EQ(rowValue(facts, "card.hp"), "60");
-    EXPECT_EQ(child(facts, "cardDetails.row.card.illustrator")->isHidden(), true);
-    auto* gameplay = child(facts, "cardDetails.gameplay");
+    EXPECT_EQ(cardDetailsSectionsChild(facts, "cardDetails.row.card.illustrator")->isHidden(), true);
+    auto* gameplay = cardDetailsSectionsChild(facts, "cardDetails.gameplay");
     ASSERT_NE(gameplay, nullptr);
-    EXPECT_EQ(child<QLabel>(*gameplay, "cardDetails.attack.damage")->text(), "30");
-    EXPECT_EQ(child<QLabel>(*gameplay, "cardDetails.attack.cost")->text(), QString::fromUtf8("Lightning · Lightning"));
+    EXPECT_EQ(cardDetailsSectionsChild<QLabel>(*gameplay, "cardDetails.attack.damage")->text(), "30");
+    EXPECT_EQ(cardDetailsSectionsChild<QLabel>(*gameplay, "cardDetails.attack.cost")->text(),
+              QString::fromUtf8("Lightning · Lightning"));
     EXPECT_EQ(rowValue(*gameplay, "card.weakness"), QString::fromUtf8("Fighting ×2"));
     EXPECT_EQ(rowValue(*gameplay, "card.retreat_cost"), "1");
-    EXPECT_EQ(child(*gameplay, "cardDetails.abilities"), nullptr);
-    EXPECT_EQ(child(*gameplay, "cardDetails.rules"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(*gameplay, "cardDetails.abilities"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(*gameplay, "cardDetails.rules"), nullptr);
 
-    auto* information = child(facts, "cardDetails.information");
+    auto* information = cardDetailsSectionsChild(facts, "cardDetails.information");
     facts.resize(700, 600);
     facts.show();
     EXPECT_GT(gameplay->x(), information->x());
@@ -179,8 +181,8 @@ TEST(CardDetailsSectionsTest, FactsShowInformationBesideGameplayAndAloneWithoutG
     plain.weaknesses.clear();
     plain.card.retreatCost.reset();
     const CardDetailsFactsSection alone(plain);
-    EXPECT_NE(child(alone, "cardDetails.information"), nullptr);
-    EXPECT_EQ(child(alone, "cardDetails.gameplay"), nullptr);
+    EXPECT_NE(cardDetailsSectionsChild(alone, "cardDetails.information"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(alone, "cardDetails.gameplay"), nullptr);
 }
 
 TEST(CardDetailsSectionsTest, OwnershipShowsTheFocusedCopyAndTheOwnedCopiesLink)
@@ -192,7 +194,7 @@ TEST(CardDetailsSectionsTest, OwnershipShowsTheFocusedCopyAndTheOwnedCopiesLink)
     EXPECT_EQ(rowValue(ownership, "card.owned_quantity"), "3");
     EXPECT_EQ(rowValue(ownership, "collection.quantity"), "2");
     EXPECT_EQ(rowValue(ownership, "collection.condition"), "Near Mint");
-    EXPECT_NE(child(ownership, "cardDetails.conditionAnalysis"), nullptr);
+    EXPECT_NE(cardDetailsSectionsChild(ownership, "cardDetails.conditionAnalysis"), nullptr);
     ASSERT_NE(ownership.ownedCopiesLink(), nullptr);
     ownership.ownedCopiesLink()->click();
     EXPECT_EQ(opened, std::vector<CardID>{CardID("base-25")});
@@ -201,8 +203,8 @@ TEST(CardDetailsSectionsTest, OwnershipShowsTheFocusedCopyAndTheOwnedCopiesLink)
     notOwned.catalog = snapshot.catalog;
     const CardDetailsOwnershipMetadata empty(notOwned, std::nullopt, nullptr);
     EXPECT_EQ(rowValue(empty, "card.owned_quantity"), localizedText("card.not_owned"));
-    EXPECT_EQ(child(empty, "cardDetails.row.collection.condition"), nullptr);
-    EXPECT_EQ(child(empty, "cardDetails.conditionAnalysis"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(empty, "cardDetails.row.collection.condition"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(empty, "cardDetails.conditionAnalysis"), nullptr);
     EXPECT_EQ(empty.ownedCopiesLink(), nullptr);
 }
 
@@ -240,9 +242,9 @@ TEST(CardDetailsSectionsTest, MarketSectionShowsValueActionsAndMarketplaces)
     EXPECT_FALSE(section.priceSourceContent()->isHidden());
     EXPECT_EQ(rowValue(*section.priceSourceContent(), "pricing.high"), "$5.00");
 
-    child<QAbstractButton>(section, "cardDetails.setManualValue")->click();
-    child<QAbstractButton>(section, "cardDetails.priceHistory")->click();
-    auto* refresh = child<QAbstractButton>(section, "cardDetails.refreshPrice");
+    cardDetailsSectionsChild<QAbstractButton>(section, "cardDetails.setManualValue")->click();
+    cardDetailsSectionsChild<QAbstractButton>(section, "cardDetails.priceHistory")->click();
+    auto* refresh = cardDetailsSectionsChild<QAbstractButton>(section, "cardDetails.refreshPrice");
     EXPECT_FALSE(refresh->isEnabled());
     refresh->click();
     EXPECT_EQ(manual, 1);
@@ -252,8 +254,9 @@ TEST(CardDetailsSectionsTest, MarketSectionShowsValueActionsAndMarketplaces)
     EXPECT_FALSE(*historyVariant);
     ASSERT_EQ(section.marketplaceLinks().size(), 1U);
     EXPECT_EQ(section.marketplaceLinks()[0]->objectName(), "cardDetails.marketplace.tcgplayer");
-    EXPECT_EQ(child<QLabel>(*section.marketplaceLinks()[0], "cardDetails.marketplace.caption")->text(),
-              localizedText("pricing.view_exact"));
+    EXPECT_EQ(
+        cardDetailsSectionsChild<QLabel>(*section.marketplaceLinks()[0], "cardDetails.marketplace.caption")->text(),
+        localizedText("pricing.view_exact"));
 
     // Nothing owned in focus, no valuation and no marketplaces.
     CardDetailsSnapshot bare;
@@ -261,11 +264,11 @@ TEST(CardDetailsSectionsTest, MarketSectionShowsValueActionsAndMarketplaces)
     const CardDetailsMarketSection empty(bare, {}, false, "Updated today", actions);
     EXPECT_EQ(rowValue(empty, "card.estimated_market_value"), localizedText("card.price_unavailable"));
     EXPECT_EQ(empty.priceSourceToggle(), nullptr);
-    EXPECT_EQ(child(empty, "cardDetails.setManualValue"), nullptr);
-    EXPECT_EQ(child(empty, "cardDetails.marketplaces"), nullptr);
-    EXPECT_EQ(child(empty, "cardDetails.row.pricing.owned_value"), nullptr);
-    EXPECT_NE(child(empty, "cardDetails.comparePrices"), nullptr);
-    EXPECT_TRUE(child<QAbstractButton>(empty, "cardDetails.refreshPrice")->isEnabled());
+    EXPECT_EQ(cardDetailsSectionsChild(empty, "cardDetails.setManualValue"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(empty, "cardDetails.marketplaces"), nullptr);
+    EXPECT_EQ(cardDetailsSectionsChild(empty, "cardDetails.row.pricing.owned_value"), nullptr);
+    EXPECT_NE(cardDetailsSectionsChild(empty, "cardDetails.comparePrices"), nullptr);
+    EXPECT_TRUE(cardDetailsSectionsChild<QAbstractButton>(empty, "cardDetails.refreshPrice")->isEnabled());
 }
 
 TEST(CardDetailsSectionsTest, MarketplaceLinksOpenOnlyWebAddresses)
@@ -290,8 +293,9 @@ TEST(CardDetailsSectionsTest, MarketplaceLinksOpenOnlyWebAddresses)
         const CardDetailsMarketSection section(fixtureSnapshot(), {marketplace("shop", test.url, false)}, false,
                                                "Updated today", actions);
         ASSERT_EQ(section.marketplaceLinks().size(), 1U);
-        EXPECT_EQ(child<QLabel>(*section.marketplaceLinks()[0], "cardDetails.marketplace.caption")->text(),
-                  localizedText("pricing.search_marketplace"));
+        EXPECT_EQ(
+            cardDetailsSectionsChild<QLabel>(*section.marketplaceLinks()[0], "cardDetails.marketplace.caption")->text(),
+            localizedText("pricing.search_marketplace"));
         section.marketplaceLinks()[0]->click();
         EXPECT_EQ(opened.size(), test.opens ? 1U : 0U) << test.url;
     }

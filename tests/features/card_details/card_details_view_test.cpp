@@ -48,7 +48,7 @@ private:
     std::vector<std::function<void(bool)>> m_answers;
 };
 
-template <typename T = QWidget> T* child(const QWidget& root, const char* name)
+template <typename T = QWidget> T* cardDetailsViewChild(const QWidget& root, const char* name)
 {
     return root.findChild<T*>(QString::fromLatin1(name));
 }
@@ -132,10 +132,10 @@ TEST_F(CardDetailsViewTest, CatalogAndOwnedPagesRenderTheirSectionsUnderTheCards
         EXPECT_TRUE(page->loadedContent()->isVisible());
         for (const char* section :
              {"cardDetails.information", "cardDetails.ownership", "cardDetails.market", "cardDetails.footer"}) {
-            EXPECT_NE(child(*page, section), nullptr) << section;
+            EXPECT_NE(cardDetailsViewChild(*page, section), nullptr) << section;
         }
-        EXPECT_EQ(child(*page, "cardDetails.copyActions") != nullptr, c.showsCopyControls);
-        auto* back = child<QAbstractButton>(*page, "cardDetails.back");
+        EXPECT_EQ(cardDetailsViewChild(*page, "cardDetails.copyActions") != nullptr, c.showsCopyControls);
+        auto* back = cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.back");
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->text(), QString::fromStdString(backTitle(c.origin).resolve()));
     }
@@ -145,12 +145,12 @@ TEST_F(CardDetailsViewTest, TheEnlargeButtonLaysThePictureOverThePageUntilItsClo
 {
     const auto page = show(CardDetailsIdentity::catalog(CardID(charizard)));
     ASSERT_TRUE(loaded(*page));
-    auto* enlarge = child<QAbstractButton>(*page, "cardDetails.enlarge");
+    auto* enlarge = cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.enlarge");
     ASSERT_NE(enlarge, nullptr);
     EXPECT_EQ(enlarge->accessibleName(), QString::fromStdString(L10n::text("card.enlarge_image")));
 
     enlarge->click();
-    auto* viewer = child<CardImageViewer>(*page, "cardImageViewer");
+    auto* viewer = cardDetailsViewChild<CardImageViewer>(*page, "cardImageViewer");
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(page->showsEnlargedImage());
     EXPECT_TRUE(viewer->isVisible());
@@ -158,19 +158,20 @@ TEST_F(CardDetailsViewTest, TheEnlargeButtonLaysThePictureOverThePageUntilItsClo
     page->resize(700, 800);
     EXPECT_EQ(viewer->geometry(), page->rect());
 
-    child<QAbstractButton>(*viewer, "cardImageViewer.close")->click();
+    cardDetailsViewChild<QAbstractButton>(*viewer, "cardImageViewer.close")->click();
     EXPECT_FALSE(page->showsEnlargedImage());
-    EXPECT_TRUE(eventually([&] { return child<CardImageViewer>(*page, "cardImageViewer") == nullptr; }));
+    EXPECT_TRUE(eventually([&] { return cardDetailsViewChild<CardImageViewer>(*page, "cardImageViewer") == nullptr; }));
 }
 
 TEST_F(CardDetailsViewTest, AMissingCatalogRecordShowsTheGenericErrorAndAPageWithoutServicesNeverLoads)
 {
     const auto missing = show(CardDetailsIdentity::catalog(CardID("card.tcgdex.none-1")));
     ASSERT_TRUE(eventually([&] { return missing->state() == CardDetailsView::State::error; }));
-    auto* error = child(*missing, "cardDetails.error");
+    auto* error = cardDetailsViewChild(*missing, "cardDetails.error");
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
-    EXPECT_EQ(child<QLabel>(*missing, "cardDetails.error.message")->text(), localizedText("error.generic"));
+    EXPECT_EQ(cardDetailsViewChild<QLabel>(*missing, "cardDetails.error.message")->text(),
+              localizedText("error.generic"));
     EXPECT_EQ(missing->navigationTitle(), localizedText("card.details"));
 
     CardDetailsView idle(CardDetailsIdentity::catalog(CardID(charizard)), CardDetailOrigin::catalog, services(false));
@@ -184,7 +185,7 @@ TEST_F(CardDetailsViewTest, TheAddButtonOpensTheCompactAddSheetAndItsCloseReload
 {
     const auto page = show(CardDetailsIdentity::catalog(CardID(pikachuBase)));
     ASSERT_TRUE(loaded(*page));
-    auto* add = child<QAbstractButton>(*page, "cardDetails.addToCollection");
+    auto* add = cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.addToCollection");
     ASSERT_NE(add, nullptr);
     add->click();
     EXPECT_TRUE(page->model()->showAdd());
@@ -220,14 +221,14 @@ TEST_F(CardDetailsViewTest, RemovingTheCopyAfterConfirmationClosesThePageThenPos
                                                          [this](const Notification&) { ++refreshes; });
 
     // Cancelled first: the copy stays and the flag is cleared.
-    child<QAbstractButton>(*page, "cardDetails.removeCard")->click();
+    cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.removeCard")->click();
     ASSERT_EQ(confirmations->pending(), 1U);
     EXPECT_EQ(confirmations->asked.back().title, QStringLiteral("Remove Pikachu from your collection?"));
     confirmations->answer(false);
     EXPECT_FALSE(page->model()->confirmDelete());
     EXPECT_EQ(fixture.copies(pikachuBase), 1);
 
-    child<QAbstractButton>(*page, "cardDetails.removeCard")->click();
+    cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.removeCard")->click();
     confirmations->answer(true);
     ASSERT_TRUE(eventually([&] { return path.isEmpty(); }));
     EXPECT_EQ(refreshesAtPop, 0);

@@ -18,9 +18,9 @@
 namespace tessavane {
 namespace {
 
-using Script = testing::ScriptedCatalogBrowserRepository::Script;
+using catalogBrowserViewModelScript = testing::ScriptedCatalogBrowserRepository::Script;
 
-CatalogCardSummary card(const std::string& id, const std::string& setID = "set-a")
+CatalogCardSummary catalogBrowserViewModelCard(const std::string& id, const std::string& setID = "set-a")
 {
     CatalogCardSummary result;
     result.id = CardID(id);
@@ -35,7 +35,7 @@ std::vector<CatalogCardSummary> cards(const std::string& prefix, int count)
 {
     std::vector<CatalogCardSummary> result;
     for (int index = 0; index < count; ++index) {
-        result.push_back(card(prefix + std::to_string(index)));
+        result.push_back(catalogBrowserViewModelCard(prefix + std::to_string(index)));
     }
     return result;
 }
@@ -96,7 +96,7 @@ class CatalogBrowserViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        repository->edit([](Script& script) {
+        repository->edit([](catalogBrowserViewModelScript& script) {
             script.series = {series("sa", "Series A"), series("sb", "Series B")};
             script.sets = {set("set-a", "sa"), set("set-b", "sb")};
         });
@@ -202,7 +202,8 @@ TEST_F(CatalogBrowserViewModelTest, ChoosingASortKeyStartsAscendingExceptYearPub
 TEST_F(CatalogBrowserViewModelTest, StoredPageSizesOutsideTheOptionsPageByTwentyFive)
 {
     for (const auto& [stored, expected] : std::vector<std::pair<std::int64_t, std::int64_t>>{{40, 25}, {50, 50}}) {
-        repository->edit([stored = stored](Script& script) { script.settings.itemsPerPage = stored; });
+        repository->edit(
+            [stored = stored](catalogBrowserViewModelScript& script) { script.settings.itemsPerPage = stored; });
         const auto model = makeModel();
         QCoro::waitFor(model->load());
         EXPECT_EQ(model->seriesPage().pageSize, expected) << stored;
@@ -213,7 +214,7 @@ TEST_F(CatalogBrowserViewModelTest, StoredPageSizesOutsideTheOptionsPageByTwenty
 
 TEST_F(CatalogBrowserViewModelTest, OfTwoQuickSearchesOnlyTheSecondsCountAndPageAppear)
 {
-    repository->edit([](Script& script) {
+    repository->edit([](catalogBrowserViewModelScript& script) {
         script.cards["first"] = cards("f", 40);
         script.cards["second"] = cards("s", 3);
     });
@@ -236,7 +237,7 @@ TEST_F(CatalogBrowserViewModelTest, OfTwoQuickSearchesOnlyTheSecondsCountAndPage
 
 TEST_F(CatalogBrowserViewModelTest, ClearingFiltersDuringASearchDropsItsResults)
 {
-    repository->edit([](Script& script) { script.cards["held"] = cards("h", 30); });
+    repository->edit([](catalogBrowserViewModelScript& script) { script.cards["held"] = cards("h", 30); });
     const auto model = makeModel();
     QCoro::waitFor(model->load());
     model->setFilters({.seriesName = "Series A", .year = 2020});
@@ -262,14 +263,14 @@ TEST_F(CatalogBrowserViewModelTest, ClearingFiltersDuringASearchDropsItsResults)
 
 TEST_F(CatalogBrowserViewModelTest, APageBeyondTheLastAfterTheCountShrinksIsPulledBackBeforeItIsRead)
 {
-    repository->edit([](Script& script) { script.cards["q"] = cards("q", 100); });
+    repository->edit([](catalogBrowserViewModelScript& script) { script.cards["q"] = cards("q", 100); });
     const auto model = makeModel();
     model->setAppliedSearchQuery("q");
     QCoro::waitFor(model->load());
     auto window = model->cardsPage();
     window.pageIndex = 3;
     model->setCardsPage(window);
-    repository->edit([](Script& script) { script.counts["q"] = 30; });
+    repository->edit([](catalogBrowserViewModelScript& script) { script.counts["q"] = 30; });
 
     QCoro::waitFor(model->refreshCards(false));
     EXPECT_EQ(model->cardsPage().pageIndex, 1);
@@ -279,7 +280,7 @@ TEST_F(CatalogBrowserViewModelTest, APageBeyondTheLastAfterTheCountShrinksIsPull
 
 TEST_F(CatalogBrowserViewModelTest, AnEmptySearchClearsTheCardResults)
 {
-    repository->edit([](Script& script) { script.cards["q"] = cards("q", 5); });
+    repository->edit([](catalogBrowserViewModelScript& script) { script.cards["q"] = cards("q", 5); });
     const auto model = makeModel();
     model->setAppliedSearchQuery("q");
     QCoro::waitFor(model->load());
@@ -292,11 +293,12 @@ TEST_F(CatalogBrowserViewModelTest, AnEmptySearchClearsTheCardResults)
     EXPECT_FALSE(model->hasActiveConstraints());
 }
 
-// Sets and series that a search names by their own texts are listed before the card results, which keep the
-// search's order and say so; sets that only hold a card of the page do not move the cards down.
+// Sets and series that a search names by their own texts are listed before the card results,
+// which keep the search's order and say so; sets that only hold a card of the page do not move
+// the cards down.
 TEST_F(CatalogBrowserViewModelTest, SetsAndSeriesASearchNamesComeBeforeTheCardsWhichKeepTheSearchOrder)
 {
-    repository->edit([](Script& script) {
+    repository->edit([](catalogBrowserViewModelScript& script) {
         script.cards["Set set-a"] = cards("a", 3);
         script.cards["Card b"] = cards("b", 2);
     });
@@ -331,7 +333,7 @@ TEST_F(CatalogBrowserViewModelTest, SetsAndSeriesASearchNamesComeBeforeTheCardsW
 
 TEST_F(CatalogBrowserViewModelTest, AFailedSeriesReadIsLoggedAndShownNotTakenForAnEmptyCatalog)
 {
-    repository->edit([](Script& script) { script.failing = {"series"}; });
+    repository->edit([](catalogBrowserViewModelScript& script) { script.failing = {"series"}; });
     const auto model = makeModel();
     testing::CapturedLog log;
     QCoro::waitFor(model->load());
@@ -348,14 +350,14 @@ TEST_F(CatalogBrowserViewModelTest, AFailedSeriesReadIsLoggedAndShownNotTakenFor
     // The sets still load.
     EXPECT_EQ(model->catalogSets().size(), 2U);
 
-    repository->edit([](Script& script) { script.failing.clear(); });
+    repository->edit([](catalogBrowserViewModelScript& script) { script.failing.clear(); });
     QCoro::waitFor(model->load());
     EXPECT_FALSE(model->catalogReadFailed());
 }
 
 TEST_F(CatalogBrowserViewModelTest, SeriesNamesKeepDuplicatesAndDropEmptyNames)
 {
-    repository->edit([](Script& script) {
+    repository->edit([](catalogBrowserViewModelScript& script) {
         script.series = {series("1", "beta"), series("2", ""), series("3", "Alpha"), series("4", "beta")};
     });
     const auto model = makeModel();

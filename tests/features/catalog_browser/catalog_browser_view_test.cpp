@@ -36,9 +36,9 @@
 namespace tessavane {
 namespace {
 
-using Script = testing::ScriptedCatalogBrowserRepository::Script;
+using catalogBrowserViewScript = testing::ScriptedCatalogBrowserRepository::Script;
 
-Series series(const std::string& id, const std::string& name)
+Series catalogBrowserViewSeries(const std::string& id, const std::string& name)
 {
     Series result;
     result.id = SeriesID(id);
@@ -46,7 +46,8 @@ Series series(const std::string& id, const std::string& name)
     return result;
 }
 
-ExpansionSet set(const std::string& id, const std::string& seriesID, std::optional<int> year = std::nullopt)
+ExpansionSet catalogBrowserViewSet(const std::string& id, const std::string& seriesID,
+                                   std::optional<int> year = std::nullopt)
 {
     ExpansionSet result;
     result.id = SetID(id);
@@ -59,7 +60,7 @@ ExpansionSet set(const std::string& id, const std::string& seriesID, std::option
     return result;
 }
 
-CatalogCardSummary card(const std::string& id)
+CatalogCardSummary catalogBrowserViewCard(const std::string& id)
 {
     CatalogCardSummary result;
     result.id = CardID(id);
@@ -114,9 +115,9 @@ class CatalogBrowserViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        repository->edit([](Script& script) {
-            script.series = {series("sa", "Series A"), series("sb", "Series B")};
-            script.sets = {set("a1", "sa", 2020), set("b1", "sb", 1999)};
+        repository->edit([](catalogBrowserViewScript& script) {
+            script.series = {catalogBrowserViewSeries("sa", "Series A"), catalogBrowserViewSeries("sb", "Series B")};
+            script.sets = {catalogBrowserViewSet("a1", "sa", 2020), catalogBrowserViewSet("b1", "sb", 1999)};
         });
     }
 
@@ -160,15 +161,16 @@ protected:
 
 TEST_F(CatalogBrowserViewTest, TheThreePaginationBarsPageTheirLists)
 {
-    repository->edit([](Script& script) {
+    repository->edit([](catalogBrowserViewScript& script) {
         script.series.clear();
         script.sets.clear();
         for (int index = 0; index < 30; ++index) {
-            script.series.push_back(series("s" + std::to_string(index), "Series " + std::to_string(index)));
-            script.sets.push_back(set("t" + std::to_string(index), "s0"));
+            script.series.push_back(
+                catalogBrowserViewSeries("s" + std::to_string(index), "Series " + std::to_string(index)));
+            script.sets.push_back(catalogBrowserViewSet("t" + std::to_string(index), "s0"));
         }
         for (int index = 0; index < 30; ++index) {
-            script.cards["card"].push_back(card("c" + std::to_string(index)));
+            script.cards["card"].push_back(catalogBrowserViewCard("c" + std::to_string(index)));
         }
     });
     const auto view = makeView();
@@ -216,7 +218,7 @@ TEST_F(CatalogBrowserViewTest, TheThreePaginationBarsPageTheirLists)
 
 TEST_F(CatalogBrowserViewTest, AFailedSeriesReadIsLoggedOnceShownAsAnErrorAndNotClaimedAsAnEmptyCatalog)
 {
-    repository->edit([](Script& script) {
+    repository->edit([](catalogBrowserViewScript& script) {
         script.sets.clear();
         script.failing = {"series"};
     });
@@ -235,7 +237,7 @@ TEST_F(CatalogBrowserViewTest, AFailedSeriesReadIsLoggedOnceShownAsAnErrorAndNot
     EXPECT_EQ(view->findChild<TzEmptyState*>(), nullptr);
 
     // Read successfully, the same empty lists are an empty catalog.
-    repository->edit([](Script& script) {
+    repository->edit([](catalogBrowserViewScript& script) {
         script.failing.clear();
         script.series.clear();
     });
@@ -274,14 +276,15 @@ TEST_F(CatalogBrowserViewTest, ASeriesFilterWhoseSeriesIsGoneIsEmptied)
     model.setFilters({"Series B", std::nullopt});
     model.applyControls();
 
-    repository->edit([](Script& script) { script.series = {series("sa", "Series A")}; });
+    repository->edit(
+        [](catalogBrowserViewScript& script) { script.series = {catalogBrowserViewSeries("sa", "Series A")}; });
     QCoro::waitFor(model.load());
     EXPECT_EQ(model.filters().seriesName, "");
 }
 
 TEST_F(CatalogBrowserViewTest, SeriesSetsAndCardsOpenTheirRoutes)
 {
-    repository->edit([](Script& script) { script.cards["card"] = {card("c1")}; });
+    repository->edit([](catalogBrowserViewScript& script) { script.cards["card"] = {catalogBrowserViewCard("c1")}; });
     const auto view = makeView();
     auto& model = showLoaded(*view);
     model.setBrowseKind(CatalogBrowseKind::series);
@@ -309,11 +312,11 @@ TEST_F(CatalogBrowserViewTest, SeriesSetsAndCardsOpenTheirRoutes)
 
 TEST_F(CatalogBrowserViewTest, GridTilesOfCardResultsNameTheirSet)
 {
-    repository->edit([](Script& script) {
-        auto base = card("base1-27");
+    repository->edit([](catalogBrowserViewScript& script) {
+        auto base = catalogBrowserViewCard("base1-27");
         base.name = "Farfetch'd";
         base.setName = "Base Set";
-        auto scarlet = card("sv01-150");
+        auto scarlet = catalogBrowserViewCard("sv01-150");
         scarlet.name = "Farfetch'd";
         scarlet.setName = "Scarlet & Violet";
         script.cards["farfetch"] = {base, scarlet};
@@ -364,9 +367,9 @@ std::vector<QString> titlesOf(const std::vector<const TzSectionHeader*>& headers
 
 TEST_F(CatalogBrowserViewTest, ASearchNamingASetListsSetsAndSeriesAboveTheCardsWhoseOrderItNotes)
 {
-    auto inSetA1 = card("c1");
+    auto inSetA1 = catalogBrowserViewCard("c1");
     inSetA1.setID = SetID("a1");
-    repository->edit([&](Script& script) {
+    repository->edit([&](catalogBrowserViewScript& script) {
         script.cards["card"] = {inSetA1};
         script.cards["Set a1"] = {inSetA1};
     });
@@ -376,7 +379,8 @@ TEST_F(CatalogBrowserViewTest, ASearchNamingASetListsSetsAndSeriesAboveTheCardsW
     const QString sets = localizedText("sets.result_sets");
     const QString seriesTitle = localizedText("sets.result_series");
 
-    // A card's name: the cards first, then the set and series they bring in.
+    // A card's name: the cards first, then the set and series
+    // they bring in.
     search(model, "card");
     auto headers = shownHeaders(*view);
     EXPECT_EQ(titlesOf(headers), (std::vector<QString>{cards, sets, seriesTitle}));
@@ -436,7 +440,7 @@ TEST_F(CatalogBrowserViewTest, SetActionsAndTheEditButtonOnlyWhileSetEditingIsOf
         auto& model = showLoaded(*view);
         EXPECT_EQ(shown<CatalogSetCollection>(*view)->findChild<CatalogSetEditButton*>() != nullptr, available);
 
-        auto plain = set("x", "sa");
+        auto plain = catalogBrowserViewSet("x", "sa");
         auto overridden = plain;
         overridden.localLogoRelativePath = "Images/CatalogArtwork/Sets/x/logo.png";
         QObject owner;

@@ -233,7 +233,7 @@ TEST_F(CatalogSetupViewTest, OpenedDuringADownloadOnlyShowsItAndCancels)
     // Whatever happens below, the transfer ends before the fixture goes away.
     const std::shared_ptr<void> ending(nullptr, [&](void*) {
         release_ = true;
-        QTest::qWaitFor([&] { return !release->controller().isDownloadRunning(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !release->controller().isDownloadRunning(); }, 5000));
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return release->phase() == CatalogReleasePhase::downloading(1, 3); }, 5000));
 

@@ -18,7 +18,7 @@
 namespace tessavane {
 namespace {
 
-using Kind = DesktopBatchProgress::Kind;
+using desktopBatchEditRunnerKind = DesktopBatchProgress::Kind;
 
 // A write whose chunks finish when the test releases them, or at once; one chunk may fail.
 class ScriptedWrite {
@@ -91,7 +91,7 @@ protected:
                                   }};
     ScriptedWrite write;
 
-    UserActionBulkResult run(Kind kind, int count)
+    UserActionBulkResult run(desktopBatchEditRunnerKind kind, int count)
     {
         return QCoro::waitFor(runner.run<std::string>(kind, count, write.write(), identifiers(count)));
     }
@@ -106,7 +106,7 @@ TEST_F(DesktopBatchEditRunnerTest, WritesChunksOfFiftyAndCountsProgress)
             completed.push_back(runner.batchProgress()->completed);
         }
     });
-    const auto result = run(Kind::move, 120);
+    const auto result = run(desktopBatchEditRunnerKind::move, 120);
 
     EXPECT_EQ(result, (UserActionBulkResult{120, 0, false}));
     ASSERT_EQ(write.chunks.size(), 3u);
@@ -125,7 +125,7 @@ TEST_F(DesktopBatchEditRunnerTest, FailureInTheThirdChunkKeepsEarlierWritesAndLo
 {
     testing::CapturedLog log;
     write.failingChunk = 2;
-    const auto result = run(Kind::move, 120);
+    const auto result = run(desktopBatchEditRunnerKind::move, 120);
 
     EXPECT_EQ(result, (UserActionBulkResult{100, 20, false}));
     EXPECT_EQ(write.chunks.size(), 3u);
@@ -141,8 +141,8 @@ TEST_F(DesktopBatchEditRunnerTest, FailureInTheThirdChunkKeepsEarlierWritesAndLo
 
 TEST_F(DesktopBatchEditRunnerTest, CancelBeforeTheFirstChunkWritesNothing)
 {
-    auto task = runner.run<std::string>(Kind::sale, 120, write.write(), identifiers(120));
-    EXPECT_EQ(runner.batchProgress(), (DesktopBatchProgress{Kind::sale, 120, 0, true}));
+    auto task = runner.run<std::string>(desktopBatchEditRunnerKind::sale, 120, write.write(), identifiers(120));
+    EXPECT_EQ(runner.batchProgress(), (DesktopBatchProgress{desktopBatchEditRunnerKind::sale, 120, 0, true}));
     runner.cancelBatch();
     const auto result = QCoro::waitFor(std::move(task));
 
@@ -156,7 +156,7 @@ TEST_F(DesktopBatchEditRunnerTest, CancelBeforeTheFirstChunkWritesNothing)
 TEST_F(DesktopBatchEditRunnerTest, CancelDuringAChunkLetsItFinishAndStopsThere)
 {
     write.holds = true;
-    auto task = runner.run<std::string>(Kind::remove, 120, write.write(), identifiers(120));
+    auto task = runner.run<std::string>(desktopBatchEditRunnerKind::remove, 120, write.write(), identifiers(120));
     write.waitForChunks(1);
     write.release();
     write.waitForChunks(2);
@@ -173,13 +173,13 @@ TEST_F(DesktopBatchEditRunnerTest, CancelDuringAChunkLetsItFinishAndStopsThere)
 TEST_F(DesktopBatchEditRunnerTest, ABatchStartedDuringAnotherKeepsItsOwnProgress)
 {
     write.holds = true;
-    auto first = runner.run<std::string>(Kind::move, 120, write.write(), identifiers(120));
+    auto first = runner.run<std::string>(desktopBatchEditRunnerKind::move, 120, write.write(), identifiers(120));
     write.waitForChunks(1);
 
     ScriptedWrite second;
     second.holds = true;
-    auto replacing = runner.run<std::string>(Kind::favorite, 60, second.write(), identifiers(60));
-    const DesktopBatchProgress started{Kind::favorite, 60, 0, true};
+    auto replacing = runner.run<std::string>(desktopBatchEditRunnerKind::favorite, 60, second.write(), identifiers(60));
+    const DesktopBatchProgress started{desktopBatchEditRunnerKind::favorite, 60, 0, true};
     EXPECT_EQ(runner.batchProgress(), started);
 
     // The earlier batch finishes its chunk, stops, reloads and reports, leaving the new progress alone.
@@ -192,7 +192,7 @@ TEST_F(DesktopBatchEditRunnerTest, ABatchStartedDuringAnotherKeepsItsOwnProgress
     second.waitForChunks(1);
     second.release();
     second.waitForChunks(2);
-    EXPECT_EQ(runner.batchProgress(), (DesktopBatchProgress{Kind::favorite, 60, 50, true}));
+    EXPECT_EQ(runner.batchProgress(), (DesktopBatchProgress{desktopBatchEditRunnerKind::favorite, 60, 50, true}));
     second.release();
     EXPECT_EQ(QCoro::waitFor(std::move(replacing)), (UserActionBulkResult{60, 0, false}));
     EXPECT_EQ(runner.batchProgress(), std::nullopt);

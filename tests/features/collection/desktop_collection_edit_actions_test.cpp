@@ -30,7 +30,7 @@ CollectionItemRecord copy(int number, std::string card)
     return made;
 }
 
-class RecordingUndoRegistrar final : public UndoRegistrar {
+class desktopCollectionEditActionsRecordingUndoRegistrar final : public UndoRegistrar {
 public:
     void registerUndo(std::string actionName, std::function<void()> handler) override
     {
@@ -76,7 +76,8 @@ protected:
         DesktopDestination::collection, store, std::make_shared<testing::ManualFeedbackTimerSource>());
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
         std::make_shared<ScriptedDesktopCollectionRepository>();
-    std::shared_ptr<RecordingUndoRegistrar> undo = std::make_shared<RecordingUndoRegistrar>();
+    std::shared_ptr<desktopCollectionEditActionsRecordingUndoRegistrar> undo =
+        std::make_shared<desktopCollectionEditActionsRecordingUndoRegistrar>();
     std::unique_ptr<DesktopCollectionViewModel> model =
         std::make_unique<DesktopCollectionViewModel>(*workspace, repository, store);
 };

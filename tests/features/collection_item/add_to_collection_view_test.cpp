@@ -26,7 +26,7 @@
 namespace tessavane::testing {
 namespace {
 
-using Content = AddToCollectionView::Content;
+using addToCollectionViewContent = AddToCollectionView::Content;
 namespace Keys = CatalogFixtureKeys;
 
 class AddToCollectionViewTest : public ::testing::Test {
@@ -90,7 +90,7 @@ protected:
 TEST_F(AddToCollectionViewTest, AddsANewCopyAndClosesWithDone)
 {
     auto view = shownView();
-    EXPECT_EQ(view->content(), Content::form);
+    EXPECT_EQ(view->content(), addToCollectionViewContent::form);
     EXPECT_EQ(view->navigationTitle(), localizedText("card.add_to_collection"));
     EXPECT_TRUE(child<QWidget>(*view, "addToCollection.toolbar")->isVisible());
     EXPECT_NE(view->form(), nullptr);
@@ -103,7 +103,7 @@ TEST_F(AddToCollectionViewTest, AddsANewCopyAndClosesWithDone)
     child<QPushButton>(*view, "addToCollection.add")->click();
     ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
 
-    EXPECT_EQ(view->content(), Content::confirmation);
+    EXPECT_EQ(view->content(), addToCollectionViewContent::confirmation);
     EXPECT_EQ(view->navigationTitle(), localizedText("collection.added"));
     EXPECT_EQ(text(*view, "addToCollection.confirmation.title"), localizedText("collection.added"));
     EXPECT_FALSE(child<QLabel>(*view, "addToCollection.confirmation.detail")->isVisible());
@@ -163,12 +163,12 @@ TEST_F(AddToCollectionViewTest, AnOwnedCardAsksAndEachChoiceCommitsAsChosen)
         }
         EXPECT_EQ(buttons.size(), 3U);
         EXPECT_NE(std::find(buttons.begin(), buttons.end(), "addToCollection.existingChoices.increase"), buttons.end());
-        EXPECT_EQ(view->content(), Content::form);
+        EXPECT_EQ(view->content(), addToCollectionViewContent::form);
 
         child<QAbstractButton>(*dialog, c.button)->click();
         ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
         EXPECT_FALSE(view->model()->showExistingChoices());
-        EXPECT_EQ(view->content(), Content::confirmation);
+        EXPECT_EQ(view->content(), addToCollectionViewContent::confirmation);
         EXPECT_EQ(owned(), c.ownedAfter);
         if (c.increased) {
             EXPECT_EQ(view->navigationTitle(), localizedText("collection.quantity_increased"));
@@ -191,7 +191,7 @@ TEST_F(AddToCollectionViewTest, CancellingTheChoiceKeepsTheFormAndWritesNothing)
 
     EXPECT_FALSE(view->model()->showExistingChoices());
     EXPECT_FALSE(view->model()->didSave());
-    EXPECT_EQ(view->content(), Content::form);
+    EXPECT_EQ(view->content(), addToCollectionViewContent::form);
     EXPECT_EQ(owned(), 1);
 }
 
@@ -199,11 +199,11 @@ TEST_F(AddToCollectionViewTest, AnAutomaticCommitConfirmsAnnouncesAndClosesThree
 {
     auto view = makeView(CollectionCommitMode::automaticScanConfirmation, card());
     view->show();
-    EXPECT_EQ(view->content(), Content::progress);
+    EXPECT_EQ(view->content(), addToCollectionViewContent::progress);
     EXPECT_FALSE(child<QWidget>(*view, "addToCollection.toolbar")->isVisible());
 
     ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
-    EXPECT_EQ(view->content(), Content::confirmation);
+    EXPECT_EQ(view->content(), addToCollectionViewContent::confirmation);
     EXPECT_FALSE(child<QWidget>(*view, "addToCollection.done")->isVisible());
     EXPECT_EQ(view->announcement(), QStringLiteral("Mr. Mime added to Collection. Next scan."));
     EXPECT_EQ(owned(), 1);
@@ -235,7 +235,7 @@ TEST_F(AddToCollectionViewTest, AFailedAutomaticCommitShowsTheFormWithItsErrorLi
     view->show();
     ASSERT_TRUE(eventually([&] { return view->model() && view->model()->errorMessage().has_value(); }));
 
-    EXPECT_EQ(view->content(), Content::form);
+    EXPECT_EQ(view->content(), addToCollectionViewContent::form);
     EXPECT_TRUE(child<QWidget>(*view, "addToCollection.toolbar")->isVisible());
     auto* error = child<QLabel>(*view, "addToCollection.error");
     EXPECT_TRUE(error->isVisible());
@@ -269,7 +269,7 @@ TEST_F(AddToCollectionViewTest, ViewCardPushesTheCardInsideTheSheetWithTheCatalo
 
     child<QAbstractButton>(view, "addToCollection.back")->click();
     EXPECT_TRUE(view.path().isEmpty());
-    EXPECT_EQ(view.content(), Content::confirmation);
+    EXPECT_EQ(view.content(), addToCollectionViewContent::confirmation);
 }
 
 TEST_F(AddToCollectionViewTest, ReturnInAFieldOfThePresentedSheetAdds)
@@ -307,7 +307,7 @@ TEST_F(AddToCollectionViewTest, WithoutServicesTheSheetShowsTheHeaderAndAddDoesN
     child<QPushButton>(view, "addToCollection.add")->click();
     EXPECT_EQ(view.model(), nullptr);
     EXPECT_EQ(view.form(), nullptr);
-    EXPECT_EQ(view.content(), Content::form);
+    EXPECT_EQ(view.content(), addToCollectionViewContent::form);
     EXPECT_EQ(child<QLabel>(view, "addToCollection.name")->text(), QStringLiteral("Mr. Mime"));
 }
 

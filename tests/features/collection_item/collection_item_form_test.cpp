@@ -68,7 +68,7 @@ struct DraftOwner {
     }
 };
 
-template <typename Widget> Widget* child(const QWidget& form, const char* name)
+template <typename Widget> Widget* collectionItemFormChild(const QWidget& form, const char* name)
 {
     auto* found = form.findChild<Widget*>(QStringLiteral("collectionItemForm.") + QString::fromUtf8(name));
     EXPECT_NE(found, nullptr) << name;
@@ -87,17 +87,17 @@ TEST(CollectionItemFormTest, CompactPlainFormWaitsBehindMoreDetailsForItsOtherSe
         SCOPED_TRACE(compact);
         DraftOwner owner;
         const auto form = owner.form(context(), compact, CollectionItemFormPresentation::form);
-        auto* more = child<QPushButton>(*form, "moreDetails");
-        auto* grading = child<QWidget>(*form, "section.form.grading");
+        auto* more = collectionItemFormChild<QPushButton>(*form, "moreDetails");
+        auto* grading = collectionItemFormChild<QWidget>(*form, "section.form.grading");
         ASSERT_TRUE(more && grading);
-        EXPECT_TRUE(child<QWidget>(*form, "condition")->isVisible());
+        EXPECT_TRUE(collectionItemFormChild<QWidget>(*form, "condition")->isVisible());
         EXPECT_EQ(more->isVisible(), compact);
         EXPECT_EQ(grading->isVisible(), !compact);
         if (compact) {
             QTest::mouseClick(more, Qt::LeftButton);
             EXPECT_FALSE(more->isVisible());
             EXPECT_TRUE(grading->isVisible());
-            EXPECT_TRUE(child<QWidget>(*form, "section.form.notes")->isVisible());
+            EXPECT_TRUE(collectionItemFormChild<QWidget>(*form, "section.form.notes")->isVisible());
             EXPECT_TRUE(form->showsMore());
         }
     }
@@ -145,7 +145,7 @@ TEST(CollectionItemFormTest, ThePurchaseDateFieldShowsTheDraftsDateOrNone)
         SCOPED_TRACE(static_cast<int>(presentation));
         DraftOwner owner;
         const auto form = owner.form(context(), false, presentation);
-        auto* date = child<QDateEdit>(*form, "purchaseDate");
+        auto* date = collectionItemFormChild<QDateEdit>(*form, "purchaseDate");
         ASSERT_NE(date, nullptr);
         EXPECT_EQ(date->text(), localizedText("form.no_purchase_date"));
         EXPECT_EQ(owner.draft.acquiredAt, std::nullopt) << "showing the field writes nothing";
@@ -173,7 +173,7 @@ TEST(CollectionItemFormTest, PickingAFinishSetsItsFirstVariantThenTellsTheCaller
     const auto form = owner.form(
         context({variant("r1", "reverseHolofoil"), variant("n", "normal"), variant("r2", "reverseHolofoil")}), false,
         CollectionItemFormPresentation::form);
-    auto* foil = child<QComboBox>(*form, "foilType");
+    auto* foil = collectionItemFormChild<QComboBox>(*form, "foilType");
     ASSERT_EQ(foil->count(), 2);
     EXPECT_EQ(foil->itemData(0).toString(), "reverse_holofoil");
     EXPECT_EQ(foil->currentIndex(), 1);
@@ -192,7 +192,7 @@ TEST(CollectionItemFormTest, ACardWithoutVariantsOffersAllThreeFinishesWithoutAV
 {
     DraftOwner owner;
     const auto form = owner.form(context(), false, CollectionItemFormPresentation::structured);
-    auto* foil = child<QComboBox>(*form, "foilType");
+    auto* foil = collectionItemFormChild<QComboBox>(*form, "foilType");
     ASSERT_EQ(foil->count(), 3);
     pick(foil, 2);
     EXPECT_EQ(owner.draft.foilType, FoilType::reverseHolofoil);
@@ -209,7 +209,7 @@ TEST(CollectionItemFormTest, AnOutsideDraftKeepsItsStoredVariant)
     form->setContext(context({variant("h1", "holofoil"), variant("h2", "holofoil")}));
     form->refresh();
     EXPECT_EQ(owner.draft.variantID, CardVariantID("h2"));
-    EXPECT_EQ(child<QComboBox>(*form, "foilType")->currentIndex(), 0);
+    EXPECT_EQ(collectionItemFormChild<QComboBox>(*form, "foilType")->currentIndex(), 0);
     EXPECT_TRUE(owner.variantsAtFoilChange.empty());
 }
 
@@ -218,16 +218,16 @@ TEST(CollectionItemFormTest, PickersSetLanguageCodeAndStorageAndShowNoRowForNone
     DraftOwner owner;
     owner.draft.locationID = LocationID("loc-binder");
     const auto form = owner.form(context(), false, CollectionItemFormPresentation::form);
-    auto* condition = child<QComboBox>(*form, "condition");
+    auto* condition = collectionItemFormChild<QComboBox>(*form, "condition");
     EXPECT_EQ(condition->currentIndex(), -1);
     pick(condition, 1);
     EXPECT_EQ(owner.draft.conditionID, ConditionID("cond-lp"));
 
-    pick(child<QComboBox>(*form, "language"), 1);
+    pick(collectionItemFormChild<QComboBox>(*form, "language"), 1);
     EXPECT_EQ(owner.draft.languageID, LanguageID("lang-ja"));
     EXPECT_EQ(owner.draft.languageCode, "ja");
 
-    auto* storage = child<QComboBox>(*form, "storage");
+    auto* storage = collectionItemFormChild<QComboBox>(*form, "storage");
     EXPECT_EQ(storage->currentText(), QString::fromUtf8("Binder A \u2192 Page 3"));
     pick(storage, 0);
     EXPECT_EQ(owner.draft.locationID, std::nullopt);
@@ -241,18 +241,18 @@ TEST(CollectionItemFormTest, HiddenFieldsKeepTheirValues)
     owner.draft.isForTrade = true;
     owner.draft.tradeNotes = "swap only";
     const auto form = owner.form(context(), false, CollectionItemFormPresentation::structured);
-    auto* grade = child<QLineEdit>(*form, "grade");
+    auto* grade = collectionItemFormChild<QLineEdit>(*form, "grade");
     EXPECT_TRUE(grade->isVisible());
 
-    QTest::mouseClick(child<QPushButton>(*form, "graded.raw"), Qt::LeftButton);
-    QTest::mouseClick(child<QCheckBox>(*form, "forTrade"), Qt::LeftButton);
+    QTest::mouseClick(collectionItemFormChild<QPushButton>(*form, "graded.raw"), Qt::LeftButton);
+    QTest::mouseClick(collectionItemFormChild<QCheckBox>(*form, "forTrade"), Qt::LeftButton);
     EXPECT_FALSE(owner.draft.isGraded);
     EXPECT_FALSE(grade->isVisible());
-    EXPECT_FALSE(child<QWidget>(*form, "tradeNotes")->isVisible());
+    EXPECT_FALSE(collectionItemFormChild<QWidget>(*form, "tradeNotes")->isVisible());
     EXPECT_EQ(owner.draft.grade, "9.5");
     EXPECT_EQ(owner.draft.tradeNotes, "swap only");
 
-    QTest::mouseClick(child<QPushButton>(*form, "graded.graded"), Qt::LeftButton);
+    QTest::mouseClick(collectionItemFormChild<QPushButton>(*form, "graded.graded"), Qt::LeftButton);
     EXPECT_TRUE(grade->isVisible());
     EXPECT_EQ(grade->text(), "9.5");
 }
@@ -262,7 +262,7 @@ TEST(CollectionItemFormTest, TypedPageQuantityAndPriceReachTheDraft)
     DraftOwner owner;
     owner.draft.page = 4;
     const auto form = owner.form(context(), false, CollectionItemFormPresentation::structured);
-    auto* page = child<QLineEdit>(*form, "page");
+    auto* page = collectionItemFormChild<QLineEdit>(*form, "page");
     EXPECT_EQ(page->text(), "4");
     page->clear();
     QTest::keyClicks(page, "-3");
@@ -270,7 +270,7 @@ TEST(CollectionItemFormTest, TypedPageQuantityAndPriceReachTheDraft)
     QTest::keyClicks(page, "x");
     EXPECT_EQ(owner.draft.page, std::nullopt);
 
-    auto* quantity = child<QLineEdit>(*form, "quantity");
+    auto* quantity = collectionItemFormChild<QLineEdit>(*form, "quantity");
     quantity->clear();
     QTest::keyClicks(quantity, "1a2");
     EXPECT_EQ(owner.draft.quantity, 12);
@@ -278,7 +278,7 @@ TEST(CollectionItemFormTest, TypedPageQuantityAndPriceReachTheDraft)
     QTest::keyClicks(quantity, "0");
     EXPECT_EQ(owner.draft.quantity, 12);
 
-    QTest::keyClicks(child<QLineEdit>(*form, "purchasePrice"), "12,50");
+    QTest::keyClicks(collectionItemFormChild<QLineEdit>(*form, "purchasePrice"), "12,50");
     EXPECT_EQ(owner.draft.purchasePrice, "12,50") << "the form stores the price as typed";
 }
 
@@ -294,7 +294,7 @@ TEST(CollectionItemFormTest, ACallerThatRefreshesOnEveryWriteKeepsTheTypedText)
                             context(), false, CollectionItemFormPresentation::structured);
     shown = &form;
     form.show();
-    auto* page = child<QLineEdit>(form, "page");
+    auto* page = collectionItemFormChild<QLineEdit>(form, "page");
     QTest::keyClicks(page, "-3");
     EXPECT_EQ(owner.draft.page, -3);
     EXPECT_EQ(page->text(), "-3");
@@ -305,7 +305,7 @@ TEST(CollectionItemFormTest, QuantityStepperStaysWithinItsRange)
     DraftOwner owner;
     owner.draft.quantity = 9998;
     const auto form = owner.form(context(), false, CollectionItemFormPresentation::structured);
-    auto* increment = child<QToolButton>(*form, "quantity.increment");
+    auto* increment = collectionItemFormChild<QToolButton>(*form, "quantity.increment");
     QTest::mouseClick(increment, Qt::LeftButton);
     EXPECT_EQ(owner.draft.quantity, 9999);
     EXPECT_FALSE(increment->isEnabled());
@@ -314,9 +314,9 @@ TEST(CollectionItemFormTest, QuantityStepperStaysWithinItsRange)
 
     owner.draft.quantity = 1;
     form->refresh();
-    auto* decrement = child<QToolButton>(*form, "quantity.decrement");
+    auto* decrement = collectionItemFormChild<QToolButton>(*form, "quantity.decrement");
     EXPECT_FALSE(decrement->isEnabled());
-    EXPECT_EQ(child<QLineEdit>(*form, "quantity")->text(), "1");
+    EXPECT_EQ(collectionItemFormChild<QLineEdit>(*form, "quantity")->text(), "1");
 }
 
 TEST(CollectionItemFormTest, StructuredRowsStackBelow560MeasuredPoints)
@@ -346,7 +346,7 @@ TEST(CollectionItemFormTest, CurrencyShowsBeforeThePriceOnlyWhenTheDraftHasOne)
 {
     DraftOwner owner;
     const auto form = owner.form(context(), false, CollectionItemFormPresentation::structured);
-    auto* currency = child<QLabel>(*form, "purchaseCurrency");
+    auto* currency = collectionItemFormChild<QLabel>(*form, "purchaseCurrency");
     EXPECT_FALSE(currency->isVisible());
     owner.draft.purchaseCurrency = "EUR";
     form->refresh();

@@ -13,7 +13,7 @@ namespace tessavane {
 namespace {
 
 using namespace std::chrono_literals;
-using Script = testing::ScriptedDashboardRepository::Script;
+using collectionDashboardViewModelScript = testing::ScriptedDashboardRepository::Script;
 
 SetGoal goal(int index)
 {
@@ -21,7 +21,7 @@ SetGoal goal(int index)
             "Stored " + std::to_string(index), CompletionMode::core, 100 - index};
 }
 
-ExpansionSet set(int index, std::int64_t officialCount)
+ExpansionSet collectionDashboardViewModelSet(int index, std::int64_t officialCount)
 {
     ExpansionSet result;
     result.id = SetID("set-" + std::to_string(index));
@@ -30,7 +30,7 @@ ExpansionSet set(int index, std::int64_t officialCount)
     return result;
 }
 
-CollectionItemRecord record(const std::string& id)
+CollectionItemRecord collectionDashboardViewModelRecord(const std::string& id)
 {
     CollectionItemRecord result;
     result.item.id = CollectionItemID(id);
@@ -40,15 +40,15 @@ CollectionItemRecord record(const std::string& id)
 }
 
 // Two distinct states of every figure, so a test can tell which one a load wrote.
-void fill(Script& script, std::int64_t base)
+void fill(collectionDashboardViewModelScript& script, std::int64_t base)
 {
     script.snapshot.totalOwned = base;
     script.snapshot.uniqueCards = base - 1;
-    script.recent = {record("item-" + std::to_string(base))};
+    script.recent = {collectionDashboardViewModelRecord("item-" + std::to_string(base))};
     script.issueCount = base + 1;
     script.catalogCardCount = base * 100;
     script.goals = {goal(1)};
-    script.sets = {{"set-1", set(1, base)}};
+    script.sets = {{"set-1", collectionDashboardViewModelSet(1, base)}};
     script.activity = {base, base * 2};
     script.pricing = {Decimal(base), "EUR", base, base, base - 1, 1};
 }
@@ -70,11 +70,11 @@ protected:
 
 TEST_F(CollectionDashboardViewModelTest, FullLoadWritesEveryFigure)
 {
-    repository->edit([](Script& script) { fill(script, 7); });
+    repository->edit([](collectionDashboardViewModelScript& script) { fill(script, 7); });
     QCoro::waitFor(model->load());
 
     EXPECT_EQ(model->snapshot().totalOwned, 7);
-    EXPECT_EQ(model->recent(), std::vector{record("item-7")});
+    EXPECT_EQ(model->recent(), std::vector{collectionDashboardViewModelRecord("item-7")});
     EXPECT_EQ(model->inventoryIssueCount(), 8);
     EXPECT_EQ(model->catalogCardCount(), 700);
     EXPECT_EQ(model->activityTotals(), (HomeActivityTotals{7, 14}));
@@ -87,7 +87,7 @@ TEST_F(CollectionDashboardViewModelTest, FullLoadWritesEveryFigure)
 
 TEST_F(CollectionDashboardViewModelTest, BurstOfSchedulesRunsOneReloadFiftyMillisecondsAfterTheLast)
 {
-    repository->edit([](Script& script) { fill(script, 3); });
+    repository->edit([](collectionDashboardViewModelScript& script) { fill(script, 3); });
     for (int call = 0; call < 3; ++call) {
         model->scheduleReloadCollection();
         timers->advance(10ms);
@@ -130,12 +130,13 @@ TEST_F(CollectionDashboardViewModelTest, ReleasingTheModelDuringTheWaitReadsNoth
 
 TEST_F(CollectionDashboardViewModelTest, EightGoalsGiveEightGoalsAndSixRowsInOrder)
 {
-    repository->edit([](Script& script) {
+    repository->edit([](collectionDashboardViewModelScript& script) {
         for (int index = 1; index <= 8; ++index) {
             script.goals.push_back(goal(index));
-            script.sets.emplace("set-" + std::to_string(index), set(index, 10 * index));
+            script.sets.emplace("set-" + std::to_string(index), collectionDashboardViewModelSet(index, 10 * index));
         }
-        // The second goal's set is gone from the catalog: its row is built from the goal alone.
+        // The second goal's set is gone from the catalog: its row is built from the goal
+        // alone.
         script.sets.erase("set-2");
     });
     QCoro::waitFor(model->load());
@@ -155,7 +156,7 @@ TEST_F(CollectionDashboardViewModelTest, EightGoalsGiveEightGoalsAndSixRowsInOrd
 
 TEST_F(CollectionDashboardViewModelTest, LoadSupersededDuringItsFirstStageWritesNothing)
 {
-    repository->edit([](Script& script) { fill(script, 5); });
+    repository->edit([](collectionDashboardViewModelScript& script) { fill(script, 5); });
     repository->holdNextSnapshot();
     auto first = model->load();
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->isHolding(); }, 10000));
@@ -164,7 +165,7 @@ TEST_F(CollectionDashboardViewModelTest, LoadSupersededDuringItsFirstStageWrites
     QSignalSpy snapshotChanges(model.get(), &CollectionDashboardViewModel::snapshotChanged);
     QSignalSpy countChanges(model.get(), &CollectionDashboardViewModel::catalogCardCountChanged);
     // What the first load reads from now on differs from what the second one wrote.
-    repository->edit([](Script& script) { fill(script, 9); });
+    repository->edit([](collectionDashboardViewModelScript& script) { fill(script, 9); });
     repository->release();
     QCoro::waitFor(std::move(first));
 
@@ -180,7 +181,7 @@ TEST_F(CollectionDashboardViewModelTest, LoadSupersededDuringItsFirstStageWrites
 
 TEST_F(CollectionDashboardViewModelTest, ReloadSupersedingTheFirstLoadStillFillsTheCatalogCount)
 {
-    repository->edit([](Script& script) { fill(script, 4); });
+    repository->edit([](collectionDashboardViewModelScript& script) { fill(script, 4); });
     repository->holdNextSnapshot();
     auto first = model->load();
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->isHolding(); }, 10000));
@@ -191,7 +192,7 @@ TEST_F(CollectionDashboardViewModelTest, ReloadSupersedingTheFirstLoadStillFills
     repository->release();
     QCoro::waitFor(std::move(first));
     // Once written, later reloads leave the count alone, even when the catalog changed.
-    repository->edit([](Script& script) { script.catalogCardCount = 0; });
+    repository->edit([](collectionDashboardViewModelScript& script) { script.catalogCardCount = 0; });
     QCoro::waitFor(model->reloadCollection());
     EXPECT_EQ(model->catalogCardCount(), 400);
     EXPECT_EQ(repository->calls("information"), 2);
@@ -199,7 +200,7 @@ TEST_F(CollectionDashboardViewModelTest, ReloadSupersedingTheFirstLoadStillFills
 
 TEST_F(CollectionDashboardViewModelTest, FailedReadsFallBackAndTheLoadGoesOn)
 {
-    repository->edit([](Script& script) { fill(script, 6); });
+    repository->edit([](collectionDashboardViewModelScript& script) { fill(script, 6); });
     QCoro::waitFor(model->load());
 
     struct Case {
@@ -226,7 +227,7 @@ TEST_F(CollectionDashboardViewModelTest, FailedReadsFallBackAndTheLoadGoesOn)
     };
     for (const Case& failure : cases) {
         SCOPED_TRACE(failure.failing);
-        repository->edit([&](Script& script) {
+        repository->edit([&](collectionDashboardViewModelScript& script) {
             fill(script, 6);
             script.snapshot.totalOwned = 60;
             script.failing = {failure.failing};
@@ -235,14 +236,14 @@ TEST_F(CollectionDashboardViewModelTest, FailedReadsFallBackAndTheLoadGoesOn)
         failure.expect(*model);
         // The later stages still ran.
         EXPECT_EQ(model->activityTotals().addedThisWeek, failure.failing == "activity" ? 0 : 6);
-        repository->edit([](Script& script) { script.failing.clear(); });
+        repository->edit([](collectionDashboardViewModelScript& script) { script.failing.clear(); });
         QCoro::waitFor(model->load());
     }
 }
 
 TEST_F(CollectionDashboardViewModelTest, ReloadWithUnchangedFiguresNotifiesNobody)
 {
-    repository->edit([](Script& script) { fill(script, 2); });
+    repository->edit([](collectionDashboardViewModelScript& script) { fill(script, 2); });
     QCoro::waitFor(model->load());
 
     QSignalSpy anyChange(model.get(), &CollectionDashboardViewModel::snapshotChanged);
@@ -258,7 +259,7 @@ TEST_F(CollectionDashboardViewModelTest, ReloadWithUnchangedFiguresNotifiesNobod
         EXPECT_EQ(spy->count(), 0);
     }
 
-    repository->edit([](Script& script) { script.activity.addedThisWeek = 99; });
+    repository->edit([](collectionDashboardViewModelScript& script) { script.activity.addedThisWeek = 99; });
     QCoro::waitFor(model->reloadCollection());
     EXPECT_EQ(activity.count(), 1);
     EXPECT_EQ(anyChange.count(), 0);

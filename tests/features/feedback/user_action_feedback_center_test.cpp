@@ -13,7 +13,7 @@
 namespace tessavane {
 namespace {
 
-using Kind = UserActionFeedbackKind;
+using userActionFeedbackCenterKind = UserActionFeedbackKind;
 
 // Holds the work until the test lets it finish, with success or with the given failure.
 class WorkGate {
@@ -57,13 +57,13 @@ TEST_F(UserActionFeedbackCenterTest, TrackedActionShowsProgressThenSuccess)
     QSignalSpy changes(&center, &UserActionFeedbackCenter::currentChanged);
     auto task = performWithProgress();
     ASSERT_TRUE(center.current());
-    EXPECT_EQ(center.current()->kind, Kind::progress);
+    EXPECT_EQ(center.current()->kind, userActionFeedbackCenterKind::progress);
     EXPECT_EQ(center.current()->title, L10n::text("feedback.kind_progress"));
 
     gate.finish();
     EXPECT_TRUE(QCoro::waitFor(std::move(task)));
     ASSERT_TRUE(center.current());
-    EXPECT_EQ(center.current()->kind, Kind::success);
+    EXPECT_EQ(center.current()->kind, userActionFeedbackCenterKind::success);
     EXPECT_EQ(center.current()->title, L10n::text("feedback.cloud_sync_completed"));
     EXPECT_EQ(center.current()->detail, std::nullopt);
     EXPECT_EQ(changes.count(), 2);
@@ -100,7 +100,7 @@ TEST_F(UserActionFeedbackCenterTest, FailureIsLoggedAndShownWithItsDetail)
     EXPECT_FALSE(QCoro::waitFor(std::move(task)));
 
     ASSERT_TRUE(center.current());
-    EXPECT_EQ(center.current()->kind, Kind::error);
+    EXPECT_EQ(center.current()->kind, userActionFeedbackCenterKind::error);
     EXPECT_EQ(center.current()->title, L10n::text("feedback.cloud_sync_failed"));
     EXPECT_EQ(center.current()->detail, L10n::text("feedback.check_network"));
     const auto messages = log.messages();

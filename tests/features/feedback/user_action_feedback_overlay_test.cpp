@@ -14,7 +14,7 @@ namespace tessavane {
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = UserActionFeedbackKind;
+using userActionFeedbackOverlayKind = UserActionFeedbackKind;
 
 TEST(UserActionFeedbackOverlayTest, ShowsTheCurrentBannerAtTheTopAndHidesItWhenItGoes)
 {
@@ -77,11 +77,12 @@ TEST(UserActionFeedbackOverlayTest, BannerSurfaceIsAtMost408WideCentredTwelveFro
 
 TEST(UserActionFeedbackOverlayTest, OnlyErrorWarningAndProgressHaveADismissButtonButATapDismissesAny)
 {
-    const std::vector<std::pair<Kind, bool>> cases{{Kind::success, false},
-                                                   {Kind::info, false},
-                                                   {Kind::warning, true},
-                                                   {Kind::error, true},
-                                                   {Kind::progress, true}};
+    const std::vector<std::pair<userActionFeedbackOverlayKind, bool>> cases{
+        {userActionFeedbackOverlayKind::success, false},
+        {userActionFeedbackOverlayKind::info, false},
+        {userActionFeedbackOverlayKind::warning, true},
+        {userActionFeedbackOverlayKind::error, true},
+        {userActionFeedbackOverlayKind::progress, true}};
     for (const auto& [kind, hasButton] : cases) {
         int dismissed = 0;
         UserActionFeedbackBanner banner(UserActionFeedback::make(kind, "Title"), [&] { ++dismissed; });
@@ -96,9 +97,10 @@ TEST(UserActionFeedbackOverlayTest, OnlyErrorWarningAndProgressHaveADismissButto
 
 TEST(UserActionFeedbackOverlayTest, LongTextsWrapIntoATallerBanner)
 {
-    const auto shortBanner = UserActionFeedback::make(Kind::info, "Saved");
-    const auto longBanner = UserActionFeedback::make(
-        Kind::info, "Saved", std::string(40, 'x') + " " + std::string(40, 'y') + " " + std::string(40, 'z'));
+    const auto shortBanner = UserActionFeedback::make(userActionFeedbackOverlayKind::info, "Saved");
+    const auto longBanner =
+        UserActionFeedback::make(userActionFeedbackOverlayKind::info, "Saved",
+                                 std::string(40, 'x') + " " + std::string(40, 'y') + " " + std::string(40, 'z'));
     UserActionFeedbackBanner one(shortBanner, {});
     UserActionFeedbackBanner two(longBanner, {});
     EXPECT_GT(two.heightForWidth(300), one.heightForWidth(300) + 10);

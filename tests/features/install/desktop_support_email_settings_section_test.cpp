@@ -19,7 +19,7 @@
 namespace tessavane {
 namespace {
 
-using Registration = DesktopInstallRegistrationState;
+using desktopSupportEmailSettingsSectionRegistration = DesktopInstallRegistrationState;
 using Sync = DesktopInstallEmailSync;
 
 class DesktopSupportEmailSettingsSectionTest : public ::testing::Test {
@@ -113,7 +113,7 @@ TEST_F(DesktopSupportEmailSettingsSectionTest, SavesTheNormalisedAddressAndKeeps
     type(QStringLiteral("  A.B@Example.COM "));
     press("desktop.support_contact_save");
     EXPECT_EQ(record().email, "a.b@example.com");
-    EXPECT_EQ(record().registration, Registration::registered);
+    EXPECT_EQ(record().registration, desktopSupportEmailSettingsSectionRegistration::registered);
     EXPECT_EQ(child<QLineEdit>("desktop.support_contact_field")->text(), QStringLiteral("  A.B@Example.COM "));
     EXPECT_EQ(status(), localizedText("desktop.support_contact_registered_label") + " a.b@example.com");
     EXPECT_TRUE(shown("desktop.support_contact_remove"));
@@ -168,7 +168,7 @@ TEST_F(DesktopSupportEmailSettingsSectionTest, DeletesTheRecordAndRegistersAgain
     confirm("desktop.support_contact_delete_record", "desktop.support_contact_delete_confirm_title",
             "desktop.support_contact_delete_record");
     EXPECT_EQ(message(), localizedText("desktop.support_contact_delete_failed"));
-    EXPECT_EQ(record().registration, Registration::registered);
+    EXPECT_EQ(record().registration, desktopSupportEmailSettingsSectionRegistration::registered);
     EXPECT_EQ(child<QLineEdit>("desktop.support_contact_field")->text(), QStringLiteral("a@b.c"));
 
     confirm("desktop.support_contact_delete_record", "desktop.support_contact_delete_confirm_title",
@@ -184,7 +184,7 @@ TEST_F(DesktopSupportEmailSettingsSectionTest, DeletesTheRecordAndRegistersAgain
     // With its secret still stored the installation keeps its identifier.
     press("desktop.support_contact_register_again");
     EXPECT_EQ(record().id, first);
-    EXPECT_EQ(record().registration, Registration::registered);
+    EXPECT_EQ(record().registration, desktopSupportEmailSettingsSectionRegistration::registered);
     EXPECT_EQ(service.requests.back().method, "PATCH");
     EXPECT_TRUE(shown("desktop.support_contact_field"));
 
@@ -195,7 +195,7 @@ TEST_F(DesktopSupportEmailSettingsSectionTest, DeletesTheRecordAndRegistersAgain
     press("desktop.support_contact_register_again");
     ASSERT_TRUE(record().id);
     EXPECT_NE(*record().id, first);
-    EXPECT_EQ(record().registration, Registration::registered);
+    EXPECT_EQ(record().registration, desktopSupportEmailSettingsSectionRegistration::registered);
     EXPECT_TRUE(child<QLabel>("desktop.support_contact_installation_id")
                     ->text()
                     .endsWith(QString::fromStdString(record().id->lowercasedString())));
@@ -207,12 +207,12 @@ TEST_F(DesktopSupportEmailSettingsSectionTest, AFailedRegisterAgainLeavesTheFirs
     press("desktop.support_contact_save");
     confirm("desktop.support_contact_delete_record", "desktop.support_contact_delete_confirm_title",
             "desktop.support_contact_delete_record");
-    ASSERT_EQ(record().registration, Registration::removed);
+    ASSERT_EQ(record().registration, desktopSupportEmailSettingsSectionRegistration::removed);
 
     service.statuses = {409};
     press("desktop.support_contact_register_again");
     EXPECT_EQ(message(), localizedText("desktop.support_contact_register_failed"));
-    EXPECT_EQ(record().registration, Registration::pending);
+    EXPECT_EQ(record().registration, desktopSupportEmailSettingsSectionRegistration::pending);
     EXPECT_EQ(status(), localizedText("desktop.support_contact_no_email"));
     EXPECT_TRUE(shown("desktop.support_contact_field"));
     EXPECT_TRUE(shown("desktop.support_contact_save"));

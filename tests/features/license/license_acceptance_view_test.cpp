@@ -15,7 +15,7 @@
 namespace tessavane {
 namespace {
 
-using Phase = ApplicationLaunchSession::Phase;
+using licenseAcceptanceViewPhase = ApplicationLaunchSession::Phase;
 
 TEST(LicenseAcceptanceViewTest, ColumnWidthFollowsTheWindowWidth)
 {
@@ -72,7 +72,7 @@ TEST_F(LicenseAcceptanceViewFlowTest, ShowsTheTextVerbatimInAColumnAndAcceptsWit
     QApplication::setActiveWindow(view.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     QTest::keyClick(shown<QWidget>("license.review"), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::ready; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == licenseAcceptanceViewPhase::ready; }, 5000));
     EXPECT_EQ(bootstraps, 1);
 }
 
@@ -97,7 +97,7 @@ TEST_F(LicenseAcceptanceViewFlowTest, DeclineShowsTheDeclinedStateFromWhichRevie
 
     shown<QPushButton>("license.decline")->click();
     shown<QPushButton>("license.declined.accept")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::ready; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == licenseAcceptanceViewPhase::ready; }, 5000));
     EXPECT_EQ(bootstraps, 1);
 }
 

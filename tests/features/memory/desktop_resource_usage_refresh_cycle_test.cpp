@@ -12,7 +12,7 @@ using testing::FakePollTimer;
 using testing::FakeResourceUsageSources;
 
 // Lets a finished measurement resume the coroutines that wait for it.
-void deliverQueuedEvents()
+void desktopResourceUsageRefreshCycleDeliverQueuedEvents()
 {
     for (int round = 0; round < 5; ++round) {
         QCoreApplication::processEvents();
@@ -37,7 +37,7 @@ TEST_F(DesktopResourceUsageRefreshCycleTest, OpeningSamplesMemoryMeasuresDiskThe
     EXPECT_FALSE(timer->interval.has_value()) << "no memory polling during the first measurement";
 
     sources.finishMeasurement(0, 42'000);
-    deliverQueuedEvents();
+    desktopResourceUsageRefreshCycleDeliverQueuedEvents();
     EXPECT_EQ(model.diskBytes(), 42'000);
     ASSERT_EQ(timer->interval, std::chrono::milliseconds(3000));
     EXPECT_TRUE(cycle.isPolling());
@@ -62,7 +62,7 @@ TEST_F(DesktopResourceUsageRefreshCycleTest, ClosingDuringMeasurementStopsPollin
     cycle.setPresented(true);
     cycle.setPresented(false);
     sources.finishMeasurement(0, 9'000);
-    deliverQueuedEvents();
+    desktopResourceUsageRefreshCycleDeliverQueuedEvents();
     EXPECT_EQ(model.diskBytes(), 9'000);
     EXPECT_FALSE(timer->interval.has_value());
     EXPECT_EQ(timer->starts, 0);
@@ -77,13 +77,13 @@ TEST_F(DesktopResourceUsageRefreshCycleTest, QuickReopenWaitsForTheSecondMeasure
     ASSERT_EQ(sources.measurements.size(), 2u);
 
     sources.finishMeasurement(0, 1'000);
-    deliverQueuedEvents();
+    desktopResourceUsageRefreshCycleDeliverQueuedEvents();
     EXPECT_TRUE(model.isCalculatingDisk());
     EXPECT_EQ(model.diskDisplay(), "Calculating…");
     EXPECT_EQ(timer->starts, 0);
 
     sources.finishMeasurement(1, 2'000);
-    deliverQueuedEvents();
+    desktopResourceUsageRefreshCycleDeliverQueuedEvents();
     EXPECT_EQ(model.diskBytes(), 2'000);
     EXPECT_EQ(timer->starts, 1);
     EXPECT_TRUE(cycle.isPolling());

@@ -87,7 +87,7 @@ const QFrame* openList(NoticeCenterControl& control)
     return control.popover();
 }
 
-std::vector<std::string> rowNames(const QWidget* popover)
+std::vector<std::string> noticeViewsRowNames(const QWidget* popover)
 {
     std::vector<std::string> names;
     for (auto* row : shownChildren<QAbstractButton>(popover, QStringLiteral("notice.row."))) {
@@ -175,8 +175,8 @@ TEST_F(NoticeViewsTest, BellShowsTheUnreadStateAndListsTheFiveMostRecent)
     control.click();
     EXPECT_TRUE(icon->isPresented());
     const auto* popover = control.popover();
-    EXPECT_EQ(rowNames(popover), (std::vector<std::string>{"notice.row.n7", "notice.row.n6", "notice.row.n5",
-                                                           "notice.row.n4", "notice.row.n3"}));
+    EXPECT_EQ(noticeViewsRowNames(popover), (std::vector<std::string>{"notice.row.n7", "notice.row.n6", "notice.row.n5",
+                                                                      "notice.row.n4", "notice.row.n3"}));
     auto* unreadRow = popover->findChild<QAbstractButton*>("notice.row.n3");
     EXPECT_EQ(unreadRow->accessibleName(), "Title n3, Notifications, 1 unread");
     EXPECT_TRUE(unreadRow->findChild<QLabel*>("title")->font().weight() > QFont::Normal);
@@ -190,7 +190,7 @@ TEST_F(NoticeViewsTest, BellShowsTheUnreadStateAndListsTheFiveMostRecent)
     EXPECT_NE(control.sheet()->findChild<NoticeDetailView*>(), nullptr);
     control.select(std::nullopt);
     EXPECT_EQ(control.sheet(), nullptr);
-    EXPECT_EQ(rowNames(openList(control)).front(), "notice.row.n3");
+    EXPECT_EQ(noticeViewsRowNames(openList(control)).front(), "notice.row.n3");
 }
 
 TEST_F(NoticeViewsTest, TheListOpensUpwardsInsideTheWindowAndTheScreenFromABellAtTheWindowsBottom)
@@ -252,7 +252,7 @@ TEST_F(NoticeViewsTest, MarkUnreadKeepsTheSheetOpenAndCloseLeavesTheNoticeUnread
     EXPECT_EQ(control.selectedID(), std::nullopt);
     EXPECT_FALSE(center->notice(id)->isRead);
     EXPECT_EQ(control.findChild<NoticeIcon*>()->symbolName(), "bell.badge.fill");
-    EXPECT_EQ(rowNames(openList(control)).front(), "notice.row.n1");
+    EXPECT_EQ(noticeViewsRowNames(openList(control)).front(), "notice.row.n1");
 }
 
 TEST_F(NoticeViewsTest, DestinationPostsAFreshRouteThatTheWorkspaceFollowsOnALaterTurn)

@@ -14,7 +14,7 @@ namespace {
 
 enum class Fault { none, readOnlyFolder, fullDisk, writerStopsHalfway, unreadableSource };
 
-constexpr uid_t unprivilegedUser = 65534;
+constexpr uid_t atomicFileUnprivilegedUser = 65534;
 
 // The write runs in a forked child, so a lowered file size limit or a dropped root right ends with it. The exit
 // code says whether the write reported a failure.
@@ -33,7 +33,8 @@ int replaceInChild(const std::filesystem::path& target, const std::string& conte
     }
     // Root writes into any folder whatever its permissions.
     if (fault == Fault::readOnlyFolder && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setegid(unprivilegedUser) != 0 || ::seteuid(unprivilegedUser) != 0)) {
+        (::setgroups(0, nullptr) != 0 || ::setegid(atomicFileUnprivilegedUser) != 0 ||
+         ::seteuid(atomicFileUnprivilegedUser) != 0)) {
         ::_exit(2);
     }
     try {

@@ -7,7 +7,7 @@
 namespace tessavane {
 namespace {
 
-std::string decodingMessage(const nlohmann::json& value)
+std::string jsonCodingDecodingMessage(const nlohmann::json& value)
 {
     try {
         JSONCoding::decodeDate(value);
@@ -63,8 +63,8 @@ TEST(JSONCodingTest, DatesRoundTripAsStorageText)
 
 TEST(JSONCodingTest, UnparsableDatesFailWithTheirText)
 {
-    EXPECT_EQ(decodingMessage(""), "Unrecognized date: ");
-    EXPECT_EQ(decodingMessage("May 1"), "Unrecognized date: May 1");
+    EXPECT_EQ(jsonCodingDecodingMessage(""), "Unrecognized date: ");
+    EXPECT_EQ(jsonCodingDecodingMessage("May 1"), "Unrecognized date: May 1");
 }
 
 TEST(JSONCodingTest, MalformedTextFailsToDecode)

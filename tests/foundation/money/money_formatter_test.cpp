@@ -7,7 +7,7 @@
 namespace tessavane {
 namespace {
 
-Decimal dec(std::string_view text)
+Decimal moneyFormatterDec(std::string_view text)
 {
     return Decimal::fromString(text).value();
 }
@@ -35,7 +35,8 @@ TEST(MoneyFormatterTest, DisplaysTwoFractionDigitsInTheLocaleStyle)
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.amount + " " + testCase.currency + " " + testCase.locale);
-        EXPECT_EQ(MoneyFormatter::display(dec(testCase.amount), testCase.currency, testCase.locale), testCase.text);
+        EXPECT_EQ(MoneyFormatter::display(moneyFormatterDec(testCase.amount), testCase.currency, testCase.locale),
+                  testCase.text);
     }
     EXPECT_EQ(MoneyFormatter::display(std::nullopt, "USD", "en_US"), std::nullopt);
     EXPECT_EQ(MoneyFormatter::display(std::nullopt, "USD"), std::nullopt);
@@ -43,12 +44,12 @@ TEST(MoneyFormatterTest, DisplaysTwoFractionDigitsInTheLocaleStyle)
 
 TEST(MoneyFormatterTest, SignedDisplayPutsItsOwnSignBeforeTheMagnitude)
 {
-    EXPECT_EQ(MoneyFormatter::signedDisplay(dec("-4.2"), "USD", "en_US"), "-$4.20");
+    EXPECT_EQ(MoneyFormatter::signedDisplay(moneyFormatterDec("-4.2"), "USD", "en_US"), "-$4.20");
     for (const std::string locale : {"en_US", "de_DE", "fr_FR", "ja_JP"}) {
         SCOPED_TRACE(locale);
-        const auto magnitude = *MoneyFormatter::display(dec("4.2"), "EUR", locale);
-        EXPECT_EQ(MoneyFormatter::signedDisplay(dec("-4.2"), "EUR", locale), "-" + magnitude);
-        EXPECT_EQ(MoneyFormatter::signedDisplay(dec("4.2"), "EUR", locale), "+" + magnitude);
+        const auto magnitude = *MoneyFormatter::display(moneyFormatterDec("4.2"), "EUR", locale);
+        EXPECT_EQ(MoneyFormatter::signedDisplay(moneyFormatterDec("-4.2"), "EUR", locale), "-" + magnitude);
+        EXPECT_EQ(MoneyFormatter::signedDisplay(moneyFormatterDec("4.2"), "EUR", locale), "+" + magnitude);
         EXPECT_EQ(MoneyFormatter::signedDisplay(Decimal(0), "EUR", locale),
                   *MoneyFormatter::display(Decimal(0), "EUR", locale));
     }
@@ -67,7 +68,7 @@ TEST(MoneyFormatterTest, PercentShowsOneFractionDigitOfHundredths)
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.fraction + " " + testCase.locale);
-        EXPECT_EQ(MoneyFormatter::percent(dec(testCase.fraction), testCase.locale), testCase.text);
+        EXPECT_EQ(MoneyFormatter::percent(moneyFormatterDec(testCase.fraction), testCase.locale), testCase.text);
     }
     EXPECT_EQ(MoneyFormatter::percent(std::nullopt), std::nullopt);
 }
@@ -79,8 +80,8 @@ TEST(MoneyFormatterTest, FormsWithoutALocaleFollowTheCurrentLocale)
     icu::Locale::setDefault(icu::Locale("de_DE"), status);
     ASSERT_TRUE(U_SUCCESS(status));
     EXPECT_EQ(MoneyFormatter::display(Decimal(3), "EUR"), "3,00\u00a0\u20ac");
-    EXPECT_EQ(MoneyFormatter::signedDisplay(dec("-3"), "EUR"), "-3,00\u00a0\u20ac");
-    EXPECT_EQ(MoneyFormatter::percent(dec("0.1234")), "12,3\u00a0%");
+    EXPECT_EQ(MoneyFormatter::signedDisplay(moneyFormatterDec("-3"), "EUR"), "-3,00\u00a0\u20ac");
+    EXPECT_EQ(MoneyFormatter::percent(moneyFormatterDec("0.1234")), "12,3\u00a0%");
     icu::Locale::setDefault(previous, status);
 }
 

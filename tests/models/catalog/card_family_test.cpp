@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-using Text = std::optional<std::string>;
+using cardFamilyText = std::optional<std::string>;
 
 TEST(CardClassificationLexiconTest, FoldsToLowerCaseWordsWithSingleBlanks)
 {
@@ -59,8 +59,8 @@ TEST(CardClassificationLexiconTest, TitlesNameAClassWithAtMostSixExtraCharacters
 TEST(CardFamilyResolverTest, SupertypeDecidesThenTheNameMayMakeAnEnergy)
 {
     const struct {
-        Text supertype;
-        Text name;
+        cardFamilyText supertype;
+        cardFamilyText name;
         CardFamily expected;
     } cases[] = {
         {std::nullopt, std::nullopt, CardFamily::unknown},
@@ -86,7 +86,7 @@ TEST(CardFamilyResolverTest, SupertypeDecidesThenTheNameMayMakeAnEnergy)
 TEST(CardFamilyResolverTest, FoldingIgnoresTheUsersLocale)
 {
     testing::ScopedICULocale turkish("tr_TR");
-    EXPECT_EQ(CardFamilyResolver::familyFromSupertype(Text("TRAINER")), CardFamily::trainer);
+    EXPECT_EQ(CardFamilyResolver::familyFromSupertype(cardFamilyText("TRAINER")), CardFamily::trainer);
     EXPECT_EQ(CardClassificationLexicon::classification("ITEM"), CardClass::item);
     EXPECT_EQ(StageParser::parse("STAGE II"), "Stage 2");
 }
@@ -96,8 +96,8 @@ TEST(CardClassTest, MatchesCatalogRowsByFamilyAndSubtype)
     const struct {
         CardClass cardClass;
         const char* name;
-        Text supertype;
-        Text primarySubtype;
+        cardFamilyText supertype;
+        cardFamilyText primarySubtype;
         bool expected;
     } cases[] = {
         {CardClass::item, "Pikachu", "Pokémon", "Basic", false},
@@ -144,11 +144,11 @@ TEST(StageParserTest, ReadsStagesTheWayRecognitionMisspellsThem)
 
 TEST(CardEvolutionStageTest, MatchesOnlyWhenBothReadAsTheSameStage)
 {
-    EXPECT_TRUE(cardEvolutionStagesMatch(Text("Stage 1"), Text("STAGE I")));
-    EXPECT_TRUE(cardEvolutionStagesMatch(Text("Basic"), Text("Basic")));
-    EXPECT_FALSE(cardEvolutionStagesMatch(Text("VMAX"), Text("VMAX")));
+    EXPECT_TRUE(cardEvolutionStagesMatch(cardFamilyText("Stage 1"), cardFamilyText("STAGE I")));
+    EXPECT_TRUE(cardEvolutionStagesMatch(cardFamilyText("Basic"), cardFamilyText("Basic")));
+    EXPECT_FALSE(cardEvolutionStagesMatch(cardFamilyText("VMAX"), cardFamilyText("VMAX")));
     EXPECT_FALSE(cardEvolutionStagesMatch(std::nullopt, std::nullopt));
-    EXPECT_FALSE(cardEvolutionStagesMatch(Text("Stage 1"), Text("Stage 2")));
+    EXPECT_FALSE(cardEvolutionStagesMatch(cardFamilyText("Stage 1"), cardFamilyText("Stage 2")));
 }
 
 TEST(EnergyTypeResolverTest, NamesTheTypeOfBasicAndDoubleEnergies)

@@ -5,10 +5,10 @@
 namespace tessavane {
 namespace {
 
-using T = PokemonTypeClassification;
-using Placeholder = MissingCatalogArtworkPlaceholder;
+using catalogCardT = PokemonTypeClassification;
+using catalogCardPlaceholder = MissingCatalogArtworkPlaceholder;
 
-TCGType typeNamed(std::string name)
+TCGType catalogCardTypeNamed(std::string name)
 {
     return TCGType{TCGTypeID("type." + name), std::nullopt, std::nullopt, std::move(name), std::nullopt, 0};
 }
@@ -18,7 +18,7 @@ PokemonSpeciesType speciesType(std::string code, std::int64_t sortOrder)
     return PokemonSpeciesType{SpeciesTypeID("st." + code), code, code, sortOrder};
 }
 
-PokemonCardLink link(std::string name, std::int64_t displayOrder, std::vector<PokemonSpeciesType> types)
+PokemonCardLink catalogCardLink(std::string name, std::int64_t displayOrder, std::vector<PokemonSpeciesType> types)
 {
     PokemonSpecies species;
     species.id = PokemonID("pokemon." + name);
@@ -50,17 +50,17 @@ TEST(CatalogCardSummaryTest, PlaceholderFollowsFamilyThenTypesThenCodeThenEnergy
     CatalogCardSummary summary;
     summary.supertype = "Trainer";
     summary.name = "Heat Crystal";
-    summary.tcgTypes = {typeNamed("Fire")};
-    EXPECT_EQ(summary.missingArtworkPlaceholder(), Placeholder::trainer());
+    summary.tcgTypes = {catalogCardTypeNamed("Fire")};
+    EXPECT_EQ(summary.missingArtworkPlaceholder(), catalogCardPlaceholder::trainer());
 
     summary.supertype = "Energy";
     summary.name = "Basic Grass Energy";
     summary.tcgTypes = {};
     summary.primaryTypeCode = "leaf";
-    EXPECT_EQ(summary.missingArtworkPlaceholder(), Placeholder::typeSymbol(T::grass));
+    EXPECT_EQ(summary.missingArtworkPlaceholder(), catalogCardPlaceholder::typeSymbol(catalogCardT::grass));
 
     summary.supertype = "Pokémon";
-    EXPECT_EQ(summary.missingArtworkPlaceholder(), Placeholder::generic());
+    EXPECT_EQ(summary.missingArtworkPlaceholder(), catalogCardPlaceholder::generic());
 
     auto other = summary;
     other.ownedQuantity = 3;
@@ -70,29 +70,33 @@ TEST(CatalogCardSummaryTest, PlaceholderFollowsFamilyThenTypesThenCodeThenEnergy
 TEST(CatalogCardDetailTest, PrimaryTypesComeFromTypesThenSpeciesThenTheEnergyName)
 {
     auto fromTypes = detail("Pokémon", "Charizard ex");
-    fromTypes.tcgTypes = {typeNamed("Darkness"), typeNamed("Fire"), typeNamed("Metal"), typeNamed("Darkness")};
-    fromTypes.pokemon = {link("charizard", 0, {speciesType("dragon", 0)})};
-    EXPECT_EQ(fromTypes.primaryTypeClassifications(), (std::vector<T>{T::dark, T::fire, T::steel}));
+    fromTypes.tcgTypes = {catalogCardTypeNamed("Darkness"), catalogCardTypeNamed("Fire"), catalogCardTypeNamed("Metal"),
+                          catalogCardTypeNamed("Darkness")};
+    fromTypes.pokemon = {catalogCardLink("charizard", 0, {speciesType("dragon", 0)})};
+    EXPECT_EQ(fromTypes.primaryTypeClassifications(),
+              (std::vector<catalogCardT>{catalogCardT::dark, catalogCardT::fire, catalogCardT::steel}));
 
     // Links by display order, each species' types by sort order; a shared type counts once; unknown codes skip.
     auto fromSpecies = detail("Pokémon", "Pikachu & Zekrom-GX");
     fromSpecies.pokemon = {
-        link("zekrom", 2, {speciesType("electric", 1), speciesType("dragon", 0)}),
-        link("pikachu", 1, {speciesType("Electric", 0), speciesType("electric", 1), speciesType("fairy", 2)}),
+        catalogCardLink("zekrom", 2, {speciesType("electric", 1), speciesType("dragon", 0)}),
+        catalogCardLink("pikachu", 1,
+                        {speciesType("Electric", 0), speciesType("electric", 1), speciesType("fairy", 2)}),
     };
-    EXPECT_EQ(fromSpecies.primaryTypeClassifications(), (std::vector<T>{T::electric, T::fairy, T::dragon}));
+    EXPECT_EQ(fromSpecies.primaryTypeClassifications(),
+              (std::vector<catalogCardT>{catalogCardT::electric, catalogCardT::fairy, catalogCardT::dragon}));
 
     auto energy = detail("Energy", "Basic Fire Energy");
-    EXPECT_EQ(energy.primaryTypeClassifications(), std::vector<T>{T::fire});
-    EXPECT_EQ(energy.missingArtworkPlaceholder(), Placeholder::typeSymbol(T::fire));
+    EXPECT_EQ(energy.primaryTypeClassifications(), std::vector<catalogCardT>{catalogCardT::fire});
+    EXPECT_EQ(energy.missingArtworkPlaceholder(), catalogCardPlaceholder::typeSymbol(catalogCardT::fire));
 
     auto namesNoType = detail("Energy", "Jet Energy");
     EXPECT_TRUE(namesNoType.primaryTypeClassifications().empty());
-    EXPECT_EQ(namesNoType.missingArtworkPlaceholder(), Placeholder::generic());
+    EXPECT_EQ(namesNoType.missingArtworkPlaceholder(), catalogCardPlaceholder::generic());
 
     auto trainer = detail("Trainer", "Fire Crystal");
-    trainer.tcgTypes = {typeNamed("Fire")};
-    EXPECT_EQ(trainer.missingArtworkPlaceholder(), Placeholder::trainer());
+    trainer.tcgTypes = {catalogCardTypeNamed("Fire")};
+    EXPECT_EQ(trainer.missingArtworkPlaceholder(), catalogCardPlaceholder::trainer());
 }
 
 TEST(CatalogCardDetailTest, DisplayArtworkTakesTheFirstSmallImageOrElseTheFirstImage)

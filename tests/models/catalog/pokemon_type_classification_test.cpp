@@ -10,34 +10,34 @@
 namespace tessavane {
 namespace {
 
-using T = PokemonTypeClassification;
+using pokemonTypeClassificationT = PokemonTypeClassification;
 
 TEST(PokemonTypeClassificationTest, ProviderSpellingsInSeveralLanguagesMapOntoTheEighteenTypes)
 {
     const struct {
         std::optional<std::string_view> name;
-        std::optional<T> expected;
+        std::optional<pokemonTypeClassificationT> expected;
     } cases[] = {
-        {"Fire", T::fire},
-        {"FIRE", T::fire},
-        {"Psychic ", T::psychic},
-        {"Lightning", T::electric},
-        {"Électrique", T::electric},
-        {"Elétrico", T::electric},
-        {"  Darkness\n", T::dark},
-        {"Metal", T::steel},
-        {"Colorless", T::normal},
-        {"Farblos", T::normal},
-        {"Fée", T::fairy},
-        {"Dragão", T::dragon}, // loses its ã and reads as the Italian "drago"
-        {"Feuer", T::fire},
-        {"Pflanze", T::grass},
-        {"Kampf", T::fighting},
-        {"Unlicht", T::dark},
-        {"Agua", T::water},
-        {"Lucha", T::fighting},
-        {"Folletto", T::fairy},
-        {"Eau", T::water},
+        {"Fire", pokemonTypeClassificationT::fire},
+        {"FIRE", pokemonTypeClassificationT::fire},
+        {"Psychic ", pokemonTypeClassificationT::psychic},
+        {"Lightning", pokemonTypeClassificationT::electric},
+        {"Électrique", pokemonTypeClassificationT::electric},
+        {"Elétrico", pokemonTypeClassificationT::electric},
+        {"  Darkness\n", pokemonTypeClassificationT::dark},
+        {"Metal", pokemonTypeClassificationT::steel},
+        {"Colorless", pokemonTypeClassificationT::normal},
+        {"Farblos", pokemonTypeClassificationT::normal},
+        {"Fée", pokemonTypeClassificationT::fairy},
+        {"Dragão", pokemonTypeClassificationT::dragon}, // loses its ã and reads as the Italian "drago"
+        {"Feuer", pokemonTypeClassificationT::fire},
+        {"Pflanze", pokemonTypeClassificationT::grass},
+        {"Kampf", pokemonTypeClassificationT::fighting},
+        {"Unlicht", pokemonTypeClassificationT::dark},
+        {"Agua", pokemonTypeClassificationT::water},
+        {"Lucha", pokemonTypeClassificationT::fighting},
+        {"Folletto", pokemonTypeClassificationT::fairy},
+        {"Eau", pokemonTypeClassificationT::water},
         {"Psíquico", std::nullopt}, // only é is folded; the í disappears
         {"fire-type", std::nullopt},
         {"", std::nullopt},
@@ -67,18 +67,19 @@ TEST(PokemonTypeClassificationTest, EverySpellingBelongsToOneTypeAndStartsWithTh
 
 TEST(PokemonTypeClassificationTest, RawValueIsTheExactCode)
 {
-    EXPECT_EQ(pokemonTypeClassificationFromString("fire"), T::fire);
+    EXPECT_EQ(pokemonTypeClassificationFromString("fire"), pokemonTypeClassificationT::fire);
     EXPECT_EQ(pokemonTypeClassificationFromString("Fire"), std::nullopt);
     EXPECT_EQ(pokemonTypeClassificationFromString("lightning"), std::nullopt);
-    EXPECT_EQ(pokemonTypeDisplayNameKey(T::fire), "pokemon_type.fire");
-    EXPECT_EQ(pokemonTypeAccessibilityLabelKey(T::fire), "pokemon_type.fire_type");
-    EXPECT_THROW(nlohmann::json("Fire").get<T>(), JSONCoding::DecodingError);
+    EXPECT_EQ(pokemonTypeDisplayNameKey(pokemonTypeClassificationT::fire), "pokemon_type.fire");
+    EXPECT_EQ(pokemonTypeAccessibilityLabelKey(pokemonTypeClassificationT::fire), "pokemon_type.fire_type");
+    EXPECT_THROW(nlohmann::json("Fire").get<pokemonTypeClassificationT>(), JSONCoding::DecodingError);
 }
 
 TEST(PokemonTypeClassificationTest, ListsKeepFirstAppearanceOnce)
 {
     EXPECT_EQ(TCGTypeNormalization::classificationsFromNames({"Water", "Eau", "Grass", "water", "Unknown"}),
-              (std::vector<T>{T::water, T::grass}));
+              (std::vector<pokemonTypeClassificationT>{pokemonTypeClassificationT::water,
+                                                       pokemonTypeClassificationT::grass}));
 
     const std::vector<TCGType> rows{
         {TCGTypeID("t1"), std::nullopt, std::nullopt, "Fire", "metal", 1},            // code tried first
@@ -86,13 +87,15 @@ TEST(PokemonTypeClassificationTest, ListsKeepFirstAppearanceOnce)
         {TCGTypeID("t3"), std::nullopt, std::nullopt, "Nothing", std::string(""), 3}, // gives nothing
         {TCGTypeID("t4"), std::nullopt, std::nullopt, "Metal", std::nullopt, 4},      // steel again
     };
-    EXPECT_EQ(TCGTypeNormalization::classificationsFrom(rows), (std::vector<T>{T::steel, T::dark}));
+    EXPECT_EQ(
+        TCGTypeNormalization::classificationsFrom(rows),
+        (std::vector<pokemonTypeClassificationT>{pokemonTypeClassificationT::steel, pokemonTypeClassificationT::dark}));
 }
 
 TEST(PokemonTypeClassificationTest, SearchTokenMustBeOneWord)
 {
-    EXPECT_EQ(TCGTypeNormalization::matchingSearchToken("fire"), T::fire);
-    EXPECT_EQ(TCGTypeNormalization::matchingSearchToken("  lightning \n"), T::electric);
+    EXPECT_EQ(TCGTypeNormalization::matchingSearchToken("fire"), pokemonTypeClassificationT::fire);
+    EXPECT_EQ(TCGTypeNormalization::matchingSearchToken("  lightning \n"), pokemonTypeClassificationT::electric);
     EXPECT_EQ(TCGTypeNormalization::matchingSearchToken("fire pokemon"), std::nullopt);
     EXPECT_EQ(TCGTypeNormalization::matchingSearchToken("fire\u00A0water"), std::nullopt);
     EXPECT_EQ(TCGTypeNormalization::matchingSearchToken(" "), std::nullopt);
@@ -109,17 +112,21 @@ TEST(DetectedTypeClassificationTest, RanksFromConfidenceOf048)
 
 TEST(DetectedTypeClassificationTest, JSONRoundTripLeavesAbsentDiagnosticsOut)
 {
-    DetectedTypeClassification detection{
-        T::water, 0.9,         TypeSymbolRegion::hpTypeBadge, TypeSymbolMethod::fusedFeatures, {T::ice, T::flying},
-        true,     std::nullopt};
+    DetectedTypeClassification detection{pokemonTypeClassificationT::water,
+                                         0.9,
+                                         TypeSymbolRegion::hpTypeBadge,
+                                         TypeSymbolMethod::fusedFeatures,
+                                         {pokemonTypeClassificationT::ice, pokemonTypeClassificationT::flying},
+                                         true,
+                                         std::nullopt};
     const nlohmann::json json = detection;
     EXPECT_FALSE(json.contains("diagnostics"));
     EXPECT_EQ(json.at("region"), "hpTypeBadge");
     EXPECT_EQ(json.get<DetectedTypeClassification>(), detection);
 
     TypeSymbolClassificationDiagnostics diagnostics;
-    diagnostics.topType = T::water;
-    diagnostics.secondType = T::ice;
+    diagnostics.topType = pokemonTypeClassificationT::water;
+    diagnostics.secondType = pokemonTypeClassificationT::ice;
     diagnostics.holeCount = 2;
     diagnostics.usage = TypeSymbolUsage::rankingOnly;
     detection.diagnostics = diagnostics;

@@ -5,7 +5,7 @@
 namespace tessavane {
 namespace {
 
-using Count = std::optional<std::int64_t>;
+using syncProgressCount = std::optional<std::int64_t>;
 
 struct FractionCase {
     const char* name;

@@ -8,7 +8,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Decimal decimal(const char* text)
+Decimal collectionItemDraftDecimal(const char* text)
 {
     return *Decimal::fromString(text);
 }
@@ -26,18 +26,18 @@ CollectionItem storedGradedItem()
     item.certificationNumber = "12345678";
     item.language = "en";
     item.languageID = LanguageID("lang-en");
-    item.purchasePrice = decimal("12.5");
+    item.purchasePrice = collectionItemDraftDecimal("12.5");
     item.purchaseCurrency = "USD";
     item.binder = "Red binder";
     item.notes = "  ";
-    item.askingPrice = decimal("40");
+    item.askingPrice = collectionItemDraftDecimal("40");
     item.userPhotoImageID = ImageID("photo-1");
     item.scannedAt = Timestamp(300s);
-    item.estimatedValue = decimal("35.1");
+    item.estimatedValue = collectionItemDraftDecimal("35.1");
     item.priceRefreshedAt = Timestamp(400s);
     item.createdAt = Timestamp(100s);
     item.updatedAt = Timestamp(200s);
-    item.manualEstimatedValue = decimal("50");
+    item.manualEstimatedValue = collectionItemDraftDecimal("50");
     item.manualValueCurrency = "EUR";
     item.manualValueNotes = "shop quote";
     item.manualValueUpdatedAt = Timestamp(250s);
@@ -47,7 +47,7 @@ CollectionItem storedGradedItem()
     return item;
 }
 
-CardVariant variant(const char* id, const char* key)
+CardVariant collectionItemDraftVariant(const char* id, const char* key)
 {
     CardVariant cardVariant;
     cardVariant.id = CardVariantID(id);
@@ -72,9 +72,16 @@ TEST(CollectionItemDraftTest, PriceTextsReadWithAPointWhateverTheirForm)
         std::optional<Decimal> price;
     };
     const Case cases[] = {
-        {"", std::nullopt},      {"12.50", decimal("12.5")}, {"12,50", std::nullopt}, {"1,200.00", std::nullopt},
-        {"5 USD", std::nullopt}, {"$5", std::nullopt},       {"abc", std::nullopt},   {"0.125", decimal("0.125")},
-        {" 7 ", decimal("7")},   {"   ", std::nullopt},
+        {"", std::nullopt},
+        {"12.50", collectionItemDraftDecimal("12.5")},
+        {"12,50", std::nullopt},
+        {"1,200.00", std::nullopt},
+        {"5 USD", std::nullopt},
+        {"$5", std::nullopt},
+        {"abc", std::nullopt},
+        {"0.125", collectionItemDraftDecimal("0.125")},
+        {" 7 ", collectionItemDraftDecimal("7")},
+        {"   ", std::nullopt},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(CollectionItemDraft::parsePrice(testCase.text), testCase.price) << '"' << testCase.text << '"';
@@ -109,8 +116,8 @@ TEST(CollectionItemDraftTest, PricesOfAStoredItemShowItsCurrencysDecimals)
     for (const auto& testCase : cases) {
         CollectionItem item;
         item.purchaseCurrency = testCase.currency;
-        item.purchasePrice = decimal(testCase.price);
-        item.askingPrice = decimal(testCase.price);
+        item.purchasePrice = collectionItemDraftDecimal(testCase.price);
+        item.askingPrice = collectionItemDraftDecimal(testCase.price);
         const CollectionItemDraft draft(item);
         EXPECT_EQ(draft.purchasePrice, testCase.shown) << testCase.price;
         EXPECT_EQ(draft.askingPrice, testCase.shown) << testCase.price;
@@ -189,23 +196,27 @@ TEST(CollectionItemDraftTest, ResolveFoilTypeKeepsAStoredVariantOfAnOfferedFinis
     const Case cases[] = {
         {"no variants", {}, CardVariantID("gone"), FoilType::standard, std::nullopt},
         {"draft on its own finish",
-         {variant("A", "reverseHolofoil"), variant("B", "holofoil")},
+         {collectionItemDraftVariant("A", "reverseHolofoil"), collectionItemDraftVariant("B", "holofoil")},
          CardVariantID("B"),
          FoilType::holofoil,
          CardVariantID("B")},
         {"second variant of its finish stays",
-         {variant("A", "holofoil"), variant("B", "holofoil")},
+         {collectionItemDraftVariant("A", "holofoil"), collectionItemDraftVariant("B", "holofoil")},
          CardVariantID("B"),
          FoilType::holofoil,
          CardVariantID("B")},
         {"unknown draft variant",
-         {variant("A", "reverseHolofoil"), variant("B", "holofoil")},
+         {collectionItemDraftVariant("A", "reverseHolofoil"), collectionItemDraftVariant("B", "holofoil")},
          CardVariantID("Z"),
          FoilType::reverseHolofoil,
          CardVariantID("A")},
-        {"no draft variant", {variant("A", "normal")}, std::nullopt, FoilType::standard, CardVariantID("A")},
+        {"no draft variant",
+         {collectionItemDraftVariant("A", "normal")},
+         std::nullopt,
+         FoilType::standard,
+         CardVariantID("A")},
         {"variants without finishes",
-         {variant("A", "1stEdition")},
+         {collectionItemDraftVariant("A", "1stEdition")},
          CardVariantID("A"),
          FoilType::standard,
          std::nullopt},

@@ -67,7 +67,7 @@ TEST(CollectionItemFormTextTest, QuantityTextKeepsItsDigitsWithinTheQuantityRang
     EXPECT_EQ(clampedQuantity(10000), 9999);
 }
 
-CardVariant variant(const char* id, const char* key)
+CardVariant collectionItemFormTextVariant(const char* id, const char* key)
 {
     CardVariant cardVariant;
     cardVariant.id = CardVariantID(id);
@@ -79,7 +79,9 @@ TEST(CollectionItemFormTextTest, FoilChoicesFollowTheVariantsOrAreAllThree)
 {
     EXPECT_EQ(foilChoices({}),
               (std::vector<FoilType>{FoilType::standard, FoilType::holofoil, FoilType::reverseHolofoil}));
-    EXPECT_EQ(foilChoices({variant("r1", "reverseHolofoil"), variant("n", "normal"), variant("r2", "reverseHolofoil")}),
+    EXPECT_EQ(foilChoices({collectionItemFormTextVariant("r1", "reverseHolofoil"),
+                           collectionItemFormTextVariant("n", "normal"),
+                           collectionItemFormTextVariant("r2", "reverseHolofoil")}),
               (std::vector<FoilType>{FoilType::reverseHolofoil, FoilType::standard}));
 }
 

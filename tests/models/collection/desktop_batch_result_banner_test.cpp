@@ -9,12 +9,12 @@
 namespace tessavane {
 namespace {
 
-using Kind = DesktopBatchProgress::Kind;
+using desktopBatchResultBannerKind = DesktopBatchProgress::Kind;
 using FeedbackKind = UserActionFeedbackKind;
 
 struct BannerCase {
     UserActionBulkResult result;
-    Kind kind;
+    desktopBatchResultBannerKind kind;
     FeedbackKind expectedKind;
     std::string expectedTitle;
 };
@@ -23,21 +23,39 @@ TEST(DesktopBatchResultBannerTest, ChoosesKindAndTextByOutcome)
 {
     const std::string cancelled = L10n::text("feedback.cancelled");
     const std::vector<BannerCase> cases{
-        {{120, 0, false}, Kind::move, FeedbackKind::success, "120 cards moved"},
-        {{120, 0, false}, Kind::remove, FeedbackKind::success, "120 cards removed"},
-        {{120, 0, false}, Kind::favorite, FeedbackKind::success, "120 cards updated"},
-        {{120, 0, false}, Kind::sale, FeedbackKind::success, "120 cards updated"},
-        {{1, 0, false}, Kind::move, FeedbackKind::success, "1 card moved"},
-        {{1, 0, false}, Kind::trade, FeedbackKind::success, "1 card updated"},
-        {{0, 0, true}, Kind::move, FeedbackKind::info, cancelled},
-        {{0, 50, false}, Kind::move, FeedbackKind::error, L10n::text("feedback.unable_to_move_card")},
-        {{0, 50, false}, Kind::remove, FeedbackKind::error, L10n::text("feedback.unable_to_remove_card")},
-        {{0, 50, false}, Kind::trade, FeedbackKind::error, L10n::text("feedback.unable_to_update")},
+        {{120, 0, false}, desktopBatchResultBannerKind::move, FeedbackKind::success, "120 cards moved"},
+        {{120, 0, false}, desktopBatchResultBannerKind::remove, FeedbackKind::success, "120 cards removed"},
+        {{120, 0, false}, desktopBatchResultBannerKind::favorite, FeedbackKind::success, "120 cards updated"},
+        {{120, 0, false}, desktopBatchResultBannerKind::sale, FeedbackKind::success, "120 cards updated"},
+        {{1, 0, false}, desktopBatchResultBannerKind::move, FeedbackKind::success, "1 card moved"},
+        {{1, 0, false}, desktopBatchResultBannerKind::trade, FeedbackKind::success, "1 card updated"},
+        {{0, 0, true}, desktopBatchResultBannerKind::move, FeedbackKind::info, cancelled},
+        {{0, 50, false},
+         desktopBatchResultBannerKind::move,
+         FeedbackKind::error,
+         L10n::text("feedback.unable_to_move_card")},
+        {{0, 50, false},
+         desktopBatchResultBannerKind::remove,
+         FeedbackKind::error,
+         L10n::text("feedback.unable_to_remove_card")},
+        {{0, 50, false},
+         desktopBatchResultBannerKind::trade,
+         FeedbackKind::error,
+         L10n::text("feedback.unable_to_update")},
         // A batch with no items that ends normally reports nothing written.
-        {{0, 0, false}, Kind::favorite, FeedbackKind::error, L10n::text("feedback.unable_to_update")},
-        {{100, 0, true}, Kind::move, FeedbackKind::warning, cancelled},
-        {{100, 20, false}, Kind::move, FeedbackKind::warning, "100 cards updated. 20 could not be updated."},
-        {{100, 20, false}, Kind::remove, FeedbackKind::warning, "100 cards updated. 20 could not be updated."},
+        {{0, 0, false},
+         desktopBatchResultBannerKind::favorite,
+         FeedbackKind::error,
+         L10n::text("feedback.unable_to_update")},
+        {{100, 0, true}, desktopBatchResultBannerKind::move, FeedbackKind::warning, cancelled},
+        {{100, 20, false},
+         desktopBatchResultBannerKind::move,
+         FeedbackKind::warning,
+         "100 cards updated. 20 could not be updated."},
+        {{100, 20, false},
+         desktopBatchResultBannerKind::remove,
+         FeedbackKind::warning,
+         "100 cards updated. 20 could not be updated."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(toString(c.kind)) + " " + std::to_string(c.result.succeeded) + "/" +

@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Timestamp at(std::string_view text)
+Timestamp appNoticesFileAt(std::string_view text)
 {
     const auto instant = AppNoticesFile::date(text);
     EXPECT_TRUE(instant) << text;
@@ -27,8 +27,8 @@ AppNotice updateNotice()
     notice.title = "Update ready";
     notice.shortMessage = "Release 2024/05";
     notice.detailMessage = "See https://example.org/x";
-    notice.createdAt = at("2024-05-01T10:00:00Z") + 700ms;
-    notice.updatedAt = at("2024-05-02T11:30:05Z");
+    notice.createdAt = appNoticesFileAt("2024-05-01T10:00:00Z") + 700ms;
+    notice.updatedAt = appNoticesFileAt("2024-05-02T11:30:05Z");
     notice.severity = AppNoticeSeverity::actionRequired;
     notice.destination = AppNoticeDestination::catalogSettings;
     notice.actionTitle = "Open Settings";
@@ -64,7 +64,7 @@ TEST(AppNoticesFileTest, ReadsBackWhatItWroteCutToTheSecond)
     EXPECT_EQ(bytes.find("\"destination\"", bytes.find("},{")), std::string::npos);
 
     auto expected = updateNotice();
-    expected.createdAt = at("2024-05-01T10:00:00Z");
+    expected.createdAt = appNoticesFileAt("2024-05-01T10:00:00Z");
     withoutDestination.createdAt = expected.createdAt;
     EXPECT_EQ(AppNoticesFile::decode(bytes), (std::vector<AppNotice>{expected, withoutDestination}));
 }
@@ -135,7 +135,8 @@ TEST(AppNoticesFileTest, AnyFaultMakesTheWholeFileUnreadable)
 TEST(AppNoticesFileTest, DatesAcceptAnOffsetAndNothingLooser)
 {
     EXPECT_EQ(AppNoticesFile::date("2024-05-01T12:00:00+02:00"), AppNoticesFile::date("2024-05-01T10:00:00Z"));
-    EXPECT_EQ(ISO8601::internetDateTimeString(at("2024-12-31T23:59:59Z") + 999ms), "2024-12-31T23:59:59Z");
+    EXPECT_EQ(ISO8601::internetDateTimeString(appNoticesFileAt("2024-12-31T23:59:59Z") + 999ms),
+              "2024-12-31T23:59:59Z");
     for (const auto* text :
          {"2024-05-01T10:00:00", "2024-05-01T10:00:00Zjunk", "2024-02-30T10:00:00Z", "2024-05-01 10:00:00Z", ""}) {
         EXPECT_EQ(AppNoticesFile::date(text), std::nullopt) << text;

@@ -14,44 +14,46 @@ CatalogReleaseOffer offer(std::string release)
     return result;
 }
 
-using Kind = CatalogNoticePlan::Kind;
+using catalogNoticePlanKind = CatalogNoticePlan::Kind;
 
 TEST(CatalogNoticePlanTest, EachPhaseGivesItsNoticeOrLeavesOrClears)
 {
     const CatalogReleaseOffer offered = offer("r000123");
     struct Case {
         CatalogReleasePhase phase;
-        Kind kind;
+        catalogNoticePlanKind kind;
         const char* key;
         AppNoticeSeverity severity;
     };
     const Case cases[] = {
-        {CatalogReleasePhase::notInstalled(offered), Kind::upsert, "catalog.required",
+        {CatalogReleasePhase::notInstalled(offered), catalogNoticePlanKind::upsert, "catalog.required",
          AppNoticeSeverity::actionRequired},
-        {CatalogReleasePhase::offline(), Kind::upsert, "catalog.required", AppNoticeSeverity::actionRequired},
-        {CatalogReleasePhase::current("r000122"), Kind::clear, "", AppNoticeSeverity::info},
-        {CatalogReleasePhase::installedUnversioned(), Kind::clear, "", AppNoticeSeverity::info},
-        {CatalogReleasePhase::updateAvailable("r000122", offered), Kind::upsert, "catalog.update.r000123",
+        {CatalogReleasePhase::offline(), catalogNoticePlanKind::upsert, "catalog.required",
          AppNoticeSeverity::actionRequired},
-        {CatalogReleasePhase::failed(CatalogReleaseFailure::http(404), offered), Kind::upsert, "catalog.failed",
+        {CatalogReleasePhase::current("r000122"), catalogNoticePlanKind::clear, "", AppNoticeSeverity::info},
+        {CatalogReleasePhase::installedUnversioned(), catalogNoticePlanKind::clear, "", AppNoticeSeverity::info},
+        {CatalogReleasePhase::updateAvailable("r000122", offered), catalogNoticePlanKind::upsert,
+         "catalog.update.r000123", AppNoticeSeverity::actionRequired},
+        {CatalogReleasePhase::failed(CatalogReleaseFailure::http(404), offered), catalogNoticePlanKind::upsert,
+         "catalog.failed", AppNoticeSeverity::error},
+        {CatalogReleasePhase::integrityFailed(offered), catalogNoticePlanKind::upsert, "catalog.failed",
          AppNoticeSeverity::error},
-        {CatalogReleasePhase::integrityFailed(offered), Kind::upsert, "catalog.failed", AppNoticeSeverity::error},
-        {CatalogReleasePhase::appUpdateRequired(offered), Kind::upsert, "catalog.incompatible",
+        {CatalogReleasePhase::appUpdateRequired(offered), catalogNoticePlanKind::upsert, "catalog.incompatible",
          AppNoticeSeverity::warning},
-        {CatalogReleasePhase::incompatibleSchema(2, std::nullopt), Kind::upsert, "catalog.incompatible",
-         AppNoticeSeverity::warning},
-        {CatalogReleasePhase::invalid(), Kind::upsert, "catalog.invalid", AppNoticeSeverity::error},
-        {CatalogReleasePhase::downloading(1, 2), Kind::leave, "", AppNoticeSeverity::info},
-        {CatalogReleasePhase::checking(), Kind::leave, "", AppNoticeSeverity::info},
-        {CatalogReleasePhase::verifying(), Kind::leave, "", AppNoticeSeverity::info},
-        {CatalogReleasePhase::preparing(), Kind::leave, "", AppNoticeSeverity::info},
-        {CatalogReleasePhase::installing(), Kind::leave, "", AppNoticeSeverity::info},
-        {CatalogReleasePhase::finishing(), Kind::leave, "", AppNoticeSeverity::info},
+        {CatalogReleasePhase::incompatibleSchema(2, std::nullopt), catalogNoticePlanKind::upsert,
+         "catalog.incompatible", AppNoticeSeverity::warning},
+        {CatalogReleasePhase::invalid(), catalogNoticePlanKind::upsert, "catalog.invalid", AppNoticeSeverity::error},
+        {CatalogReleasePhase::downloading(1, 2), catalogNoticePlanKind::leave, "", AppNoticeSeverity::info},
+        {CatalogReleasePhase::checking(), catalogNoticePlanKind::leave, "", AppNoticeSeverity::info},
+        {CatalogReleasePhase::verifying(), catalogNoticePlanKind::leave, "", AppNoticeSeverity::info},
+        {CatalogReleasePhase::preparing(), catalogNoticePlanKind::leave, "", AppNoticeSeverity::info},
+        {CatalogReleasePhase::installing(), catalogNoticePlanKind::leave, "", AppNoticeSeverity::info},
+        {CatalogReleasePhase::finishing(), catalogNoticePlanKind::leave, "", AppNoticeSeverity::info},
     };
     for (const Case& testCase : cases) {
         const CatalogNoticePlan plan = CatalogNoticePlan::make(testCase.phase, true);
         ASSERT_EQ(plan.kind(), testCase.kind) << testCase.phase.caseName();
-        if (testCase.kind != Kind::upsert) {
+        if (testCase.kind != catalogNoticePlanKind::upsert) {
             continue;
         }
         const AppNoticeDraft& draft = *plan.draft();

@@ -17,7 +17,7 @@ CatalogCardDetail card(std::string name, std::optional<std::string> number, std:
     return detail;
 }
 
-Marketplace marketplace(std::optional<std::string> searchTemplate)
+Marketplace marketplaceLinksMarketplace(std::optional<std::string> searchTemplate)
 {
     return Marketplace{.id = MarketplaceID("m"), .code = "m", .name = "M", .searchURLTemplate = searchTemplate};
 }
@@ -49,9 +49,9 @@ TEST(MarketplaceLinksTest, SearchDestinationEncodesTheTextAsOneQueryValue)
         {std::nullopt, "Mew", "https://web.example:8443/path", "https://web.example:8443/path/search?q=Mew"},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(
-            MarketplaceLinks::searchDestination(marketplace(testCase.searchTemplate), testCase.text, testCase.endpoint),
-            testCase.destination)
+        EXPECT_EQ(MarketplaceLinks::searchDestination(marketplaceLinksMarketplace(testCase.searchTemplate),
+                                                      testCase.text, testCase.endpoint),
+                  testCase.destination)
             << testCase.text;
     }
 }

@@ -73,7 +73,8 @@ TEST(SyncJSONTest, TextsAreEscapedAsTheLibrarysCompactForm)
         {"controls", "\b\f\n\r\t"},
         {"low", std::string("\x01\x1f\0x", 4)},
         {"delete", "\x7f"},
-        {"accents", "Flab\xC3\xA9b\xC3\xA9 / Pok\xC3\xA9mon"},
+        {"accents", "Flab\xC3\xA9"
+                    "b\xC3\xA9 / Pok\xC3\xA9mon"},
         {"emoji", "\xF0\x9F\x94\xA5"},
         {"damaged", "Pok\xE9mon/\xC3("},
         {"key/with\"quote", ""},

@@ -8,15 +8,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Decimal dec(const char* text)
+Decimal collectionPricingLedgerBuilderDec(const char* text)
 {
     return *Decimal::fromString(text);
 }
 
 const Timestamp retrieved = std::chrono::system_clock::now() - 1h;
 
-PriceSnapshot snapshot(std::optional<const char*> card, const char* market, const char* currency = "USD",
-                       std::optional<const char*> variant = std::nullopt)
+PriceSnapshot collectionPricingLedgerBuilderSnapshot(std::optional<const char*> card, const char* market,
+                                                     const char* currency = "USD",
+                                                     std::optional<const char*> variant = std::nullopt)
 {
     PriceSnapshot result;
     if (card) {
@@ -28,14 +29,14 @@ PriceSnapshot snapshot(std::optional<const char*> card, const char* market, cons
     result.marketplaceID = MarketplaceID("mkt-tcgplayer");
     result.marketplaceName = "TCGplayer";
     result.currency = currency;
-    result.market = dec(market);
+    result.market = collectionPricingLedgerBuilderDec(market);
     result.retrievedAt = retrieved;
     result.dataSource = "provider";
     return result;
 }
 
-OwnedValuationRow row(const char* item, const char* card, std::int64_t quantity = 1,
-                      std::optional<const char*> variant = std::nullopt)
+OwnedValuationRow collectionPricingLedgerBuilderRow(const char* item, const char* card, std::int64_t quantity = 1,
+                                                    std::optional<const char*> variant = std::nullopt)
 {
     OwnedValuationRow result;
     result.itemID = CollectionItemID(item);
@@ -51,23 +52,25 @@ OwnedValuationRow row(const char* item, const char* card, std::int64_t quantity 
     return result;
 }
 
-CurrencyRate rate(const char* source, const char* value)
+CurrencyRate collectionPricingLedgerBuilderRate(const char* source, const char* value)
 {
     CurrencyRate result;
     result.id = CurrencyRateID(std::string(source) + "-USD");
     result.sourceCurrency = source;
     result.destinationCurrency = "USD";
-    result.rate = dec(value);
+    result.rate = collectionPricingLedgerBuilderDec(value);
     result.rateTimestamp = retrieved;
     result.provider = "test";
     return result;
 }
 
-const CardValuationService service(PreferredPricingMarket::tcgplayer, "USD", {rate("EUR", "1.10")});
+const CardValuationService service(PreferredPricingMarket::tcgplayer, "USD",
+                                   {collectionPricingLedgerBuilderRate("EUR", "1.10")});
 
 TEST(CollectionPricingLedgerBuilderTest, NoRowsGiveAnEmptyLedgerInThePreferredCurrency)
 {
-    const auto ledger = CollectionPricingLedgerBuilder::build({}, {snapshot("card-1", "1.00")}, service);
+    const auto ledger =
+        CollectionPricingLedgerBuilder::build({}, {collectionPricingLedgerBuilderSnapshot("card-1", "1.00")}, service);
     EXPECT_TRUE(ledger.pricedRows.empty());
     EXPECT_TRUE(ledger.missingRows.empty());
     EXPECT_TRUE(ledger.items.empty());
@@ -78,22 +81,25 @@ TEST(CollectionPricingLedgerBuilderTest, NoRowsGiveAnEmptyLedgerInThePreferredCu
 
 TEST(CollectionPricingLedgerBuilderTest, SplitsPricedAndMissingRowsAndSumsInThePreferredCurrency)
 {
-    const std::vector<OwnedValuationRow> rows{row("item-usd", "card-usd", 2), row("item-none", "card-none", 1),
-                                              row("item-eur", "card-eur", 4), row("item-gbp", "card-gbp", 1),
-                                              row("item-orphan", "card-orphan", 1)};
+    const std::vector<OwnedValuationRow> rows{collectionPricingLedgerBuilderRow("item-usd", "card-usd", 2),
+                                              collectionPricingLedgerBuilderRow("item-none", "card-none", 1),
+                                              collectionPricingLedgerBuilderRow("item-eur", "card-eur", 4),
+                                              collectionPricingLedgerBuilderRow("item-gbp", "card-gbp", 1),
+                                              collectionPricingLedgerBuilderRow("item-orphan", "card-orphan", 1)};
     const std::vector<PriceSnapshot> snapshots{
-        snapshot("card-usd", "1.50"), snapshot("card-eur", "2.00", "EUR"),
+        collectionPricingLedgerBuilderSnapshot("card-usd", "1.50"),
+        collectionPricingLedgerBuilderSnapshot("card-eur", "2.00", "EUR"),
         // No GBP rate: the copy stays unpriced instead of counting pounds as dollars.
-        snapshot("card-gbp", "9.00", "GBP"),
+        collectionPricingLedgerBuilderSnapshot("card-gbp", "9.00", "GBP"),
         // Without a card id a snapshot never values anything.
-        snapshot(std::nullopt, "50.00")};
+        collectionPricingLedgerBuilderSnapshot(std::nullopt, "50.00")};
 
     const auto ledger = CollectionPricingLedgerBuilder::build(rows, snapshots, service);
 
     ASSERT_EQ(ledger.pricedRows.size(), 2U);
     EXPECT_EQ(ledger.pricedRows[0].id, CollectionItemID("item-usd"));
-    EXPECT_EQ(ledger.pricedRows[0].marketPrice, dec("1.50"));
-    EXPECT_EQ(ledger.pricedRows[0].totalValue, dec("3.00"));
+    EXPECT_EQ(ledger.pricedRows[0].marketPrice, collectionPricingLedgerBuilderDec("1.50"));
+    EXPECT_EQ(ledger.pricedRows[0].totalValue, collectionPricingLedgerBuilderDec("3.00"));
     EXPECT_EQ(ledger.pricedRows[0].currency, "USD");
     EXPECT_EQ(ledger.pricedRows[0].pricingUpdatedAt, retrieved);
     EXPECT_EQ(ledger.pricedRows[0].title, "Card card-usd");
@@ -121,20 +127,24 @@ TEST(CollectionPricingLedgerBuilderTest, SplitsPricedAndMissingRowsAndSumsInTheP
 
 TEST(CollectionPricingLedgerBuilderTest, ARowWithAVariantIsValuedFromThatVariantOnly)
 {
-    const std::vector<PriceSnapshot> snapshots{snapshot("card-1", "9.00", "USD", "var-holo"),
-                                               snapshot("card-1", "1.00", "USD", "var-reverse")};
-    const auto ledger =
-        CollectionPricingLedgerBuilder::build({row("item-1", "card-1", 1, "var-reverse")}, snapshots, service);
+    const std::vector<PriceSnapshot> snapshots{
+        collectionPricingLedgerBuilderSnapshot("card-1", "9.00", "USD", "var-holo"),
+        collectionPricingLedgerBuilderSnapshot("card-1", "1.00", "USD", "var-reverse")};
+    const auto ledger = CollectionPricingLedgerBuilder::build(
+        {collectionPricingLedgerBuilderRow("item-1", "card-1", 1, "var-reverse")}, snapshots, service);
     ASSERT_EQ(ledger.pricedRows.size(), 1U);
     EXPECT_EQ(ledger.pricedRows[0].variantID, CardVariantID("var-reverse"));
-    EXPECT_EQ(ledger.pricedRows[0].marketPrice, dec("1.00"));
+    EXPECT_EQ(ledger.pricedRows[0].marketPrice, collectionPricingLedgerBuilderDec("1.00"));
 }
 
 TEST(CollectionPricingLedgerBuilderTest, RelevantSnapshotsKeepTheCardAndVariantInOrder)
 {
     const std::vector<PriceSnapshot> snapshots{
-        snapshot("card-1", "1", "USD", "var-a"), snapshot("card-2", "2", "USD", "var-a"), snapshot("card-1", "3"),
-        snapshot(std::nullopt, "4", "USD", "var-a"), snapshot("card-1", "5", "USD", "var-b")};
+        collectionPricingLedgerBuilderSnapshot("card-1", "1", "USD", "var-a"),
+        collectionPricingLedgerBuilderSnapshot("card-2", "2", "USD", "var-a"),
+        collectionPricingLedgerBuilderSnapshot("card-1", "3"),
+        collectionPricingLedgerBuilderSnapshot(std::nullopt, "4", "USD", "var-a"),
+        collectionPricingLedgerBuilderSnapshot("card-1", "5", "USD", "var-b")};
     struct Case {
         std::optional<const char*> variant;
         std::vector<const char*> expectedMarkets;
@@ -154,7 +164,7 @@ TEST(CollectionPricingLedgerBuilderTest, RelevantSnapshotsKeepTheCardAndVariantI
         }
         std::vector<Decimal> expected;
         for (const auto* market : testCase.expectedMarkets) {
-            expected.push_back(dec(market));
+            expected.push_back(collectionPricingLedgerBuilderDec(market));
         }
         EXPECT_EQ(markets, expected) << testCase.variant.value_or("none");
     }
@@ -176,7 +186,7 @@ CollectionPricingLedgerRow ledgerRow(const char* id, const char* title, std::opt
         result.variantName = *variantName;
     }
     if (total) {
-        result.totalValue = dec(*total);
+        result.totalValue = collectionPricingLedgerBuilderDec(*total);
     }
     result.currency = "USD";
     return result;
@@ -214,7 +224,7 @@ TEST(CollectionPricingLedgerBuilderTest, VisibleValueSumsExactlyAndIsNoneWithout
         visibleValue({ledgerRow("a", "A", "1.10"), ledgerRow("b", "B", std::nullopt), ledgerRow("c", "C", "2.20")});
     ASSERT_TRUE(total);
     EXPECT_EQ(total->description(), "3.3");
-    EXPECT_EQ(*total, dec("3.30"));
+    EXPECT_EQ(*total, collectionPricingLedgerBuilderDec("3.30"));
 }
 
 } // namespace

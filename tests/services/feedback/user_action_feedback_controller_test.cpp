@@ -9,7 +9,7 @@ namespace tessavane {
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = UserActionFeedbackKind;
+using userActionFeedbackControllerKind = UserActionFeedbackKind;
 
 class UserActionFeedbackControllerTest : public ::testing::Test {
 protected:
@@ -21,8 +21,11 @@ protected:
 
 TEST_F(UserActionFeedbackControllerTest, EachKindGoesAfterItsOwnTimeAndProgressStays)
 {
-    const std::vector<std::pair<Kind, std::chrono::milliseconds>> cases{
-        {Kind::success, 2800ms}, {Kind::info, 3200ms}, {Kind::warning, 4200ms}, {Kind::error, 5500ms}};
+    const std::vector<std::pair<userActionFeedbackControllerKind, std::chrono::milliseconds>> cases{
+        {userActionFeedbackControllerKind::success, 2800ms},
+        {userActionFeedbackControllerKind::info, 3200ms},
+        {userActionFeedbackControllerKind::warning, 4200ms},
+        {userActionFeedbackControllerKind::error, 5500ms}};
     for (const auto& [kind, duration] : cases) {
         const auto feedback = UserActionFeedback::make(kind, "Title");
         controller.present(feedback);
@@ -32,7 +35,7 @@ TEST_F(UserActionFeedbackControllerTest, EachKindGoesAfterItsOwnTimeAndProgressS
         EXPECT_EQ(controller.current(), std::nullopt) << rawValue(kind);
     }
 
-    const auto progress = UserActionFeedback::make(Kind::progress, "Working");
+    const auto progress = UserActionFeedback::make(userActionFeedbackControllerKind::progress, "Working");
     controller.present(progress);
     EXPECT_EQ(timers->pendingCount(), 0u);
     timers->advance(1h);
@@ -43,8 +46,8 @@ TEST_F(UserActionFeedbackControllerTest, NewerBannerReplacesAndKeepsItsFullTime)
 {
     int changes = 0;
     controller.setChangeHandler([&] { ++changes; });
-    const auto first = UserActionFeedback::make(Kind::success, "First");
-    const auto second = UserActionFeedback::make(Kind::success, "Second");
+    const auto first = UserActionFeedback::make(userActionFeedbackControllerKind::success, "First");
+    const auto second = UserActionFeedback::make(userActionFeedbackControllerKind::success, "Second");
 
     controller.present(first);
     timers->advance(2000ms);
@@ -63,7 +66,7 @@ TEST_F(UserActionFeedbackControllerTest, ProgressReplacedBySuccessThenSuccessGoe
 {
     controller.presentProgress(LocalizableResource{"feedback.kind_progress"});
     ASSERT_TRUE(controller.current());
-    EXPECT_EQ(controller.current()->kind, Kind::progress);
+    EXPECT_EQ(controller.current()->kind, userActionFeedbackControllerKind::progress);
     EXPECT_EQ(controller.current()->title, L10n::text("feedback.kind_progress"));
 
     controller.presentSuccess(std::string("Done"));
@@ -73,8 +76,8 @@ TEST_F(UserActionFeedbackControllerTest, ProgressReplacedBySuccessThenSuccessGoe
 
 TEST_F(UserActionFeedbackControllerTest, DismissByIdRemovesOnlyTheCurrentBanner)
 {
-    const auto old = UserActionFeedback::make(Kind::progress, "Old");
-    const auto newer = UserActionFeedback::make(Kind::warning, "Newer");
+    const auto old = UserActionFeedback::make(userActionFeedbackControllerKind::progress, "Old");
+    const auto newer = UserActionFeedback::make(userActionFeedbackControllerKind::warning, "Newer");
     controller.present(old);
     controller.present(newer);
 
@@ -90,7 +93,10 @@ TEST_F(UserActionFeedbackControllerTest, DismissByIdRemovesOnlyTheCurrentBanner)
 TEST_F(UserActionFeedbackControllerTest, EachBannerLogsItsKind)
 {
     testing::CapturedLog log;
-    for (const Kind kind : {Kind::success, Kind::error, Kind::warning, Kind::info, Kind::progress}) {
+    for (const userActionFeedbackControllerKind kind :
+         {userActionFeedbackControllerKind::success, userActionFeedbackControllerKind::error,
+          userActionFeedbackControllerKind::warning, userActionFeedbackControllerKind::info,
+          userActionFeedbackControllerKind::progress}) {
         controller.present(UserActionFeedback::make(kind, "Title"));
     }
     ASSERT_EQ(log.records.size(), 5u);
@@ -110,7 +116,7 @@ TEST_F(UserActionFeedbackControllerTest, PresentersApplyTheDetailRule)
     EXPECT_EQ(controller.current()->detail, std::nullopt);
     controller.presentWarning(LocalizableResource{"feedback.cloud_sync_failed"},
                               LocalizableResource{"feedback.cloud_sync_failed"});
-    EXPECT_EQ(controller.current()->kind, Kind::warning);
+    EXPECT_EQ(controller.current()->kind, userActionFeedbackControllerKind::warning);
     EXPECT_EQ(controller.current()->detail, std::nullopt);
     controller.presentInfo(LocalizableResource{"feedback.cloud_disabled"}, LocalizableResource{"cloud.issues"});
     EXPECT_EQ(controller.current()->detail, L10n::text("cloud.issues"));
@@ -122,23 +128,31 @@ TEST_F(UserActionFeedbackControllerTest, CloudSyncStatusBecomesItsBanner)
     using S = Status::Kind;
     struct Row {
         Status status;
-        Kind kind;
+        userActionFeedbackControllerKind kind;
         std::string_view title;
         std::optional<std::string_view> detail;
     };
     const std::vector<Row> rows{
-        {Status::conflict(3), Kind::warning, "feedback.cloud_sync_completed", "cloud.issues"},
-        {Status::of(S::disabled), Kind::info, "feedback.cloud_disabled", std::nullopt},
-        {Status::of(S::idle), Kind::success, "feedback.cloud_sync_completed", std::nullopt},
-        {Status::of(S::waiting), Kind::warning, "cloud.pending_changes", std::nullopt},
-        {Status::of(S::schemaBlocked), Kind::warning, "cloud.schema_blocked", "cloud.schema_blocked_detail"},
-        {Status::of(S::restoring), Kind::info, "cloud.restore_from_icloud", std::nullopt},
-        {Status::of(S::restoreWaiting), Kind::error, "cloud.restore_waiting", "cloud.restore_waiting_detail"},
-        {Status::of(S::offline), Kind::error, "feedback.cloud_sync_failed", "feedback.check_network"},
-        {Status::of(S::needsAccount), Kind::error, "feedback.cloud_sync_failed", "cloud.needs_account"},
-        {Status::of(S::pausedRestore), Kind::info, "cloud.restored_title", "cloud.restored_detail"},
-        {Status::of(S::pausedAccountChange), Kind::warning, "cloud.account_changed", std::nullopt},
-        {Status::of(S::error), Kind::error, "feedback.cloud_sync_failed", "feedback.check_and_try_again"},
+        {Status::conflict(3), userActionFeedbackControllerKind::warning, "feedback.cloud_sync_completed",
+         "cloud.issues"},
+        {Status::of(S::disabled), userActionFeedbackControllerKind::info, "feedback.cloud_disabled", std::nullopt},
+        {Status::of(S::idle), userActionFeedbackControllerKind::success, "feedback.cloud_sync_completed", std::nullopt},
+        {Status::of(S::waiting), userActionFeedbackControllerKind::warning, "cloud.pending_changes", std::nullopt},
+        {Status::of(S::schemaBlocked), userActionFeedbackControllerKind::warning, "cloud.schema_blocked",
+         "cloud.schema_blocked_detail"},
+        {Status::of(S::restoring), userActionFeedbackControllerKind::info, "cloud.restore_from_icloud", std::nullopt},
+        {Status::of(S::restoreWaiting), userActionFeedbackControllerKind::error, "cloud.restore_waiting",
+         "cloud.restore_waiting_detail"},
+        {Status::of(S::offline), userActionFeedbackControllerKind::error, "feedback.cloud_sync_failed",
+         "feedback.check_network"},
+        {Status::of(S::needsAccount), userActionFeedbackControllerKind::error, "feedback.cloud_sync_failed",
+         "cloud.needs_account"},
+        {Status::of(S::pausedRestore), userActionFeedbackControllerKind::info, "cloud.restored_title",
+         "cloud.restored_detail"},
+        {Status::of(S::pausedAccountChange), userActionFeedbackControllerKind::warning, "cloud.account_changed",
+         std::nullopt},
+        {Status::of(S::error), userActionFeedbackControllerKind::error, "feedback.cloud_sync_failed",
+         "feedback.check_and_try_again"},
     };
     for (const auto& row : rows) {
         controller.presentCloudSync(row.status);

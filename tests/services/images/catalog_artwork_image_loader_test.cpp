@@ -18,7 +18,7 @@ namespace {
 
 using testing::LocalHTTPResponse;
 using testing::LocalHTTPServer;
-using Kind = CatalogArtworkImageLoadResult::Kind;
+using catalogArtworkImageLoaderKind = CatalogArtworkImageLoadResult::Kind;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -128,14 +128,14 @@ TEST_F(CatalogArtworkImageLoaderTest, WithoutACacheOnlyAPathOrPhotoBytesAreWorth
         std::string path;
         SharedImageBytes photoBytes;
         std::optional<std::string> photoPath;
-        Kind kind;
+        catalogArtworkImageLoaderKind kind;
         std::string reason;
     };
     const Case cases[] = {
-        {cardPath, nullptr, std::nullopt, Kind::notReady, "not-ready"},
-        {"", shared(testing::pngPicture(8, 8)), std::nullopt, Kind::notReady, "not-ready"},
-        {"", nullptr, std::nullopt, Kind::unavailable, "no-cache-no-path"},
-        {"", nullptr, std::string(photoPath), Kind::unavailable, "no-cache-no-path"},
+        {cardPath, nullptr, std::nullopt, catalogArtworkImageLoaderKind::notReady, "not-ready"},
+        {"", shared(testing::pngPicture(8, 8)), std::nullopt, catalogArtworkImageLoaderKind::notReady, "not-ready"},
+        {"", nullptr, std::nullopt, catalogArtworkImageLoaderKind::unavailable, "no-cache-no-path"},
+        {"", nullptr, std::string(photoPath), catalogArtworkImageLoaderKind::unavailable, "no-cache-no-path"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.reason + " " + entry.path);
@@ -157,15 +157,16 @@ TEST_F(CatalogArtworkImageLoaderTest, DownloadFailuresAreClassedAndOnlyCancellat
     struct Case {
         std::string name;
         std::function<std::exception_ptr()> error;
-        Kind kind;
+        catalogArtworkImageLoaderKind kind;
         std::optional<std::string> reason;
     };
     const Case cases[] = {
         {"transient", [] { return std::make_exception_ptr(URLError(URLErrorCode::timedOut, "timed out")); },
-         Kind::transientFailure, "transient-failure"},
-        {"permanent", [] { return std::make_exception_ptr(AppError::notFound("gone")); }, Kind::unavailable,
-         "decode-failed"},
-        {"cancelled", [] { return std::make_exception_ptr(CancellationError()); }, Kind::cancelled, std::nullopt},
+         catalogArtworkImageLoaderKind::transientFailure, "transient-failure"},
+        {"permanent", [] { return std::make_exception_ptr(AppError::notFound("gone")); },
+         catalogArtworkImageLoaderKind::unavailable, "decode-failed"},
+        {"cancelled", [] { return std::make_exception_ptr(CancellationError()); },
+         catalogArtworkImageLoaderKind::cancelled, std::nullopt},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -196,21 +197,21 @@ TEST_F(CatalogArtworkImageLoaderTest, DownloadFailuresAreClassedAndOnlyCancellat
 TEST_F(CatalogArtworkImageLoaderTest, AnEmptyPlanIsUnavailableAndACancelledTokenStopsAtOnce)
 {
     auto report = load(request());
-    EXPECT_EQ(report.result.kind, Kind::unavailable);
+    EXPECT_EQ(report.result.kind, catalogArtworkImageLoaderKind::unavailable);
     EXPECT_TRUE(lastTrace().ends_with("reason=no-artwork-available")) << lastTrace();
 
     CancellationToken cancelled;
     cancelled.cancel();
     writeFile(root.path() / cardPath, picture);
     report = load(request(), {}, cancelled);
-    EXPECT_EQ(report.result.kind, Kind::cancelled);
+    EXPECT_EQ(report.result.kind, catalogArtworkImageLoaderKind::cancelled);
 }
 
 TEST_F(CatalogArtworkImageLoaderTest, AFileIsDecodedAtTheSizeAskedStoredAndServedFromTheDecodedCacheNextTime)
 {
     writeFile(root.path() / cardPath, picture);
     auto report = load(request());
-    ASSERT_EQ(report.result.kind, Kind::image);
+    ASSERT_EQ(report.result.kind, catalogArtworkImageLoaderKind::image);
     EXPECT_EQ(report.result.origin, CatalogArtworkImageOrigin::catalog);
     EXPECT_EQ(report.source, CatalogArtworkImageSource::disk);
     EXPECT_TRUE(report.diskHit);
@@ -243,7 +244,7 @@ TEST_F(CatalogArtworkImageLoaderTest, BytesHeldInTheCachesMemoryAreDecodedFromTh
     ASSERT_TRUE(cache->holdsInMemory(cardPath));
 
     const auto report = load(request());
-    ASSERT_EQ(report.result.kind, Kind::image);
+    ASSERT_EQ(report.result.kind, catalogArtworkImageLoaderKind::image);
     EXPECT_TRUE(report.compressedCacheHit);
     EXPECT_TRUE(report.diskHit);
     EXPECT_EQ(report.source, CatalogArtworkImageSource::disk);
@@ -259,7 +260,7 @@ TEST_F(CatalogArtworkImageLoaderTest, TheOtherSizeStandsInUnderTheWantedKeyAndTh
     made.remoteURL = server.url("/card.png");
     made.allowsRemoteFetch = true;
     const auto report = load(made, {});
-    ASSERT_EQ(report.result.kind, Kind::image);
+    ASSERT_EQ(report.result.kind, catalogArtworkImageLoaderKind::image);
     EXPECT_EQ(report.source, CatalogArtworkImageSource::disk);
     EXPECT_FALSE(report.networkAttempted);
     EXPECT_EQ(decoded->image(DecodedImageMemoryCache::cacheKey(cardPath, 32, MemoryImageDomain::catalogArtwork)),
@@ -285,7 +286,7 @@ TEST_F(CatalogArtworkImageLoaderTest, ATruncatedFileIsDownloadedAgainInsteadOfFa
     made.allowsRemoteFetch = true;
 
     const auto report = load(made);
-    ASSERT_EQ(report.result.kind, Kind::image);
+    ASSERT_EQ(report.result.kind, catalogArtworkImageLoaderKind::image);
     EXPECT_EQ(report.source, CatalogArtworkImageSource::network);
     EXPECT_TRUE(report.diskHit);
     EXPECT_TRUE(report.networkAttempted);
@@ -316,7 +317,7 @@ TEST_F(CatalogArtworkImageLoaderTest, AUserPhotoStandingInIsNeverReportedOrCache
     made.fallbackLocalData = shared(testing::pngPicture(20, 20));
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto report = load(made);
-        ASSERT_EQ(report.result.kind, Kind::image);
+        ASSERT_EQ(report.result.kind, catalogArtworkImageLoaderKind::image);
         EXPECT_EQ(report.result.origin, CatalogArtworkImageOrigin::userPhoto);
         EXPECT_EQ(report.source, std::nullopt);
         EXPECT_FALSE(report.decodedCacheHit);
@@ -329,7 +330,7 @@ TEST_F(CatalogArtworkImageLoaderTest, AUserPhotoStandingInIsNeverReportedOrCache
     made.fallbackRelativePath = photoPath;
     EXPECT_EQ(load(made).result.origin, CatalogArtworkImageOrigin::userPhoto);
     made.fallbackPolicy = CardArtworkFallbackPolicy::catalogOnly;
-    EXPECT_EQ(load(made).result.kind, Kind::unavailable);
+    EXPECT_EQ(load(made).result.kind, catalogArtworkImageLoaderKind::unavailable);
     runBackgroundTasks();
     EXPECT_TRUE(service->registered.empty());
 }

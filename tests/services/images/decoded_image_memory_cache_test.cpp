@@ -8,7 +8,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-SharedImageBitmap bitmap(int width, int height = 1)
+SharedImageBitmap decodedImageMemoryCacheBitmap(int width, int height = 1)
 {
     return std::make_shared<const ImageBitmap>(width, height, BitmapAlpha::opaque,
                                                std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4));
@@ -49,8 +49,8 @@ TEST_F(DecodedImageMemoryCacheTest, KeysJoinDomainPathAndTruncatedSize)
 
 TEST_F(DecodedImageMemoryCacheTest, ReplacingAKeyCountsOnlyTheNewBitmap)
 {
-    const auto first = bitmap(10);
-    const auto second = bitmap(20);
+    const auto first = decodedImageMemoryCacheBitmap(10);
+    const auto second = decodedImageMemoryCacheBitmap(20);
     m_cache.store(first, "k");
     m_cache.store(second, "k");
     EXPECT_EQ(m_cache.image("k"), second);
@@ -62,9 +62,9 @@ TEST_F(DecodedImageMemoryCacheTest, ReplacingAKeyCountsOnlyTheNewBitmap)
 TEST_F(DecodedImageMemoryCacheTest, TracksAgesAndEvictsTheLeastRecentlyUsed)
 {
     EXPECT_EQ(m_cache.statistics(), (MemoryCacheStatistics{0, 0, std::nullopt, std::nullopt}));
-    m_cache.store(bitmap(1), "a");
+    m_cache.store(decodedImageMemoryCacheBitmap(1), "a");
     m_now += 2s;
-    m_cache.store(bitmap(1), "b");
+    m_cache.store(decodedImageMemoryCacheBitmap(1), "b");
     m_now += 3s;
     ASSERT_NE(m_cache.image("a"), nullptr); // a is now the most recent
     m_now += 1s;
@@ -82,18 +82,18 @@ TEST_F(DecodedImageMemoryCacheTest, StaysWithinItsLimitsAndRefusesABitmapCostlie
 {
     m_cache.handleMemoryPressure(event(MemoryPressureLevel::warning)); // 24 bitmaps, 33,554,432 bytes
     for (int i = 0; i < 30; ++i) {
-        m_cache.store(bitmap(1), "k" + std::to_string(i));
+        m_cache.store(decodedImageMemoryCacheBitmap(1), "k" + std::to_string(i));
     }
     EXPECT_EQ(m_cache.statistics().itemCount, 24);
     EXPECT_EQ(m_cache.image("k5"), nullptr);
     EXPECT_NE(m_cache.image("k6"), nullptr);
 
     // 4097 × 2048 × 4 bytes is just over 32 MiB: not kept, and the old entry under its key is gone too.
-    m_cache.store(bitmap(4097, 2048), "k6");
+    m_cache.store(decodedImageMemoryCacheBitmap(4097, 2048), "k6");
     EXPECT_EQ(m_cache.image("k6"), nullptr);
     EXPECT_EQ(m_cache.statistics().itemCount, 23);
     // A bitmap at the limit fits, pushing out everything else.
-    m_cache.store(bitmap(4096, 2048), "big");
+    m_cache.store(decodedImageMemoryCacheBitmap(4096, 2048), "big");
     EXPECT_EQ(m_cache.statistics(), (MemoryCacheStatistics{1, 33'554'432, 0.0, 0.0}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(DecodedImageMemoryCacheTest, RemovesByDomainByFragmentAndByShrinking)
                                 "dom.scannerReview.Images/Scans/s/original.jpg#1200", "no-domain#1"};
     const auto fill = [&] {
         for (const auto& key : keys) {
-            m_cache.store(bitmap(2), key);
+            m_cache.store(decodedImageMemoryCacheBitmap(2), key);
         }
     };
     fill();
@@ -128,9 +128,9 @@ TEST_F(DecodedImageMemoryCacheTest, RemovesByDomainByFragmentAndByShrinking)
 
 TEST_F(DecodedImageMemoryCacheTest, CountsPerDomainWithoutAges)
 {
-    m_cache.store(bitmap(1), "dom.setLogo.Images/Sets/s/logo.png#360");
-    m_cache.store(bitmap(2), "dom.catalogArtwork.Images/Cards/c/small.webp#360");
-    m_cache.store(bitmap(3), "unprefixed");
+    m_cache.store(decodedImageMemoryCacheBitmap(1), "dom.setLogo.Images/Sets/s/logo.png#360");
+    m_cache.store(decodedImageMemoryCacheBitmap(2), "dom.catalogArtwork.Images/Cards/c/small.webp#360");
+    m_cache.store(decodedImageMemoryCacheBitmap(3), "unprefixed");
     const std::map<std::string, MemoryCacheStatistics> expected = {
         {"catalogArtwork", {2, 20, std::nullopt, std::nullopt}},
         {"setLogo", {1, 4, std::nullopt, std::nullopt}},
@@ -148,14 +148,14 @@ TEST_F(DecodedImageMemoryCacheTest, SuspendedScannerDomainsStoreNothing)
     const auto catalog =
         DecodedImageMemoryCache::cacheKey("Images/Cards/c/large.webp", 360, MemoryImageDomain::catalogArtwork);
     for (const auto& key : {review, candidate, catalog}) {
-        m_cache.store(bitmap(1), key);
+        m_cache.store(decodedImageMemoryCacheBitmap(1), key);
     }
     EXPECT_EQ(m_cache.image(review), nullptr);
     EXPECT_EQ(m_cache.image(candidate), nullptr);
     EXPECT_NE(m_cache.image(catalog), nullptr);
 
     m_cache.setScannerTransientDomainsSuspended(false);
-    m_cache.store(bitmap(1), review);
+    m_cache.store(decodedImageMemoryCacheBitmap(1), review);
     EXPECT_NE(m_cache.image(review), nullptr);
 }
 
@@ -178,10 +178,10 @@ TEST_F(DecodedImageMemoryCacheTest, AnswersEachPressureLevelAndAdoptsItsLimits)
         SCOPED_TRACE(toString(testCase.level));
         DecodedImageMemoryCache cache;
         for (int i = 0; i < 30; ++i) {
-            cache.store(bitmap(1), "dom.catalogArtwork.c" + std::to_string(i));
+            cache.store(decodedImageMemoryCacheBitmap(1), "dom.catalogArtwork.c" + std::to_string(i));
         }
-        cache.store(bitmap(1), "dom.scannerReview.a");
-        cache.store(bitmap(1), "dom.scannerReview.b");
+        cache.store(decodedImageMemoryCacheBitmap(1), "dom.scannerReview.a");
+        cache.store(decodedImageMemoryCacheBitmap(1), "dom.scannerReview.b");
         const auto report = cache.handleMemoryPressure(event(testCase.level));
         EXPECT_EQ(report.participantID, "decoded-image-cache");
         EXPECT_EQ(report.itemsReleased, testCase.released);
@@ -204,7 +204,7 @@ TEST_F(DecodedImageMemoryCacheTest, StaysConsistentUnderConcurrentUse)
                 const auto key = "dom.catalogArtwork.k" + std::to_string((i * 7 + t) % 100);
                 switch (i % 4) {
                 case 0:
-                    m_cache.store(bitmap(1 + t), key);
+                    m_cache.store(decodedImageMemoryCacheBitmap(1 + t), key);
                     break;
                 case 1:
                     m_cache.image(key);

@@ -26,7 +26,7 @@ using testing::pngBytes;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr char cardPath[] = "Images/Cards/card.tcgdex.sv1-1/large.webp";
+constexpr char imageCacheManagerCardPath[] = "Images/Cards/card.tcgdex.sv1-1/large.webp";
 
 std::string text(const std::vector<std::uint8_t>& bytes)
 {
@@ -34,7 +34,7 @@ std::string text(const std::vector<std::uint8_t>& bytes)
 }
 
 // Polls a condition that another thread makes true; fails after a generous bound instead of hanging.
-template <typename Condition> bool eventually(Condition condition)
+template <typename Condition> bool imageCacheManagerEventually(Condition condition)
 {
     for (int attempt = 0; attempt < 500; ++attempt) {
         if (condition()) {
@@ -86,30 +86,34 @@ protected:
 
 TEST_F(ImageCacheManagerTest, CallersOfOnePathShareOneDownloadAtTheHighestPriority)
 {
-    auto background = std::async(std::launch::async, [&] { return cache->imageData(request(cardPath, "/held.png")); });
-    ASSERT_TRUE(eventually([&] { return server.requestCount("/held.png") == 1; }));
+    auto background = std::async(std::launch::async,
+                                 [&] { return cache->imageData(request(imageCacheManagerCardPath, "/held.png")); });
+    ASSERT_TRUE(imageCacheManagerEventually([&] { return server.requestCount("/held.png") == 1; }));
     auto interactive = std::async(std::launch::async, [&] {
-        return cache->imageData(request(cardPath, "/held.png", CatalogRequestPriority::interactive));
+        return cache->imageData(request(imageCacheManagerCardPath, "/held.png", CatalogRequestPriority::interactive));
     });
-    EXPECT_TRUE(eventually([&] { return cache->inFlightPriority(cardPath) == CatalogRequestPriority::interactive; }));
+    EXPECT_TRUE(imageCacheManagerEventually(
+        [&] { return cache->inFlightPriority(imageCacheManagerCardPath) == CatalogRequestPriority::interactive; }));
     release();
 
     EXPECT_EQ(background.get(), image);
     EXPECT_EQ(interactive.get(), image);
     EXPECT_EQ(server.requestCount("/held.png"), 1u);
-    EXPECT_EQ(testing::readFile(root / cardPath), text(image));
-    EXPECT_FALSE(cache->inFlightPriority(cardPath));
+    EXPECT_EQ(testing::readFile(root / imageCacheManagerCardPath), text(image));
+    EXPECT_FALSE(cache->inFlightPriority(imageCacheManagerCardPath));
 }
 
 TEST_F(ImageCacheManagerTest, AFailureReachesEveryCallerAndTheNextRequestDownloadsAgain)
 {
     heldResponse = LocalHTTPResponse::text("busy", 503);
-    auto first = std::async(std::launch::async, [&] { return cache->imageData(request(cardPath, "/held.png")); });
-    ASSERT_TRUE(eventually([&] { return server.requestCount("/held.png") == 1; }));
+    auto first = std::async(std::launch::async,
+                            [&] { return cache->imageData(request(imageCacheManagerCardPath, "/held.png")); });
+    ASSERT_TRUE(imageCacheManagerEventually([&] { return server.requestCount("/held.png") == 1; }));
     auto second = std::async(std::launch::async, [&] {
-        return cache->imageData(request(cardPath, "/held.png", CatalogRequestPriority::interactive));
+        return cache->imageData(request(imageCacheManagerCardPath, "/held.png", CatalogRequestPriority::interactive));
     });
-    ASSERT_TRUE(eventually([&] { return cache->inFlightPriority(cardPath) == CatalogRequestPriority::interactive; }));
+    ASSERT_TRUE(imageCacheManagerEventually(
+        [&] { return cache->inFlightPriority(imageCacheManagerCardPath) == CatalogRequestPriority::interactive; }));
     release();
 
     for (auto* outcome : {&first, &second}) {
@@ -121,47 +125,49 @@ TEST_F(ImageCacheManagerTest, AFailureReachesEveryCallerAndTheNextRequestDownloa
         }
     }
     EXPECT_EQ(server.requestCount("/held.png"), 1u);
-    EXPECT_THROW(cache->imageData(request(cardPath, "/held.png")), HTTPStatusError);
+    EXPECT_THROW(cache->imageData(request(imageCacheManagerCardPath, "/held.png")), HTTPStatusError);
     EXPECT_EQ(server.requestCount("/held.png"), 2u);
-    EXPECT_FALSE(fs::exists(root / cardPath));
+    EXPECT_FALSE(fs::exists(root / imageCacheManagerCardPath));
 }
 
 TEST_F(ImageCacheManagerTest, ACancelledCallerLeavesTheSharedDownloadToFinishAndStore)
 {
     CancellationToken cancellation;
-    auto waiting =
-        std::async(std::launch::async, [&] { return cache->imageData(request(cardPath, "/held.png"), cancellation); });
-    ASSERT_TRUE(eventually([&] { return server.requestCount("/held.png") == 1; }));
+    auto waiting = std::async(std::launch::async, [&] {
+        return cache->imageData(request(imageCacheManagerCardPath, "/held.png"), cancellation);
+    });
+    ASSERT_TRUE(imageCacheManagerEventually([&] { return server.requestCount("/held.png") == 1; }));
     cancellation.cancel();
     EXPECT_THROW(waiting.get(), CancellationError);
 
     release();
-    ASSERT_TRUE(eventually([&] { return cache->validImageExists(cardPath); }));
-    EXPECT_EQ(cache->imageData(request(cardPath, "/held.png")), image);
+    ASSERT_TRUE(imageCacheManagerEventually([&] { return cache->validImageExists(imageCacheManagerCardPath); }));
+    EXPECT_EQ(cache->imageData(request(imageCacheManagerCardPath, "/held.png")), image);
     EXPECT_EQ(server.requestCount("/held.png"), 1u);
 }
 
 TEST_F(ImageCacheManagerTest, AnHtmlPageWithStatus200FailsValidationAndWritesNothing)
 {
     try {
-        cache->imageData(request(cardPath, "/page.html"));
+        cache->imageData(request(imageCacheManagerCardPath, "/page.html"));
         ADD_FAILURE() << "an HTML page was accepted as an image";
     } catch (const AppError& error) {
-        EXPECT_EQ(error, AppError::cache(std::string("Downloaded image failed validation for ") + cardPath));
+        EXPECT_EQ(error,
+                  AppError::cache(std::string("Downloaded image failed validation for ") + imageCacheManagerCardPath));
     }
-    EXPECT_FALSE(fs::exists(root / cardPath));
+    EXPECT_FALSE(fs::exists(root / imageCacheManagerCardPath));
     EXPECT_EQ(cache->trackedMemoryCount(), 0);
 }
 
 TEST_F(ImageCacheManagerTest, ATruncatedFileIsLeftByLocalReadsButReplacedByADownload)
 {
-    testing::writeFile(root / cardPath, text(image).substr(0, 10));
-    EXPECT_FALSE(cache->localImageData(cardPath));
-    EXPECT_TRUE(fs::exists(root / cardPath));
+    testing::writeFile(root / imageCacheManagerCardPath, text(image).substr(0, 10));
+    EXPECT_FALSE(cache->localImageData(imageCacheManagerCardPath));
+    EXPECT_TRUE(fs::exists(root / imageCacheManagerCardPath));
 
-    EXPECT_EQ(cache->imageData(request(cardPath, "/image.png")), image);
+    EXPECT_EQ(cache->imageData(request(imageCacheManagerCardPath, "/image.png")), image);
     EXPECT_EQ(server.requestCount("/image.png"), 1u);
-    EXPECT_EQ(testing::readFile(root / cardPath), text(image));
+    EXPECT_EQ(testing::readFile(root / imageCacheManagerCardPath), text(image));
 }
 
 TEST_F(ImageCacheManagerTest, AFailedPictureIsLoggedOnceUntilItDownloadsAgain)
@@ -193,25 +199,25 @@ TEST_F(ImageCacheManagerTest, AFailedPictureIsLoggedOnceUntilItDownloadsAgain)
     }
 
     server.route("GET", "/flaky.png", LocalHTTPResponse::text("busy", 503));
-    EXPECT_ANY_THROW(cache->imageData(request(cardPath, "/flaky.png")));
+    EXPECT_ANY_THROW(cache->imageData(request(imageCacheManagerCardPath, "/flaky.png")));
     server.route("GET", "/flaky.png", LocalHTTPResponse::text(text(image)));
-    EXPECT_EQ(cache->imageData(request(cardPath, "/flaky.png")), image);
-    cache->removeLocal(cardPath);
+    EXPECT_EQ(cache->imageData(request(imageCacheManagerCardPath, "/flaky.png")), image);
+    cache->removeLocal(imageCacheManagerCardPath);
     server.route("GET", "/flaky.png", LocalHTTPResponse::text("busy", 503));
-    EXPECT_ANY_THROW(cache->imageData(request(cardPath, "/flaky.png")));
-    EXPECT_EQ(linesFor(cardPath), 2);
+    EXPECT_ANY_THROW(cache->imageData(request(imageCacheManagerCardPath, "/flaky.png")));
+    EXPECT_EQ(linesFor(imageCacheManagerCardPath), 2);
 }
 
 TEST_F(ImageCacheManagerTest, TheFileTierServesAValidFileAndRefreshesItsAccessTime)
 {
-    testing::writeFile(root / cardPath, text(image));
+    testing::writeFile(root / imageCacheManagerCardPath, text(image));
     const timespec old[2] = {{1'000'000, 0}, {1'000'000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (root / cardPath).c_str(), old, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / imageCacheManagerCardPath).c_str(), old, 0), 0);
 
-    EXPECT_EQ(cache->imageData(request(cardPath, "/image.png")), image);
+    EXPECT_EQ(cache->imageData(request(imageCacheManagerCardPath, "/image.png")), image);
     EXPECT_EQ(server.requestCount("/image.png"), 0u);
     struct stat status {};
-    ASSERT_EQ(::stat((root / cardPath).c_str(), &status), 0);
+    ASSERT_EQ(::stat((root / imageCacheManagerCardPath).c_str(), &status), 0);
     EXPECT_GT(status.st_atim.tv_sec, 1'000'000);
     EXPECT_EQ(status.st_mtim.tv_sec, 1'000'000);
     EXPECT_EQ(cache->trackedMemoryCount(), 1);
@@ -220,13 +226,13 @@ TEST_F(ImageCacheManagerTest, TheFileTierServesAValidFileAndRefreshesItsAccessTi
 TEST_F(ImageCacheManagerTest, StoreLocalWritesAnyBytesAndScanImagesNeverEnterMemory)
 {
     const std::vector<std::uint8_t> notAnImage = {'a', 'b', 'c'};
-    const auto digest = cache->storeLocal(notAnImage, cardPath);
+    const auto digest = cache->storeLocal(notAnImage, imageCacheManagerCardPath);
     EXPECT_EQ(digest, Checksum::sha256("abc"));
     EXPECT_EQ(digest.size(), 64u);
     EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(testing::readFile(root / cardPath), "abc");
+    EXPECT_EQ(testing::readFile(root / imageCacheManagerCardPath), "abc");
     // Bytes that are no image are invalid in both tiers: a request downloads.
-    EXPECT_EQ(cache->imageData(request(cardPath, "/image.png")), image);
+    EXPECT_EQ(cache->imageData(request(imageCacheManagerCardPath, "/image.png")), image);
     EXPECT_EQ(server.requestCount("/image.png"), 1u);
 
     const auto before = cache->trackedMemoryCount();

@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-using Kind = CatalogArtworkImageLoadResult::Kind;
+using scanCandidateArtworkPrefetcherKind = CatalogArtworkImageLoadResult::Kind;
 
 ScanArtworkCandidate candidate(int number)
 {
@@ -53,7 +53,7 @@ TEST(ScanCandidateArtworkPrefetchGateTest, CallingOffSupersedesOnlyThePlansItNam
 
 class CatalogScanArtworkPrefetcherTest : public ::testing::Test {
 protected:
-    CatalogScanArtworkPrefetcher prefetcher(Kind answer)
+    CatalogScanArtworkPrefetcher prefetcher(scanCandidateArtworkPrefetcherKind answer)
     {
         CatalogScanArtworkPrefetcher::Options options;
         options.gate = &gate;
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(CatalogScanArtworkPrefetcherTest, EachPlannedCandidateLoadsInTheRecognitionDomainAndTheCountersFallBack)
 {
-    prefetcher(Kind::unavailable)
+    prefetcher(scanCandidateArtworkPrefetcherKind::unavailable)
         .prefetch({candidate(1), candidate(2), candidate(3), candidate(4)}, RecognitionMatchCategory::possible,
                   ScanLookupConfidence::medium, ScanID("scan"));
 
@@ -106,7 +106,7 @@ TEST_F(CatalogScanArtworkPrefetcherTest, EachPlannedCandidateLoadsInTheRecogniti
 
 TEST_F(CatalogScanArtworkPrefetcherTest, ACalledOffScanLoadsNothingAndAnEmptyPlanStartsNothing)
 {
-    auto subject = prefetcher(Kind::unavailable);
+    auto subject = prefetcher(scanCandidateArtworkPrefetcherKind::unavailable);
     subject.prefetch({}, RecognitionMatchCategory::none, ScanLookupConfidence::unresolved, ScanID("scan"));
     EXPECT_TRUE(requests.empty());
 
@@ -128,7 +128,8 @@ TEST(CatalogScanArtworkPrefetcherLogTest, TheLineNamesTheScanCandidateAndWhereTh
         CatalogArtworkImageLoadReport report;
         std::string expected;
     };
-    const auto reported = [](Kind kind, std::optional<CatalogArtworkImageSource> source = std::nullopt) {
+    const auto reported = [](scanCandidateArtworkPrefetcherKind kind,
+                             std::optional<CatalogArtworkImageSource> source = std::nullopt) {
         CatalogArtworkImageLoadReport report;
         report.result = CatalogArtworkImageLoadResult::of(kind);
         report.source = source;
@@ -137,13 +138,13 @@ TEST(CatalogScanArtworkPrefetcherLogTest, TheLineNamesTheScanCandidateAndWhereTh
     };
     const std::string tail = " schedule_ms=3.5 load_ms=12.3";
     const Case cases[] = {
-        {ScanID("s1"), reported(Kind::image, CatalogArtworkImageSource::network),
+        {ScanID("s1"), reported(scanCandidateArtworkPrefetcherKind::image, CatalogArtworkImageSource::network),
          "[ScanArtworkPrefetch] scan=s1 card=card.tcgdex.sv1-2 rank=2 confidence=likely source=network" + tail},
-        {std::nullopt, reported(Kind::transientFailure),
+        {std::nullopt, reported(scanCandidateArtworkPrefetcherKind::transientFailure),
          "[ScanArtworkPrefetch] scan=- card=card.tcgdex.sv1-2 rank=2 confidence=likely source=timeout" + tail},
-        {std::nullopt, reported(Kind::notReady),
+        {std::nullopt, reported(scanCandidateArtworkPrefetcherKind::notReady),
          "[ScanArtworkPrefetch] scan=- card=card.tcgdex.sv1-2 rank=2 confidence=likely source=not-ready" + tail},
-        {std::nullopt, reported(Kind::image),
+        {std::nullopt, reported(scanCandidateArtworkPrefetcherKind::image),
          "[ScanArtworkPrefetch] scan=- card=card.tcgdex.sv1-2 rank=2 confidence=likely source=unknown" + tail},
     };
     for (const auto& entry : cases) {

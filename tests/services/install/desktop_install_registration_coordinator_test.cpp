@@ -10,8 +10,8 @@ namespace tessavane {
 namespace {
 
 using Result = DesktopInstallSubmitResult;
-using Registration = DesktopInstallRegistrationState;
-using Sync = DesktopInstallEmailSync;
+using desktopInstallRegistrationCoordinatorRegistration = DesktopInstallRegistrationState;
+using desktopInstallRegistrationCoordinatorSync = DesktopInstallEmailSync;
 
 const std::string endpoint = "https://register.example.test/v1/installations";
 
@@ -49,7 +49,8 @@ TEST_F(DesktopInstallRegistrationCoordinatorTest, OnboardingWithAnAddressRegiste
     ASSERT_TRUE(stored.id);
     EXPECT_EQ(service.body(0)["installationId"], stored.id->lowercasedString());
     EXPECT_EQ(stored,
-              (DesktopInstallRecord{stored.id, true, Registration::registered, "a.b@example.com", Sync::synced}));
+              (DesktopInstallRecord{stored.id, true, desktopInstallRegistrationCoordinatorRegistration::registered,
+                                    "a.b@example.com", desktopInstallRegistrationCoordinatorSync::synced}));
     EXPECT_EQ(manifestRequests, 2);
     EXPECT_FALSE(coordinator().shouldShowOnboarding(manifest));
 }
@@ -71,8 +72,8 @@ TEST_F(DesktopInstallRegistrationCoordinatorTest, AConfirmationThatFailsLeavesTh
 {
     service.statuses = {201, 500};
     EXPECT_EQ(coordinator().finishOnboarding(std::string("a@b.c")), Result::failed);
-    EXPECT_EQ(record().registration, Registration::pending);
-    EXPECT_EQ(record().emailSync, Sync::pending);
+    EXPECT_EQ(record().registration, desktopInstallRegistrationCoordinatorRegistration::pending);
+    EXPECT_EQ(record().emailSync, desktopInstallRegistrationCoordinatorSync::pending);
     EXPECT_FALSE(coordinator().shouldShowOnboarding(manifest));
 
     // The next launch.
@@ -84,8 +85,8 @@ TEST_F(DesktopInstallRegistrationCoordinatorTest, AConfirmationThatFailsLeavesTh
         EXPECT_EQ(service.body(index)["email"], "a@b.c");
     }
     EXPECT_EQ(secrets.created, 1);
-    EXPECT_EQ(record().registration, Registration::registered);
-    EXPECT_EQ(record().emailSync, Sync::synced);
+    EXPECT_EQ(record().registration, desktopInstallRegistrationCoordinatorRegistration::registered);
+    EXPECT_EQ(record().emailSync, desktopInstallRegistrationCoordinatorSync::synced);
 
     coordinator().retryPendingIfNeeded(manifest);
     EXPECT_EQ(service.requests.size(), 4u);
@@ -111,7 +112,7 @@ TEST_F(DesktopInstallRegistrationCoordinatorTest, NothingIsSentInATestHostOrWith
         check(coordinator());
     }
     EXPECT_TRUE(service.requests.empty());
-    EXPECT_EQ(record().registration, Registration::pending);
+    EXPECT_EQ(record().registration, desktopInstallRegistrationCoordinatorRegistration::pending);
 }
 
 TEST_F(DesktopInstallRegistrationCoordinatorTest, ARegisteredAndSyncedRecordNeedsNoRequestEvenWithoutAnEndpoint)
@@ -134,11 +135,11 @@ TEST_F(DesktopInstallRegistrationCoordinatorTest, AddressUpdatesOfPendingAndRegi
     EXPECT_EQ(service.body(0)["email"], "a@b.c");
 
     store.setEmail(std::nullopt);
-    EXPECT_EQ(record().emailSync, Sync::pending);
+    EXPECT_EQ(record().emailSync, desktopInstallRegistrationCoordinatorSync::pending);
     coordinator().retryPendingIfNeeded(manifest);
     EXPECT_EQ(service.methods(), (std::vector<std::string>{"POST", "PATCH", "PATCH"}));
     EXPECT_TRUE(service.body(2)["email"].is_null());
-    EXPECT_EQ(record().emailSync, Sync::synced);
+    EXPECT_EQ(record().emailSync, desktopInstallRegistrationCoordinatorSync::synced);
 
     // A registered installation whose secret is gone never gets a new one.
     secrets.items.clear();
@@ -156,7 +157,7 @@ TEST_F(DesktopInstallRegistrationCoordinatorTest, NoSecretServiceFailsTheRegistr
     secrets.available = false;
     EXPECT_EQ(coordinator().finishOnboarding(std::nullopt), Result::failed);
     EXPECT_TRUE(service.requests.empty());
-    EXPECT_EQ(record().registration, Registration::pending);
+    EXPECT_EQ(record().registration, desktopInstallRegistrationCoordinatorRegistration::pending);
     EXPECT_TRUE(record().onboardingComplete);
 }
 
@@ -165,13 +166,13 @@ TEST_F(DesktopInstallRegistrationCoordinatorTest, DeletionMarksTheRecordRemovedO
     struct Case {
         int status;
         Result expected;
-        Registration registration;
+        desktopInstallRegistrationCoordinatorRegistration registration;
     };
     const Case cases[] = {
-        {200, Result::synced, Registration::removed},
-        {404, Result::synced, Registration::removed},
-        {500, Result::failed, Registration::registered},
-        {409, Result::failed, Registration::registered},
+        {200, Result::synced, desktopInstallRegistrationCoordinatorRegistration::removed},
+        {404, Result::synced, desktopInstallRegistrationCoordinatorRegistration::removed},
+        {500, Result::failed, desktopInstallRegistrationCoordinatorRegistration::registered},
+        {409, Result::failed, desktopInstallRegistrationCoordinatorRegistration::registered},
     };
     for (const auto& [status, expected, registration] : cases) {
         DesktopInstallIdentityStore store(defaults);
@@ -181,7 +182,9 @@ TEST_F(DesktopInstallRegistrationCoordinatorTest, DeletionMarksTheRecordRemovedO
         EXPECT_EQ(coordinator().deleteInstallationRecord(), expected) << status;
         EXPECT_EQ(service.requests.back().method, "DELETE");
         EXPECT_EQ(record().registration, registration) << status;
-        EXPECT_EQ(record().email.has_value(), registration != Registration::removed) << status;
+        EXPECT_EQ(record().email.has_value(),
+                  registration != desktopInstallRegistrationCoordinatorRegistration::removed)
+            << status;
     }
 
     const std::size_t sent = service.requests.size();

@@ -10,7 +10,7 @@ namespace {
 
 using Reply = DesktopInstallServerReply;
 
-const std::string endpoint = "https://register.example.test/v1/installations";
+const std::string desktopInstallTelemetryClientEndpoint = "https://register.example.test/v1/installations";
 const std::string secret(43, 'S');
 const UUID id = *UUID::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 const DesktopInstallVersionSnapshot versions{"1.4.2", "57", "12.0.0"};
@@ -41,33 +41,36 @@ TEST(DesktopInstallTelemetryClientTest, MapsEachAnswerToItsReply)
         {"POST", 101, Reply::unavailable},   {"POST", 0, Reply::unavailable},
     };
     for (const auto& [method, status, expected] : cases) {
-        testing::RecordedRegistrationService service;
-        service.statuses = {status};
-        EXPECT_EQ(send(service.client(), method, endpoint), expected) << method << " " << status;
-        ASSERT_EQ(service.requests.size(), 1u);
-        EXPECT_EQ(service.requests[0].method, method);
+        testing::RecordedRegistrationService desktopInstallTelemetryClientService;
+        desktopInstallTelemetryClientService.statuses = {status};
+        EXPECT_EQ(send(desktopInstallTelemetryClientService.client(), method, desktopInstallTelemetryClientEndpoint),
+                  expected)
+            << method << " " << status;
+        ASSERT_EQ(desktopInstallTelemetryClientService.requests.size(), 1u);
+        EXPECT_EQ(desktopInstallTelemetryClientService.requests[0].method, method);
     }
 }
 
 TEST(DesktopInstallTelemetryClientTest, NeverContactsAURLThatIsNotHTTPS)
 {
     for (const std::string url : {"http://register.example.test/v1", "ftp://register.example.test/", "register"}) {
-        testing::RecordedRegistrationService service;
+        testing::RecordedRegistrationService desktopInstallTelemetryClientService;
         for (const std::string method : {"POST", "PATCH", "DELETE"}) {
-            EXPECT_EQ(send(service.client(), method, url), Reply::unavailable) << url;
+            EXPECT_EQ(send(desktopInstallTelemetryClientService.client(), method, url), Reply::unavailable) << url;
         }
-        EXPECT_TRUE(service.requests.empty()) << url;
+        EXPECT_TRUE(desktopInstallTelemetryClientService.requests.empty()) << url;
     }
-    testing::RecordedRegistrationService service;
-    EXPECT_EQ(send(service.client(), "POST", "HTTPS://register.example.test/v1"), Reply::registered);
+    testing::RecordedRegistrationService desktopInstallTelemetryClientService;
+    EXPECT_EQ(send(desktopInstallTelemetryClientService.client(), "POST", "HTTPS://register.example.test/v1"),
+              Reply::registered);
 }
 
 TEST(DesktopInstallTelemetryClientTest, SendsOnlyTheContentTypeNeverFollowsRedirectsAndBoundsTheWait)
 {
-    testing::RecordedRegistrationService service;
-    send(service.client(), "POST", endpoint);
-    const HTTPRequest& request = service.requests.at(0);
-    EXPECT_EQ(request.url, endpoint);
+    testing::RecordedRegistrationService desktopInstallTelemetryClientService;
+    send(desktopInstallTelemetryClientService.client(), "POST", desktopInstallTelemetryClientEndpoint);
+    const HTTPRequest& request = desktopInstallTelemetryClientService.requests.at(0);
+    EXPECT_EQ(request.url, desktopInstallTelemetryClientEndpoint);
     EXPECT_EQ(request.headers, (std::vector<HTTPHeader>{{"Content-Type", "application/json"}}));
     EXPECT_EQ(request.redirects, HTTPRedirectPolicy::none);
     EXPECT_EQ(request.idleTimeout, std::chrono::seconds(20));
@@ -76,14 +79,14 @@ TEST(DesktopInstallTelemetryClientTest, SendsOnlyTheContentTypeNeverFollowsRedir
 
 TEST(DesktopInstallTelemetryClientTest, BodiesCarryTheirKeys)
 {
-    testing::RecordedRegistrationService service;
-    const DesktopInstallTelemetryClient client = service.client();
-    client.registerInstallation(endpoint, id, versions, secret, std::nullopt);
-    client.registerInstallation(endpoint, id, versions, secret, std::string("a@b.c"));
-    client.updateEmail(endpoint, id, secret, std::nullopt);
-    client.deleteInstallation(endpoint, id, secret);
+    testing::RecordedRegistrationService desktopInstallTelemetryClientService;
+    const DesktopInstallTelemetryClient client = desktopInstallTelemetryClientService.client();
+    client.registerInstallation(desktopInstallTelemetryClientEndpoint, id, versions, secret, std::nullopt);
+    client.registerInstallation(desktopInstallTelemetryClientEndpoint, id, versions, secret, std::string("a@b.c"));
+    client.updateEmail(desktopInstallTelemetryClientEndpoint, id, secret, std::nullopt);
+    client.deleteInstallation(desktopInstallTelemetryClientEndpoint, id, secret);
 
-    const nlohmann::json withoutAddress = service.body(0);
+    const nlohmann::json withoutAddress = desktopInstallTelemetryClientService.body(0);
     EXPECT_EQ(withoutAddress, (nlohmann::json{{"installationId", "e621e1f8-c36c-495a-93fc-0c247a3e6e5f"},
                                               {"appVersion", "1.4.2"},
                                               {"buildNumber", "57"},
@@ -91,15 +94,17 @@ TEST(DesktopInstallTelemetryClientTest, BodiesCarryTheirKeys)
                                               {"schemaVersion", 1},
                                               {"registrationSecret", secret}}));
     EXPECT_EQ(withoutAddress.size(), 6u);
-    EXPECT_EQ(service.body(1).size(), 7u);
-    EXPECT_EQ(service.body(1)["email"], "a@b.c");
-    EXPECT_EQ(service.body(2), (nlohmann::json{{"installationId", "e621e1f8-c36c-495a-93fc-0c247a3e6e5f"},
-                                               {"schemaVersion", 1},
-                                               {"registrationSecret", secret},
-                                               {"email", nullptr}}));
-    EXPECT_EQ(service.body(3), (nlohmann::json{{"installationId", "e621e1f8-c36c-495a-93fc-0c247a3e6e5f"},
-                                               {"schemaVersion", 1},
-                                               {"registrationSecret", secret}}));
+    EXPECT_EQ(desktopInstallTelemetryClientService.body(1).size(), 7u);
+    EXPECT_EQ(desktopInstallTelemetryClientService.body(1)["email"], "a@b.c");
+    EXPECT_EQ(desktopInstallTelemetryClientService.body(2),
+              (nlohmann::json{{"installationId", "e621e1f8-c36c-495a-93fc-0c247a3e6e5f"},
+                              {"schemaVersion", 1},
+                              {"registrationSecret", secret},
+                              {"email", nullptr}}));
+    EXPECT_EQ(desktopInstallTelemetryClientService.body(3),
+              (nlohmann::json{{"installationId", "e621e1f8-c36c-495a-93fc-0c247a3e6e5f"},
+                              {"schemaVersion", 1},
+                              {"registrationSecret", secret}}));
 }
 
 class DesktopInstallTelemetryClientServerTest : public ::testing::Test {

@@ -9,7 +9,7 @@ namespace tessavane {
 namespace {
 
 using namespace std::chrono_literals;
-using Level = MemoryPressureLevel;
+using memoryPressureEventMonitorLevel = MemoryPressureLevel;
 
 class FakePressureReader final : public MemoryPressureReader {
 public:
@@ -21,7 +21,7 @@ class MemoryPressureEventMonitorTest : public ::testing::Test {
 protected:
     void start()
     {
-        monitor.start([this](Level level, MemoryPressureReason reason) {
+        monitor.start([this](memoryPressureEventMonitorLevel level, MemoryPressureReason reason) {
             EXPECT_EQ(reason, MemoryPressureReason::dispatchMemoryPressure);
             reports.push_back(level);
         });
@@ -36,19 +36,19 @@ protected:
     std::shared_ptr<testing::ManualMemoryClock> clock = std::make_shared<testing::ManualMemoryClock>();
     std::shared_ptr<FakePressureReader> reader = std::make_shared<FakePressureReader>();
     MemoryPressureEventMonitor monitor{clock, reader};
-    std::vector<Level> reports;
+    std::vector<memoryPressureEventMonitorLevel> reports;
 };
 
 TEST_F(MemoryPressureEventMonitorTest, ThresholdsGiveTheLevel)
 {
-    const std::pair<MemoryPressureReading, Level> cases[] = {
-        {{9.99, 4.99, 500, 1000}, Level::normal},
-        {{10.0, 0.0, 100, 1000}, Level::warning},
-        {{0.0, 0.0, 501, 1000}, Level::warning},
-        {{0.0, 5.0, 100, 1000}, Level::critical},
-        {{50.0, 0.0, 751, 1000}, Level::critical},
-        {{std::nullopt, std::nullopt, 900, std::nullopt}, Level::normal},
-        {{std::nullopt, std::nullopt, std::nullopt, std::nullopt}, Level::normal},
+    const std::pair<MemoryPressureReading, memoryPressureEventMonitorLevel> cases[] = {
+        {{9.99, 4.99, 500, 1000}, memoryPressureEventMonitorLevel::normal},
+        {{10.0, 0.0, 100, 1000}, memoryPressureEventMonitorLevel::warning},
+        {{0.0, 0.0, 501, 1000}, memoryPressureEventMonitorLevel::warning},
+        {{0.0, 5.0, 100, 1000}, memoryPressureEventMonitorLevel::critical},
+        {{50.0, 0.0, 751, 1000}, memoryPressureEventMonitorLevel::critical},
+        {{std::nullopt, std::nullopt, 900, std::nullopt}, memoryPressureEventMonitorLevel::normal},
+        {{std::nullopt, std::nullopt, std::nullopt, std::nullopt}, memoryPressureEventMonitorLevel::normal},
     };
     for (const auto& [reading, level] : cases) {
         EXPECT_EQ(MemoryPressureEventMonitor::level(reading), level)
@@ -76,7 +76,9 @@ TEST_F(MemoryPressureEventMonitorTest, ReportsEachChangeOnce)
     poll({30.0, 6.0, 100, 1000});
     poll({0.0, 0.0, 100, 1000});
     poll({0.0, 0.0, 100, 1000});
-    EXPECT_EQ(reports, (std::vector<Level>{Level::warning, Level::critical, Level::normal}));
+    EXPECT_EQ(reports, (std::vector<memoryPressureEventMonitorLevel>{memoryPressureEventMonitorLevel::warning,
+                                                                     memoryPressureEventMonitorLevel::critical,
+                                                                     memoryPressureEventMonitorLevel::normal}));
 }
 
 TEST_F(MemoryPressureEventMonitorTest, ReturnFromBackgroundReportsNormalOnceWhileCalm)
@@ -84,14 +86,15 @@ TEST_F(MemoryPressureEventMonitorTest, ReturnFromBackgroundReportsNormalOnceWhil
     start();
     monitor.reportReturnFromBackground();
     clock->runDue();
-    EXPECT_EQ(reports, std::vector<Level>{Level::normal});
+    EXPECT_EQ(reports, std::vector<memoryPressureEventMonitorLevel>{memoryPressureEventMonitorLevel::normal});
     clock->advance(10s);
     EXPECT_EQ(reports.size(), 1u);
 
     poll({20.0, 0.0, 100, 1000});
     monitor.reportReturnFromBackground();
     clock->runDue();
-    EXPECT_EQ(reports, (std::vector<Level>{Level::normal, Level::warning}));
+    EXPECT_EQ(reports, (std::vector<memoryPressureEventMonitorLevel>{memoryPressureEventMonitorLevel::normal,
+                                                                     memoryPressureEventMonitorLevel::warning}));
 }
 
 TEST_F(MemoryPressureEventMonitorTest, NothingIsReportedAfterStop)

@@ -7,12 +7,12 @@
 namespace tessavane {
 namespace {
 
-using Bytes = CardImageStoragePolicy::Bytes;
+using cardImageStoragePolicyBytes = CardImageStoragePolicy::Bytes;
 
-Bytes encodedImage(int width, int height, const char* extension)
+cardImageStoragePolicyBytes cardImageStoragePolicyEncodedImage(int width, int height, const char* extension)
 {
     cv::Mat image(height, width, CV_8UC3, cv::Scalar(10, 200, 90));
-    Bytes bytes;
+    cardImageStoragePolicyBytes bytes;
     cv::imencode(extension, image, bytes);
     return bytes;
 }
@@ -20,16 +20,16 @@ Bytes encodedImage(int width, int height, const char* extension)
 TEST(CardImageStoragePolicyTest, KeepsSmallOrUnreadableDataAndScalesLargeImages)
 {
     struct Case {
-        Bytes input;
+        cardImageStoragePolicyBytes input;
         bool unchanged;
         int width;
         int height;
     };
     const Case cases[] = {
-        {encodedImage(1575, 900, ".png"), true, 1575, 900},
-        {Bytes{'n', 'o', 'p', 'e'}, true, 0, 0},
-        {encodedImage(2000, 1000, ".png"), false, 1575, 788},
-        {encodedImage(1000, 3000, ".jpg"), false, 525, 1575},
+        {cardImageStoragePolicyEncodedImage(1575, 900, ".png"), true, 1575, 900},
+        {cardImageStoragePolicyBytes{'n', 'o', 'p', 'e'}, true, 0, 0},
+        {cardImageStoragePolicyEncodedImage(2000, 1000, ".png"), false, 1575, 788},
+        {cardImageStoragePolicyEncodedImage(1000, 3000, ".jpg"), false, 525, 1575},
     };
     for (const auto& testCase : cases) {
         const auto output = CardImageStoragePolicy::optimizeCapturedJPEG(testCase.input, 1575, 0.88);

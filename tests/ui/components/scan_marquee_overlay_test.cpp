@@ -58,7 +58,7 @@ TEST(ScanMarqueeOverlayGeometryTest, BoundsAreTheVisiblePart)
     EXPECT_EQ(empty.normalizedDelta({20, 20}).x, 0);
 }
 
-struct Recorder {
+struct scanMarqueeOverlayRecorder {
     int began = 0;
     int ended = 0;
     std::vector<ScanMarqueeState> changes;
@@ -98,7 +98,7 @@ protected:
     }
 
     ScanMarqueeOverlay overlay;
-    Recorder recorder;
+    scanMarqueeOverlayRecorder recorder;
 };
 
 TEST_F(ScanMarqueeOverlayTest, DraggingTheFrameMovesItByThePictureWidth)

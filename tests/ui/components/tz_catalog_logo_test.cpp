@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-QImage renderAlone(QWidget& widget)
+QImage tzCatalogLogoRenderAlone(QWidget& widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -23,7 +23,7 @@ TEST(TzCatalogLogoTest, SquareWithTheCornersOfAnApplicationIcon)
     TzCatalogLogo logo(100);
     logo.setObjectName(QStringLiteral("home.logo"));
     EXPECT_EQ(logo.size(), QSize(100, 100));
-    const QImage image = renderAlone(logo);
+    const QImage image = tzCatalogLogoRenderAlone(logo);
     // (5, 5) lies outside a corner of radius 22.37 (24.6 from its centre) but inside one of radius 10; (9, 9) inside.
     EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);
     EXPECT_EQ(image.pixelColor(9, 9).alpha(), 255);

@@ -11,8 +11,8 @@
 namespace tessavane {
 namespace {
 
-const NavigationRoute card{"desktop.catalogCard", "sv1-1"};
-const NavigationRoute set{"catalog.set", "sv1"};
+const NavigationRoute navigationPathCard{"desktop.catalogCard", "sv1-1"};
+const NavigationRoute navigationPathSet{"catalog.set", "sv1"};
 
 TEST(NavigationPathTest, CountSignalsFollowEveryChangeAndEmptiedFiresOnlyOnReachingTheRoot)
 {
@@ -24,20 +24,20 @@ TEST(NavigationPathTest, CountSignalsFollowEveryChangeAndEmptiedFiresOnlyOnReach
     path.popToRoot();
     EXPECT_EQ(counts.count(), 0) << "nothing to pop at the root";
 
-    path.push(card);
-    path.push(set);
-    path.push(card);
+    path.push(navigationPathCard);
+    path.push(navigationPathSet);
+    path.push(navigationPathCard);
     EXPECT_EQ(path.count(), 3);
-    EXPECT_EQ(*path.top(), card);
+    EXPECT_EQ(*path.top(), navigationPathCard);
     path.pop();
-    EXPECT_EQ(*path.top(), set);
+    EXPECT_EQ(*path.top(), navigationPathSet);
     EXPECT_EQ(emptied.count(), 0);
     path.popToRoot();
     EXPECT_TRUE(path.isEmpty());
     EXPECT_EQ(path.top(), nullptr);
     EXPECT_EQ(emptied.count(), 1);
 
-    path.push(set);
+    path.push(navigationPathSet);
     path.pop();
     EXPECT_EQ(emptied.count(), 2);
 
@@ -52,37 +52,37 @@ TEST(NavigationPageRegistryTest, BuildsThePageOfTheRouteTypeAndLaterRegistration
 {
     NavigationPageRegistry registry;
     QWidget parent;
-    EXPECT_EQ(registry.makePage(card, &parent), nullptr);
-    EXPECT_FALSE(registry.contains(card.type));
+    EXPECT_EQ(registry.makePage(navigationPathCard, &parent), nullptr);
+    EXPECT_FALSE(registry.contains(navigationPathCard.type));
 
-    registry.registerPage(card.type, [](const NavigationRoute& route, QWidget* owner) {
+    registry.registerPage(navigationPathCard.type, [](const NavigationRoute& route, QWidget* owner) {
         return new QLabel(QString::fromStdString("first " + route.identifier), owner);
     });
-    registry.registerPage(card.type, [](const NavigationRoute& route, QWidget* owner) {
+    registry.registerPage(navigationPathCard.type, [](const NavigationRoute& route, QWidget* owner) {
         return new QLabel(QString::fromStdString("second " + route.identifier), owner);
     });
-    auto* page = qobject_cast<QLabel*>(registry.makePage(card, &parent));
+    auto* page = qobject_cast<QLabel*>(registry.makePage(navigationPathCard, &parent));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->text(), QStringLiteral("second sv1-1"));
     EXPECT_EQ(page->parent(), &parent);
-    EXPECT_TRUE(registry.contains(card.type));
-    EXPECT_EQ(registry.makePage(set, &parent), nullptr);
+    EXPECT_TRUE(registry.contains(navigationPathCard.type));
+    EXPECT_EQ(registry.makePage(navigationPathSet, &parent), nullptr);
 }
 
 TEST(NavigationClientTest, PushingClientAppendsToItsPathAndOffersNoMore)
 {
     NavigationClient ignoring;
-    ignoring.open(card);
+    ignoring.open(navigationPathCard);
     EXPECT_FALSE(ignoring.openMore);
 
     auto path = std::make_unique<NavigationPath>();
     const auto client = NavigationClient::pushingOn(*path);
-    client.open(set);
-    client.open(card);
-    EXPECT_EQ(path->routes(), (std::vector<NavigationRoute>{set, card}));
+    client.open(navigationPathSet);
+    client.open(navigationPathCard);
+    EXPECT_EQ(path->routes(), (std::vector<NavigationRoute>{navigationPathSet, navigationPathCard}));
     EXPECT_FALSE(client.openMore);
     path.reset();
-    client.open(card);
+    client.open(navigationPathCard);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST(FileContentTypeTest, PatternsInTheTypesOrderEachOnce)
 }
 
 // Acts on the file dialog once it is open, as the user would.
-void whenDialogOpens(std::function<void(QFileDialog&)> act)
+void fileDialogPanelsWhenDialogOpens(std::function<void(QFileDialog&)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -61,7 +61,7 @@ protected:
 TEST_F(FileDialogPanelsTest, OpenTakesAFolderOnlyWhenAllowed)
 {
     using FileContentType::folder, FileContentType::json;
-    whenDialogOpens([&](QFileDialog& dialog) {
+    fileDialogPanelsWhenDialogOpens([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
         EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("*.json")});
         dialog.setDirectory(qt(root.path()));
@@ -70,20 +70,20 @@ TEST_F(FileDialogPanelsTest, OpenTakesAFolderOnlyWhenAllowed)
     });
     EXPECT_EQ(panels.openFile({json, folder}, true), root / "backup");
 
-    whenDialogOpens([&](QFileDialog& dialog) {
+    fileDialogPanelsWhenDialogOpens([&](QFileDialog& dialog) {
         dialog.setDirectory(qt(root.path()));
         dialog.selectFile(qt(root / "collection.json"));
         static_cast<QDialog&>(dialog).accept();
     });
     EXPECT_EQ(panels.openFile({json, folder}, true), root / "collection.json");
 
-    whenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+    fileDialogPanelsWhenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(panels.openFile({json}, false), std::nullopt);
 }
 
 TEST_F(FileDialogPanelsTest, SaveProposesTheNameAndReturnsWhatTheUserConfirmed)
 {
-    whenDialogOpens([&](QFileDialog& dialog) {
+    fileDialogPanelsWhenDialogOpens([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
         const QStringList proposed = dialog.selectedFiles();
         ASSERT_EQ(proposed.size(), 1);
@@ -97,7 +97,7 @@ TEST_F(FileDialogPanelsTest, SaveProposesTheNameAndReturnsWhatTheUserConfirmed)
 
 TEST_F(FileDialogPanelsTest, ChooseDirectoryReturnsAFolderOrNothing)
 {
-    whenDialogOpens([&](QFileDialog& dialog) {
+    fileDialogPanelsWhenDialogOpens([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
         dialog.setDirectory(qt(root.path()));
         dialog.selectFile(qt(root / "backup"));
@@ -105,7 +105,7 @@ TEST_F(FileDialogPanelsTest, ChooseDirectoryReturnsAFolderOrNothing)
     });
     EXPECT_EQ(panels.chooseDirectory(), root / "backup");
 
-    whenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+    fileDialogPanelsWhenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(panels.chooseDirectory(), std::nullopt);
 }
 

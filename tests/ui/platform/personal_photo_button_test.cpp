@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-class FakeFilePanels : public TessavaneFilePanels {
+class personalPhotoButtonFakeFilePanels : public TessavaneFilePanels {
 public:
     std::optional<std::filesystem::path> openFile(const std::vector<FileContentType>& types, bool directories) override
     {
@@ -37,7 +37,7 @@ protected:
     }
 
     tessavane::testing::TemporaryDirectory files;
-    FakeFilePanels panels;
+    personalPhotoButtonFakeFilePanels panels;
     std::vector<QByteArray> received;
 };
 

@@ -14,14 +14,14 @@ namespace tessavane {
 namespace {
 
 constexpr int margin = 12;
-const QColor fill(18, 18, 20);
+const QColor tessavaneSurfaceFill(18, 18, 20);
 
 QImage renderSurface(bool selected)
 {
     QImage image(100 + 2 * margin, 60 + 2 * margin, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paintTessavaneSurface(painter, QRectF(margin, margin, 100, 60), fill, 12, selected);
+    paintTessavaneSurface(painter, QRectF(margin, margin, 100, 60), tessavaneSurfaceFill, 12, selected);
     return image;
 }
 
@@ -40,10 +40,11 @@ TEST_F(TessavaneSurfaceTest, BorderLiesInsideAndGlowOnlyWhenSelected)
     const QImage plain = renderSurface(false);
     const QImage selected = renderSurface(true);
 
-    // The fill reaches the centre; the border sits on the first column inside the edge, never outside it.
-    EXPECT_EQ(plain.pixelColor(margin + 50, midY).rgb(), fill.rgb());
+    // The fill reaches the centre; the border sits on the first column inside the edge, never outside
+    // it.
+    EXPECT_EQ(plain.pixelColor(margin + 50, midY).rgb(), tessavaneSurfaceFill.rgb());
     const QColor plainEdge = plain.pixelColor(margin, midY);
-    EXPECT_GT(plainEdge.red(), fill.red()); // white at 0.12 over the fill
+    EXPECT_GT(plainEdge.red(), tessavaneSurfaceFill.red()); // white at 0.12 over the fill
     EXPECT_LT(plainEdge.red(), 60);
     EXPECT_EQ(plain.pixelColor(margin - 1, midY).alpha(), 0);
     EXPECT_EQ(plain.pixelColor(margin - 4, midY).alpha(), 0);
@@ -68,7 +69,7 @@ TEST_F(TessavaneSurfaceTest, SquareCornersWithRadiusZero)
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paintTessavaneSurface(painter, QRectF(0, 0, 40, 40), fill, 0, false);
+    paintTessavaneSurface(painter, QRectF(0, 0, 40, 40), tessavaneSurfaceFill, 0, false);
     painter.end();
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 255);
 }

@@ -19,7 +19,7 @@ template <typename ID> std::optional<ID> optionalID(const SQLiteStatement& row, 
     return text ? std::optional<ID>(ID(std::move(*text))) : std::nullopt;
 }
 
-Timestamp dateOrNow(const SQLiteRowReader& row, std::string_view column)
+Timestamp catalogStoreCardDetailDateOrNow(const SQLiteRowReader& row, std::string_view column)
 {
     return row.date(column).value_or(
         std::chrono::time_point_cast<Timestamp::duration>(std::chrono::system_clock::now()));
@@ -59,8 +59,8 @@ CatalogCard mapCard(const SQLiteRowReader& row)
         .releaseDate = row.date("release_date"),
         .primaryImageID = row.optionalID<ImageID>("primary_image_id"),
         .isHydrated = row.optionalInt64("is_hydrated").value_or(0) != 0,
-        .createdAt = dateOrNow(row, "created_at"),
-        .updatedAt = dateOrNow(row, "updated_at"),
+        .createdAt = catalogStoreCardDetailDateOrNow(row, "created_at"),
+        .updatedAt = catalogStoreCardDetailDateOrNow(row, "updated_at"),
         .lastSynchronizedAt = row.date("last_synchronized_at"),
     };
 }

@@ -15,7 +15,7 @@
 namespace tessavane {
 namespace {
 
-constexpr std::string_view userProvider = "user";
+constexpr std::string_view catalogStoreManifestUserProvider = "user";
 constexpr std::string_view networkSyncStateKey = "catalog_network_sync_state";
 
 // Rows that belong to a card of the official catalog, or to no card.
@@ -32,7 +32,7 @@ struct CountAndMaxima {
 CountAndMaxima countAndMaxima(SQLiteDatabase& database, std::string_view sql)
 {
     const auto row = database.queryOne(
-        sql, [](SQLiteStatement& statement) { bindAll(statement, userProvider); },
+        sql, [](SQLiteStatement& statement) { bindAll(statement, catalogStoreManifestUserProvider); },
         [](SQLiteStatement& result) {
             return CountAndMaxima{result.optionalInt64(0).value_or(0), result.optionalInt64(1).value_or(0),
                                   result.text(2).value_or("")};
@@ -42,7 +42,8 @@ CountAndMaxima countAndMaxima(SQLiteDatabase& database, std::string_view sql)
 
 std::int64_t userExcludingCount(SQLiteDatabase& database, std::string_view sql)
 {
-    return database.scalarInt(sql, [](SQLiteStatement& statement) { bindAll(statement, userProvider); });
+    return database.scalarInt(sql,
+                              [](SQLiteStatement& statement) { bindAll(statement, catalogStoreManifestUserProvider); });
 }
 
 std::string fingerprintText(SQLiteDatabase& database)

@@ -11,7 +11,7 @@
 namespace tessavane {
 namespace {
 
-constexpr std::string_view userProvider = "user";
+constexpr std::string_view catalogStoreReadsUserProvider = "user";
 
 // The card count goes set by set through the cards' set index instead of joining every card to its set.
 const std::string& seriesSelect()
@@ -75,7 +75,7 @@ CatalogCounts CatalogStore::catalogCounts()
 CatalogCounts CatalogStore::officialCatalogCounts()
 {
     auto access = m_db.exclusiveAccess();
-    const auto bindUser = [](SQLiteStatement& statement) { bindAll(statement, userProvider); };
+    const auto bindUser = [](SQLiteStatement& statement) { bindAll(statement, catalogStoreReadsUserProvider); };
     CatalogCounts counts;
     counts.cards = countOf(m_db, "SELECT COUNT(*) FROM cards WHERE primary_provider != ?;", bindUser);
     counts.sets = countOf(m_db, "SELECT COUNT(*) FROM sets WHERE provider != ?;", bindUser);

@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-std::optional<std::int64_t> firstCount(SQLiteDatabase& database, std::string_view sql)
+std::optional<std::int64_t> catalogStoreSearchIndexRepairFirstCount(SQLiteDatabase& database, std::string_view sql)
 {
     return database.queryOne(sql, {}, [](SQLiteStatement& row) { return row.int64(0); });
 }
@@ -44,11 +44,11 @@ void CatalogStore::repairEmptyCardsSearchIndex(EvolutionStore& evolution)
         return;
     }
     completeCardNameFolds();
-    const auto cards = firstCount(m_db, "SELECT COUNT(*) FROM cards;");
+    const auto cards = catalogStoreSearchIndexRepairFirstCount(m_db, "SELECT COUNT(*) FROM cards;");
     if (!cards || *cards < 1) {
         return;
     }
-    const auto indexed = firstCount(m_db, "SELECT COUNT(*) FROM cards_fts;");
+    const auto indexed = catalogStoreSearchIndexRepairFirstCount(m_db, "SELECT COUNT(*) FROM cards_fts;");
     if (!indexed) {
         return;
     }
@@ -104,8 +104,9 @@ bool CatalogStore::searchRowsRecordIsCurrent()
 void CatalogStore::realignCardsSearchIndex()
 {
     const auto access = m_db.exclusiveAccess();
-    const auto misplaced = firstCount(m_db, "SELECT EXISTS (SELECT 1 FROM cards_fts f WHERE NOT EXISTS "
-                                            "(SELECT 1 FROM cards c WHERE c.rowid = f.rowid AND c.id = f.card_id));");
+    const auto misplaced = catalogStoreSearchIndexRepairFirstCount(
+        m_db, "SELECT EXISTS (SELECT 1 FROM cards_fts f WHERE NOT EXISTS "
+              "(SELECT 1 FROM cards c WHERE c.rowid = f.rowid AND c.id = f.card_id));");
     if (misplaced.value_or(0) == 0) {
         return;
     }
@@ -129,8 +130,8 @@ void CatalogStore::completeCardNameFolds()
 void CatalogStore::repairEmptyCardsSearchIndexIfPresent()
 {
     const auto access = m_db.exclusiveAccess();
-    const auto tables =
-        firstCount(m_db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cards_fts';");
+    const auto tables = catalogStoreSearchIndexRepairFirstCount(
+        m_db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cards_fts';");
     if (tables == 1) {
         repairEmptyCardsSearchIndex();
     }

@@ -42,10 +42,11 @@ std::vector<CatalogCardSummary> CatalogStore::setBrowseCards(const SetID& setID)
 
     std::unordered_map<std::string, std::vector<TCGType>> types;
     {
-        auto statement = m_db.prepare(std::string("SELECT ct.card_id, ") + CatalogSummaryCompletion::tcgTypeColumns +
-                                      " FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id "
-                                      "JOIN cards c ON c.id = ct.card_id WHERE c.set_id = ? "
-                                      "ORDER BY ct.display_order, t.sort_order, t.name COLLATE NOCASE;");
+        std::string sql = "SELECT ct.card_id, ";
+        sql += CatalogSummaryCompletion::tcgTypeColumns;
+        sql += " FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id JOIN cards c ON c.id = ct.card_id "
+               "WHERE c.set_id = ? ORDER BY ct.display_order, t.sort_order, t.name COLLATE NOCASE;";
+        auto statement = m_db.prepare(sql);
         bindSet(statement);
         while (statement.step()) {
             types[statement.string(0)].push_back(CatalogSummaryCompletion::mapTCGType(statement, 1));

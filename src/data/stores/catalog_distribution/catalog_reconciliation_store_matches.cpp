@@ -10,7 +10,7 @@ namespace tessavane {
 
 namespace {
 
-constexpr std::string_view userProvider = "user";
+constexpr std::string_view catalogReconciliationStoreMatchesUserProvider = "user";
 
 // The official card's fields; the provisional card's own fields are filled by the caller.
 CatalogMatchCandidate candidateFor(const std::string& sourceCardID, const ProvisionalCardIdentity& identity,
@@ -51,7 +51,7 @@ std::vector<OfficialCardIdentity> CatalogReconciliationStore::officialIdentities
         "JOIN sets st ON st.id = c.set_id\n"
         "JOIN series s ON s.id = st.series_id\n"
         "WHERE c.primary_provider IS NOT ?;",
-        [](SQLiteStatement& s) { bindAll(s, userProvider); },
+        [](SQLiteStatement& s) { bindAll(s, catalogReconciliationStoreMatchesUserProvider); },
         [](SQLiteStatement& row) {
             return OfficialCardIdentity{
                 .cardID = row.text(0).value_or(""),
@@ -76,7 +76,7 @@ std::vector<CatalogReconciliationStore::ProvisionalRow> CatalogReconciliationSto
         "JOIN series s ON s.id = st.series_id\n"
         "WHERE c.primary_provider = ?\n"
         "ORDER BY c.id;",
-        [](SQLiteStatement& s) { bindAll(s, userProvider); },
+        [](SQLiteStatement& s) { bindAll(s, catalogReconciliationStoreMatchesUserProvider); },
         [](SQLiteStatement& row) {
             const auto payload = ProvisionalCardPayload::fields(row.text(5));
             return ProvisionalRow{

@@ -128,7 +128,7 @@ void writeSwapMark(const std::filesystem::path& markPath)
     AtomicFile::replace(markPath, {});
 }
 
-void removeQuietly(const std::filesystem::path& path)
+void catalogSnapshotStoreSwapRemoveQuietly(const std::filesystem::path& path)
 {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
@@ -189,7 +189,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
                             describeCurrentException());
                 throw CatalogSyncError::repositoryReopenFailed();
             }
-            removeQuietly(markPath);
+            catalogSnapshotStoreSwapRemoveQuietly(markPath);
             throw CatalogSyncError::personalDataTransplantFailed();
         }
         // Past this point the previous file is an ordinary backup, no longer a copy to recover at launch.
@@ -210,7 +210,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
             m_log.error("catalog repository reopen failed after replace: " + describeCurrentException());
             throw CatalogSyncError::repositoryReopenFailed();
         }
-        removeQuietly(markPath);
+        catalogSnapshotStoreSwapRemoveQuietly(markPath);
         std::rethrow_exception(failure);
     }
     // The new file may come without the folds of some cards (user cards carried over, an older sender).

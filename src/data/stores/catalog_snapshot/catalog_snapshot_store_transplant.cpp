@@ -20,7 +20,8 @@ std::optional<std::string_view> dataResource(std::string_view name);
 namespace tessavane {
 namespace {
 
-constexpr const char* userCardIDs = "(SELECT id FROM live.cards WHERE primary_provider = 'user')";
+constexpr const char* catalogSnapshotStoreTransplantUserCardIDs =
+    "(SELECT id FROM live.cards WHERE primary_provider = 'user')";
 
 bool isUsableTableName(std::string_view name)
 {
@@ -28,7 +29,7 @@ bool isUsableTableName(std::string_view name)
 }
 
 // Only names that passed isUsableTableName reach this.
-std::string quotedName(std::string_view name)
+std::string catalogSnapshotStoreTransplantQuotedName(std::string_view name)
 {
     return "\"" + std::string(name) + "\"";
 }
@@ -44,7 +45,7 @@ std::string sharedColumnList(SQLiteDatabase& database, std::string_view table, s
     const auto live = columnsOf("SELECT name FROM pragma_table_info(?1, 'live') ORDER BY cid;");
     if (live.empty()) {
         // A table the live file lacks fails the copy with SQLite's own error, as reading it would.
-        database.execute("SELECT 1 FROM live." + quotedName(table) + " LIMIT 0;");
+        database.execute("SELECT 1 FROM live." + catalogSnapshotStoreTransplantQuotedName(table) + " LIMIT 0;");
     }
     const auto receiving = columnsOf("SELECT name FROM pragma_table_info(?1, 'main');");
     std::string list;
@@ -55,7 +56,7 @@ std::string sharedColumnList(SQLiteDatabase& database, std::string_view table, s
         if (!isUsableTableName(column)) {
             throw AppError::database("catalog-snapshot-unsafe-column-" + std::string(table));
         }
-        list += (list.empty() ? "" : ", ") + std::string(prefix) + quotedName(column);
+        list += (list.empty() ? "" : ", ") + std::string(prefix) + catalogSnapshotStoreTransplantQuotedName(column);
     }
     return list;
 }
@@ -68,9 +69,9 @@ void insertLiveRows(SQLiteDatabase& database, std::string_view verb, std::string
     if (columns.empty()) {
         return;
     }
-    database.execute(std::string(verb) + " INTO main." + quotedName(table) + " (" + columns + ") SELECT " + columns +
-                     " FROM live." + quotedName(table) + (whereSQL.empty() ? "" : " WHERE " + std::string(whereSQL)) +
-                     ";");
+    database.execute(std::string(verb) + " INTO main." + catalogSnapshotStoreTransplantQuotedName(table) + " (" +
+                     columns + ") SELECT " + columns + " FROM live." + catalogSnapshotStoreTransplantQuotedName(table) +
+                     (whereSQL.empty() ? "" : " WHERE " + std::string(whereSQL)) + ";");
 }
 
 struct LiveRowCopy {
@@ -80,7 +81,7 @@ struct LiveRowCopy {
 
 std::vector<LiveRowCopy> userOwnedCatalogCopies()
 {
-    const std::string cardsOfUser = std::string("card_id IN ") + userCardIDs;
+    const std::string cardsOfUser = std::string("card_id IN ") + catalogSnapshotStoreTransplantUserCardIDs;
     return {
         {"series", "provider = 'user'"},
         {"sets", "provider = 'user'"},
@@ -88,22 +89,23 @@ std::vector<LiveRowCopy> userOwnedCatalogCopies()
         {"rarities", "provider = 'user'"},
         {"artists", "provider = 'user'"},
         {"tcg_types", "provider = 'user'"},
-        {"pokemon",
-         std::string("id IN (SELECT pokemon_id FROM live.card_pokemon WHERE card_id IN ") + userCardIDs + ")"},
+        {"pokemon", std::string("id IN (SELECT pokemon_id FROM live.card_pokemon WHERE card_id IN ") +
+                        catalogSnapshotStoreTransplantUserCardIDs + ")"},
         {"cards", "primary_provider = 'user'"},
         {"card_pokemon", cardsOfUser},
         {"card_types", cardsOfUser},
         {"card_subtypes", cardsOfUser},
         {"card_mechanic_links", cardsOfUser},
         {"card_attacks", cardsOfUser},
-        {"card_attack_costs",
-         std::string("attack_id IN (SELECT id FROM live.card_attacks WHERE card_id IN ") + userCardIDs + ")"},
+        {"card_attack_costs", std::string("attack_id IN (SELECT id FROM live.card_attacks WHERE card_id IN ") +
+                                  catalogSnapshotStoreTransplantUserCardIDs + ")"},
         {"card_abilities", cardsOfUser},
         {"card_weaknesses", cardsOfUser},
         {"card_resistances", cardsOfUser},
         {"card_variants", cardsOfUser},
         {"card_variant_attributes",
-         std::string("card_variant_id IN (SELECT id FROM live.card_variants WHERE card_id IN ") + userCardIDs + ")"},
+         std::string("card_variant_id IN (SELECT id FROM live.card_variants WHERE card_id IN ") +
+             catalogSnapshotStoreTransplantUserCardIDs + ")"},
         {"card_images", cardsOfUser},
         {"card_images", "kind IN ('scanOriginal', 'scanNormalized', 'scanRecognition', 'collectionPhoto')"},
         {"image_features", cardsOfUser},
@@ -157,7 +159,7 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
             if (!isUsableTableName(table)) {
                 continue;
             }
-            m_db.execute("DELETE FROM main." + quotedName(table) + ";");
+            m_db.execute("DELETE FROM main." + catalogSnapshotStoreTransplantQuotedName(table) + ";");
             insertLiveRows(m_db, "INSERT", table);
         }
         mergeLiveCatalogPricingCache();
@@ -189,7 +191,8 @@ void CatalogSnapshotStore::transplantUserOwnedCatalogArtifacts()
     }
     try {
         m_db.execute(std::string("INSERT OR IGNORE INTO main.cards_fts (") + searchIndexColumns + ") SELECT " +
-                     searchIndexColumns + " FROM live.cards_fts WHERE card_id IN " + userCardIDs +
+                     searchIndexColumns + " FROM live.cards_fts WHERE card_id IN " +
+                     catalogSnapshotStoreTransplantUserCardIDs +
                      // FTS5 has no key to ignore a duplicate on: a card the snapshot already indexes keeps its row.
                      " AND card_id NOT IN (SELECT card_id FROM main.cards_fts WHERE card_id IS NOT NULL);");
     } catch (...) {

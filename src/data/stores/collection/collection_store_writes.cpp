@@ -16,7 +16,7 @@ using collection_sql::moneyValue;
 using collection_sql::rawText;
 using collection_sql::timestampText;
 
-std::map<std::string, std::string> quantityValues(std::int64_t quantity)
+std::map<std::string, std::string> collectionStoreWritesQuantityValues(std::int64_t quantity)
 {
     return {{"quantity", std::to_string(quantity)}};
 }
@@ -131,7 +131,7 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
                     .cardID = item.cardID,
                     .eventType = CollectionActivityType::cardAdded,
                     .quantityDelta = item.quantity,
-                    .newValues = quantityValues(item.quantity),
+                    .newValues = collectionStoreWritesQuantityValues(item.quantity),
                     .source = source,
                 },
                 source != CollectionActivitySource::system);
@@ -189,8 +189,8 @@ bool CollectionStore::incrementCollectionQuantity(const CollectionItemID& id, st
                 .cardID = cardID,
                 .eventType = CollectionActivityType::quantityIncreased,
                 .quantityDelta = by,
-                .oldValues = quantityValues(current),
-                .newValues = quantityValues(updated),
+                .oldValues = collectionStoreWritesQuantityValues(current),
+                .newValues = collectionStoreWritesQuantityValues(updated),
                 .source = source,
             },
             source != CollectionActivitySource::system);

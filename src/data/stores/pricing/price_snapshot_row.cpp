@@ -51,7 +51,7 @@ constexpr std::array<std::string_view, 34> columnNames{
 constexpr int firstRealFigure = 7;
 constexpr int firstTextFigure = 17;
 
-std::string joined(std::string_view alias)
+std::string priceSnapshotRowJoined(std::string_view alias)
 {
     std::string result;
     for (const auto name : columnNames) {
@@ -86,13 +86,13 @@ std::optional<Decimal> figure(const SQLiteStatement& row, int index)
 
 std::string_view priceSnapshotColumns()
 {
-    static const std::string columns = joined({});
+    static const std::string columns = priceSnapshotRowJoined({});
     return columns;
 }
 
 std::string priceSnapshotColumns(std::string_view alias)
 {
-    return joined(alias);
+    return priceSnapshotRowJoined(alias);
 }
 
 std::string newestObservationOrder(std::string_view alias)

@@ -15,7 +15,7 @@ namespace {
 
 constexpr auto completionLogWindow = std::chrono::seconds(28'800);
 
-std::string variantText(const std::optional<CardVariantID>& variantID)
+std::string pricingStorePriceBuildVariantText(const std::optional<CardVariantID>& variantID)
 {
     return variantID ? variantID->rawValue() : std::string();
 }
@@ -206,7 +206,8 @@ std::optional<PricingVariantAttempt> PricingStore::pricingVariantAttempt(const C
     return m_db.queryOne("SELECT card_id, card_variant_id, classification, attempt_count, last_attempted_at, "
                          "next_eligible_at, failure_category, retry_eligible, last_error FROM pricing_variant_status "
                          "WHERE card_id = ? AND card_variant_id = ?;",
-                         bindValues(cardID, variantText(variantID)), byColumnName(mapPricingVariantAttempt));
+                         bindValues(cardID, pricingStorePriceBuildVariantText(variantID)),
+                         byColumnName(mapPricingVariantAttempt));
 }
 
 void PricingStore::upsertPricingVariantAttempt(const PricingVariantAttempt& attempt)
@@ -223,16 +224,19 @@ void PricingStore::upsertPricingVariantAttempt(const PricingVariantAttempt& atte
                  const auto category = attempt.failureCategory
                                            ? std::optional(std::string(toString(*attempt.failureCategory)))
                                            : std::nullopt;
-                 bindAll(statement, attempt.cardID, variantText(attempt.variantID), toString(attempt.classification),
-                         attempt.attemptCount, isoText(attempt.lastAttemptedAt), isoText(attempt.nextEligibleAt),
-                         category, attempt.retryEligible, attempt.lastError, ISO8601::nowString());
+                 bindAll(statement, attempt.cardID, pricingStorePriceBuildVariantText(attempt.variantID),
+                         toString(attempt.classification), attempt.attemptCount, isoText(attempt.lastAttemptedAt),
+                         isoText(attempt.nextEligibleAt), category, attempt.retryEligible, attempt.lastError,
+                         ISO8601::nowString());
              });
 }
 
 void PricingStore::deletePricingVariantAttempt(const CardID& cardID, const std::optional<CardVariantID>& variantID)
 {
     m_db.run("DELETE FROM pricing_variant_status WHERE card_id = ? AND card_variant_id = ?;",
-             [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue(), variantText(variantID)); });
+             [&](SQLiteStatement& statement) {
+                 bindAll(statement, cardID.rawValue(), pricingStorePriceBuildVariantText(variantID));
+             });
 }
 
 bool PricingStore::variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID)
@@ -241,7 +245,9 @@ bool PricingStore::variantHasUsablePrice(const CardID& cardID, const std::option
                "SELECT COUNT(*) FROM price_snapshots WHERE card_id = ? AND COALESCE(card_variant_id, '') = ? "
                "AND " +
                    SQL::usablePricePredicate() + ";",
-               [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue(), variantText(variantID)); }) > 0;
+               [&](SQLiteStatement& statement) {
+                   bindAll(statement, cardID.rawValue(), pricingStorePriceBuildVariantText(variantID));
+               }) > 0;
 }
 
 bool PricingStore::variantHasCanonicalTCGplayerPrice(const CardID& cardID,
@@ -255,7 +261,9 @@ bool PricingStore::variantHasCanonicalTCGplayerPrice(const CardID& cardID,
                "OR market IS NOT NULL OR mid IS NOT NULL "
                "OR (((low_text IS NOT NULL AND low_text != '') OR low IS NOT NULL) "
                "AND ((high_text IS NOT NULL AND high_text != '') OR high IS NOT NULL)));",
-               [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue(), variantText(variantID)); }) > 0;
+               [&](SQLiteStatement& statement) {
+                   bindAll(statement, cardID.rawValue(), pricingStorePriceBuildVariantText(variantID));
+               }) > 0;
 }
 
 } // namespace tessavane

@@ -17,7 +17,7 @@ namespace tessavane {
 
 namespace {
 
-std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key)
+std::optional<std::string> syncStoreBookkeepingMetadataValue(SQLiteDatabase& database, std::string_view key)
 {
     return database
         .queryOne(
@@ -214,7 +214,7 @@ void SyncStore::bumpLocalCollectionRevision()
 {
     const auto lock = m_db.exclusiveAccess();
     std::int64_t revision = 0;
-    if (const auto stored = metadataValue(m_db, "local_collection_revision")) {
+    if (const auto stored = syncStoreBookkeepingMetadataValue(m_db, "local_collection_revision")) {
         std::from_chars(stored->data(), stored->data() + stored->size(), revision);
     }
     writeMetadataValue(m_db, "local_collection_revision", std::to_string(revision + 1));

@@ -18,7 +18,7 @@ std::string compact(std::string_view text)
 }
 
 template <std::size_t Count>
-std::string displayed(std::string_view stored, const std::array<std::string_view, Count>& names)
+std::string catalogDisplayNamesDisplayed(std::string_view stored, const std::array<std::string_view, Count>& names)
 {
     const std::string key = compact(stored);
     const auto found =
@@ -32,21 +32,22 @@ namespace CatalogDisplayNames {
 
 std::string stage(std::string_view stored)
 {
-    return displayed(stored, std::array{toString(CardEvolutionStage::basic), toString(CardEvolutionStage::stage1),
-                                        toString(CardEvolutionStage::stage2)});
+    return catalogDisplayNamesDisplayed(stored, std::array{toString(CardEvolutionStage::basic),
+                                                           toString(CardEvolutionStage::stage1),
+                                                           toString(CardEvolutionStage::stage2)});
 }
 
 std::string supertype(std::string_view stored)
 {
-    return displayed(stored,
-                     std::array{cardClassDisplayName(CardClass::pokemon), cardClassDisplayName(CardClass::trainer),
-                                cardClassDisplayName(CardClass::energy)});
+    return catalogDisplayNamesDisplayed(stored, std::array{cardClassDisplayName(CardClass::pokemon),
+                                                           cardClassDisplayName(CardClass::trainer),
+                                                           cardClassDisplayName(CardClass::energy)});
 }
 
 std::string abilityType(std::string_view stored)
 {
     static constexpr std::array<std::string_view, 3> printed{"Pokémon Power", "Poké-POWER", "Poké-BODY"};
-    return displayed(stored, printed);
+    return catalogDisplayNamesDisplayed(stored, printed);
 }
 
 } // namespace CatalogDisplayNames

@@ -34,7 +34,7 @@ constexpr auto usageNames = enumNames<TypeSymbolUsage>({.what = "value", .notTex
                                                            {TypeSymbolUsage::ignored, "ignored"},
                                                        });
 
-constexpr auto forKey = JSONFields::Wording::forKey;
+constexpr auto detectedTypeClassificationForKey = JSONFields::Wording::forKey;
 
 } // namespace
 
@@ -137,28 +137,32 @@ void from_json(const nlohmann::json& json, TypeSymbolClassificationDiagnostics& 
 {
     diagnostics.cropRegion = JSONFields::requiredValue<TypeSymbolRegion>(json, "cropRegion");
     diagnostics.topType = JSONFields::requiredValue<PokemonTypeClassification>(json, "topType");
-    diagnostics.topScore = JSONFields::requiredNumber(json, "topScore", forKey);
+    diagnostics.topScore = JSONFields::requiredNumber(json, "topScore", detectedTypeClassificationForKey);
     diagnostics.secondType = JSONFields::optionalValue<PokemonTypeClassification>(json, "secondType");
-    diagnostics.secondScore = JSONFields::requiredNumber(json, "secondScore", forKey);
-    diagnostics.scoreGap = JSONFields::requiredNumber(json, "scoreGap", forKey);
-    diagnostics.confidence = JSONFields::requiredNumber(json, "confidence", forKey);
-    diagnostics.glyphScore = JSONFields::requiredNumber(json, "glyphScore", forKey);
-    diagnostics.edgeScore = JSONFields::requiredNumber(json, "edgeScore", forKey);
-    diagnostics.radialScore = JSONFields::requiredNumber(json, "radialScore", forKey);
-    diagnostics.colorScore = JSONFields::requiredNumber(json, "colorScore", forKey);
-    diagnostics.grayscaleScore = JSONFields::requiredNumber(json, "grayscaleScore", forKey);
-    diagnostics.occupancy = JSONFields::requiredNumber(json, "occupancy", forKey);
+    diagnostics.secondScore = JSONFields::requiredNumber(json, "secondScore", detectedTypeClassificationForKey);
+    diagnostics.scoreGap = JSONFields::requiredNumber(json, "scoreGap", detectedTypeClassificationForKey);
+    diagnostics.confidence = JSONFields::requiredNumber(json, "confidence", detectedTypeClassificationForKey);
+    diagnostics.glyphScore = JSONFields::requiredNumber(json, "glyphScore", detectedTypeClassificationForKey);
+    diagnostics.edgeScore = JSONFields::requiredNumber(json, "edgeScore", detectedTypeClassificationForKey);
+    diagnostics.radialScore = JSONFields::requiredNumber(json, "radialScore", detectedTypeClassificationForKey);
+    diagnostics.colorScore = JSONFields::requiredNumber(json, "colorScore", detectedTypeClassificationForKey);
+    diagnostics.grayscaleScore = JSONFields::requiredNumber(json, "grayscaleScore", detectedTypeClassificationForKey);
+    diagnostics.occupancy = JSONFields::requiredNumber(json, "occupancy", detectedTypeClassificationForKey);
     diagnostics.usage = JSONFields::requiredValue<TypeSymbolUsage>(json, "usage");
-    diagnostics.printedTCGEnergyOnly = JSONFields::requiredBoolean(json, "printedTCGEnergyOnly", forKey);
-    diagnostics.cropPreparationMS = JSONFields::requiredNumber(json, "cropPreparationMS", forKey);
-    diagnostics.segmentationMS = JSONFields::requiredNumber(json, "segmentationMS", forKey);
-    diagnostics.comparisonMS = JSONFields::requiredNumber(json, "comparisonMS", forKey);
-    diagnostics.totalMS = JSONFields::requiredNumber(json, "totalMS", forKey);
-    diagnostics.holeCount = JSONFields::requiredInteger(json, "holeCount", forKey);
-    diagnostics.foregroundCoverage = JSONFields::requiredNumber(json, "foregroundCoverage", forKey);
+    diagnostics.printedTCGEnergyOnly =
+        JSONFields::requiredBoolean(json, "printedTCGEnergyOnly", detectedTypeClassificationForKey);
+    diagnostics.cropPreparationMS =
+        JSONFields::requiredNumber(json, "cropPreparationMS", detectedTypeClassificationForKey);
+    diagnostics.segmentationMS = JSONFields::requiredNumber(json, "segmentationMS", detectedTypeClassificationForKey);
+    diagnostics.comparisonMS = JSONFields::requiredNumber(json, "comparisonMS", detectedTypeClassificationForKey);
+    diagnostics.totalMS = JSONFields::requiredNumber(json, "totalMS", detectedTypeClassificationForKey);
+    diagnostics.holeCount = JSONFields::requiredInteger(json, "holeCount", detectedTypeClassificationForKey);
+    diagnostics.foregroundCoverage =
+        JSONFields::requiredNumber(json, "foregroundCoverage", detectedTypeClassificationForKey);
     diagnostics.thirdType = JSONFields::optionalValue<PokemonTypeClassification>(json, "thirdType");
-    diagnostics.thirdScore = JSONFields::requiredNumber(json, "thirdScore", forKey);
-    diagnostics.usedInteriorMask = JSONFields::requiredBoolean(json, "usedInteriorMask", forKey);
+    diagnostics.thirdScore = JSONFields::requiredNumber(json, "thirdScore", detectedTypeClassificationForKey);
+    diagnostics.usedInteriorMask =
+        JSONFields::requiredBoolean(json, "usedInteriorMask", detectedTypeClassificationForKey);
 }
 
 void to_json(nlohmann::json& json, const DetectedTypeClassification& detection)
@@ -176,7 +180,7 @@ void to_json(nlohmann::json& json, const DetectedTypeClassification& detection)
 void from_json(const nlohmann::json& json, DetectedTypeClassification& detection)
 {
     detection.type = JSONFields::requiredValue<PokemonTypeClassification>(json, "type");
-    detection.confidence = JSONFields::requiredNumber(json, "confidence", forKey);
+    detection.confidence = JSONFields::requiredNumber(json, "confidence", detectedTypeClassificationForKey);
     detection.region = JSONFields::requiredValue<TypeSymbolRegion>(json, "region");
     detection.method = JSONFields::requiredValue<TypeSymbolMethod>(json, "method");
     const auto& alternatives = JSONFields::required(json, "alternatives");
@@ -184,7 +188,7 @@ void from_json(const nlohmann::json& json, DetectedTypeClassification& detection
         throw JSONCoding::DecodingError("Expected a list for alternatives");
     }
     detection.alternatives = alternatives.get<std::vector<PokemonTypeClassification>>();
-    detection.sourcePreserved = JSONFields::requiredBoolean(json, "sourcePreserved", forKey);
+    detection.sourcePreserved = JSONFields::requiredBoolean(json, "sourcePreserved", detectedTypeClassificationForKey);
     detection.diagnostics = JSONFields::optionalValue<TypeSymbolClassificationDiagnostics>(json, "diagnostics");
 }
 

@@ -43,7 +43,7 @@ std::string asciiUppercased(std::string_view text)
     return result;
 }
 
-bool contains(std::string_view text, std::string_view part)
+bool pokemonSpeciesContains(std::string_view text, std::string_view part)
 {
     return text.find(part) != std::string_view::npos;
 }
@@ -110,31 +110,31 @@ std::optional<std::string> PokemonNameNormalizer::mechanicCode(const std::option
         }
     }
     const auto combined = Text::asciiLowercased(joined);
-    if (contains(combined, "vmax")) {
+    if (pokemonSpeciesContains(combined, "vmax")) {
         return "pokemon-vmax";
     }
-    if (contains(combined, "vstar")) {
+    if (pokemonSpeciesContains(combined, "vstar")) {
         return "pokemon-vstar";
     }
-    if (contains(combined, "tag team")) {
+    if (pokemonSpeciesContains(combined, "tag team")) {
         return "tag-team";
     }
-    if (contains(name, " V") || (suffix && asciiUppercased(*suffix) == "V")) {
+    if (pokemonSpeciesContains(name, " V") || (suffix && asciiUppercased(*suffix) == "V")) {
         return "pokemon-v";
     }
-    if (contains(combined, "gx")) {
+    if (pokemonSpeciesContains(combined, "gx")) {
         return "pokemon-gx";
     }
-    if (contains(name, " ex") || (suffix && Text::asciiLowercased(*suffix) == "ex")) {
+    if (pokemonSpeciesContains(name, " ex") || (suffix && Text::asciiLowercased(*suffix) == "ex")) {
         return "pokemon_ex";
     }
-    if (contains(name, "-ex")) {
+    if (pokemonSpeciesContains(name, "-ex")) {
         return "pokemon-ex";
     }
-    if (contains(combined, "radiant")) {
+    if (pokemonSpeciesContains(combined, "radiant")) {
         return "radiant";
     }
-    if (contains(combined, "tera")) {
+    if (pokemonSpeciesContains(combined, "tera")) {
         return "tera";
     }
     return stageMechanicCode(stage);

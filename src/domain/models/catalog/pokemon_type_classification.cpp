@@ -64,7 +64,7 @@ const std::vector<TypeFacts>& typeTable()
     return table;
 }
 
-const TypeFacts& factsOf(PokemonTypeClassification type)
+const TypeFacts& pokemonTypeClassificationFactsOf(PokemonTypeClassification type)
 {
     return typeTable()[static_cast<std::size_t>(type)];
 }
@@ -115,12 +115,12 @@ std::string pokemonTypeAccessibilityLabel(PokemonTypeClassification type)
 
 const std::vector<std::string>& pokemonTypeSourceAliases(PokemonTypeClassification type)
 {
-    return factsOf(type).aliases;
+    return pokemonTypeClassificationFactsOf(type).aliases;
 }
 
 const std::vector<double>& pokemonTypeRecognitionHues(PokemonTypeClassification type)
 {
-    return factsOf(type).hues;
+    return pokemonTypeClassificationFactsOf(type).hues;
 }
 
 void to_json(nlohmann::json& json, PokemonTypeClassification type)

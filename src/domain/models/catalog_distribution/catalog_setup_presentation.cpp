@@ -9,7 +9,7 @@ namespace tessavane::CatalogSetupPresentation {
 
 namespace {
 
-using Kind = CatalogReleasePhase::Kind;
+using catalogSetupPresentationKind = CatalogReleasePhase::Kind;
 using FailureKind = CatalogReleaseFailure::Kind;
 
 constexpr std::string_view offlineText = "Tessavane needs to download its card catalog before catalog-dependent "
@@ -40,34 +40,34 @@ std::int64_t percent(std::int64_t received, std::int64_t total)
 std::string title(const CatalogReleasePhase& phase)
 {
     switch (phase.kind()) {
-    case Kind::notInstalled:
-    case Kind::updateAvailable:
+    case catalogSetupPresentationKind::notInstalled:
+    case catalogSetupPresentationKind::updateAvailable:
         return resolved("trust_release.required_title", "Card Catalog Required");
-    case Kind::offline:
+    case catalogSetupPresentationKind::offline:
         return resolved("trust_release.offline_title", "Catalog Required");
-    case Kind::current:
-    case Kind::installedUnversioned:
+    case catalogSetupPresentationKind::current:
+    case catalogSetupPresentationKind::installedUnversioned:
         return resolved("trust_release.stage_complete", "Complete");
-    case Kind::downloading:
+    case catalogSetupPresentationKind::downloading:
         return resolved("trust_release.stage_downloading", "Downloading catalog");
-    case Kind::failed:
+    case catalogSetupPresentationKind::failed:
         return resolved("trust_release.failed_title", "Download failed");
-    case Kind::integrityFailed:
+    case catalogSetupPresentationKind::integrityFailed:
         return resolved("trust_release.integrity_title", "Catalog Download Failed");
-    case Kind::appUpdateRequired:
-    case Kind::incompatibleSchema:
+    case catalogSetupPresentationKind::appUpdateRequired:
+    case catalogSetupPresentationKind::incompatibleSchema:
         return resolved("trust_release.app_update_title", "Application Update Required");
-    case Kind::checking:
+    case catalogSetupPresentationKind::checking:
         return resolved("trust_release.stage_checking", "Checking catalog");
-    case Kind::verifying:
+    case catalogSetupPresentationKind::verifying:
         return resolved("trust_release.stage_verifying", "Verifying download");
-    case Kind::preparing:
+    case catalogSetupPresentationKind::preparing:
         return resolved("trust_release.stage_preparing", "Preparing catalog");
-    case Kind::installing:
+    case catalogSetupPresentationKind::installing:
         return resolved("trust_release.stage_installing", "Installing catalog");
-    case Kind::finishing:
+    case catalogSetupPresentationKind::finishing:
         return resolved("trust_release.stage_finishing", "Finishing setup");
-    case Kind::invalid:
+    case catalogSetupPresentationKind::invalid:
         return resolved("notice.catalog_invalid_title", "Catalog Needs Attention");
     }
     return {};
@@ -76,33 +76,33 @@ std::string title(const CatalogReleasePhase& phase)
 std::string message(const CatalogReleasePhase& phase)
 {
     switch (phase.kind()) {
-    case Kind::notInstalled:
-    case Kind::updateAvailable:
+    case catalogSetupPresentationKind::notInstalled:
+    case catalogSetupPresentationKind::updateAvailable:
         return resolved("trust_release.download_prompt", "Download the latest catalog to get started.");
-    case Kind::offline:
+    case catalogSetupPresentationKind::offline:
         return resolved("trust_release.offline_body", offlineText);
-    case Kind::current:
+    case catalogSetupPresentationKind::current:
         // The release identifier is shown as it is, never translated.
         return completeBody() + "\n" + phase.installed();
-    case Kind::installedUnversioned:
+    case catalogSetupPresentationKind::installedUnversioned:
         return completeBody();
-    case Kind::downloading:
+    case catalogSetupPresentationKind::downloading:
         return byteSummary(phase.received(), phase.total());
-    case Kind::failed:
+    case catalogSetupPresentationKind::failed:
         return phase.failure() ? failureMessage(*phase.failure())
                                : failureMessage(CatalogReleaseFailure(FailureKind::interrupted));
-    case Kind::integrityFailed:
+    case catalogSetupPresentationKind::integrityFailed:
         return resolved("trust_release.integrity_body", integrityText);
-    case Kind::appUpdateRequired:
-    case Kind::incompatibleSchema:
+    case catalogSetupPresentationKind::appUpdateRequired:
+    case catalogSetupPresentationKind::incompatibleSchema:
         return resolved("trust_release.app_update_body", updateText);
-    case Kind::checking:
-    case Kind::verifying:
-    case Kind::preparing:
-    case Kind::installing:
-    case Kind::finishing:
+    case catalogSetupPresentationKind::checking:
+    case catalogSetupPresentationKind::verifying:
+    case catalogSetupPresentationKind::preparing:
+    case catalogSetupPresentationKind::installing:
+    case catalogSetupPresentationKind::finishing:
         return title(phase);
-    case Kind::invalid:
+    case catalogSetupPresentationKind::invalid:
         return resolved("notice.catalog_invalid_detail",
                         "The installed catalog is missing its release identity or failed validation.");
     }
@@ -175,11 +175,11 @@ std::string byteSummary(std::int64_t received, std::optional<std::int64_t> total
 bool isTransfer(const CatalogReleasePhase& phase)
 {
     switch (phase.kind()) {
-    case Kind::downloading:
-    case Kind::verifying:
-    case Kind::preparing:
-    case Kind::installing:
-    case Kind::finishing:
+    case catalogSetupPresentationKind::downloading:
+    case catalogSetupPresentationKind::verifying:
+    case catalogSetupPresentationKind::preparing:
+    case catalogSetupPresentationKind::installing:
+    case catalogSetupPresentationKind::finishing:
         return true;
     default:
         return false;
@@ -188,18 +188,19 @@ bool isTransfer(const CatalogReleasePhase& phase)
 
 bool isReady(const CatalogReleasePhase& phase)
 {
-    return phase.kind() == Kind::current || phase.kind() == Kind::installedUnversioned;
+    return phase.kind() == catalogSetupPresentationKind::current ||
+           phase.kind() == catalogSetupPresentationKind::installedUnversioned;
 }
 
 bool isFailure(const CatalogReleasePhase& phase)
 {
     switch (phase.kind()) {
-    case Kind::offline:
-    case Kind::failed:
-    case Kind::integrityFailed:
-    case Kind::appUpdateRequired:
-    case Kind::incompatibleSchema:
-    case Kind::invalid:
+    case catalogSetupPresentationKind::offline:
+    case catalogSetupPresentationKind::failed:
+    case catalogSetupPresentationKind::integrityFailed:
+    case catalogSetupPresentationKind::appUpdateRequired:
+    case catalogSetupPresentationKind::incompatibleSchema:
+    case catalogSetupPresentationKind::invalid:
         return true;
     default:
         return false;
@@ -212,11 +213,11 @@ bool shouldAutoDownload(const CatalogReleasePhase& phase, bool allowsDirectDownl
         return false;
     }
     switch (phase.kind()) {
-    case Kind::notInstalled:
-    case Kind::updateAvailable:
-    case Kind::failed:
-    case Kind::integrityFailed:
-    case Kind::invalid:
+    case catalogSetupPresentationKind::notInstalled:
+    case catalogSetupPresentationKind::updateAvailable:
+    case catalogSetupPresentationKind::failed:
+    case catalogSetupPresentationKind::integrityFailed:
+    case catalogSetupPresentationKind::invalid:
         return true;
     default:
         return false;

@@ -5,7 +5,7 @@
 namespace tessavane {
 namespace {
 
-constexpr auto names =
+constexpr auto catalogArtworkReferenceNames =
     enumNames<CatalogArtworkKind>({"catalog artwork kind"}, {
                                                                 {CatalogArtworkKind::cardSmall, "cardSmall"},
                                                                 {CatalogArtworkKind::cardLarge, "cardLarge"},
@@ -18,12 +18,12 @@ constexpr auto names =
 
 std::string_view toString(CatalogArtworkKind kind)
 {
-    return names.toString(kind);
+    return catalogArtworkReferenceNames.toString(kind);
 }
 
 std::optional<CatalogArtworkKind> catalogArtworkKindFromString(std::string_view text)
 {
-    return names.fromString(text);
+    return catalogArtworkReferenceNames.fromString(text);
 }
 
 } // namespace tessavane

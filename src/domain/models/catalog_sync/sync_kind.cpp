@@ -5,22 +5,22 @@
 namespace tessavane {
 namespace {
 
-constexpr auto kindNames = enumNames<SyncKind>({}, {
-                                                       {SyncKind::catalog, "catalog"},
-                                                       {SyncKind::pricing, "pricing"},
-                                                       {SyncKind::images, "images"},
-                                                   });
+constexpr auto syncKindNames = enumNames<SyncKind>({}, {
+                                                           {SyncKind::catalog, "catalog"},
+                                                           {SyncKind::pricing, "pricing"},
+                                                           {SyncKind::images, "images"},
+                                                       });
 
 } // namespace
 
 std::string_view toString(SyncKind kind)
 {
-    return kindNames.toString(kind, "catalog");
+    return syncKindNames.toString(kind, "catalog");
 }
 
 std::optional<SyncKind> syncKindFromString(std::string_view text)
 {
-    return kindNames.fromString(text);
+    return syncKindNames.fromString(text);
 }
 
 } // namespace tessavane

@@ -11,31 +11,31 @@
 namespace tessavane {
 namespace {
 
-constexpr auto statusNames = enumNames<SyncStatus>({.what = "sync status", .notText = "Sync status is not a text"},
-                                                   {
-                                                       {SyncStatus::running, "running"},
-                                                       {SyncStatus::completed, "completed"},
-                                                       {SyncStatus::failed, "failed"},
-                                                       {SyncStatus::cancelled, "cancelled"},
-                                                   });
+constexpr auto syncStatusNames = enumNames<SyncStatus>({.what = "sync status", .notText = "Sync status is not a text"},
+                                                       {
+                                                           {SyncStatus::running, "running"},
+                                                           {SyncStatus::completed, "completed"},
+                                                           {SyncStatus::failed, "failed"},
+                                                           {SyncStatus::cancelled, "cancelled"},
+                                                       });
 
-constexpr auto stageNames = enumNames<SyncStage>({.what = "sync stage", .notText = "Sync stage is not a text"},
-                                                 {
-                                                     {SyncStage::idle, "idle"},
-                                                     {SyncStage::taxonomy, "taxonomy"},
-                                                     {SyncStage::species, "species"},
-                                                     {SyncStage::series, "series"},
-                                                     {SyncStage::sets, "sets"},
-                                                     {SyncStage::cards, "cards"},
-                                                     {SyncStage::relationships, "relationships"},
-                                                     {SyncStage::variants, "variants"},
-                                                     {SyncStage::images, "images"},
-                                                     {SyncStage::recognition, "recognition"},
-                                                     {SyncStage::indexing, "indexing"},
-                                                     {SyncStage::hydrate, "hydrate"},
-                                                     {SyncStage::completed, "completed"},
-                                                     {SyncStage::failed, "failed"},
-                                                 });
+constexpr auto syncStatusStageNames = enumNames<SyncStage>(
+    {.what = "sync stage", .notText = "Sync stage is not a text"}, {
+                                                                       {SyncStage::idle, "idle"},
+                                                                       {SyncStage::taxonomy, "taxonomy"},
+                                                                       {SyncStage::species, "species"},
+                                                                       {SyncStage::series, "series"},
+                                                                       {SyncStage::sets, "sets"},
+                                                                       {SyncStage::cards, "cards"},
+                                                                       {SyncStage::relationships, "relationships"},
+                                                                       {SyncStage::variants, "variants"},
+                                                                       {SyncStage::images, "images"},
+                                                                       {SyncStage::recognition, "recognition"},
+                                                                       {SyncStage::indexing, "indexing"},
+                                                                       {SyncStage::hydrate, "hydrate"},
+                                                                       {SyncStage::completed, "completed"},
+                                                                       {SyncStage::failed, "failed"},
+                                                                   });
 
 struct StageTitle {
     SyncStage stage;
@@ -63,22 +63,22 @@ constexpr std::array<StageTitle, 14> stageTitles{{
 
 std::string_view toString(SyncStatus status)
 {
-    return statusNames.toString(status);
+    return syncStatusNames.toString(status);
 }
 
 std::optional<SyncStatus> syncStatusFromString(std::string_view text)
 {
-    return statusNames.fromString(text);
+    return syncStatusNames.fromString(text);
 }
 
 std::string_view toString(SyncStage stage)
 {
-    return stageNames.toString(stage, "idle");
+    return syncStatusStageNames.toString(stage, "idle");
 }
 
 std::optional<SyncStage> syncStageFromString(std::string_view text)
 {
-    return stageNames.fromString(text);
+    return syncStatusStageNames.fromString(text);
 }
 
 std::string_view titleKey(SyncStage stage)
@@ -98,22 +98,22 @@ std::string title(SyncStage stage)
 
 void to_json(nlohmann::json& json, SyncStatus status)
 {
-    json = statusNames.encode(status);
+    json = syncStatusNames.encode(status);
 }
 
 void from_json(const nlohmann::json& json, SyncStatus& status)
 {
-    status = statusNames.decode(json);
+    status = syncStatusNames.decode(json);
 }
 
 void to_json(nlohmann::json& json, SyncStage stage)
 {
-    json = stageNames.encode(stage);
+    json = syncStatusStageNames.encode(stage);
 }
 
 void from_json(const nlohmann::json& json, SyncStage& stage)
 {
-    stage = stageNames.decode(json);
+    stage = syncStatusStageNames.decode(json);
 }
 
 } // namespace tessavane

@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-constexpr auto names =
+constexpr auto addExistingBehaviorNames =
     enumNames<AddExistingBehavior>({}, {
                                            {AddExistingBehavior::ask, "ask"},
                                            {AddExistingBehavior::incrementWhenCompatible, "incrementWhenCompatible"},
@@ -19,12 +19,12 @@ constexpr auto names =
 
 std::string_view toString(AddExistingBehavior value)
 {
-    return names.toString(value);
+    return addExistingBehaviorNames.toString(value);
 }
 
 std::optional<AddExistingBehavior> addExistingBehaviorFromString(std::string_view text)
 {
-    return names.fromString(text);
+    return addExistingBehaviorNames.fromString(text);
 }
 
 } // namespace tessavane

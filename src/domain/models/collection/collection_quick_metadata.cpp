@@ -6,7 +6,7 @@
 namespace tessavane {
 namespace {
 
-std::string foilText(const CollectionItemRecord& record)
+std::string collectionQuickMetadataFoilText(const CollectionItemRecord& record)
 {
     if (const auto foil = record.foilType()) {
         switch (*foil) {
@@ -41,7 +41,7 @@ std::vector<CollectionQuickMetadataRow> collectionQuickMetadataRows(const Collec
     add("card.set", record.setName);
     add("card.collector_number", record.collectorNumber);
     add("card.rarity", record.rarityName);
-    add("card.foil_type", foilText(record));
+    add("card.foil_type", collectionQuickMetadataFoilText(record));
     add("collection.condition", record.conditionName);
     add("collection.quantity", std::to_string(record.item.quantity));
     flag("collection.favorite", record.ownedCardFavorite);

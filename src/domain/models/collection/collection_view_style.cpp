@@ -8,21 +8,21 @@
 namespace tessavane {
 namespace {
 
-constexpr auto names = enumNames<CollectionViewStyle>({}, {
-                                                              {CollectionViewStyle::grid, "grid"},
-                                                              {CollectionViewStyle::list, "list"},
-                                                          });
+constexpr auto collectionViewStyleNames = enumNames<CollectionViewStyle>({}, {
+                                                                                 {CollectionViewStyle::grid, "grid"},
+                                                                                 {CollectionViewStyle::list, "list"},
+                                                                             });
 
 } // namespace
 
 std::string_view toString(CollectionViewStyle value)
 {
-    return names.toString(value);
+    return collectionViewStyleNames.toString(value);
 }
 
 std::optional<CollectionViewStyle> collectionViewStyleFromString(std::string_view text)
 {
-    return names.fromString(text);
+    return collectionViewStyleNames.fromString(text);
 }
 
 } // namespace tessavane

@@ -8,22 +8,22 @@
 namespace tessavane {
 namespace {
 
-constexpr auto names = enumNames<CompletionMode>({}, {
-                                                         {CompletionMode::core, "core"},
-                                                         {CompletionMode::full, "full"},
-                                                         {CompletionMode::master, "master"},
-                                                     });
+constexpr auto completionModeNames = enumNames<CompletionMode>({}, {
+                                                                       {CompletionMode::core, "core"},
+                                                                       {CompletionMode::full, "full"},
+                                                                       {CompletionMode::master, "master"},
+                                                                   });
 
 } // namespace
 
 std::string_view toString(CompletionMode value)
 {
-    return names.toString(value);
+    return completionModeNames.toString(value);
 }
 
 std::optional<CompletionMode> completionModeFromString(std::string_view text)
 {
-    return names.fromString(text);
+    return completionModeNames.fromString(text);
 }
 
 } // namespace tessavane

@@ -8,22 +8,22 @@
 namespace tessavane {
 namespace {
 
-constexpr auto names = enumNames<MissingCardScope>({}, {
-                                                           {MissingCardScope::all, "all"},
-                                                           {MissingCardScope::owned, "owned"},
-                                                           {MissingCardScope::missing, "missing"},
-                                                       });
+constexpr auto missingCardScopeNames = enumNames<MissingCardScope>({}, {
+                                                                           {MissingCardScope::all, "all"},
+                                                                           {MissingCardScope::owned, "owned"},
+                                                                           {MissingCardScope::missing, "missing"},
+                                                                       });
 
 } // namespace
 
 std::string_view toString(MissingCardScope value)
 {
-    return names.toString(value);
+    return missingCardScopeNames.toString(value);
 }
 
 std::optional<MissingCardScope> missingCardScopeFromString(std::string_view text)
 {
-    return names.fromString(text);
+    return missingCardScopeNames.fromString(text);
 }
 
 } // namespace tessavane

@@ -8,22 +8,23 @@
 namespace tessavane {
 namespace {
 
-constexpr auto names = enumNames<CameraFlashPreference>({}, {
-                                                                {CameraFlashPreference::off, "off"},
-                                                                {CameraFlashPreference::automatic, "auto"},
-                                                                {CameraFlashPreference::on, "on"},
-                                                            });
+constexpr auto cameraFlashPreferenceNames =
+    enumNames<CameraFlashPreference>({}, {
+                                             {CameraFlashPreference::off, "off"},
+                                             {CameraFlashPreference::automatic, "auto"},
+                                             {CameraFlashPreference::on, "on"},
+                                         });
 
 } // namespace
 
 std::string_view toString(CameraFlashPreference value)
 {
-    return names.toString(value);
+    return cameraFlashPreferenceNames.toString(value);
 }
 
 std::optional<CameraFlashPreference> cameraFlashPreferenceFromString(std::string_view text)
 {
-    return names.fromString(text);
+    return cameraFlashPreferenceNames.fromString(text);
 }
 
 } // namespace tessavane

@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-constexpr auto names =
+constexpr auto conditionPhotoRetentionNames =
     enumNames<ConditionPhotoRetention>({}, {
                                                {ConditionPhotoRetention::always, "always"},
                                                {ConditionPhotoRetention::acceptedOnly, "acceptedOnly"},
@@ -19,12 +19,12 @@ constexpr auto names =
 
 std::string_view toString(ConditionPhotoRetention value)
 {
-    return names.toString(value);
+    return conditionPhotoRetentionNames.toString(value);
 }
 
 std::optional<ConditionPhotoRetention> conditionPhotoRetentionFromString(std::string_view text)
 {
-    return names.fromString(text);
+    return conditionPhotoRetentionNames.fromString(text);
 }
 
 } // namespace tessavane

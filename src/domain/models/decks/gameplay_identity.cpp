@@ -25,7 +25,7 @@ std::size_t wordCount(std::string_view folded)
     return folded.empty() ? 0 : static_cast<std::size_t>(std::count(folded.begin(), folded.end(), ' ')) + 1;
 }
 
-bool contains(std::string_view text, std::string_view part)
+bool gameplayIdentityContains(std::string_view text, std::string_view part)
 {
     return text.find(part) != std::string_view::npos;
 }
@@ -82,8 +82,8 @@ GameplayIdentity GameplayIdentity::compute(std::string_view name, const std::opt
     switch (identity.family) {
     case CardFamily::energy: {
         const auto type = EnergyTypeResolver::typeFromEnergyCardName(name);
-        const bool namedBasic =
-            type && contains(foldedName, "energy") && !contains(foldedName, "special") && isNamedBasicEnergy(name);
+        const bool namedBasic = type && gameplayIdentityContains(foldedName, "energy") &&
+                                !gameplayIdentityContains(foldedName, "special") && isNamedBasicEnergy(name);
         if (namedBasic) {
             identity.signature = "basic-energy." + std::string(toString(*type));
             identity.nameKey = identity.signature;

@@ -28,7 +28,7 @@ std::string collapsedBlanks(const std::string& text)
     return joined;
 }
 
-std::int64_t wordCount(const std::string& key)
+std::int64_t evolutionGraphBuilderWordCount(const std::string& key)
 {
     return static_cast<std::int64_t>(std::count(key.begin(), key.end(), ' ')) + 1;
 }
@@ -347,7 +347,8 @@ std::string EvolutionSpeciesTitle::preferred(const std::vector<std::string>& car
     for (const auto& key : pool) {
         const auto count = keyCounts[key];
         const auto bestCount = keyCounts[best];
-        if (count > bestCount || (count == bestCount && wordCount(key) < wordCount(best))) {
+        if (count > bestCount ||
+            (count == bestCount && evolutionGraphBuilderWordCount(key) < evolutionGraphBuilderWordCount(best))) {
             best = key;
         }
     }

@@ -5,7 +5,7 @@
 namespace tessavane {
 namespace {
 
-constexpr auto categoryNames =
+constexpr auto appNoticeCategoryNames =
     enumNames<AppNoticeCategory>({.what = "category"}, {
                                                            {AppNoticeCategory::catalog, "catalog"},
                                                            {AppNoticeCategory::sync, "sync"},
@@ -35,7 +35,7 @@ constexpr auto destinationNames = enumNames<AppNoticeDestination>(
 
 std::string_view toString(AppNoticeCategory category)
 {
-    return categoryNames.toString(category);
+    return appNoticeCategoryNames.toString(category);
 }
 
 std::string_view toString(AppNoticeSeverity severity)
@@ -50,7 +50,7 @@ std::string_view toString(AppNoticeDestination destination)
 
 std::optional<AppNoticeCategory> appNoticeCategoryFromString(std::string_view text)
 {
-    return categoryNames.fromString(text);
+    return appNoticeCategoryNames.fromString(text);
 }
 
 std::optional<AppNoticeSeverity> appNoticeSeverityFromString(std::string_view text)

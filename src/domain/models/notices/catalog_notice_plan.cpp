@@ -9,20 +9,20 @@ namespace tessavane {
 
 namespace {
 
-std::string resolved(std::string_view key, std::string_view defaultFormat,
-                     const std::vector<FormatArgument>& arguments = {})
+std::string catalogNoticePlanResolved(std::string_view key, std::string_view defaultFormat,
+                                      const std::vector<FormatArgument>& catalogNoticePlanArguments = {})
 {
-    return L10n::resolved(key, defaultFormat, arguments);
+    return L10n::resolved(key, defaultFormat, catalogNoticePlanArguments);
 }
 
 std::string installTitle()
 {
-    return resolved("notice.install_catalog", "Install Catalog");
+    return catalogNoticePlanResolved("notice.install_catalog", "Install Catalog");
 }
 
 std::string openTitle()
 {
-    return resolved("notice.open_catalog_settings", "Open Catalog Settings");
+    return catalogNoticePlanResolved("notice.open_catalog_settings", "Open Catalog Settings");
 }
 
 AppNoticeDraft catalogDraft(std::string key, AppNoticeSeverity severity)
@@ -35,14 +35,14 @@ AppNoticeDraft catalogDraft(std::string key, AppNoticeSeverity severity)
     return draft;
 }
 
-AppNoticeDraft required(bool allowsDirectDownload)
+AppNoticeDraft catalogNoticePlanRequired(bool allowsDirectDownload)
 {
     AppNoticeDraft draft = catalogDraft("catalog.required", AppNoticeSeverity::actionRequired);
-    draft.title = resolved("notice.catalog_required_title", "Catalog Required");
-    draft.shortMessage = resolved("notice.catalog_required_short",
-                                  "A catalog needs to be installed before all catalog features are available.");
-    draft.detailMessage = resolved("notice.catalog_required_detail",
-                                   "Install a catalog to search, browse, and scan cards while offline.");
+    draft.title = catalogNoticePlanResolved("notice.catalog_required_title", "Catalog Required");
+    draft.shortMessage = catalogNoticePlanResolved(
+        "notice.catalog_required_short", "A catalog needs to be installed before all catalog features are available.");
+    draft.detailMessage = catalogNoticePlanResolved(
+        "notice.catalog_required_detail", "Install a catalog to search, browse, and scan cards while offline.");
     draft.actionTitle = allowsDirectDownload ? installTitle() : openTitle();
     return draft;
 }
@@ -50,9 +50,11 @@ AppNoticeDraft required(bool allowsDirectDownload)
 AppNoticeDraft update(const std::string& release, bool allowsDirectDownload)
 {
     AppNoticeDraft draft = catalogDraft("catalog.update." + release, AppNoticeSeverity::actionRequired);
-    draft.title = resolved("notice.catalog_update_title", "Catalog Update Available");
-    draft.shortMessage = resolved("notice.catalog_update_short", "Catalog %@ is available.", {release});
-    draft.detailMessage = resolved("notice.catalog_update_detail", "A newer catalog is available for Tessavane.");
+    draft.title = catalogNoticePlanResolved("notice.catalog_update_title", "Catalog Update Available");
+    draft.shortMessage =
+        catalogNoticePlanResolved("notice.catalog_update_short", "Catalog %@ is available.", {release});
+    draft.detailMessage =
+        catalogNoticePlanResolved("notice.catalog_update_detail", "A newer catalog is available for Tessavane.");
     draft.actionTitle = openTitle();
     draft.offersDirectDownload = allowsDirectDownload;
     draft.metadata = {{"release", release}};
@@ -62,10 +64,11 @@ AppNoticeDraft update(const std::string& release, bool allowsDirectDownload)
 AppNoticeDraft invalid(bool allowsDirectDownload)
 {
     AppNoticeDraft draft = catalogDraft("catalog.invalid", AppNoticeSeverity::error);
-    draft.title = resolved("notice.catalog_invalid_title", "Catalog Needs Attention");
-    draft.shortMessage = resolved("notice.catalog_invalid_short", "The installed catalog can't be verified.");
-    draft.detailMessage = resolved("notice.catalog_invalid_detail",
-                                   "The installed catalog is missing its release identity or failed validation.");
+    draft.title = catalogNoticePlanResolved("notice.catalog_invalid_title", "Catalog Needs Attention");
+    draft.shortMessage =
+        catalogNoticePlanResolved("notice.catalog_invalid_short", "The installed catalog can't be verified.");
+    draft.detailMessage = catalogNoticePlanResolved(
+        "notice.catalog_invalid_detail", "The installed catalog is missing its release identity or failed validation.");
     draft.actionTitle = allowsDirectDownload ? installTitle() : openTitle();
     return draft;
 }
@@ -73,10 +76,12 @@ AppNoticeDraft invalid(bool allowsDirectDownload)
 AppNoticeDraft failed(bool allowsDirectDownload)
 {
     AppNoticeDraft draft = catalogDraft("catalog.failed", AppNoticeSeverity::error);
-    draft.title = resolved("notice.catalog_failed_title", "Catalog Update Failed");
-    draft.shortMessage = resolved("notice.catalog_failed_short", "The catalog could not be installed.");
-    draft.detailMessage = resolved("notice.catalog_failed_detail",
-                                   "The catalog could not be installed. Retry the download, or open Catalog settings.");
+    draft.title = catalogNoticePlanResolved("notice.catalog_failed_title", "Catalog Update Failed");
+    draft.shortMessage =
+        catalogNoticePlanResolved("notice.catalog_failed_short", "The catalog could not be installed.");
+    draft.detailMessage =
+        catalogNoticePlanResolved("notice.catalog_failed_detail",
+                                  "The catalog could not be installed. Retry the download, or open Catalog settings.");
     draft.actionTitle = openTitle();
     draft.offersCatalogRetry = allowsDirectDownload;
     return draft;
@@ -85,10 +90,12 @@ AppNoticeDraft failed(bool allowsDirectDownload)
 AppNoticeDraft incompatible()
 {
     AppNoticeDraft draft = catalogDraft("catalog.incompatible", AppNoticeSeverity::warning);
-    draft.title = resolved("notice.catalog_incompatible_title", "Catalog Not Compatible");
-    draft.shortMessage = resolved("notice.catalog_incompatible_short", "This catalog release can't be installed.");
-    draft.detailMessage = resolved("notice.catalog_incompatible_detail",
-                                   "A newer catalog is available, but this version of Tessavane cannot install it.");
+    draft.title = catalogNoticePlanResolved("notice.catalog_incompatible_title", "Catalog Not Compatible");
+    draft.shortMessage =
+        catalogNoticePlanResolved("notice.catalog_incompatible_short", "This catalog release can't be installed.");
+    draft.detailMessage =
+        catalogNoticePlanResolved("notice.catalog_incompatible_detail",
+                                  "A newer catalog is available, but this version of Tessavane cannot install it.");
     draft.actionTitle = openTitle();
     return draft;
 }
@@ -101,7 +108,7 @@ CatalogNoticePlan CatalogNoticePlan::make(const CatalogReleasePhase& phase, bool
     switch (phase.kind()) {
     case Kind::notInstalled:
     case Kind::offline:
-        return upsert(required(allowsDirectDownload));
+        return upsert(catalogNoticePlanRequired(allowsDirectDownload));
     case Kind::current:
     case Kind::installedUnversioned:
         return clear();

@@ -15,7 +15,8 @@ constexpr EnumName<PersonalDataPurgeFileCategory> categoryTable[] = {
     {PersonalDataPurgeFileCategory::userSeriesArtwork, "userSeriesArtwork"},
     {PersonalDataPurgeFileCategory::unknown, "unknown"},
 };
-constexpr EnumNames categoryNames(EnumDecoding{"personal data purge file category"}, categoryTable);
+constexpr EnumNames personalDataPurgeFileRecordsCategoryNames(EnumDecoding{"personal data purge file category"},
+                                                              categoryTable);
 
 bool isFolderOrBelow(std::string_view path, std::string_view folder)
 {
@@ -51,12 +52,12 @@ std::vector<std::string> PersonalDataPurgeFilePlan::plannedCleanupPaths() const
 
 std::string_view toString(PersonalDataPurgeFileCategory category)
 {
-    return categoryNames.toString(category);
+    return personalDataPurgeFileRecordsCategoryNames.toString(category);
 }
 
 std::optional<PersonalDataPurgeFileCategory> personalDataPurgeFileCategoryFromString(std::string_view text)
 {
-    return categoryNames.fromString(text);
+    return personalDataPurgeFileRecordsCategoryNames.fromString(text);
 }
 
 PersonalDataPurgeFileCategory personalDataPurgeFileCategory(std::string_view relativePath)

@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-constexpr auto statusNames =
+constexpr auto catalogPriceBuildStatusNames =
     enumNames<CatalogPriceBuildStatus>({}, {
                                                {CatalogPriceBuildStatus::idle, "idle"},
                                                {CatalogPriceBuildStatus::running, "running"},
@@ -21,12 +21,12 @@ constexpr auto statusNames =
 
 std::string_view toString(CatalogPriceBuildStatus status)
 {
-    return statusNames.toString(status);
+    return catalogPriceBuildStatusNames.toString(status);
 }
 
 std::optional<CatalogPriceBuildStatus> catalogPriceBuildStatusFromString(std::string_view text)
 {
-    return statusNames.fromString(text);
+    return catalogPriceBuildStatusNames.fromString(text);
 }
 
 } // namespace tessavane

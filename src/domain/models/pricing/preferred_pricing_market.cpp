@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-constexpr auto names =
+constexpr auto preferredPricingMarketNames =
     enumNames<PreferredPricingMarket>({}, {
                                               {PreferredPricingMarket::automatic, "automatic"},
                                               {PreferredPricingMarket::tcgplayer, "tcgplayer"},
@@ -20,12 +20,12 @@ constexpr auto names =
 
 std::string_view toString(PreferredPricingMarket value)
 {
-    return names.toString(value);
+    return preferredPricingMarketNames.toString(value);
 }
 
 std::optional<PreferredPricingMarket> preferredPricingMarketFromString(std::string_view text)
 {
-    return names.fromString(text);
+    return preferredPricingMarketNames.fromString(text);
 }
 
 } // namespace tessavane

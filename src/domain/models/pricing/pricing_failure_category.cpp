@@ -5,7 +5,7 @@
 namespace tessavane {
 namespace {
 
-constexpr auto categoryNames =
+constexpr auto pricingFailureCategoryNames =
     enumNames<PricingFailureCategory>({}, {
                                               {PricingFailureCategory::timeout, "timeout"},
                                               {PricingFailureCategory::connection, "connection"},
@@ -21,12 +21,12 @@ constexpr auto categoryNames =
 
 std::string_view toString(PricingFailureCategory category)
 {
-    return categoryNames.toString(category);
+    return pricingFailureCategoryNames.toString(category);
 }
 
 std::optional<PricingFailureCategory> pricingFailureCategoryFromString(std::string_view text)
 {
-    return categoryNames.fromString(text);
+    return pricingFailureCategoryNames.fromString(text);
 }
 
 } // namespace tessavane

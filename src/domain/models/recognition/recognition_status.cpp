@@ -8,26 +8,27 @@
 namespace tessavane {
 namespace {
 
-constexpr auto texts = enumNames<RecognitionStatus>({}, {
-                                                            {RecognitionStatus::processing, "processing"},
-                                                            {RecognitionStatus::identified, "identified"},
-                                                            {RecognitionStatus::confirmed, "confirmed"},
-                                                            {RecognitionStatus::rejected, "rejected"},
-                                                            {RecognitionStatus::pendingEnrichment, "pendingEnrichment"},
-                                                            {RecognitionStatus::unidentified, "unidentified"},
-                                                            {RecognitionStatus::cancelled, "cancelled"},
-                                                        });
+constexpr auto recognitionStatusTexts =
+    enumNames<RecognitionStatus>({}, {
+                                         {RecognitionStatus::processing, "processing"},
+                                         {RecognitionStatus::identified, "identified"},
+                                         {RecognitionStatus::confirmed, "confirmed"},
+                                         {RecognitionStatus::rejected, "rejected"},
+                                         {RecognitionStatus::pendingEnrichment, "pendingEnrichment"},
+                                         {RecognitionStatus::unidentified, "unidentified"},
+                                         {RecognitionStatus::cancelled, "cancelled"},
+                                     });
 
 } // namespace
 
 std::string_view toString(RecognitionStatus value)
 {
-    return texts.toString(value, "identified");
+    return recognitionStatusTexts.toString(value, "identified");
 }
 
 std::optional<RecognitionStatus> recognitionStatusFromString(std::string_view text)
 {
-    return texts.fromString(text);
+    return recognitionStatusTexts.fromString(text);
 }
 
 } // namespace tessavane

@@ -8,23 +8,24 @@
 namespace tessavane {
 namespace {
 
-constexpr auto names = enumNames<ScanImageRetention>({}, {
-                                                             {ScanImageRetention::always, "always"},
-                                                             {ScanImageRetention::confirmedOnly, "confirmedOnly"},
-                                                             {ScanImageRetention::unidentifiedOnly, "unidentifiedOnly"},
-                                                             {ScanImageRetention::never, "never"},
-                                                         });
+constexpr auto scanImageRetentionNames =
+    enumNames<ScanImageRetention>({}, {
+                                          {ScanImageRetention::always, "always"},
+                                          {ScanImageRetention::confirmedOnly, "confirmedOnly"},
+                                          {ScanImageRetention::unidentifiedOnly, "unidentifiedOnly"},
+                                          {ScanImageRetention::never, "never"},
+                                      });
 
 } // namespace
 
 std::string_view toString(ScanImageRetention value)
 {
-    return names.toString(value);
+    return scanImageRetentionNames.toString(value);
 }
 
 std::optional<ScanImageRetention> scanImageRetentionFromString(std::string_view text)
 {
-    return names.fromString(text);
+    return scanImageRetentionNames.fromString(text);
 }
 
 } // namespace tessavane

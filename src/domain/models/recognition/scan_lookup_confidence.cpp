@@ -5,7 +5,7 @@
 namespace tessavane {
 namespace {
 
-constexpr auto texts =
+constexpr auto scanLookupConfidenceTexts =
     enumNames<ScanLookupConfidence>({"scan lookup confidence"}, {
                                                                     {ScanLookupConfidence::exact, "exact"},
                                                                     {ScanLookupConfidence::high, "high"},
@@ -18,12 +18,12 @@ constexpr auto texts =
 
 std::string_view toString(ScanLookupConfidence value)
 {
-    return texts.toString(value, "unresolved");
+    return scanLookupConfidenceTexts.toString(value, "unresolved");
 }
 
 std::optional<ScanLookupConfidence> scanLookupConfidenceFromString(std::string_view text)
 {
-    return texts.fromString(text);
+    return scanLookupConfidenceTexts.fromString(text);
 }
 
 } // namespace tessavane

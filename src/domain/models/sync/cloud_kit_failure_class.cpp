@@ -7,7 +7,7 @@ namespace {
 
 using Class = CloudKitFailureClass;
 
-constexpr auto names =
+constexpr auto cloudKitFailureClassNames =
     enumNames<Class>({"CloudKitFailureClass"}, {
                                                    {Class::network, "network"},
                                                    {Class::notAuthenticated, "notAuthenticated"},
@@ -48,12 +48,12 @@ const std::array<CloudKitFailureClass, 13>& allCases()
 
 std::string_view rawValue(CloudKitFailureClass failureClass)
 {
-    return names.toString(failureClass, "unknown");
+    return cloudKitFailureClassNames.toString(failureClass, "unknown");
 }
 
 std::optional<CloudKitFailureClass> fromRawValue(std::string_view text)
 {
-    return names.fromString(text);
+    return cloudKitFailureClassNames.fromString(text);
 }
 
 std::string_view consumerKey(CloudKitFailureClass failureClass)

@@ -8,13 +8,13 @@
 namespace tessavane::TrackedSetProgressBuilder {
 namespace {
 
-struct Counts {
+struct trackedSetProgressBuilderCounts {
     std::int64_t owned = 0;
     std::int64_t total = 0;
     Decimal percentage;
 };
 
-Counts countsFromSummary(CompletionMode mode, const SetCompletionSummary& summary)
+trackedSetProgressBuilderCounts countsFromSummary(CompletionMode mode, const SetCompletionSummary& summary)
 {
     switch (mode) {
     case CompletionMode::core:
@@ -34,7 +34,7 @@ Counts countsFromSummary(CompletionMode mode, const SetCompletionSummary& summar
 }
 
 // Without a summary, core and full goals count the set's cards; a master goal knows nothing to count.
-Counts countsFromSet(CompletionMode mode, const ExpansionSet& set)
+trackedSetProgressBuilderCounts countsFromSet(CompletionMode mode, const ExpansionSet& set)
 {
     if (mode == CompletionMode::master) {
         return {};
@@ -51,8 +51,9 @@ TrackedSetProgress make(const SetGoal& goal, const std::optional<ExpansionSet>& 
     row.setID = goal.setID;
     row.name = set ? set->name : goal.setName;
     row.seriesName = set ? set->seriesName : (completion ? completion->seriesName : std::string());
-    const Counts counts = completion ? countsFromSummary(goal.completionMode, *completion)
-                                     : (set ? countsFromSet(goal.completionMode, *set) : Counts{});
+    const trackedSetProgressBuilderCounts counts =
+        completion ? countsFromSummary(goal.completionMode, *completion)
+                   : (set ? countsFromSet(goal.completionMode, *set) : trackedSetProgressBuilderCounts{});
     row.owned = counts.owned;
     row.total = counts.total;
     row.percentage = counts.percentage;

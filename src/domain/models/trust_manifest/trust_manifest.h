@@ -3,7 +3,7 @@
 #include "domain/models/trust_manifest/desktop_install_configuration.h"
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 

@@ -6,7 +6,7 @@
 namespace tessavane {
 namespace {
 
-std::string_view caseName(TrustManifestRejection::Kind kind)
+std::string_view trustManifestRejectionCaseName(TrustManifestRejection::Kind kind)
 {
     using Kind = TrustManifestRejection::Kind;
     switch (kind) {
@@ -32,7 +32,7 @@ std::string_view caseName(TrustManifestRejection::Kind kind)
     return {};
 }
 
-std::string quoted(std::string_view value)
+std::string doubleQuoted(std::string_view value)
 {
     std::string text = "\"";
     for (const char character : value) {
@@ -52,12 +52,12 @@ TrustManifestRejection::TrustManifestRejection(Kind kind, std::optional<std::int
     : m_kind(kind)
     , m_version(version)
     , m_field(std::move(field))
-    , m_text(caseName(kind))
+    , m_text(trustManifestRejectionCaseName(kind))
 {
     if (m_version) {
         m_text += "(" + std::to_string(*m_version) + ")";
     } else if (m_field) {
-        m_text += "(" + quoted(*m_field) + ")";
+        m_text += "(" + doubleQuoted(*m_field) + ")";
     }
 }
 

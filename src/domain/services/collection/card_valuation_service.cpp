@@ -14,7 +14,7 @@ std::string rateKey(const std::string& source, const std::string& destination)
     return source + "-" + destination;
 }
 
-std::string lowercasedASCII(std::string text)
+std::string cardValuationServiceLowercasedASCII(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char character) {
         return static_cast<char>(character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character);
@@ -29,7 +29,8 @@ bool contains(const std::string& text, std::string_view part)
 
 bool isMarketplace(const PriceSnapshot& snapshot, std::string_view key)
 {
-    return contains(snapshot.marketplaceID.rawValue(), key) || lowercasedASCII(snapshot.marketplaceName) == key;
+    return contains(snapshot.marketplaceID.rawValue(), key) ||
+           cardValuationServiceLowercasedASCII(snapshot.marketplaceName) == key;
 }
 
 // No variant, or one whose key and name both name no pricing variant.
@@ -234,7 +235,7 @@ std::optional<CardValuation> CardValuationService::pick(const std::vector<PriceS
     for (const auto& key : orderedMarketplaces()) {
         const auto found = std::find_if(snapshots.begin(), snapshots.end(), [&](const PriceSnapshot& snapshot) {
             return snapshot.marketplaceID.rawValue() == "mkt-" + key ||
-                   lowercasedASCII(snapshot.marketplaceName) == key;
+                   cardValuationServiceLowercasedASCII(snapshot.marketplaceName) == key;
         });
         if (found == snapshots.end()) {
             continue;

@@ -59,17 +59,19 @@ CollectionPricingSummary summary(const CollectionPricingLedger& ledger, const st
     return result;
 }
 
-bool contains(const std::string& foldedText, const std::string& foldedSearch)
+bool collectionPricingLedgerBuilderContains(const std::string& foldedText, const std::string& foldedSearch)
 {
     return foldedText.find(foldedSearch) != std::string::npos;
 }
 
 bool rowMatches(const CollectionPricingLedgerRow& row, const std::string& foldedSearch)
 {
-    return contains(Text::fold(row.title), foldedSearch) || contains(Text::fold(row.setName), foldedSearch) ||
-           contains(Text::fold(row.seriesName), foldedSearch) ||
-           (row.collectorNumber && contains(Text::fold(*row.collectorNumber), foldedSearch)) ||
-           (row.variantName && contains(Text::fold(*row.variantName), foldedSearch));
+    return collectionPricingLedgerBuilderContains(Text::fold(row.title), foldedSearch) ||
+           collectionPricingLedgerBuilderContains(Text::fold(row.setName), foldedSearch) ||
+           collectionPricingLedgerBuilderContains(Text::fold(row.seriesName), foldedSearch) ||
+           (row.collectorNumber &&
+            collectionPricingLedgerBuilderContains(Text::fold(*row.collectorNumber), foldedSearch)) ||
+           (row.variantName && collectionPricingLedgerBuilderContains(Text::fold(*row.variantName), foldedSearch));
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 namespace tessavane {
 namespace {
 
-using Kind = CatalogArtworkImageLoadResult::Kind;
+using catalogArtworkImageLoaderKind = CatalogArtworkImageLoadResult::Kind;
 
 constexpr std::string_view scanArtworkPrefetchScreen = "ScanArtworkPrefetch";
 
@@ -88,7 +88,7 @@ public:
     CatalogArtworkImageLoadReport run()
     {
         if (m_cancellation.isCancelled()) {
-            return report(Kind::cancelled);
+            return report(catalogArtworkImageLoaderKind::cancelled);
         }
         if (m_request.localData) {
             if (auto image = CatalogArtworkDecoding::decodeData(*m_request.localData, m_request.maxPixel)) {
@@ -113,7 +113,8 @@ public:
         if (!m_cache) {
             const bool somethingToLoad = !m_request.relativePath.empty() || m_request.fallbackLocalData;
             traceLine({"MISS", "-", "-", "-", "-", "FAILED", somethingToLoad ? "not-ready" : "no-cache-no-path"});
-            return report(somethingToLoad ? Kind::notReady : Kind::unavailable);
+            return report(somethingToLoad ? catalogArtworkImageLoaderKind::notReady
+                                          : catalogArtworkImageLoaderKind::unavailable);
         }
         removeCorruptPrimary();
         return walk(plan());
@@ -182,7 +183,7 @@ private:
                 continue;
             }
             if (m_cancellation.isCancelled()) {
-                return report(Kind::cancelled);
+                return report(catalogArtworkImageLoaderKind::cancelled);
             }
             SharedImageBitmap image;
             switch (step.kind) {
@@ -198,7 +199,7 @@ private:
             case CardArtworkLoadStep::Kind::catalogRemote:
                 image = downloadStep(step);
                 if (m_downloadCancelled) {
-                    auto made = report(Kind::cancelled);
+                    auto made = report(catalogArtworkImageLoaderKind::cancelled);
                     made.networkAttempted = true;
                     return made;
                 }
@@ -214,13 +215,14 @@ private:
             }
         }
         if (m_cancellation.isCancelled()) {
-            return report(Kind::cancelled);
+            return report(catalogArtworkImageLoaderKind::cancelled);
         }
         const bool transient = m_transientFailure && !m_permanentFailure;
         traceLine(
             {"MISS", hitOrMiss(m_compressedHit), hitOrMiss(m_diskHit), "FAILED", "-", "FAILED",
              steps.empty() ? "no-artwork-available" : (m_transientFailure ? "transient-failure" : "decode-failed")});
-        return flagged(report(transient ? Kind::transientFailure : Kind::unavailable));
+        return flagged(report(transient ? catalogArtworkImageLoaderKind::transientFailure
+                                        : catalogArtworkImageLoaderKind::unavailable));
     }
 
     // Bytes that pass the header check but do not decode (a truncated file) leave the file and memory tiers, so the
@@ -313,7 +315,10 @@ private:
         return made;
     }
 
-    CatalogArtworkImageLoadReport report(Kind kind) const { return report(CatalogArtworkImageLoadResult::of(kind)); }
+    CatalogArtworkImageLoadReport report(catalogArtworkImageLoaderKind kind) const
+    {
+        return report(CatalogArtworkImageLoadResult::of(kind));
+    }
 
     CatalogArtworkImageLoadReport report(CatalogArtworkImageLoadResult result) const
     {

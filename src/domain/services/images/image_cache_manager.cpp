@@ -78,7 +78,7 @@ bool isRegularFile(const fs::path& path)
     return fs::is_regular_file(fs::symlink_status(path, error));
 }
 
-std::optional<ImageCacheServicing::Bytes> readFile(const fs::path& path)
+std::optional<ImageCacheServicing::Bytes> imageCacheManagerReadFile(const fs::path& path)
 {
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
@@ -262,7 +262,7 @@ ImageCacheManager::SharedBytes ImageCacheManager::performImageData(const ImageRe
     }
     const auto file = StoragePath::resolveOrThrow(m_root, key);
     if (isRegularFile(file)) {
-        auto bytes = readFile(file);
+        auto bytes = imageCacheManagerReadFile(file);
         if (bytes && isValidImageData(*bytes)) {
             auto shared = std::make_shared<const Bytes>(std::move(*bytes));
             remember(shared, key);
@@ -399,7 +399,7 @@ std::optional<ImageCacheManager::Bytes> ImageCacheManager::localImageData(const 
     if (!file || !isRegularFile(*file)) {
         return std::nullopt;
     }
-    auto bytes = readFile(*file);
+    auto bytes = imageCacheManagerReadFile(*file);
     if (!bytes || !isValidImageData(*bytes)) {
         return std::nullopt;
     }

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view userCardPrefix = "card.user.";
+constexpr std::string_view imageCacheManagerCleanupUserCardPrefix = "card.user.";
 
 bool isHidden(const fs::path& path)
 {
@@ -140,7 +140,7 @@ bool ImageCacheManager::isSafePersonalRelativePath(std::string_view path)
 bool ImageCacheManager::isProtectedCatalogPath(std::string_view path, const PersonalDataFileProtection& protection)
 {
     if (const auto card = identifier(path, "Images/Cards/")) {
-        if (!card->starts_with(userCardPrefix) || protection.cardIDs.contains(*card)) {
+        if (!card->starts_with(imageCacheManagerCleanupUserCardPrefix) || protection.cardIDs.contains(*card)) {
             return true;
         }
     }
@@ -196,7 +196,7 @@ void ImageCacheManager::clearCatalogCache()
         }
         if (name == "Cards" && isFolder(entry)) {
             for (const auto& card : visibleEntries(entry)) {
-                if (!card.filename().native().starts_with(userCardPrefix)) {
+                if (!card.filename().native().starts_with(imageCacheManagerCleanupUserCardPrefix)) {
                     removeWhole(card);
                 }
             }
@@ -433,7 +433,8 @@ ImageCacheManager::deleteContentsIndividually(const fs::path& url, const std::st
         const auto card = identifier(relative, "Images/Cards/");
         const auto set = identifier(relative, "Images/Sets/");
         const auto series = identifier(relative, "Images/Series/");
-        if ((card && (!card->starts_with(userCardPrefix) || protection.cardIDs.contains(*card))) ||
+        if ((card &&
+             (!card->starts_with(imageCacheManagerCleanupUserCardPrefix) || protection.cardIDs.contains(*card))) ||
             (set && protection.setIDs.contains(*set)) || (series && protection.seriesIDs.contains(*series))) {
             continue;
         }

@@ -23,7 +23,7 @@ nlohmann::json baseBody(const UUID& installationID, const std::string& secret)
     };
 }
 
-bool isHTTPS(const std::string& url)
+bool desktopInstallTelemetryClientIsHTTPS(const std::string& url)
 {
     const auto colon = url.find(':');
     if (colon == std::string::npos || colon != 5) {
@@ -85,7 +85,7 @@ DesktopInstallServerReply DesktopInstallTelemetryClient::deleteInstallation(cons
 DesktopInstallServerReply DesktopInstallTelemetryClient::perform(const std::string& url, const std::string& method,
                                                                  const std::optional<std::string>& body) const
 {
-    if (!body || !isHTTPS(url)) {
+    if (!body || !desktopInstallTelemetryClientIsHTTPS(url)) {
         return DesktopInstallServerReply::unavailable;
     }
     HTTPRequest request;

@@ -70,23 +70,23 @@ bool isKnownResource(const std::string& component)
            taxonomyResources().contains(component);
 }
 
-struct Resource {
+struct tcgdexRequestClassResource {
     std::string name;
     bool hasIdentifier = false;
 };
 
-std::optional<Resource> resource(const std::vector<std::string>& components)
+std::optional<tcgdexRequestClassResource> resource(const std::vector<std::string>& components)
 {
     const auto version = std::find(components.begin(), components.end(), "v2");
     if (version != components.end()) {
         const auto following = static_cast<std::size_t>(components.end() - version - 1);
         if (following >= 2) {
-            return Resource{*(version + 2), following >= 3};
+            return tcgdexRequestClassResource{*(version + 2), following >= 3};
         }
     }
     for (std::size_t index = 0; index < components.size(); ++index) {
         if (isKnownResource(components[index])) {
-            return Resource{components[index], index + 1 < components.size()};
+            return tcgdexRequestClassResource{components[index], index + 1 < components.size()};
         }
     }
     return std::nullopt;

@@ -13,7 +13,7 @@ namespace {
 
 namespace keys = testing::CatalogFixtureKeys;
 
-std::vector<std::string> idsOf(const std::vector<CatalogCardSummary>& cards)
+std::vector<std::string> catalogStoreCardSearchIdsOf(const std::vector<CatalogCardSummary>& cards)
 {
     std::vector<std::string> ids;
     for (const auto& card : cards) {
@@ -86,7 +86,9 @@ TEST_F(CardSearchTest, TrickyNamesSearchWithoutFailing)
             std::sort(ids.begin(), ids.end());
             return ids;
         };
-        EXPECT_EQ(sorted(idsOf(CatalogStore(database).searchCatalogCards(searchFor(text)))), sorted(expected)) << text;
+        EXPECT_EQ(sorted(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor(text)))),
+                  sorted(expected))
+            << text;
         EXPECT_NO_THROW(CatalogStore(database).searchCards(searchFor(text))) << text;
         EXPECT_NO_THROW(CatalogStore(database).searchCardsByName({.text = text, .limit = 10})) << text;
     }
@@ -109,18 +111,22 @@ TEST_F(CardSearchTest, ControlCharactersBreakWordsInEverySearch)
     CatalogStore store(database);
     for (const auto& [text, blanked] : cases) {
         SCOPED_TRACE(blanked);
-        EXPECT_EQ(idsOf(store.searchCatalogCards(searchFor(text))),
-                  idsOf(store.searchCatalogCards(searchFor(blanked))));
+        EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCatalogCards(searchFor(text))),
+                  catalogStoreCardSearchIdsOf(store.searchCatalogCards(searchFor(blanked))));
         EXPECT_EQ(store.searchCatalogCardsCount(searchFor(text)), store.searchCatalogCardsCount(searchFor(blanked)));
-        EXPECT_EQ(idsOf(store.searchCards(searchFor(text))), idsOf(store.searchCards(searchFor(blanked))));
+        EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCards(searchFor(text))),
+                  catalogStoreCardSearchIdsOf(store.searchCards(searchFor(blanked))));
         EXPECT_EQ(store.searchCardsCount(searchFor(text)), store.searchCardsCount(searchFor(blanked)));
         const CatalogNameSearchQuery name{.text = text, .limit = 20};
         const CatalogNameSearchQuery blankedName{.text = blanked, .limit = 20};
-        EXPECT_EQ(idsOf(store.searchCardsByName(name)), idsOf(store.searchCardsByName(blankedName)));
+        EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCardsByName(name)),
+                  catalogStoreCardSearchIdsOf(store.searchCardsByName(blankedName)));
         EXPECT_EQ(store.searchCardsByNameCount(name), store.searchCardsByNameCount(blankedName));
     }
-    EXPECT_EQ(idsOf(store.searchCatalogCards(searchFor("Mr.\0Mime"s))), std::vector<std::string>{keys::mrMime});
-    EXPECT_EQ(idsOf(store.searchCardsByName({.text = "Ho\x01Oh"s, .limit = 20})), std::vector<std::string>{keys::hoOh});
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCatalogCards(searchFor("Mr.\0Mime"s))),
+              std::vector<std::string>{keys::mrMime});
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCardsByName({.text = "Ho\x01Oh"s, .limit = 20})),
+              std::vector<std::string>{keys::hoOh});
 }
 
 // "25" and "025" are one collector number: where the typed word and the number are both digits, their values
@@ -137,7 +143,8 @@ TEST_F(CardSearchTest, CollectorNumbersCompareByValueWhereBothAreNumbers)
         {"pikachu 6", {keys::pikachuBase, keys::pikachuScarletViolet, keys::userPikachu}},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor(text))), expected) << text;
+        EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor(text))), expected)
+            << text;
         EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor(text)),
                   static_cast<std::int64_t>(expected.size()))
             << text;
@@ -147,16 +154,16 @@ TEST_F(CardSearchTest, CollectorNumbersCompareByValueWhereBothAreNumbers)
 TEST_F(CardSearchTest, CatalogSearchFindsIndexedFieldsAndOrdersByName)
 {
     // "Arita" is only in the artist column of the index.
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor("Arita"))),
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("Arita"))),
               (std::vector<std::string>{keys::charizard, keys::pikachuBase}));
     // "Jungle" is a set name: found through the index, not through the name.
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor("jungle"))),
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("jungle"))),
               (std::vector<std::string>{keys::mrMime}));
 }
 
 TEST_F(CardSearchTest, CollectorNumberIsFoundBySubstring)
 {
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor("062"))),
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("062"))),
               (std::vector<std::string>{keys::pikachuScarletViolet}));
 }
 
@@ -168,7 +175,7 @@ TEST_F(CardSearchTest, LikeWildcardsInTheTextMatchOnlyThemselves)
     database.execute("UPDATE cards SET name = 'Pika_100%#1' WHERE id = 'card.tcgdex.sv01-62';");
     CardNameFolds::write(database, CardID(keys::pikachuScarletViolet));
     for (const auto* text : {"_", "%", "#", "a_1", "100%#"}) {
-        EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor(text))),
+        EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor(text))),
                   (std::vector<std::string>{keys::pikachuScarletViolet}))
             << text;
         EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor(text)), 1) << text;
@@ -218,12 +225,13 @@ TEST_F(CardSearchTest, PagingClampsLimitAndOffset)
 {
     auto query = searchFor("Pikachu", 0);
     query.offset = -5;
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(query)), (std::vector<std::string>{keys::pikachuBase}));
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
+              (std::vector<std::string>{keys::pikachuBase}));
     query.limit = -3;
     EXPECT_EQ(CatalogStore(database).searchCards(query).size(), 1u);
     query.limit = 2;
     query.offset = 1;
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(query)),
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
               (std::vector<std::string>{keys::pikachuScarletViolet, keys::userPikachu}));
 }
 
@@ -257,7 +265,7 @@ TEST_F(CardSearchTest, OwnershipFiltersOfTheCatalogList)
         query.seriesID = SeriesID(keys::baseSeries);
         query.supertype = "Pokemon";
         filter.apply(query);
-        auto ids = idsOf(CatalogStore(database).searchCatalogCards(query));
+        auto ids = catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query));
         ids.erase(std::remove_if(ids.begin(), ids.end(),
                                  [](const std::string& id) {
                                      return id != keys::charizard && id != keys::mrMime && id != keys::pikachuBase;
@@ -274,13 +282,15 @@ TEST_F(CardSearchTest, SeriesFilterFollowsTheOverride)
 {
     auto query = searchFor("Charizard");
     query.seriesID = SeriesID(keys::baseSeries);
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(query)), (std::vector<std::string>{keys::charizard}));
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
+              (std::vector<std::string>{keys::charizard}));
     database.execute("UPDATE set_overrides SET series_id = 'series.tcgdex.base' WHERE set_id = 'set.tcgdex.sv03';");
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(query)),
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
               (std::vector<std::string>{keys::charizard, keys::charizardEx}));
     EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(query), 2);
     query.setID = SetID(keys::obsidianFlamesSet);
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(query)), (std::vector<std::string>{keys::charizardEx}));
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
+              (std::vector<std::string>{keys::charizardEx}));
 }
 
 TEST_F(CardSearchTest, CatalogListIgnoresTaxonomyButDeckSearchAppliesIt)
@@ -293,22 +303,26 @@ TEST_F(CardSearchTest, CatalogListIgnoresTaxonomyButDeckSearchAppliesIt)
 
     auto deck = searchFor("Pikachu");
     deck.regulationMarkID = RegulationMarkID("reg.g");
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCards(deck)), (std::vector<std::string>{keys::pikachuScarletViolet}));
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(deck)),
+              (std::vector<std::string>{keys::pikachuScarletViolet}));
     deck = searchFor("Pikachu");
     deck.artistID = ArtistID("artist.tcgdex.mitsuhiro-arita");
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCards(deck)), (std::vector<std::string>{keys::pikachuBase}));
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(deck)),
+              (std::vector<std::string>{keys::pikachuBase}));
     deck = searchFor("Charizard");
     deck.tcgTypeID = TCGTypeID("tcgtype.tcgdex.darkness");
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCards(deck)), (std::vector<std::string>{keys::charizardEx}));
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(deck)),
+              (std::vector<std::string>{keys::charizardEx}));
     deck = searchFor("Burning");
     deck.pokemonID = PokemonID("pokemon.national.006");
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCards(deck)), (std::vector<std::string>{keys::charizardEx}));
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(deck)),
+              (std::vector<std::string>{keys::charizardEx}));
 }
 
 TEST_F(CardSearchTest, DeckSearchRanksByRelevance)
 {
     // Both Charizards match "Charizard"; Base Set Charizard names itself in its attack and ability texts too.
-    const auto ids = idsOf(CatalogStore(database).searchCards(searchFor("Charizard")));
+    const auto ids = catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(searchFor("Charizard")));
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids.front(), keys::charizard);
 }
@@ -317,16 +331,17 @@ TEST_F(CardSearchTest, EnergyTypeNarrowsOrWidensTheDeckSearch)
 {
     auto query = searchFor("Charizard");
     query.pokemonType = PokemonTypeClassification::dark;
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCards(query)), (std::vector<std::string>{keys::charizardEx}));
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(query)),
+              (std::vector<std::string>{keys::charizardEx}));
 
     query.pokemonType = PokemonTypeClassification::fire;
     query.typeTokenExpandsResults = true;
     // The text matches and every fire card besides, by name.
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCards(query)),
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(query)),
               (std::vector<std::string>{keys::charizard, keys::charizardEx, keys::hoOh}));
 
     query.pokemonType.reset();
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCards(query)),
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(query)),
               (std::vector<std::string>{keys::charizard, keys::charizardEx}));
 }
 
@@ -349,7 +364,7 @@ TEST_F(CardSearchTest, CatalogListFindsNamesTypedWithoutPunctuation)
         {"ik", {keys::pikachuBase, keys::pikachuScarletViolet, keys::userPikachu}},
     };
     for (const auto& [text, expected] : cases) {
-        auto ids = idsOf(CatalogStore(database).searchCatalogCards(searchFor(text)));
+        auto ids = catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor(text)));
         std::sort(ids.begin(), ids.end());
         auto sorted = expected;
         std::sort(sorted.begin(), sorted.end());
@@ -374,9 +389,9 @@ TEST_F(CardSearchTest, FullTextRowsAwayFromTheirCardsAreRealignedAtLaunch)
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM cards_fts f JOIN cards c ON c.rowid = f.rowid AND c.id = "
                                  "f.card_id;"),
               database.scalarInt("SELECT COUNT(*) FROM cards_fts;"));
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor("jungle"))),
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("jungle"))),
               (std::vector<std::string>{keys::mrMime}));
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(searchFor("Arita"))),
+    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("Arita"))),
               (std::vector<std::string>{keys::charizard, keys::pikachuBase}));
     EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor("jungle")), 1);
 }

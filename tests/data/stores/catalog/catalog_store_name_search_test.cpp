@@ -14,7 +14,7 @@ namespace {
 
 namespace keys = testing::CatalogFixtureKeys;
 
-std::vector<std::string> idsOf(const std::vector<CatalogCardSummary>& cards)
+std::vector<std::string> catalogStoreNameSearchIdsOf(const std::vector<CatalogCardSummary>& cards)
 {
     std::vector<std::string> ids;
     for (const auto& card : cards) {
@@ -47,7 +47,7 @@ TEST_F(CardNameSearchTest, LooselyTypedNamesRankTheirCardFirst)
         {"professors research", keys::professorsResearch},
     };
     for (const auto& [text, expected] : cases) {
-        const auto ids = idsOf(CatalogStore(database).searchCardsByName(nameQuery(text)));
+        const auto ids = catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery(text)));
         ASSERT_FALSE(ids.empty()) << text;
         EXPECT_EQ(ids.front(), expected) << text;
     }
@@ -56,7 +56,7 @@ TEST_F(CardNameSearchTest, LooselyTypedNamesRankTheirCardFirst)
 TEST_F(CardNameSearchTest, ColonNamesNeverRankExactButAreFoundInFull)
 {
     // "Type: Null" keeps its colon in the folded column, so the key "typenull" is no exact or prefix match.
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
               (std::vector<std::string>{keys::typeNull}));
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("Type: Null")), 1);
 }
@@ -67,9 +67,12 @@ TEST_F(CardNameSearchTest, GenderSignsAndLowerAccentsFold)
                      "UPDATE cards SET name = 'Flabébé' WHERE id = 'card.tcgdex.base2-6';");
     CardNameFolds::write(database, CardID(keys::farfetchdBase));
     CardNameFolds::write(database, CardID(keys::mrMime));
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("nidoranf"))).front(), keys::farfetchdBase);
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Nidoran♀"))).front(), keys::farfetchdBase);
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("flabebe"))).front(), keys::mrMime);
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("nidoranf"))).front(),
+              keys::farfetchdBase);
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Nidoran♀"))).front(),
+              keys::farfetchdBase);
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("flabebe"))).front(),
+              keys::mrMime);
 }
 
 TEST_F(CardNameSearchTest, TooShortOrKeylessTextsReturnNothing)
@@ -83,7 +86,7 @@ TEST_F(CardNameSearchTest, TooShortOrKeylessTextsReturnNothing)
 TEST_F(CardNameSearchTest, ExactBeforePrefixBeforeOtherMatches)
 {
     // "Charizard ex" folds to "charizardex": a prefix match, after the exact one.
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Charizard"))),
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Charizard"))),
               (std::vector<std::string>{keys::charizard, keys::charizardEx}));
 }
 
@@ -106,7 +109,8 @@ TEST_F(CardNameSearchTest, HintsReorderButNeverFilter)
         {"card type", {.cardType = "lightning"}, keys::pikachuBase},
     };
     for (const auto& hint : cases) {
-        const auto ids = idsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", hint.hints)));
+        const auto ids =
+            catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", hint.hints)));
         ASSERT_EQ(ids.size(), 3u) << hint.name;
         EXPECT_EQ(ids.front(), hint.first) << hint.name;
     }
@@ -115,10 +119,14 @@ TEST_F(CardNameSearchTest, HintsReorderButNeverFilter)
 TEST_F(CardNameSearchTest, StageHintOrdersOnlyWhenItParses)
 {
     database.execute("UPDATE cards SET stage = 'Stage 1' WHERE id = 'card.tcgdex.base1-58';");
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Basic"}))).front(),
-              keys::pikachuScarletViolet);
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Mega"}))).front(),
-              keys::pikachuBase);
+    EXPECT_EQ(
+        catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Basic"})))
+            .front(),
+        keys::pikachuScarletViolet);
+    EXPECT_EQ(
+        catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Mega"})))
+            .front(),
+        keys::pikachuBase);
 }
 
 TEST_F(CardNameSearchTest, PageCarriesHitPointsAndTypesInOrder)
@@ -136,7 +144,8 @@ TEST_F(CardNameSearchTest, PageCarriesHitPointsAndTypesInOrder)
     query.limit = 2;
     query.offset = 1;
     page = CatalogStore(database).searchCardsByName(query);
-    EXPECT_EQ(idsOf(page), (std::vector<std::string>{keys::pikachuScarletViolet, keys::userPikachu}));
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(page),
+              (std::vector<std::string>{keys::pikachuScarletViolet, keys::userPikachu}));
     EXPECT_EQ(page.back().hp, 60);
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(query), 3);
 }
@@ -181,7 +190,7 @@ TEST_F(CardNameSearchTest, SetRestrictsTheList)
 {
     auto query = nameQuery("Pikachu");
     query.setID = SetID(keys::scarletVioletSet);
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(query)),
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(query)),
               (std::vector<std::string>{keys::pikachuScarletViolet}));
 }
 
@@ -189,7 +198,7 @@ TEST_F(CardNameSearchTest, WildcardsInTheNameAreLiteral)
 {
     database.execute("UPDATE cards SET name = 'Poke_Ball%' WHERE id = 'card.tcgdex.sv01-189';");
     CardNameFolds::write(database, CardID(keys::professorsResearch));
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("e_b"))),
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("e_b"))),
               (std::vector<std::string>{keys::professorsResearch}));
     EXPECT_TRUE(CatalogStore(database).searchCardsByName(nameQuery("%%")).empty());
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("ball%")), 1);
@@ -228,12 +237,14 @@ TEST_F(CardNameSearchTest, StoredCardIsFoundByItsCurrentName)
     data.localID = "200";
     CatalogStore store(database);
     const auto cardID = store.upsertCardAtomically(CatalogIngestCard(data), SetID(keys::scarletVioletSet), "tcgdex");
-    EXPECT_EQ(idsOf(store.searchCardsByName(nameQuery("flabebe"))), (std::vector<std::string>{cardID.rawValue()}));
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(store.searchCardsByName(nameQuery("flabebe"))),
+              (std::vector<std::string>{cardID.rawValue()}));
 
     data.name = "Nidoran♂";
     store.upsertCardAtomically(CatalogIngestCard(data), SetID(keys::scarletVioletSet), "tcgdex");
     EXPECT_TRUE(store.searchCardsByName(nameQuery("flabebe")).empty());
-    EXPECT_EQ(idsOf(store.searchCardsByName(nameQuery("nidoranm"))), (std::vector<std::string>{cardID.rawValue()}));
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(store.searchCardsByName(nameQuery("nidoranm"))),
+              (std::vector<std::string>{cardID.rawValue()}));
 }
 
 TEST_F(CardNameSearchTest, CardsInsertedBySQLAreFoldedByTheLaunchRepair)
@@ -243,7 +254,7 @@ TEST_F(CardNameSearchTest, CardsInsertedBySQLAreFoldedByTheLaunchRepair)
                      "VALUES ('card.tcgdex.sv03-31', 'tcgdex', 'sv03-31', 'set.tcgdex.sv03', 'Ho-Oh ex', "
                      "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
     CatalogStore(database).repairEmptyCardsSearchIndexIfPresent();
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("hooh"))),
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("hooh"))),
               (std::vector<std::string>{keys::hoOh, "card.tcgdex.sv03-31"}));
 }
 
@@ -255,7 +266,8 @@ TEST_F(CardNameSearchTest, FoldsOfRemovedCardsAreDroppedAndMissingOnesWritten)
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_name_folds WHERE card_id = 'card.tcgdex.base2-6';"), 0);
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_names_fts;"),
               database.scalarInt("SELECT COUNT(*) FROM cards;"));
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(), keys::farfetchdBase);
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(),
+              keys::farfetchdBase);
 }
 
 // Names whose text the folds change: an upper-case accent (kept by the fold, matched in any case by the index) and a
@@ -274,12 +286,15 @@ TEST_F(CardNameSearchTest, TextsTheFoldsChangeAreFoundInTheStoredNames)
         {"pe: Nu", keys::typeNull},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery(text))), std::vector<std::string>{expected})
+        EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery(text))),
+                  std::vector<std::string>{expected})
             << text;
         SearchQuery query;
         query.text = text;
         query.limit = 20;
-        EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(query)), std::vector<std::string>{expected}) << text;
+        EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
+                  std::vector<std::string>{expected})
+            << text;
     }
 }
 
@@ -297,8 +312,9 @@ TEST_F(CardNameSearchTest, SubstringIndexOfAnOlderShapeIsRebuilt)
                   database.scalarInt("SELECT COUNT(*) FROM cards;"))
             << table;
     }
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(), keys::farfetchdBase);
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(),
+              keys::farfetchdBase);
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
               std::vector<std::string>{keys::typeNull});
 }
 

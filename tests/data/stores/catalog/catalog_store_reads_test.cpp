@@ -9,7 +9,7 @@ namespace {
 
 namespace keys = testing::CatalogFixtureKeys;
 
-template <typename Record> std::vector<std::string> idsOf(const std::vector<Record>& records)
+template <typename Record> std::vector<std::string> catalogStoreReadsIdsOf(const std::vector<Record>& records)
 {
     std::vector<std::string> ids;
     for (const auto& record : records) {
@@ -47,7 +47,7 @@ TEST_F(CatalogReadsTest, OfficialCountsOfAUserOnlyCatalogAreZero)
 
 TEST_F(CatalogReadsTest, SeriesComeNewestFirstWithUndatedLast)
 {
-    EXPECT_EQ(idsOf(CatalogStore(database).allSeries()),
+    EXPECT_EQ(catalogStoreReadsIdsOf(CatalogStore(database).allSeries()),
               (std::vector<std::string>{keys::scarletVioletSeries, keys::baseSeries, keys::userSeries}));
 }
 
@@ -56,7 +56,7 @@ TEST_F(CatalogReadsTest, UndatedSeriesSortByNameIgnoringCaseThenID)
     database.execute("INSERT INTO series (id, provider, provider_series_id, name) VALUES "
                      "('series.user.b', 'user', 'b', 'alpha'), ('series.user.a', 'user', 'a', 'Alpha'), "
                      "('series.user.c', 'user', 'c', 'Beta');");
-    const auto ids = idsOf(CatalogStore(database).allSeries());
+    const auto ids = catalogStoreReadsIdsOf(CatalogStore(database).allSeries());
     EXPECT_EQ(std::vector<std::string>(ids.begin() + 2, ids.end()),
               (std::vector<std::string>{"series.user.a", "series.user.b", "series.user.c", keys::userSeries}));
 }
@@ -92,9 +92,9 @@ TEST_F(CatalogReadsTest, SetMovedToAnotherSeriesIsCountedAndListedThere)
     EXPECT_EQ(base->cardCount, 8);
     EXPECT_EQ(scarletViolet->setCount, 1);
     EXPECT_EQ(scarletViolet->cardCount, 4);
-    EXPECT_EQ(idsOf(CatalogStore(database).sets(keys::baseSeries)),
+    EXPECT_EQ(catalogStoreReadsIdsOf(CatalogStore(database).sets(keys::baseSeries)),
               (std::vector<std::string>{keys::obsidianFlamesSet, keys::jungleSet, keys::baseSet}));
-    EXPECT_EQ(idsOf(CatalogStore(database).sets(keys::scarletVioletSeries)),
+    EXPECT_EQ(catalogStoreReadsIdsOf(CatalogStore(database).sets(keys::scarletVioletSeries)),
               (std::vector<std::string>{keys::scarletVioletSet}));
 }
 
@@ -112,7 +112,7 @@ TEST_F(CatalogReadsTest, LogoOnlyOverrideKeepsProviderValues)
 
 TEST_F(CatalogReadsTest, AllSetsInBrowseOrder)
 {
-    EXPECT_EQ(idsOf(CatalogStore(database).allSets()),
+    EXPECT_EQ(catalogStoreReadsIdsOf(CatalogStore(database).allSets()),
               (std::vector<std::string>{keys::obsidianFlamesSet, keys::scarletVioletSet, keys::jungleSet, keys::baseSet,
                                         keys::userSet}));
 }
@@ -149,8 +149,9 @@ TEST_F(CatalogReadsTest, CardsOfASpeciesOldestSetFirstThenNumerically)
         "INSERT INTO card_pokemon (card_id, pokemon_id) VALUES "
         "('card.tcgdex.base1-x', 'pokemon.national.025'), ('card.tcgdex.base1-y', 'pokemon.national.025');");
     const auto cards = CatalogStore(database).cards(PokemonID("pokemon.national.025"));
-    EXPECT_EQ(idsOf(cards), (std::vector<std::string>{"card.tcgdex.base1-y", "card.tcgdex.base1-x", keys::pikachuBase,
-                                                      keys::pikachuScarletViolet, keys::userPikachu}));
+    EXPECT_EQ(catalogStoreReadsIdsOf(cards),
+              (std::vector<std::string>{"card.tcgdex.base1-y", "card.tcgdex.base1-x", keys::pikachuBase,
+                                        keys::pikachuScarletViolet, keys::userPikachu}));
 }
 
 TEST_F(CatalogReadsTest, LastSyncDateTakesNewestCompletedRunOfTheKind)

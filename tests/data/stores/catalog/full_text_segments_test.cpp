@@ -16,7 +16,7 @@ namespace keys = testing::CatalogFixtureKeys;
 
 constexpr const char* fullTextTables[] = {"cards_fts", "card_names_fts", "card_name_texts_fts"};
 
-std::vector<std::string> idsOf(const std::vector<CatalogCardSummary>& cards)
+std::vector<std::string> fullTextSegmentsIdsOf(const std::vector<CatalogCardSummary>& cards)
 {
     std::vector<std::string> ids;
     for (const auto& card : cards) {
@@ -30,13 +30,13 @@ std::vector<std::vector<std::string>> searchHits(CatalogStore& store)
 {
     std::vector<std::vector<std::string>> hits;
     for (const auto* text : {"pikachu", "Pika", "Farfetch'd", "hooh", "Type: Null", "zzqx"}) {
-        hits.push_back(idsOf(store.searchCardsByName(
+        hits.push_back(fullTextSegmentsIdsOf(store.searchCardsByName(
             CatalogNameSearchQuery{.text = text, .limit = 50, .offset = 0, .hints = {}, .setID = std::nullopt})));
         SearchQuery query;
         query.text = text;
         query.limit = 50;
-        hits.push_back(idsOf(store.searchCatalogCards(query)));
-        hits.push_back(idsOf(store.searchCards(query)));
+        hits.push_back(fullTextSegmentsIdsOf(store.searchCatalogCards(query)));
+        hits.push_back(fullTextSegmentsIdsOf(store.searchCards(query)));
     }
     return hits;
 }

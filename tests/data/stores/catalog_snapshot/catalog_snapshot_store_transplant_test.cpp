@@ -13,7 +13,7 @@ namespace {
 
 namespace Keys = CatalogFixtureKeys;
 
-std::int64_t count(SQLiteDatabase& database, const std::string& sql)
+std::int64_t catalogSnapshotStoreTransplantCount(SQLiteDatabase& database, const std::string& sql)
 {
     return database.scalarInt(sql);
 }
@@ -73,23 +73,28 @@ TEST_F(CatalogSnapshotTest, StripRemovesPersonalRowsUserCatalogRowsAndDeviceStat
     auto& copy = *incoming;
     for (const char* table : {"cards", "sets", "series", "rarities", "artists", "tcg_types"}) {
         const std::string column = std::string(table) == "cards" ? "primary_provider" : "provider";
-        EXPECT_EQ(count(copy, std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + column + " = 'user';"), 0)
+        EXPECT_EQ(catalogSnapshotStoreTransplantCount(copy, std::string("SELECT COUNT(*) FROM ") + table + " WHERE " +
+                                                                column + " = 'user';"),
+                  0)
             << table;
     }
     for (const auto& table : CatalogSnapshotStore(copy).personalTableNames()) {
-        EXPECT_EQ(count(copy, "SELECT COUNT(*) FROM \"" + table + "\";"), 0) << table;
+        EXPECT_EQ(catalogSnapshotStoreTransplantCount(copy, "SELECT COUNT(*) FROM \"" + table + "\";"), 0) << table;
     }
     for (const char* table :
          {"pricing_build_state", "pricing_build_completions", "price_refresh_state", "competitive_archetypes"}) {
-        EXPECT_EQ(count(copy, std::string("SELECT COUNT(*) FROM ") + table + ";"), 0) << table;
+        EXPECT_EQ(catalogSnapshotStoreTransplantCount(copy, std::string("SELECT COUNT(*) FROM ") + table + ";"), 0)
+            << table;
     }
-    EXPECT_EQ(count(copy, "SELECT COUNT(*) FROM database_metadata WHERE key IN ('device_id', 'device_id_owned', "
-                          "'catalog_network_sync_state');"),
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(
+                  copy, "SELECT COUNT(*) FROM database_metadata WHERE key IN ('device_id', 'device_id_owned', "
+                        "'catalog_network_sync_state');"),
               0);
     EXPECT_EQ(textOf(copy, "SELECT value FROM database_metadata WHERE key = 'catalog_version';"), "live-v");
-    EXPECT_EQ(count(copy, "SELECT COUNT(*) FROM cards;"), CatalogFixture::cardCount - CatalogFixture::userCardCount);
-    EXPECT_GT(count(copy, "SELECT COUNT(*) FROM schema_migrations;"), 0);
-    EXPECT_EQ(count(copy, "SELECT foreign_keys FROM pragma_foreign_keys;"), 1);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(copy, "SELECT COUNT(*) FROM cards;"),
+              CatalogFixture::cardCount - CatalogFixture::userCardCount);
+    EXPECT_GT(catalogSnapshotStoreTransplantCount(copy, "SELECT COUNT(*) FROM schema_migrations;"), 0);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(copy, "SELECT foreign_keys FROM pragma_foreign_keys;"), 1);
 }
 
 TEST_F(CatalogSnapshotTest, PersonalTablesAreTheSchemasOwnAndFTSShadowsStayOut)
@@ -112,7 +117,7 @@ TEST_F(CatalogSnapshotTest, VacuumIntoReplacesWhateverIsAtTheTarget)
     EXPECT_FALSE(std::filesystem::exists(target.string() + "-wal"));
     SQLiteDatabase copy(target);
     copy.open();
-    EXPECT_EQ(count(copy, "SELECT COUNT(*) FROM cards;"), CatalogFixture::cardCount);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(copy, "SELECT COUNT(*) FROM cards;"), CatalogFixture::cardCount);
 }
 
 TEST_F(CatalogSnapshotTest, TransplantCarriesPersonalDataAndNewerPricesOnly)
@@ -125,32 +130,45 @@ TEST_F(CatalogSnapshotTest, TransplantCarriesPersonalDataAndNewerPricesOnly)
     snapshot.execute("INSERT INTO database_metadata (key, value) VALUES ('device_id', 'sender') "
                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value;");
     snapshot.execute("UPDATE database_metadata SET value = 'incoming-v' WHERE key = 'catalog_version';");
-    const auto liveCollection = count(fixture.database(), "SELECT COUNT(*) FROM collection_items;");
+    const auto liveCollection =
+        catalogSnapshotStoreTransplantCount(fixture.database(), "SELECT COUNT(*) FROM collection_items;");
 
     CatalogSnapshotStore(snapshot).transplantPersonalTables(livePath());
 
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM collection_items;"), liveCollection);
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM wishlist_items;"), 1);
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM cards WHERE primary_provider = 'user';"), 1);
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM cards_fts WHERE card_id = 'card.user.binder-1';"), 1);
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM price_snapshots WHERE id = 'live-raichu-new';"), 1);
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM price_snapshots WHERE id = 'live-hooh-old';"), 0);
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM pricing_variant_status WHERE card_id = 'card.tcgdex.sv03-30';"), 0);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(snapshot, "SELECT COUNT(*) FROM collection_items;"), liveCollection);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(snapshot, "SELECT COUNT(*) FROM wishlist_items;"), 1);
+    EXPECT_EQ(
+        catalogSnapshotStoreTransplantCount(snapshot, "SELECT COUNT(*) FROM cards WHERE primary_provider = 'user';"),
+        1);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(
+                  snapshot, "SELECT COUNT(*) FROM cards_fts WHERE card_id = 'card.user.binder-1';"),
+              1);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(snapshot,
+                                                  "SELECT COUNT(*) FROM price_snapshots WHERE id = 'live-raichu-new';"),
+              1);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(snapshot,
+                                                  "SELECT COUNT(*) FROM price_snapshots WHERE id = 'live-hooh-old';"),
+              0);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(
+                  snapshot, "SELECT COUNT(*) FROM pricing_variant_status WHERE card_id = 'card.tcgdex.sv03-30';"),
+              0);
     EXPECT_EQ(textOf(snapshot, "SELECT last_error FROM pricing_variant_status WHERE card_id = 'card.tcgdex.base2-6';"),
               "incoming");
     EXPECT_EQ(textOf(snapshot, "SELECT value FROM database_metadata WHERE key = 'device_id';"), "live-device");
     EXPECT_EQ(textOf(snapshot, "SELECT value FROM database_metadata WHERE key = 'catalog_version';"), "incoming-v");
     EXPECT_EQ(PricingStore(snapshot).catalogPriceBuildRecord().pricedCount, 2);
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM pricing_build_completions;"), 0);
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'live';"), 0);
-    EXPECT_EQ(count(snapshot, "SELECT foreign_keys FROM pragma_foreign_keys;"), 1);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(snapshot, "SELECT COUNT(*) FROM pricing_build_completions;"), 0);
+    EXPECT_EQ(
+        catalogSnapshotStoreTransplantCount(snapshot, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'live';"),
+        0);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(snapshot, "SELECT foreign_keys FROM pragma_foreign_keys;"), 1);
     EXPECT_TRUE(CatalogSnapshotStore(snapshot).foreignKeyViolations().empty());
 }
 
 TEST_F(CatalogSnapshotTest, TransplantRunsOnAnUntrustedConnection)
 {
     CatalogSnapshotStore(*incoming).transplantPersonalTables(livePath());
-    EXPECT_EQ(count(*incoming, "PRAGMA trusted_schema;"), 0);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(*incoming, "PRAGMA trusted_schema;"), 0);
     EXPECT_THROW(incoming->execute("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = sql WHERE 0;"),
                  SQLiteError);
 }
@@ -185,8 +203,9 @@ TEST_F(CatalogSnapshotTest, ReprojectsTheDevicesConfirmedVariantsIntoTheSnapshot
                               "('card.tcgdex.base1-14', 'card.gone');",
                               {}, [](SQLiteStatement& row) { return std::pair(row.string(0), row.int64(1)); }),
               (std::vector<std::pair<std::string, std::int64_t>>{{"card.tcgdex.base1-14.variant.holo", 1}}));
-    EXPECT_EQ(count(*incoming, "SELECT COUNT(*) FROM card_variant_attributes WHERE card_variant_id = "
-                               "'card.tcgdex.base1-14.variant.holo' AND variant_id = 'var-holo';"),
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(
+                  *incoming, "SELECT COUNT(*) FROM card_variant_attributes WHERE card_variant_id = "
+                             "'card.tcgdex.base1-14.variant.holo' AND variant_id = 'var-holo';"),
               1);
 }
 
@@ -210,8 +229,10 @@ TEST_F(CatalogSnapshotTest, AFailingCopyStillDetachesAndRestoresForeignKeys)
     auto& snapshot = *incoming;
     snapshot.execute("CREATE TABLE zz_sender_notes (id TEXT PRIMARY KEY);");
     EXPECT_THROW(CatalogSnapshotStore(snapshot).transplantPersonalTables(livePath()), SQLiteError);
-    EXPECT_EQ(count(snapshot, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'live';"), 0);
-    EXPECT_EQ(count(snapshot, "SELECT foreign_keys FROM pragma_foreign_keys;"), 1);
+    EXPECT_EQ(
+        catalogSnapshotStoreTransplantCount(snapshot, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'live';"),
+        0);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(snapshot, "SELECT foreign_keys FROM pragma_foreign_keys;"), 1);
 }
 
 TEST_F(CatalogSnapshotTest, RefusesASnapshotWithTriggersOrViewsBeforeTouchingAnything)
@@ -220,7 +241,8 @@ TEST_F(CatalogSnapshotTest, RefusesASnapshotWithTriggersOrViewsBeforeTouchingAny
     const std::string trigger =
         "CREATE TRIGGER sender_trigger AFTER INSERT ON collection_items BEGIN DELETE FROM collection_items; END;";
     const std::string view = "CREATE VIEW sender_view AS SELECT id FROM cards;";
-    const auto liveCopies = count(fixture.database(), "SELECT COUNT(*) FROM collection_items;");
+    const auto liveCopies =
+        catalogSnapshotStoreTransplantCount(fixture.database(), "SELECT COUNT(*) FROM collection_items;");
     ASSERT_GT(liveCopies, 0);
     for (const auto& object : {view, trigger, disguisedSchemaObject(trigger, "sender_trigger", "Trigger"),
                                disguisedSchemaObject(view, "sender_view", "View")}) {
@@ -233,9 +255,12 @@ TEST_F(CatalogSnapshotTest, RefusesASnapshotWithTriggersOrViewsBeforeTouchingAny
 
         EXPECT_THROW(CatalogSnapshotStore(received).transplantPersonalTables(livePath()), AppError);
 
-        EXPECT_EQ(count(received, "SELECT COUNT(*) FROM collection_items;"), 0);
-        EXPECT_EQ(count(received, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'live';"), 0);
-        EXPECT_EQ(count(fixture.database(), "SELECT COUNT(*) FROM collection_items;"), liveCopies);
+        EXPECT_EQ(catalogSnapshotStoreTransplantCount(received, "SELECT COUNT(*) FROM collection_items;"), 0);
+        EXPECT_EQ(catalogSnapshotStoreTransplantCount(received,
+                                                      "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'live';"),
+                  0);
+        EXPECT_EQ(catalogSnapshotStoreTransplantCount(fixture.database(), "SELECT COUNT(*) FROM collection_items;"),
+                  liveCopies);
     }
 }
 
@@ -292,8 +317,8 @@ TEST_F(CatalogSnapshotTest, AttachesTheLiveFileReadOnlyEvenWithAQuoteInItsPath)
     std::filesystem::create_directories(oddFolder);
     CatalogSnapshotStore(fixture.database()).vacuumInto(oddFolder / "live.sqlite");
     CatalogSnapshotStore(*incoming).transplantPersonalTables(oddFolder / "live.sqlite");
-    EXPECT_EQ(count(*incoming, "SELECT COUNT(*) FROM collection_items;"),
-              count(fixture.database(), "SELECT COUNT(*) FROM collection_items;"));
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(*incoming, "SELECT COUNT(*) FROM collection_items;"),
+              catalogSnapshotStoreTransplantCount(fixture.database(), "SELECT COUNT(*) FROM collection_items;"));
 }
 
 } // namespace

@@ -9,8 +9,8 @@ namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
 
-constexpr char holo[] = "card.tcgdex.base1-4.variant.holo";
-constexpr char firstEdition[] = "card.tcgdex.base1-4.variant.first_edition";
+constexpr char collectionStoreStacksHolo[] = "card.tcgdex.base1-4.variant.holo";
+constexpr char collectionStoreStacksFirstEdition[] = "card.tcgdex.base1-4.variant.first_edition";
 
 class CollectionStacksTest : public testing::EmptyCollectionFixture {
 protected:
@@ -78,8 +78,9 @@ TEST_F(CollectionStacksTest, EveryWriteOfACopyKeepsItsStacksAsItsCopiesDefineThe
         std::function<void(CollectionStore&)> write;
     };
     const Step steps[] = {
-        {"insert", [&](CollectionStore&) { insert(copy("a", Keys::charizard, holo, 5)); }},
-        {"insert into the same stack, older", [&](CollectionStore&) { insert(copy("b", Keys::charizard, holo, 9)); }},
+        {"insert", [&](CollectionStore&) { insert(copy("a", Keys::charizard, collectionStoreStacksHolo, 5)); }},
+        {"insert into the same stack, older",
+         [&](CollectionStore&) { insert(copy("b", Keys::charizard, collectionStoreStacksHolo, 9)); }},
         {"insert without a variant", [&](CollectionStore&) { insert(copy("c", Keys::charizard, nullptr, 1)); }},
         {"insert another card", [&](CollectionStore&) { insert(copy("d", Keys::pikachuBase, nullptr, 3)); }},
         {"increment",
@@ -90,7 +91,7 @@ TEST_F(CollectionStacksTest, EveryWriteOfACopyKeepsItsStacksAsItsCopiesDefineThe
         {"edit moves the copy to another variant and marks it for trade",
          [](CollectionStore& store) {
              auto item = *store.collectionItem(CollectionItemID("b"));
-             item.cardVariantID = CardVariantID(firstEdition);
+             item.cardVariantID = CardVariantID(collectionStoreStacksFirstEdition);
              item.isForTrade = true;
              store.updateCollectionItem(item, {});
          }},
@@ -117,7 +118,7 @@ TEST_F(CollectionStacksTest, EveryWriteOfACopyKeepsItsStacksAsItsCopiesDefineThe
 
 TEST_F(CollectionStacksTest, CopiesWrittenWithoutTheirStacksAreBrowsedFromTheCopiesUntilRealigned)
 {
-    insert(copy("a", Keys::charizard, holo, 5));
+    insert(copy("a", Keys::charizard, collectionStoreStacksHolo, 5));
     insert(copy("b", Keys::pikachuBase, nullptr, 3));
     struct Case {
         const char* name;
@@ -142,7 +143,7 @@ TEST_F(CollectionStacksTest, CopiesWrittenWithoutTheirStacksAreBrowsedFromTheCop
 
 TEST_F(CollectionStacksTest, StacksWhoseCardIsGoneAreMarkedAndUnmarked)
 {
-    insert(copy("a", Keys::charizard, holo, 5));
+    insert(copy("a", Keys::charizard, collectionStoreStacksHolo, 5));
     insert(copy("b", Keys::pikachuBase, nullptr, 3));
     // A catalog replaced under the copies: one card row is gone, then comes back.
     db().execute(

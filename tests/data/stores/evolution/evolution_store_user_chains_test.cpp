@@ -9,7 +9,7 @@ namespace tessavane {
 namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
-using Kind = UserEvolutionChainError::Kind;
+using evolutionStoreUserChainsKind = UserEvolutionChainError::Kind;
 
 UserEvolutionChainDraft draft(const char* basic, const char* stage1, std::optional<CardID> stage2 = std::nullopt,
                               std::optional<std::string> id = std::nullopt)
@@ -21,7 +21,7 @@ class UserEvolutionChainsTest : public ::testing::Test {
 protected:
     SQLiteDatabase& database() { return fixture.database(); }
 
-    std::optional<Kind> failureOf(const UserEvolutionChainDraft& chain)
+    std::optional<evolutionStoreUserChainsKind> failureOf(const UserEvolutionChainDraft& chain)
     {
         try {
             EvolutionStore(database()).saveUserEvolutionChain(chain);
@@ -42,13 +42,14 @@ TEST_F(UserEvolutionChainsTest, InvalidChainsAreRefusedWithTheirReasonAndWriteNo
     struct Case {
         const char* name;
         UserEvolutionChainDraft chain;
-        std::optional<Kind> failure;
+        std::optional<evolutionStoreUserChainsKind> failure;
     };
     const Case cases[] = {
-        {"same card twice", draft(Keys::pikachuBase, Keys::pikachuBase), Kind::duplicateCard},
-        {"unknown card", draft(Keys::pikachuBase, "card.tcgdex.nowhere"), Kind::missingCard},
-        {"same species", draft(Keys::pikachuBase, Keys::pikachuScarletViolet), Kind::duplicateSpecies},
-        {"two sets", draft(Keys::pikachuBase, Keys::mrMime), Kind::crossSet},
+        {"same card twice", draft(Keys::pikachuBase, Keys::pikachuBase), evolutionStoreUserChainsKind::duplicateCard},
+        {"unknown card", draft(Keys::pikachuBase, "card.tcgdex.nowhere"), evolutionStoreUserChainsKind::missingCard},
+        {"same species", draft(Keys::pikachuBase, Keys::pikachuScarletViolet),
+         evolutionStoreUserChainsKind::duplicateSpecies},
+        {"two sets", draft(Keys::pikachuBase, Keys::mrMime), evolutionStoreUserChainsKind::crossSet},
         {"multi-species cards", draft(Keys::raichu, Keys::farfetchdBase), std::nullopt},
     };
     for (const auto& testCase : cases) {

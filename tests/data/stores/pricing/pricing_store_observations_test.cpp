@@ -11,7 +11,7 @@ namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
 
-constexpr char holo[] = "card.tcgdex.base1-4.variant.holo";
+constexpr char pricingStoreObservationsHolo[] = "card.tcgdex.base1-4.variant.holo";
 
 void insertSnapshot(SQLiteDatabase& db, const std::string& values)
 {
@@ -21,7 +21,7 @@ void insertSnapshot(SQLiteDatabase& db, const std::string& values)
                values + ";");
 }
 
-std::vector<std::string> ids(const std::vector<PriceSnapshot>& snapshots)
+std::vector<std::string> pricingStoreObservationsIds(const std::vector<PriceSnapshot>& snapshots)
 {
     std::vector<std::string> result;
     for (const auto& snapshot : snapshots) {
@@ -34,8 +34,9 @@ TEST(PricingStoreObservationsTest, NewestPerVariantAndMarketplaceOrderedByMarket
 {
     testing::CatalogFixture fixture;
     auto& db = fixture.database();
-    // At TCGplayer: two card-level rows with equal retrieval (the later provider time wins) and one holo row.
-    // At Cardmarket: equal retrieval and provider time, so the greater hash wins. Another card's row stays out.
+    // At TCGplayer: two card-level rows with equal retrieval (the later provider time wins) and one
+    // holo row. At Cardmarket: equal retrieval and provider time, so the greater hash wins.
+    // Another card's row stays out.
     insertSnapshot(db, std::string("('t-old', '") + Keys::charizard +
                            "', NULL, 'mkt-tcgplayer', 'USD', NULL, '10', '2024-01-01T00:00:00.000Z', "
                            "'2024-05-01T00:00:00.000Z', 'h1', 'tcgdex', 'TCGplayer'), "
@@ -44,7 +45,7 @@ TEST(PricingStoreObservationsTest, NewestPerVariantAndMarketplaceOrderedByMarket
                            "', NULL, 'mkt-tcgplayer', 'USD', NULL, '11', '2024-02-01T00:00:00.000Z', "
                            "'2024-05-01T00:00:00.000Z', 'h2', 'tcgdex', 'TCGplayer'), "
                            "('t-holo', '" +
-                           Keys::charizard + "', '" + holo +
+                           Keys::charizard + "', '" + pricingStoreObservationsHolo +
                            "', 'mkt-tcgplayer', 'USD', NULL, '30', NULL, '2024-04-01T00:00:00.000Z', 'h3', "
                            "'tcgdex', 'TCGplayer'), "
                            "('c-a', '" +
@@ -69,11 +70,12 @@ TEST(PricingStoreObservationsTest, NewestPerVariantAndMarketplaceOrderedByMarket
     EXPECT_EQ(all[0].marketplaceName, "Cardmarket");
     EXPECT_EQ(all[0].marketplaceID, MarketplaceID("mkt-cardmarket"));
     // Rows of one marketplace come in no set order among themselves.
-    const auto tcgplayer = ids({all[1], all[2]});
+    const auto tcgplayer = pricingStoreObservationsIds({all[1], all[2]});
     EXPECT_TRUE((tcgplayer == std::vector<std::string>{"t-new", "t-holo"} ||
                  tcgplayer == std::vector<std::string>{"t-holo", "t-new"}));
 
-    EXPECT_EQ(ids(store.latestSnapshots(CardID(Keys::charizard), CardVariantID(holo))),
+    EXPECT_EQ(pricingStoreObservationsIds(
+                  store.latestSnapshots(CardID(Keys::charizard), CardVariantID(pricingStoreObservationsHolo))),
               (std::vector<std::string>{"t-holo"}));
     EXPECT_TRUE(store.latestSnapshots(CardID(Keys::raichu), std::nullopt).empty());
 }
@@ -105,7 +107,7 @@ TEST(PricingStoreObservationsTest, ProductsReadTheirMatchTypeOrTheExactFlag)
                            "provider_product_id, product_url, is_exact_match, search_url, match_type, "
                            "last_verified_at) VALUES "
                            "('p1', '") +
-               Keys::charizard + "', '" + holo +
+               Keys::charizard + "', '" + pricingStoreObservationsHolo +
                "', 'mkt-tcgplayer', '42', 'https://t.example/p/42', 1, NULL, 'provider_mapping', "
                "'2024-05-01T00:00:00.000Z'), "
                "('p2', '" +
@@ -123,7 +125,7 @@ TEST(PricingStoreObservationsTest, ProductsReadTheirMatchTypeOrTheExactFlag)
     ASSERT_EQ(products.size(), 3U);
 
     EXPECT_EQ(products[0].matchType, ProductMatchType::providerMapping);
-    EXPECT_EQ(products[0].cardVariantID, CardVariantID(holo));
+    EXPECT_EQ(products[0].cardVariantID, CardVariantID(pricingStoreObservationsHolo));
     EXPECT_EQ(products[0].providerProductID, "42");
     EXPECT_EQ(products[0].productURL, "https://t.example/p/42");
     EXPECT_TRUE(products[0].lastVerifiedAt.has_value());

@@ -27,10 +27,10 @@ Timestamp at(const char* text)
 }
 
 // One price row; `values` is the SQL text of the column list tail and its values, e.g. "market) VALUES (... 1.5".
-void insertPrice(SQLiteDatabase& database, const std::string& id, const std::string& card,
-                 const std::string& variantSQL, const std::string& columns, const std::string& values,
-                 const std::string& marketplace = "mkt-tcgplayer",
-                 const std::string& retrievedAt = "2024-05-01T00:00:00.000Z")
+void pricingStorePriceBuildInsertPrice(SQLiteDatabase& database, const std::string& id, const std::string& card,
+                                       const std::string& variantSQL, const std::string& columns,
+                                       const std::string& values, const std::string& marketplace = "mkt-tcgplayer",
+                                       const std::string& retrievedAt = "2024-05-01T00:00:00.000Z")
 {
     database.execute(
         "INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, retrieved_at" +
@@ -65,8 +65,8 @@ void priceEverythingBut(SQLiteDatabase& database, const std::vector<std::string>
         if (std::find(keep.begin(), keep.end(), card) != keep.end()) {
             continue;
         }
-        insertPrice(database, "bulk-" + std::to_string(index++), card, variant.empty() ? "NULL" : "'" + variant + "'",
-                    "market", "1.0");
+        pricingStorePriceBuildInsertPrice(database, "bulk-" + std::to_string(index++), card,
+                                          variant.empty() ? "NULL" : "'" + variant + "'", "market", "1.0");
     }
 }
 
@@ -86,13 +86,13 @@ TEST(CatalogPricingCoverageTest, CountsOnlyUsablePricesOfOfficialTargets)
 {
     CatalogFixture fixture;
     auto& database = fixture.database();
-    insertPrice(database, "p-low-high", Keys::raichu, "NULL", "low, high", "1.0, 2.0");
-    insertPrice(database, "p-empty-text", Keys::mrMime, "NULL", "market_text", "''");
-    insertPrice(database, "p-zero", Keys::hoOh, "NULL", "market", "0");
+    pricingStorePriceBuildInsertPrice(database, "p-low-high", Keys::raichu, "NULL", "low, high", "1.0, 2.0");
+    pricingStorePriceBuildInsertPrice(database, "p-empty-text", Keys::mrMime, "NULL", "market_text", "''");
+    pricingStorePriceBuildInsertPrice(database, "p-zero", Keys::hoOh, "NULL", "market", "0");
     // A card-level row never prices the variants of a card that has them.
-    insertPrice(database, "p-card-level", Keys::charizard, "NULL", "market", "5.0");
-    insertPrice(database, "p-user", Keys::userPikachu, "NULL", "market", "5.0", "mkt-tcgplayer",
-                "2024-06-01T00:00:00.000Z");
+    pricingStorePriceBuildInsertPrice(database, "p-card-level", Keys::charizard, "NULL", "market", "5.0");
+    pricingStorePriceBuildInsertPrice(database, "p-user", Keys::userPikachu, "NULL", "market", "5.0", "mkt-tcgplayer",
+                                      "2024-06-01T00:00:00.000Z");
     PricingStore(database).upsertPricingVariantAttempt(failedAttempt(Keys::typeNull, std::nullopt, true, std::nullopt));
 
     const auto coverage = PricingStore(database).catalogPricingCoverage();
@@ -263,8 +263,8 @@ TEST(VariantPriceChecksTest, UsableAndCanonicalTCGplayerPricesDiffer)
     for (const auto& example : cases) {
         SCOPED_TRACE(example.columns);
         database.execute("DELETE FROM price_snapshots;");
-        insertPrice(database, "p", Keys::charizard, "'card.tcgdex.base1-4.variant.holo'", example.columns,
-                    example.values, example.marketplace);
+        pricingStorePriceBuildInsertPrice(database, "p", Keys::charizard, "'card.tcgdex.base1-4.variant.holo'",
+                                          example.columns, example.values, example.marketplace);
         EXPECT_EQ(PricingStore(database).variantHasUsablePrice(charizard, charizardHolo), example.usable);
         EXPECT_EQ(PricingStore(database).variantHasCanonicalTCGplayerPrice(charizard, charizardHolo),
                   example.canonical);

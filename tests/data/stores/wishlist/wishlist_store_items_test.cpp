@@ -11,21 +11,21 @@ namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
 
-constexpr char holo[] = "card.tcgdex.base1-4.variant.holo";
+constexpr char wishlistStoreItemsHolo[] = "card.tcgdex.base1-4.variant.holo";
 
-struct OutboxRow {
+struct wishlistStoreItemsOutboxRow {
     std::string entityID;
     std::string operation;
     nlohmann::json payload;
 };
 
-std::vector<OutboxRow> outbox(SQLiteDatabase& db)
+std::vector<wishlistStoreItemsOutboxRow> outbox(SQLiteDatabase& db)
 {
     return db.query("SELECT entity_id, operation, payload_json FROM sync_outbox WHERE entity_type = 'wishlistItem' "
                     "ORDER BY created_at, rowid;",
                     {}, [](SQLiteStatement& row) {
-                        return OutboxRow{row.text(0).value_or(""), row.text(1).value_or(""),
-                                         nlohmann::json::parse(row.text(2).value_or("{}"))};
+                        return wishlistStoreItemsOutboxRow{row.text(0).value_or(""), row.text(1).value_or(""),
+                                                           nlohmann::json::parse(row.text(2).value_or("{}"))};
                     });
 }
 
@@ -64,8 +64,8 @@ TEST(WishlistStoreItemsTest, UpsertChangesTheEntryOfTheCardAndVariantOrAddsOne)
 
     // A variant makes an entry of its own, with a new lower-case id when none is given.
     const auto variant =
-        store.upsertWishlistItem(std::nullopt, charizard, CardVariantID(holo), WishlistPriority::medium, std::nullopt,
-                                 std::nullopt, std::nullopt, false);
+        store.upsertWishlistItem(std::nullopt, charizard, CardVariantID(wishlistStoreItemsHolo),
+                                 WishlistPriority::medium, std::nullopt, std::nullopt, std::nullopt, false);
     EXPECT_NE(variant, first);
     EXPECT_EQ(variant.rawValue().size(), 36U);
     EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM wishlist_items WHERE card_id = 'card.tcgdex.base1-4';"), 2);
@@ -82,7 +82,7 @@ TEST(WishlistStoreItemsTest, NewestEntryOfTheCardWhateverItsWishlistOrVariant)
                Keys::charizard +
                "', NULL, '2024-01-01T00:00:00.000Z'), "
                "('new', 'other', '" +
-               Keys::charizard + "', '" + holo + "', '2024-02-01T00:00:00.000Z');");
+               Keys::charizard + "', '" + wishlistStoreItemsHolo + "', '2024-02-01T00:00:00.000Z');");
 
     WishlistStore store(db);
     EXPECT_EQ(store.wishlistItemID(CardID(Keys::charizard)), WishlistItemID("new"));
@@ -91,8 +91,8 @@ TEST(WishlistStoreItemsTest, NewestEntryOfTheCardWhateverItsWishlistOrVariant)
 
     // The other wishlist's entry of the variant is never changed: a default-wishlist entry is added.
     const auto added =
-        store.upsertWishlistItem(std::nullopt, CardID(Keys::charizard), CardVariantID(holo), WishlistPriority::medium,
-                                 std::nullopt, std::nullopt, std::nullopt, false);
+        store.upsertWishlistItem(std::nullopt, CardID(Keys::charizard), CardVariantID(wishlistStoreItemsHolo),
+                                 WishlistPriority::medium, std::nullopt, std::nullopt, std::nullopt, false);
     EXPECT_NE(added, WishlistItemID("new"));
 }
 
@@ -103,15 +103,15 @@ TEST(WishlistStoreItemsTest, QueuedChangesAndDeletionsCarryTheirRecords)
     WishlistStore store(db);
 
     const auto id =
-        store.upsertWishlistItem(std::nullopt, CardID(Keys::charizard), CardVariantID(holo), WishlistPriority::medium,
-                                 Decimal::fromString("3"), "EUR", std::nullopt, true);
+        store.upsertWishlistItem(std::nullopt, CardID(Keys::charizard), CardVariantID(wishlistStoreItemsHolo),
+                                 WishlistPriority::medium, Decimal::fromString("3"), "EUR", std::nullopt, true);
     auto rows = outbox(db);
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].entityID, id.rawValue());
     EXPECT_EQ(rows[0].operation, "update");
     const auto& fields = rows[0].payload.at("fields");
     EXPECT_EQ(fields.at("priority"), "medium");
-    EXPECT_EQ(fields.at("variantID"), holo);
+    EXPECT_EQ(fields.at("variantID"), wishlistStoreItemsHolo);
     EXPECT_EQ(fields.at("targetPrice"), "3");
     EXPECT_EQ(fields.at("targetCurrency"), "EUR");
     EXPECT_FALSE(fields.contains("notes"));

@@ -23,7 +23,7 @@ nlohmann::json cardWith(const nlohmann::json& patch)
     return card;
 }
 
-TCGdexCardDTO decodeCard(const nlohmann::json& json)
+TCGdexCardDTO tcgdexCardRecordsDecodeCard(const nlohmann::json& json)
 {
     return TCGdexJSON::decode<TCGdexCardDTO>(json.dump());
 }
@@ -40,7 +40,7 @@ std::string failureOf(const std::string& bytes)
 
 TEST(TCGdexCardRecordsTest, ACardDocumentDecodesEveryKeyAsSentAndIgnoresOthers)
 {
-    const auto card = decodeCard(nlohmann::json::parse(R"({
+    const auto card = tcgdexCardRecordsDecodeCard(nlohmann::json::parse(R"({
         "id": "swsh3-136", "localId": "136", "name": "Furret", "image": "https://assets.example.test/en/swsh/swsh3/136",
         "category": "Pokemon", "illustrator": "tetsuya koizumi", "rarity": "Uncommon", "hp": 110,
         "types": ["Colorless"], "evolveFrom": "Sentret", "description": " Flavour ", "effect": "Rules",
@@ -102,7 +102,7 @@ TEST(TCGdexCardRecordsTest, LocalIdKeepsItsJSONKind)
         {"SWSH001", {std::string("SWSH001")}, "SWSH001"},
     };
     for (const auto& entry : cases) {
-        const auto card = decodeCard(cardWith({{"localId", entry.localId}}));
+        const auto card = tcgdexCardRecordsDecodeCard(cardWith({{"localId", entry.localId}}));
         EXPECT_EQ(card.localId, entry.expected) << entry.localId;
         EXPECT_EQ(card.localId.text(), entry.text);
     }
@@ -159,7 +159,7 @@ TEST(TCGdexCardRecordsTest, AnAttackOrAbilityWithoutANameReadsAsEmptyAndTheCardK
         {"cost": ["Grass", "Colorless"], "damage": "20+"}, {"name": null, "cost": []}])");
     card["abilities"] = nlohmann::json::parse(R"([{"type": "Poke-BODY", "effect": "Heals."}, {"name": null}])");
     card["hp"] = 70;
-    const auto decoded = decodeCard(card);
+    const auto decoded = tcgdexCardRecordsDecodeCard(card);
 
     ASSERT_EQ(decoded.attacks->size(), 3U);
     EXPECT_EQ(decoded.attacks->at(0).name, "Bite");
@@ -173,24 +173,24 @@ TEST(TCGdexCardRecordsTest, AnAttackOrAbilityWithoutANameReadsAsEmptyAndTheCardK
 
 TEST(TCGdexCardRecordsTest, MissingAndNullOptionalKeysAreAbsentWhileEmptyValuesArePresent)
 {
-    const auto bare = decodeCard(minimalCard);
+    const auto bare = tcgdexCardRecordsDecodeCard(minimalCard);
     EXPECT_FALSE(bare.types.has_value());
     EXPECT_FALSE(bare.variants.has_value());
     EXPECT_FALSE(bare.set.has_value());
 
-    const auto nulls = decodeCard(cardWith(nlohmann::json::parse(R"({"hp":null,"image":null})")));
+    const auto nulls = tcgdexCardRecordsDecodeCard(cardWith(nlohmann::json::parse(R"({"hp":null,"image":null})")));
     EXPECT_FALSE(nulls.hp.has_value());
     EXPECT_FALSE(nulls.image.has_value());
     // merge_patch deletes null members, so these go in by hand.
     auto explicitNulls = minimalCard;
     explicitNulls["types"] = nullptr;
     explicitNulls["attacks"] = nlohmann::json::array({{{"name", "A"}, {"damage", nullptr}}});
-    const auto nulled = decodeCard(explicitNulls);
+    const auto nulled = tcgdexCardRecordsDecodeCard(explicitNulls);
     EXPECT_FALSE(nulled.types.has_value());
     EXPECT_FALSE(nulled.attacks->at(0).damage.has_value());
 
-    const auto empty =
-        decodeCard(cardWith({{"types", nlohmann::json::array()}, {"variants", nlohmann::json::object()}}));
+    const auto empty = tcgdexCardRecordsDecodeCard(
+        cardWith({{"types", nlohmann::json::array()}, {"variants", nlohmann::json::object()}}));
     EXPECT_EQ(empty.types, std::vector<std::string>{});
     EXPECT_EQ(empty.variants, TCGdexVariantsDTO{});
 }

@@ -6,7 +6,7 @@
 namespace tessavane {
 namespace {
 
-template <typename Decode> std::string failureOf(Decode&& decode)
+template <typename Decode> std::string tcgdexSetRecordsFailureOf(Decode&& decode)
 {
     try {
         decode();
@@ -64,9 +64,9 @@ TEST(TCGdexSetRecordsTest, AWrongShapeFailsTheWholeDocumentOrList)
         {R"({"id":"swsh"})", true, "typeMismatch Array<Any> path="},
     };
     for (const auto& entry : cases) {
-        const auto description = entry.list
-                                     ? failureOf([&] { TCGdexJSON::decodeList<TCGdexSeriesBriefDTO>(entry.bytes); })
-                                     : failureOf([&] { TCGdexJSON::decode<TCGdexSetDTO>(entry.bytes); });
+        const auto description =
+            entry.list ? tcgdexSetRecordsFailureOf([&] { TCGdexJSON::decodeList<TCGdexSeriesBriefDTO>(entry.bytes); })
+                       : tcgdexSetRecordsFailureOf([&] { TCGdexJSON::decode<TCGdexSetDTO>(entry.bytes); });
         EXPECT_EQ(description, entry.description) << entry.bytes;
     }
 }

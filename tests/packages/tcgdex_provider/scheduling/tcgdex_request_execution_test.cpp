@@ -14,7 +14,7 @@ using testing::providerErrorOf;
 using testing::ScriptedPerform;
 using testing::TCGdexLogCapture;
 using testing::TestTCGdexClock;
-using Kind = CatalogProviderError::Kind;
+using tcgdexRequestExecutionKind = CatalogProviderError::Kind;
 
 class RecordingObserver : public TCGdexRequestObserver {
 public:

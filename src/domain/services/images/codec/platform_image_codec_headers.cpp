@@ -136,7 +136,7 @@ std::optional<PixelSize> pixelSize(std::span<const std::uint8_t> bytes)
 
 namespace {
 
-std::optional<Bytes> readFile(const std::filesystem::path& file)
+std::optional<Bytes> platformImageCodecHeadersReadFile(const std::filesystem::path& file)
 {
     try {
         std::ifstream stream(file, std::ios::binary);
@@ -161,7 +161,7 @@ bool isValidImageFile(const std::filesystem::path& file)
     if (!std::filesystem::is_regular_file(file, error)) {
         return false;
     }
-    const auto bytes = readFile(file);
+    const auto bytes = platformImageCodecHeadersReadFile(file);
     return bytes && pixelSize(*bytes).has_value();
 }
 
@@ -171,7 +171,7 @@ SharedImageBitmap thumbnailOfFile(const std::filesystem::path& file, double maxP
     if (!std::filesystem::is_regular_file(file, error)) {
         return nullptr;
     }
-    const auto bytes = readFile(file);
+    const auto bytes = platformImageCodecHeadersReadFile(file);
     return bytes ? thumbnail(*bytes, maxPixel) : nullptr;
 }
 
