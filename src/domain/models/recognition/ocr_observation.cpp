@@ -1,0 +1,70 @@
+#include "domain/models/recognition/ocr_observation.h"
+
+#include "foundation/json/json_coding.h"
+#include "foundation/json/json_fields.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tessavane {
+
+OCRCardResult OCRCardResult::fromObservations(std::vector<OCRObservation> observations)
+{
+    OCRCardResult result;
+    double confidenceSum = 0;
+    for (std::size_t index = 0; index < observations.size(); ++index) {
+        if (index > 0) {
+            result.combinedText += '\n';
+        }
+        result.combinedText += observations[index].text;
+        confidenceSum += observations[index].confidence;
+    }
+    if (!observations.empty()) {
+        result.averageConfidence = confidenceSum / static_cast<double>(observations.size());
+    }
+    result.observations = std::move(observations);
+    return result;
+}
+
+void to_json(nlohmann::json& json, const OCRObservation& observation)
+{
+    json = nlohmann::json::object();
+    json["text"] = observation.text;
+    json["confidence"] = observation.confidence;
+    json["x"] = observation.x;
+    json["y"] = observation.y;
+    json["width"] = observation.width;
+    json["height"] = observation.height;
+    JSONFields::putIfPresent(json, "sourceRegion", observation.sourceRegion);
+}
+
+void from_json(const nlohmann::json& json, OCRObservation& observation)
+{
+    observation.text = JSONFields::requiredText(json, "text");
+    observation.confidence = JSONFields::requiredNumber(json, "confidence");
+    observation.x = JSONFields::requiredNumber(json, "x");
+    observation.y = JSONFields::requiredNumber(json, "y");
+    observation.width = JSONFields::requiredNumber(json, "width");
+    observation.height = JSONFields::requiredNumber(json, "height");
+    observation.sourceRegion = JSONFields::optionalValue<CardOCRRegionKind>(json, "sourceRegion");
+}
+
+void to_json(nlohmann::json& json, const OCRCardResult& result)
+{
+    json = nlohmann::json::object();
+    json["observations"] = result.observations;
+    json["combinedText"] = result.combinedText;
+    json["averageConfidence"] = result.averageConfidence;
+}
+
+void from_json(const nlohmann::json& json, OCRCardResult& result)
+{
+    const auto& observations = JSONFields::required(json, "observations");
+    if (!observations.is_array()) {
+        throw JSONCoding::DecodingError("Expected a list for observations");
+    }
+    result.observations = observations.get<std::vector<OCRObservation>>();
+    result.combinedText = JSONFields::requiredText(json, "combinedText");
+    result.averageConfidence = JSONFields::requiredNumber(json, "averageConfidence");
+}
+
+} // namespace tessavane
