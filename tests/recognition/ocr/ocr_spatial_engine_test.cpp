@@ -6,7 +6,7 @@ namespace tessavane {
 namespace {
 
 // An observation of a small box centred at (centerX, topDownCenterY).
-OCRObservation centredAt(std::string text, double centerX, double topDownCenterY, double confidence = 0.8)
+OCRObservation spatialObservationAt(std::string text, double centerX, double topDownCenterY, double confidence = 0.8)
 {
     constexpr double side = 0.02;
     return {.text = std::move(text),
@@ -17,7 +17,7 @@ OCRObservation centredAt(std::string text, double centerX, double topDownCenterY
             .height = side};
 }
 
-std::vector<std::string> textsOf(const std::vector<OCRObservation>& observations)
+std::vector<std::string> spatialTexts(const std::vector<OCRObservation>& observations)
 {
     std::vector<std::string> texts;
     for (const auto& observation : observations) {
@@ -26,71 +26,74 @@ std::vector<std::string> textsOf(const std::vector<OCRObservation>& observations
     return texts;
 }
 
-struct RegionCase {
+struct SpatialRegionCase {
     double centerX;
     double topDownCenterY;
     CardOCRRegionKind expected;
 };
 
-class OCRObservationRegionTest : public testing::TestWithParam<RegionCase> {};
+class OCRObservationRegionTest : public testing::TestWithParam<SpatialRegionCase> {};
 
 TEST_P(OCRObservationRegionTest, TheFirstRectangleInTestOrderHoldingTheCentreWins)
 {
     const auto& sample = GetParam();
-    EXPECT_EQ(centredAt("x", sample.centerX, sample.topDownCenterY).region(CardOCRRegionLayout::standardPokemon()),
-              sample.expected);
+    EXPECT_EQ(
+        spatialObservationAt("x", sample.centerX, sample.topDownCenterY).region(CardOCRRegionLayout::standardPokemon()),
+        sample.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardLayout, OCRObservationRegionTest,
-                         testing::Values(RegionCase{0.3, 0.05, CardOCRRegionKind::classification},
-                                         RegionCase{0.3, 0.065, CardOCRRegionKind::title},
-                                         RegionCase{0.9, 0.05, CardOCRRegionKind::header},
-                                         RegionCase{0.5, 0.49, CardOCRRegionKind::moves},
-                                         RegionCase{0.5, 0.30, CardOCRRegionKind::artwork},
-                                         RegionCase{0.5, 0.75, CardOCRRegionKind::footerStats},
-                                         RegionCase{0.5, 0.82, CardOCRRegionKind::collector},
-                                         RegionCase{0.02, 0.05, CardOCRRegionKind::unknown},
-                                         RegionCase{0.97, 0.05, CardOCRRegionKind::unknown}));
+                         testing::Values(SpatialRegionCase{0.3, 0.05, CardOCRRegionKind::classification},
+                                         SpatialRegionCase{0.3, 0.065, CardOCRRegionKind::title},
+                                         SpatialRegionCase{0.9, 0.05, CardOCRRegionKind::header},
+                                         SpatialRegionCase{0.5, 0.49, CardOCRRegionKind::moves},
+                                         SpatialRegionCase{0.5, 0.30, CardOCRRegionKind::artwork},
+                                         SpatialRegionCase{0.5, 0.75, CardOCRRegionKind::footerStats},
+                                         SpatialRegionCase{0.5, 0.82, CardOCRRegionKind::collector},
+                                         SpatialRegionCase{0.02, 0.05, CardOCRRegionKind::unknown},
+                                         SpatialRegionCase{0.97, 0.05, CardOCRRegionKind::unknown}));
 
 TEST(OCRSpatialEngineTest, InRegionKeepsInputOrderAndUnknownFindsTheStrays)
 {
     const auto& layout = CardOCRRegionLayout::standardPokemon();
-    const std::vector observations{centredAt("a", 0.5, 0.49), centredAt("stray", 0.01, 0.1), centredAt("b", 0.2, 0.6)};
-    EXPECT_EQ(textsOf(OCRSpatialEngine::inRegion(observations, CardOCRRegionKind::moves, layout)),
+    const std::vector observations{spatialObservationAt("a", 0.5, 0.49), spatialObservationAt("stray", 0.01, 0.1),
+                                   spatialObservationAt("b", 0.2, 0.6)};
+    EXPECT_EQ(spatialTexts(OCRSpatialEngine::inRegion(observations, CardOCRRegionKind::moves, layout)),
               (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(textsOf(OCRSpatialEngine::inRegion(observations, CardOCRRegionKind::unknown, layout)),
+    EXPECT_EQ(spatialTexts(OCRSpatialEngine::inRegion(observations, CardOCRRegionKind::unknown, layout)),
               (std::vector<std::string>{"stray"}));
 }
 
 TEST(OCRSpatialEngineTest, NearbyLinesFormOneRowReadLeftToRight)
 {
-    const auto ordered =
-        OCRSpatialEngine::spatiallyOrdered({centredAt("right", 0.8, 0.100), centredAt("left", 0.2, 0.125)});
-    EXPECT_EQ(textsOf(ordered), (std::vector<std::string>{"left", "right"}));
+    const auto ordered = OCRSpatialEngine::spatiallyOrdered(
+        {spatialObservationAt("right", 0.8, 0.100), spatialObservationAt("left", 0.2, 0.125)});
+    EXPECT_EQ(spatialTexts(ordered), (std::vector<std::string>{"left", "right"}));
 }
 
 TEST(OCRSpatialEngineTest, ARowIsJoinedAgainstItsRunningMean)
 {
-    const auto ordered = OCRSpatialEngine::spatiallyOrdered(
-        {centredAt("third", 0.1, 0.15), centredAt("second", 0.5, 0.125), centredAt("first", 0.9, 0.10)});
+    const auto ordered = OCRSpatialEngine::spatiallyOrdered({spatialObservationAt("third", 0.1, 0.15),
+                                                             spatialObservationAt("second", 0.5, 0.125),
+                                                             spatialObservationAt("first", 0.9, 0.10)});
     // "first" and "second" share a row (0.025 apart); "third" is 0.0375 from their mean 0.1125.
-    EXPECT_EQ(textsOf(ordered), (std::vector<std::string>{"second", "first", "third"}));
+    EXPECT_EQ(spatialTexts(ordered), (std::vector<std::string>{"second", "first", "third"}));
 }
 
 TEST(OCRSpatialEngineTest, SlantedChainsAndManyRowsKeepEveryObservation)
 {
     std::vector<OCRObservation> observations;
     for (int index = 0; index < 40; ++index) {
-        observations.push_back(centredAt(std::to_string(index), 0.9 - index * 0.02, 0.1 + index * 0.02));
+        observations.push_back(spatialObservationAt(std::to_string(index), 0.9 - index * 0.02, 0.1 + index * 0.02));
     }
     EXPECT_EQ(OCRSpatialEngine::spatiallyOrdered(observations).size(), observations.size());
 }
 
 TEST(OCRSpatialEngineTest, ARepeatedReadingKeepsThePlaceOfTheFirstAndTheMoreConfidentReading)
 {
-    const auto merged =
-        OCRSpatialEngine::mergeObservations({{centredAt("Pikachu", 0.30, 0.10, 0.6), centredAt("HP 60", 0.9, 0.1)},
-                                             {centredAt("PIKACHU ", 0.32, 0.11, 0.9)}});
+    const auto merged = OCRSpatialEngine::mergeObservations(
+        {{spatialObservationAt("Pikachu", 0.30, 0.10, 0.6), spatialObservationAt("HP 60", 0.9, 0.1)},
+         {spatialObservationAt("PIKACHU ", 0.32, 0.11, 0.9)}});
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_EQ(merged[0].text, "PIKACHU ");
     EXPECT_DOUBLE_EQ(merged[0].confidence, 0.9);
@@ -100,9 +103,10 @@ TEST(OCRSpatialEngineTest, ARepeatedReadingKeepsThePlaceOfTheFirstAndTheMoreConf
 TEST(OCRSpatialEngineTest, EqualConfidenceKeepsTheEarlierAndBlankOrDistantTextsAreHandled)
 {
     const auto merged = OCRSpatialEngine::mergeObservations(
-        {{centredAt("Énergie", 0.3, 0.1, 0.7), centredAt("   ", 0.5, 0.5), centredAt("Pokémon", 0.2, 0.5)},
-         {centredAt("energie", 0.3, 0.1, 0.7), centredAt("Pokémon", 0.3, 0.5)}});
-    EXPECT_EQ(textsOf(merged), (std::vector<std::string>{"Énergie", "Pokémon", "Pokémon"}));
+        {{spatialObservationAt("Énergie", 0.3, 0.1, 0.7), spatialObservationAt("   ", 0.5, 0.5),
+          spatialObservationAt("Pokémon", 0.2, 0.5)},
+         {spatialObservationAt("energie", 0.3, 0.1, 0.7), spatialObservationAt("Pokémon", 0.3, 0.5)}});
+    EXPECT_EQ(spatialTexts(merged), (std::vector<std::string>{"Énergie", "Pokémon", "Pokémon"}));
 }
 
 TEST(OCRSpatialEngineTest, EmptyInputGivesEmptyLists)
