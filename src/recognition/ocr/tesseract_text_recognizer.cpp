@@ -198,18 +198,71 @@ std::vector<std::vector<RecognizedWord>> tesseractLines(tesseract::TessBaseAPI& 
     return lines;
 }
 
+// One engine of one setting; a pass holds the slot's lock while it reads, never longer.
+struct TesseractEngineSlot {
+    std::mutex lock;
+    std::unique_ptr<tesseract::TessBaseAPI> engine;
+    std::vector<std::string> words;
+};
+
+std::vector<std::vector<RecognizedWord>> tesseractReadLines(TesseractEngineSlot& slot, TesseractEngineSetting setting,
+                                                            std::vector<std::string> words, const cv::Mat& passImage)
+{
+    const std::lock_guard guard(slot.lock);
+    if (!slot.engine || (setting == TesseractEngineSetting::customWords && slot.words != words)) {
+        slot.engine.reset();
+        slot.engine = tesseractCreateEngine(setting, words);
+        slot.words = std::move(words);
+    }
+    tesseractLimitThreads();
+    auto& engine = *slot.engine;
+    engine.SetImage(passImage.data, passImage.cols, passImage.rows, 1, static_cast<int>(passImage.step));
+    engine.SetSourceResolution(tesseractSourceResolution);
+    const bool recognized = engine.Recognize(nullptr) == 0;
+    auto lines = recognized ? tesseractLines(engine) : std::vector<std::vector<RecognizedWord>>{};
+    // Lets go of the pass's picture and results at once; the engine itself stays loaded.
+    engine.Clear();
+    if (!recognized) {
+        throw AppError::featureUnavailable();
+    }
+    return lines;
+}
+
+std::vector<OCRObservation> tesseractLineObservations(const std::vector<std::vector<RecognizedWord>>& lines,
+                                                      const RecognizedImagePlacement& placement,
+                                                      float minimumTextHeight)
+{
+    std::vector<OCRObservation> observations;
+    for (const auto& line : lines) {
+        for (const auto& segment : RecognizedTextLines::segments(line)) {
+            auto observation = RecognizedTextLines::observation(segment, placement);
+            if (observation.height >= static_cast<double>(minimumTextHeight)) {
+                observations.push_back(std::move(observation));
+            }
+        }
+    }
+    return observations;
+}
+
 } // namespace
 
 struct TesseractTextRecognizer::Engines {
-    struct Slot {
-        std::mutex lock;
-        std::unique_ptr<tesseract::TessBaseAPI> engine;
-        std::vector<std::string> words;
-    };
+    TesseractEngineSlot dictionaries;
+    TesseractEngineSlot noDictionaries;
+    TesseractEngineSlot customWords;
 
-    Slot dictionaries;
-    Slot noDictionaries;
-    Slot customWords;
+    TesseractEngineSlot& slot(TesseractEngineSetting setting)
+    {
+        switch (setting) {
+        case TesseractEngineSetting::dictionaries:
+            return dictionaries;
+        case TesseractEngineSetting::noDictionaries:
+            return noDictionaries;
+        case TesseractEngineSetting::customWords:
+            break;
+        }
+        return customWords;
+    }
 };
 
 TesseractTextRecognizer::TesseractTextRecognizer()
@@ -234,47 +287,14 @@ std::vector<OCRObservation> TesseractTextRecognizer::recognize(const ImageBitmap
     const auto setting = !request.languageCorrection ? TesseractEngineSetting::noDictionaries
                          : words.empty()             ? TesseractEngineSetting::dictionaries
                                                      : TesseractEngineSetting::customWords;
-    auto& slot = setting == TesseractEngineSetting::dictionaries     ? m_engines->dictionaries
-                 : setting == TesseractEngineSetting::noDictionaries ? m_engines->noDictionaries
-                                                                     : m_engines->customWords;
-
-    std::vector<std::vector<RecognizedWord>> lines;
-    {
-        const std::lock_guard guard(slot.lock);
-        if (!slot.engine || (setting == TesseractEngineSetting::customWords && slot.words != words)) {
-            slot.engine.reset();
-            slot.engine = tesseractCreateEngine(setting, words);
-            slot.words = std::move(words);
-        }
-        tesseractLimitThreads();
-        auto& engine = *slot.engine;
-        engine.SetImage(passImage.data, passImage.cols, passImage.rows, 1, static_cast<int>(passImage.step));
-        engine.SetSourceResolution(tesseractSourceResolution);
-        const int status = engine.Recognize(nullptr);
-        if (status == 0) {
-            lines = tesseractLines(engine);
-        }
-        engine.Clear();
-        if (status != 0) {
-            throw AppError::featureUnavailable();
-        }
-    }
+    const auto lines = tesseractReadLines(m_engines->slot(setting), setting, std::move(words), passImage);
 
     const RecognizedImagePlacement placement{.cardWidth = image.width(),
                                              .cardHeight = image.height(),
                                              .left = static_cast<double>(rect.left),
                                              .top = static_cast<double>(rect.top),
                                              .scale = scale};
-    std::vector<OCRObservation> observations;
-    for (const auto& line : lines) {
-        for (const auto& segment : RecognizedTextLines::segments(line)) {
-            auto observation = RecognizedTextLines::observation(segment, placement);
-            if (observation.height >= static_cast<double>(request.minimumTextHeight)) {
-                observations.push_back(std::move(observation));
-            }
-        }
-    }
-    return observations;
+    return tesseractLineObservations(lines, placement, request.minimumTextHeight);
 }
 
 } // namespace tessavane
