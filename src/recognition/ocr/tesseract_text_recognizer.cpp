@@ -24,7 +24,7 @@ namespace {
 
 // Cards are read as if they were this many pixels high: small pictures are enlarged so body text reaches the height
 // the line finder works best at, large ones reduced so a pass costs the same whatever the camera. On rendered cards
-// 1400 read every line right where 1000 misread the footer, and 2000 or more was slower and no better.
+// 1400 read the most lines exactly; 1100 read fewer, and 1800 or 2200 read fewer and took longer.
 constexpr double tesseractWorkingCardHeight = 1400;
 constexpr double tesseractLargestEnlargement = 3;
 // One pass never reads more pixels than this, whatever the picture's shape.

@@ -1,7 +1,10 @@
 #include "foundation/errors/app_error.h"
 #include "recognition/ocr/tesseract_text_recognizer.h"
 #include "recognition/ocr/vision_ocr_service.h"
+#include "support/rendered_cards/rendered_card_renderer.h"
+#include "support/rendered_cards/rendered_card_spec.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <latch>
 #include <opencv2/imgcodecs.hpp>
@@ -186,6 +189,39 @@ TEST_F(TesseractCardReadingTest, ReadsWithAndWithoutDictionariesAndWithCustomWor
         }
     }
 }
+
+struct RenderedCardReadingCase {
+    CardFamily family;
+    std::uint64_t seed;
+};
+
+class TesseractRenderedCardReadingTest : public TesseractCardReadingTest,
+                                         public ::testing::WithParamInterface<RenderedCardReadingCase> {};
+
+TEST_P(TesseractRenderedCardReadingTest, TheNameComesBackAsALineOfItsOwnAndTheFooterLineWhole)
+{
+    const auto spec = renderedCardSpec(GetParam().seed, GetParam().family, RenderedCardFooterEra::scarletViolet);
+    const auto truth = renderedCardTruth(spec);
+    VisionOCRService service(sharedRecognizer());
+
+    const auto result = service.recognize(renderCardPNG(spec), cancellation);
+
+    const auto texts = printedCardTexts(result);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), truth.name), texts.end()) << result.combinedText;
+    EXPECT_NE(result.combinedText.find(truth.footerLine), std::string::npos) << result.combinedText;
+    for (const auto& observation : result.observations) {
+        EXPECT_GT(observation.confidence, 0.0);
+        EXPECT_LE(observation.confidence, 1.0);
+        EXPECT_GT(observation.height, 0.0);
+        EXPECT_GE(observation.x, 0.0);
+        EXPECT_LE(observation.x + observation.width, 1.0 + 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, TesseractRenderedCardReadingTest,
+                         ::testing::Values(RenderedCardReadingCase{CardFamily::pokemon, 1},
+                                           RenderedCardReadingCase{CardFamily::pokemon, 5},
+                                           RenderedCardReadingCase{CardFamily::trainer, 1}));
 
 } // namespace
 } // namespace tessavane
