@@ -8,6 +8,8 @@ namespace tessavane::UnicodeScalars {
 
 // Letters, marks and numbers of any script (Unicode general categories L, M and N).
 bool isAlphanumeric(char32_t scalar);
+// Letters of any script (general category L).
+bool isLetter(char32_t scalar);
 // Numbers of any script (general category N: digits, letter numbers such as Roman numerals, other numbers).
 bool isNumber(char32_t scalar);
 // The scalars of UTF-8 text; none when the text is not valid UTF-8.
