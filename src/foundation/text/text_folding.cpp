@@ -73,6 +73,13 @@ std::string lowercased(std::string_view text)
     return icu_text::toUtf8(unicode);
 }
 
+std::string uppercased(std::string_view text)
+{
+    auto unicode = icu_text::toUnicode(text);
+    unicode.toUpper(icu::Locale::getRoot());
+    return icu_text::toUtf8(unicode);
+}
+
 std::string foldedForm(std::string_view text)
 {
     const auto folded = foldedUnicode(text);

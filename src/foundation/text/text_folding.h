@@ -15,6 +15,9 @@ std::string asciiLowercased(std::string_view text);
 // Lower case only, accents kept, in the root locale for the same reason as `fold`.
 std::string lowercased(std::string_view text);
 
+// Upper case by the full Unicode mapping ("ß" gives "SS"), in the root locale for the same reason as `fold`.
+std::string uppercased(std::string_view text);
+
 // The form rules compare card texts in: folded, apostrophes (' ’ `) removed, every run of other characters than
 // a-z and 0-9 turned into one blank, trimmed. "Farfetch’d" gives "farfetchd", "Ho-Oh" gives "ho oh".
 std::string foldedForm(std::string_view text);

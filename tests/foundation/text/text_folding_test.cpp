@@ -66,12 +66,26 @@ TEST(TextFoldingTest, LowercasingKeepsAccents)
     }
 }
 
+TEST(TextFoldingTest, UppercasingUsesTheFullMapping)
+{
+    const TextCase cases[] = {
+        {"svi en", "SVI EN"},
+        {"straße", "STRASSE"},
+        {"évoli", "ÉVOLI"},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::uppercased(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
 TEST(TextFoldingTest, IgnoresTheUsersLocale)
 {
     testing::ScopedICULocale turkish("tr_TR");
     ASSERT_STREQ(icu::Locale::getDefault().getLanguage(), "tr");
     EXPECT_EQ(Text::fold("TRAINER"), "trainer");
     EXPECT_EQ(Text::lowercased("TRAINER"), "trainer");
+    EXPECT_EQ(Text::uppercased("item"), "ITEM");
     EXPECT_EQ(Text::foldedForm("TRAINER İTEM"), "trainer item");
     EXPECT_EQ(Text::foldedForm("ITEM"), "item");
 }
