@@ -128,5 +128,30 @@ TEST(TextFoldingTest, BlankMeansEmptyAfterTrimming)
     EXPECT_FALSE(Text::isBlank("."));
 }
 
+TEST(TextFoldingTest, RemovesDiacriticsKeepingCase)
+{
+    const TextCase cases[] = {
+        {"Flabébé", "Flabebe"}, {"Poke\u0301mon", "Pokemon"}, {"ÅNGSTRÖM", "ANGSTROM"}, {"Straße", "Straße"}, {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::withoutDiacritics(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, CapitalizesEachWordBetweenWhiteSpace)
+{
+    const TextCase cases[] = {
+        {"PIKACHU ho-oh", "Pikachu Ho-oh"},
+        {"farfetch'd", "Farfetch'd"},
+        {"mr. MIME", "Mr. Mime"},
+        {"  two  blanks ", "  Two  Blanks "},
+        {"élan", "Élan"},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::capitalized(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
 } // namespace
 } // namespace tessavane
