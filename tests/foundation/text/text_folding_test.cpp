@@ -85,6 +85,19 @@ TEST(TextFoldingTest, UppercasingUsesFullMappings)
     }
 }
 
+TEST(TextFoldingTest, UppercasingUsesTheFullMapping)
+{
+    const TextCase cases[] = {
+        {"svi en", "SVI EN"},
+        {"straße", "STRASSE"},
+        {"évoli", "ÉVOLI"},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::uppercased(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
 TEST(TextFoldingTest, SplitsWordsAtAnyWhiteSpace)
 {
     EXPECT_EQ(Text::whitespaceSeparatedWords("  Boss’s\tOrders\u00a0 Boss’s\nOrders "),
