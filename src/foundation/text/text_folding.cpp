@@ -66,6 +66,30 @@ std::string fold(std::string_view text)
     return icu_text::toUtf8(foldedUnicode(text));
 }
 
+std::string capitalized(std::string_view text)
+{
+    const auto unicode = icu_text::toUnicode(text);
+    icu::UnicodeString result;
+    bool atWordStart = true;
+    for (int32_t index = 0; index < unicode.length();) {
+        const UChar32 character = unicode.char32At(index);
+        index += U16_LENGTH(character);
+        if (u_isUWhiteSpace(character)) {
+            result.append(character);
+            atWordStart = true;
+            continue;
+        }
+        icu::UnicodeString piece(character);
+        if (atWordStart) {
+            result.append(u_totitle(character));
+        } else {
+            result.append(piece.toLower(icu::Locale::getRoot()));
+        }
+        atWordStart = false;
+    }
+    return icu_text::toUtf8(result);
+}
+
 std::string lowercased(std::string_view text)
 {
     auto unicode = icu_text::toUnicode(text);

@@ -10,6 +10,10 @@ namespace tessavane::Text {
 // must still fold to "trainer", or every rule that compares folded texts would miss.
 std::string fold(std::string_view text);
 
+// Each word (a run between white space) with its first letter in title case and the rest in lower case, in the root
+// locale: "PIKACHU ho-oh" gives "Pikachu Ho-oh". White space is kept as it is.
+std::string capitalized(std::string_view text);
+
 // A-Z to a-z and nothing else, as SQLite's LOWER() folds; every other byte is kept.
 std::string asciiLowercased(std::string_view text);
 

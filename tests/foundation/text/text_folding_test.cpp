@@ -85,6 +85,19 @@ TEST(TextFoldingTest, UppercasingUsesFullMappings)
     }
 }
 
+TEST(TextFoldingTest, UppercasingUsesTheFullMapping)
+{
+    const TextCase cases[] = {
+        {"svi en", "SVI EN"},
+        {"straße", "STRASSE"},
+        {"évoli", "ÉVOLI"},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::uppercased(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
 TEST(TextFoldingTest, SplitsWordsAtAnyWhiteSpace)
 {
     EXPECT_EQ(Text::whitespaceSeparatedWords("  Boss’s\tOrders\u00a0 Boss’s\nOrders "),
@@ -140,6 +153,31 @@ TEST(TextFoldingTest, BlankMeansEmptyAfterTrimming)
     EXPECT_TRUE(Text::isBlank(" \n\u2003"));
     EXPECT_FALSE(Text::isBlank(" x "));
     EXPECT_FALSE(Text::isBlank("."));
+}
+
+TEST(TextFoldingTest, RemovesDiacriticsKeepingCase)
+{
+    const TextCase cases[] = {
+        {"Flabébé", "Flabebe"}, {"Poke\u0301mon", "Pokemon"}, {"ÅNGSTRÖM", "ANGSTROM"}, {"Straße", "Straße"}, {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::withoutDiacritics(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, CapitalizesEachWordBetweenWhiteSpace)
+{
+    const TextCase cases[] = {
+        {"PIKACHU ho-oh", "Pikachu Ho-oh"},
+        {"farfetch'd", "Farfetch'd"},
+        {"mr. MIME", "Mr. Mime"},
+        {"  two  blanks ", "  Two  Blanks "},
+        {"élan", "Élan"},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::capitalized(testCase.input), testCase.expected) << testCase.input;
+    }
 }
 
 } // namespace
