@@ -1,5 +1,6 @@
 #include "domain/models/catalog/text_normalizer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -59,6 +60,30 @@ TEST(TextNormalizerTest, SimilarityComparesKeys)
     EXPECT_DOUBLE_EQ(TextNormalizer::similarity("\u30D4\u30AB\u30C1\u30E5\u30A6", "Pikachu"), 0.0);
     EXPECT_DOUBLE_EQ(TextNormalizer::similarity("abc", "xyz"), 0.0);
     EXPECT_DOUBLE_EQ(TextNormalizer::similarity("Flabébé", "flabebe"), 1.0);
+}
+
+TEST(TextNormalizerTest, TitleSimilarityCapsDifferentMechanics)
+{
+    const struct {
+        const char* lhs;
+        const char* rhs;
+        double expected;
+    } textNormalizerTitleCases[] = {
+        {"Pikachu V", "Pikachu", 0.58},
+        {"Pikachu", "Pikachu VMAX", 0.58},
+        {"Charizard ex", "Charizard V", 0.48},
+        {"Charizard ex", "Charizard ex", 1.0},
+        {"charizard EX", "Charizard ex", 1.0},
+        {"Pikachu", "Pikachu", 1.0},
+        {"Raichu", "Pikachu", 1.0 - 4.0 / 7.0},
+        {"Raichu V", "Pikachu VMAX", std::min((1.0 - 4.0 / 7.0) * 0.55, 0.48)},
+        {"Raichu V", "Pikachu", std::min(1.0 - 4.0 / 7.0, 0.58)},
+        {"", "", 0.0},
+    };
+    for (const auto& testCase : textNormalizerTitleCases) {
+        EXPECT_DOUBLE_EQ(TextNormalizer::titleSimilarity(testCase.lhs, testCase.rhs), testCase.expected)
+            << testCase.lhs << " / " << testCase.rhs;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "domain/models/catalog/text_normalizer.h"
 
+#include "domain/models/recognition/scan_metadata_normalizer.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/text/unicode_normalization.h"
@@ -125,6 +126,22 @@ double TextNormalizer::similarity(std::string_view lhs, std::string_view rhs)
     const auto distance = static_cast<double>(levenshtein(left, right));
     const auto longer = static_cast<double>(std::max(left.size(), right.size()));
     return std::max(0.0, 1 - distance / longer);
+}
+
+double TextNormalizer::titleSimilarity(std::string_view lhs, std::string_view rhs)
+{
+    const auto [leftBase, leftSuffix] =
+        ScanMetadataNormalizer::splitMechanicSuffix(ScanMetadataNormalizer::normalizeTitle(lhs));
+    const auto [rightBase, rightSuffix] =
+        ScanMetadataNormalizer::splitMechanicSuffix(ScanMetadataNormalizer::normalizeTitle(rhs));
+    const double baseSimilarity = similarity(leftBase, rightBase);
+    if (leftSuffix.has_value() != rightSuffix.has_value()) {
+        return std::min(baseSimilarity, 0.58);
+    }
+    if (leftSuffix && *leftSuffix != *rightSuffix) {
+        return std::min(baseSimilarity * 0.55, 0.48);
+    }
+    return baseSimilarity;
 }
 
 } // namespace tessavane

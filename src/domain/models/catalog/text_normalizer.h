@@ -16,6 +16,10 @@ struct TextNormalizer {
     static std::size_t levenshtein(std::string_view lhs, std::string_view rhs);
     // 1 for equal keys, else 1 − distance / longer key length; 0 when either key is empty.
     static double similarity(std::string_view lhs, std::string_view rhs);
+    // Similarity of the titles' base names, capped when their mechanics differ: at 0.58 when only one title has
+    // one ("Pikachu V" against "Pikachu"), at the smaller of 0.55 × similarity and 0.48 when both have different
+    // ones.
+    static double titleSimilarity(std::string_view lhs, std::string_view rhs);
 };
 
 } // namespace tessavane
