@@ -66,6 +66,25 @@ TEST(TextFoldingTest, LowercasingKeepsAccents)
     }
 }
 
+TEST(TextFoldingTest, DroppingDiacriticsKeepsCase)
+{
+    const TextCase cases[] = {
+        {"Flabébé", "Flabebe"},   {"POKÉMON Ñ", "POKEMON N"},   {"Pok\u0065\u0301mon", "Pokemon"},
+        {"Straße Ø", "Straße Ø"}, {"Farfetch’d", "Farfetch’d"}, {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::withoutDiacritics(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, UppercasingUsesFullMappings)
+{
+    const TextCase cases[] = {{"hp 6o", "HP 6O"}, {"straße", "STRASSE"}, {"évoli", "ÉVOLI"}, {"", ""}};
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::uppercased(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
 TEST(TextFoldingTest, UppercasingUsesTheFullMapping)
 {
     const TextCase cases[] = {
@@ -77,6 +96,14 @@ TEST(TextFoldingTest, UppercasingUsesTheFullMapping)
     for (const auto& testCase : cases) {
         EXPECT_EQ(Text::uppercased(testCase.input), testCase.expected) << testCase.input;
     }
+}
+
+TEST(TextFoldingTest, SplitsWordsAtAnyWhiteSpace)
+{
+    EXPECT_EQ(Text::whitespaceSeparatedWords("  Boss’s\tOrders\u00a0 Boss’s\nOrders "),
+              (std::vector<std::string>{"Boss’s", "Orders", "Boss’s", "Orders"}));
+    EXPECT_TRUE(Text::whitespaceSeparatedWords(" \n ").empty());
+    EXPECT_EQ(Text::whitespaceSeparatedWords("Pikachu"), std::vector<std::string>{"Pikachu"});
 }
 
 TEST(TextFoldingTest, IgnoresTheUsersLocale)
