@@ -1,0 +1,210 @@
+#include "recognition/ocr/footer_identity_passes.h"
+
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "foundation/logging/app_logger.h"
+#include "recognition/image_processing/card_region_extractor.h"
+#include "recognition/ocr/footer_identity_judge.h"
+#include "recognition/ocr/footer_pass_coordinates.h"
+#include "recognition/ocr/vision_ocr_service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fmt/format.h>
+
+namespace tessavane {
+namespace {
+
+using FooterPassesClock = std::chrono::steady_clock;
+
+constexpr double footerPassesMinimumPixelWidth = 160;
+constexpr double footerPassesMinimumPixelHeight = 48;
+constexpr auto footerPassesPendingAnchor = "pending";
+
+double footerPassesMillisecondsSince(FooterPassesClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(FooterPassesClock::now() - start).count();
+}
+
+NormalizedRect footerPassesPlaced(const NormalizedRect& crop, const NormalizedRect& inner)
+{
+    return {.x = inner.x + crop.x * inner.width,
+            .y = inner.y + crop.y * inner.height,
+            .width = crop.width * inner.width,
+            .height = crop.height * inner.height};
+}
+
+SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPreprocessor::PreprocessMode mode)
+{
+    switch (mode) {
+    case FooterOCRPreprocessor::PreprocessMode::color:
+        return FooterOCRPreprocessor::enhanceContrast(image);
+    case FooterOCRPreprocessor::PreprocessMode::localContrast:
+        return FooterOCRPreprocessor::enhanceLocalContrast(image);
+    case FooterOCRPreprocessor::PreprocessMode::inverted:
+        return FooterOCRPreprocessor::enhanceInverted(image);
+    }
+    return nullptr;
+}
+
+std::string footerPassesJoined(const std::vector<std::string>& texts, std::string_view separator)
+{
+    std::string joined;
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        if (index > 0) {
+            joined += separator;
+        }
+        joined += texts[index];
+    }
+    return joined;
+}
+
+// What the passes of one card have read so far.
+struct FooterPassesProgress {
+    std::vector<OCRObservation> footerObservations;
+    std::vector<std::vector<OCRObservation>> batches;
+    std::vector<FooterOCRPreprocessor::PreparedCrop> crops;
+    std::vector<std::string> diagnosticTexts;
+};
+
+class FooterPassesRun {
+public:
+    FooterPassesRun(const VisionOCRService& service, const FooterIdentityStageInput& input)
+        : m_service(service)
+        , m_input(input)
+        , m_judge{.layout = service.layout(), .vocabulary = input.setCodeVocabulary}
+        , m_inner(FooterOCRPreprocessor::fallbackInnerCard(input.image.width(), input.image.height()))
+    {
+    }
+
+    FooterIdentityStageOutput run()
+    {
+        const auto start = FooterPassesClock::now();
+        const auto tight = footerPassesPlaced(FooterIdentityPasses::tightTemplate, m_inner);
+        const auto expanded = footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner);
+        runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
+        if (!m_judge.hasStrongIdentity(m_progress.footerObservations, tight)) {
+            runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
+        }
+        if (!m_judge.hasStrongIdentity(m_progress.footerObservations, expanded)) {
+            runAnchoredPasses();
+        }
+        return finish(expanded, footerPassesMillisecondsSince(start));
+    }
+
+private:
+    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    {
+        auto read =
+            FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe, m_input.setCodeVocabulary);
+        if (!read) {
+            return;
+        }
+        m_progress.diagnosticTexts.push_back(m_judge.diagnostics(read->observations, read->crop, anchor).formatted());
+        m_progress.footerObservations.insert(m_progress.footerObservations.end(), read->observations.begin(),
+                                             read->observations.end());
+        m_progress.batches.push_back(std::move(read->observations));
+        m_progress.crops.push_back(std::move(read->crop));
+    }
+
+    void runAnchoredPasses()
+    {
+        auto searched = m_progress.footerObservations;
+        searched.insert(searched.end(), m_input.seeds.begin(), m_input.seeds.end());
+        const auto anchor = m_judge.collectorAnchor(searched);
+        if (!anchor) {
+            return;
+        }
+        const NormalizedRect anchorRect{
+            .x = anchor->x, .y = 1 - anchor->y - anchor->height, .width = anchor->width, .height = anchor->height};
+        const auto band = FooterOCRPreprocessor::collectorAnchoredBand(anchorRect, m_inner);
+        const auto description =
+            fmt::format("{} @ x={:.2f} y={:.2f}", anchor->text, anchor->centerX(), anchor->topDownCenterY());
+        if (band.width < FooterIdentityPasses::minimumBandWidth ||
+            band.height < FooterIdentityPasses::minimumBandHeight) {
+            return;
+        }
+        runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
+        if (m_judge.hasSetCode(m_progress.footerObservations, band)) {
+            return;
+        }
+        runAndRecord(band, FooterIdentityPasses::collectorInvertedPass, description);
+    }
+
+    FooterIdentityStageOutput finish(const NormalizedRect& expanded, double milliseconds)
+    {
+        const bool complete = m_judge.hasStrongIdentity(m_progress.footerObservations, expanded);
+        FooterOCRDiagnostics diagnostics{.debugJPEG = FooterOCRPreprocessor::contactSheetJPEG(m_progress.crops),
+                                         .ocrMS = milliseconds,
+                                         .acquisitionLog = footerPassesJoined(m_progress.diagnosticTexts, "\n\n")};
+        const auto summary = m_judge.identity(m_progress.footerObservations, expanded);
+        AppLogger(AppLogCategory::recognition)
+            .info(fmt::format("[ScanFooterOCR] identity={} passes={} totalMS={:.1f} set={} language={}",
+                              complete ? "complete" : "incomplete", m_progress.batches.size(), milliseconds,
+                              summary.normalizedSetCode.value_or("nil"), summary.languageCode.value_or("nil")));
+        return {.batches = std::move(m_progress.batches), .complete = complete, .diagnostics = std::move(diagnostics)};
+    }
+
+    const VisionOCRService& m_service;
+    const FooterIdentityStageInput& m_input;
+    FooterIdentityJudge m_judge;
+    NormalizedRect m_inner;
+    FooterPassesProgress m_progress;
+};
+
+} // namespace
+
+FooterIdentityStageOutput FooterIdentityPasses::observeFooterIdentity(const VisionOCRService& service,
+                                                                      const FooterIdentityStageInput& input)
+{
+    return FooterPassesRun(service, input).run();
+}
+
+std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const VisionOCRService& service,
+                                                                  const ImageBitmap& image, const NormalizedRect& crop,
+                                                                  const FooterPassRecipe& recipe,
+                                                                  const std::set<std::string>& vocabulary)
+{
+    const auto cut = CardRegionExtractor::crop(image, crop);
+    if (!cut) {
+        return std::nullopt;
+    }
+    const auto scaled =
+        PlatformImageCodec::redraw(*cut, std::max(recipe.scale * cut->width(), footerPassesMinimumPixelWidth),
+                                   std::max(recipe.scale * cut->height(), footerPassesMinimumPixelHeight));
+    if (!scaled) {
+        return std::nullopt;
+    }
+    auto prepared = footerPassesEnhanced(*scaled, recipe.mode);
+    if (!prepared) {
+        prepared = scaled;
+    }
+    const auto passStart = FooterPassesClock::now();
+    std::vector<std::string> words;
+    if (recipe.useCustomWords) {
+        words.assign(vocabulary.begin(), vocabulary.end());
+    }
+    const auto read = service.observe(*prepared, std::nullopt, CardOCRRegionKind::collector, recipe.minimumTextHeight,
+                                      recipe.languageCorrection, words);
+    std::vector<OCRObservation> observations;
+    observations.reserve(read.size());
+    for (const auto& observation : read) {
+        observations.push_back(FooterPassCoordinates::onCard(observation, crop));
+    }
+    AppLogger(AppLogCategory::recognition)
+        .info(fmt::format("[ScanFooterOCR] pass={} crop=({:.3f},{:.3f},{:.3f},{:.3f}) pixels={}x{} scale={:.1f} "
+                          "mode={} observations={} ms={:.1f}",
+                          recipe.name, crop.x, crop.y, crop.width, crop.height, prepared->width(), prepared->height(),
+                          recipe.scale, FooterOCRPreprocessor::toString(recipe.mode), observations.size(),
+                          footerPassesMillisecondsSince(passStart)));
+    return FooterPassRead{.observations = std::move(observations),
+                          .crop = {.image = prepared,
+                                   .crop = crop,
+                                   .name = std::string(recipe.name),
+                                   .scale = recipe.scale,
+                                   .pixelWidth = prepared->width(),
+                                   .pixelHeight = prepared->height(),
+                                   .mode = recipe.mode,
+                                   .profile = recipe.profile}};
+}
+
+} // namespace tessavane

@@ -1,0 +1,56 @@
+#include "foundation/logging/app_logger.h"
+#include "foundation/text/regular_expression.h"
+#include "recognition/ocr/footer_identity_passes.h"
+#include "recognition/ocr/tesseract_text_recognizer.h"
+#include "recognition/ocr/vision_ocr_service.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace tessavane {
+namespace {
+
+// A white card with a name at the top and the identity line where a printed card has it, at its bottom-left edge.
+std::vector<std::uint8_t> footerPassesPrintedCardPNG(const std::string& footerLine)
+{
+    constexpr int width = 630;
+    constexpr int height = 880;
+    cv::Mat card(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::putText(card, "Pikachu", cv::Point(50, 95), cv::FONT_HERSHEY_DUPLEX, 1.3, cv::Scalar(20, 20, 20), 2,
+                cv::LINE_AA);
+    cv::putText(card, footerLine, cv::Point(30, static_cast<int>(0.968 * height)), cv::FONT_HERSHEY_DUPLEX, 0.8,
+                cv::Scalar(20, 20, 20), 1, cv::LINE_AA);
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".png", card, bytes);
+    return bytes;
+}
+
+TEST(FooterIdentityPassesTesseractTest, ACleanFooterIsCompleteAfterTheTightPass)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
+    std::vector<std::string> summaries;
+    const auto observer = AppLogger::addObserver([&](const AppLogRecord& record) {
+        if (record.message.starts_with("[ScanFooterOCR] identity=")) {
+            summaries.push_back(record.message);
+        }
+    });
+
+    const auto recognition =
+        service.recognizeWithFooterDiagnostics(footerPassesPrintedCardPNG("SVI EN 047/198"), CancellationToken());
+    AppLogger::removeObserver(observer);
+
+    ASSERT_EQ(summaries.size(), 1U);
+    EXPECT_TRUE(RegularExpression(R"(\[ScanFooterOCR\] identity=complete passes=1 totalMS=\d+\.\d set=SVI language=EN)")
+                    .matchesWhole(summaries[0]))
+        << summaries[0] << "\n"
+        << recognition.footerDiagnostics.acquisitionLog;
+    EXPECT_TRUE(recognition.footerDiagnostics.debugJPEG);
+    EXPECT_TRUE(
+        recognition.footerDiagnostics.acquisitionLog.starts_with("Profile: standardIdentity\nPass: tight-2x-color"));
+    EXPECT_EQ(service.lastFooterAcquisitionLog(), recognition.footerDiagnostics.acquisitionLog);
+}
+
+} // namespace
+} // namespace tessavane

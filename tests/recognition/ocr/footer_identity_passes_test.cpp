@@ -1,0 +1,267 @@
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/logging/app_logger.h"
+#include "recognition/ocr/footer_identity_passes.h"
+#include "recognition/ocr/vision_ocr_service.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+constexpr NormalizedRect footerPassesTightCrop{.x = 0.018, .y = 0.928, .width = 0.52, .height = 0.062};
+constexpr NormalizedRect footerPassesExpandedCrop{.x = 0.014, .y = 0.905, .width = 0.56, .height = 0.085};
+
+// A line whose box starts at (left, top), measured from the card's top-left corner.
+OCRObservation footerPassesLine(std::string text, double left, double top, double width)
+{
+    constexpr double height = 0.025;
+    return {
+        .text = std::move(text), .confidence = 0.9, .x = left, .y = 1 - top - height, .width = width, .height = height};
+}
+
+const OCRObservation footerPassesCode = footerPassesLine("OBF EN", 0.05, 0.94, 0.1);
+const OCRObservation footerPassesNumber = footerPassesLine("047/198", 0.16, 0.94, 0.1);
+const OCRObservation footerPassesWholeLine = footerPassesLine("OBF EN 047/198", 0.05, 0.94, 0.2);
+
+// A card line as the recogniser sees it in a crop: the inverse of moving a crop's observation onto the card.
+OCRObservation footerPassesInCrop(const OCRObservation& line, const NormalizedRect& crop)
+{
+    return {.text = line.text,
+            .confidence = line.confidence,
+            .x = (line.x - crop.x) / crop.width,
+            .y = (line.y - (1 - crop.maxY())) / crop.height,
+            .width = line.width / crop.width,
+            .height = line.height / crop.height};
+}
+
+// The band the anchored passes read around the number line on a card-shaped picture.
+NormalizedRect footerPassesBandAround(const OCRObservation& anchor)
+{
+    return FooterOCRPreprocessor::collectorAnchoredBand(
+        {.x = anchor.x, .y = 1 - anchor.y - anchor.height, .width = anchor.width, .height = anchor.height},
+        {.x = 0, .y = 0, .width = 1, .height = 1});
+}
+
+// Answers the footer passes in turn with scripted card lines, each moved into its pass's crop, and records the
+// requests.
+class FooterPassesScriptedRecognizer final : public TextRecognizer {
+public:
+    struct Answer {
+        NormalizedRect crop;
+        std::vector<OCRObservation> cardLines;
+    };
+
+    std::vector<Answer> answers;
+    std::optional<std::size_t> failingCall;
+    std::vector<TextRecognitionRequest> requests;
+    std::vector<std::pair<int, int>> imageSizes;
+
+    std::vector<OCRObservation> recognize(const ImageBitmap& image, const TextRecognitionRequest& request) override
+    {
+        const auto call = requests.size();
+        requests.push_back(request);
+        imageSizes.emplace_back(image.width(), image.height());
+        if (failingCall == call) {
+            throw AppError::featureUnavailable();
+        }
+        std::vector<OCRObservation> read;
+        if (call < answers.size()) {
+            for (const auto& line : answers[call].cardLines) {
+                read.push_back(footerPassesInCrop(line, answers[call].crop));
+            }
+        }
+        return read;
+    }
+};
+
+ImageBitmap footerPassesBlankImage(int width, int height)
+{
+    return {width, height, BitmapAlpha::opaque,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 255)};
+}
+
+class FooterIdentityPassesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_observer = AppLogger::addObserver([this](const AppLogRecord& record) {
+            if (record.message.starts_with("[ScanFooterOCR]")) {
+                logLines.push_back(record.message);
+            }
+        });
+    }
+
+    void TearDown() override { AppLogger::removeObserver(m_observer); }
+
+    FooterIdentityStageOutput observe(const std::vector<OCRObservation>& seeds = {}, int width = 630, int height = 880)
+    {
+        const VisionOCRService service(recognizer, nullptr);
+        const auto image = footerPassesBlankImage(width, height);
+        return FooterIdentityPasses().observeFooterIdentity(
+            service, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary});
+    }
+
+    std::vector<std::string> passNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& line : logLines) {
+            if (line.starts_with("[ScanFooterOCR] pass=")) {
+                const auto start = std::string("[ScanFooterOCR] pass=").size();
+                names.push_back(line.substr(start, line.find(' ', start) - start));
+            }
+        }
+        return names;
+    }
+
+    std::shared_ptr<FooterPassesScriptedRecognizer> recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
+    std::set<std::string> vocabulary{"OBF", "PAL"};
+    std::vector<std::string> logLines;
+
+private:
+    int m_observer = 0;
+};
+
+struct FooterPassesScriptCase {
+    const char* label;
+    std::vector<std::vector<OCRObservation>> linesPerPass;
+    std::vector<OCRObservation> seeds;
+    std::vector<std::string> passes;
+    bool complete;
+};
+
+TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
+{
+    const auto band = footerPassesBandAround(footerPassesNumber);
+    const std::vector<NormalizedRect> crops{footerPassesTightCrop, footerPassesExpandedCrop, band, band};
+    const std::string tight = "tight-2x-color";
+    const std::string expanded = "expanded-2x-color";
+    const std::string local = "collector-anchor-3x-local";
+    const std::string inverted = "collector-anchor-3x-inverted";
+    const FooterPassesScriptCase footerPassesCases[] = {
+        {"the tight pass reads it all", {{footerPassesWholeLine}}, {}, {tight}, true},
+        {"the expanded pass completes it", {{}, {footerPassesWholeLine}}, {}, {tight, expanded}, true},
+        {"nothing read and no anchor", {}, {}, {tight, expanded}, false},
+        {"a code without a number, no anchor", {{footerPassesCode}, {footerPassesCode}}, {}, {tight, expanded}, false},
+        {"the local pass reads the set code",
+         {{footerPassesNumber}, {footerPassesNumber}, {footerPassesCode}},
+         {},
+         {tight, expanded, local},
+         true},
+        {"the inverted pass follows a local pass without a code",
+         {{footerPassesNumber}, {footerPassesNumber}, {}, {footerPassesCode}},
+         {},
+         {tight, expanded, local, inverted},
+         true},
+        {"the seeds supply the anchor", {}, {footerPassesNumber}, {tight, expanded, local, inverted}, false},
+    };
+    for (const auto& testCase : footerPassesCases) {
+        recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
+        for (std::size_t pass = 0; pass < testCase.linesPerPass.size(); ++pass) {
+            recognizer->answers.push_back({.crop = crops[pass], .cardLines = testCase.linesPerPass[pass]});
+        }
+        logLines.clear();
+
+        const auto output = observe(testCase.seeds);
+
+        EXPECT_EQ(passNames(), testCase.passes) << testCase.label;
+        EXPECT_EQ(output.batches.size(), testCase.passes.size()) << testCase.label;
+        EXPECT_EQ(output.complete, testCase.complete) << testCase.label;
+        ASSERT_FALSE(logLines.empty()) << testCase.label;
+        EXPECT_TRUE(logLines.back().starts_with(std::string("[ScanFooterOCR] identity=") +
+                                                (testCase.complete ? "complete" : "incomplete") +
+                                                " passes=" + std::to_string(testCase.passes.size()) + " totalMS="))
+            << testCase.label << ": " << logLines.back();
+    }
+}
+
+TEST_F(FooterIdentityPassesTest, EachPassAsksTheRecogniserWithItsOwnSettings)
+{
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {footerPassesNumber}}};
+    observe();
+
+    ASSERT_EQ(recognizer->requests.size(), 4U);
+    const float heights[] = {0.035F, 0.035F, 0.02F, 0.018F};
+    for (std::size_t pass = 0; pass < 4; ++pass) {
+        const auto& request = recognizer->requests[pass];
+        EXPECT_FALSE(request.region) << pass;
+        EXPECT_EQ(request.minimumTextHeight, heights[pass]) << pass;
+        EXPECT_EQ(request.languageCorrection, pass == 3) << pass;
+        const auto expectedWords = pass == 3 ? std::vector<std::string>{"OBF", "PAL"} : std::vector<std::string>{};
+        EXPECT_EQ(request.customWords, expectedWords) << pass;
+    }
+    // The tight crop of a 630 × 880 card is about 328 × 55 pixels, read twice as large.
+    EXPECT_NEAR(recognizer->imageSizes[0].first, 2 * 0.52 * 630, 4);
+    EXPECT_NEAR(recognizer->imageSizes[0].second, 2 * 0.062 * 880, 4);
+}
+
+TEST_F(FooterIdentityPassesTest, ObservationsComeBackOnTheCardTaggedAsCollector)
+{
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesWholeLine}}};
+    const auto output = observe();
+
+    ASSERT_EQ(output.batches.size(), 1U);
+    ASSERT_EQ(output.batches[0].size(), 1U);
+    const auto& read = output.batches[0][0];
+    EXPECT_EQ(read.text, "OBF EN 047/198");
+    EXPECT_EQ(read.sourceRegion, CardOCRRegionKind::collector);
+    EXPECT_NEAR(read.x, footerPassesWholeLine.x, 1e-9);
+    EXPECT_NEAR(read.y, footerPassesWholeLine.y, 1e-9);
+    EXPECT_NEAR(read.width, footerPassesWholeLine.width, 1e-9);
+    EXPECT_NEAR(read.height, footerPassesWholeLine.height, 1e-9);
+}
+
+TEST_F(FooterIdentityPassesTest, DiagnosticsHoldOneBlockAndOneSheetRowPerPass)
+{
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {footerPassesNumber}}};
+    const auto output = observe();
+
+    const auto& log = output.diagnostics.acquisitionLog;
+    EXPECT_TRUE(log.starts_with("Profile: standardIdentity\nPass: tight-2x-color\n")) << log;
+    EXPECT_NE(log.find("\n\nProfile: standardIdentity\nPass: expanded-2x-color\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n\nProfile: collectorNeighborhood\nPass: collector-anchor-3x-inverted\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Collector: pending"), std::string::npos);
+    EXPECT_NE(log.find("Collector: 047/198 @ x=0.21 y=0.95"), std::string::npos) << log;
+    EXPECT_NE(log.find("Rejection: collector found, set missing"), std::string::npos);
+    EXPECT_FALSE(log.ends_with("\n"));
+    EXPECT_GE(output.diagnostics.ocrMS, 0);
+
+    ASSERT_TRUE(output.diagnostics.debugJPEG);
+    const auto sheet = PlatformImageCodec::orientedImage(*output.diagnostics.debugJPEG);
+    ASSERT_TRUE(sheet);
+    int rowsHeight = 0;
+    for (const auto& [width, height] : recognizer->imageSizes) {
+        rowsHeight += height + 28;
+    }
+    EXPECT_EQ(sheet->height(), rowsHeight);
+}
+
+TEST_F(FooterIdentityPassesTest, CropsTooSmallToCutAddNothingAndANarrowBandStopsTheStage)
+{
+    // A strip far wider than a card: its inner card is a sliver a few pixels high.
+    const auto output = observe({footerPassesNumber}, 4000, 60);
+
+    EXPECT_TRUE(recognizer->requests.empty());
+    EXPECT_TRUE(output.batches.empty());
+    EXPECT_FALSE(output.complete);
+    EXPECT_FALSE(output.diagnostics.debugJPEG);
+    EXPECT_EQ(output.diagnostics.acquisitionLog, "");
+    ASSERT_EQ(logLines.size(), 1U);
+    EXPECT_TRUE(logLines[0].starts_with("[ScanFooterOCR] identity=incomplete passes=0 totalMS=")) << logLines[0];
+    EXPECT_TRUE(logLines[0].ends_with(" set=nil language=nil")) << logLines[0];
+}
+
+TEST_F(FooterIdentityPassesTest, AFailedRequestFailsTheStageWithoutASummary)
+{
+    recognizer->failingCall = 1;
+    EXPECT_THROW(observe(), AppError);
+    EXPECT_EQ(recognizer->requests.size(), 2U);
+    EXPECT_EQ(passNames(), std::vector<std::string>{"tight-2x-color"});
+    EXPECT_EQ(logLines.size(), 1U);
+}
+
+} // namespace
+} // namespace tessavane
