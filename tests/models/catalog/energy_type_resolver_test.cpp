@@ -31,6 +31,24 @@ EnergyTitleSymbolEvidence energyResolverTitle(EnergyType type, double confidence
     return {.detectedType = type, .confidence = confidence, .classified = classified};
 }
 
+EnergyFooterMetadata energyResolverFooter(double mapping, double collector, double overall)
+{
+    EnergyFooterMetadata footer;
+    footer.mappedSetID = "sve";
+    footer.collectorNumber = "2";
+    footer.mappingConfidence = mapping;
+    footer.collectorConfidence = collector;
+    footer.confidence = overall;
+    return footer;
+}
+
+// The footer pass over the candidates of a strong footer identity.
+EnergyTypeEvidence energyResolverFooterPass(const EnergyTypeEvidence& evidence,
+                                            const std::vector<RecognitionCatalogRow>& candidates)
+{
+    return EnergyTypeResolver::resolve(evidence, energyResolverFooter(0.9, 0.9, 0.9), candidates, std::nullopt);
+}
+
 DetectedTypeClassification energyResolverCenter(EnergyType type, double confidence)
 {
     return {.type = type, .confidence = confidence};
@@ -85,7 +103,7 @@ TEST(EnergyTypeResolverTest, FooterRulesFixOneRowAndAgreeingRows)
     const auto rainbow = energyResolverRow("Rainbow Energy", "Energy");
     const EnergyTypeEvidence named{.catalogCardName = "Earlier"};
 
-    const auto single = EnergyTypeResolver::applyingFooterRules(named, {pikachu, fire, pikachu});
+    const auto single = energyResolverFooterPass(named, {pikachu, fire, pikachu});
     EXPECT_EQ(single.resolvedType, EnergyType::fire);
     EXPECT_EQ(single.footerType, EnergyType::fire);
     EXPECT_DOUBLE_EQ(single.resolvedConfidence, 1.0);
@@ -93,7 +111,7 @@ TEST(EnergyTypeResolverTest, FooterRulesFixOneRowAndAgreeingRows)
     EXPECT_EQ(single.resolutionSource, EnergyTypeResolutionSource::exactFooterCatalogIdentity);
     EXPECT_EQ(single.catalogCardName, "Fire Energy");
 
-    const auto agreeing = EnergyTypeResolver::applyingFooterRules(named, {fire, fire});
+    const auto agreeing = energyResolverFooterPass(named, {fire, fire});
     EXPECT_EQ(agreeing.resolvedType, EnergyType::fire);
     EXPECT_DOUBLE_EQ(agreeing.resolvedConfidence, 0.95);
     EXPECT_DOUBLE_EQ(agreeing.footerConfidence, 0.95);
@@ -101,14 +119,64 @@ TEST(EnergyTypeResolverTest, FooterRulesFixOneRowAndAgreeingRows)
     EXPECT_EQ(agreeing.catalogCardName, "Earlier");
 
     // Two energy rows were counted, so one typed row is consensus, not an exact identity.
-    const auto oneTyped = EnergyTypeResolver::applyingFooterRules(named, {rainbow, fire});
+    const auto oneTyped = energyResolverFooterPass(named, {rainbow, fire});
     EXPECT_EQ(oneTyped.resolvedType, EnergyType::fire);
     EXPECT_DOUBLE_EQ(oneTyped.resolvedConfidence, 0.95);
     EXPECT_EQ(oneTyped.resolutionSource, EnergyTypeResolutionSource::footerCandidateConsensus);
 
-    EXPECT_EQ(EnergyTypeResolver::applyingFooterRules(named, {fire, water}), named);
-    EXPECT_EQ(EnergyTypeResolver::applyingFooterRules(named, {rainbow}), named);
-    EXPECT_EQ(EnergyTypeResolver::applyingFooterRules(named, {pikachu}), named);
+    EXPECT_EQ(energyResolverFooterPass(named, {fire, water}), named);
+    EXPECT_EQ(energyResolverFooterPass(named, {rainbow}), named);
+    EXPECT_EQ(energyResolverFooterPass(named, {pikachu}), named);
+}
+
+TEST(EnergyTypeResolverTest, AStrongFooterIdentityNeedsAMappedSetANumberAndConfidence)
+{
+    struct StrongFooterCase {
+        const char* name;
+        std::optional<EnergyFooterMetadata> footer;
+        bool strong;
+    };
+    auto unmapped = energyResolverFooter(0.9, 0.9, 0.9);
+    unmapped.mappedSetID = std::nullopt;
+    auto numberless = energyResolverFooter(0.9, 0.9, 0.9);
+    numberless.collectorNumber = std::nullopt;
+    const StrongFooterCase cases[] = {
+        {"at every bound", energyResolverFooter(0.7, 0.4, 0), true},
+        {"sure overall", energyResolverFooter(0.7, 0.3, 0.72), true},
+        {"mapping just short", energyResolverFooter(0.69, 0.9, 0.9), false},
+        {"number and overall unsure", energyResolverFooter(0.9, 0.39, 0.71), false},
+        {"no mapped set", unmapped, false},
+        {"no number", numberless, false},
+        {"no footer", std::nullopt, false},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(EnergyTypeResolver::hasStrongFooterIdentity(testCase.footer), testCase.strong) << testCase.name;
+    }
+}
+
+TEST(EnergyTypeResolverTest, FooterPassUsesTheRowsOnlyBehindAStrongFooter)
+{
+    const std::vector<RecognitionCatalogRow> rows{energyResolverRow("Fire Energy", "Energy")};
+    const auto visual =
+        EnergyTypeResolver::fromVisual(std::nullopt, energyResolverTitle(EnergyType::water, 0.9), std::nullopt);
+
+    const auto weak = EnergyTypeResolver::resolve(visual, energyResolverFooter(0.69, 0.9, 0.9), rows, std::nullopt);
+    EXPECT_EQ(weak, visual);
+
+    const auto strong = EnergyTypeResolver::resolve(visual, energyResolverFooter(0.7, 0.3, 0.72), rows, std::nullopt);
+    EXPECT_EQ(strong.resolvedType, EnergyType::fire);
+    EXPECT_EQ(strong.resolutionSource, EnergyTypeResolutionSource::exactFooterCatalogIdentity);
+    EXPECT_TRUE(strong.disagreement);
+
+    const auto empty = EnergyTypeResolver::resolve(std::nullopt, std::nullopt, rows, std::nullopt);
+    EXPECT_EQ(empty, EnergyTypeEvidence{});
+
+    // The exact row overrules the footer rows.
+    const auto exact = EnergyTypeResolver::resolve(std::nullopt, energyResolverFooter(0.9, 0.9, 0.9), rows,
+                                                   energyResolverRow("Grass Energy", "Energy"));
+    EXPECT_EQ(exact.resolvedType, EnergyType::grass);
+    EXPECT_EQ(exact.catalogCardName, "Grass Energy");
+    EXPECT_TRUE(exact.catalogTypeInvariantFailed);
 }
 
 TEST(EnergyTypeResolverTest, ExactRowOverrulesAnEarlierTypeAndRecordsTheConflict)

@@ -9,6 +9,18 @@
 namespace tessavane {
 namespace {
 
+EnergyFooterMetadata extractedMetadataFooter()
+{
+    EnergyFooterMetadata footer;
+    footer.rawOCRText = "SVI EN 025/198";
+    footer.normalizedSetCode = "SVI";
+    footer.collectorNumber = "025";
+    footer.collectorTotal = "198";
+    footer.collectorConfidence = 0.9;
+    footer.confidence = 0.8;
+    return footer;
+}
+
 ExtractedCardMetadata extractedMetadataPikachu()
 {
     return {.probableName = "Pikachu",
@@ -35,6 +47,7 @@ ExtractedCardMetadata extractedMetadataPikachu()
             .stageConfidence = 0.7,
             .detectedType = DetectedTypeClassification{.type = PokemonTypeClassification::electric, .confidence = 0.9},
             .energyCategory = EnergyCategoryEvidence{.energyLayoutScore = 0.12},
+            .energyFooter = extractedMetadataFooter(),
             .energyType = EnergyTypeEvidence{},
             .catalogType = CatalogTypeResolution{.visualFallbackInvoked = true}};
 }
@@ -47,6 +60,7 @@ TEST(ExtractedCardMetadataTest, RoundTripsEveryFieldUnderItsName)
     EXPECT_EQ(json.at("cardClass"), "pokemon");
     EXPECT_EQ(json.at("attacks").at(1), (nlohmann::json{{"name", "Tackle"}}));
     EXPECT_TRUE(json.contains("energyCategory") && json.contains("energyType") && json.contains("catalogType"));
+    EXPECT_EQ(json.at("energyFooter").at("collectorTotal"), "198");
     EXPECT_EQ(json.get<ExtractedCardMetadata>(), metadata);
     EXPECT_EQ(json.get<ExtractedCardMetadata>().hashValue(), metadata.hashValue());
 }
@@ -56,6 +70,10 @@ TEST(ExtractedCardMetadataTest, NestedRecordsTakePartInEqualityAndHashing)
     const auto metadata = extractedMetadataPikachu();
     auto changed = metadata;
     changed.energyType->resolvedConfidence = 0.5;
+    EXPECT_NE(changed, metadata);
+    EXPECT_NE(changed.hashValue(), metadata.hashValue());
+    changed = metadata;
+    changed.energyFooter->collectorTotal = "199";
     EXPECT_NE(changed, metadata);
     EXPECT_NE(changed.hashValue(), metadata.hashValue());
     changed = metadata;
@@ -79,16 +97,20 @@ TEST(ExtractedCardMetadataTest, NullNestedRecordsReadAsAbsentAndBrokenOnesFailTh
 {
     const nlohmann::json valid = extractedMetadataPikachu();
     auto nulls = valid;
-    for (const auto* key : {"energyCategory", "energyType", "catalogType", "detectedType", "hp"}) {
+    for (const auto* key : {"energyCategory", "energyFooter", "energyType", "catalogType", "detectedType", "hp"}) {
         nulls[key] = nullptr;
     }
     const auto decoded = nulls.get<ExtractedCardMetadata>();
-    EXPECT_FALSE(decoded.energyCategory || decoded.energyType || decoded.catalogType || decoded.detectedType ||
-                 decoded.hp);
+    EXPECT_FALSE(decoded.energyCategory || decoded.energyFooter || decoded.energyType || decoded.catalogType ||
+                 decoded.detectedType || decoded.hp);
 
     auto brokenEvidence = valid;
     brokenEvidence["energyType"].erase("disagreement");
     EXPECT_THROW(brokenEvidence.get<ExtractedCardMetadata>(), JSONCoding::DecodingError);
+
+    auto brokenFooter = valid;
+    brokenFooter["energyFooter"].erase("pairedSpatially");
+    EXPECT_THROW(brokenFooter.get<ExtractedCardMetadata>(), JSONCoding::DecodingError);
 
     auto brokenCategory = valid;
     brokenCategory["energyCategory"]["strength"] = "huge";

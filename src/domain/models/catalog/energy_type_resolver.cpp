@@ -87,6 +87,43 @@ void energyTypeApplyVisualRules(EnergyTypeEvidence& evidence)
     evidence.resolutionSource = EnergyTypeResolutionSource::unknown;
 }
 
+// One energy row fixes its type at 1.0, several agreeing rows at 0.95; disagreeing rows or rows without a type change
+// nothing.
+void energyTypeApplyFooterRules(EnergyTypeEvidence& evidence, const std::vector<RecognitionCatalogRow>& candidates)
+{
+    std::vector<const RecognitionCatalogRow*> energyRows;
+    std::vector<PokemonTypeClassification> types;
+    for (const auto& row : candidates) {
+        if (!energyTypeRowIsEnergy(row)) {
+            continue;
+        }
+        energyRows.push_back(&row);
+        if (const auto type = EnergyTypeResolver::catalogEnergyType(row)) {
+            types.push_back(*type);
+        }
+    }
+    if (types.empty()) {
+        return;
+    }
+    if (energyRows.size() == 1) {
+        evidence.footerType = types.front();
+        evidence.resolvedType = types.front();
+        evidence.footerConfidence = energyTypeExactConfidence;
+        evidence.resolvedConfidence = energyTypeExactConfidence;
+        evidence.resolutionSource = EnergyTypeResolutionSource::exactFooterCatalogIdentity;
+        evidence.catalogCardName = energyRows.front()->name;
+        return;
+    }
+    const bool agree = std::all_of(types.begin(), types.end(), [&](auto type) { return type == types.front(); });
+    if (agree) {
+        evidence.footerType = types.front();
+        evidence.resolvedType = types.front();
+        evidence.footerConfidence = energyTypeConsensusConfidence;
+        evidence.resolvedConfidence = energyTypeConsensusConfidence;
+        evidence.resolutionSource = EnergyTypeResolutionSource::footerCandidateConsensus;
+    }
+}
+
 } // namespace
 
 std::optional<PokemonTypeClassification> EnergyTypeResolver::typeFromEnergyCardName(std::string_view name)
@@ -117,6 +154,12 @@ std::optional<PokemonTypeClassification> EnergyTypeResolver::catalogEnergyType(c
     return typeFromEnergyCardName(row.name);
 }
 
+bool EnergyTypeResolver::hasStrongFooterIdentity(const std::optional<EnergyFooterMetadata>& footer)
+{
+    return footer && footer->mappedSetID && footer->collectorNumber && footer->mappingConfidence >= 0.7 &&
+           (footer->collectorConfidence >= 0.4 || footer->confidence >= 0.72);
+}
+
 bool EnergyTypeResolver::isUsableHeaderSymbol(const std::optional<CardTypeSymbolEvidence>& header)
 {
     return header && header->status == HeaderTypeSymbolStatus::detected && header->detectedType &&
@@ -124,41 +167,20 @@ bool EnergyTypeResolver::isUsableHeaderSymbol(const std::optional<CardTypeSymbol
            header->cropQuality >= CardTypeSymbolEvidence::usableCropQuality;
 }
 
-EnergyTypeEvidence EnergyTypeResolver::applyingFooterRules(EnergyTypeEvidence evidence,
-                                                           const std::vector<RecognitionCatalogRow>& candidates)
+EnergyTypeEvidence EnergyTypeResolver::resolve(const std::optional<EnergyTypeEvidence>& evidence,
+                                               const std::optional<EnergyFooterMetadata>& footer,
+                                               const std::vector<RecognitionCatalogRow>& candidates,
+                                               const std::optional<RecognitionCatalogRow>& exactCandidate)
 {
-    std::vector<const RecognitionCatalogRow*> energyRows;
-    std::vector<PokemonTypeClassification> types;
-    for (const auto& row : candidates) {
-        if (!energyTypeRowIsEnergy(row)) {
-            continue;
-        }
-        energyRows.push_back(&row);
-        if (const auto type = catalogEnergyType(row)) {
-            types.push_back(*type);
-        }
+    auto resolved = evidence.value_or(EnergyTypeEvidence{});
+    if (hasStrongFooterIdentity(footer)) {
+        energyTypeApplyFooterRules(resolved, candidates);
     }
-    if (types.empty()) {
-        return evidence;
+    if (exactCandidate) {
+        resolved = enforcingExactCandidate(resolved, *exactCandidate);
     }
-    if (energyRows.size() == 1) {
-        evidence.footerType = types.front();
-        evidence.resolvedType = types.front();
-        evidence.footerConfidence = energyTypeExactConfidence;
-        evidence.resolvedConfidence = energyTypeExactConfidence;
-        evidence.resolutionSource = EnergyTypeResolutionSource::exactFooterCatalogIdentity;
-        evidence.catalogCardName = energyRows.front()->name;
-        return evidence;
-    }
-    const bool agree = std::all_of(types.begin(), types.end(), [&](auto type) { return type == types.front(); });
-    if (agree) {
-        evidence.footerType = types.front();
-        evidence.resolvedType = types.front();
-        evidence.footerConfidence = energyTypeConsensusConfidence;
-        evidence.resolvedConfidence = energyTypeConsensusConfidence;
-        evidence.resolutionSource = EnergyTypeResolutionSource::footerCandidateConsensus;
-    }
-    return evidence;
+    energyTypeApplyDisagreement(resolved);
+    return resolved;
 }
 
 EnergyTypeEvidence EnergyTypeResolver::enforcingExactCandidate(EnergyTypeEvidence evidence,

@@ -113,6 +113,7 @@ void to_json(nlohmann::json& json, const ExtractedCardMetadata& metadata)
     JSONFields::putIfPresent(json, "stageConfidence", metadata.stageConfidence);
     JSONFields::putIfPresent(json, "detectedType", metadata.detectedType);
     JSONFields::putIfPresent(json, "energyCategory", metadata.energyCategory);
+    JSONFields::putIfPresent(json, "energyFooter", metadata.energyFooter);
     JSONFields::putIfPresent(json, "energyType", metadata.energyType);
     JSONFields::putIfPresent(json, "catalogType", metadata.catalogType);
 }
@@ -144,6 +145,7 @@ void from_json(const nlohmann::json& json, ExtractedCardMetadata& metadata)
     metadata.stageConfidence = extractedCardMetadataOptionalNumber(json, "stageConfidence");
     metadata.detectedType = JSONFields::optionalValue<DetectedTypeClassification>(json, "detectedType");
     metadata.energyCategory = JSONFields::optionalValue<EnergyCategoryEvidence>(json, "energyCategory");
+    metadata.energyFooter = JSONFields::optionalValue<EnergyFooterMetadata>(json, "energyFooter");
     metadata.energyType = JSONFields::optionalValue<EnergyTypeEvidence>(json, "energyType");
     metadata.catalogType = JSONFields::optionalValue<CatalogTypeResolution>(json, "catalogType");
 }
@@ -184,6 +186,7 @@ std::size_t ExtractedCardMetadata::hashValue() const
     combiner.add(nameConfidence).add(classConfidence).add(hpConfidence).add(collectorConfidence).add(stageConfidence);
     RecognitionRecordHashing::addDetection(combiner, detectedType);
     combiner.add(energyCategory.has_value()).addHash(energyCategory ? energyCategory->hashValue() : 0);
+    combiner.add(energyFooter.has_value()).addHash(energyFooter ? energyFooter->hashValue() : 0);
     combiner.add(energyType.has_value()).addHash(energyType ? energyType->hashValue() : 0);
     combiner.add(catalogType.has_value()).addHash(catalogType ? catalogType->hashValue() : 0);
     return combiner.value();

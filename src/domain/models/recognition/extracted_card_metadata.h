@@ -4,6 +4,7 @@
 #include "domain/models/catalog/detected_type_classification.h"
 #include "domain/models/recognition/catalog_type_resolution.h"
 #include "domain/models/recognition/energy_category_evidence.h"
+#include "domain/models/recognition/energy_footer_metadata.h"
 #include "domain/models/recognition/energy_type_evidence.h"
 
 #include <cstddef>
@@ -65,6 +66,7 @@ struct ExtractedCardMetadata {
     std::optional<double> stageConfidence;
     std::optional<DetectedTypeClassification> detectedType;
     std::optional<EnergyCategoryEvidence> energyCategory;
+    std::optional<EnergyFooterMetadata> energyFooter;
     std::optional<EnergyTypeEvidence> energyType;
     std::optional<CatalogTypeResolution> catalogType;
 
