@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config clang-format
+    build-essential cmake ninja-build ccache lld pkg-config clang-format
     libsqlite3-dev zlib1g-dev libicu-dev nlohmann-json3-dev libfmt-dev libssl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-base-dev qt6-svg-dev qt6-charts-dev qt6-multimedia-dev qcoro-qt6-dev
