@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/recognition/catalog_set_code_index.h"
+#include "domain/models/recognition/extracted_card_metadata.h"
 
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ public:
     virtual std::vector<std::string> regulationMarkCodes() = 0;
     // A fresh index over every catalog set with an identifier, in row order. Throws the database error.
     virtual CatalogSetCodeIndex catalogSetCodeIndex() = 0;
+    // The metadata with its footer resolved against the catalog's sets; unchanged without a footer or when the
+    // footer is already mapped. Throws the database error.
+    virtual ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) = 0;
 };
 
 } // namespace tessavane

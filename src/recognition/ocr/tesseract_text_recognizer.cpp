@@ -18,9 +18,16 @@
 #include <tesseract/resultiterator.h>
 #include <unistd.h>
 
+// Leptonica's own header defines macros that would leak into the sources built with this one; this one function is
+// all that is needed of it.
+extern "C" int setMsgSeverity(int severity);
+
 namespace tessavane {
 
 namespace {
+
+// Leptonica's L_SEVERITY_NONE.
+constexpr int tesseractLeptonicaSilent = 6;
 
 // Cards are read as if they were this many pixels high: small pictures are enlarged so body text reaches the height
 // the line finder works best at, large ones reduced so a pass costs the same whatever the camera. On rendered cards
@@ -165,6 +172,8 @@ std::unique_ptr<tesseract::TessBaseAPI> tesseractCreateEngine(TesseractEngineSet
         names.emplace_back("user_words_file");
         values.push_back(wordsFile->path());
     }
+    // Leptonica reports odd boxes of ordinary pictures on standard error; our callers get results, not chatter.
+    setMsgSeverity(tesseractLeptonicaSilent);
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     if (engine->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0) {
         throw AppError::featureUnavailable();

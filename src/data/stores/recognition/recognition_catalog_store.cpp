@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
+#include "domain/models/recognition/energy_footer_resolution.h"
 
 #include <algorithm>
 
@@ -47,6 +48,14 @@ std::vector<CatalogSetCodeSource> RecognitionCatalogStore::catalogSetCodeSources
 CatalogSetCodeIndex RecognitionCatalogStore::catalogSetCodeIndex()
 {
     return CatalogSetCodeIndex(catalogSetCodeSources());
+}
+
+ExtractedCardMetadata RecognitionCatalogStore::resolveEnergyFooter(ExtractedCardMetadata metadata)
+{
+    if (!EnergyFooterResolution::needsResolution(metadata)) {
+        return metadata;
+    }
+    return EnergyFooterResolution::resolved(std::move(metadata), catalogSetCodeIndex());
 }
 
 } // namespace tessavane

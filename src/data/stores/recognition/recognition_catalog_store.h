@@ -19,6 +19,7 @@ public:
 
     std::vector<std::string> regulationMarkCodes() override;
     CatalogSetCodeIndex catalogSetCodeIndex() override;
+    ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) override;
     // Every row of the sets table with an identifier, as the index reads it.
     std::vector<CatalogSetCodeSource> catalogSetCodeSources();
 

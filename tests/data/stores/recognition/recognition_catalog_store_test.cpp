@@ -67,5 +67,71 @@ TEST_F(RecognitionCatalogStoreTest, AFailingStatementThrows)
     EXPECT_ANY_THROW(store.regulationMarkCodes());
 }
 
+ExtractedCardMetadata metadataWithFooter(EnergyFooterMetadata footer)
+{
+    ExtractedCardMetadata metadata;
+    metadata.energyFooter = std::move(footer);
+    return metadata;
+}
+
+TEST_F(RecognitionCatalogStoreTest, FooterWithoutMappingResolvesAndFillsTheMissingNumberAndTotal)
+{
+    const auto resolved = store.resolveEnergyFooter(metadataWithFooter({.rawOCRText = "SVI EN 047/198",
+                                                                        .rawSetCode = "SVI",
+                                                                        .normalizedSetCode = "SVI",
+                                                                        .collectorNumber = "047",
+                                                                        .collectorTotal = "198",
+                                                                        .collectorConfidence = 0.8,
+                                                                        .confidence = 1,
+                                                                        .pairedSpatially = true,
+                                                                        .languageCode = "EN"}));
+    const auto& footer = *resolved.energyFooter;
+    EXPECT_EQ(footer.mappedSetID, keys::scarletVioletSet);
+    EXPECT_EQ(footer.mappedSetTitle, "Scarlet & Violet");
+    EXPECT_EQ(footer.mappingProvenance, CatalogSetCodeProvenance::catalogAbbreviation);
+    EXPECT_DOUBLE_EQ(footer.mappingConfidence, 1.0);
+    ASSERT_TRUE(footer.identityResolution);
+    EXPECT_EQ(footer.identityResolution->match->setID, keys::scarletVioletSet);
+    EXPECT_TRUE(footer.identityResolution->printedTotalUsable);
+    EXPECT_EQ(resolved.collectorNumber, "047");
+    EXPECT_EQ(resolved.collectorConfidence, 0.8);
+    EXPECT_EQ(resolved.setTotal, "198");
+}
+
+TEST_F(RecognitionCatalogStoreTest, FooterCodeComesFromTheMatchUnlessTheTotalAloneFoundIt)
+{
+    auto byConfusion = metadataWithFooter({.rawSetCode = "0BF", .collectorConfidence = 0.9, .confidence = 0.9});
+    byConfusion.setTotal = "197";
+    byConfusion.collectorNumber = "125";
+    const auto confused = *store.resolveEnergyFooter(byConfusion).energyFooter;
+    EXPECT_EQ(confused.mappedSetID, keys::obsidianFlamesSet);
+    EXPECT_EQ(confused.mappingProvenance, CatalogSetCodeProvenance::fuzzyCatalogVocabulary);
+    EXPECT_EQ(confused.normalizedSetCode, "OBF");
+    EXPECT_EQ(confused.identityResolution->printedTotalOCR, "197");
+
+    const auto byTotal = store.resolveEnergyFooter(metadataWithFooter(
+        {.collectorNumber = "12", .collectorTotal = "64", .collectorConfidence = 0.9, .confidence = 0.6}));
+    EXPECT_EQ(byTotal.energyFooter->mappedSetID, keys::jungleSet);
+    EXPECT_EQ(byTotal.energyFooter->mappingProvenance, CatalogSetCodeProvenance::printedTotal);
+    EXPECT_FALSE(byTotal.energyFooter->normalizedSetCode);
+}
+
+TEST_F(RecognitionCatalogStoreTest, UnsureFootersAreNotMatchedTolerantlyAndMappedOrMissingFootersStayUnchanged)
+{
+    const auto unsure = store.resolveEnergyFooter(metadataWithFooter(
+        {.rawSetCode = "0BF", .collectorTotal = "197", .collectorConfidence = 0.9, .confidence = 0.44}));
+    EXPECT_FALSE(unsure.energyFooter->mappedSetID);
+    ASSERT_TRUE(unsure.energyFooter->identityResolution);
+    EXPECT_FALSE(unsure.energyFooter->identityResolution->printedTotalUsable);
+    EXPECT_TRUE(unsure.energyFooter->identityResolution->candidatesBeforeTotal.empty());
+    EXPECT_EQ(unsure.setTotal, "197");
+
+    const auto mapped = metadataWithFooter({.rawSetCode = "SVI", .mappedSetID = "set.elsewhere", .confidence = 1});
+    EXPECT_EQ(store.resolveEnergyFooter(mapped), mapped);
+    ExtractedCardMetadata withoutFooter;
+    withoutFooter.collectorNumber = "1";
+    EXPECT_EQ(store.resolveEnergyFooter(withoutFooter), withoutFooter);
+}
+
 } // namespace
 } // namespace tessavane
