@@ -8,6 +8,8 @@
 #include "recognition/ocr/energy_footer_parser.h"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace tessavane {
 namespace {
@@ -37,15 +39,6 @@ std::string footerJudgeCompactFragment(const std::string& text)
         return character == ' ' || character == '.' || character == '-' || character == '_';
     });
     return compact;
-}
-
-std::string footerJudgeJoined(const std::vector<std::string>& parts, const std::string& separator)
-{
-    std::string joined;
-    for (std::size_t index = 0; index < parts.size(); ++index) {
-        joined += (index == 0 ? "" : separator) + parts[index];
-    }
-    return joined;
 }
 
 std::string footerJudgeRejection(const EnergyFooterMetadata& identity, bool readAnything)
@@ -194,7 +187,7 @@ FooterOCRPreprocessor::PassDiagnostics FooterIdentityJudge::diagnostics(const st
             .observations = std::move(fragments),
             .collectorAnchor = collector,
             .candidateFragments = candidateFragments,
-            .reconstructed = read.normalizedSetCode ? setCode : footerJudgeJoined(candidateFragments, "+"),
+            .reconstructed = read.normalizedSetCode ? setCode : fmt::format("{}", fmt::join(candidateFragments, "+")),
             .resolvedSet = setCode,
             .rejection = footerJudgeRejection(read, !observations.empty())};
 }

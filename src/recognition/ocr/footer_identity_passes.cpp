@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace tessavane {
 namespace {
@@ -44,18 +45,6 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
         return FooterOCRPreprocessor::enhanceInverted(image);
     }
     return nullptr;
-}
-
-std::string footerPassesJoined(const std::vector<std::string>& texts, std::string_view separator)
-{
-    std::string joined;
-    for (std::size_t index = 0; index < texts.size(); ++index) {
-        if (index > 0) {
-            joined += separator;
-        }
-        joined += texts[index];
-    }
-    return joined;
 }
 
 // What the passes of one card have read so far.
@@ -135,7 +124,8 @@ private:
         const bool complete = m_judge.hasStrongIdentity(m_progress.footerObservations, expanded);
         FooterOCRDiagnostics diagnostics{.debugJPEG = FooterOCRPreprocessor::contactSheetJPEG(m_progress.crops),
                                          .ocrMS = milliseconds,
-                                         .acquisitionLog = footerPassesJoined(m_progress.diagnosticTexts, "\n\n")};
+                                         .acquisitionLog =
+                                             fmt::format("{}", fmt::join(m_progress.diagnosticTexts, "\n\n"))};
         const auto summary = m_judge.identity(m_progress.footerObservations, expanded);
         AppLogger(AppLogCategory::recognition)
             .info(fmt::format("[ScanFooterOCR] identity={} passes={} totalMS={:.1f} set={} language={}",
