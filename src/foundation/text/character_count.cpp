@@ -42,4 +42,20 @@ std::size_t characterCount(std::string_view text)
     return count;
 }
 
+std::vector<std::string> characters(std::string_view text)
+{
+    std::vector<std::string> result;
+    if (text.empty()) {
+        return result;
+    }
+    const auto unicode = icu_text::toUnicode(text);
+    auto& breaks = characterBreaks();
+    breaks.setText(unicode);
+    int32_t start = breaks.first();
+    for (int32_t end = breaks.next(); end != icu::BreakIterator::DONE; start = end, end = breaks.next()) {
+        result.push_back(icu_text::toUtf8(unicode.tempSubStringBetween(start, end)));
+    }
+    return result;
+}
+
 } // namespace tessavane::Text

@@ -66,11 +66,53 @@ std::string fold(std::string_view text)
     return icu_text::toUtf8(foldedUnicode(text));
 }
 
+std::string capitalized(std::string_view text)
+{
+    const auto unicode = icu_text::toUnicode(text);
+    icu::UnicodeString result;
+    bool atWordStart = true;
+    for (int32_t index = 0; index < unicode.length();) {
+        const UChar32 character = unicode.char32At(index);
+        index += U16_LENGTH(character);
+        if (u_isUWhiteSpace(character)) {
+            result.append(character);
+            atWordStart = true;
+            continue;
+        }
+        icu::UnicodeString piece(character);
+        if (atWordStart) {
+            result.append(u_totitle(character));
+        } else {
+            result.append(piece.toLower(icu::Locale::getRoot()));
+        }
+        atWordStart = false;
+    }
+    return icu_text::toUtf8(result);
+}
+
 std::string lowercased(std::string_view text)
 {
     auto unicode = icu_text::toUnicode(text);
     unicode.toLower(icu::Locale::getRoot());
     return icu_text::toUtf8(unicode);
+}
+
+std::string uppercased(std::string_view text)
+{
+    auto unicode = icu_text::toUnicode(text);
+    unicode.toUpper(icu::Locale::getRoot());
+    return icu_text::toUtf8(unicode);
+}
+
+std::string withoutDiacritics(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const auto decomposed = normalizer(false).normalize(icu_text::toUnicode(text), status);
+    const auto result = normalizer(true).normalize(withoutNonspacingMarks(decomposed), status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error("Unicode normalization failed");
+    }
+    return icu_text::toUtf8(result);
 }
 
 std::string foldedForm(std::string_view text)
@@ -132,6 +174,32 @@ std::string trimmed(std::string_view text)
 bool isBlank(std::string_view text)
 {
     return trimmedView(text).empty();
+}
+
+std::vector<std::string> whitespaceSeparatedWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t wordStart = 0;
+    int32_t offset = 0;
+    const auto closeWord = [&](int32_t end) {
+        if (end > wordStart) {
+            words.emplace_back(
+                text.substr(static_cast<std::size_t>(wordStart), static_cast<std::size_t>(end - wordStart)));
+        }
+    };
+    while (offset < length) {
+        const int32_t start = offset;
+        UChar32 character = 0;
+        U8_NEXT(bytes, offset, length, character);
+        if (character >= 0 && u_isUWhiteSpace(character)) {
+            closeWord(start);
+            wordStart = offset;
+        }
+    }
+    closeWord(length);
+    return words;
 }
 
 std::string asciiLowercased(std::string_view text)

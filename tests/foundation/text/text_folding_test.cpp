@@ -66,12 +66,53 @@ TEST(TextFoldingTest, LowercasingKeepsAccents)
     }
 }
 
+TEST(TextFoldingTest, DroppingDiacriticsKeepsCase)
+{
+    const TextCase cases[] = {
+        {"Flabébé", "Flabebe"},   {"POKÉMON Ñ", "POKEMON N"},   {"Pok\u0065\u0301mon", "Pokemon"},
+        {"Straße Ø", "Straße Ø"}, {"Farfetch’d", "Farfetch’d"}, {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::withoutDiacritics(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, UppercasingUsesFullMappings)
+{
+    const TextCase cases[] = {{"hp 6o", "HP 6O"}, {"straße", "STRASSE"}, {"évoli", "ÉVOLI"}, {"", ""}};
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::uppercased(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, UppercasingUsesTheFullMapping)
+{
+    const TextCase cases[] = {
+        {"svi en", "SVI EN"},
+        {"straße", "STRASSE"},
+        {"évoli", "ÉVOLI"},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::uppercased(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, SplitsWordsAtAnyWhiteSpace)
+{
+    EXPECT_EQ(Text::whitespaceSeparatedWords("  Boss’s\tOrders\u00a0 Boss’s\nOrders "),
+              (std::vector<std::string>{"Boss’s", "Orders", "Boss’s", "Orders"}));
+    EXPECT_TRUE(Text::whitespaceSeparatedWords(" \n ").empty());
+    EXPECT_EQ(Text::whitespaceSeparatedWords("Pikachu"), std::vector<std::string>{"Pikachu"});
+}
+
 TEST(TextFoldingTest, IgnoresTheUsersLocale)
 {
     testing::ScopedICULocale turkish("tr_TR");
     ASSERT_STREQ(icu::Locale::getDefault().getLanguage(), "tr");
     EXPECT_EQ(Text::fold("TRAINER"), "trainer");
     EXPECT_EQ(Text::lowercased("TRAINER"), "trainer");
+    EXPECT_EQ(Text::uppercased("item"), "ITEM");
     EXPECT_EQ(Text::foldedForm("TRAINER İTEM"), "trainer item");
     EXPECT_EQ(Text::foldedForm("ITEM"), "item");
 }
@@ -112,6 +153,31 @@ TEST(TextFoldingTest, BlankMeansEmptyAfterTrimming)
     EXPECT_TRUE(Text::isBlank(" \n\u2003"));
     EXPECT_FALSE(Text::isBlank(" x "));
     EXPECT_FALSE(Text::isBlank("."));
+}
+
+TEST(TextFoldingTest, RemovesDiacriticsKeepingCase)
+{
+    const TextCase cases[] = {
+        {"Flabébé", "Flabebe"}, {"Poke\u0301mon", "Pokemon"}, {"ÅNGSTRÖM", "ANGSTROM"}, {"Straße", "Straße"}, {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::withoutDiacritics(testCase.input), testCase.expected) << testCase.input;
+    }
+}
+
+TEST(TextFoldingTest, CapitalizesEachWordBetweenWhiteSpace)
+{
+    const TextCase cases[] = {
+        {"PIKACHU ho-oh", "Pikachu Ho-oh"},
+        {"farfetch'd", "Farfetch'd"},
+        {"mr. MIME", "Mr. Mime"},
+        {"  two  blanks ", "  Two  Blanks "},
+        {"élan", "Élan"},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Text::capitalized(testCase.input), testCase.expected) << testCase.input;
+    }
 }
 
 } // namespace

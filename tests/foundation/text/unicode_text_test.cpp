@@ -43,6 +43,13 @@ TEST(CharacterCountTest, CountsUserPerceivedCharacters)
     }
 }
 
+TEST(CharacterCountTest, SplitsIntoTheCountedCharacters)
+{
+    EXPECT_EQ(Text::characters(decomposed), (std::vector<std::string>{"P", "o", "k", "e\u0301", "m", "o", "n"}));
+    EXPECT_EQ(Text::characters("a\r\nb"), (std::vector<std::string>{"a", "\r\n", "b"}));
+    EXPECT_TRUE(Text::characters("").empty());
+}
+
 TEST(LocalizedComparisonTest, OrdersNumbersByValueAndIgnoresCaseFirst)
 {
     testing::ScopedICULocale english("en_US");

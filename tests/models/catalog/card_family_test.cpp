@@ -53,6 +53,7 @@ TEST(CardClassificationLexiconTest, TitlesNameAClassWithAtMostSixExtraCharacters
         EXPECT_EQ(CardClassificationLexicon::classification(testCase.title), testCase.expected) << testCase.title;
     }
     EXPECT_TRUE(CardClassificationLexicon::genericTitles().contains("ace spec item"));
+    EXPECT_EQ(CardClassificationLexicon::genericTitles().size(), 14U);
     EXPECT_FALSE(CardClassificationLexicon::genericTitles().contains("Trainer"));
 }
 
@@ -133,6 +134,13 @@ TEST(StageParserTest, ReadsStagesTheWayRecognitionMisspellsThem)
         {"Stage 2", "Stage 2"},
         {"Évolution Stage 2 from Charmeleon", "Stage 2"},
         {"stage iii", "Stage 2"}, // "stage ii" is replaced first
+        {"Stage III", "Stage 2"},
+        {"Stage IV", "Stage 1"}, // "stage i" is replaced first
+        {"Stage V", std::nullopt},
+        {"Stage 3", std::nullopt},
+        {"Evolves from Pikachu Stage 1", "Stage 1"},
+        {"  BASIC ", "Basic"},
+        {"basic", "Basic"},
         {"stagev", std::nullopt},
         {"VMAX", std::nullopt},
         {"", std::nullopt},

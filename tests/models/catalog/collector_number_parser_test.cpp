@@ -10,6 +10,7 @@ TEST(CollectorNumberParserTest, RepairsLookAlikesExceptInSetPrefixes)
     const std::pair<std::string, std::string> cases[] = {
         {"o25", "025"}, {"TG O5", "TG05"}, {"SV O45", "SV045"}, {"S5", "55"},
         {"S12", "512"}, {"l98", "198"},    {"|2", "12"},        {"sv 1", "SV1"},
+        {"", ""},       {"|", "1"},        {"ß12", "SS12"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(CollectorNumberParser::normalizeComponent(text), expected) << text;
@@ -19,12 +20,79 @@ TEST(CollectorNumberParserTest, RepairsLookAlikesExceptInSetPrefixes)
 TEST(CollectorNumberParserTest, NumericValueOfWholeOrTrailingDigits)
 {
     const std::pair<std::string, std::optional<std::int64_t>> cases[] = {
-        {"025", 25},      {"TG05", 5},           {"SV045", 45},
-        {"A12345", 2345}, {"12A", std::nullopt}, {"", std::nullopt},
-        {"-7", -7},       {"+0198", 198},        {"99999999999999999999", 9999},
+        {"025", 25},         {"TG05", 5},           {"SV045", 45},
+        {"A12345", 2345},    {"12A", std::nullopt}, {"", std::nullopt},
+        {"-7", -7},          {"+0198", 198},        {"99999999999999999999", 9999},
+        {"+", std::nullopt}, {"-", std::nullopt},   {"#5", 5},
+        {"A12", 12},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(CollectorNumberParser::numericValue(text), expected) << text;
+    }
+}
+
+TEST(CollectorNumberParserTest, NumbersMatchByTheFirstDecidingRule)
+{
+    const struct {
+        const char* lhs;
+        const char* rhs;
+        bool matches;
+    } collectorNumberMatchCases[] = {
+        {"025", "25", true},  {"25", "26", false},     {"#5", "5", true},     {"TG05", "TG5", false},
+        {"05A", "5A", true},  {"GG050", "GG05", true}, {"A050", "A05", true}, {"", "", true},
+        {"", "0", false},     {"0", "00", true},       {"o25", "025", true},  {"SV045", "45", false},
+        {"1/2", "1/2", true}, {"12A", "12B", false},
+    };
+    for (const auto& testCase : collectorNumberMatchCases) {
+        EXPECT_EQ(CollectorNumberParser::numbersMatch(testCase.lhs, testCase.rhs), testCase.matches)
+            << testCase.lhs << " vs " << testCase.rhs;
+    }
+}
+
+TEST(CollectorNumberParserTest, PrintedTotalsMatchTheCatalogCount)
+{
+    const struct {
+        const char* printed;
+        std::int64_t catalog;
+        bool matches;
+    } collectorTotalCases[] = {
+        {"198", 198, true}, {"O98", 98, true},   {"TG30", 30, true},   {"SV", 30, false},
+        {"", 0, false},     {"199", 198, false}, {"+0198", 198, true},
+    };
+    for (const auto& testCase : collectorTotalCases) {
+        EXPECT_EQ(CollectorNumberParser::totalsMatch(testCase.printed, testCase.catalog), testCase.matches)
+            << testCase.printed << " vs " << testCase.catalog;
+    }
+}
+
+TEST(CollectorNumberParserTest, RepairsOnlyLinesWithASlash)
+{
+    EXPECT_EQ(CollectorNumberParser::correctLikelyNumberLine("ILLUS. 5ANO\nO25 / l98"), "ILLUS. 5ANO\n025/198");
+    EXPECT_EQ(CollectorNumberParser::correctLikelyNumberLine("1/2/3"), "1/2/3");
+    EXPECT_EQ(CollectorNumberParser::correctLikelyNumberLine("\r\na b\u2028\n\no/"), "a b\n0/");
+    EXPECT_EQ(CollectorNumberParser::correctLikelyNumberLine(""), "");
+}
+
+TEST(CollectorNumberParserTest, FirstMatchTakesTheLeftmostPair)
+{
+    using Match = CollectorNumberParser::Match;
+    const struct {
+        const char* text;
+        std::optional<Match> expected;
+    } collectorFirstMatchCases[] = {
+        {"025/198", Match{"025", "198"}},
+        {"TG05/TG30", Match{"TG05", "TG30"}},
+        {"SV 045 / 198", Match{"SV045", "198"}},
+        {"sv 045 / 198", Match{"SV045", "198"}},
+        {"Illus. 5ban Graphics\nO25 / l98", Match{"025", "198"}},
+        {"12/2023", Match{"12", "2023"}}, // a date reads as a pair too
+        {"©2023 Pokémon\n12/2023", Match{"12", "2023"}},
+        {"1/2/3", Match{"1", "2"}},
+        {"HP 120", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& testCase : collectorFirstMatchCases) {
+        EXPECT_EQ(CollectorNumberParser::firstMatch(testCase.text), testCase.expected) << testCase.text;
     }
 }
 

@@ -32,7 +32,7 @@ struct SpatialRegionCase {
     CardOCRRegionKind expected;
 };
 
-class OCRObservationRegionTest : public testing::TestWithParam<SpatialRegionCase> {};
+class OCRObservationRegionTest : public ::testing::TestWithParam<SpatialRegionCase> {};
 
 TEST_P(OCRObservationRegionTest, TheFirstRectangleInTestOrderHoldingTheCentreWins)
 {
@@ -43,15 +43,15 @@ TEST_P(OCRObservationRegionTest, TheFirstRectangleInTestOrderHoldingTheCentreWin
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardLayout, OCRObservationRegionTest,
-                         testing::Values(SpatialRegionCase{0.3, 0.05, CardOCRRegionKind::classification},
-                                         SpatialRegionCase{0.3, 0.065, CardOCRRegionKind::title},
-                                         SpatialRegionCase{0.9, 0.05, CardOCRRegionKind::header},
-                                         SpatialRegionCase{0.5, 0.49, CardOCRRegionKind::moves},
-                                         SpatialRegionCase{0.5, 0.30, CardOCRRegionKind::artwork},
-                                         SpatialRegionCase{0.5, 0.75, CardOCRRegionKind::footerStats},
-                                         SpatialRegionCase{0.5, 0.82, CardOCRRegionKind::collector},
-                                         SpatialRegionCase{0.02, 0.05, CardOCRRegionKind::unknown},
-                                         SpatialRegionCase{0.97, 0.05, CardOCRRegionKind::unknown}));
+                         ::testing::Values(SpatialRegionCase{0.3, 0.05, CardOCRRegionKind::classification},
+                                           SpatialRegionCase{0.3, 0.065, CardOCRRegionKind::title},
+                                           SpatialRegionCase{0.9, 0.05, CardOCRRegionKind::header},
+                                           SpatialRegionCase{0.5, 0.49, CardOCRRegionKind::moves},
+                                           SpatialRegionCase{0.5, 0.30, CardOCRRegionKind::artwork},
+                                           SpatialRegionCase{0.5, 0.75, CardOCRRegionKind::footerStats},
+                                           SpatialRegionCase{0.5, 0.82, CardOCRRegionKind::collector},
+                                           SpatialRegionCase{0.02, 0.05, CardOCRRegionKind::unknown},
+                                           SpatialRegionCase{0.97, 0.05, CardOCRRegionKind::unknown}));
 
 TEST(OCRSpatialEngineTest, InRegionKeepsInputOrderAndUnknownFindsTheStrays)
 {

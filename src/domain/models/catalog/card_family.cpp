@@ -155,6 +155,7 @@ const std::vector<std::pair<std::string_view, CardClass>>& CardClassificationLex
 {
     static const std::vector<std::pair<std::string_view, CardClass>> terms{
         {"pokemon tool", CardClass::pokemonTool},
+        {"pokémon tool", CardClass::pokemonTool},
         {"basic energy", CardClass::basicEnergy},
         {"special energy", CardClass::specialEnergy},
         {"ace spec", CardClass::item},
@@ -192,9 +193,10 @@ std::optional<CardClass> CardClassificationLexicon::classification(std::string_v
 
 const std::unordered_set<std::string>& CardClassificationLexicon::genericTitles()
 {
+    // The accented spellings never equal a folded text; they are kept so the set reads as the card words do.
     static const std::unordered_set<std::string> titles{
-        "trainer", "supporter",    "item",           "stadium", "pokemon tool", "tool",
-        "energy",  "basic energy", "special energy", "pokemon", "ace spec",     "ace spec item",
+        "trainer", "supporter",    "item",           "stadium", "pokemon tool", "pokémon tool", "tool",
+        "energy",  "basic energy", "special energy", "pokemon", "pokémon",      "ace spec",     "ace spec item",
     };
     return titles;
 }

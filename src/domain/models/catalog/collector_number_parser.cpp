@@ -1,7 +1,13 @@
 #include "domain/models/catalog/collector_number_parser.h"
 
+#include "foundation/text/regular_expression.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/text/unicode_scalars.h"
+
 #include <algorithm>
 #include <charconv>
+#include <string>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -41,18 +47,106 @@ std::optional<std::int64_t> parsedInteger(std::string_view text)
     return value;
 }
 
+bool collectorNumberIsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char character) { return static_cast<unsigned char>(character) < 0x80; });
+}
+
+// Full upper-casing only when needed: almost every reading is ASCII.
+std::string collectorNumberUppercased(std::string_view text)
+{
+    if (!collectorNumberIsAscii(text)) {
+        return Text::uppercased(text);
+    }
+    std::string upper(text);
+    for (char& character : upper) {
+        if (character >= 'a' && character <= 'z') {
+            character = static_cast<char>(character - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+bool collectorNumberContainsLetter(std::string_view text)
+{
+    if (collectorNumberIsAscii(text)) {
+        return std::any_of(text.begin(), text.end(), [](char character) {
+            return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+        });
+    }
+    const auto scalars = UnicodeScalars::decode(text);
+    return scalars && std::any_of(scalars->begin(), scalars->end(), UnicodeScalars::isLetter);
+}
+
+std::string_view collectorNumberWithoutSurroundingZeros(std::string_view text)
+{
+    const auto first = text.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of('0') - first + 1);
+}
+
+// Line feed, vertical tab, form feed, carriage return, next line, line and paragraph separators.
+std::size_t collectorNumberNewlineLengthAt(std::string_view text, std::size_t index)
+{
+    const auto character = static_cast<unsigned char>(text[index]);
+    if (character >= 0x0A && character <= 0x0D) {
+        return 1;
+    }
+    const auto rest = text.substr(index);
+    if (rest.starts_with("\xC2\x85")) {
+        return 2;
+    }
+    if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
+        return 3;
+    }
+    return 0;
+}
+
+std::vector<std::string_view> collectorNumberLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t lineStart = 0;
+    for (std::size_t index = 0; index < text.size();) {
+        const auto newline = collectorNumberNewlineLengthAt(text, index);
+        if (newline == 0) {
+            ++index;
+            continue;
+        }
+        if (index > lineStart) {
+            lines.push_back(text.substr(lineStart, index - lineStart));
+        }
+        index += newline;
+        lineStart = index;
+    }
+    if (text.size() > lineStart) {
+        lines.push_back(text.substr(lineStart));
+    }
+    return lines;
+}
+
+std::string collectorNumberCleanedPieces(std::string_view line)
+{
+    std::string result;
+    std::size_t pieceStart = 0;
+    for (auto slash = line.find('/'); slash != std::string_view::npos; slash = line.find('/', pieceStart)) {
+        result += CollectorNumberParser::normalizeComponent(line.substr(pieceStart, slash - pieceStart));
+        result += '/';
+        pieceStart = slash + 1;
+    }
+    result += CollectorNumberParser::normalizeComponent(line.substr(pieceStart));
+    return result;
+}
+
 } // namespace
 
 std::string CollectorNumberParser::normalizeComponent(std::string_view text)
 {
-    std::string upper;
-    upper.reserve(text.size());
-    for (const char character : text) {
-        if (character == ' ') {
-            continue;
-        }
-        upper.push_back(character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character);
-    }
+    std::string withoutSpaces(text);
+    withoutSpaces.erase(std::remove(withoutSpaces.begin(), withoutSpaces.end(), ' '), withoutSpaces.end());
+    auto upper = collectorNumberUppercased(withoutSpaces);
     const bool hasLetterPrefix = upper.size() >= 2 && isAsciiUpperLetter(upper[0]) && isAsciiUpperLetter(upper[1]);
     for (char& character : upper) {
         switch (character) {
@@ -89,8 +183,62 @@ std::optional<std::int64_t> CollectorNumberParser::numericValue(std::string_view
     if (start == cleaned.size()) {
         return std::nullopt;
     }
-    const auto trailing = std::string_view(cleaned).substr(std::max(start, cleaned.size() - 4));
+    const auto trailing =
+        std::string_view(cleaned).substr(std::max(start, cleaned.size() - std::min<std::size_t>(cleaned.size(), 4)));
     return parsedInteger(trailing);
+}
+
+bool CollectorNumberParser::numbersMatch(std::string_view lhs, std::string_view rhs)
+{
+    const auto left = normalizeComponent(lhs);
+    const auto right = normalizeComponent(rhs);
+    if (left == right) {
+        return true;
+    }
+    const auto leftInteger = parsedInteger(left);
+    const auto rightInteger = parsedInteger(right);
+    if (leftInteger && rightInteger) {
+        return *leftInteger == *rightInteger;
+    }
+    const auto leftValue = numericValue(left);
+    if (leftValue && leftValue == numericValue(right) && !collectorNumberContainsLetter(left) &&
+        !collectorNumberContainsLetter(right)) {
+        return true;
+    }
+    return !left.empty() && !right.empty() &&
+           collectorNumberWithoutSurroundingZeros(left) == collectorNumberWithoutSurroundingZeros(right);
+}
+
+bool CollectorNumberParser::totalsMatch(std::string_view printedTotal, std::int64_t catalogTotal)
+{
+    const auto cleaned = normalizeComponent(printedTotal);
+    if (cleaned == std::to_string(catalogTotal) || parsedInteger(cleaned) == catalogTotal) {
+        return true;
+    }
+    return numericValue(cleaned) == catalogTotal;
+}
+
+std::string CollectorNumberParser::correctLikelyNumberLine(std::string_view text)
+{
+    std::string result;
+    for (const auto line : collectorNumberLines(text)) {
+        if (!result.empty()) {
+            result += '\n';
+        }
+        result += line.find('/') == std::string_view::npos ? std::string(line) : collectorNumberCleanedPieces(line);
+    }
+    return result;
+}
+
+std::optional<CollectorNumberParser::Match> CollectorNumberParser::firstMatch(std::string_view text)
+{
+    static const RegularExpression pair("([A-Z]{0,4}[0-9]{1,4}|[A-Z]{1,4}[0-9]{1,4}|[0-9]{1,4})\\s*/\\s*"
+                                        "([A-Z]{0,4}[0-9]{1,4}|[A-Z]{1,4}[0-9]{1,4}|[0-9]{1,4})");
+    const auto groups = pair.firstMatch(collectorNumberUppercased(correctLikelyNumberLine(text)));
+    if (!groups) {
+        return std::nullopt;
+    }
+    return Match{.number = normalizeComponent((*groups)[1]), .total = normalizeComponent((*groups)[2])};
 }
 
 } // namespace tessavane

@@ -1,0 +1,52 @@
+#include "data/stores/recognition/recognition_catalog_store.h"
+
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
+
+#include <algorithm>
+
+namespace tessavane {
+
+namespace {
+
+CatalogSetCodeSource mapCatalogSetCodeSource(const SQLiteRowReader& row)
+{
+    return {.setID = row.text("id").value_or(""),
+            .setTitle = row.text("name").value_or(""),
+            .abbreviation = row.text("abbreviation"),
+            .setCode = row.text("set_code"),
+            .providerSetID = row.text("provider_set_id"),
+            .language = row.text("language"),
+            .languageAbbreviations = {},
+            .metadataJSON = row.text("metadata_json"),
+            .printedTotal = row.optionalInt64("official_card_count"),
+            .catalogTotal = row.optionalInt64("total_known_card_count"),
+            .secretCount = row.optionalInt64("secret_card_count")};
+}
+
+} // namespace
+
+std::vector<std::string> RecognitionCatalogStore::regulationMarkCodes()
+{
+    auto codes = m_db.query("SELECT code FROM regulation_marks ORDER BY code;", bindValues(),
+                            byColumnName([](const SQLiteRowReader& row) { return row.text("code").value_or(""); }));
+    std::erase_if(codes, [](const std::string& code) { return code.empty(); });
+    return codes;
+}
+
+std::vector<CatalogSetCodeSource> RecognitionCatalogStore::catalogSetCodeSources()
+{
+    auto sources = m_db.query("SELECT id, name, abbreviation, set_code, provider_set_id, language, metadata_json,\n"
+                              "official_card_count, total_known_card_count, secret_card_count\n"
+                              "FROM sets;",
+                              bindValues(), byColumnName(mapCatalogSetCodeSource));
+    std::erase_if(sources, [](const CatalogSetCodeSource& source) { return source.setID.empty(); });
+    return sources;
+}
+
+CatalogSetCodeIndex RecognitionCatalogStore::catalogSetCodeIndex()
+{
+    return CatalogSetCodeIndex(catalogSetCodeSources());
+}
+
+} // namespace tessavane
