@@ -88,11 +88,6 @@ bool cardMetadataTopRightWordIs(const std::vector<OCRObservation>& headerBand, s
     });
 }
 
-CardFamily cardMetadataFamilyOfClass(CardClass cardClass)
-{
-    return cardClassFamily(cardClass);
-}
-
 bool cardMetadataIsStrong(const EnergyCategoryEvidence& evidence)
 {
     return evidence.strength == EnergyCategoryStrength::strong;
@@ -181,7 +176,7 @@ CardFamily cardMetadataFamily(const CardMetadataHeaderReading& reading, const st
 {
     auto family = CardFamily::unknown;
     if (reading.classRead) {
-        family = cardMetadataFamilyOfClass(*reading.classRead);
+        family = cardClassFamily(*reading.classRead);
     } else if (reading.hp && !cardMetadataIsStrong(reading.evidence)) {
         family = CardFamily::pokemon;
     } else if (reading.trainerHeader) {
@@ -343,7 +338,7 @@ ExtractedCardMetadata CardMetadataParser::parseTextOnly(std::string_view text) c
 
     auto family = CardFamily::unknown;
     if (classRead) {
-        family = cardMetadataFamilyOfClass(*classRead);
+        family = cardClassFamily(*classRead);
     } else if (hp && !cardMetadataIsStrong(evidence)) {
         family = CardFamily::pokemon;
     } else {
