@@ -19,6 +19,7 @@ TEST(TextNormalizerTest, FoldsNamesToComparisonKeys)
         {"  N’s Zekrom \n", "ns zekrom"},
         {"“Lucky” `Egg`", "lucky egg"},
         {"PIKACHU!", "pikachu"},
+        {"\t Boss's `Orders` \n", "bosss orders"},
         {"Straße", "stra e"}, // no decomposition: a word break
         {"\u30D4\u30AB\u30C1\u30E5\u30A6", ""},
         {"!!!", ""},

@@ -44,7 +44,6 @@ TEST_P(OCRObservationRegionTest, TheFirstRectangleInTestOrderHoldingTheCentreWin
 
 INSTANTIATE_TEST_SUITE_P(StandardLayout, OCRObservationRegionTest,
                          ::testing::Values(SpatialRegionCase{0.3, 0.05, CardOCRRegionKind::classification},
-                                           SpatialRegionCase{0.3, 0.065, CardOCRRegionKind::title},
                                            SpatialRegionCase{0.9, 0.05, CardOCRRegionKind::header},
                                            SpatialRegionCase{0.5, 0.49, CardOCRRegionKind::moves},
                                            SpatialRegionCase{0.5, 0.30, CardOCRRegionKind::artwork},
@@ -52,6 +51,14 @@ INSTANTIATE_TEST_SUITE_P(StandardLayout, OCRObservationRegionTest,
                                            SpatialRegionCase{0.5, 0.82, CardOCRRegionKind::collector},
                                            SpatialRegionCase{0.02, 0.05, CardOCRRegionKind::unknown},
                                            SpatialRegionCase{0.97, 0.05, CardOCRRegionKind::unknown}));
+
+TEST(OCRSpatialEngineTest, ACentreOnTheClassificationLinesLowerEdgeBelongsToTheTitle)
+{
+    // 1 - 0.87 - 0.13 / 2 is exactly the double 0.065, the classification rectangle's excluded lower edge.
+    const OCRObservation observation{.text = "Pikachu", .x = 0.2, .y = 0.87, .width = 0.2, .height = 0.13};
+    ASSERT_EQ(observation.topDownCenterY(), 0.065);
+    EXPECT_EQ(observation.region(CardOCRRegionLayout::standardPokemon()), CardOCRRegionKind::title);
+}
 
 TEST(OCRSpatialEngineTest, InRegionKeepsInputOrderAndUnknownFindsTheStrays)
 {
@@ -73,9 +80,9 @@ TEST(OCRSpatialEngineTest, NearbyLinesFormOneRowReadLeftToRight)
 
 TEST(OCRSpatialEngineTest, ARowIsJoinedAgainstItsRunningMean)
 {
-    const auto ordered = OCRSpatialEngine::spatiallyOrdered({spatialObservationAt("third", 0.1, 0.15),
+    const auto ordered = OCRSpatialEngine::spatiallyOrdered({spatialObservationAt("first", 0.9, 0.10),
                                                              spatialObservationAt("second", 0.5, 0.125),
-                                                             spatialObservationAt("first", 0.9, 0.10)});
+                                                             spatialObservationAt("third", 0.1, 0.15)});
     // "first" and "second" share a row (0.025 apart); "third" is 0.0375 from their mean 0.1125.
     EXPECT_EQ(spatialTexts(ordered), (std::vector<std::string>{"second", "first", "third"}));
 }

@@ -75,19 +75,17 @@ template <typename Sequence> std::size_t textNormalizerDistance(const Sequence& 
     return previous[second.size()];
 }
 
-} // namespace
-
-std::string TextNormalizer::folded(std::string_view text)
+// Apostrophes and grave accents deleted, every other run of characters outside a-z and 0-9 one blank, no blank at
+// either end. A to Z are lowered on the way; other letters must come lowered already.
+std::string textNormalizerKey(std::string_view text)
 {
-    auto plain = Text::withoutDiacritics(text);
-    textNormalizerReplaceAll(plain, "\u2019", "'");
-    textNormalizerReplaceAll(plain, "\u201C", "\"");
-    textNormalizerReplaceAll(plain, "\u201D", "\"");
-    const auto lowered = Text::lowercased(Text::trimmedView(plain));
     std::string key;
-    key.reserve(lowered.size());
+    key.reserve(text.size());
     bool blankPending = false;
-    for (const char character : lowered) {
+    for (char character : text) {
+        if (character >= 'A' && character <= 'Z') {
+            character = static_cast<char>(character - 'A' + 'a');
+        }
         if (character == '\'' || character == '`') {
             continue;
         }
@@ -102,6 +100,24 @@ std::string TextNormalizer::folded(std::string_view text)
         key.push_back(character);
     }
     return key;
+}
+
+} // namespace
+
+std::string TextNormalizer::folded(std::string_view text)
+{
+    // ASCII text has no accents or curly quotes to replace, and trimming cannot change a key whose blanks are
+    // dropped at both ends anyway: its key comes straight from its bytes.
+    const bool isAscii = std::all_of(text.begin(), text.end(),
+                                     [](char character) { return static_cast<unsigned char>(character) < 0x80; });
+    if (isAscii) {
+        return textNormalizerKey(text);
+    }
+    auto plain = Text::withoutDiacritics(text);
+    textNormalizerReplaceAll(plain, "\u2019", "'");
+    textNormalizerReplaceAll(plain, "\u201C", "\"");
+    textNormalizerReplaceAll(plain, "\u201D", "\"");
+    return textNormalizerKey(Text::lowercased(Text::trimmedView(plain)));
 }
 
 std::size_t TextNormalizer::levenshtein(std::string_view lhs, std::string_view rhs)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "domain/models/recognition/ocr_observation.h"
+#include "domain/services/images/codec/image_bitmap.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+class VisionOCRService;
+
+// What the footer identity stage of one recognition leaves for the recognition engine.
+struct FooterOCRDiagnostics {
+    // Contact sheet of the footer crops that were read.
+    std::optional<std::vector<std::uint8_t>> debugJPEG;
+    double ocrMS = 0;
+    // One formatted block per footer pass.
+    std::string acquisitionLog;
+
+    friend bool operator==(const FooterOCRDiagnostics&, const FooterOCRDiagnostics&) = default;
+};
+
+struct FooterIdentityStageInput {
+    const ImageBitmap& image;
+    // The merged observations of the whole-card and region passes.
+    const std::vector<OCRObservation>& seeds;
+    // The set codes the footer knows, as they stood when the recognition began.
+    const std::set<std::string>& setCodeVocabulary;
+};
+
+struct FooterIdentityStageOutput {
+    // One batch per footer pass that ran, in pass order, boxes in whole-card fractions.
+    std::vector<std::vector<OCRObservation>> batches;
+    // The footer identity read is strong enough that no further pass was needed.
+    bool complete = false;
+    FooterOCRDiagnostics diagnostics;
+};
+
+// Reads the card's bottom print line again from enlarged and enhanced crops, after the whole-card and region passes.
+// Its passes go through `VisionOCRService::observe`. Runs on the caller's thread; may run for several recognitions at
+// once.
+class FooterIdentityStage {
+public:
+    virtual ~FooterIdentityStage() = default;
+
+    // Throws to fail the whole recognition.
+    virtual FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService& service,
+                                                            const FooterIdentityStageInput& input) = 0;
+};
+
+} // namespace tessavane

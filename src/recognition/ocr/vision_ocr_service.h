@@ -1,0 +1,90 @@
+#pragma once
+
+#include "domain/models/recognition/card_ocr_region.h"
+#include "recognition/ocr/footer_identity_stage.h"
+#include "recognition/ocr/ocr_service.h"
+#include "recognition/ocr/text_recognizer.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// A recognition's result with the diagnostics of its own footer stage.
+struct VisionOCRRecognition {
+    OCRCardResult result;
+    FooterOCRDiagnostics footerDiagnostics;
+};
+
+// Reads the printed text of one upright card picture: a whole-card pass, five region passes and the footer identity
+// stage, merged without duplicates and put into reading order. One instance serves the whole process; recognitions
+// may overlap, each keeping its own passes (no lock is held across a pass).
+class VisionOCRService final : public OCRService {
+public:
+    struct RegionPass {
+        CardOCRRegionKind region;
+        float minimumTextHeight;
+    };
+
+    static constexpr float wholeCardMinimumTextHeight = 0.015F;
+    // In the order they run and merge; artwork and the collector line have no pass of their own.
+    static constexpr std::array<RegionPass, 5> regionPasses{{
+        {CardOCRRegionKind::header, 0.012F},
+        {CardOCRRegionKind::classification, 0.011F},
+        {CardOCRRegionKind::title, 0.014F},
+        {CardOCRRegionKind::moves, 0.012F},
+        {CardOCRRegionKind::footerStats, 0.010F},
+    }};
+
+    // Without a footer stage the recognition ends after the region passes and leaves the footer diagnostics alone.
+    explicit VisionOCRService(std::shared_ptr<TextRecognizer> recognizer,
+                              std::shared_ptr<FooterIdentityStage> footerStage = nullptr,
+                              CardOCRRegionLayout layout = CardOCRRegionLayout::standardPokemon());
+
+    const CardOCRRegionLayout& layout() const { return m_layout; }
+
+    // Keeps the codes of 3 or 4 user-perceived characters exactly as given; an empty list empties the vocabulary.
+    void setFooterSetCodeVocabulary(const std::vector<std::string>& codes);
+    std::set<std::string> setCodeVocabulary() const;
+
+    OCRCardResult recognize(std::span<const std::uint8_t> imageData, const CancellationToken& cancellation) override;
+    // As `recognize`, with the diagnostics of this recognition's own footer stage, whatever other recognitions ran
+    // at the same time.
+    VisionOCRRecognition recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
+                                                        const CancellationToken& cancellation);
+
+    // One recognition request over a decoded picture. `region` is in fractions of the picture with the origin at
+    // the top-left corner; every observation carries `tag` as its source region, whatever its box. Custom words
+    // count only with language correction. Throws the recogniser's error.
+    std::vector<OCRObservation> observe(const ImageBitmap& image, const std::optional<NormalizedRect>& region,
+                                        std::optional<CardOCRRegionKind> tag, float minimumTextHeight,
+                                        bool languageCorrection, const std::vector<std::string>& customWords) const;
+
+    // The diagnostics of the footer stage that ended last, kept until cleared; overlapping recognitions overwrite
+    // each other here, which is why `recognizeWithFooterDiagnostics` hands each its own.
+    std::optional<std::vector<std::uint8_t>> lastFooterDebugJPEG() const;
+    double lastFooterOCRMS() const;
+    std::string lastFooterAcquisitionLog() const;
+    // Lets go of the last footer diagnostics (the contact sheet is the large part).
+    void clearFooterDiagnostics();
+
+private:
+    std::vector<std::vector<OCRObservation>> wholeCardAndRegionBatches(const ImageBitmap& image) const;
+    std::vector<std::vector<OCRObservation>> footerBatches(const ImageBitmap& image,
+                                                           const std::vector<OCRObservation>& seeds,
+                                                           FooterOCRDiagnostics& diagnostics);
+
+    std::shared_ptr<TextRecognizer> m_recognizer;
+    std::shared_ptr<FooterIdentityStage> m_footerStage;
+    CardOCRRegionLayout m_layout;
+    mutable std::mutex m_stateLock;
+    std::set<std::string> m_setCodeVocabulary;
+    FooterOCRDiagnostics m_lastFooterDiagnostics;
+};
+
+} // namespace tessavane

@@ -1,0 +1,305 @@
+#include "foundation/errors/app_error.h"
+#include "recognition/ocr/vision_ocr_service.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <opencv2/imgcodecs.hpp>
+
+namespace tessavane {
+namespace {
+
+// A blank card picture: the scripted recogniser reads whatever it is told to.
+std::vector<std::uint8_t> visionServiceBlankCardPNG()
+{
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".png", cv::Mat(88, 63, CV_8UC3, cv::Scalar(255, 255, 255)), bytes);
+    return bytes;
+}
+
+OCRObservation visionServiceObservation(std::string text, double x, double y, double confidence = 0.8)
+{
+    return {.text = std::move(text), .confidence = confidence, .x = x, .y = y, .width = 0.2, .height = 0.03};
+}
+
+// Answers each pass by its region with fixed observations (or an error) and records every request.
+class ScriptedTextRecognizer final : public TextRecognizer {
+public:
+    // Key: the pass's region kind; none for the whole card.
+    std::map<std::optional<CardOCRRegionKind>, std::vector<OCRObservation>> answers;
+    std::optional<CardOCRRegionKind> failingRegion;
+
+    std::vector<OCRObservation> recognize(const ImageBitmap&, const TextRecognitionRequest& request) override
+    {
+        const auto kind = regionKind(request);
+        {
+            const std::lock_guard guard(m_lock);
+            m_requests.push_back(request);
+        }
+        if (failingRegion && kind == failingRegion) {
+            throw AppError::featureUnavailable();
+        }
+        const auto found = answers.find(kind);
+        return found == answers.end() ? std::vector<OCRObservation>{} : found->second;
+    }
+
+    std::vector<TextRecognitionRequest> requests() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_requests;
+    }
+
+private:
+    static std::optional<CardOCRRegionKind> regionKind(const TextRecognitionRequest& request)
+    {
+        if (!request.region) {
+            return std::nullopt;
+        }
+        for (const auto& pass : VisionOCRService::regionPasses) {
+            if (CardOCRRegionLayout::standardPokemon().rect(pass.region) == *request.region) {
+                return pass.region;
+            }
+        }
+        return CardOCRRegionKind::unknown;
+    }
+
+    mutable std::mutex m_lock;
+    std::vector<TextRecognitionRequest> m_requests;
+};
+
+// Reports what it was given and answers with a fixed batch.
+class RecordingFooterStage final : public FooterIdentityStage {
+public:
+    std::vector<std::vector<OCRObservation>> batches;
+    std::vector<std::string> seenSeeds;
+    std::set<std::string> seenVocabulary;
+    bool fails = false;
+
+    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&,
+                                                    const FooterIdentityStageInput& input) override
+    {
+        for (const auto& seed : input.seeds) {
+            seenSeeds.push_back(seed.text);
+        }
+        seenVocabulary = input.setCodeVocabulary;
+        if (fails) {
+            throw AppError::notFound("footer");
+        }
+        return {.batches = batches,
+                .complete = true,
+                .diagnostics = {.debugJPEG = std::vector<std::uint8_t>{1, 2, 3},
+                                .ocrMS = 12.5,
+                                .acquisitionLog = "pass tight-2x-color"}};
+    }
+};
+
+class VisionOCRServiceTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedTextRecognizer> recognizer = std::make_shared<ScriptedTextRecognizer>();
+    std::shared_ptr<RecordingFooterStage> footerStage = std::make_shared<RecordingFooterStage>();
+    std::vector<std::uint8_t> card = visionServiceBlankCardPNG();
+    CancellationToken cancellation;
+};
+
+TEST_F(VisionOCRServiceTest, RunsTheWholeCardThenTheFiveRegionsInOrderWithTheirSettings)
+{
+    VisionOCRService service(recognizer);
+    service.recognize(card, cancellation);
+
+    const auto requests = recognizer->requests();
+    ASSERT_EQ(requests.size(), 6U);
+    EXPECT_FALSE(requests[0].region.has_value());
+    EXPECT_EQ(requests[0].minimumTextHeight, 0.015F);
+    const auto& layout = CardOCRRegionLayout::standardPokemon();
+    const std::vector<std::pair<CardOCRRegionKind, float>> expectedRegions{{CardOCRRegionKind::header, 0.012F},
+                                                                           {CardOCRRegionKind::classification, 0.011F},
+                                                                           {CardOCRRegionKind::title, 0.014F},
+                                                                           {CardOCRRegionKind::moves, 0.012F},
+                                                                           {CardOCRRegionKind::footerStats, 0.010F}};
+    for (std::size_t index = 0; index < expectedRegions.size(); ++index) {
+        const auto& request = requests[index + 1];
+        EXPECT_EQ(request.region, layout.rect(expectedRegions[index].first)) << index;
+        EXPECT_EQ(request.minimumTextHeight, expectedRegions[index].second) << index;
+    }
+    for (const auto& request : requests) {
+        EXPECT_TRUE(request.languageCorrection);
+        EXPECT_TRUE(request.customWords.empty());
+    }
+}
+
+TEST_F(VisionOCRServiceTest, RegionObservationsCarryTheirPassWhateverTheirBoxAndAFailedRegionIsSkipped)
+{
+    recognizer->answers[std::nullopt] = {visionServiceObservation("Pikachu", 0.05, 0.9)};
+    // Boxes far from their region: the tag follows the pass, not the box.
+    recognizer->answers[CardOCRRegionKind::header] = {visionServiceObservation("Basic", 0.05, 0.1)};
+    recognizer->answers[CardOCRRegionKind::title] = {visionServiceObservation("lost", 0.5, 0.5)};
+    recognizer->answers[CardOCRRegionKind::moves] = {visionServiceObservation("Thunder Shock", 0.1, 0.4)};
+    recognizer->failingRegion = CardOCRRegionKind::title;
+    VisionOCRService service(recognizer);
+
+    const auto result = service.recognize(card, cancellation);
+
+    std::map<std::string, std::optional<CardOCRRegionKind>> regions;
+    for (const auto& observation : result.observations) {
+        regions[observation.text] = observation.sourceRegion;
+    }
+    const std::map<std::string, std::optional<CardOCRRegionKind>> expected{
+        {"Pikachu", std::nullopt}, {"Basic", CardOCRRegionKind::header}, {"Thunder Shock", CardOCRRegionKind::moves}};
+    EXPECT_EQ(regions, expected);
+}
+
+struct VisionServiceTieCase {
+    const char* name;
+    double wholeCardConfidence;
+    double regionConfidence;
+    std::optional<CardOCRRegionKind> expectedSource;
+};
+
+class VisionOCRServiceTieTest : public VisionOCRServiceTest,
+                                public ::testing::WithParamInterface<VisionServiceTieCase> {};
+
+TEST_P(VisionOCRServiceTieTest, TheEarlierPassKeepsASameReadingUnlessALaterOneIsStrictlySurer)
+{
+    const auto& sample = GetParam();
+    recognizer->answers[std::nullopt] = {visionServiceObservation("Pikachu", 0.1, 0.9, sample.wholeCardConfidence)};
+    recognizer->answers[CardOCRRegionKind::title] = {
+        visionServiceObservation("pikachu ", 0.11, 0.9, sample.regionConfidence)};
+    VisionOCRService service(recognizer);
+
+    const auto result = service.recognize(card, cancellation);
+
+    ASSERT_EQ(result.observations.size(), 1U);
+    EXPECT_EQ(result.observations[0].sourceRegion, sample.expectedSource);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VisionOCRServiceTieTest,
+                         ::testing::Values(VisionServiceTieCase{"EqualKeepsWholeCard", 0.7, 0.7, std::nullopt},
+                                           VisionServiceTieCase{"SurerRegionWins", 0.7, 0.9, CardOCRRegionKind::title},
+                                           VisionServiceTieCase{"LessSureRegionLoses", 0.9, 0.7, std::nullopt}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(VisionOCRServiceTest, JoinsTheTextsInReadingOrderAndAveragesTheirConfidences)
+{
+    recognizer->answers[std::nullopt] = {visionServiceObservation("HP 60", 0.75, 0.9, 1.0),
+                                         visionServiceObservation("Pikachu", 0.05, 0.9, 0.5)};
+    VisionOCRService service(recognizer);
+
+    const auto result = service.recognize(card, cancellation);
+
+    EXPECT_EQ(result.combinedText, "Pikachu\nHP 60");
+    EXPECT_DOUBLE_EQ(result.averageConfidence, 0.75);
+}
+
+TEST_F(VisionOCRServiceTest, FailsBeforeAnyPassOnBytesThatAreNoPictureOrACancelledTask)
+{
+    VisionOCRService service(recognizer, footerStage);
+    const std::vector<std::uint8_t> text{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    try {
+        service.recognize(text, cancellation);
+        FAIL() << "expected unrecognizedCard";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.kind(), AppError::Kind::unrecognizedCard);
+    }
+    EXPECT_THROW(service.recognize(std::vector<std::uint8_t>{}, cancellation), AppError);
+
+    CancellationToken cancelled;
+    cancelled.cancel();
+    EXPECT_THROW(service.recognize(card, cancelled), CancellationError);
+
+    EXPECT_TRUE(recognizer->requests().empty());
+    EXPECT_TRUE(footerStage->seenSeeds.empty());
+}
+
+TEST_F(VisionOCRServiceTest, AFailingWholeCardPassFailsTheRecognition)
+{
+    class FailingRecognizer final : public TextRecognizer {
+    public:
+        std::vector<OCRObservation> recognize(const ImageBitmap&, const TextRecognitionRequest& request) override
+        {
+            if (!request.region) {
+                throw AppError::featureUnavailable();
+            }
+            return {};
+        }
+    };
+    VisionOCRService service(std::make_shared<FailingRecognizer>());
+    EXPECT_THROW(service.recognize(card, cancellation), AppError);
+}
+
+TEST_F(VisionOCRServiceTest, ObserveSendsCustomWordsOnlyWithLanguageCorrection)
+{
+    VisionOCRService service(recognizer);
+    const ImageBitmap image(2, 2, BitmapAlpha::opaque, std::vector<std::uint8_t>(16, 255));
+    const std::vector<std::string> words{"PAL", "SV3a"};
+
+    service.observe(image, std::nullopt, std::nullopt, 0.02F, false, words);
+    service.observe(image, std::nullopt, std::nullopt, 0.02F, true, words);
+
+    const auto requests = recognizer->requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_FALSE(requests[0].languageCorrection);
+    EXPECT_TRUE(requests[0].customWords.empty());
+    EXPECT_TRUE(requests[1].languageCorrection);
+    EXPECT_EQ(requests[1].customWords, words);
+}
+
+TEST_F(VisionOCRServiceTest, FooterVocabularyKeepsCodesOfThreeOrFourCharactersUnchanged)
+{
+    VisionOCRService service(recognizer);
+    service.setFooterSetCodeVocabulary({"PAL", "sv", "SV3a", "ABCDE", "  PR", "Pé1"});
+    EXPECT_EQ(service.setCodeVocabulary(), (std::set<std::string>{"PAL", "SV3a", "  PR", "Pé1"}));
+
+    service.setFooterSetCodeVocabulary({});
+    EXPECT_TRUE(service.setCodeVocabulary().empty());
+}
+
+TEST_F(VisionOCRServiceTest, FooterStageGetsTheSeedsAndVocabularyAndItsBatchesMergeLast)
+{
+    recognizer->answers[std::nullopt] = {visionServiceObservation("SVI", 0.05, 0.02, 0.6)};
+    recognizer->answers[CardOCRRegionKind::footerStats] = {visionServiceObservation("weakness", 0.05, 0.2)};
+    // The same code read again surer replaces the seed in place; a new reading is appended.
+    footerStage->batches = {{visionServiceObservation("SVI", 0.06, 0.02, 0.9)},
+                            {visionServiceObservation("025/198", 0.3, 0.02, 0.9)}};
+    VisionOCRService service(recognizer, footerStage);
+    service.setFooterSetCodeVocabulary({"SVI", "PAL"});
+
+    const auto recognition = service.recognizeWithFooterDiagnostics(card, cancellation);
+
+    EXPECT_EQ(footerStage->seenSeeds, (std::vector<std::string>{"SVI", "weakness"}));
+    EXPECT_EQ(footerStage->seenVocabulary, (std::set<std::string>{"PAL", "SVI"}));
+    EXPECT_EQ(recognition.result.combinedText, "weakness\nSVI\n025/198");
+    EXPECT_DOUBLE_EQ(recognition.result.observations[1].confidence, 0.9);
+    EXPECT_EQ(recognition.footerDiagnostics.acquisitionLog, "pass tight-2x-color");
+}
+
+TEST_F(VisionOCRServiceTest, FooterDiagnosticsStayUntilClearedAndAFailingStageFailsTheRecognition)
+{
+    VisionOCRService service(recognizer, footerStage);
+    service.recognize(card, cancellation);
+    EXPECT_EQ(service.lastFooterDebugJPEG(), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_DOUBLE_EQ(service.lastFooterOCRMS(), 12.5);
+    EXPECT_EQ(service.lastFooterAcquisitionLog(), "pass tight-2x-color");
+
+    service.clearFooterDiagnostics();
+    EXPECT_FALSE(service.lastFooterDebugJPEG().has_value());
+    EXPECT_DOUBLE_EQ(service.lastFooterOCRMS(), 0);
+    EXPECT_EQ(service.lastFooterAcquisitionLog(), "");
+
+    footerStage->fails = true;
+    EXPECT_THROW(service.recognize(card, cancellation), AppError);
+}
+
+TEST_F(VisionOCRServiceTest, WithoutAFooterStageNoFooterPassRunsAndNoDiagnosticsAppear)
+{
+    recognizer->answers[std::nullopt] = {visionServiceObservation("Pikachu", 0.05, 0.9)};
+    VisionOCRService service(recognizer);
+
+    const auto recognition = service.recognizeWithFooterDiagnostics(card, cancellation);
+
+    EXPECT_EQ(recognition.result.combinedText, "Pikachu");
+    EXPECT_EQ(recognition.footerDiagnostics, FooterOCRDiagnostics{});
+    EXPECT_FALSE(service.lastFooterDebugJPEG().has_value());
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,558 @@
+#include "support/rendered_cards/rendered_card_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cairo.h>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <stdexcept>
+#include <string_view>
+
+namespace tessavane {
+namespace {
+
+constexpr double cardRendererWidth = renderedCardWidth;
+constexpr double cardRendererHeight = renderedCardHeight;
+// The printed area inside the border.
+constexpr double cardRendererInset = 36;
+constexpr double cardRendererLeft = 64;
+constexpr double cardRendererRight = cardRendererWidth - 64;
+
+struct CardRendererColor {
+    double red;
+    double green;
+    double blue;
+};
+
+constexpr CardRendererColor cardRendererInk{0.08, 0.08, 0.09};
+
+struct CardRendererTypeColor {
+    std::string_view type;
+    CardRendererColor color;
+};
+
+constexpr std::array cardRendererTypeColors{
+    CardRendererTypeColor{"Grass", {0.36, 0.66, 0.24}},    CardRendererTypeColor{"Fire", {0.88, 0.30, 0.16}},
+    CardRendererTypeColor{"Water", {0.20, 0.52, 0.86}},    CardRendererTypeColor{"Lightning", {0.96, 0.80, 0.12}},
+    CardRendererTypeColor{"Psychic", {0.62, 0.36, 0.72}},  CardRendererTypeColor{"Fighting", {0.72, 0.42, 0.20}},
+    CardRendererTypeColor{"Darkness", {0.20, 0.26, 0.30}}, CardRendererTypeColor{"Metal", {0.58, 0.60, 0.62}},
+    CardRendererTypeColor{"Dragon", {0.70, 0.60, 0.20}},   CardRendererTypeColor{"Colorless", {0.80, 0.78, 0.74}},
+};
+
+CardRendererColor cardRendererTypeColor(std::string_view type)
+{
+    for (const auto& entry : cardRendererTypeColors) {
+        if (entry.type == type) {
+            return entry.color;
+        }
+    }
+    return cardRendererTypeColors.back().color;
+}
+
+// Mixed towards white, so black text keeps its contrast on every type.
+CardRendererColor cardRendererTint(CardRendererColor color, double whiteShare)
+{
+    return {color.red + (1 - color.red) * whiteShare, color.green + (1 - color.green) * whiteShare,
+            color.blue + (1 - color.blue) * whiteShare};
+}
+
+struct CardRendererFont {
+    double size;
+    bool bold = false;
+    CardRendererColor color = cardRendererInk;
+};
+
+enum class CardRendererAlign { left, right };
+
+using CardRendererSurface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using CardRendererContext = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+// Draws one card and keeps the box of every text it draws.
+class CardRendererPainter {
+public:
+    explicit CardRendererPainter(const RenderedCardSpec& spec)
+        : m_spec(spec)
+        , m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, renderedCardWidth, renderedCardHeight),
+                    &cairo_surface_destroy)
+        , m_context(cairo_create(m_surface.get()), &cairo_destroy)
+    {
+        if (cairo_status(m_context.get()) != CAIRO_STATUS_SUCCESS) {
+            throw std::runtime_error("cannot create a card drawing surface");
+        }
+        useStableGlyphs();
+    }
+
+    void paint()
+    {
+        paintFrame();
+        paintArtwork();
+        paintHeader();
+        paintBody();
+        if (m_spec.family == CardFamily::pokemon) {
+            paintFooterStats();
+        }
+        paintCollectorBand();
+        cairo_surface_flush(m_surface.get());
+    }
+
+    const std::vector<RenderedCardText>& texts() const { return m_texts; }
+
+    cv::Mat bgrImage() const
+    {
+        const cv::Mat bgra(renderedCardHeight, renderedCardWidth, CV_8UC4,
+                           cairo_image_surface_get_data(m_surface.get()),
+                           static_cast<std::size_t>(cairo_image_surface_get_stride(m_surface.get())));
+        cv::Mat bgr;
+        cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
+        return bgr;
+    }
+
+private:
+    cairo_t* cr() const { return m_context.get(); }
+
+    // Unhinted outlines and grey antialiasing: the pixels depend only on the font, not on the desktop's settings.
+    void useStableGlyphs()
+    {
+        std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options(
+            cairo_font_options_create(), &cairo_font_options_destroy);
+        cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr(), options.get());
+    }
+
+    void setColor(CardRendererColor color) { cairo_set_source_rgb(cr(), color.red, color.green, color.blue); }
+
+    void selectFont(const CardRendererFont& font)
+    {
+        cairo_select_font_face(cr(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                               font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr(), font.size);
+    }
+
+    double advance(std::string_view text, const CardRendererFont& font)
+    {
+        selectFont(font);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr(), std::string(text).c_str(), &extents);
+        return extents.x_advance;
+    }
+
+    // The largest size up to the font's own that fits the width.
+    CardRendererFont fitted(std::string_view text, CardRendererFont font, double maxWidth)
+    {
+        while (font.size > 12 && advance(text, font) > maxWidth) {
+            font.size -= 2;
+        }
+        return font;
+    }
+
+    // Draws text with the middle of its capitals at centerY; x is its left or right edge. Returns its right edge
+    // when left-aligned, its left edge when right-aligned.
+    double drawText(std::string_view text, double x, double centerY, const CardRendererFont& font,
+                    CardRendererAlign align = CardRendererAlign::left)
+    {
+        selectFont(font);
+        const std::string owned(text);
+        cairo_text_extents_t capital;
+        cairo_text_extents(cr(), "H", &capital);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr(), owned.c_str(), &extents);
+        const double left = align == CardRendererAlign::left ? x : x - extents.x_advance;
+        const double baseline = centerY - capital.y_bearing / 2;
+        setColor(font.color);
+        cairo_move_to(cr(), left, baseline);
+        cairo_show_text(cr(), owned.c_str());
+        m_texts.push_back(
+            {owned,
+             {(left + extents.x_bearing) / cardRendererWidth, (baseline + extents.y_bearing) / cardRendererHeight,
+              extents.width / cardRendererWidth, extents.height / cardRendererHeight}});
+        return align == CardRendererAlign::left ? left + extents.x_advance : left;
+    }
+
+    // Greedy word wrap; at most maxLines lines, the last one cut at a word.
+    std::vector<std::string> wrapped(std::string_view text, const CardRendererFont& font, double maxWidth,
+                                     std::size_t maxLines)
+    {
+        std::vector<std::string> lines;
+        std::string line;
+        std::size_t start = 0;
+        while (start < text.size() && lines.size() < maxLines) {
+            const std::size_t end = std::min(text.find(' ', start), text.size());
+            const std::string word(text.substr(start, end - start));
+            start = end + 1;
+            const std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && advance(candidate, font) > maxWidth) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        if (!line.empty() && lines.size() < maxLines) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Draws wrapped lines from the first line's centre down; returns the centre of the line after the last.
+    double drawParagraph(std::string_view text, double centerY, const CardRendererFont& font, std::size_t maxLines)
+    {
+        const double lineHeight = font.size * 1.3;
+        for (const auto& line : wrapped(text, font, cardRendererRight - cardRendererLeft, maxLines)) {
+            drawText(line, cardRendererLeft, centerY, font);
+            centerY += lineHeight;
+        }
+        return centerY;
+    }
+
+    void fillCircle(double centerX, double centerY, double radius, CardRendererColor color)
+    {
+        cairo_new_path(cr());
+        cairo_arc(cr(), centerX, centerY, radius, 0, 2 * std::numbers::pi);
+        setColor(color);
+        cairo_fill_preserve(cr());
+        setColor({0.15, 0.15, 0.15});
+        cairo_set_line_width(cr(), std::max(1.5, radius / 10));
+        cairo_stroke(cr());
+    }
+
+    // A type's symbol: a disc with a lighter diamond, no lettering; its shape keeps it from reading as a letter O.
+    void drawTypeSymbol(std::string_view type, double centerX, double centerY, double radius)
+    {
+        const auto color = cardRendererTypeColor(type);
+        fillCircle(centerX, centerY, radius, color);
+        const double inner = radius * 0.55;
+        cairo_new_path(cr());
+        cairo_move_to(cr(), centerX, centerY - inner);
+        cairo_line_to(cr(), centerX + inner * 0.7, centerY);
+        cairo_line_to(cr(), centerX, centerY + inner);
+        cairo_line_to(cr(), centerX - inner * 0.7, centerY);
+        cairo_close_path(cr());
+        setColor(cardRendererTint(color, 0.7));
+        cairo_fill(cr());
+    }
+
+    void roundedRectangle(double x, double y, double width, double height, double radius)
+    {
+        cairo_new_sub_path(cr());
+        cairo_arc(cr(), x + width - radius, y + radius, radius, -std::numbers::pi / 2, 0);
+        cairo_arc(cr(), x + width - radius, y + height - radius, radius, 0, std::numbers::pi / 2);
+        cairo_arc(cr(), x + radius, y + height - radius, radius, std::numbers::pi / 2, std::numbers::pi);
+        cairo_arc(cr(), x + radius, y + radius, radius, std::numbers::pi, 3 * std::numbers::pi / 2);
+        cairo_close_path(cr());
+    }
+
+    void paintFrame()
+    {
+        const bool silverBorder = m_spec.era == RenderedCardFooterEra::scarletViolet;
+        setColor(silverBorder ? CardRendererColor{0.76, 0.77, 0.79} : CardRendererColor{0.96, 0.80, 0.22});
+        cairo_paint(cr());
+        const auto tint = cardRendererTint(cardRendererTypeColor(m_spec.type), 0.72);
+        const double panel = cardRendererInset;
+        std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> gradient(
+            cairo_pattern_create_linear(0, panel, 0, cardRendererHeight - panel), &cairo_pattern_destroy);
+        cairo_pattern_add_color_stop_rgb(gradient.get(), 0, tint.red, tint.green, tint.blue);
+        const auto lighter = cardRendererTint(tint, 0.5);
+        cairo_pattern_add_color_stop_rgb(gradient.get(), 1, lighter.red, lighter.green, lighter.blue);
+        roundedRectangle(panel, panel, cardRendererWidth - 2 * panel, cardRendererHeight - 2 * panel, 28);
+        cairo_set_source(cr(), gradient.get());
+        cairo_fill(cr());
+    }
+
+    // Seeded shapes in the type's colours; a basic energy shows its symbol large instead.
+    void paintArtwork()
+    {
+        // Below the header band, so a pass over the header sees no frame.
+        constexpr double left = 90, top = 292, width = 945, height = 446;
+        const auto color = cardRendererTypeColor(m_spec.type);
+        cairo_rectangle(cr(), left, top, width, height);
+        setColor(cardRendererTint(color, 0.35));
+        cairo_fill(cr());
+        const bool basicEnergy = m_spec.family == CardFamily::energy && m_spec.ruleText.empty();
+        if (basicEnergy) {
+            drawTypeSymbol(m_spec.type, left + width / 2, top + height / 2, 180);
+        } else {
+            std::uint64_t state = m_spec.artworkSeed | 1;
+            const auto nextUnit = [&state] {
+                state ^= state << 13;
+                state ^= state >> 7;
+                state ^= state << 17;
+                return static_cast<double>(state % 10000) / 10000.0;
+            };
+            cairo_save(cr());
+            cairo_rectangle(cr(), left, top, width, height);
+            cairo_clip(cr());
+            for (int shape = 0; shape < 9; ++shape) {
+                const double radius = 40 + nextUnit() * 150;
+                cairo_new_path(cr());
+                cairo_arc(cr(), left + nextUnit() * width, top + nextUnit() * height, radius, 0, 2 * std::numbers::pi);
+                const auto shade = cardRendererTint(color, nextUnit() * 0.8);
+                cairo_set_source_rgba(cr(), shade.red * 0.8, shade.green * 0.8, shade.blue * 0.8, 0.55);
+                cairo_fill(cr());
+            }
+            cairo_restore(cr());
+        }
+        cairo_rectangle(cr(), left, top, width, height);
+        setColor({0.55, 0.45, 0.20});
+        cairo_set_line_width(cr(), 6);
+        cairo_stroke(cr());
+        if (m_spec.era == RenderedCardFooterEra::classic) {
+            drawSetSymbol(left + width - 40, top + height + 22);
+        }
+    }
+
+    void drawSetSymbol(double centerX, double centerY)
+    {
+        roundedRectangle(centerX - 16, centerY - 16, 32, 32, 6);
+        setColor({0.2, 0.2, 0.22});
+        cairo_fill(cr());
+        cairo_new_path(cr());
+        cairo_move_to(cr(), centerX, centerY - 10);
+        cairo_line_to(cr(), centerX + 10, centerY + 8);
+        cairo_line_to(cr(), centerX - 10, centerY + 8);
+        cairo_close_path(cr());
+        setColor({0.95, 0.95, 0.95});
+        cairo_fill(cr());
+    }
+
+    void paintHeader()
+    {
+        constexpr double labelCenter = 66;
+        constexpr double nameCenter = 148;
+        const CardRendererFont label{34, true};
+        switch (m_spec.family) {
+        case CardFamily::pokemon:
+            drawText(m_spec.stage.value_or("Basic"), cardRendererLeft, labelCenter, label);
+            break;
+        case CardFamily::trainer:
+            drawText("TRAINER", cardRendererLeft, labelCenter, label);
+            drawText(m_spec.classLine, cardRendererRight, labelCenter, label, CardRendererAlign::right);
+            break;
+        default:
+            drawText("ENERGY", cardRendererLeft, labelCenter, label);
+            drawText(m_spec.classLine, cardRendererRight, labelCenter, label, CardRendererAlign::right);
+            break;
+        }
+        const bool withHP = m_spec.family == CardFamily::pokemon && m_spec.hp;
+        const double nameWidth = withHP ? 620 : cardRendererRight - cardRendererLeft;
+        drawText(m_spec.name, cardRendererLeft, nameCenter, fitted(m_spec.name, {68, true}, nameWidth));
+        if (withHP) {
+            paintHitPoints(nameCenter);
+        }
+    }
+
+    // Recent frames print "HP" before the number; the oldest print it after.
+    void paintHitPoints(double centerY)
+    {
+        constexpr double symbolRadius = 26;
+        const double symbolCenter = cardRendererRight - symbolRadius;
+        drawTypeSymbol(m_spec.type, symbolCenter, centerY, symbolRadius);
+        // Apart from the symbol, so the number does not run into it.
+        const double right = symbolCenter - symbolRadius - 40;
+        const CardRendererFont label{40, true};
+        const CardRendererFont number{64, true};
+        const std::string value = std::to_string(*m_spec.hp);
+        if (m_spec.era == RenderedCardFooterEra::classic) {
+            const double labelLeft = drawText("HP", right, centerY, label, CardRendererAlign::right);
+            drawText(value, labelLeft - 18, centerY, number, CardRendererAlign::right);
+        } else {
+            const double numberLeft = drawText(value, right, centerY, number, CardRendererAlign::right);
+            drawText("HP", numberLeft - 12, centerY, label, CardRendererAlign::right);
+        }
+    }
+
+    void paintBody()
+    {
+        if (m_spec.family == CardFamily::pokemon) {
+            paintMoves();
+        } else if (!m_spec.ruleText.empty()) {
+            paintRules();
+        }
+    }
+
+    void paintMoves()
+    {
+        constexpr double movesBottom = 1150;
+        const CardRendererFont effect{28};
+        double cursor = 800;
+        if (m_spec.ability) {
+            const double labelRight = drawText("Ability", cardRendererLeft, cursor, {34, true, {0.72, 0.08, 0.08}});
+            drawText(m_spec.ability->name, labelRight + 18, cursor, {44, true});
+            cursor = drawParagraph(m_spec.ability->effect, cursor + 56, effect, 2) + 24;
+        }
+        for (const auto& attack : m_spec.attacks) {
+            if (cursor > movesBottom - 40) {
+                break;
+            }
+            double x = cardRendererLeft;
+            for (int symbol = 0; symbol < attack.cost; ++symbol) {
+                drawTypeSymbol(m_spec.type, x + 18, cursor, 18);
+                x += 42;
+            }
+            const double damageLeft = attack.damage.empty() ? cardRendererRight
+                                                            : drawText(attack.damage, cardRendererRight, cursor,
+                                                                       {54, true}, CardRendererAlign::right);
+            drawText(attack.name, x + 14, cursor, fitted(attack.name, {46, true}, damageLeft - x - 40));
+            cursor += 56;
+            if (!attack.effect.empty() && cursor + 36 < movesBottom) {
+                const std::size_t lines = cursor + 72 < movesBottom ? 2 : 1;
+                cursor = drawParagraph(attack.effect, cursor, effect, lines);
+            }
+            cursor += 34;
+        }
+    }
+
+    std::string_view ruleReminder() const
+    {
+        if (m_spec.classLine == "Supporter") {
+            return "You may play only 1 Supporter card during your turn.";
+        }
+        if (m_spec.classLine == "Item") {
+            return "You may play any number of Item cards during your turn.";
+        }
+        if (m_spec.classLine == "Stadium") {
+            return "This card stays in play when you play it. Discard it if another Stadium comes into play.";
+        }
+        if (m_spec.classLine == "Pokémon Tool") {
+            return "Attach a Pokémon Tool to 1 of your Pokémon that has none attached.";
+        }
+        return {};
+    }
+
+    void paintRules()
+    {
+        double cursor = drawParagraph(m_spec.ruleText, 810, {36}, 5);
+        if (const auto reminder = ruleReminder(); !reminder.empty()) {
+            drawParagraph(reminder, std::max(cursor + 20, 1060.0), {26}, 2);
+        }
+    }
+
+    void paintFooterStats()
+    {
+        constexpr double centerY = 1228;
+        const CardRendererFont label{26};
+        const CardRendererFont value{28, true};
+        const bool classic = m_spec.era == RenderedCardFooterEra::classic;
+        double x = drawText("weakness", cardRendererLeft + 16, centerY, label);
+        if (m_spec.weakness) {
+            drawTypeSymbol(*m_spec.weakness, x + 26, centerY, 15);
+            drawText("×2", x + 48, centerY, value);
+        }
+        x = drawText("resistance", 410, centerY, label);
+        if (m_spec.resistance) {
+            drawTypeSymbol(*m_spec.resistance, x + 26, centerY, 15);
+            drawText("-30", x + 48, centerY, value);
+        }
+        x = drawText(classic ? "retreat cost" : "retreat", 760, centerY, label);
+        for (int symbol = 0; symbol < m_spec.retreat; ++symbol) {
+            drawTypeSymbol("Colorless", x + 26 + symbol * 34, centerY, 15);
+        }
+    }
+
+    // A letter in a small box, as printed beside the identity line.
+    double drawRegulationMark(double left, double centerY)
+    {
+        if (!m_spec.regulationMark) {
+            return left;
+        }
+        // Room around the letter, so the box's sides are not read as strokes of it.
+        constexpr double width = 40, height = 44;
+        cairo_rectangle(cr(), left, centerY - height / 2, width, height);
+        setColor({0.98, 0.98, 0.98});
+        cairo_fill_preserve(cr());
+        setColor(cardRendererInk);
+        cairo_set_line_width(cr(), 2);
+        cairo_stroke(cr());
+        const CardRendererFont letter{26, true};
+        const double letterWidth = advance(*m_spec.regulationMark, letter);
+        drawText(*m_spec.regulationMark, left + (width - letterWidth) / 2, centerY, letter);
+        return left + width + 12;
+    }
+
+    void drawRaritySymbol(double centerX, double centerY)
+    {
+        cairo_new_path(cr());
+        cairo_arc(cr(), centerX, centerY, 8, 0, 2 * std::numbers::pi);
+        setColor(cardRendererInk);
+        cairo_fill(cr());
+    }
+
+    void paintCollectorBand()
+    {
+        constexpr double illustratorCenter = 1322;
+        constexpr double identityCenter = 1364;
+        constexpr double copyrightCenter = 1496;
+        const CardRendererFont identity{28, true};
+        drawText("Illus. " + m_spec.illustrator, cardRendererLeft, illustratorCenter, {24});
+        const std::string line = renderedCardFooterLine(m_spec);
+        switch (m_spec.era) {
+        case RenderedCardFooterEra::scarletViolet: {
+            const double lineLeft = drawRegulationMark(cardRendererLeft, identityCenter) + 4;
+            const double lineRight = drawText(line, lineLeft, identityCenter, identity);
+            drawRaritySymbol(lineRight + 18, identityCenter);
+            break;
+        }
+        case RenderedCardFooterEra::swordShield:
+        case RenderedCardFooterEra::trainerGallery: {
+            // The set symbol closes the line: printed before the number, it made readings take "TG" for "1G".
+            const double lineRight = drawText(line, cardRendererLeft, identityCenter, identity);
+            drawRaritySymbol(lineRight + 18, identityCenter);
+            const double markRight = drawRegulationMark(lineRight + 40, identityCenter);
+            drawSetSymbol(markRight + 24, identityCenter);
+            break;
+        }
+        case RenderedCardFooterEra::classic: {
+            drawRaritySymbol(cardRendererRight - 8, illustratorCenter);
+            drawText(line, cardRendererRight - 26, illustratorCenter, identity, CardRendererAlign::right);
+            break;
+        }
+        }
+        const std::string copyright =
+            "©" + std::to_string(m_spec.copyrightYear) + " Pokémon / Nintendo / Creatures / GAME FREAK";
+        drawText(copyright, cardRendererRight, copyrightCenter, {20}, CardRendererAlign::right);
+    }
+
+    const RenderedCardSpec& m_spec;
+    CardRendererSurface m_surface;
+    CardRendererContext m_context;
+    std::vector<RenderedCardText> m_texts;
+};
+
+Bytes encodedCardImage(const cv::Mat& image, const std::string& extension, const std::vector<int>& parameters)
+{
+    std::vector<uchar> encoded;
+    if (!cv::imencode(extension, image, encoded, parameters)) {
+        throw std::runtime_error("cannot encode the card as " + extension);
+    }
+    return Bytes(encoded.begin(), encoded.end());
+}
+
+} // namespace
+
+Bytes renderCardPNG(const RenderedCardSpec& spec)
+{
+    CardRendererPainter painter(spec);
+    painter.paint();
+    return encodedCardImage(painter.bgrImage(), ".png", {});
+}
+
+Bytes renderCardJPEG(const RenderedCardSpec& spec, int quality)
+{
+    CardRendererPainter painter(spec);
+    painter.paint();
+    return encodedCardImage(painter.bgrImage(), ".jpg", {cv::IMWRITE_JPEG_QUALITY, quality});
+}
+
+std::vector<RenderedCardText> renderedCardTexts(const RenderedCardSpec& spec)
+{
+    CardRendererPainter painter(spec);
+    painter.paint();
+    return painter.texts();
+}
+
+} // namespace tessavane

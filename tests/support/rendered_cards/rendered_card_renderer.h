@@ -1,0 +1,33 @@
+#pragma once
+
+#include "domain/models/recognition/card_ocr_region.h"
+#include "support/rendered_cards/rendered_card_spec.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The size of a straightened card image.
+inline constexpr int renderedCardWidth = 1125;
+inline constexpr int renderedCardHeight = 1575;
+
+// One run of text as drawn, with its ink box in fractions of the card (origin at the top-left corner).
+struct RenderedCardText {
+    std::string text;
+    NormalizedRect box;
+};
+
+// The card drawn on the standard portrait layout: header facts in the header band, moves in the moves region,
+// weakness, resistance and retreat in the footer stats band and the identity line in the collector band. Drawn with
+// the system's DejaVu Sans; the same spec gives the same bytes.
+Bytes renderCardPNG(const RenderedCardSpec& spec);
+Bytes renderCardJPEG(const RenderedCardSpec& spec, int quality = 92);
+
+// Every text drawn on the card, in drawing order.
+std::vector<RenderedCardText> renderedCardTexts(const RenderedCardSpec& spec);
+
+} // namespace tessavane

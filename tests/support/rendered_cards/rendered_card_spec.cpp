@@ -1,0 +1,378 @@
+#include "support/rendered_cards/rendered_card_spec.h"
+
+#include <array>
+#include <fmt/format.h>
+#include <string_view>
+
+namespace tessavane {
+namespace {
+
+// splitmix64: the same numbers on every platform, unlike the standard distributions.
+class RenderedCardRandom {
+public:
+    explicit RenderedCardRandom(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
+
+    std::uint64_t next()
+    {
+        m_state += 0x9E3779B97F4A7C15ULL;
+        std::uint64_t value = m_state;
+        value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
+        return value ^ (value >> 31);
+    }
+    std::size_t below(std::size_t count) { return static_cast<std::size_t>(next() % count); }
+    bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
+    template <typename Table> const auto& pick(const Table& table) { return table[below(std::size(table))]; }
+
+private:
+    std::uint64_t m_state;
+};
+
+struct RenderedPokemonEntry {
+    std::string_view name;
+    std::string_view type;
+    std::string_view stage;
+    int hp;
+};
+
+constexpr std::array renderedPokemonTable{
+    RenderedPokemonEntry{"Bulbasaur", "Grass", "Basic", 70},
+    RenderedPokemonEntry{"Ivysaur", "Grass", "Stage 1", 100},
+    RenderedPokemonEntry{"Venusaur", "Grass", "Stage 2", 160},
+    RenderedPokemonEntry{"Sprigatito", "Grass", "Basic", 70},
+    RenderedPokemonEntry{"Charmander", "Fire", "Basic", 70},
+    RenderedPokemonEntry{"Charmeleon", "Fire", "Stage 1", 90},
+    RenderedPokemonEntry{"Charizard ex", "Fire", "Stage 2", 330},
+    RenderedPokemonEntry{"Fuecoco", "Fire", "Basic", 80},
+    RenderedPokemonEntry{"Squirtle", "Water", "Basic", 60},
+    RenderedPokemonEntry{"Wartortle", "Water", "Stage 1", 90},
+    RenderedPokemonEntry{"Blastoise", "Water", "Stage 2", 170},
+    RenderedPokemonEntry{"Quaxly", "Water", "Basic", 60},
+    RenderedPokemonEntry{"Pikachu", "Lightning", "Basic", 60},
+    RenderedPokemonEntry{"Raichu", "Lightning", "Stage 1", 120},
+    RenderedPokemonEntry{"Miraidon ex", "Lightning", "Basic", 220},
+    RenderedPokemonEntry{"Abra", "Psychic", "Basic", 50},
+    RenderedPokemonEntry{"Kadabra", "Psychic", "Stage 1", 80},
+    RenderedPokemonEntry{"Gardevoir ex", "Psychic", "Stage 2", 310},
+    RenderedPokemonEntry{"Machop", "Fighting", "Basic", 70},
+    RenderedPokemonEntry{"Lucario", "Fighting", "Stage 1", 130},
+    RenderedPokemonEntry{"Zorua", "Darkness", "Basic", 70},
+    RenderedPokemonEntry{"Umbreon", "Darkness", "Stage 1", 110},
+    RenderedPokemonEntry{"Beldum", "Metal", "Basic", 60},
+    RenderedPokemonEntry{"Metang", "Metal", "Stage 1", 90},
+    RenderedPokemonEntry{"Dratini", "Dragon", "Basic", 70},
+    RenderedPokemonEntry{"Eevee", "Colorless", "Basic", 60},
+    RenderedPokemonEntry{"Snorlax", "Colorless", "Basic", 150},
+};
+
+struct RenderedTypeMatchup {
+    std::string_view type;
+    std::string_view weakness;
+    std::string_view resistance;
+};
+
+constexpr std::array renderedTypeMatchups{
+    RenderedTypeMatchup{"Grass", "Fire", ""},       RenderedTypeMatchup{"Fire", "Water", ""},
+    RenderedTypeMatchup{"Water", "Lightning", ""},  RenderedTypeMatchup{"Lightning", "Fighting", "Metal"},
+    RenderedTypeMatchup{"Psychic", "Darkness", ""}, RenderedTypeMatchup{"Fighting", "Psychic", ""},
+    RenderedTypeMatchup{"Darkness", "Grass", ""},   RenderedTypeMatchup{"Metal", "Fire", "Grass"},
+    RenderedTypeMatchup{"Dragon", "", ""},          RenderedTypeMatchup{"Colorless", "Fighting", ""},
+};
+
+const std::array renderedAttackTable{
+    RenderedCardAttack{"Tackle", "10", 1, ""},
+    RenderedCardAttack{"Gnaw", "20", 1, ""},
+    RenderedCardAttack{"Quick Attack", "10+", 1, "Flip a coin. If heads, this attack does 20 more damage."},
+    RenderedCardAttack{"Ember", "30", 2, "Discard an Energy from this Pokémon."},
+    RenderedCardAttack{"Water Gun", "20", 1, ""},
+    RenderedCardAttack{"Vine Whip", "30", 2, ""},
+    RenderedCardAttack{"Thunder Shock", "20", 2, "Flip a coin. If heads, the Defending Pokémon is now Paralyzed."},
+    RenderedCardAttack{"Psybeam", "30", 2, "The Defending Pokémon is now Confused."},
+    RenderedCardAttack{"Headbutt", "40", 2, ""},
+    RenderedCardAttack{"Double Kick", "30×", 2, "Flip 2 coins. This attack does 30 damage for each heads."},
+    RenderedCardAttack{"Body Slam", "60", 3, ""},
+    RenderedCardAttack{"Slash", "50", 2, ""},
+    RenderedCardAttack{"Flamethrower", "120", 3, "Discard an Energy from this Pokémon."},
+    RenderedCardAttack{"Hydro Pump", "90+", 3, "This attack does 20 more damage for each Energy on this Pokémon."},
+    RenderedCardAttack{"Iron Tail", "100", 3, ""},
+    RenderedCardAttack{"Solar Beam", "120", 4, ""},
+    RenderedCardAttack{"Growl", "", 1, "During your opponent's next turn, its attacks do 20 less damage."},
+};
+
+const std::array renderedAbilityTable{
+    RenderedCardAbility{"Quick Charge", "Once during your turn, you may draw a card."},
+    RenderedCardAbility{"Energy Flow", "Once during your turn, you may move an Energy between your Pokémon."},
+    RenderedCardAbility{"Gleaming Veil", "Prevent all effects of attacks done to this Pokémon."},
+    RenderedCardAbility{"Calm Mind", "Once during your turn, you may heal 30 damage from this Pokémon."},
+};
+
+struct RenderedTrainerEntry {
+    std::string_view name;
+    CardClass cardClass;
+    std::string_view rule;
+};
+
+constexpr std::array renderedTrainerTable{
+    RenderedTrainerEntry{"Professor's Research", CardClass::supporter, "Discard your hand and draw 7 cards."},
+    RenderedTrainerEntry{"Boss's Orders", CardClass::supporter,
+                         "Switch 1 of your opponent's Benched Pokémon with their Active Pokémon."},
+    RenderedTrainerEntry{"Nemona", CardClass::supporter, "Draw 3 cards."},
+    RenderedTrainerEntry{"Arven", CardClass::supporter,
+                         "Search your deck for an Item card and a Pokémon Tool card, reveal them, and put them into "
+                         "your hand. Then, shuffle your deck."},
+    RenderedTrainerEntry{"Ultra Ball", CardClass::item,
+                         "Discard 2 cards from your hand. Then search your deck for a Pokémon and put it into your "
+                         "hand. Shuffle your deck afterward."},
+    RenderedTrainerEntry{"Nest Ball", CardClass::item,
+                         "Search your deck for a Basic Pokémon and put it onto your Bench. Then, shuffle your deck."},
+    RenderedTrainerEntry{"Switch", CardClass::item, "Switch your Active Pokémon with 1 of your Benched Pokémon."},
+    RenderedTrainerEntry{"Potion", CardClass::item, "Heal 30 damage from 1 of your Pokémon."},
+    RenderedTrainerEntry{"Artazon", CardClass::stadium,
+                         "Once during each player's turn, that player may put a Basic Pokémon from their deck onto "
+                         "their Bench."},
+    RenderedTrainerEntry{"Mesagoza", CardClass::stadium,
+                         "Once during each player's turn, that player may flip a coin. If heads, they may put a "
+                         "Pokémon from their deck into their hand."},
+    RenderedTrainerEntry{"Rescue Board", CardClass::pokemonTool,
+                         "The Pokémon this card is attached to retreats for 1 less Energy."},
+    RenderedTrainerEntry{"Bravery Charm", CardClass::pokemonTool,
+                         "The Basic Pokémon this card is attached to gets +50 HP."},
+};
+
+constexpr std::array<std::string_view, 8> renderedBasicEnergyTypes{"Grass",   "Fire",     "Water",    "Lightning",
+                                                                   "Psychic", "Fighting", "Darkness", "Metal"};
+
+struct RenderedSpecialEnergyEntry {
+    std::string_view name;
+    std::string_view rule;
+};
+
+constexpr std::array renderedSpecialEnergyTable{
+    RenderedSpecialEnergyEntry{"Double Turbo Energy",
+                               "As long as this card is attached to a Pokémon, it provides 2 Colorless Energy. "
+                               "Attacks of that Pokémon do 20 less damage."},
+    RenderedSpecialEnergyEntry{"Jet Energy", "When you attach this card from your hand to a Benched Pokémon, switch "
+                                             "that Pokémon with your Active Pokémon."},
+    RenderedSpecialEnergyEntry{"Gift Energy", "If the Pokémon this card is attached to is Knocked Out, draw cards "
+                                              "until you have 7 cards in your hand."},
+    RenderedSpecialEnergyEntry{"Therapeutic Energy",
+                               "The Pokémon this card is attached to recovers from being Asleep, Confused or "
+                               "Paralyzed."},
+};
+
+constexpr std::array<std::string_view, 8> renderedIllustratorTable{
+    "Mira Okada", "Tomas Reyes", "Aiko Sato", "Lena Fischer", "Kenji Mori", "Paulo Santos", "Ines Duval", "Ravi Nair"};
+
+// A set as the footer shows it; the code is empty where the era prints none.
+struct RenderedSetEntry {
+    std::string_view code;
+    int total;
+    std::string_view regulationMark;
+    int year;
+};
+
+constexpr std::array renderedScarletVioletSets{
+    RenderedSetEntry{"SVI", 198, "G", 2023}, RenderedSetEntry{"PAL", 193, "G", 2023},
+    RenderedSetEntry{"OBF", 197, "G", 2023}, RenderedSetEntry{"MEW", 165, "G", 2023},
+    RenderedSetEntry{"PAR", 182, "G", 2023}, RenderedSetEntry{"TEF", 162, "H", 2024},
+    RenderedSetEntry{"TWM", 167, "H", 2024}, RenderedSetEntry{"SFA", 64, "H", 2024},
+};
+
+constexpr std::array renderedSwordShieldSets{
+    RenderedSetEntry{"", 202, "D", 2020}, RenderedSetEntry{"", 192, "D", 2020}, RenderedSetEntry{"", 189, "D", 2020},
+    RenderedSetEntry{"", 185, "D", 2020}, RenderedSetEntry{"", 163, "E", 2021}, RenderedSetEntry{"", 198, "E", 2021},
+    RenderedSetEntry{"", 203, "E", 2021}, RenderedSetEntry{"", 264, "E", 2021}, RenderedSetEntry{"", 172, "F", 2022},
+};
+
+// Four sets each printed a gallery of thirty.
+constexpr std::array renderedTrainerGallerySets{
+    RenderedSetEntry{"", 30, "F", 2022},
+    RenderedSetEntry{"", 30, "F", 2022},
+    RenderedSetEntry{"", 30, "F", 2022},
+    RenderedSetEntry{"", 30, "F", 2022},
+};
+
+constexpr std::array renderedClassicSets{
+    RenderedSetEntry{"", 102, "", 1999}, RenderedSetEntry{"", 64, "", 1999},  RenderedSetEntry{"", 62, "", 1999},
+    RenderedSetEntry{"", 130, "", 2000}, RenderedSetEntry{"", 105, "", 2000},
+};
+
+// Scarlet & Violet basic energies come from their own set, numbered without a total.
+constexpr RenderedSetEntry renderedBasicEnergySet{"SVE", 40, "", 2023};
+
+// A multiplier prime to every total: seeds below the total give different numbers.
+int renderedNumberOf(std::uint64_t seed, int total)
+{
+    return 1 + static_cast<int>((seed * 7919) % static_cast<std::uint64_t>(total));
+}
+
+std::optional<std::string> renderedOptionalText(std::string_view text)
+{
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+template <typename Sets> RenderedSetEntry renderedSetOf(const Sets& sets, std::uint64_t seed, int& number)
+{
+    const auto& set = sets[seed % sets.size()];
+    number = renderedNumberOf(seed, set.total);
+    return set;
+}
+
+void fillRenderedFooter(RenderedCardSpec& spec, std::uint64_t seed, bool basicEnergy)
+{
+    int number = 1;
+    RenderedSetEntry set{};
+    switch (spec.era) {
+    case RenderedCardFooterEra::scarletViolet:
+        if (basicEnergy) {
+            set = renderedBasicEnergySet;
+            number = renderedNumberOf(seed, set.total);
+        } else {
+            set = renderedSetOf(renderedScarletVioletSets, seed, number);
+        }
+        break;
+    case RenderedCardFooterEra::swordShield:
+        set = renderedSetOf(renderedSwordShieldSets, seed, number);
+        break;
+    case RenderedCardFooterEra::trainerGallery:
+        set = renderedSetOf(renderedTrainerGallerySets, seed, number);
+        break;
+    case RenderedCardFooterEra::classic:
+        set = renderedSetOf(renderedClassicSets, seed, number);
+        break;
+    }
+    spec.copyrightYear = set.year;
+    spec.regulationMark = renderedOptionalText(set.regulationMark);
+    spec.setCode = renderedOptionalText(set.code);
+    spec.language = spec.setCode ? std::optional<std::string>("EN") : std::nullopt;
+    switch (spec.era) {
+    case RenderedCardFooterEra::scarletViolet:
+    case RenderedCardFooterEra::swordShield:
+        spec.number = fmt::format("{:03}", number);
+        spec.total = fmt::format("{:03}", set.total);
+        break;
+    case RenderedCardFooterEra::trainerGallery:
+        spec.number = fmt::format("TG{:02}", number);
+        spec.total = fmt::format("TG{:02}", set.total);
+        break;
+    case RenderedCardFooterEra::classic:
+        spec.number = std::to_string(number);
+        spec.total = std::to_string(set.total);
+        break;
+    }
+    if (basicEnergy && spec.era == RenderedCardFooterEra::scarletViolet) {
+        spec.total.reset();
+    }
+}
+
+void fillRenderedPokemon(RenderedCardSpec& spec, RenderedCardRandom& random)
+{
+    const auto& entry = random.pick(renderedPokemonTable);
+    spec.name = entry.name;
+    spec.type = entry.type;
+    spec.stage = std::string(entry.stage);
+    spec.hp = entry.hp + 10 * static_cast<int>(random.below(3));
+    for (const auto& matchup : renderedTypeMatchups) {
+        if (matchup.type == entry.type) {
+            spec.weakness = renderedOptionalText(matchup.weakness);
+            spec.resistance = renderedOptionalText(matchup.resistance);
+        }
+    }
+    spec.retreat = 1 + static_cast<int>(random.below(3));
+    if (random.chance(30)) {
+        spec.ability = random.pick(renderedAbilityTable);
+    }
+    const std::size_t attackCount = spec.ability ? 1 : 1 + random.below(2);
+    while (spec.attacks.size() < attackCount) {
+        const auto& attack = random.pick(renderedAttackTable);
+        if (spec.attacks.empty() || spec.attacks.front().name != attack.name) {
+            spec.attacks.push_back(attack);
+        }
+    }
+}
+
+void fillRenderedTrainer(RenderedCardSpec& spec, RenderedCardRandom& random)
+{
+    const auto& entry = random.pick(renderedTrainerTable);
+    spec.name = entry.name;
+    spec.type = "Colorless";
+    spec.classLine = cardClassDisplayName(entry.cardClass);
+    spec.ruleText = entry.rule;
+}
+
+bool fillRenderedEnergy(RenderedCardSpec& spec, RenderedCardRandom& random)
+{
+    if (random.chance(65)) {
+        spec.type = random.pick(renderedBasicEnergyTypes);
+        spec.name = spec.type + " Energy";
+        spec.classLine = cardClassDisplayName(CardClass::basicEnergy);
+        return true;
+    }
+    const auto& entry = random.pick(renderedSpecialEnergyTable);
+    spec.name = entry.name;
+    spec.type = "Colorless";
+    spec.classLine = cardClassDisplayName(CardClass::specialEnergy);
+    spec.ruleText = entry.rule;
+    return false;
+}
+
+} // namespace
+
+RenderedCardSpec renderedCardSpec(std::uint64_t seed, CardFamily family, RenderedCardFooterEra era)
+{
+    RenderedCardSpec spec;
+    spec.family = family == CardFamily::unknown ? CardFamily::pokemon : family;
+    spec.era = era;
+    RenderedCardRandom random(seed * 4 + static_cast<std::uint64_t>(era) + 0x5EED);
+    bool basicEnergy = false;
+    switch (spec.family) {
+    case CardFamily::trainer:
+        fillRenderedTrainer(spec, random);
+        break;
+    case CardFamily::energy:
+        basicEnergy = fillRenderedEnergy(spec, random);
+        break;
+    default:
+        fillRenderedPokemon(spec, random);
+        break;
+    }
+    spec.illustrator = random.pick(renderedIllustratorTable);
+    spec.artworkSeed = random.next();
+    fillRenderedFooter(spec, seed, basicEnergy);
+    return spec;
+}
+
+std::string renderedCardFooterLine(const RenderedCardSpec& spec)
+{
+    std::string line;
+    if (spec.setCode) {
+        line = *spec.setCode + " ";
+        if (spec.language) {
+            line += *spec.language + " ";
+        }
+    }
+    line += spec.number;
+    if (spec.total) {
+        line += "/" + *spec.total;
+    }
+    return line;
+}
+
+RenderedCardTruth renderedCardTruth(const RenderedCardSpec& spec)
+{
+    return {.name = spec.name,
+            .hp = spec.hp,
+            .stage = spec.stage,
+            .collectorNumber = spec.number,
+            .collectorTotal = spec.total,
+            .setCode = spec.setCode,
+            .language = spec.language,
+            .regulationMark = spec.regulationMark,
+            .illustrator = spec.illustrator,
+            .footerLine = renderedCardFooterLine(spec)};
+}
+
+} // namespace tessavane

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "domain/models/catalog/card_family.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// How a card's bottom line prints its identity, after the periods that printed it that way.
+enum class RenderedCardFooterEra {
+    // Regulation mark box, then "SVI EN 047/198".
+    scarletViolet,
+    // "047/202", then the regulation mark box and the set symbol.
+    swordShield,
+    // "TG05/TG30", then the regulation mark box and the set symbol.
+    trainerGallery,
+    // "58/102" at the bottom right, the set symbol beside the artwork, no regulation mark.
+    classic,
+};
+
+struct RenderedCardAttack {
+    std::string name;
+    // As printed: "30", "60+"; empty when the attack does no damage.
+    std::string damage;
+    // Energy symbols drawn before the name.
+    int cost = 1;
+    // One sentence under the attack, or empty.
+    std::string effect;
+};
+
+struct RenderedCardAbility {
+    std::string name;
+    std::string effect;
+};
+
+// Everything printed on one rendered card.
+struct RenderedCardSpec {
+    CardFamily family = CardFamily::pokemon;
+    std::string name;
+    // "Basic", "Stage 1" or "Stage 2"; Pokémon only.
+    std::optional<std::string> stage;
+    std::optional<int> hp;
+    // A card game type ("Fire", "Lightning"): tints the card and names its energy symbols.
+    std::string type;
+    std::vector<RenderedCardAttack> attacks;
+    std::optional<RenderedCardAbility> ability;
+    // Types printed as symbols beside "×2" and "-30"; Pokémon only.
+    std::optional<std::string> weakness;
+    std::optional<std::string> resistance;
+    int retreat = 0;
+    // The class printed at the top right of trainer and energy cards ("Supporter", "Item", "Basic Energy").
+    std::string classLine;
+    // The body of a trainer or special energy card; the Supporter rule is added under a Supporter's.
+    std::string ruleText;
+    RenderedCardFooterEra era = RenderedCardFooterEra::scarletViolet;
+    // Printed only in the Scarlet & Violet era.
+    std::optional<std::string> setCode;
+    std::optional<std::string> language;
+    // As printed: "047", "TG05", "58".
+    std::string number;
+    std::optional<std::string> total;
+    std::optional<std::string> regulationMark;
+    std::string illustrator;
+    int copyrightYear = 2023;
+    // Picks the artwork's shapes.
+    std::uint64_t artworkSeed = 0;
+};
+
+// A card drawn from built-in tables; the same seed always gives the same card. Within one family and era, seeds
+// below 30 give cards whose printed identity (set code, number and total) differs.
+RenderedCardSpec renderedCardSpec(std::uint64_t seed, CardFamily family = CardFamily::pokemon,
+                                  RenderedCardFooterEra era = RenderedCardFooterEra::scarletViolet);
+
+// What an accurate reading of the card finds.
+struct RenderedCardTruth {
+    std::string name;
+    std::optional<int> hp;
+    std::optional<std::string> stage;
+    std::string collectorNumber;
+    std::optional<std::string> collectorTotal;
+    std::optional<std::string> setCode;
+    std::optional<std::string> language;
+    std::optional<std::string> regulationMark;
+    std::string illustrator;
+    // The bottom line as printed, regulation mark and symbols left out ("SVI EN 047/198").
+    std::string footerLine;
+
+    friend bool operator==(const RenderedCardTruth&, const RenderedCardTruth&) = default;
+};
+
+RenderedCardTruth renderedCardTruth(const RenderedCardSpec& spec);
+
+// The identity line as printed: set code, language and number with its total, separated by single spaces.
+std::string renderedCardFooterLine(const RenderedCardSpec& spec);
+
+} // namespace tessavane
