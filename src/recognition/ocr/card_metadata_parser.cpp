@@ -155,6 +155,8 @@ struct CardMetadataHeaderReading {
     std::optional<CardClass> classRead;
 };
 
+// Only a Pokémon has a stage: none under another class, under energy evidence that sends the card to the energy
+// pool, or under a trainer or energy header word that hit points do not contradict.
 std::optional<StageExtraction> cardMetadataStage(const CardMetadataHeaderReading& reading,
                                                  const std::vector<OCRObservation>& ordered,
                                                  const CardOCRRegionLayout& layout)
@@ -210,7 +212,7 @@ std::optional<NameExtraction> cardMetadataName(CardFamily family, const CardMeta
     return name ? name : CardHeaderFacts::extractNameFallback(lines, family);
 }
 
-// The classification first, then the evidence; an energy card without either is named by its title.
+// The classification first, then the evidence; an energy card without either is classed by its title words.
 std::optional<CardClass> cardMetadataResultClass(CardFamily family, const CardMetadataHeaderReading& reading)
 {
     if (reading.classRead) {

@@ -82,6 +82,18 @@ TEST(CardMetadataParserTest, APokemonCardIsReadFromItsRegions)
     EXPECT_FALSE(metadata.detectedType || metadata.energyType || metadata.catalogType);
 }
 
+TEST(CardMetadataParserTest, WithoutATitleTheNameComesFromTheFirstLines)
+{
+    // The name was read below the header band, where no title is looked for.
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("HP 60", 0.85, 0.08),
+        cardMetadataAt("Pikachu", 0.3, 0.45, 0.9, 0.2),
+    });
+    EXPECT_EQ(metadata.cardFamily, CardFamily::pokemon);
+    EXPECT_EQ(metadata.probableName, "Pikachu");
+    EXPECT_DOUBLE_EQ(metadata.nameConfidence.value_or(0), 0.45);
+}
+
 TEST(CardMetadataParserTest, ATrainerCardTakesItsClassAndTrainerTitle)
 {
     const auto metadata = parseCardObservations({
