@@ -50,14 +50,6 @@ bool movesIsAbilityLine(std::string_view trimmedText)
     return lower.starts_with("ability") || lower.find(" pokémon ability") != std::string::npos;
 }
 
-std::string movesReplacedAll(std::string text, std::string_view from, std::string_view to)
-{
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 // The region's observations recognition read with some confidence.
 std::vector<OCRObservation> movesConfidentIn(const std::vector<OCRObservation>& observations, CardOCRRegionKind kind,
                                              const CardOCRRegionLayout& layout)
@@ -188,11 +180,7 @@ bool CardMovesParser::isMoveNameCandidate(std::string_view text)
 
 std::string CardMovesParser::normalizedMoveName(std::string_view text)
 {
-    auto name = Text::withoutDiacritics(text);
-    name = movesReplacedAll(std::move(name), "\u2019", "'");
-    name = movesReplacedAll(std::move(name), "\u201C", "\"");
-    name = movesReplacedAll(std::move(name), "\u201D", "\"");
-    return Text::trimmed(name);
+    return CardNameRules::displayForm(text);
 }
 
 } // namespace tessavane

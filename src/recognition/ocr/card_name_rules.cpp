@@ -41,22 +41,26 @@ bool nameRulesIsDigit(char character)
     return character >= '0' && character <= '9';
 }
 
-void nameRulesReplaceAll(std::string& text, std::string_view target, std::string_view replacement)
+std::string nameRulesStraightenedQuotes(std::string_view text)
 {
-    for (auto position = text.find(target); position != std::string::npos;
-         position = text.find(target, position + replacement.size())) {
-        text.replace(position, target.size(), replacement);
+    constexpr std::string_view rightSingleQuote = "\u2019";
+    constexpr std::string_view leftDoubleQuote = "\u201C";
+    constexpr std::string_view rightDoubleQuote = "\u201D";
+    std::string straightened;
+    straightened.reserve(text.size());
+    while (!text.empty()) {
+        if (text.starts_with(rightSingleQuote)) {
+            straightened += '\'';
+            text.remove_prefix(rightSingleQuote.size());
+        } else if (text.starts_with(leftDoubleQuote) || text.starts_with(rightDoubleQuote)) {
+            straightened += '"';
+            text.remove_prefix(leftDoubleQuote.size());
+        } else {
+            straightened += text.front();
+            text.remove_prefix(1);
+        }
     }
-}
-
-// The display form of a name: accents dropped, curly quotation marks straightened, trimmed.
-std::string nameRulesCleaned(std::string_view text)
-{
-    auto cleaned = Text::withoutDiacritics(text);
-    nameRulesReplaceAll(cleaned, "\u2019", "'");
-    nameRulesReplaceAll(cleaned, "\u201C", "\"");
-    nameRulesReplaceAll(cleaned, "\u201D", "\"");
-    return Text::trimmed(cleaned);
+    return straightened;
 }
 
 // The text before a final `ending` that follows white space, with " ex" after it; none when the ending is absent
@@ -111,6 +115,11 @@ bool nameRulesEndsInMechanic(const std::string& foldedLine)
 }
 
 } // namespace
+
+std::string displayForm(std::string_view text)
+{
+    return Text::trimmed(nameRulesStraightenedQuotes(Text::withoutDiacritics(text)));
+}
 
 bool isKnownNonNameLabel(std::string_view text)
 {
@@ -184,7 +193,7 @@ std::optional<std::string> candidateName(std::string_view text, bool allowMultiW
     if (Text::characterCount(line) <= 2) {
         return std::nullopt;
     }
-    return nameRulesCleaned(line);
+    return displayForm(line);
 }
 
 std::optional<std::string> abilityName(std::string_view text)
@@ -198,7 +207,7 @@ std::optional<std::string> abilityName(std::string_view text)
     if (Text::characterCount(rest) <= 2) {
         return std::nullopt;
     }
-    return nameRulesCleaned(rest);
+    return displayForm(rest);
 }
 
 std::optional<DamageObservation> nearestDamageObservation(double pointX, double pointY,

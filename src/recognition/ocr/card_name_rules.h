@@ -11,6 +11,8 @@
 // ability word) are English only.
 namespace tessavane::CardNameRules {
 
+// A name as shown and compared: accents dropped, curly quotation marks straightened, trimmed.
+std::string displayForm(std::string_view text);
 // A card label (Basic, Trainer, Weakness, Evolves from..., Illus. ...) or a generic card-type title, never a name.
 bool isKnownNonNameLabel(std::string_view text);
 // Only a damage value: "120", "30+", "x2".
