@@ -5,6 +5,7 @@
 #include "domain/models/catalog/hp_parser.h"
 #include "domain/models/catalog/stage_parser.h"
 #include "foundation/text/text_folding.h"
+#include "foundation/text/text_lines.h"
 #include "recognition/ocr/card_header_facts.h"
 #include "recognition/ocr/card_moves_parser.h"
 #include "recognition/ocr/card_text_fields_parser.h"
@@ -20,45 +21,16 @@ namespace tessavane {
 
 namespace {
 
-// Line feed, vertical tab, form feed, carriage return, next line, line and paragraph separators.
-std::size_t cardMetadataLineBreakLengthAt(std::string_view text, std::size_t index)
-{
-    const auto character = static_cast<unsigned char>(text[index]);
-    if (character >= 0x0A && character <= 0x0D) {
-        return 1;
-    }
-    const auto rest = text.substr(index);
-    if (rest.starts_with("\xC2\x85")) {
-        return 2;
-    }
-    if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
-        return 3;
-    }
-    return 0;
-}
-
 // The trimmed, non-empty lines of a text.
 std::vector<std::string> cardMetadataLines(std::string_view text)
 {
     std::vector<std::string> lines;
-    const auto keep = [&lines](std::string_view piece) {
+    for (const auto piece : Text::nonEmptyLines(text)) {
         auto line = Text::trimmed(piece);
         if (!line.empty()) {
             lines.push_back(std::move(line));
         }
-    };
-    std::size_t lineStart = 0;
-    for (std::size_t index = 0; index < text.size();) {
-        const auto lineBreak = cardMetadataLineBreakLengthAt(text, index);
-        if (lineBreak == 0) {
-            ++index;
-            continue;
-        }
-        keep(text.substr(lineStart, index - lineStart));
-        index += lineBreak;
-        lineStart = index;
     }
-    keep(text.substr(lineStart));
     return lines;
 }
 

@@ -1,4 +1,5 @@
 #include "recognition/ocr/card_header_facts.h"
+#include "support/ocr_observation_at.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,7 @@ namespace {
 
 OCRObservation headerFactAt(std::string text, double centerX, double topDownCenterY, double confidence = 0.9)
 {
-    constexpr double width = 0.08;
-    constexpr double height = 0.03;
-    return {.text = std::move(text),
-            .confidence = confidence,
-            .x = centerX - width / 2,
-            .y = 1 - topDownCenterY - height / 2,
-            .width = width,
-            .height = height};
+    return observationCentredAt(std::move(text), centerX, topDownCenterY, 0.08, 0.03, confidence);
 }
 
 const CardOCRRegionLayout& headerFactsLayout()

@@ -1,4 +1,5 @@
 #include "recognition/ocr/card_metadata_parser.h"
+#include "support/ocr_observation_at.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,7 @@ namespace {
 OCRObservation cardMetadataAt(std::string text, double centerX, double topDownCenterY, double confidence = 0.9,
                               double width = 0.12)
 {
-    constexpr double height = 0.03;
-    return {.text = std::move(text),
-            .confidence = confidence,
-            .x = centerX - width / 2,
-            .y = 1 - topDownCenterY - height / 2,
-            .width = width,
-            .height = height};
+    return observationCentredAt(std::move(text), centerX, topDownCenterY, width, 0.03, confidence);
 }
 
 CardMetadataParser cardMetadataParser(std::vector<std::string> regulationCodes = {"G", "H"},

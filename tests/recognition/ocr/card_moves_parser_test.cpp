@@ -1,4 +1,5 @@
 #include "recognition/ocr/card_moves_parser.h"
+#include "support/ocr_observation_at.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,7 @@ namespace {
 OCRObservation movesLine(std::string text, double centerX, double topDownCenterY, double confidence = 0.9)
 {
     const double width = 0.012 * static_cast<double>(text.size());
-    constexpr double height = 0.04;
-    return {.text = std::move(text),
-            .confidence = confidence,
-            .x = centerX - width / 2,
-            .y = 1 - topDownCenterY - height / 2,
-            .width = width,
-            .height = height};
+    return observationCentredAt(std::move(text), centerX, topDownCenterY, width, 0.04, confidence);
 }
 
 ExtractedCardAttack movesAttack(std::string name, std::optional<std::string> damage, double confidence = 0.9)

@@ -1,4 +1,5 @@
 #include "recognition/ocr/energy_title_semantics.h"
+#include "support/ocr_observation_at.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,13 +12,7 @@ namespace {
 OCRObservation energyTitleWord(const std::string& text, double confidence, double centerX, double width,
                                double topDownY = 0.06)
 {
-    const double height = 0.03;
-    return {.text = text,
-            .confidence = confidence,
-            .x = centerX - width / 2,
-            .y = 1 - topDownY - height / 2,
-            .width = width,
-            .height = height};
+    return observationCentredAt(text, centerX, topDownY, width, 0.03, confidence);
 }
 
 EnergyCategoryEvidence energyTitleAnalyzed(const std::vector<OCRObservation>& observations, bool hp = false)

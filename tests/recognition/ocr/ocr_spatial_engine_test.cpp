@@ -1,4 +1,5 @@
 #include "recognition/ocr/ocr_spatial_engine.h"
+#include "support/ocr_observation_at.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,7 @@ namespace {
 // An observation of a small box centred at (centerX, topDownCenterY).
 OCRObservation spatialObservationAt(std::string text, double centerX, double topDownCenterY, double confidence = 0.8)
 {
-    constexpr double side = 0.02;
-    return {.text = std::move(text),
-            .confidence = confidence,
-            .x = centerX - side / 2,
-            .y = 1 - topDownCenterY - side / 2,
-            .width = side,
-            .height = side};
+    return observationCentredAt(std::move(text), centerX, topDownCenterY, 0.02, 0.02, confidence);
 }
 
 std::vector<std::string> spatialTexts(const std::vector<OCRObservation>& observations)

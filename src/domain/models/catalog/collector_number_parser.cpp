@@ -2,6 +2,7 @@
 
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
+#include "foundation/text/text_lines.h"
 #include "foundation/text/unicode_scalars.h"
 
 #include <algorithm>
@@ -86,45 +87,6 @@ std::string_view collectorNumberWithoutSurroundingZeros(std::string_view text)
         return {};
     }
     return text.substr(first, text.find_last_not_of('0') - first + 1);
-}
-
-// Line feed, vertical tab, form feed, carriage return, next line, line and paragraph separators.
-std::size_t collectorNumberNewlineLengthAt(std::string_view text, std::size_t index)
-{
-    const auto character = static_cast<unsigned char>(text[index]);
-    if (character >= 0x0A && character <= 0x0D) {
-        return 1;
-    }
-    const auto rest = text.substr(index);
-    if (rest.starts_with("\xC2\x85")) {
-        return 2;
-    }
-    if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
-        return 3;
-    }
-    return 0;
-}
-
-std::vector<std::string_view> collectorNumberLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t lineStart = 0;
-    for (std::size_t index = 0; index < text.size();) {
-        const auto newline = collectorNumberNewlineLengthAt(text, index);
-        if (newline == 0) {
-            ++index;
-            continue;
-        }
-        if (index > lineStart) {
-            lines.push_back(text.substr(lineStart, index - lineStart));
-        }
-        index += newline;
-        lineStart = index;
-    }
-    if (text.size() > lineStart) {
-        lines.push_back(text.substr(lineStart));
-    }
-    return lines;
 }
 
 std::string collectorNumberCleanedPieces(std::string_view line)
@@ -221,7 +183,7 @@ bool CollectorNumberParser::totalsMatch(std::string_view printedTotal, std::int6
 std::string CollectorNumberParser::correctLikelyNumberLine(std::string_view text)
 {
     std::string result;
-    for (const auto line : collectorNumberLines(text)) {
+    for (const auto line : Text::nonEmptyLines(text)) {
         if (!result.empty()) {
             result += '\n';
         }
