@@ -1,0 +1,431 @@
+#include "recognition/ocr/card_metadata_parser.h"
+
+#include "domain/models/catalog/card_family.h"
+#include "domain/models/catalog/collector_number_parser.h"
+#include "domain/models/catalog/hp_parser.h"
+#include "domain/models/catalog/stage_parser.h"
+#include "foundation/text/text_folding.h"
+#include "recognition/ocr/card_header_facts.h"
+#include "recognition/ocr/card_moves_parser.h"
+#include "recognition/ocr/card_text_fields_parser.h"
+#include "recognition/ocr/card_title_extraction.h"
+#include "recognition/ocr/energy_footer_parser.h"
+#include "recognition/ocr/energy_title_semantics.h"
+#include "recognition/ocr/ocr_spatial_engine.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tessavane {
+
+namespace {
+
+// Line feed, vertical tab, form feed, carriage return, next line, line and paragraph separators.
+std::size_t cardMetadataLineBreakLengthAt(std::string_view text, std::size_t index)
+{
+    const auto character = static_cast<unsigned char>(text[index]);
+    if (character >= 0x0A && character <= 0x0D) {
+        return 1;
+    }
+    const auto rest = text.substr(index);
+    if (rest.starts_with("\xC2\x85")) {
+        return 2;
+    }
+    if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
+        return 3;
+    }
+    return 0;
+}
+
+// The trimmed, non-empty lines of a text.
+std::vector<std::string> cardMetadataLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    const auto keep = [&lines](std::string_view piece) {
+        auto line = Text::trimmed(piece);
+        if (!line.empty()) {
+            lines.push_back(std::move(line));
+        }
+    };
+    std::size_t lineStart = 0;
+    for (std::size_t index = 0; index < text.size();) {
+        const auto lineBreak = cardMetadataLineBreakLengthAt(text, index);
+        if (lineBreak == 0) {
+            ++index;
+            continue;
+        }
+        keep(text.substr(lineStart, index - lineStart));
+        index += lineBreak;
+        lineStart = index;
+    }
+    keep(text.substr(lineStart));
+    return lines;
+}
+
+std::string cardMetadataJoinedTexts(const std::vector<OCRObservation>& observations)
+{
+    std::string joined;
+    for (const auto& observation : observations) {
+        if (&observation != &observations.front()) {
+            joined += '\n';
+        }
+        joined += observation.text;
+    }
+    return joined;
+}
+
+bool cardMetadataIsGenericTitle(std::string_view text)
+{
+    return CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(text));
+}
+
+// A bare "Trainer" or "Energy" in the header's top-right corner, where the card kind is printed.
+bool cardMetadataTopRightWordIs(const std::vector<OCRObservation>& headerBand, std::string_view foldedWord)
+{
+    return std::ranges::any_of(headerBand, [foldedWord](const OCRObservation& observation) {
+        return observation.centerX() > 0.55 && observation.topDownCenterY() < 0.1 &&
+               CardClassificationLexicon::folded(observation.text) == foldedWord;
+    });
+}
+
+bool cardMetadataIsStrong(const EnergyCategoryEvidence& evidence)
+{
+    return evidence.strength == EnergyCategoryStrength::strong;
+}
+
+// Medium or strong evidence of an energy card outweighs every other family reading.
+CardFamily cardMetadataWithEnergyOverride(CardFamily family, const EnergyCategoryEvidence& evidence)
+{
+    if (evidence.inferredSupertype == CardFamily::energy && prefersEnergyPool(evidence.strength)) {
+        return CardFamily::energy;
+    }
+    return family;
+}
+
+// A card read as energy without any title evidence still stores evidence that sends it to the energy pool.
+EnergyCategoryEvidence cardMetadataAdjustedEvidence(EnergyCategoryEvidence evidence, CardFamily family,
+                                                    double supportingConfidence)
+{
+    if (family == CardFamily::energy && evidence.strength == EnergyCategoryStrength::none) {
+        evidence.strength = EnergyCategoryStrength::medium;
+        evidence.inferredSupertype = CardFamily::energy;
+        evidence.supertypeConfidence = std::max(evidence.supertypeConfidence, supportingConfidence);
+    }
+    return evidence;
+}
+
+bool cardMetadataHoldsIdentity(const EnergyFooterMetadata& footer)
+{
+    return footer.rawSetCode || footer.normalizedSetCode || footer.collectorNumber;
+}
+
+std::vector<std::string> cardMetadataAttackNames(const std::vector<ExtractedCardAttack>& attacks)
+{
+    std::vector<std::string> names;
+    names.reserve(attacks.size());
+    for (const auto& attack : attacks) {
+        names.push_back(attack.name);
+    }
+    return names;
+}
+
+// The family plain text names: a "Trainer" line anywhere, an energy title or "Energy" among the title lines.
+CardFamily cardMetadataTextFamily(const std::vector<std::string>& lines, const EnergyCategoryEvidence& evidence)
+{
+    const auto isFolded = [](std::string_view foldedWord) {
+        return [foldedWord](const std::string& line) { return CardClassificationLexicon::folded(line) == foldedWord; };
+    };
+    if (std::ranges::any_of(lines, isFolded("trainer"))) {
+        return CardFamily::trainer;
+    }
+    const auto titleLines = std::min<std::size_t>(lines.size(), 4);
+    if (evidence.titleContainsEnergy || std::any_of(lines.begin(), lines.begin() + titleLines, isFolded("energy"))) {
+        return CardFamily::energy;
+    }
+    return CardFamily::unknown;
+}
+
+// The facts read from the header band, before the family is decided.
+struct CardMetadataHeaderReading {
+    std::optional<HPExtraction> hp;
+    EnergyCategoryEvidence evidence;
+    std::optional<ClassificationExtraction> classification;
+    bool trainerHeader = false;
+    bool energySignal = false;
+    std::optional<CardClass> classRead;
+};
+
+std::optional<StageExtraction> cardMetadataStage(const CardMetadataHeaderReading& reading,
+                                                 const std::vector<OCRObservation>& ordered,
+                                                 const CardOCRRegionLayout& layout)
+{
+    if (reading.classRead && *reading.classRead != CardClass::pokemon) {
+        return std::nullopt;
+    }
+    const bool headerNamesAnotherKind = reading.trainerHeader || reading.energySignal;
+    if (!reading.classRead && (!reading.hp || cardMetadataIsStrong(reading.evidence)) && headerNamesAnotherKind) {
+        return std::nullopt;
+    }
+    if (prefersEnergyPool(reading.evidence.strength)) {
+        return std::nullopt;
+    }
+    return CardHeaderFacts::extractStage(ordered, layout);
+}
+
+CardFamily cardMetadataFamily(const CardMetadataHeaderReading& reading, const std::optional<StageExtraction>& stage)
+{
+    auto family = CardFamily::unknown;
+    if (reading.classRead) {
+        family = cardClassFamily(*reading.classRead);
+    } else if (reading.hp && !cardMetadataIsStrong(reading.evidence)) {
+        family = CardFamily::pokemon;
+    } else if (reading.trainerHeader) {
+        family = CardFamily::trainer;
+    } else if (reading.energySignal) {
+        family = CardFamily::energy;
+    } else if (stage && canonicalCardEvolutionStage(stage->stage)) {
+        family = CardFamily::pokemon;
+    }
+    return cardMetadataWithEnergyOverride(family, reading.evidence);
+}
+
+std::optional<NameExtraction> cardMetadataName(CardFamily family, const CardMetadataHeaderReading& reading,
+                                               const std::vector<OCRObservation>& ordered,
+                                               const std::vector<std::string>& lines, const CardOCRRegionLayout& layout)
+{
+    std::optional<NameExtraction> name;
+    if (family == CardFamily::trainer || family == CardFamily::energy) {
+        std::optional<OCRObservation> classificationObservation;
+        if (reading.classification) {
+            classificationObservation = reading.classification->observation;
+        }
+        name = CardTitleExtraction::extractTrainerFamilyTitle(ordered, classificationObservation, layout);
+    } else {
+        std::optional<OCRObservation> hpObservation;
+        if (reading.hp && !cardMetadataIsStrong(reading.evidence)) {
+            hpObservation = reading.hp->observation;
+        }
+        name = CardTitleExtraction::extractPokemonTitle(ordered, hpObservation, layout);
+    }
+    return name ? name : CardHeaderFacts::extractNameFallback(lines, family);
+}
+
+// The classification first, then the evidence; an energy card without either is named by its title.
+std::optional<CardClass> cardMetadataResultClass(CardFamily family, const CardMetadataHeaderReading& reading)
+{
+    if (reading.classRead) {
+        return reading.classRead;
+    }
+    if (family != CardFamily::energy) {
+        return std::nullopt;
+    }
+    const auto& evidence = reading.evidence;
+    if (evidence.titleContainsBasic) {
+        return CardClass::basicEnergy;
+    }
+    if (evidence.titleContainsEnergy && evidence.normalizedTitle &&
+        !cardMetadataIsGenericTitle(*evidence.normalizedTitle)) {
+        return CardClass::specialEnergy;
+    }
+    return CardClass::energy;
+}
+
+} // namespace
+
+CardMetadataParser::CardMetadataParser(AppLogger log, std::vector<std::string> regulationCodes,
+                                       CardOCRRegionLayout layout, std::set<std::string> setCodeVocabulary)
+    : m_log(std::move(log))
+    , m_regulationCodes(std::move(regulationCodes))
+    , m_layout(layout)
+    , m_setCodeVocabulary(std::move(setCodeVocabulary))
+{
+}
+
+ExtractedCardMetadata CardMetadataParser::parse(const OCRCardResult& result) const
+{
+    if (result.observations.empty()) {
+        return parseTextOnly(result.combinedText);
+    }
+    return parseObservations(OCRSpatialEngine::spatiallyOrdered(result.observations));
+}
+
+ExtractedCardMetadata CardMetadataParser::parseObservations(const std::vector<OCRObservation>& ordered) const
+{
+    const auto fullText = cardMetadataJoinedTexts(ordered);
+    const auto lines = cardMetadataLines(fullText);
+
+    CardMetadataHeaderReading reading;
+    reading.hp = CardHeaderFacts::extractHP(ordered, m_layout);
+    reading.evidence = EnergyTitleSemantics::analyze(ordered, m_layout, reading.hp.has_value());
+    reading.classification = CardHeaderFacts::extractClassification(ordered, m_layout);
+    const auto headerBand = CardTitleExtraction::headerBandObservations(ordered, m_layout);
+    reading.trainerHeader = cardMetadataTopRightWordIs(headerBand, "trainer");
+    reading.energySignal = cardMetadataTopRightWordIs(headerBand, "energy") || reading.evidence.titleContainsEnergy;
+    reading.classRead =
+        reading.classification ? std::optional(reading.classification->value) : reading.evidence.cardClass;
+
+    const auto stage = cardMetadataStage(reading, ordered, m_layout);
+    const auto family = cardMetadataFamily(reading, stage);
+    const auto name = cardMetadataName(family, reading, ordered, lines, m_layout);
+    const auto collector = CardHeaderFacts::extractCollector(ordered, m_layout);
+    const auto footer = EnergyFooterParser::parse(ordered, m_layout, m_setCodeVocabulary);
+    auto moves = CardMovesParser::extractMoves(ordered, m_layout);
+    auto footerStats = CardTextFieldsParser::extractFooterStats(ordered, m_layout);
+
+    ExtractedCardMetadata metadata;
+    metadata.probableName = energyTitleName(reading.evidence, name ? std::optional(name->text) : std::nullopt);
+    metadata.cardFamily = family;
+    metadata.cardClass = cardMetadataResultClass(family, reading);
+    if (collector) {
+        metadata.collectorNumber = collector->number;
+        metadata.setTotal = collector->total;
+        metadata.collectorConfidence = collector->confidence;
+    } else {
+        metadata.collectorNumber = footer.collectorNumber;
+        metadata.setTotal = footer.collectorTotal;
+        metadata.collectorConfidence = footer.collectorConfidence;
+    }
+    if (reading.hp) {
+        if (family != CardFamily::energy) {
+            metadata.hp = reading.hp->value;
+        }
+        metadata.hpConfidence = reading.hp->confidence;
+    }
+    if (stage) {
+        metadata.stage = stage->stage;
+        metadata.stageConfidence = stage->confidence;
+    }
+    metadata.regulationMark = CardTextFieldsParser::regulationMark(fullText, ordered, m_layout, m_regulationCodes);
+    metadata.illustrator = CardTextFieldsParser::extractIllustrator(ordered, m_layout, fullText);
+    metadata.attackNames = cardMetadataAttackNames(moves.attacks);
+    metadata.attacks = std::move(moves.attacks);
+    metadata.abilities = std::move(moves.abilities);
+    metadata.weakness = std::move(footerStats.weakness);
+    metadata.resistance = std::move(footerStats.resistance);
+    metadata.retreatCost = footerStats.retreatCost;
+    metadata.editionHint = CardTextFieldsParser::editionHint(fullText);
+    metadata.rawText = fullText;
+    if (name) {
+        metadata.nameConfidence = name->confidence;
+    }
+    if (reading.classification) {
+        metadata.classConfidence = reading.classification->confidence;
+    }
+    const double supportingConfidence = reading.classification ? reading.classification->confidence : 0.6;
+    metadata.energyCategory = cardMetadataAdjustedEvidence(reading.evidence, family, supportingConfidence);
+    if (cardMetadataHoldsIdentity(footer)) {
+        metadata.energyFooter = footer;
+    }
+    return metadata;
+}
+
+ExtractedCardMetadata CardMetadataParser::parseTextOnly(std::string_view text) const
+{
+    const auto lines = cardMetadataLines(text);
+    const auto collectorMatch = CollectorNumberParser::firstMatch(text);
+    const auto hp = HPParser::firstMatch(text);
+    const auto evidence = EnergyTitleSemantics::analyze(lines, hp.has_value());
+
+    std::optional<CardClass> classRead;
+    for (const auto& line : lines) {
+        if ((classRead = CardClassificationLexicon::classification(line))) {
+            break;
+        }
+    }
+    if (!classRead) {
+        classRead = evidence.cardClass;
+    }
+
+    auto family = CardFamily::unknown;
+    if (classRead) {
+        family = cardClassFamily(*classRead);
+    } else if (hp && !cardMetadataIsStrong(evidence)) {
+        family = CardFamily::pokemon;
+    } else {
+        family = cardMetadataTextFamily(lines, evidence);
+    }
+    family = cardMetadataWithEnergyOverride(family, evidence);
+
+    ExtractedCardMetadata metadata;
+    if (family != CardFamily::trainer && family != CardFamily::energy) {
+        for (const auto& line : lines) {
+            if ((metadata.stage = StageParser::parse(line))) {
+                break;
+            }
+        }
+    }
+    for (const auto& line : lines) {
+        if (auto printedDamage = CardMovesParser::inlineDamage(line)) {
+            metadata.attacks.push_back(
+                {.name = std::move(printedDamage->name), .damage = std::move(printedDamage->damage)});
+        } else if (CardMovesParser::isMoveNameCandidate(line)) {
+            metadata.attacks.push_back({.name = CardMovesParser::normalizedMoveName(line)});
+        }
+    }
+    const auto name = CardHeaderFacts::extractNameFallback(lines, family);
+    const auto footer = parseTextOnlyEnergyFooter(lines);
+
+    metadata.probableName = energyTitleName(evidence, name ? std::optional(name->text) : std::nullopt);
+    metadata.cardFamily = family;
+    metadata.cardClass = classRead;
+    if (collectorMatch) {
+        metadata.collectorNumber = collectorMatch->number;
+        metadata.setTotal = collectorMatch->total;
+    } else if (footer) {
+        metadata.collectorNumber = footer->collectorNumber;
+        metadata.setTotal = footer->collectorTotal;
+    }
+    if (hp && family != CardFamily::energy) {
+        metadata.hp = *hp;
+    }
+    metadata.regulationMark = CardTextFieldsParser::regulationMark(text, {}, m_layout, m_regulationCodes);
+    metadata.illustrator = CardTextFieldsParser::illustrator(text);
+    metadata.attackNames = cardMetadataAttackNames(metadata.attacks);
+    metadata.editionHint = CardTextFieldsParser::editionHint(text);
+    metadata.rawText = std::string(text);
+    if (footer) {
+        metadata.collectorConfidence = footer->collectorConfidence;
+    }
+    metadata.energyCategory = cardMetadataAdjustedEvidence(evidence, family, 0.6);
+    metadata.energyFooter = footer;
+    return metadata;
+}
+
+std::optional<EnergyFooterMetadata>
+CardMetadataParser::parseTextOnlyEnergyFooter(const std::vector<std::string>& lines) const
+{
+    if (lines.empty()) {
+        return std::nullopt;
+    }
+    constexpr double footerLineHeight = 0.025;
+    std::vector<OCRObservation> footerLines;
+    const auto first = lines.size() >= 2 ? lines.end() - 2 : lines.begin();
+    for (auto line = first; line != lines.end(); ++line) {
+        const auto index = static_cast<double>(line - first);
+        footerLines.push_back({.text = *line,
+                               .confidence = 0.9,
+                               .x = 0.06,
+                               .y = 1 - (0.9 + 0.03 * index) - footerLineHeight,
+                               .width = 0.42,
+                               .height = footerLineHeight});
+    }
+    auto footer = EnergyFooterParser::parse(footerLines, m_layout, m_setCodeVocabulary);
+    if (!cardMetadataHoldsIdentity(footer)) {
+        return std::nullopt;
+    }
+    return footer;
+}
+
+std::optional<std::string> CardMetadataParser::energyTitleName(const EnergyCategoryEvidence& evidence,
+                                                               const std::optional<std::string>& parsedName)
+{
+    if (parsedName && !cardMetadataIsGenericTitle(*parsedName)) {
+        return parsedName;
+    }
+    if (evidence.normalizedTitle && !cardMetadataIsGenericTitle(*evidence.normalizedTitle)) {
+        return evidence.normalizedTitle;
+    }
+    return parsedName ? parsedName : evidence.normalizedTitle;
+}
+
+} // namespace tessavane
