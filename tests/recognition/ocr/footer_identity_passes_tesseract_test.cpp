@@ -3,6 +3,8 @@
 #include "recognition/ocr/footer_identity_passes.h"
 #include "recognition/ocr/tesseract_text_recognizer.h"
 #include "recognition/ocr/vision_ocr_service.h"
+#include "support/rendered_cards/rendered_card_renderer.h"
+#include "support/rendered_cards/rendered_card_spec.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -26,30 +28,59 @@ std::vector<std::uint8_t> footerPassesPrintedCardPNG(const std::string& footerLi
     return bytes;
 }
 
+struct FooterPassesTesseractRun {
+    VisionOCRRecognition recognition;
+    std::vector<std::string> summaries;
+};
+
+FooterPassesTesseractRun footerPassesRecognized(VisionOCRService& service, const std::vector<std::uint8_t>& card)
+{
+    FooterPassesTesseractRun run;
+    const auto observer = AppLogger::addObserver([&](const AppLogRecord& record) {
+        if (record.message.starts_with("[ScanFooterOCR] identity=")) {
+            run.summaries.push_back(record.message);
+        }
+    });
+    run.recognition = service.recognizeWithFooterDiagnostics(card, CancellationToken());
+    AppLogger::removeObserver(observer);
+    return run;
+}
+
+void expectCompleteAfterTheTightPass(const FooterPassesTesseractRun& run)
+{
+    ASSERT_EQ(run.summaries.size(), 1U);
+    EXPECT_TRUE(RegularExpression(R"(\[ScanFooterOCR\] identity=complete passes=1 totalMS=\d+\.\d set=SVI language=EN)")
+                    .matchesWhole(run.summaries[0]))
+        << run.summaries[0] << "\n"
+        << run.recognition.footerDiagnostics.acquisitionLog;
+    EXPECT_TRUE(run.recognition.footerDiagnostics.debugJPEG);
+    EXPECT_TRUE(run.recognition.footerDiagnostics.acquisitionLog.starts_with(
+        "Profile: standardIdentity\nPass: tight-2x-color"));
+}
+
 TEST(FooterIdentityPassesTesseractTest, ACleanFooterIsCompleteAfterTheTightPass)
 {
     VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
     service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
-    std::vector<std::string> summaries;
-    const auto observer = AppLogger::addObserver([&](const AppLogRecord& record) {
-        if (record.message.starts_with("[ScanFooterOCR] identity=")) {
-            summaries.push_back(record.message);
-        }
-    });
 
-    const auto recognition =
-        service.recognizeWithFooterDiagnostics(footerPassesPrintedCardPNG("SVI EN 047/198"), CancellationToken());
-    AppLogger::removeObserver(observer);
+    const auto run = footerPassesRecognized(service, footerPassesPrintedCardPNG("SVI EN 047/198"));
 
-    ASSERT_EQ(summaries.size(), 1U);
-    EXPECT_TRUE(RegularExpression(R"(\[ScanFooterOCR\] identity=complete passes=1 totalMS=\d+\.\d set=SVI language=EN)")
-                    .matchesWhole(summaries[0]))
-        << summaries[0] << "\n"
-        << recognition.footerDiagnostics.acquisitionLog;
-    EXPECT_TRUE(recognition.footerDiagnostics.debugJPEG);
-    EXPECT_TRUE(
-        recognition.footerDiagnostics.acquisitionLog.starts_with("Profile: standardIdentity\nPass: tight-2x-color"));
-    EXPECT_EQ(service.lastFooterAcquisitionLog(), recognition.footerDiagnostics.acquisitionLog);
+    expectCompleteAfterTheTightPass(run);
+    EXPECT_EQ(service.lastFooterAcquisitionLog(), run.recognition.footerDiagnostics.acquisitionLog);
+}
+
+TEST(FooterIdentityPassesTesseractTest, ACleanRenderedCardIsCompleteAfterTheTightPass)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
+    auto spec = renderedCardSpec(0);
+    spec.setCode = "SVI";
+    spec.language = "EN";
+    spec.number = "047";
+    spec.total = "198";
+    ASSERT_EQ(renderedCardFooterLine(spec), "SVI EN 047/198");
+
+    expectCompleteAfterTheTightPass(footerPassesRecognized(service, renderCardPNG(spec)));
 }
 
 } // namespace

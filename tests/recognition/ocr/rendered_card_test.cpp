@@ -1,5 +1,6 @@
 #include "domain/models/recognition/card_ocr_region.h"
 #include "foundation/text/regular_expression.h"
+#include "recognition/ocr/footer_identity_passes.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 #include "support/rendered_cards/rendered_card_spec.h"
@@ -69,6 +70,16 @@ TEST_P(RenderedCardKindTest, DecodesAtCardSizeWithItsEraFooterInTheCollectorBand
         EXPECT_EQ(renderedTextRegion(texts, "Illus. " + truth.illustrator), CardOCRRegionKind::collector);
         if (truth.regulationMark) {
             EXPECT_EQ(renderedTextRegion(texts, *truth.regulationMark), CardOCRRegionKind::collector);
+        }
+        if (sample.era != RenderedCardFooterEra::classic) {
+            // At the bottom edge, like a printed card's, so the first footer crop holds the whole line.
+            const auto line = renderedTextBox(texts, truth.footerLine);
+            const auto& crop = FooterIdentityPasses::tightTemplate;
+            ASSERT_TRUE(line);
+            EXPECT_GE(line->x, crop.x);
+            EXPECT_GE(line->y, crop.y);
+            EXPECT_LE(line->maxX(), crop.maxX());
+            EXPECT_LE(line->maxY(), crop.maxY());
         }
         for (const auto& drawn : texts) {
             EXPECT_LE(drawn.box.height, 0.065) << drawn.text;

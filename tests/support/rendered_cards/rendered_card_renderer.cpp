@@ -485,8 +485,11 @@ private:
     void paintCollectorBand()
     {
         constexpr double illustratorCenter = 1322;
-        constexpr double identityCenter = 1364;
-        constexpr double copyrightCenter = 1496;
+        // Near the bottom edge, where printed cards put the identity line and the footer crops look for it.
+        constexpr double identityCenter = 1510;
+        constexpr double copyrightCenter = 1510;
+        // A symbol closer to the line makes the recogniser doubt the whole line.
+        constexpr double rarityOffset = 120;
         const CardRendererFont identity{28, true};
         drawText("Illus. " + m_spec.illustrator, cardRendererLeft, illustratorCenter, {24});
         const std::string line = renderedCardFooterLine(m_spec);
@@ -494,15 +497,15 @@ private:
         case RenderedCardFooterEra::scarletViolet: {
             const double lineLeft = drawRegulationMark(cardRendererLeft, identityCenter) + 4;
             const double lineRight = drawText(line, lineLeft, identityCenter, identity);
-            drawRaritySymbol(lineRight + 18, identityCenter);
+            drawRaritySymbol(lineRight + rarityOffset, identityCenter);
             break;
         }
         case RenderedCardFooterEra::swordShield:
         case RenderedCardFooterEra::trainerGallery: {
             // The set symbol closes the line: printed before the number, it made readings take "TG" for "1G".
             const double lineRight = drawText(line, cardRendererLeft, identityCenter, identity);
-            drawRaritySymbol(lineRight + 18, identityCenter);
-            const double markRight = drawRegulationMark(lineRight + 40, identityCenter);
+            drawRaritySymbol(lineRight + rarityOffset, identityCenter);
+            const double markRight = drawRegulationMark(lineRight + rarityOffset + 22, identityCenter);
             drawSetSymbol(markRight + 24, identityCenter);
             break;
         }
@@ -514,7 +517,8 @@ private:
         }
         const std::string copyright =
             "©" + std::to_string(m_spec.copyrightYear) + " Pokémon / Nintendo / Creatures / GAME FREAK";
-        drawText(copyright, cardRendererRight, copyrightCenter, {20}, CardRendererAlign::right);
+        // Small, as printed: it starts right of the footer crops that read the identity line.
+        drawText(copyright, cardRendererRight, copyrightCenter, {16}, CardRendererAlign::right);
     }
 
     const RenderedCardSpec& m_spec;
