@@ -20,4 +20,16 @@ inline OCRObservation observationCentredAt(std::string text, double centerX, dou
             .height = height};
 }
 
+// An observation whose box starts at (left, top) measured from the card's top-left corner.
+inline OCRObservation observationFromTopLeft(std::string text, double left, double top, double width, double height,
+                                             double confidence)
+{
+    return {.text = std::move(text),
+            .confidence = confidence,
+            .x = left,
+            .y = 1 - top - height,
+            .width = width,
+            .height = height};
+}
+
 } // namespace tessavane

@@ -1,4 +1,5 @@
 #include "recognition/ocr/energy_footer_parser.h"
+#include "support/ocr_observation_at.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,7 @@ namespace {
 // An observation whose box starts at (left, top) measured from the card's top-left corner.
 OCRObservation footerParserLine(std::string text, double left, double top, double width, double confidence = 0.9)
 {
-    constexpr double height = 0.03;
-    return {.text = std::move(text),
-            .confidence = confidence,
-            .x = left,
-            .y = 1 - top - height,
-            .width = width,
-            .height = height};
+    return observationFromTopLeft(std::move(text), left, top, width, 0.03, confidence);
 }
 
 EnergyFooterMetadata parseFooter(const std::vector<OCRObservation>& observations,

@@ -1,4 +1,5 @@
 #include "recognition/ocr/energy_footer_tokenizer.h"
+#include "support/ocr_observation_at.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@ namespace TokenizerUnderTest = EnergyFooterParser;
 OCRObservation footerTokenizerLine(std::string text, double left, double top, double width, double height = 0.03,
                                    double confidence = 0.9)
 {
-    return {.text = std::move(text),
-            .confidence = confidence,
-            .x = left,
-            .y = 1 - top - height,
-            .width = width,
-            .height = height};
+    return observationFromTopLeft(std::move(text), left, top, width, height, confidence);
 }
 
 std::vector<std::string> footerTokenizerRaws(const std::vector<TokenizerUnderTest::FooterToken>& tokens)

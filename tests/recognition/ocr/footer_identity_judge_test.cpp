@@ -1,5 +1,6 @@
 #include "recognition/ocr/energy_footer_parser.h"
 #include "recognition/ocr/footer_identity_judge.h"
+#include "support/ocr_observation_at.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@ namespace {
 // A line whose box starts at (left, top), measured from the card's top-left corner.
 OCRObservation footerJudgeLine(std::string text, double left, double top, double width = 0.24, double confidence = 0.9)
 {
-    constexpr double height = 0.03;
-    return {.text = std::move(text),
-            .confidence = confidence,
-            .x = left,
-            .y = 1 - top - height,
-            .width = width,
-            .height = height};
+    return observationFromTopLeft(std::move(text), left, top, width, 0.03, confidence);
 }
 
 class FooterIdentityJudgeTest : public ::testing::Test {
