@@ -9,8 +9,8 @@
 #include "recognition/ocr/tesseract_text_recognizer.h"
 #include "recognition/ocr/vision_ocr_service.h"
 #include "support/rendered_cards/card_image_degradation.h"
+#include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
-#include "support/rendered_cards/rendered_card_spec.h"
 
 #include <algorithm>
 #include <array>
@@ -116,7 +116,7 @@ std::vector<OCRBenchCard> ocrBenchRenderedCards()
     for (const auto family : {CardFamily::pokemon, CardFamily::trainer, CardFamily::energy}) {
         for (const auto& [era, name] : eras) {
             for (std::uint64_t seed = 0; seed < 5; ++seed) {
-                cards.push_back({name, renderCardPNG(renderedCardSpec(seed, family, era))});
+                cards.push_back({name, renderCardPNG(renderedCardDesign(seed, family, era))});
             }
         }
     }
@@ -182,7 +182,7 @@ BENCHMARK(recognizeRenderedCardsBesidePlainPass)->Iterations(1)->Unit(benchmark:
 // The rendered card (1125 × 1575) scaled by `percent`, as PNG.
 Bytes ocrBenchCardPNG(std::int64_t percent)
 {
-    const auto card = renderCardPNG(renderedCardSpec(5));
+    const auto card = renderCardPNG(renderedCardDesign(5));
     return percent == 100 ? card : degraded(card, {.scale = static_cast<double>(percent) / 100});
 }
 

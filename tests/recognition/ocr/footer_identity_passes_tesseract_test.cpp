@@ -3,8 +3,8 @@
 #include "recognition/ocr/footer_identity_passes.h"
 #include "recognition/ocr/tesseract_text_recognizer.h"
 #include "recognition/ocr/vision_ocr_service.h"
+#include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
-#include "support/rendered_cards/rendered_card_spec.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -73,14 +73,14 @@ TEST(FooterIdentityPassesTesseractTest, ACleanRenderedCardIsCompleteAfterTheTigh
 {
     VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
     service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
-    auto spec = renderedCardSpec(0);
-    spec.setCode = "SVI";
-    spec.language = "EN";
-    spec.number = "047";
-    spec.total = "198";
-    ASSERT_EQ(renderedCardFooterLine(spec), "SVI EN 047/198");
+    auto design = renderedCardDesign(0);
+    design.setCode = "SVI";
+    design.language = "EN";
+    design.number = "047";
+    design.total = "198";
+    ASSERT_EQ(renderedCardFooterLine(design), "SVI EN 047/198");
 
-    expectCompleteAfterTheTightPass(footerPassesRecognized(service, renderCardPNG(spec)));
+    expectCompleteAfterTheTightPass(footerPassesRecognized(service, renderCardPNG(design)));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "foundation/text/regular_expression.h"
 #include "recognition/ocr/footer_identity_passes.h"
 #include "support/rendered_cards/card_image_degradation.h"
+#include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
-#include "support/rendered_cards/rendered_card_spec.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -54,17 +54,17 @@ TEST_P(RenderedCardKindTest, DecodesAtCardSizeWithItsEraFooterInTheCollectorBand
 {
     const auto& sample = GetParam();
     for (std::uint64_t seed : {3u, 11u}) {
-        const auto spec = renderedCardSpec(seed, sample.family, sample.era);
-        const auto truth = renderedCardTruth(spec);
+        const auto design = renderedCardDesign(seed, sample.family, sample.era);
+        const auto truth = renderedCardTruth(design);
         SCOPED_TRACE(truth.footerLine);
         EXPECT_TRUE(RegularExpression(sample.footerPattern).matchesWhole(truth.footerLine));
 
-        for (const auto& bytes : {renderCardPNG(spec), renderCardJPEG(spec)}) {
+        for (const auto& bytes : {renderCardPNG(design), renderCardJPEG(design)}) {
             const auto image = renderedCardDecoded(bytes);
             EXPECT_EQ(image.cols, renderedCardWidth);
             EXPECT_EQ(image.rows, renderedCardHeight);
         }
-        const auto texts = renderedCardTexts(spec);
+        const auto texts = renderedCardTexts(design);
         EXPECT_EQ(renderedTextRegion(texts, truth.name), CardOCRRegionKind::title);
         EXPECT_EQ(renderedTextRegion(texts, truth.footerLine), CardOCRRegionKind::collector);
         EXPECT_EQ(renderedTextRegion(texts, "Illus. " + truth.illustrator), CardOCRRegionKind::collector);
@@ -102,18 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RenderedCardTest, PokemonHeaderMovesAndStatsSitWhereCardsPrintThem)
 {
-    auto spec = renderedCardSpec(5);
-    spec.stage = "Stage 1";
-    spec.hp = 120;
-    spec.attacks = {{"Flamethrower", "90", 3, "Discard an Energy from this Pokémon."}};
-    spec.ability = RenderedCardAbility{"Quick Charge", "Once during your turn, you may draw a card."};
-    spec.weakness = "Water";
-    const auto texts = renderedCardTexts(spec);
+    auto design = renderedCardDesign(5);
+    design.stage = "Stage 1";
+    design.hp = 120;
+    design.attacks = {{"Flamethrower", "90", 3, "Discard an Energy from this Pokémon."}};
+    design.ability = RenderedCardAbility{"Quick Charge", "Once during your turn, you may draw a card."};
+    design.weakness = "Water";
+    const auto texts = renderedCardTexts(design);
 
     EXPECT_EQ(renderedTextRegion(texts, "Stage 1"), CardOCRRegionKind::classification);
     EXPECT_EQ(renderedTextRegion(texts, "120"), CardOCRRegionKind::header);
     const auto hp = renderedTextBox(texts, "HP");
-    const auto name = renderedTextBox(texts, spec.name);
+    const auto name = renderedTextBox(texts, design.name);
     ASSERT_TRUE(hp && name);
     EXPECT_GT(hp->x, name->maxX());
     EXPECT_NEAR(hp->y + hp->height / 2, name->y + name->height / 2, 0.028);
@@ -127,28 +127,28 @@ TEST(RenderedCardTest, PokemonHeaderMovesAndStatsSitWhereCardsPrintThem)
 
 TEST(RenderedCardTest, TrainerPrintsItsFamilyLeftAndItsClassRightOfTheHeader)
 {
-    const auto spec = renderedCardSpec(2, CardFamily::trainer);
-    const auto texts = renderedCardTexts(spec);
+    const auto design = renderedCardDesign(2, CardFamily::trainer);
+    const auto texts = renderedCardTexts(design);
 
     EXPECT_EQ(renderedTextRegion(texts, "TRAINER"), CardOCRRegionKind::classification);
-    const auto classLine = renderedTextBox(texts, spec.classLine);
+    const auto classLine = renderedTextBox(texts, design.classLine);
     ASSERT_TRUE(classLine);
     EXPECT_GT(classLine->x + classLine->width / 2, 0.58);
-    EXPECT_FALSE(spec.hp);
+    EXPECT_FALSE(design.hp);
     EXPECT_FALSE(renderedTextBox(texts, "weakness"));
 }
 
 TEST(RenderedCardTest, TheSameSeedGivesTheSameBytesAndSeedsGiveDistinctCards)
 {
     // Compared as a whole: a failure should not print a million bytes.
-    EXPECT_TRUE(renderCardPNG(renderedCardSpec(7)) == renderCardPNG(renderedCardSpec(7)));
-    EXPECT_FALSE(renderCardPNG(renderedCardSpec(7)) == renderCardPNG(renderedCardSpec(8)));
+    EXPECT_TRUE(renderCardPNG(renderedCardDesign(7)) == renderCardPNG(renderedCardDesign(7)));
+    EXPECT_FALSE(renderCardPNG(renderedCardDesign(7)) == renderCardPNG(renderedCardDesign(8)));
 
     for (const auto era : {RenderedCardFooterEra::scarletViolet, RenderedCardFooterEra::trainerGallery,
                            RenderedCardFooterEra::classic}) {
         std::set<std::string> footers;
         for (std::uint64_t seed = 0; seed < 30; ++seed) {
-            footers.insert(renderedCardTruth(renderedCardSpec(seed, CardFamily::pokemon, era)).footerLine);
+            footers.insert(renderedCardTruth(renderedCardDesign(seed, CardFamily::pokemon, era)).footerLine);
         }
         EXPECT_EQ(footers.size(), 30u) << static_cast<int>(era);
     }
@@ -156,7 +156,7 @@ TEST(RenderedCardTest, TheSameSeedGivesTheSameBytesAndSeedsGiveDistinctCards)
 
 TEST(RenderedCardTest, DegradedCopiesTakeTheRequestedSizeAndDifferFromTheOriginal)
 {
-    const auto original = renderCardPNG(renderedCardSpec(1));
+    const auto original = renderCardPNG(renderedCardDesign(1));
     const CardImageDegradation camera{
         .scale = 0.4, .blurSigma = 1.2, .noiseSigma = 6, .noiseSeed = 9, .jpegQuality = 30};
 

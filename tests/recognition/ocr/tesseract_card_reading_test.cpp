@@ -1,8 +1,8 @@
 #include "foundation/errors/app_error.h"
 #include "recognition/ocr/tesseract_text_recognizer.h"
 #include "recognition/ocr/vision_ocr_service.h"
+#include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
-#include "support/rendered_cards/rendered_card_spec.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -200,11 +200,11 @@ class TesseractRenderedCardReadingTest : public TesseractCardReadingTest,
 
 TEST_P(TesseractRenderedCardReadingTest, TheNameComesBackAsALineOfItsOwnAndTheFooterLineWhole)
 {
-    const auto spec = renderedCardSpec(GetParam().seed, GetParam().family, RenderedCardFooterEra::scarletViolet);
-    const auto truth = renderedCardTruth(spec);
+    const auto design = renderedCardDesign(GetParam().seed, GetParam().family, RenderedCardFooterEra::scarletViolet);
+    const auto truth = renderedCardTruth(design);
     VisionOCRService service(sharedRecognizer());
 
-    const auto result = service.recognize(renderCardPNG(spec), cancellation);
+    const auto result = service.recognize(renderCardPNG(design), cancellation);
 
     const auto texts = printedCardTexts(result);
     EXPECT_NE(std::find(texts.begin(), texts.end(), truth.name), texts.end()) << result.combinedText;

@@ -74,8 +74,8 @@ using CardRendererContext = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 // Draws one card and keeps the box of every text it draws.
 class CardRendererPainter {
 public:
-    explicit CardRendererPainter(const RenderedCardSpec& spec)
-        : m_spec(spec)
+    explicit CardRendererPainter(const RenderedCardDesign& design)
+        : m_design(design)
         , m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, renderedCardWidth, renderedCardHeight),
                     &cairo_surface_destroy)
         , m_context(cairo_create(m_surface.get()), &cairo_destroy)
@@ -92,7 +92,7 @@ public:
         paintArtwork();
         paintHeader();
         paintBody();
-        if (m_spec.family == CardFamily::pokemon) {
+        if (m_design.family == CardFamily::pokemon) {
             paintFooterStats();
         }
         paintCollectorBand();
@@ -249,10 +249,10 @@ private:
 
     void paintFrame()
     {
-        const bool silverBorder = m_spec.era == RenderedCardFooterEra::scarletViolet;
+        const bool silverBorder = m_design.era == RenderedCardFooterEra::scarletViolet;
         setColor(silverBorder ? CardRendererColor{0.76, 0.77, 0.79} : CardRendererColor{0.96, 0.80, 0.22});
         cairo_paint(cr());
-        const auto tint = cardRendererTint(cardRendererTypeColor(m_spec.type), 0.72);
+        const auto tint = cardRendererTint(cardRendererTypeColor(m_design.type), 0.72);
         const double panel = cardRendererInset;
         std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> gradient(
             cairo_pattern_create_linear(0, panel, 0, cardRendererHeight - panel), &cairo_pattern_destroy);
@@ -269,15 +269,15 @@ private:
     {
         // Below the header band, so a pass over the header sees no frame.
         constexpr double left = 90, top = 292, width = 945, height = 446;
-        const auto color = cardRendererTypeColor(m_spec.type);
+        const auto color = cardRendererTypeColor(m_design.type);
         cairo_rectangle(cr(), left, top, width, height);
         setColor(cardRendererTint(color, 0.35));
         cairo_fill(cr());
-        const bool basicEnergy = m_spec.family == CardFamily::energy && m_spec.ruleText.empty();
+        const bool basicEnergy = m_design.family == CardFamily::energy && m_design.ruleText.empty();
         if (basicEnergy) {
-            drawTypeSymbol(m_spec.type, left + width / 2, top + height / 2, 180);
+            drawTypeSymbol(m_design.type, left + width / 2, top + height / 2, 180);
         } else {
-            std::uint64_t state = m_spec.artworkSeed | 1;
+            std::uint64_t state = m_design.artworkSeed | 1;
             const auto nextUnit = [&state] {
                 state ^= state << 13;
                 state ^= state >> 7;
@@ -301,7 +301,7 @@ private:
         setColor({0.55, 0.45, 0.20});
         cairo_set_line_width(cr(), 6);
         cairo_stroke(cr());
-        if (m_spec.era == RenderedCardFooterEra::classic) {
+        if (m_design.era == RenderedCardFooterEra::classic) {
             drawSetSymbol(left + width - 40, top + height + 22);
         }
     }
@@ -325,22 +325,22 @@ private:
         constexpr double labelCenter = 66;
         constexpr double nameCenter = 148;
         const CardRendererFont label{34, true};
-        switch (m_spec.family) {
+        switch (m_design.family) {
         case CardFamily::pokemon:
-            drawText(m_spec.stage.value_or("Basic"), cardRendererLeft, labelCenter, label);
+            drawText(m_design.stage.value_or("Basic"), cardRendererLeft, labelCenter, label);
             break;
         case CardFamily::trainer:
             drawText("TRAINER", cardRendererLeft, labelCenter, label);
-            drawText(m_spec.classLine, cardRendererRight, labelCenter, label, CardRendererAlign::right);
+            drawText(m_design.classLine, cardRendererRight, labelCenter, label, CardRendererAlign::right);
             break;
         default:
             drawText("ENERGY", cardRendererLeft, labelCenter, label);
-            drawText(m_spec.classLine, cardRendererRight, labelCenter, label, CardRendererAlign::right);
+            drawText(m_design.classLine, cardRendererRight, labelCenter, label, CardRendererAlign::right);
             break;
         }
-        const bool withHP = m_spec.family == CardFamily::pokemon && m_spec.hp;
+        const bool withHP = m_design.family == CardFamily::pokemon && m_design.hp;
         const double nameWidth = withHP ? 620 : cardRendererRight - cardRendererLeft;
-        drawText(m_spec.name, cardRendererLeft, nameCenter, fitted(m_spec.name, {68, true}, nameWidth));
+        drawText(m_design.name, cardRendererLeft, nameCenter, fitted(m_design.name, {68, true}, nameWidth));
         if (withHP) {
             paintHitPoints(nameCenter);
         }
@@ -351,13 +351,13 @@ private:
     {
         constexpr double symbolRadius = 26;
         const double symbolCenter = cardRendererRight - symbolRadius;
-        drawTypeSymbol(m_spec.type, symbolCenter, centerY, symbolRadius);
+        drawTypeSymbol(m_design.type, symbolCenter, centerY, symbolRadius);
         // Apart from the symbol, so the number does not run into it.
         const double right = symbolCenter - symbolRadius - 40;
         const CardRendererFont label{40, true};
         const CardRendererFont number{64, true};
-        const std::string value = std::to_string(*m_spec.hp);
-        if (m_spec.era == RenderedCardFooterEra::classic) {
+        const std::string value = std::to_string(*m_design.hp);
+        if (m_design.era == RenderedCardFooterEra::classic) {
             const double labelLeft = drawText("HP", right, centerY, label, CardRendererAlign::right);
             drawText(value, labelLeft - 18, centerY, number, CardRendererAlign::right);
         } else {
@@ -368,9 +368,9 @@ private:
 
     void paintBody()
     {
-        if (m_spec.family == CardFamily::pokemon) {
+        if (m_design.family == CardFamily::pokemon) {
             paintMoves();
-        } else if (!m_spec.ruleText.empty()) {
+        } else if (!m_design.ruleText.empty()) {
             paintRules();
         }
     }
@@ -380,18 +380,18 @@ private:
         constexpr double movesBottom = 1150;
         const CardRendererFont effect{28};
         double cursor = 800;
-        if (m_spec.ability) {
+        if (m_design.ability) {
             const double labelRight = drawText("Ability", cardRendererLeft, cursor, {34, true, {0.72, 0.08, 0.08}});
-            drawText(m_spec.ability->name, labelRight + 18, cursor, {44, true});
-            cursor = drawParagraph(m_spec.ability->effect, cursor + 56, effect, 2) + 24;
+            drawText(m_design.ability->name, labelRight + 18, cursor, {44, true});
+            cursor = drawParagraph(m_design.ability->effect, cursor + 56, effect, 2) + 24;
         }
-        for (const auto& attack : m_spec.attacks) {
+        for (const auto& attack : m_design.attacks) {
             if (cursor > movesBottom - 40) {
                 break;
             }
             double x = cardRendererLeft;
             for (int symbol = 0; symbol < attack.cost; ++symbol) {
-                drawTypeSymbol(m_spec.type, x + 18, cursor, 18);
+                drawTypeSymbol(m_design.type, x + 18, cursor, 18);
                 x += 42;
             }
             const double damageLeft = attack.damage.empty() ? cardRendererRight
@@ -409,16 +409,16 @@ private:
 
     std::string_view ruleReminder() const
     {
-        if (m_spec.classLine == "Supporter") {
+        if (m_design.classLine == "Supporter") {
             return "You may play only 1 Supporter card during your turn.";
         }
-        if (m_spec.classLine == "Item") {
+        if (m_design.classLine == "Item") {
             return "You may play any number of Item cards during your turn.";
         }
-        if (m_spec.classLine == "Stadium") {
+        if (m_design.classLine == "Stadium") {
             return "This card stays in play when you play it. Discard it if another Stadium comes into play.";
         }
-        if (m_spec.classLine == "Pokémon Tool") {
+        if (m_design.classLine == "Pokémon Tool") {
             return "Attach a Pokémon Tool to 1 of your Pokémon that has none attached.";
         }
         return {};
@@ -426,7 +426,7 @@ private:
 
     void paintRules()
     {
-        double cursor = drawParagraph(m_spec.ruleText, 810, {36}, 5);
+        double cursor = drawParagraph(m_design.ruleText, 810, {36}, 5);
         if (const auto reminder = ruleReminder(); !reminder.empty()) {
             drawParagraph(reminder, std::max(cursor + 20, 1060.0), {26}, 2);
         }
@@ -437,19 +437,19 @@ private:
         constexpr double centerY = 1228;
         const CardRendererFont label{26};
         const CardRendererFont value{28, true};
-        const bool classic = m_spec.era == RenderedCardFooterEra::classic;
+        const bool classic = m_design.era == RenderedCardFooterEra::classic;
         double x = drawText("weakness", cardRendererLeft + 16, centerY, label);
-        if (m_spec.weakness) {
-            drawTypeSymbol(*m_spec.weakness, x + 26, centerY, 15);
+        if (m_design.weakness) {
+            drawTypeSymbol(*m_design.weakness, x + 26, centerY, 15);
             drawText("×2", x + 48, centerY, value);
         }
         x = drawText("resistance", 410, centerY, label);
-        if (m_spec.resistance) {
-            drawTypeSymbol(*m_spec.resistance, x + 26, centerY, 15);
+        if (m_design.resistance) {
+            drawTypeSymbol(*m_design.resistance, x + 26, centerY, 15);
             drawText("-30", x + 48, centerY, value);
         }
         x = drawText(classic ? "retreat cost" : "retreat", 760, centerY, label);
-        for (int symbol = 0; symbol < m_spec.retreat; ++symbol) {
+        for (int symbol = 0; symbol < m_design.retreat; ++symbol) {
             drawTypeSymbol("Colorless", x + 26 + symbol * 34, centerY, 15);
         }
     }
@@ -457,7 +457,7 @@ private:
     // A letter in a small box, as printed beside the identity line.
     double drawRegulationMark(double left, double centerY)
     {
-        if (!m_spec.regulationMark) {
+        if (!m_design.regulationMark) {
             return left;
         }
         // Room around the letter, so the box's sides are not read as strokes of it.
@@ -469,8 +469,8 @@ private:
         cairo_set_line_width(cr(), 2);
         cairo_stroke(cr());
         const CardRendererFont letter{26, true};
-        const double letterWidth = advance(*m_spec.regulationMark, letter);
-        drawText(*m_spec.regulationMark, left + (width - letterWidth) / 2, centerY, letter);
+        const double letterWidth = advance(*m_design.regulationMark, letter);
+        drawText(*m_design.regulationMark, left + (width - letterWidth) / 2, centerY, letter);
         return left + width + 12;
     }
 
@@ -491,9 +491,9 @@ private:
         // A symbol closer to the line makes the recogniser doubt the whole line.
         constexpr double rarityOffset = 120;
         const CardRendererFont identity{28, true};
-        drawText("Illus. " + m_spec.illustrator, cardRendererLeft, illustratorCenter, {24});
-        const std::string line = renderedCardFooterLine(m_spec);
-        switch (m_spec.era) {
+        drawText("Illus. " + m_design.illustrator, cardRendererLeft, illustratorCenter, {24});
+        const std::string line = renderedCardFooterLine(m_design);
+        switch (m_design.era) {
         case RenderedCardFooterEra::scarletViolet: {
             const double lineLeft = drawRegulationMark(cardRendererLeft, identityCenter) + 4;
             const double lineRight = drawText(line, lineLeft, identityCenter, identity);
@@ -516,12 +516,12 @@ private:
         }
         }
         const std::string copyright =
-            "©" + std::to_string(m_spec.copyrightYear) + " Pokémon / Nintendo / Creatures / GAME FREAK";
+            "©" + std::to_string(m_design.copyrightYear) + " Pokémon / Nintendo / Creatures / GAME FREAK";
         // Small, as printed: it starts right of the footer crops that read the identity line.
         drawText(copyright, cardRendererRight, copyrightCenter, {16}, CardRendererAlign::right);
     }
 
-    const RenderedCardSpec& m_spec;
+    const RenderedCardDesign& m_design;
     CardRendererSurface m_surface;
     CardRendererContext m_context;
     std::vector<RenderedCardText> m_texts;
@@ -538,23 +538,23 @@ Bytes encodedCardImage(const cv::Mat& image, const std::string& extension, const
 
 } // namespace
 
-Bytes renderCardPNG(const RenderedCardSpec& spec)
+Bytes renderCardPNG(const RenderedCardDesign& design)
 {
-    CardRendererPainter painter(spec);
+    CardRendererPainter painter(design);
     painter.paint();
     return encodedCardImage(painter.bgrImage(), ".png", {});
 }
 
-Bytes renderCardJPEG(const RenderedCardSpec& spec, int quality)
+Bytes renderCardJPEG(const RenderedCardDesign& design, int quality)
 {
-    CardRendererPainter painter(spec);
+    CardRendererPainter painter(design);
     painter.paint();
     return encodedCardImage(painter.bgrImage(), ".jpg", {cv::IMWRITE_JPEG_QUALITY, quality});
 }
 
-std::vector<RenderedCardText> renderedCardTexts(const RenderedCardSpec& spec)
+std::vector<RenderedCardText> renderedCardTexts(const RenderedCardDesign& design)
 {
-    CardRendererPainter painter(spec);
+    CardRendererPainter painter(design);
     painter.paint();
     return painter.texts();
 }

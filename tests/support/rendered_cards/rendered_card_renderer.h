@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/recognition/card_ocr_region.h"
-#include "support/rendered_cards/rendered_card_spec.h"
+#include "support/rendered_cards/rendered_card_design.h"
 
 #include <cstdint>
 #include <string>
@@ -23,11 +23,11 @@ struct RenderedCardText {
 
 // The card drawn on the standard portrait layout: header facts in the header band, moves in the moves region,
 // weakness, resistance and retreat in the footer stats band and the identity line in the collector band. Drawn with
-// the system's DejaVu Sans; the same spec gives the same bytes.
-Bytes renderCardPNG(const RenderedCardSpec& spec);
-Bytes renderCardJPEG(const RenderedCardSpec& spec, int quality = 92);
+// the system's DejaVu Sans; the same design gives the same bytes.
+Bytes renderCardPNG(const RenderedCardDesign& design);
+Bytes renderCardJPEG(const RenderedCardDesign& design, int quality = 92);
 
 // Every text drawn on the card, in drawing order.
-std::vector<RenderedCardText> renderedCardTexts(const RenderedCardSpec& spec);
+std::vector<RenderedCardText> renderedCardTexts(const RenderedCardDesign& design);
 
 } // namespace tessavane

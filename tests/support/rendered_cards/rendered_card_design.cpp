@@ -1,4 +1,4 @@
-#include "support/rendered_cards/rendered_card_spec.h"
+#include "support/rendered_cards/rendered_card_design.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -221,11 +221,11 @@ template <typename Sets> RenderedSetEntry renderedSetOf(const Sets& sets, std::u
     return set;
 }
 
-void fillRenderedFooter(RenderedCardSpec& spec, std::uint64_t seed, bool basicEnergy)
+void fillRenderedFooter(RenderedCardDesign& design, std::uint64_t seed, bool basicEnergy)
 {
     int number = 1;
     RenderedSetEntry set{};
-    switch (spec.era) {
+    switch (design.era) {
     case RenderedCardFooterEra::scarletViolet:
         if (basicEnergy) {
             set = renderedBasicEnergySet;
@@ -244,135 +244,135 @@ void fillRenderedFooter(RenderedCardSpec& spec, std::uint64_t seed, bool basicEn
         set = renderedSetOf(renderedClassicSets, seed, number);
         break;
     }
-    spec.copyrightYear = set.year;
-    spec.regulationMark = renderedOptionalText(set.regulationMark);
-    spec.setCode = renderedOptionalText(set.code);
-    spec.language = spec.setCode ? std::optional<std::string>("EN") : std::nullopt;
-    switch (spec.era) {
+    design.copyrightYear = set.year;
+    design.regulationMark = renderedOptionalText(set.regulationMark);
+    design.setCode = renderedOptionalText(set.code);
+    design.language = design.setCode ? std::optional<std::string>("EN") : std::nullopt;
+    switch (design.era) {
     case RenderedCardFooterEra::scarletViolet:
     case RenderedCardFooterEra::swordShield:
-        spec.number = fmt::format("{:03}", number);
-        spec.total = fmt::format("{:03}", set.total);
+        design.number = fmt::format("{:03}", number);
+        design.total = fmt::format("{:03}", set.total);
         break;
     case RenderedCardFooterEra::trainerGallery:
-        spec.number = fmt::format("TG{:02}", number);
-        spec.total = fmt::format("TG{:02}", set.total);
+        design.number = fmt::format("TG{:02}", number);
+        design.total = fmt::format("TG{:02}", set.total);
         break;
     case RenderedCardFooterEra::classic:
-        spec.number = std::to_string(number);
-        spec.total = std::to_string(set.total);
+        design.number = std::to_string(number);
+        design.total = std::to_string(set.total);
         break;
     }
-    if (basicEnergy && spec.era == RenderedCardFooterEra::scarletViolet) {
-        spec.total.reset();
+    if (basicEnergy && design.era == RenderedCardFooterEra::scarletViolet) {
+        design.total.reset();
     }
 }
 
-void fillRenderedPokemon(RenderedCardSpec& spec, RenderedCardRandom& random)
+void fillRenderedPokemon(RenderedCardDesign& design, RenderedCardRandom& random)
 {
     const auto& entry = random.pick(renderedPokemonTable);
-    spec.name = entry.name;
-    spec.type = entry.type;
-    spec.stage = std::string(entry.stage);
-    spec.hp = entry.hp + 10 * static_cast<int>(random.below(3));
+    design.name = entry.name;
+    design.type = entry.type;
+    design.stage = std::string(entry.stage);
+    design.hp = entry.hp + 10 * static_cast<int>(random.below(3));
     for (const auto& matchup : renderedTypeMatchups) {
         if (matchup.type == entry.type) {
-            spec.weakness = renderedOptionalText(matchup.weakness);
-            spec.resistance = renderedOptionalText(matchup.resistance);
+            design.weakness = renderedOptionalText(matchup.weakness);
+            design.resistance = renderedOptionalText(matchup.resistance);
         }
     }
-    spec.retreat = 1 + static_cast<int>(random.below(3));
+    design.retreat = 1 + static_cast<int>(random.below(3));
     if (random.chance(30)) {
-        spec.ability = random.pick(renderedAbilityTable);
+        design.ability = random.pick(renderedAbilityTable);
     }
-    const std::size_t attackCount = spec.ability ? 1 : 1 + random.below(2);
-    while (spec.attacks.size() < attackCount) {
+    const std::size_t attackCount = design.ability ? 1 : 1 + random.below(2);
+    while (design.attacks.size() < attackCount) {
         const auto& attack = random.pick(renderedAttackTable);
-        if (spec.attacks.empty() || spec.attacks.front().name != attack.name) {
-            spec.attacks.push_back(attack);
+        if (design.attacks.empty() || design.attacks.front().name != attack.name) {
+            design.attacks.push_back(attack);
         }
     }
 }
 
-void fillRenderedTrainer(RenderedCardSpec& spec, RenderedCardRandom& random)
+void fillRenderedTrainer(RenderedCardDesign& design, RenderedCardRandom& random)
 {
     const auto& entry = random.pick(renderedTrainerTable);
-    spec.name = entry.name;
-    spec.type = "Colorless";
-    spec.classLine = cardClassDisplayName(entry.cardClass);
-    spec.ruleText = entry.rule;
+    design.name = entry.name;
+    design.type = "Colorless";
+    design.classLine = cardClassDisplayName(entry.cardClass);
+    design.ruleText = entry.rule;
 }
 
-bool fillRenderedEnergy(RenderedCardSpec& spec, RenderedCardRandom& random)
+bool fillRenderedEnergy(RenderedCardDesign& design, RenderedCardRandom& random)
 {
     if (random.chance(65)) {
-        spec.type = random.pick(renderedBasicEnergyTypes);
-        spec.name = spec.type + " Energy";
-        spec.classLine = cardClassDisplayName(CardClass::basicEnergy);
+        design.type = random.pick(renderedBasicEnergyTypes);
+        design.name = design.type + " Energy";
+        design.classLine = cardClassDisplayName(CardClass::basicEnergy);
         return true;
     }
     const auto& entry = random.pick(renderedSpecialEnergyTable);
-    spec.name = entry.name;
-    spec.type = "Colorless";
-    spec.classLine = cardClassDisplayName(CardClass::specialEnergy);
-    spec.ruleText = entry.rule;
+    design.name = entry.name;
+    design.type = "Colorless";
+    design.classLine = cardClassDisplayName(CardClass::specialEnergy);
+    design.ruleText = entry.rule;
     return false;
 }
 
 } // namespace
 
-RenderedCardSpec renderedCardSpec(std::uint64_t seed, CardFamily family, RenderedCardFooterEra era)
+RenderedCardDesign renderedCardDesign(std::uint64_t seed, CardFamily family, RenderedCardFooterEra era)
 {
-    RenderedCardSpec spec;
-    spec.family = family == CardFamily::unknown ? CardFamily::pokemon : family;
-    spec.era = era;
+    RenderedCardDesign design;
+    design.family = family == CardFamily::unknown ? CardFamily::pokemon : family;
+    design.era = era;
     RenderedCardRandom random(seed * 4 + static_cast<std::uint64_t>(era) + 0x5EED);
     bool basicEnergy = false;
-    switch (spec.family) {
+    switch (design.family) {
     case CardFamily::trainer:
-        fillRenderedTrainer(spec, random);
+        fillRenderedTrainer(design, random);
         break;
     case CardFamily::energy:
-        basicEnergy = fillRenderedEnergy(spec, random);
+        basicEnergy = fillRenderedEnergy(design, random);
         break;
     default:
-        fillRenderedPokemon(spec, random);
+        fillRenderedPokemon(design, random);
         break;
     }
-    spec.illustrator = random.pick(renderedIllustratorTable);
-    spec.artworkSeed = random.next();
-    fillRenderedFooter(spec, seed, basicEnergy);
-    return spec;
+    design.illustrator = random.pick(renderedIllustratorTable);
+    design.artworkSeed = random.next();
+    fillRenderedFooter(design, seed, basicEnergy);
+    return design;
 }
 
-std::string renderedCardFooterLine(const RenderedCardSpec& spec)
+std::string renderedCardFooterLine(const RenderedCardDesign& design)
 {
     std::string line;
-    if (spec.setCode) {
-        line = *spec.setCode + " ";
-        if (spec.language) {
-            line += *spec.language + " ";
+    if (design.setCode) {
+        line = *design.setCode + " ";
+        if (design.language) {
+            line += *design.language + " ";
         }
     }
-    line += spec.number;
-    if (spec.total) {
-        line += "/" + *spec.total;
+    line += design.number;
+    if (design.total) {
+        line += "/" + *design.total;
     }
     return line;
 }
 
-RenderedCardTruth renderedCardTruth(const RenderedCardSpec& spec)
+RenderedCardTruth renderedCardTruth(const RenderedCardDesign& design)
 {
-    return {.name = spec.name,
-            .hp = spec.hp,
-            .stage = spec.stage,
-            .collectorNumber = spec.number,
-            .collectorTotal = spec.total,
-            .setCode = spec.setCode,
-            .language = spec.language,
-            .regulationMark = spec.regulationMark,
-            .illustrator = spec.illustrator,
-            .footerLine = renderedCardFooterLine(spec)};
+    return {.name = design.name,
+            .hp = design.hp,
+            .stage = design.stage,
+            .collectorNumber = design.number,
+            .collectorTotal = design.total,
+            .setCode = design.setCode,
+            .language = design.language,
+            .regulationMark = design.regulationMark,
+            .illustrator = design.illustrator,
+            .footerLine = renderedCardFooterLine(design)};
 }
 
 } // namespace tessavane

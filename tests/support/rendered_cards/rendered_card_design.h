@@ -37,7 +37,7 @@ struct RenderedCardAbility {
 };
 
 // Everything printed on one rendered card.
-struct RenderedCardSpec {
+struct RenderedCardDesign {
     CardFamily family = CardFamily::pokemon;
     std::string name;
     // "Basic", "Stage 1" or "Stage 2"; Pokémon only.
@@ -71,8 +71,8 @@ struct RenderedCardSpec {
 
 // A card drawn from built-in tables; the same seed always gives the same card. Within one family and era, seeds
 // below 30 give cards whose printed identity (set code, number and total) differs.
-RenderedCardSpec renderedCardSpec(std::uint64_t seed, CardFamily family = CardFamily::pokemon,
-                                  RenderedCardFooterEra era = RenderedCardFooterEra::scarletViolet);
+RenderedCardDesign renderedCardDesign(std::uint64_t seed, CardFamily family = CardFamily::pokemon,
+                                      RenderedCardFooterEra era = RenderedCardFooterEra::scarletViolet);
 
 // What an accurate reading of the card finds.
 struct RenderedCardTruth {
@@ -91,9 +91,9 @@ struct RenderedCardTruth {
     friend bool operator==(const RenderedCardTruth&, const RenderedCardTruth&) = default;
 };
 
-RenderedCardTruth renderedCardTruth(const RenderedCardSpec& spec);
+RenderedCardTruth renderedCardTruth(const RenderedCardDesign& design);
 
 // The identity line as printed: set code, language and number with its total, separated by single spaces.
-std::string renderedCardFooterLine(const RenderedCardSpec& spec);
+std::string renderedCardFooterLine(const RenderedCardDesign& design);
 
 } // namespace tessavane
