@@ -11,9 +11,18 @@ if [ ! -f "$log" ]; then
     echo "No $log: build first (scripts/build.sh)." >&2
     exit 1
 fi
+# The log keeps lines of outputs the build no longer has (a source removed, a unity batch replacing its sources):
+# only outputs the current build.ninja still names count.
+current=$(mktemp)
+trap 'rm -f "$current"' EXIT
+if [ -f "$build_dir/build.ninja" ] && command -v ninja >/dev/null; then
+    ninja -C "$build_dir" -t targets all | sed 's/: [^:]*$//' >"$current"
+fi
 # A step run again keeps only its latest line; the log's header line starts with "#".
-awk -F '\t' -v slowest="$slowest" '
+awk -F '\t' -v slowest="$slowest" -v current="$current" '
+    BEGIN { while ((getline line < current) > 0) { known[line] = 1; filtering = 1 } }
     /^#/ { next }
+    filtering && !($4 in known) { next }
     { seconds[$4] = ($2 - $1) / 1000; start[$4] = $1; finish[$4] = $2 }
     END {
         first = -1; last = 0
