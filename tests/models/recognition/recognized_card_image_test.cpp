@@ -12,10 +12,9 @@
 namespace tessavane {
 namespace {
 
-using Warning = RecognitionWarning;
-
 TEST(ImageQualityReportTest, RaisesTheQualityWarningsInRuleOrderWithTheMissingOutlineLast)
 {
+    using Warning = RecognitionWarning;
     struct QualityWarningCase {
         const char* name;
         double blurScore;
@@ -59,10 +58,10 @@ TEST(RecognitionWarningTest, StoredTextsAreTheCaseNamesExactly)
         const auto warning = recognitionWarningFromString(name);
         ASSERT_TRUE(warning) << name;
         EXPECT_EQ(toString(*warning), name);
-        EXPECT_EQ(nlohmann::json(*warning).get<Warning>(), *warning);
+        EXPECT_EQ(nlohmann::json(*warning).get<RecognitionWarning>(), *warning);
     }
     EXPECT_FALSE(recognitionWarningFromString("WeakOCR"));
-    EXPECT_THROW(nlohmann::json("weakOcr").get<Warning>(), JSONCoding::DecodingError);
+    EXPECT_THROW(nlohmann::json("weakOcr").get<RecognitionWarning>(), JSONCoding::DecodingError);
 }
 
 RecognizedCardImage recognizedImageSample()
