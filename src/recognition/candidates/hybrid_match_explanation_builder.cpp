@@ -10,7 +10,7 @@
 namespace tessavane {
 namespace {
 
-using SignalStatus = HybridMatchSignal::Status;
+using ExplanationSignalStatus = HybridMatchSignal::Status;
 
 constexpr double explanationMatchThreshold = 0.99;
 constexpr double explanationFuzzyCollectorThreshold = 0.65;
@@ -19,7 +19,7 @@ constexpr double explanationTitleFuzzyThreshold = 0.72;
 // Below this footer confidence a set-code disagreement is put down to a poor reading rather than another set.
 constexpr double explanationUncertainFooterConfidence = 0.45;
 
-HybridMatchSignal explanationSignal(SignalStatus status, double score, std::optional<double> confidence)
+HybridMatchSignal explanationSignal(ExplanationSignalStatus status, double score, std::optional<double> confidence)
 {
     return {.status = status, .score = score, .confidence = confidence, .detail = std::nullopt};
 }
@@ -27,8 +27,9 @@ HybridMatchSignal explanationSignal(SignalStatus status, double score, std::opti
 // Match or mismatch, for the signals whose score is 1 or 0.
 HybridMatchSignal explanationBinarySignal(double score, std::optional<double> confidence)
 {
-    return explanationSignal(score >= explanationMatchThreshold ? SignalStatus::match : SignalStatus::mismatch, score,
-                             confidence);
+    return explanationSignal(score >= explanationMatchThreshold ? ExplanationSignalStatus::match
+                                                                : ExplanationSignalStatus::mismatch,
+                             score, confidence);
 }
 
 HybridMatchSignal explanationCollectorSignal(const ExtractedCardMetadata& metadata, double score)
@@ -36,9 +37,9 @@ HybridMatchSignal explanationCollectorSignal(const ExtractedCardMetadata& metada
     if (!metadata.collectorNumber) {
         return {};
     }
-    const auto status = score >= explanationMatchThreshold            ? SignalStatus::match
-                        : score >= explanationFuzzyCollectorThreshold ? SignalStatus::fuzzy
-                                                                      : SignalStatus::mismatch;
+    const auto status = score >= explanationMatchThreshold            ? ExplanationSignalStatus::match
+                        : score >= explanationFuzzyCollectorThreshold ? ExplanationSignalStatus::fuzzy
+                                                                      : ExplanationSignalStatus::mismatch;
     return explanationSignal(status, score, metadata.collectorConfidence);
 }
 
@@ -53,9 +54,9 @@ HybridMatchSignal explanationTitleSignal(const ExtractedCardMetadata& metadata, 
     if (!explanationHasReadableTitle(metadata) || score <= 0) {
         return {};
     }
-    const auto status = score >= explanationTitleMatchThreshold   ? SignalStatus::match
-                        : score >= explanationTitleFuzzyThreshold ? SignalStatus::fuzzy
-                                                                  : SignalStatus::mismatch;
+    const auto status = score >= explanationTitleMatchThreshold   ? ExplanationSignalStatus::match
+                        : score >= explanationTitleFuzzyThreshold ? ExplanationSignalStatus::fuzzy
+                                                                  : ExplanationSignalStatus::mismatch;
     return explanationSignal(status, score, metadata.nameConfidence);
 }
 
@@ -73,7 +74,7 @@ HybridMatchSignal explanationLanguageSignal(const ExtractedCardMetadata& metadat
     if (!metadata.energyFooter || !metadata.energyFooter->languageCode) {
         return {};
     }
-    return {.status = SignalStatus::match,
+    return {.status = ExplanationSignalStatus::match,
             .score = 1,
             .confidence = std::nullopt,
             .detail = metadata.energyFooter->languageCode};
@@ -84,7 +85,8 @@ HybridMatchSignal explanationImageSignal(std::optional<double> visualScore)
     if (!visualScore) {
         return {};
     }
-    return {.status = SignalStatus::fuzzy, .score = visualScore, .confidence = std::nullopt, .detail = "visual"};
+    return {
+        .status = ExplanationSignalStatus::fuzzy, .score = visualScore, .confidence = std::nullopt, .detail = "visual"};
 }
 
 // The footer's code and the set title, joined by a middle dot.
@@ -139,7 +141,7 @@ HybridMatchSignal HybridMatchExplanationBuilder::typeSignal(const RecognitionCat
         return {};
     }
     const bool matches = std::ranges::find(rowTypes, hint->type) != rowTypes.end();
-    return {.status = matches ? SignalStatus::match : SignalStatus::mismatch,
+    return {.status = matches ? ExplanationSignalStatus::match : ExplanationSignalStatus::mismatch,
             .score = matches ? 1.0 : 0.0,
             .confidence = hint->confidence,
             .detail = std::string(toString(hint->type))};
@@ -154,11 +156,11 @@ HybridMatchSignal HybridMatchExplanationBuilder::setCodeSignal(const Recognition
     }
     HybridMatchSignal signal{.score = score, .detail = explanationSetCodeDetail(row, *footer)};
     if (score >= explanationMatchThreshold) {
-        signal.status = SignalStatus::match;
+        signal.status = ExplanationSignalStatus::match;
         signal.confidence = footer->mappingConfidence;
     } else {
-        signal.status =
-            footer->confidence < explanationUncertainFooterConfidence ? SignalStatus::fuzzy : SignalStatus::mismatch;
+        signal.status = footer->confidence < explanationUncertainFooterConfidence ? ExplanationSignalStatus::fuzzy
+                                                                                  : ExplanationSignalStatus::mismatch;
         signal.confidence = footer->confidence;
     }
     return signal;

@@ -6,8 +6,8 @@
 namespace tessavane {
 namespace {
 
-using Outcome = ScanClassificationOutcome;
-using Reason = ScanFailureReason;
+using ClassifiedOutcome = ScanClassificationOutcome;
+using ClassifiedReason = ScanFailureReason;
 
 CardRecognitionResult classifiedScan(std::optional<std::string> title, std::optional<std::string> collectorNumber,
                                      const std::string& text, std::size_t candidateCount = 0)
@@ -28,7 +28,7 @@ TEST(ScanClassificationTest, GenericTitlesGiveNoIdentity)
 {
     for (const char* title : {"Trainer", "Pokémon Tool", "POKEMON  TOOL", "ACE SPEC", "Basic-Energy", "energy"}) {
         EXPECT_EQ(ScanClassification::classify(classifiedScan(title, std::nullopt, ""), classifiedCatalog),
-                  (ScanClassificationVerdict{Outcome::noTextRead, Reason::ocrNoText}))
+                  (ScanClassificationVerdict{ClassifiedOutcome::noTextRead, ClassifiedReason::ocrNoText}))
             << title;
     }
 }
@@ -37,14 +37,14 @@ TEST(ScanClassificationTest, WithoutIdentityTheTextDecidesTheReason)
 {
     auto twoCharacters = classifiedScan(std::nullopt, std::nullopt, "  ab \n");
     EXPECT_EQ(ScanClassification::classify(twoCharacters, classifiedCatalog),
-              (ScanClassificationVerdict{Outcome::noTextRead, Reason::ocrNoText}));
+              (ScanClassificationVerdict{ClassifiedOutcome::noTextRead, ClassifiedReason::ocrNoText}));
 
     auto threeCharacters = classifiedScan("Trainer", std::nullopt, " abé ");
     EXPECT_EQ(ScanClassification::classify(threeCharacters, classifiedCatalog),
-              (ScanClassificationVerdict{Outcome::noTextRead, Reason::metadataNoName}));
+              (ScanClassificationVerdict{ClassifiedOutcome::noTextRead, ClassifiedReason::metadataNoName}));
     threeCharacters.warnings = {RecognitionWarning::catalogEmpty, RecognitionWarning::weakOCR};
     EXPECT_EQ(ScanClassification::classify(threeCharacters, classifiedCatalog),
-              (ScanClassificationVerdict{Outcome::noTextRead, Reason::ocrWeak}));
+              (ScanClassificationVerdict{ClassifiedOutcome::noTextRead, ClassifiedReason::ocrWeak}));
 }
 
 TEST(ScanClassificationTest, IdentityWithCandidatesFollowsTheMatchCategory)
@@ -55,13 +55,15 @@ TEST(ScanClassificationTest, IdentityWithCandidatesFollowsTheMatchCategory)
         ScanClassificationVerdict expected;
     };
     const ClassifiedCategoryCase cases[] = {
-        {RecognitionMatchCategory::strong, 0.9, {Outcome::autoMatch, std::nullopt}},
-        {RecognitionMatchCategory::likely, 0.8, {Outcome::autoMatch, std::nullopt}},
-        {RecognitionMatchCategory::possible, 0.6, {Outcome::needsReview, std::nullopt}},
-        {RecognitionMatchCategory::ambiguous, 0.8, {Outcome::needsReview, std::nullopt}},
-        {RecognitionMatchCategory::weak, 0.45, {Outcome::needsReview, std::nullopt}},
-        {RecognitionMatchCategory::none, 0.27, {Outcome::needsReview, Reason::confidenceBelowThreshold}},
-        {RecognitionMatchCategory::none, 0.28, {Outcome::needsReview, std::nullopt}},
+        {RecognitionMatchCategory::strong, 0.9, {ClassifiedOutcome::autoMatch, std::nullopt}},
+        {RecognitionMatchCategory::likely, 0.8, {ClassifiedOutcome::autoMatch, std::nullopt}},
+        {RecognitionMatchCategory::possible, 0.6, {ClassifiedOutcome::needsReview, std::nullopt}},
+        {RecognitionMatchCategory::ambiguous, 0.8, {ClassifiedOutcome::needsReview, std::nullopt}},
+        {RecognitionMatchCategory::weak, 0.45, {ClassifiedOutcome::needsReview, std::nullopt}},
+        {RecognitionMatchCategory::none,
+         0.27,
+         {ClassifiedOutcome::needsReview, ClassifiedReason::confidenceBelowThreshold}},
+        {RecognitionMatchCategory::none, 0.28, {ClassifiedOutcome::needsReview, std::nullopt}},
     };
     for (const auto& testCase : cases) {
         // A collector number alone gives an identity, and an empty reading does not matter once there is one.
@@ -77,12 +79,12 @@ TEST(ScanClassificationTest, IdentityWithoutCandidatesWaitsForDataOrHasNoMatch)
 {
     auto result = classifiedScan("Pikachu", std::nullopt, "");
     EXPECT_EQ(ScanClassification::classify(result, classifiedCatalog),
-              (ScanClassificationVerdict{Outcome::noMatch, Reason::noCatalogCandidates}));
+              (ScanClassificationVerdict{ClassifiedOutcome::noMatch, ClassifiedReason::noCatalogCandidates}));
     EXPECT_EQ(ScanClassification::classify(result, CatalogCounts{}),
-              (ScanClassificationVerdict{Outcome::pendingEnrichment, std::nullopt}));
+              (ScanClassificationVerdict{ClassifiedOutcome::pendingEnrichment, std::nullopt}));
     result.onlineLookupUnavailable = true;
     EXPECT_EQ(ScanClassification::classify(result, classifiedCatalog),
-              (ScanClassificationVerdict{Outcome::pendingEnrichment, std::nullopt}));
+              (ScanClassificationVerdict{ClassifiedOutcome::pendingEnrichment, std::nullopt}));
 }
 
 } // namespace

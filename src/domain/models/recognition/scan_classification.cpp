@@ -10,7 +10,7 @@
 namespace tessavane {
 namespace {
 
-using Outcome = ScanClassificationOutcome;
+using ClassifiedOutcome = ScanClassificationOutcome;
 
 bool classificationReadNoText(const OCRCardResult& ocr)
 {
@@ -37,38 +37,38 @@ ScanClassificationVerdict classificationByCategory(const CardRecognitionResult& 
     switch (result.matchCategory) {
     case RecognitionMatchCategory::strong:
     case RecognitionMatchCategory::likely:
-        return {Outcome::autoMatch, std::nullopt};
+        return {ClassifiedOutcome::autoMatch, std::nullopt};
     case RecognitionMatchCategory::possible:
     case RecognitionMatchCategory::ambiguous:
     case RecognitionMatchCategory::weak:
-        return {Outcome::needsReview, std::nullopt};
+        return {ClassifiedOutcome::needsReview, std::nullopt};
     case RecognitionMatchCategory::none:
         break;
     }
     if (result.confidence < ScanClassification::confidenceThreshold) {
-        return {Outcome::needsReview, ScanFailureReason::confidenceBelowThreshold};
+        return {ClassifiedOutcome::needsReview, ScanFailureReason::confidenceBelowThreshold};
     }
-    return {Outcome::needsReview, std::nullopt};
+    return {ClassifiedOutcome::needsReview, std::nullopt};
 }
 
 ScanClassificationVerdict classificationWithoutCandidates(const CardRecognitionResult& result,
                                                           const CatalogCounts& catalogCounts)
 {
     if (catalogCounts.cards == 0 || result.onlineLookupUnavailable) {
-        return {Outcome::pendingEnrichment, std::nullopt};
+        return {ClassifiedOutcome::pendingEnrichment, std::nullopt};
     }
-    return {Outcome::noMatch, ScanFailureReason::noCatalogCandidates};
+    return {ClassifiedOutcome::noMatch, ScanFailureReason::noCatalogCandidates};
 }
 
 ScanClassificationVerdict classificationWithoutIdentity(const CardRecognitionResult& result)
 {
     if (classificationReadNoText(result.ocr)) {
-        return {Outcome::noTextRead, ScanFailureReason::ocrNoText};
+        return {ClassifiedOutcome::noTextRead, ScanFailureReason::ocrNoText};
     }
     if (std::ranges::find(result.warnings, RecognitionWarning::weakOCR) != result.warnings.end()) {
-        return {Outcome::noTextRead, ScanFailureReason::ocrWeak};
+        return {ClassifiedOutcome::noTextRead, ScanFailureReason::ocrWeak};
     }
-    return {Outcome::noTextRead, ScanFailureReason::metadataNoName};
+    return {ClassifiedOutcome::noTextRead, ScanFailureReason::metadataNoName};
 }
 
 } // namespace

@@ -15,7 +15,7 @@ constexpr auto visualAvailabilityNames = enumNames<VisualMatchAvailability>(
                                                {VisualMatchAvailability::skipped, "skipped"},
                                            });
 
-std::optional<double> widenedDistance(const std::optional<float>& distance)
+std::optional<double> evidenceWidenedDistance(const std::optional<float>& distance)
 {
     return distance ? std::optional<double>(*distance) : std::nullopt;
 }
@@ -37,7 +37,7 @@ std::size_t VisualRecognitionEvidence::hashValue() const
     HashCombiner combiner;
     FooterIdentityJSON::addOptionalNumber(combiner, perceptualHashSimilarity);
     FooterIdentityJSON::addOptionalNumber(combiner, wholeCardSimilarity);
-    FooterIdentityJSON::addOptionalNumber(combiner, widenedDistance(wholeCardDistance));
+    FooterIdentityJSON::addOptionalNumber(combiner, evidenceWidenedDistance(wholeCardDistance));
     for (const auto* similarity :
          {&artworkSimilarity, &headerSimilarity, &footerSimilarity, &setSymbolSimilarity, &editionSimilarity}) {
         FooterIdentityJSON::addOptionalNumber(combiner, *similarity);
