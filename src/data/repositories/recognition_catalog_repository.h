@@ -1,7 +1,9 @@
 #pragma once
 
+#include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/recognition/catalog_set_code_index.h"
 #include "domain/models/recognition/extracted_card_metadata.h"
+#include "domain/models/recognition/recognition_candidate_pool.h"
 #include "domain/models/recognition/recognition_catalog_row.h"
 #include "domain/models/recognition/recognition_match_breakdown.h"
 #include "foundation/ids/typed_id.h"
@@ -36,6 +38,15 @@ public:
                                                                      std::vector<RecognitionCatalogRow> rows,
                                                                      const std::optional<std::string>& setID,
                                                                      std::int64_t limit) = 0;
+    // The candidates of an ordinary card: the staged search narrowed by a confident footer's set and number, or
+    // the footer's cards alone when its identity is strong. The metadata's footer is already resolved.
+    virtual RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata,
+                                                            std::int64_t limit) = 0;
+    // The candidates of an energy card: energy cards of the footer's set and number, of the settled type or of
+    // `rankingType` (the type candidate ranking would favour, none once the catalog identity is exact), by number
+    // and by name; the staged search's rows when none is found.
+    virtual RecognitionCandidatePool energyRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit,
+                                                           std::optional<PokemonTypeClassification> rankingType) = 0;
 };
 
 } // namespace tessavane

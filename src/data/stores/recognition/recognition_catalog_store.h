@@ -6,6 +6,7 @@
 #include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/recognition/catalog_set_code_index.h"
 #include "domain/models/recognition/catalog_set_code_source.h"
+#include "domain/models/recognition/recognition_candidate_pool.h"
 #include "domain/models/recognition/recognition_catalog_row.h"
 #include "domain/models/recognition/recognition_match_breakdown.h"
 
@@ -58,6 +59,11 @@ public:
     // The same among energy cards.
     std::vector<RecognitionCatalogRow> queryEnergySetCollector(std::string_view setID, std::string_view collectorNumber,
                                                                std::int64_t limit);
+
+    // ---- Candidate pools (recognition_catalog_store_pools.cpp) ----
+    RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit) override;
+    RecognitionCandidatePool energyRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit,
+                                                   std::optional<PokemonTypeClassification> rankingType) override;
 
 private:
     std::vector<RecognitionCatalogRow> fullTextRowsOrNone(const std::string& match, std::int64_t limit);
