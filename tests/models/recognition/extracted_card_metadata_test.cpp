@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -77,6 +78,16 @@ TEST(ExtractedCardMetadataTest, NestedRecordsTakePartInEqualityAndHashing)
     EXPECT_NE(changed, metadata);
     EXPECT_NE(changed.hashValue(), metadata.hashValue());
     changed = metadata;
+    changed.detectedType->confidence = 0.4;
+    EXPECT_NE(changed, metadata);
+    EXPECT_NE(changed.hashValue(), metadata.hashValue());
+    changed = metadata;
+    changed.attackNames = {"Tackle", "Thunder Shock"};
+    auto reordered = changed;
+    std::swap(reordered.attackNames[0], reordered.attackNames[1]);
+    EXPECT_NE(reordered, changed);
+    EXPECT_NE(reordered.hashValue(), changed.hashValue());
+    changed = metadata;
     changed.attacks[1].damage = "10";
     EXPECT_NE(changed, metadata);
     EXPECT_NE(changed.hashValue(), metadata.hashValue());
@@ -91,6 +102,9 @@ TEST(ExtractedCardMetadataTest, BareMetadataWritesOnlyItsListsAndText)
                                     {"abilities", nlohmann::json::array()},
                                     {"rawText", ""}}));
     EXPECT_EQ(json.get<ExtractedCardMetadata>(), bare);
+    EXPECT_EQ(nlohmann::json::parse(R"({"rawText":"","attackNames":[],"attacks":[],"abilities":[],"extra":1})")
+                  .get<ExtractedCardMetadata>(),
+              bare);
 }
 
 TEST(ExtractedCardMetadataTest, NullNestedRecordsReadAsAbsentAndBrokenOnesFailTheRecord)
@@ -119,6 +133,14 @@ TEST(ExtractedCardMetadataTest, NullNestedRecordsReadAsAbsentAndBrokenOnesFailTh
     auto fractionalHP = valid;
     fractionalHP["hp"] = 60.5;
     EXPECT_THROW(fractionalHP.get<ExtractedCardMetadata>(), JSONCoding::DecodingError);
+
+    auto toolClass = valid;
+    toolClass["cardClass"] = "tool";
+    EXPECT_THROW(toolClass.get<ExtractedCardMetadata>(), JSONCoding::DecodingError);
+
+    auto textConfidence = valid;
+    textConfidence["nameConfidence"] = "0.9";
+    EXPECT_THROW(textConfidence.get<ExtractedCardMetadata>(), JSONCoding::DecodingError);
 
     auto missingText = valid;
     missingText.erase("rawText");
@@ -152,8 +174,16 @@ TEST(ExtractedCardMetadataTest, ResolvedFamilyPrefersEnergyEvidenceThenFamilyThe
          CardFamily::energy},
         {energyEvidence(EnergyCategoryStrength::strong, CardFamily::energy), std::nullopt, std::nullopt,
          CardFamily::energy},
+        {energyEvidence(EnergyCategoryStrength::medium, CardFamily::energy), CardFamily::trainer, CardClass::item,
+         CardFamily::energy},
         {energyEvidence(EnergyCategoryStrength::weak, CardFamily::energy), CardFamily::pokemon, std::nullopt,
          CardFamily::pokemon},
+        {energyEvidence(EnergyCategoryStrength::weak, CardFamily::energy), CardFamily::trainer, std::nullopt,
+         CardFamily::trainer},
+        {energyEvidence(EnergyCategoryStrength::strong, CardFamily::pokemon), std::nullopt, CardClass::basicEnergy,
+         CardFamily::energy},
+        {std::nullopt, CardFamily::energy, CardClass::pokemon, CardFamily::energy},
+        {std::nullopt, CardFamily::unknown, CardClass::pokemon, CardFamily::pokemon},
         {energyEvidence(EnergyCategoryStrength::strong, CardFamily::unknown), std::nullopt, std::nullopt,
          CardFamily::unknown},
         {std::nullopt, CardFamily::trainer, CardClass::basicEnergy, CardFamily::trainer},
