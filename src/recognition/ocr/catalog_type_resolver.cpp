@@ -3,6 +3,7 @@
 #include "domain/models/catalog/card_family.h"
 #include "domain/models/catalog/energy_type_resolver.h"
 #include "domain/models/catalog/tcg_type_normalization.h"
+#include "domain/models/recognition/scan_production_type.h"
 
 #include <algorithm>
 
@@ -210,26 +211,7 @@ ExtractedCardMetadata CatalogTypeResolver::applyingHeaderFallback(ExtractedCardM
 
 std::optional<PokemonTypeClassification> CatalogTypeResolver::productionType(const ExtractedCardMetadata& metadata)
 {
-    const auto& resolution = metadata.catalogType;
-    if (resolution && catalogTypeIsCatalogSource(resolution->source) && resolution->type) {
-        return resolution->type;
-    }
-    if (metadata.resolvedFamily() == CardFamily::energy) {
-        const auto resolved = metadata.energyType ? metadata.energyType->resolvedType : std::nullopt;
-        if (!resolution || resolved) {
-            return resolved;
-        }
-    }
-    if (!resolution) {
-        return std::nullopt;
-    }
-    if (resolution->type && resolution->visualFallbackUsed) {
-        return resolution->type;
-    }
-    if (!resolution->visualFallbackInvoked) {
-        return std::nullopt;
-    }
-    return catalogTypeRankableDetection(metadata);
+    return ScanProductionType::of(metadata);
 }
 
 std::optional<PokemonTypeClassification>

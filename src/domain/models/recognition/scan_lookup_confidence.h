@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 
@@ -19,5 +21,13 @@ enum class ScanLookupConfidence {
 std::string_view toString(ScanLookupConfidence value);
 // Exact stored text only; any other text, other capitalisations included, gives none.
 std::optional<ScanLookupConfidence> scanLookupConfidenceFromString(std::string_view text);
+
+// The grade of the top candidate's score, bounds inclusive: exact needs the collector number to confirm it; a score
+// that is not a number is unresolved. The candidate count does not change the grade.
+ScanLookupConfidence scanLookupConfidenceFrom(double score, bool hasCollectorNumber, std::int64_t candidateCount);
+
+// A JSON text holding the stored text; any other value throws JSONCoding::DecodingError.
+void to_json(nlohmann::json& json, ScanLookupConfidence value);
+void from_json(const nlohmann::json& json, ScanLookupConfidence& value);
 
 } // namespace tessavane

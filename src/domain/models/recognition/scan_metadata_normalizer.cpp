@@ -1,10 +1,14 @@
 #include "domain/models/recognition/scan_metadata_normalizer.h"
 
+#include "domain/models/catalog/collector_number_parser.h"
+#include "domain/models/catalog/stage_parser.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
+#include "foundation/text/text_lines.h"
 
 #include <array>
+#include <charconv>
 
 namespace tessavane {
 namespace {
@@ -72,6 +76,54 @@ std::string scanMetadataStraightQuotes(std::string_view text)
     return result;
 }
 
+// Runs of separators survive as empty pieces.
+std::vector<std::string_view> scanMetadataPieces(std::string_view text, char separator)
+{
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (auto end = text.find(separator); end != std::string_view::npos; end = text.find(separator, start)) {
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::string scanMetadataJoined(const std::vector<std::string>& pieces, char separator)
+{
+    std::string joined;
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+        if (index > 0) {
+            joined.push_back(separator);
+        }
+        joined += pieces[index];
+    }
+    return joined;
+}
+
+// The first user-perceived character upper-cased, the rest lower-cased.
+std::string scanMetadataCapitalizedPart(std::string_view part)
+{
+    const auto characters = Text::characters(part);
+    if (characters.empty()) {
+        return {};
+    }
+    const auto firstLength = characters.front().size();
+    return Text::uppercased(part.substr(0, firstLength)) + Text::lowercased(part.substr(firstLength));
+}
+
+std::string scanMetadataCapitalizedWord(std::string_view word)
+{
+    if (word.find('-') == std::string_view::npos) {
+        return scanMetadataCapitalizedPart(word);
+    }
+    std::vector<std::string> parts;
+    for (const auto part : scanMetadataPieces(word, '-')) {
+        parts.push_back(scanMetadataCapitalizedPart(part));
+    }
+    return scanMetadataJoined(parts, '-');
+}
+
 } // namespace
 
 std::pair<std::string, std::optional<std::string>> ScanMetadataNormalizer::splitMechanicSuffix(std::string_view title)
@@ -96,11 +148,77 @@ std::string ScanMetadataNormalizer::normalizeTitle(std::string_view title)
         return cleaned;
     }
     const auto [base, suffix] = splitMechanicSuffix(cleaned);
-    auto result = Text::capitalized(base);
+    auto result = titleCaseCardName(base);
     if (suffix) {
         result = result.empty() ? *suffix : result + " " + *suffix;
     }
     return result;
+}
+
+std::string ScanMetadataNormalizer::titleCaseCardName(std::string_view name)
+{
+    std::vector<std::string> words;
+    for (const auto word : scanMetadataPieces(name, ' ')) {
+        words.push_back(scanMetadataCapitalizedWord(word));
+    }
+    return scanMetadataJoined(words, ' ');
+}
+
+ExtractedCardMetadata ScanMetadataNormalizer::normalize(ExtractedCardMetadata metadata)
+{
+    if (metadata.probableName) {
+        metadata.probableName = normalizeTitle(*metadata.probableName);
+    }
+    if (metadata.collectorNumber) {
+        metadata.collectorNumber = CollectorNumberParser::normalizeComponent(*metadata.collectorNumber);
+    }
+    if (metadata.setTotal) {
+        metadata.setTotal = CollectorNumberParser::normalizeComponent(*metadata.setTotal);
+    }
+    return metadata;
+}
+
+std::optional<std::string> ScanMetadataNormalizer::parseStage(std::string_view rawText)
+{
+    for (const auto line : Text::nonEmptyLines(rawText)) {
+        if (auto stage = StageParser::parse(line)) {
+            return stage;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> ScanMetadataNormalizer::parseCopyrightYear(std::string_view rawText)
+{
+    static const RegularExpression copyrightYear("(?:\u00A9|\\(c\\))\\s*(\\d{4})");
+    const auto match = copyrightYear.firstMatch(rawText);
+    if (!match) {
+        return std::nullopt;
+    }
+    const auto& digits = (*match)[1];
+    std::int64_t year = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), year);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return year;
+}
+
+std::vector<std::string> ScanMetadataNormalizer::displayAttacks(const ExtractedCardMetadata& metadata)
+{
+    if (metadata.attacks.empty()) {
+        return metadata.attackNames;
+    }
+    std::vector<std::string> lines;
+    lines.reserve(metadata.attacks.size());
+    for (const auto& attack : metadata.attacks) {
+        if (attack.damage && !attack.damage->empty()) {
+            lines.push_back(attack.name + " \u2014 " + *attack.damage);
+        } else {
+            lines.push_back(attack.name);
+        }
+    }
+    return lines;
 }
 
 } // namespace tessavane
