@@ -19,6 +19,7 @@ using Reason = RecognitionReason;
 // What every rule reads about the scan and the row.
 struct CandidateRankingFacts {
     const RecognitionCatalogRow& row;
+    const CandidateRankingScan& scan;
     const ExtractedCardMetadata& metadata;
     const RankingWeights& weights;
     CardFamily scanFamily;
@@ -34,6 +35,35 @@ EnergyCategoryStrength evidenceEnergyStrength(const ExtractedCardMetadata& metad
 bool evidenceNameIsGeneric(const std::string& name)
 {
     return CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(name));
+}
+
+// Folded names hold only a-z, 0-9 and blanks, so bytes are characters.
+bool evidenceAttackKeysMatch(const std::string& read, const std::string& catalog)
+{
+    if (read.empty() || catalog.empty()) {
+        return false;
+    }
+    if (read == catalog) {
+        return true;
+    }
+    const auto longer = static_cast<double>(std::max(read.size(), catalog.size()));
+    return 1.0 - static_cast<double>(TextNormalizer::levenshtein(read, catalog)) / longer >= 0.82;
+}
+
+std::vector<std::string> evidenceFoldedAll(const std::vector<std::string>& names)
+{
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const auto& name : names) {
+        keys.push_back(TextNormalizer::folded(name));
+    }
+    return keys;
+}
+
+bool evidenceAttackKeyFound(const std::string& read, const std::vector<std::string>& catalog)
+{
+    return std::any_of(catalog.begin(), catalog.end(),
+                       [&](const std::string& key) { return evidenceAttackKeysMatch(read, key); });
 }
 
 class CandidateRankingRules {
@@ -67,11 +97,11 @@ private:
 
     void name()
     {
-        const auto& read = m_facts.metadata.probableName;
-        if (!read || evidenceNameIsGeneric(*read)) {
+        if (!m_facts.scan.name) {
             return;
         }
-        const double similarity = TextNormalizer::titleSimilarity(*read, m_facts.row.name);
+        const double similarity =
+            TextNormalizer::titleSimilarity(*m_facts.scan.name, m_facts.scan.rowTitleKey(m_facts.row.name));
         add(m_facts.weights.name * RankingWeights::confidenceFactor(m_facts.metadata.nameConfidence), similarity);
         if (similarity >= 0.98) {
             note(Reason::nameExact);
@@ -175,17 +205,19 @@ private:
 
     void stage()
     {
-        const auto& read = m_facts.metadata.stage;
-        if (!usesEvolutionStage(m_facts.scanFamily) || m_facts.weights.stage <= 0 || !read || !m_facts.row.stage) {
+        if (!usesEvolutionStage(m_facts.scanFamily) || m_facts.weights.stage <= 0 || !m_facts.metadata.stage ||
+            !m_facts.row.stage) {
             return;
         }
         const double weight =
             m_facts.weights.stage * RankingWeights::confidenceFactor(m_facts.metadata.stageConfidence);
-        if (cardEvolutionStagesMatch(read, m_facts.row.stage)) {
+        const auto& read = m_facts.scan.stage;
+        const auto catalog = canonicalCardEvolutionStage(m_facts.row.stage);
+        if (read && catalog && *read == *catalog) {
             add(weight, 1);
             note(Reason::stageMatch);
             m_evidence.stageScore = 1;
-        } else if (canonicalCardEvolutionStage(read) && canonicalCardEvolutionStage(m_facts.row.stage)) {
+        } else if (read && catalog) {
             add(weight, 0);
             note(Reason::stageMismatch);
         }
@@ -207,13 +239,14 @@ private:
 
     void attacks()
     {
-        const auto& read = m_facts.metadata.attackNames;
-        const auto& catalog = m_facts.row.attackNames;
-        if (!usesHP(m_facts.scanFamily) || m_facts.weights.attacks <= 0 || read.empty() || catalog.empty()) {
+        const auto& read = m_facts.scan.foldedAttackNames;
+        if (!usesHP(m_facts.scanFamily) || m_facts.weights.attacks <= 0 || read.empty() ||
+            m_facts.row.attackNames.empty()) {
             return;
         }
+        const auto catalog = evidenceFoldedAll(m_facts.row.attackNames);
         const auto found = std::count_if(read.begin(), read.end(),
-                                         [&](const std::string& name) { return attackNameFound(name, catalog); });
+                                         [&](const std::string& key) { return evidenceAttackKeyFound(key, catalog); });
         const double ratio = std::min(static_cast<double>(found) / static_cast<double>(read.size()), 1.0);
         m_evidence.textScore = ratio;
         if (ratio > 0) {
@@ -238,10 +271,10 @@ private:
     // An exact catalog identity already settled the type, so a read type symbol has nothing left to say.
     void energyType()
     {
-        if (CatalogTypeResolver::hasExactCatalogIdentity(m_facts.metadata)) {
+        if (m_facts.scan.exactCatalogIdentity) {
             return;
         }
-        const auto hint = CatalogTypeResolver::rankingType(m_facts.metadata);
+        const auto& hint = m_facts.scan.typeHint;
         if (!hint || m_facts.weights.typeMatch <= 0) {
             return;
         }
@@ -318,10 +351,9 @@ double evidenceCardClassFactor(const CandidateRankingEvidence& evidence, EnergyC
     return strength == EnergyCategoryStrength::strong ? 0.12 : 0.82;
 }
 
-double evidenceTypeFactor(const CandidateRankingEvidence& evidence, const ExtractedCardMetadata& metadata)
+double evidenceTypeFactor(const CandidateRankingEvidence& evidence, const CandidateRankingScan& scan)
 {
-    if (!evidence.has(Reason::typeMismatch) || metadata.resolvedFamily() != CardFamily::energy ||
-        CatalogTypeResolver::hasExactCatalogIdentity(metadata)) {
+    if (!evidence.has(Reason::typeMismatch) || scan.family != CardFamily::energy || scan.exactCatalogIdentity) {
         return 1;
     }
     if (!evidence.has(Reason::collectorExact)) {
@@ -334,22 +366,22 @@ double evidenceTypeFactor(const CandidateRankingEvidence& evidence, const Extrac
 
 bool attackNameFound(const std::string& readName, const std::vector<std::string>& rowNames)
 {
-    const auto read = TextNormalizer::folded(readName);
-    if (read.empty()) {
-        return false;
-    }
-    return std::any_of(rowNames.begin(), rowNames.end(), [&](const std::string& rowName) {
-        const auto catalog = TextNormalizer::folded(rowName);
-        if (catalog.empty()) {
-            return false;
-        }
-        if (catalog == read) {
-            return true;
-        }
-        // Folded names hold only a-z, 0-9 and blanks, so bytes are characters.
-        const auto longer = static_cast<double>(std::max(read.size(), catalog.size()));
-        return 1.0 - static_cast<double>(TextNormalizer::levenshtein(read, catalog)) / longer >= 0.82;
-    });
+    return evidenceAttackKeyFound(TextNormalizer::folded(readName), evidenceFoldedAll(rowNames));
+}
+
+CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata)
+    : metadata(metadata)
+    , family(metadata.resolvedFamily())
+    , energyStrength(evidenceEnergyStrength(metadata))
+    , nameIsGeneric(metadata.probableName && evidenceNameIsGeneric(*metadata.probableName))
+    , name(metadata.probableName && !nameIsGeneric
+               ? std::optional<TextNormalizer::TitleKey>(TextNormalizer::titleKey(*metadata.probableName))
+               : std::nullopt)
+    , stage(canonicalCardEvolutionStage(metadata.stage))
+    , foldedAttackNames(evidenceFoldedAll(metadata.attackNames))
+    , exactCatalogIdentity(CatalogTypeResolver::hasExactCatalogIdentity(metadata))
+    , typeHint(exactCatalogIdentity ? std::nullopt : CatalogTypeResolver::rankingType(metadata))
+{
 }
 
 double setCodeMismatchFactor(const std::optional<EnergyFooterMetadata>& footer)
@@ -364,6 +396,15 @@ double setCodeMismatchFactor(const std::optional<EnergyFooterMetadata>& footer)
         return 0.55;
     }
     return 0.9;
+}
+
+const TextNormalizer::TitleKey& CandidateRankingScan::rowTitleKey(const std::string& name) const
+{
+    auto found = m_rowTitleKeys.find(name);
+    if (found == m_rowTitleKeys.end()) {
+        found = m_rowTitleKeys.emplace(name, TextNormalizer::titleKey(name)).first;
+    }
+    return found->second;
 }
 
 double CandidateRankingEvidence::weightedScore() const
@@ -382,9 +423,9 @@ double CandidateRankingEvidence::weightedScore() const
     return score;
 }
 
-double CandidateRankingEvidence::confidence(const ExtractedCardMetadata& metadata) const
+double CandidateRankingEvidence::confidence(const CandidateRankingScan& scan) const
 {
-    const auto strength = evidenceEnergyStrength(metadata);
+    const auto& metadata = scan.metadata;
     double confidence = weightedScore();
     if (has(Reason::collectorMismatch)) {
         confidence *= 0.55;
@@ -395,12 +436,12 @@ double CandidateRankingEvidence::confidence(const ExtractedCardMetadata& metadat
     if (has(Reason::stageMismatch)) {
         confidence *= 0.94;
     }
-    confidence *= evidenceCardClassFactor(*this, strength);
-    confidence *= evidenceTypeFactor(*this, metadata);
+    confidence *= evidenceCardClassFactor(*this, scan.energyStrength);
+    confidence *= evidenceTypeFactor(*this, scan);
     if (has(Reason::setCodeMismatch)) {
         confidence *= setCodeMismatchFactor(metadata.energyFooter);
     }
-    if (metadata.probableName && evidenceNameIsGeneric(*metadata.probableName)) {
+    if (scan.nameIsGeneric) {
         const bool printingKnown = (metadata.energyFooter && metadata.energyFooter->isStrongPrintingIdentity()) ||
                                    (has(Reason::setCodeMatch) && has(Reason::collectorExact));
         confidence = std::min(confidence, printingKnown ? 0.96 : 0.34);
@@ -417,15 +458,16 @@ bool CandidateRankingEvidence::has(RecognitionReason reason) const
 }
 
 CandidateRankingEvidence CandidateRankingEvidence::collect(const RecognitionCatalogRow& row,
-                                                           const ExtractedCardMetadata& metadata,
+                                                           const CandidateRankingScan& scan,
                                                            const RankingWeights& weights)
 {
     const CandidateRankingFacts facts{.row = row,
-                                      .metadata = metadata,
+                                      .scan = scan,
+                                      .metadata = scan.metadata,
                                       .weights = weights,
-                                      .scanFamily = metadata.resolvedFamily(),
+                                      .scanFamily = scan.family,
                                       .rowFamily = CardFamilyResolver::effectiveFamily(row.supertype, row.name),
-                                      .energyStrength = evidenceEnergyStrength(metadata)};
+                                      .energyStrength = scan.energyStrength};
     CandidateRankingEvidence evidence;
     CandidateRankingRules(evidence, facts).run();
     return evidence;

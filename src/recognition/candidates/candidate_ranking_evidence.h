@@ -1,15 +1,43 @@
 #pragma once
 
+#include "domain/models/catalog/card_family.h"
+#include "domain/models/catalog/text_normalizer.h"
 #include "domain/models/recognition/extracted_card_metadata.h"
 #include "domain/models/recognition/recognition_catalog_row.h"
 #include "domain/models/recognition/recognition_reason.h"
 #include "recognition/candidates/ranking_weights.h"
+#include "recognition/ocr/catalog_type_resolver.h"
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
+
+// The scan's side of every comparison, worked out once for all the rows of a ranking. Refers to the metadata, which
+// must outlive it.
+struct CandidateRankingScan {
+    explicit CandidateRankingScan(const ExtractedCardMetadata& metadata);
+
+    const ExtractedCardMetadata& metadata;
+    CardFamily family;
+    EnergyCategoryStrength energyStrength;
+    // A name was read and it names only a kind of card.
+    bool nameIsGeneric;
+    // The read name when it is not generic.
+    std::optional<TextNormalizer::TitleKey> name;
+    std::optional<CardEvolutionStage> stage;
+    std::vector<std::string> foldedAttackNames;
+    bool exactCatalogIdentity;
+    std::optional<CatalogTypeHint> typeHint;
+
+    // The title key of a catalog name, made once per name: the rows of one pool share few names.
+    const TextNormalizer::TitleKey& rowTitleKey(const std::string& name) const;
+
+private:
+    mutable std::unordered_map<std::string, TextNormalizer::TitleKey> m_rowTitleKeys;
+};
 
 // One piece of evidence: how much it counts and how well the row agrees (0 to 1).
 struct CandidateRankingComponent {
@@ -37,11 +65,11 @@ struct CandidateRankingEvidence {
     double weightedScore() const;
     // The weighted score lowered for every contradiction the reasons hold, capped for a generic title, clamped to
     // 0…1.
-    double confidence(const ExtractedCardMetadata& metadata) const;
+    double confidence(const CandidateRankingScan& scan) const;
     bool has(RecognitionReason reason) const;
 
     // Runs every comparison rule in order.
-    static CandidateRankingEvidence collect(const RecognitionCatalogRow& row, const ExtractedCardMetadata& metadata,
+    static CandidateRankingEvidence collect(const RecognitionCatalogRow& row, const CandidateRankingScan& scan,
                                             const RankingWeights& weights);
 };
 

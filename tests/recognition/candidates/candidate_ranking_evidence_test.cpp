@@ -39,14 +39,19 @@ ExtractedCardMetadata evidencePikachuScan()
 
 CandidateRankingEvidence evidenceFor(const RecognitionCatalogRow& row, const ExtractedCardMetadata& metadata)
 {
-    return CandidateRankingEvidence::collect(row, metadata, RankingWeights::adaptive(metadata));
+    return CandidateRankingEvidence::collect(row, CandidateRankingScan(metadata), RankingWeights::adaptive(metadata));
+}
+
+double evidenceConfidence(const CandidateRankingEvidence& evidence, const ExtractedCardMetadata& metadata)
+{
+    return evidence.confidence(CandidateRankingScan(metadata));
 }
 
 TEST(CandidateRankingEvidenceTest, AgreementOnEveryFieldReadGivesScoreAndConfidenceOne)
 {
     const auto evidence = evidenceFor(evidencePikachuRow(), evidencePikachuScan());
     EXPECT_DOUBLE_EQ(evidence.weightedScore(), 1.0);
-    EXPECT_DOUBLE_EQ(evidence.confidence(evidencePikachuScan()), 1.0);
+    EXPECT_DOUBLE_EQ(evidenceConfidence(evidence, evidencePikachuScan()), 1.0);
     EXPECT_EQ(evidence.reasons, (Reasons{Reason::nameExact, Reason::cardFamilyMatch, Reason::collectorExact,
                                          Reason::setTotalMatch, Reason::hpMatch, Reason::stageMatch}));
     EXPECT_DOUBLE_EQ(evidence.collectorScore, 1);
@@ -61,7 +66,7 @@ TEST(CandidateRankingEvidenceTest, NothingUsableGivesZero)
     const auto evidence = evidenceFor(evidencePikachuRow(), empty);
     EXPECT_TRUE(evidence.components.empty());
     EXPECT_DOUBLE_EQ(evidence.weightedScore(), 0);
-    EXPECT_DOUBLE_EQ(evidence.confidence(empty), 0);
+    EXPECT_DOUBLE_EQ(evidenceConfidence(evidence, empty), 0);
 }
 
 TEST(CandidateRankingEvidenceTest, ANameAloneScoresItsSimilarityWhateverItsWeight)
@@ -90,7 +95,7 @@ TEST(CandidateRankingEvidenceTest, ARowWithoutCollectorNumberIsAMismatchWithTheF
     EXPECT_EQ(evidence.reasons[2], Reason::collectorMismatch);
     EXPECT_DOUBLE_EQ(evidence.collectorScore, 0);
     EXPECT_NEAR(evidence.weightedScore(), (0.22 + 0.16 + 0.12 + 0.05) / (0.36 + 0.22 + 0.16 + 0.12 + 0.05), 1e-12);
-    EXPECT_DOUBLE_EQ(evidence.confidence(scan), 0.55 * evidence.weightedScore());
+    EXPECT_DOUBLE_EQ(evidenceConfidence(evidence, scan), 0.55 * evidence.weightedScore());
 }
 
 TEST(CandidateRankingEvidenceTest, CloseCollectorNumberCountsSeventyPercent)
@@ -175,7 +180,7 @@ TEST(CandidateRankingEvidenceTest, StrongEnergyTitleAgainstAnotherFamilyCutsTheC
     EXPECT_EQ(evidence.reasons, (Reasons{Reason::nameExact, Reason::cardClassMismatch}));
     EXPECT_DOUBLE_EQ(evidence.components[1].weight, 0.55);
     EXPECT_DOUBLE_EQ(evidence.components[1].value, 0);
-    EXPECT_NEAR(evidence.confidence(scan), 0.12 * evidence.weightedScore(), 1e-12);
+    EXPECT_NEAR(evidenceConfidence(evidence, scan), 0.12 * evidence.weightedScore(), 1e-12);
 }
 
 TEST(CandidateRankingEvidenceTest, CardClassOfAnotherFamilyIsAMismatch)
@@ -183,7 +188,7 @@ TEST(CandidateRankingEvidenceTest, CardClassOfAnotherFamilyIsAMismatch)
     ExtractedCardMetadata scan{.cardClass = CardClass::supporter};
     auto evidence = evidenceFor(evidencePikachuRow(), scan);
     EXPECT_EQ(evidence.reasons, Reasons{Reason::cardClassMismatch});
-    EXPECT_NEAR(evidence.confidence(scan), 0, 1e-12);
+    EXPECT_NEAR(evidenceConfidence(evidence, scan), 0, 1e-12);
 
     auto trainer = evidencePikachuRow();
     trainer.supertype = "Trainer";
@@ -239,7 +244,7 @@ TEST_P(CandidateRankingSetCodeMismatchTest, LowersTheConfidenceByHowSurelyTheFoo
     scan.energyFooter = evidenceMappedFooter(GetParam().mappingConfidence, GetParam().confidence);
     const auto evidence = evidenceFor(row, scan);
     EXPECT_EQ(evidence.reasons.back(), Reason::setCodeMismatch);
-    EXPECT_NEAR(evidence.confidence(scan), GetParam().factor * evidence.weightedScore(), 1e-12);
+    EXPECT_NEAR(evidenceConfidence(evidence, scan), GetParam().factor * evidence.weightedScore(), 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Footers, CandidateRankingSetCodeMismatchTest,
@@ -257,12 +262,12 @@ TEST(CandidateRankingEvidenceTest, GenericTitleCapsTheConfidenceUnlessThePrintin
     auto evidence = evidenceFor(row, scan);
     EXPECT_EQ(evidence.reasons, Reasons{Reason::collectorExact});
     EXPECT_DOUBLE_EQ(evidence.nameScore, 0);
-    EXPECT_DOUBLE_EQ(evidence.confidence(scan), 0.34);
+    EXPECT_DOUBLE_EQ(evidenceConfidence(evidence, scan), 0.34);
 
     scan.energyFooter = evidenceMappedFooter(0.5, 0.5);
     evidence = evidenceFor(row, scan);
     EXPECT_EQ(evidence.reasons, (Reasons{Reason::collectorExact, Reason::setCodeMatch}));
-    EXPECT_DOUBLE_EQ(evidence.confidence(scan), 0.96);
+    EXPECT_DOUBLE_EQ(evidenceConfidence(evidence, scan), 0.96);
 }
 
 TEST(CandidateRankingEvidenceTest, ReadEnergyTypeAgainstTheRowTypes)
@@ -282,7 +287,7 @@ TEST(CandidateRankingEvidenceTest, ReadEnergyTypeAgainstTheRowTypes)
     row.tcgTypeNames = {"Fire"};
     evidence = evidenceFor(row, scan);
     EXPECT_EQ(evidence.reasons.back(), Reason::typeMismatch);
-    EXPECT_NEAR(evidence.confidence(scan), 0.72 * evidence.weightedScore(), 1e-12);
+    EXPECT_NEAR(evidenceConfidence(evidence, scan), 0.72 * evidence.weightedScore(), 1e-12);
 
     row.tcgTypeNames.clear();
     EXPECT_EQ(evidenceFor(row, scan).reasons.back(), Reason::cardFamilyMatch);
