@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -41,6 +42,53 @@ TEST(OCRCardResultTest, JoinsTextsAndAveragesConfidences)
     EXPECT_DOUBLE_EQ(result.averageConfidence, 0.75);
     EXPECT_DOUBLE_EQ(OCRCardResult::fromObservations({}).averageConfidence, 0);
     EXPECT_EQ(nlohmann::json(result).get<OCRCardResult>(), result);
+}
+
+TEST(OCRObservationTest, NullRegionReadsAsWholeCardAndTheBoxCentreCountsFromTheTop)
+{
+    nlohmann::json json = OCRObservation{.text = "Pikachu", .y = 0.9, .height = 0.05};
+    json["sourceRegion"] = nullptr;
+    const auto observation = json.get<OCRObservation>();
+    EXPECT_FALSE(observation.sourceRegion);
+    EXPECT_DOUBLE_EQ(observation.topDownCenterY(), 0.075);
+    json["confidence"] = "0.9";
+    EXPECT_THROW(json.get<OCRObservation>(), JSONCoding::DecodingError);
+}
+
+TEST(OCRCardResultTest, EmptyResultsWriteAnEmptyListAndEveryKeyIsRequired)
+{
+    const auto empty = OCRCardResult::fromObservations({});
+    const nlohmann::json json = empty;
+    EXPECT_EQ(json, (nlohmann::json{
+                        {"observations", nlohmann::json::array()}, {"combinedText", ""}, {"averageConfidence", 0.0}}));
+    for (const auto* key : {"observations", "combinedText", "averageConfidence"}) {
+        auto missing = json;
+        missing.erase(key);
+        EXPECT_THROW(missing.get<OCRCardResult>(), JSONCoding::DecodingError) << key;
+    }
+    auto extra = json;
+    extra["engine"] = "tesseract";
+    EXPECT_EQ(extra.get<OCRCardResult>(), empty);
+}
+
+TEST(OCRCardResultTest, ObservationOrderTakesPartInEqualityAndHashing)
+{
+    const OCRObservation title{.text = "Pikachu", .confidence = 0.9, .sourceRegion = CardOCRRegionKind::title};
+    const OCRObservation hp{.text = "HP 60", .confidence = 0.7};
+    const auto result = OCRCardResult::fromObservations({title, hp});
+    auto swapped = result;
+    std::swap(swapped.observations[0], swapped.observations[1]);
+    EXPECT_NE(swapped, result);
+    EXPECT_NE(swapped.hashValue(), result.hashValue());
+    EXPECT_EQ(OCRCardResult::fromObservations({title, hp}).hashValue(), result.hashValue());
+
+    auto negativeZero = hp;
+    negativeZero.x = -0.0;
+    EXPECT_EQ(negativeZero, hp);
+    EXPECT_EQ(negativeZero.hashValue(), hp.hashValue());
+    auto otherRegion = title;
+    otherRegion.sourceRegion.reset();
+    EXPECT_NE(otherRegion.hashValue(), title.hashValue());
 }
 
 } // namespace

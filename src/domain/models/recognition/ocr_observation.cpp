@@ -1,5 +1,7 @@
 #include "domain/models/recognition/ocr_observation.h"
 
+#include "domain/models/collection/hash_combiner.h"
+#include "domain/models/recognition/recognition_record_hashing.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_fields.h"
 
@@ -23,6 +25,25 @@ OCRCardResult OCRCardResult::fromObservations(std::vector<OCRObservation> observ
     }
     result.observations = std::move(observations);
     return result;
+}
+
+std::size_t OCRObservation::hashValue() const
+{
+    HashCombiner combiner;
+    combiner.add(text).add(confidence).add(x).add(y).add(width).add(height);
+    combiner.add(RecognitionRecordHashing::storedName(sourceRegion));
+    return combiner.value();
+}
+
+std::size_t OCRCardResult::hashValue() const
+{
+    HashCombiner combiner;
+    combiner.add(observations.size());
+    for (const auto& observation : observations) {
+        combiner.addHash(observation.hashValue());
+    }
+    combiner.add(combinedText).add(averageConfidence);
+    return combiner.value();
 }
 
 void to_json(nlohmann::json& json, const OCRObservation& observation)

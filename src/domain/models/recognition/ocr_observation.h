@@ -2,6 +2,8 @@
 
 #include "domain/models/recognition/card_ocr_region.h"
 
+#include <cstddef>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -30,6 +32,9 @@ struct OCRObservation {
         return layout.regionAt(centerX(), topDownCenterY());
     }
 
+    // Every field in declaration order.
+    std::size_t hashValue() const;
+
     friend bool operator==(const OCRObservation&, const OCRObservation&) = default;
 };
 
@@ -44,13 +49,25 @@ struct OCRCardResult {
     // Joins the texts and averages the confidences of observations already in reading order.
     static OCRCardResult fromObservations(std::vector<OCRObservation> observations);
 
+    // Every field in declaration order, the observations in list order.
+    std::size_t hashValue() const;
+
     friend bool operator==(const OCRCardResult&, const OCRCardResult&) = default;
 };
 
-// Keys are the field names; `sourceRegion` is left out when absent. Every other key is required.
+// Keys are the field names; `sourceRegion` is left out when absent and reads as absent when missing or null. Every
+// other key is required, and a value of the wrong type or an unknown region fails with JSONCoding::DecodingError.
 void to_json(nlohmann::json& json, const OCRObservation& observation);
 void from_json(const nlohmann::json& json, OCRObservation& observation);
 void to_json(nlohmann::json& json, const OCRCardResult& result);
 void from_json(const nlohmann::json& json, OCRCardResult& result);
 
 } // namespace tessavane
+
+template <> struct std::hash<tessavane::OCRObservation> {
+    std::size_t operator()(const tessavane::OCRObservation& value) const noexcept { return value.hashValue(); }
+};
+
+template <> struct std::hash<tessavane::OCRCardResult> {
+    std::size_t operator()(const tessavane::OCRCardResult& value) const noexcept { return value.hashValue(); }
+};

@@ -4,8 +4,10 @@
 #include "domain/models/collection/hash_combiner.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tessavane::RecognitionRecordHashing {
 
@@ -29,6 +31,20 @@ inline void addDetection(HashCombiner& combiner, const std::optional<DetectedTyp
     combiner.add(detection.has_value());
     if (detection) {
         combiner.addHash(detectionHash(*detection));
+    }
+}
+
+// Encoded image bytes hash by content.
+inline void addBytes(HashCombiner& combiner, const std::vector<std::uint8_t>& bytes)
+{
+    combiner.add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+inline void addBytes(HashCombiner& combiner, const std::optional<std::vector<std::uint8_t>>& bytes)
+{
+    combiner.add(bytes.has_value());
+    if (bytes) {
+        addBytes(combiner, *bytes);
     }
 }
 

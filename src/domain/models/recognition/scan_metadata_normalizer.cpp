@@ -112,11 +112,9 @@ std::string scanMetadataCapitalizedPart(std::string_view part)
     return Text::uppercased(part.substr(0, firstLength)) + Text::lowercased(part.substr(firstLength));
 }
 
+// Each hyphenated part on its own, so "ho-oh" gives "Ho-Oh".
 std::string scanMetadataCapitalizedWord(std::string_view word)
 {
-    if (word.find('-') == std::string_view::npos) {
-        return scanMetadataCapitalizedPart(word);
-    }
     std::vector<std::string> parts;
     for (const auto part : scanMetadataPieces(word, '-')) {
         parts.push_back(scanMetadataCapitalizedPart(part));

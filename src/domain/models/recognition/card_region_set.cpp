@@ -1,0 +1,17 @@
+#include "domain/models/recognition/card_region_set.h"
+
+#include "domain/models/collection/hash_combiner.h"
+#include "domain/models/recognition/recognition_record_hashing.h"
+
+namespace tessavane {
+
+std::size_t CardRegionSet::hashValue() const
+{
+    HashCombiner combiner;
+    for (const auto* crop : {&header, &artwork, &body, &footer, &symbol, &edition}) {
+        RecognitionRecordHashing::addBytes(combiner, *crop);
+    }
+    return combiner.value();
+}
+
+} // namespace tessavane
