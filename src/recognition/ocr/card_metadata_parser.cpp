@@ -86,6 +86,25 @@ EnergyCategoryEvidence cardMetadataAdjustedEvidence(EnergyCategoryEvidence evide
     return evidence;
 }
 
+// A bottom line such as "OBF EN 079/197" is one number to the collector pattern, which glues the letters before the
+// digits on ("BFEN079"). When the footer parser split that line into set code, language and number, the number is
+// the footer's.
+std::string cardMetadataCollectorNumber(const std::string& number, const std::optional<EnergyFooterMetadata>& footer)
+{
+    if (!footer || !footer->collectorNumber || footer->collectorNumber->empty() ||
+        !(footer->rawSetCode || footer->languageCode)) {
+        return number;
+    }
+    const auto& footerNumber = *footer->collectorNumber;
+    if (number.size() <= footerNumber.size() || !number.ends_with(footerNumber)) {
+        return number;
+    }
+    const auto glued = std::string_view(number).substr(0, number.size() - footerNumber.size());
+    auto printedLetters = Text::uppercased(footer->rawSetCode.value_or("")) + footer->languageCode.value_or("");
+    std::erase_if(printedLetters, [](char character) { return character == ' '; });
+    return printedLetters.ends_with(glued) ? footerNumber : number;
+}
+
 bool cardMetadataHoldsIdentity(const EnergyFooterMetadata& footer)
 {
     return footer.rawSetCode || footer.normalizedSetCode || footer.collectorNumber;
@@ -251,7 +270,7 @@ ExtractedCardMetadata CardMetadataParser::parseObservations(const std::vector<OC
     metadata.cardFamily = family;
     metadata.cardClass = cardMetadataResultClass(family, reading);
     if (collector) {
-        metadata.collectorNumber = collector->number;
+        metadata.collectorNumber = cardMetadataCollectorNumber(collector->number, footer);
         metadata.setTotal = collector->total;
         metadata.collectorConfidence = collector->confidence;
     } else {
@@ -343,7 +362,7 @@ ExtractedCardMetadata CardMetadataParser::parseTextOnly(std::string_view text) c
     metadata.cardFamily = family;
     metadata.cardClass = classRead;
     if (collectorMatch) {
-        metadata.collectorNumber = collectorMatch->number;
+        metadata.collectorNumber = cardMetadataCollectorNumber(collectorMatch->number, footer);
         metadata.setTotal = collectorMatch->total;
     } else if (footer) {
         metadata.collectorNumber = footer->collectorNumber;

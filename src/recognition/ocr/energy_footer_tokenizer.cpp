@@ -331,6 +331,22 @@ std::vector<FooterToken> coalesceSplitSetCodes(std::vector<FooterToken> tokens)
     return result;
 }
 
+namespace {
+
+bool footerTokenizerStartsWithDigit(const std::string& number)
+{
+    return !number.empty() && number.front() >= '0' && number.front() <= '9';
+}
+
+// A number and its total are printed alike ("047/198", "TG05/TG30"). A set code before the number also reads as a
+// number ("SVI" as "SV1"), and taking the real number as its total would leave the printed total as the card's number.
+bool footerTokenizerPrintedAlike(const NumberToken& number, const NumberToken& total)
+{
+    return footerTokenizerStartsWithDigit(number.number) == footerTokenizerStartsWithDigit(total.number);
+}
+
+} // namespace
+
 std::vector<NumberToken> rejoinSplitTotals(std::vector<NumberToken> numberTokens)
 {
     stableMergeSort(numberTokens, [](const NumberToken& a, const NumberToken& b) {
@@ -343,7 +359,8 @@ std::vector<NumberToken> rejoinSplitTotals(std::vector<NumberToken> numberTokens
             const auto& following = numberTokens[index + 1];
             const double dy = std::abs(number.token.topDownCenter.y - following.token.topDownCenter.y);
             const double gap = following.token.topDownBounds.x - number.token.topDownBounds.maxX();
-            if (dy <= footerTokenizerRowTolerance && gap >= -0.01 && gap <= 0.08) {
+            if (dy <= footerTokenizerRowTolerance && gap >= -0.01 && gap <= 0.08 &&
+                footerTokenizerPrintedAlike(number, following)) {
                 number.total = following.number;
                 result.push_back(std::move(number));
                 ++index;

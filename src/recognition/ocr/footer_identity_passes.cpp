@@ -174,7 +174,7 @@ std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const VisionOC
         words.assign(vocabulary.begin(), vocabulary.end());
     }
     const auto read = service.observe(*prepared, std::nullopt, CardOCRRegionKind::collector, recipe.minimumTextHeight,
-                                      recipe.languageCorrection, words);
+                                      recipe.languageCorrection, words, TextRecognitionSizing::asGiven);
     std::vector<OCRObservation> observations;
     observations.reserve(read.size());
     for (const auto& observation : read) {

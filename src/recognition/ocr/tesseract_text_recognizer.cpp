@@ -34,6 +34,8 @@ constexpr int tesseractLeptonicaSilent = 6;
 // 1400 read the most lines exactly; 1100 read fewer, and 1800 or 2200 read fewer and took longer.
 constexpr double tesseractWorkingCardHeight = 1400;
 constexpr double tesseractLargestEnlargement = 3;
+// A crop enlarged by its caller is read as given, unless it is still lower than this: a footer crop of a small photo.
+constexpr double tesseractSmallestCropHeight = 260;
 // One pass never reads more pixels than this, whatever the picture's shape.
 constexpr double tesseractLargestPassPixels = 16.0 * 1024 * 1024;
 constexpr int tesseractSourceResolution = 300;
@@ -68,9 +70,14 @@ TesseractPixelRect tesseractPassRect(const ImageBitmap& image, const std::option
     return rect;
 }
 
-double tesseractPassScale(const ImageBitmap& image, const TesseractPixelRect& rect)
+double tesseractPassScale(const ImageBitmap& image, const TesseractPixelRect& rect, TextRecognitionSizing sizing)
 {
-    double scale = std::min(tesseractWorkingCardHeight / image.height(), tesseractLargestEnlargement);
+    const double wantedHeight =
+        sizing == TextRecognitionSizing::asGiven ? tesseractSmallestCropHeight : tesseractWorkingCardHeight;
+    double scale = std::min(wantedHeight / image.height(), tesseractLargestEnlargement);
+    if (sizing == TextRecognitionSizing::asGiven) {
+        scale = std::max(scale, 1.0);
+    }
     const double pixels = static_cast<double>(rect.width()) * rect.height() * scale * scale;
     if (pixels > tesseractLargestPassPixels) {
         scale *= std::sqrt(tesseractLargestPassPixels / pixels);
@@ -288,7 +295,7 @@ std::vector<OCRObservation> TesseractTextRecognizer::recognize(const ImageBitmap
     if (rect.width() < 1 || rect.height() < 1) {
         return {};
     }
-    const double scale = tesseractPassScale(image, rect);
+    const double scale = tesseractPassScale(image, rect, request.sizing);
     const cv::Mat passImage = tesseractGreyPassImage(image, rect, scale);
 
     auto words =

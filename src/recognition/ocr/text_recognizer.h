@@ -10,6 +10,14 @@
 
 namespace tessavane {
 
+// How the recogniser sizes a picture before reading it.
+enum class TextRecognitionSizing {
+    // A picture of a whole card: scaled so its text reaches the size the recogniser reads best, whatever the camera.
+    card,
+    // A crop the caller has already enlarged for reading: read at the size given.
+    asGiven,
+};
+
 // What one recognition pass asks of the recogniser.
 struct TextRecognitionRequest {
     // The part of the image to read, origin top-left; the whole image when absent.
@@ -20,6 +28,7 @@ struct TextRecognitionRequest {
     bool languageCorrection = true;
     // Extra words the dictionaries accept; used only with language correction and when not empty.
     std::vector<std::string> customWords;
+    TextRecognitionSizing sizing = TextRecognitionSizing::card;
 };
 
 // The platform's text recogniser: printed lines of an upright image.

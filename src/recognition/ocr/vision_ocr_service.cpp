@@ -98,14 +98,15 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::footerBatches(const I
     return std::move(output.batches);
 }
 
-std::vector<OCRObservation> VisionOCRService::observe(const ImageBitmap& image,
-                                                      const std::optional<NormalizedRect>& region,
-                                                      std::optional<CardOCRRegionKind> tag, float minimumTextHeight,
-                                                      bool languageCorrection,
-                                                      const std::vector<std::string>& customWords) const
+std::vector<OCRObservation>
+VisionOCRService::observe(const ImageBitmap& image, const std::optional<NormalizedRect>& region,
+                          std::optional<CardOCRRegionKind> tag, float minimumTextHeight, bool languageCorrection,
+                          const std::vector<std::string>& customWords, TextRecognitionSizing sizing) const
 {
-    TextRecognitionRequest request{
-        .region = region, .minimumTextHeight = minimumTextHeight, .languageCorrection = languageCorrection};
+    TextRecognitionRequest request{.region = region,
+                                   .minimumTextHeight = minimumTextHeight,
+                                   .languageCorrection = languageCorrection,
+                                   .sizing = sizing};
     if (languageCorrection) {
         request.customWords = customWords;
     }

@@ -60,10 +60,12 @@ public:
 
     // One recognition request over a decoded picture. `region` is in fractions of the picture with the origin at
     // the top-left corner; every observation carries `tag` as its source region, whatever its box. Custom words
-    // count only with language correction. Throws the recogniser's error.
+    // count only with language correction; `sizing` says whether the picture is a card or an already enlarged crop.
+    // Throws the recogniser's error.
     std::vector<OCRObservation> observe(const ImageBitmap& image, const std::optional<NormalizedRect>& region,
                                         std::optional<CardOCRRegionKind> tag, float minimumTextHeight,
-                                        bool languageCorrection, const std::vector<std::string>& customWords) const;
+                                        bool languageCorrection, const std::vector<std::string>& customWords,
+                                        TextRecognitionSizing sizing = TextRecognitionSizing::card) const;
 
     // The diagnostics of the footer stage that ended last, kept until cleared; overlapping recognitions overwrite
     // each other here, which is why `recognizeWithFooterDiagnostics` hands each its own.

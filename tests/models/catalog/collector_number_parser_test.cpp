@@ -69,6 +69,7 @@ TEST(CollectorNumberParserTest, RepairsOnlyLinesWithASlash)
 {
     EXPECT_EQ(CollectorNumberParser::correctLikelyNumberLine("ILLUS. 5ANO\nO25 / l98"), "ILLUS. 5ANO\n025/198");
     EXPECT_EQ(CollectorNumberParser::correctLikelyNumberLine("1/2/3"), "1/2/3");
+    EXPECT_EQ(CollectorNumberParser::correctLikelyNumberLine("SV O45 / l98 SVI EN"), "SV045/198 SVI EN");
     EXPECT_EQ(CollectorNumberParser::correctLikelyNumberLine("\r\na b\u2028\n\no/"), "a b\n0/");
     EXPECT_EQ(CollectorNumberParser::correctLikelyNumberLine(""), "");
 }
@@ -88,6 +89,10 @@ TEST(CollectorNumberParserTest, FirstMatchTakesTheLeftmostPair)
         {"12/2023", Match{"12", "2023"}}, // a date reads as a pair too
         {"©2023 Pokémon\n12/2023", Match{"12", "2023"}},
         {"1/2/3", Match{"1", "2"}},
+        // What follows the total past a blank is not part of it; letters before its digits still are.
+        {"045/198 SVI", Match{"045", "198"}},
+        {"98/130 o", Match{"98", "130"}},
+        {"TG05/TG 3O", Match{"TG05", "TG30"}},
         {"HP 120", std::nullopt},
         {"", std::nullopt},
     };

@@ -67,6 +67,58 @@ TEST(ScanHistoryRecordTest, CandidateRecordsCompareAndHashOverTheirScores)
     EXPECT_NE(hash(visual), hash(record));
 }
 
+TEST(ScanHistoryRecordTest, CandidateRecordsFollowTheResultOrder)
+{
+    const Timestamp now(std::chrono::seconds(1'700'000'000));
+    std::vector<CardRecognitionCandidate> candidates(3);
+    candidates[0] = {.cardID = CardID("a"),
+                     .score = 0.9,
+                     .nameScore = 1,
+                     .collectorNumberScore = 0.7,
+                     .hpScore = 1,
+                     .regulationScore = 1,
+                     .setScore = 1,
+                     .textScore = 0.5,
+                     .visualScore = 0.8,
+                     .finalScore = 0.85,
+                     .perceptualHashScore = 0.6,
+                     .featurePrintScore = 0.7,
+                     .artworkRegionScore = 0.9,
+                     .headerRegionScore = 0.4,
+                     .footerRegionScore = 0.3,
+                     .symbolRegionScore = 0.2,
+                     .editionRegionScore = 0.1};
+    candidates[1] = {.cardID = CardID("b"), .score = 0.5, .finalScore = 0.5};
+    candidates[2] = {.cardID = CardID("c"), .score = 0.2, .finalScore = 0.0};
+
+    const auto records = ScanCandidateRecord::fromCandidates(ScanID("scan-1"), candidates, now);
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[0], (ScanCandidateRecord{.scanID = ScanID("scan-1"),
+                                               .cardID = CardID("a"),
+                                               .rank = 1,
+                                               .score = 0.9,
+                                               .nameScore = 1,
+                                               .numberScore = 0.7,
+                                               .hpScore = 1,
+                                               .setScore = 1,
+                                               .regulationScore = 1,
+                                               .otherScore = 0.5,
+                                               .visualScore = 0.8,
+                                               .finalScore = 0.85,
+                                               .phashScore = 0.6,
+                                               .featurePrintScore = 0.7,
+                                               .artworkScore = 0.9,
+                                               .headerScore = 0.4,
+                                               .footerScore = 0.3,
+                                               .symbolScore = 0.2,
+                                               .createdAt = now}));
+    EXPECT_EQ(records[1].cardID, CardID("b"));
+    EXPECT_EQ(records[1].rank, 2);
+    EXPECT_EQ(records[2].rank, 3);
+    EXPECT_EQ(records[2].visualScore, std::nullopt);
+    EXPECT_EQ(records[2].finalScore, 0.0);
+}
+
 TEST(ScanHistoryRecordTest, RetentionTextsMatchExactlyInCaseOrder)
 {
     EXPECT_EQ(scanImageRetentionFromString("unidentifiedOnly"), ScanImageRetention::unidentifiedOnly);

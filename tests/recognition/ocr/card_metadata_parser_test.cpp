@@ -195,20 +195,31 @@ TEST(CardMetadataParserTest, ABasicEnergyCardIsNamedByItsTitle)
     EXPECT_NE(*metadata.probableName, "Energy");
 }
 
-TEST(CardMetadataParserTest, TheGatedCollectorNumberWinsOverTheFooter)
+TEST(CardMetadataParserTest, TheGatedNumberLeavesTheSetCodeAndLanguageToTheFooter)
 {
-    const auto metadata = parseCardObservations({
-        cardMetadataAt("Pikachu", 0.25, 0.08),
-        cardMetadataAt("HP 60", 0.85, 0.08),
-        // The footer pairs the code with 045; the collector reading keeps the language mark as a prefix.
-        cardMetadataAt("SVI EN 045/198", 0.2, 0.95, 0.85, 0.24),
-    });
-    ASSERT_TRUE(metadata.energyFooter);
-    EXPECT_EQ(metadata.energyFooter->normalizedSetCode, "SVI");
-    EXPECT_EQ(metadata.energyFooter->collectorNumber, "045");
-    EXPECT_EQ(metadata.collectorNumber, "EN045");
-    EXPECT_EQ(metadata.setTotal, "198");
-    EXPECT_DOUBLE_EQ(metadata.collectorConfidence.value_or(0), 0.85);
+    // The collector pattern glues the letters before the digits to the number ("EN045", "EWEN163"); the footer parser
+    // reads them as set code and language mark, so the number is the footer's.
+    const struct {
+        const char* line;
+        std::set<std::string> vocabulary;
+        const char* number;
+        const char* total;
+    } gluedFooterCases[] = {
+        {"SVI EN 045/198", {"SVI"}, "045", "198"},
+        {"MEW EN 163/165", {"MEW"}, "163", "165"},
+        {"TG05/TG30", {"SVI"}, "TG05", "TG30"},
+    };
+    for (const auto& testCase : gluedFooterCases) {
+        const auto metadata = cardMetadataParser({"G", "H"}, testCase.vocabulary)
+                                  .parse(OCRCardResult::fromObservations({
+                                      cardMetadataAt("Pikachu", 0.25, 0.08),
+                                      cardMetadataAt("HP 60", 0.85, 0.08),
+                                      cardMetadataAt(testCase.line, 0.2, 0.95, 0.85, 0.24),
+                                  }));
+        EXPECT_EQ(metadata.collectorNumber, testCase.number) << testCase.line;
+        EXPECT_EQ(metadata.setTotal, testCase.total) << testCase.line;
+        EXPECT_DOUBLE_EQ(metadata.collectorConfidence.value_or(0), 0.85) << testCase.line;
+    }
 }
 
 TEST(CardMetadataParserTest, AFooterWithoutCodeOrNumberIsNotStored)
@@ -228,8 +239,7 @@ TEST(CardMetadataParserTest, PlainTextIsReadLineByLine)
     EXPECT_EQ(metadata.probableName, "Pikachu");
     EXPECT_EQ(metadata.hp, 60);
     EXPECT_EQ(metadata.stage, "Basic");
-    // The text's own number reading wins over the footer's, which keeps the language mark apart.
-    EXPECT_EQ(metadata.collectorNumber, "EN045");
+    EXPECT_EQ(metadata.collectorNumber, "045");
     EXPECT_EQ(metadata.setTotal, "198");
     EXPECT_EQ(metadata.regulationMark, "G");
     EXPECT_EQ(metadata.illustrator, "Atsuko Nishida");

@@ -43,6 +43,16 @@ TEST(EnergyFooterParserTest, ReadsAPairedFooterLineWithItsLanguageMark)
     EXPECT_TRUE(footer.isStrongPrintingIdentity());
 }
 
+TEST(EnergyFooterParserTest, ACodeReadApartFromItsNumberPairsWithTheNumberNotTheTotal)
+{
+    const auto footer =
+        parseFooter({footerParserLine("SVI", 0.07, 0.9, 0.06), footerParserLine("045/198", 0.16, 0.9, 0.12)}, {"SVI"});
+    EXPECT_EQ(footer.normalizedSetCode, "SVI");
+    EXPECT_EQ(footer.collectorNumber, "045");
+    EXPECT_EQ(footer.collectorTotal, "198");
+    EXPECT_TRUE(footer.pairedSpatially);
+}
+
 TEST(EnergyFooterParserTest, LanguageComesFromPeelingOrIsAbsent)
 {
     const auto peeled = parseFooter({footerParserLine("SVIEN 047/198", 0.05, 0.9, 0.24)});

@@ -149,6 +149,17 @@ TEST(EnergyFooterTokenizerTest, RejoinsANumberAndATotalReadApart)
     };
     EXPECT_EQ(TokenizerUnderTest::rejoinSplitTotals({numberAt("198", 0.83), numberAt("047", 0.5)}).size(), 1U);
     EXPECT_EQ(TokenizerUnderTest::rejoinSplitTotals({numberAt("047", 0.5), numberAt("198", 0.84)}).size(), 2U);
+    // A set code reads as a number too ("SVI" as "SV1"); it never takes the number printed after it as its total.
+    const auto narrowNumberAt = [&](std::string text, double left) {
+        return *TokenizerUnderTest::numberToken(
+            TokenizerUnderTest::expand(footerTokenizerLine(std::move(text), left, 0.9, 0.06), layout)[0]);
+    };
+    const auto rejoinedAfterCode = TokenizerUnderTest::rejoinSplitTotals(
+        {narrowNumberAt("SVI", 0.07), narrowNumberAt("045", 0.16), narrowNumberAt("198", 0.22)});
+    ASSERT_EQ(rejoinedAfterCode.size(), 2U);
+    EXPECT_FALSE(rejoinedAfterCode[0].total);
+    EXPECT_EQ(rejoinedAfterCode[1].number, "045");
+    EXPECT_EQ(rejoinedAfterCode[1].total, "198");
 }
 
 TEST(EnergyFooterTokenizerTest, ReadsNumbersAndScoresPlaces)

@@ -3,6 +3,7 @@
 #include "recognition/ocr/footer_identity_passes.h"
 #include "recognition/ocr/tesseract_text_recognizer.h"
 #include "recognition/ocr/vision_ocr_service.h"
+#include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -69,18 +70,40 @@ TEST(FooterIdentityPassesTesseractTest, ACleanFooterIsCompleteAfterTheTightPass)
     EXPECT_EQ(service.lastFooterAcquisitionLog(), run.recognition.footerDiagnostics.acquisitionLog);
 }
 
-TEST(FooterIdentityPassesTesseractTest, ACleanRenderedCardIsCompleteAfterTheTightPass)
+RenderedCardDesign footerPassesSVIDesign()
 {
-    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
-    service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
     auto design = renderedCardDesign(0);
     design.setCode = "SVI";
     design.language = "EN";
     design.number = "047";
     design.total = "198";
-    ASSERT_EQ(renderedCardFooterLine(design), "SVI EN 047/198");
+    return design;
+}
 
-    expectCompleteAfterTheTightPass(footerPassesRecognized(service, renderCardPNG(design)));
+TEST(FooterIdentityPassesTesseractTest, ACleanRenderedCardIsCompleteAfterTheTightPass)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
+    ASSERT_EQ(renderedCardFooterLine(footerPassesSVIDesign()), "SVI EN 047/198");
+
+    expectCompleteAfterTheTightPass(footerPassesRecognized(service, renderCardPNG(footerPassesSVIDesign())));
+}
+
+// Half the size of a straightened card, the footer crop is too low to read even at twice its size; the recogniser
+// enlarges it further.
+TEST(FooterIdentityPassesTesseractTest, AHalfSizePhotoStillGivesTheCompleteIdentity)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
+
+    const auto run = footerPassesRecognized(service, degraded(renderCardPNG(footerPassesSVIDesign()), {.scale = 0.5}));
+
+    ASSERT_EQ(run.summaries.size(), 1U);
+    EXPECT_TRUE(
+        RegularExpression(R"(\[ScanFooterOCR\] identity=complete passes=[12] totalMS=\d+\.\d set=SVI language=EN)")
+            .matchesWhole(run.summaries[0]))
+        << run.summaries[0] << "\n"
+        << run.recognition.footerDiagnostics.acquisitionLog;
 }
 
 } // namespace

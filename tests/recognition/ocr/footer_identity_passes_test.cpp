@@ -190,6 +190,8 @@ TEST_F(FooterIdentityPassesTest, EachPassAsksTheRecogniserWithItsOwnSettings)
         EXPECT_EQ(request.languageCorrection, pass == 3) << pass;
         const auto expectedWords = pass == 3 ? std::vector<std::string>{"OBF", "PAL"} : std::vector<std::string>{};
         EXPECT_EQ(request.customWords, expectedWords) << pass;
+        // The crops are already enlarged: scaled once more as if they were whole cards, they read slower and worse.
+        EXPECT_EQ(request.sizing, TextRecognitionSizing::asGiven) << pass;
     }
     // The tight crop of a 630 × 880 card is about 328 × 55 pixels, read twice as large.
     EXPECT_NEAR(recognizer->imageSizes[0].first, 2 * 0.52 * 630, 4);

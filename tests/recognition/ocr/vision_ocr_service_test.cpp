@@ -124,6 +124,7 @@ TEST_F(VisionOCRServiceTest, RunsTheWholeCardThenTheFiveRegionsInOrderWithTheirS
     for (const auto& request : requests) {
         EXPECT_TRUE(request.languageCorrection);
         EXPECT_TRUE(request.customWords.empty());
+        EXPECT_EQ(request.sizing, TextRecognitionSizing::card);
     }
 }
 

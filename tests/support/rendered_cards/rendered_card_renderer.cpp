@@ -510,8 +510,9 @@ private:
             break;
         }
         case RenderedCardFooterEra::classic: {
+            // About a digit's width apart, as printed; closer, the symbol reads as one more digit of the total.
             drawRaritySymbol(cardRendererRight - 8, illustratorCenter);
-            drawText(line, cardRendererRight - 26, illustratorCenter, identity, CardRendererAlign::right);
+            drawText(line, cardRendererRight - 40, illustratorCenter, identity, CardRendererAlign::right);
             break;
         }
         }

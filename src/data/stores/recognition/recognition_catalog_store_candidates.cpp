@@ -125,6 +125,8 @@ std::vector<RecognitionCatalogRow> RecognitionCatalogStore::fullTextRowsOrNone(c
 std::vector<RecognitionCatalogRow>
 RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& metadata, std::int64_t limit)
 {
+    // The stages run as one turn of the connection.
+    auto access = m_db.exclusiveAccess();
     RecognitionRowAccumulator pool;
     const auto name = CandidateSQL::usableName(metadata);
     const auto pattern = name ? CandidateSQL::namePattern(*name) : std::string();

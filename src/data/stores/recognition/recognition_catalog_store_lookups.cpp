@@ -19,6 +19,7 @@ std::int64_t breakdownCount(const std::vector<RecognitionCatalogRow>& rows)
 
 RecognitionMatchBreakdown RecognitionCatalogStore::recognitionMatchBreakdown(const ExtractedCardMetadata& metadata)
 {
+    auto access = m_db.exclusiveAccess();
     RecognitionMatchBreakdown breakdown;
     if (const auto name = RecognitionCandidateSQL::usableName(metadata)) {
         const auto pattern = RecognitionCandidateSQL::namePattern(*name);

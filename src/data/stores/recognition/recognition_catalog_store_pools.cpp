@@ -84,6 +84,7 @@ std::optional<PokemonTypeClassification> poolAuthoritativeType(const ExtractedCa
 RecognitionCandidatePool RecognitionCatalogStore::generalRecognitionPool(const ExtractedCardMetadata& metadata,
                                                                          std::int64_t limit)
 {
+    auto access = m_db.exclusiveAccess();
     const auto& footer = metadata.energyFooter;
     const bool footerUsable = footer && footer->confidence >= poolFooterUsableConfidence && footer->mappedSetID;
     const auto number = footer ? poolNumber(*footer, metadata) : std::nullopt;
@@ -150,6 +151,7 @@ RecognitionCandidatePool
 RecognitionCatalogStore::energyRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit,
                                                std::optional<PokemonTypeClassification> rankingType)
 {
+    auto access = m_db.exclusiveAccess();
     auto ungated = recognitionRowsUngated(metadata, limit);
     const auto ungatedCount = static_cast<std::int64_t>(ungated.size());
     const auto& footer = metadata.energyFooter;

@@ -89,16 +89,37 @@ std::string_view collectorNumberWithoutSurroundingZeros(std::string_view text)
     return text.substr(first, text.find_last_not_of('0') - first + 1);
 }
 
+// After a slash only the total itself is cleaned: what follows it past a blank (a set code, a rarity mark read as a
+// letter) stays apart, or "198 SVI" would become the total "1985V1".
+std::string collectorNumberCleanedTotalSide(std::string_view piece)
+{
+    std::size_t end = 0;
+    bool digitSeen = false;
+    for (; end < piece.size(); ++end) {
+        const char character = piece[end];
+        if (character == ' ' && digitSeen) {
+            break;
+        }
+        digitSeen = digitSeen || (character >= '0' && character <= '9');
+    }
+    return CollectorNumberParser::normalizeComponent(piece.substr(0, end)) + std::string(piece.substr(end));
+}
+
 std::string collectorNumberCleanedPieces(std::string_view line)
 {
     std::string result;
     std::size_t pieceStart = 0;
+    bool afterSlash = false;
     for (auto slash = line.find('/'); slash != std::string_view::npos; slash = line.find('/', pieceStart)) {
-        result += CollectorNumberParser::normalizeComponent(line.substr(pieceStart, slash - pieceStart));
+        const auto piece = line.substr(pieceStart, slash - pieceStart);
+        result +=
+            afterSlash ? collectorNumberCleanedTotalSide(piece) : CollectorNumberParser::normalizeComponent(piece);
         result += '/';
         pieceStart = slash + 1;
+        afterSlash = true;
     }
-    result += CollectorNumberParser::normalizeComponent(line.substr(pieceStart));
+    // Only lines with a slash come here, so the last piece always follows one.
+    result += collectorNumberCleanedTotalSide(line.substr(pieceStart));
     return result;
 }
 

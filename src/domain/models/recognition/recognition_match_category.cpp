@@ -2,18 +2,20 @@
 
 #include "foundation/json/enum_names.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tessavane {
 namespace {
 
-constexpr auto texts = enumNames<RecognitionMatchCategory>({"recognition match category"},
-                                                           {
-                                                               {RecognitionMatchCategory::strong, "strong"},
-                                                               {RecognitionMatchCategory::likely, "likely"},
-                                                               {RecognitionMatchCategory::possible, "possible"},
-                                                               {RecognitionMatchCategory::ambiguous, "ambiguous"},
-                                                               {RecognitionMatchCategory::weak, "weak"},
-                                                               {RecognitionMatchCategory::none, "none"},
-                                                           });
+constexpr auto matchCategoryTexts = enumNames<RecognitionMatchCategory>(
+    {"recognition match category"}, {
+                                        {RecognitionMatchCategory::strong, "strong"},
+                                        {RecognitionMatchCategory::likely, "likely"},
+                                        {RecognitionMatchCategory::possible, "possible"},
+                                        {RecognitionMatchCategory::ambiguous, "ambiguous"},
+                                        {RecognitionMatchCategory::weak, "weak"},
+                                        {RecognitionMatchCategory::none, "none"},
+                                    });
 
 constexpr double matchCategoryFloor = 0.28;
 constexpr double matchCategoryContradictionMargin = 0.10;
@@ -28,12 +30,12 @@ constexpr double matchCategoryWeakScore = 0.40;
 
 std::string_view toString(RecognitionMatchCategory value)
 {
-    return texts.toString(value, "none");
+    return matchCategoryTexts.toString(value, "none");
 }
 
 std::optional<RecognitionMatchCategory> recognitionMatchCategoryFromString(std::string_view text)
 {
-    return texts.fromString(text);
+    return matchCategoryTexts.fromString(text);
 }
 
 RecognitionMatchCategory classifyRecognitionMatch(double score, double margin, bool contradictions)
@@ -61,6 +63,16 @@ RecognitionMatchCategory classifyRecognitionMatch(double score, double margin, b
         return RecognitionMatchCategory::weak;
     }
     return RecognitionMatchCategory::none;
+}
+
+void to_json(nlohmann::json& json, RecognitionMatchCategory value)
+{
+    json = matchCategoryTexts.encode(value);
+}
+
+void from_json(const nlohmann::json& json, RecognitionMatchCategory& value)
+{
+    value = matchCategoryTexts.decode(json);
 }
 
 } // namespace tessavane

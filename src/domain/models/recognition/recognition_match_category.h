@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 
@@ -23,5 +24,9 @@ std::optional<RecognitionMatchCategory> recognitionMatchCategoryFromString(std::
 // Grades the best candidate from its confidence, its lead over the second and whether evidence speaks against it.
 // A margin that is not a number passes neither of the two high-score margin tests.
 RecognitionMatchCategory classifyRecognitionMatch(double score, double margin, bool contradictions);
+
+// A JSON text holding the stored text; any other value throws JSONCoding::DecodingError.
+void to_json(nlohmann::json& json, RecognitionMatchCategory value);
+void from_json(const nlohmann::json& json, RecognitionMatchCategory& value);
 
 } // namespace tessavane

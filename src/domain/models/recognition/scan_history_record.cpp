@@ -54,6 +54,36 @@ std::size_t ScanHistoryRecord::hashValue() const
     return combiner.value();
 }
 
+std::vector<ScanCandidateRecord>
+ScanCandidateRecord::fromCandidates(const ScanID& scanID, const std::vector<CardRecognitionCandidate>& candidates,
+                                    Timestamp createdAt)
+{
+    std::vector<ScanCandidateRecord> records;
+    records.reserve(candidates.size());
+    for (const auto& candidate : candidates) {
+        records.push_back({.scanID = scanID,
+                           .cardID = candidate.cardID,
+                           .rank = static_cast<std::int64_t>(records.size()) + 1,
+                           .score = candidate.score,
+                           .nameScore = candidate.nameScore,
+                           .numberScore = candidate.collectorNumberScore,
+                           .hpScore = candidate.hpScore,
+                           .setScore = candidate.setScore,
+                           .regulationScore = candidate.regulationScore,
+                           .otherScore = candidate.textScore,
+                           .visualScore = candidate.visualScore,
+                           .finalScore = candidate.finalScore,
+                           .phashScore = candidate.perceptualHashScore,
+                           .featurePrintScore = candidate.featurePrintScore,
+                           .artworkScore = candidate.artworkRegionScore,
+                           .headerScore = candidate.headerRegionScore,
+                           .footerScore = candidate.footerRegionScore,
+                           .symbolScore = candidate.symbolRegionScore,
+                           .createdAt = createdAt});
+    }
+    return records;
+}
+
 std::size_t ScanCandidateRecord::hashValue() const
 {
     HashCombiner combiner;

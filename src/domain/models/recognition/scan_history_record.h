@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/recognition/card_recognition_candidate.h"
 #include "domain/models/recognition/recognition_status.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 
@@ -67,6 +69,10 @@ struct ScanCandidateRecord {
     std::optional<double> footerScore;
     std::optional<double> symbolScore;
     Timestamp createdAt{};
+
+    // One record per candidate of a result, ranked from 1 in the result's order.
+    static std::vector<ScanCandidateRecord>
+    fromCandidates(const ScanID& scanID, const std::vector<CardRecognitionCandidate>& candidates, Timestamp createdAt);
 
     // Every field in declaration order; numbers by value (0 and -0 alike).
     std::size_t hashValue() const;

@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/recognition/recognition_candidate_sql.h"
 #include "data/stores/recognition/recognition_catalog_row_mapping.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/support/catalog_fixture.h"
@@ -49,6 +50,15 @@ TEST_F(RecognitionCandidateQueriesTest, BaseQueryAndIDListPrefixHaveTheirFixedLe
 {
     EXPECT_EQ(RecognitionCatalogRowSQL::baseRowQuery().size(), 895U);
     EXPECT_EQ((RecognitionCatalogRowSQL::baseRowQuery() + "WHERE c.id IN (").size(), 910U);
+}
+
+TEST(RecognitionCandidateSQLTest, LeadingZerosGoOnlyFromDigitTexts)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"007", "7"}, {"000", "0"}, {"7a", "7a"}, {"", ""}, {"TG05", "TG05"}, {"0", "0"}, {"120", "120"}};
+    for (const auto& [text, stripped] : cases) {
+        EXPECT_EQ(RecognitionCandidateSQL::strippedLeadingZeros(text), stripped) << text;
+    }
 }
 
 TEST_F(RecognitionCandidateQueriesTest, RowsCarryEveryJoinedFactAndDefaultsForMissingOnes)
