@@ -39,7 +39,7 @@ private:
     mutable std::unordered_map<std::string, TextNormalizer::TitleKey> m_rowTitleKeys;
 };
 
-// One piece of evidence: how much it counts and how well the row agrees (0 to 1).
+// One item of evidence: how much it counts and how well the row agrees (0 to 1).
 struct CandidateRankingComponent {
     double weight = 0;
     double value = 0;

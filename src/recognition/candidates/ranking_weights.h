@@ -6,7 +6,7 @@
 
 namespace tessavane {
 
-// How much each piece of metadata evidence counts when a catalog row is scored. The weights need not add up to 1:
+// How much each kind of metadata evidence counts when a catalog row is scored. The weights need not add up to 1:
 // a score divides by the weights of the evidence actually present.
 struct RankingWeights {
     double collector = 0;
