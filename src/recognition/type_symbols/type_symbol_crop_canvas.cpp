@@ -9,18 +9,23 @@ namespace tessavane::TypeSymbolCropCanvas {
 
 SharedImageBitmap draw(const ImageBitmap& image, int side)
 {
-    if (side < 1) {
+    return draw(image, side, side);
+}
+
+SharedImageBitmap draw(const ImageBitmap& image, int width, int height)
+{
+    if (width < 1 || height < 1) {
         return nullptr;
     }
     try {
         // OpenCV only reads the pixels; the cast never leads to a write.
         const cv::Mat source(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
                              static_cast<std::size_t>(image.bytesPerRow()));
-        const bool shrinking = side <= image.width() && side <= image.height();
+        const bool shrinking = width <= image.width() && height <= image.height();
         cv::Mat scaled;
-        cv::resize(source, scaled, cv::Size(side, side), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_CUBIC);
+        cv::resize(source, scaled, cv::Size(width, height), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_CUBIC);
         std::vector<std::uint8_t> pixels(scaled.datastart, scaled.dataend);
-        return std::make_shared<const ImageBitmap>(side, side, image.alpha(), std::move(pixels));
+        return std::make_shared<const ImageBitmap>(width, height, image.alpha(), std::move(pixels));
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -13,6 +13,8 @@ inline constexpr int centerSide = 64;
 // `image` stretched to side × side (aspect not kept): area interpolation when shrinking, cubic when enlarging.
 // Keeps the alpha kind; null when side is below 1.
 SharedImageBitmap draw(const ImageBitmap& image, int side);
+// The same onto width × height; null when either is below 1.
+SharedImageBitmap draw(const ImageBitmap& image, int width, int height);
 
 } // namespace TypeSymbolCropCanvas
 
