@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromUtf8(tessavane::build::applicationVersion));
     tessavane::AppLogger::setLogFolder(tessavane::StorageRoot::applicationSupportFolder());
     tessavane::TessavaneDesktopApp::installEmbeddedResources();
+    tessavane::TessavaneDesktopApp::installTypeSymbolRenderer();
     tessavane::TessavaneDesktopApp app;
     // Logging out or Ctrl+C in a terminal quits as Ctrl+Q does, so the database closes cleanly.
     const tessavane::TerminationSignalWatcher termination([&app] { app.window().quitAction()->trigger(); });

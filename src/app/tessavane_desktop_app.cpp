@@ -11,6 +11,8 @@
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
+#include "recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
+#include "ui/components/pokemon_type_symbol.h"
 #include "ui/theme/tessavane_chrome.h"
 
 #include <QCoreApplication>
@@ -110,6 +112,11 @@ void TessavaneDesktopApp::installEmbeddedResources()
         }
         return std::string(*contents);
     });
+}
+
+void TessavaneDesktopApp::installTypeSymbolRenderer()
+{
+    PokemonTypeSymbol::installRenderer(std::make_shared<CairoPokemonTypeSymbolRenderer>());
 }
 
 void TessavaneDesktopApp::show()

@@ -36,6 +36,8 @@ public:
 
     // Installs the embedded agreement text as the one the application ships.
     static void installEmbeddedResources();
+    // Gives every type symbol of the UI kit the drawn badges instead of plain discs; called before the first window.
+    static void installTypeSymbolRenderer();
 
     ApplicationLaunchSession& launchSession() const { return *m_session; }
     ApplicationWindow& window() const { return *m_window; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/catalog/card_family.h"
 #include "domain/models/catalog/detected_type_classification.h"
 #include "domain/models/catalog/pokemon_type_classification.h"
 
@@ -7,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tessavane {
 
@@ -20,6 +22,69 @@ enum class HeaderTypeSymbolStatus {
 
 std::string_view toString(HeaderTypeSymbolStatus status);
 std::optional<HeaderTypeSymbolStatus> headerTypeSymbolStatusFromString(std::string_view text);
+
+// The placement rule that put a header symbol's search rectangle; stored as the case name.
+enum class HeaderTypeSymbolLayoutProfile {
+    // Right of the HP in a Pokémon card's header.
+    pokemonStandardHP,
+    energyHeader,
+    // A small fixed box at the top right, when the family gives no layout.
+    unknownCautious,
+};
+
+std::string_view toString(HeaderTypeSymbolLayoutProfile profile);
+std::optional<HeaderTypeSymbolLayoutProfile> headerTypeSymbolLayoutProfileFromString(std::string_view text);
+
+// Where symbol evidence comes from; stored as the case name. Only the header row is read here; the centre value is
+// still accepted from stored scans.
+enum class CardTypeSymbolSource {
+    headerRowSymbol,
+    centerDiagnostic,
+};
+
+std::string_view toString(CardTypeSymbolSource source);
+std::optional<CardTypeSymbolSource> cardTypeSymbolSourceFromString(std::string_view text);
+
+// A rectangle on the card in fractions of it, origin top-left, y growing downwards. Kept apart from the other
+// normalised rectangles, which live in headers that must not meet in one source.
+struct HeaderSymbolRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    double maxX() const { return x + width; }
+    double maxY() const { return y + height; }
+
+    friend bool operator==(const HeaderSymbolRect&, const HeaderSymbolRect&) = default;
+};
+
+// One alternative type with its score.
+struct TypeScore {
+    PokemonTypeClassification type = PokemonTypeClassification::normal;
+    double score = 0;
+
+    friend bool operator==(const TypeScore&, const TypeScore&) = default;
+};
+
+// Where a card's header symbol was looked for; rectangles in fractions of the card, origin top-left.
+struct HeaderTypeSymbolRegion {
+    CardFamily cardFamily = CardFamily::unknown;
+    HeaderTypeSymbolLayoutProfile layoutProfile = HeaderTypeSymbolLayoutProfile::unknownCautious;
+    HeaderSymbolRect searchRect;
+    // The symbol's expected size range, as fractions of the card.
+    double expectedScaleRangeMin = 0;
+    double expectedScaleRangeMax = 0;
+    std::optional<HeaderSymbolRect> titleRowBounds;
+    // The HP label with its value, as read.
+    std::optional<HeaderSymbolRect> hpBounds;
+    // How far the placement rule can be trusted, 0 to 1.
+    double layoutConfidence = 0;
+
+    std::size_t hashValue() const;
+
+    friend bool operator==(const HeaderTypeSymbolRegion&, const HeaderTypeSymbolRegion&) = default;
+};
 
 // The header-row type symbol found on one card image.
 struct CardTypeSymbolEvidence {
@@ -35,8 +100,19 @@ struct CardTypeSymbolEvidence {
     double y = 0;
     double width = 0;
     double height = 0;
+    // Best first, at most three; empty when nothing was classified.
+    std::vector<TypeScore> topCandidates;
+    CardTypeSymbolSource source = CardTypeSymbolSource::headerRowSymbol;
     HeaderTypeSymbolStatus status = HeaderTypeSymbolStatus::typeSymbolUnavailable;
+    // None when nothing was searched (trainer cards).
+    std::optional<HeaderTypeSymbolRegion> region;
     std::optional<DetectedTypeClassification> classification;
+    double layoutConfidence = 0;
+    // Stage times in milliseconds.
+    double extractionMS = 0;
+    double segmentationMS = 0;
+    double classificationMS = 0;
+    double totalMS = 0;
 
     // Every field in declaration order, enumerations by their stored name.
     std::size_t hashValue() const;
@@ -45,9 +121,18 @@ struct CardTypeSymbolEvidence {
 };
 
 // Keys are the field names; absent optionals are left out and read as absent when missing or null; every other
-// key is required. Failures throw JSONCoding::DecodingError.
+// key is required, and unknown enumeration texts fail. Rectangles are [[x, y], [width, height]]. Failures throw
+// JSONCoding::DecodingError.
 void to_json(nlohmann::json& json, HeaderTypeSymbolStatus status);
 void from_json(const nlohmann::json& json, HeaderTypeSymbolStatus& status);
+void to_json(nlohmann::json& json, HeaderTypeSymbolLayoutProfile profile);
+void from_json(const nlohmann::json& json, HeaderTypeSymbolLayoutProfile& profile);
+void to_json(nlohmann::json& json, CardTypeSymbolSource source);
+void from_json(const nlohmann::json& json, CardTypeSymbolSource& source);
+void to_json(nlohmann::json& json, const TypeScore& score);
+void from_json(const nlohmann::json& json, TypeScore& score);
+void to_json(nlohmann::json& json, const HeaderTypeSymbolRegion& region);
+void from_json(const nlohmann::json& json, HeaderTypeSymbolRegion& region);
 void to_json(nlohmann::json& json, const CardTypeSymbolEvidence& evidence);
 void from_json(const nlohmann::json& json, CardTypeSymbolEvidence& evidence);
 
