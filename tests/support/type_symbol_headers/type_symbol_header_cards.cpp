@@ -17,7 +17,10 @@ namespace tessavane {
 namespace {
 
 constexpr double headerCardsFixtureScale = 750.0 / renderedCardWidth;
-constexpr std::array<double, 3> headerCardsDiameters{44, 52, 64};
+// About 6.5 to 8 % of the card's width, as cards print the header symbol.
+constexpr std::array<double, 3> headerCardsDiameters{72, 84, 96};
+// The HP text ends here (pixels of the card); a larger symbol moves right to keep clear of it.
+constexpr double headerCardsHitPointsRight = renderedCardContentRight - 2 * renderedCardHeaderSymbolRadius - 40;
 
 cv::Mat headerCardsDecode(const std::vector<std::uint8_t>& bytes)
 {
@@ -151,9 +154,8 @@ TypeSymbolHeaderCard renderTypeSymbolHeaderCard(const TypeSymbolHeaderCardRecipe
         if (!symbol) {
             throw std::runtime_error("cannot draw a type symbol");
         }
-        // The symbol's right edge stays where the card's own symbol ends.
-        const double right = renderedCardContentRight;
-        const double left = right - symbol->side;
+        // Right-aligned where the card's own symbol ends, unless that comes closer than 16 pixels to the HP.
+        const double left = std::max(renderedCardContentRight - symbol->side, headerCardsHitPointsRight + 16);
         const double top = renderedCardNameCenterY - symbol->side / 2.0;
         headerCardsComposite(card, *symbol, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
         const double inset = symbol->side * CairoPokemonTypeSymbolRenderer::badgeInset;

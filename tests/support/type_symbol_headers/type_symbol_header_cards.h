@@ -20,7 +20,7 @@ struct TypeSymbolHeaderCardRecipe {
     // The symbol drawn right of the HP; none leaves the header without a symbol.
     std::optional<PokemonTypeClassification> symbol;
     // The symbol's diameter in pixels of the 1125 × 1575 card.
-    double symbolDiameter = 52;
+    double symbolDiameter = 84;
     // Each corner moved by up to this share of the card's sides (a slightly skewed photo); 0 for none.
     double warp = 0;
     std::uint64_t warpSeed = 1;
@@ -42,7 +42,7 @@ struct TypeSymbolHeaderCard {
 
 TypeSymbolHeaderCard renderTypeSymbolHeaderCard(const TypeSymbolHeaderCardRecipe& recipe);
 
-// Per type `perType` Pokémon cards cycling through three symbol sizes and camera degradations (warp, blur, noise,
+// Per type `perType` Pokémon cards cycling through three symbol sizes (72, 84 and 96 pixels of the full card) and camera degradations (warp, blur, noise,
 // JPEG), scaled to 750 × 1050; every type of the eighteen in order.
 std::vector<TypeSymbolHeaderCardRecipe> typeSymbolHeaderRecipes(int perType);
 // The same degradations on Pokémon cards without a header symbol and on trainer cards; `count` of each.
