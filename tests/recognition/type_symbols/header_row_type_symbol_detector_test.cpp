@@ -120,6 +120,49 @@ TEST(HeaderRowTypeSymbolDetectorTest, TwoSimilarRoundMarksSideBySideAreNotOneSym
     EXPECT_NE(single.status, HeaderTypeSymbolStatus::multipleSymbols);
 }
 
+TEST(HeaderRowTypeSymbolDetectorTest, ABlankHeaderEndsUnclassifiedByFamily)
+{
+    struct DetectorBlankCase {
+        CardFamily family;
+        HeaderTypeSymbolStatus status;
+        HeaderTypeSymbolLayoutProfile profile;
+    };
+    const DetectorBlankCase cases[] = {
+        {CardFamily::pokemon, HeaderTypeSymbolStatus::typeSymbolUnavailable,
+         HeaderTypeSymbolLayoutProfile::pokemonStandardHP},
+        {CardFamily::unknown, HeaderTypeSymbolStatus::layoutUnsupported,
+         HeaderTypeSymbolLayoutProfile::unknownCautious},
+        {CardFamily::energy, HeaderTypeSymbolStatus::typeSymbolUnavailable,
+         HeaderTypeSymbolLayoutProfile::energyHeader},
+    };
+    const auto blank = detectorCardWithDiscs({}, 0);
+    for (const auto& testCase : cases) {
+        const auto evidence = HeaderRowTypeSymbolDetector::detect(
+            blank, testCase.family, {}, CardOCRRegionLayout::standardPokemon(), detectorClassifier());
+        EXPECT_EQ(evidence.status, testCase.status) << toString(testCase.family);
+        ASSERT_TRUE(evidence.region);
+        EXPECT_EQ(evidence.region->layoutProfile, testCase.profile);
+        EXPECT_EQ(evidence.layoutConfidence, evidence.region->layoutConfidence);
+        EXPECT_EQ(evidence.cropQuality, 0);
+        EXPECT_EQ(evidence.width, 0);
+        EXPECT_TRUE(evidence.topCandidates.empty());
+        EXPECT_FALSE(evidence.classification);
+    }
+}
+
+TEST(HeaderRowTypeSymbolDetectorTest, ASearchCropUnderTwelvePixelsHasNoCandidates)
+{
+    auto region = detectorRegion(0.92);
+    region.searchRect = {0.8, 0.05, 0.012, 0.2};
+    EXPECT_TRUE(HeaderSymbolCandidates::find(detectorCardWithDiscs({{0.806, 0.1}}, 0.05), region).empty());
+    region.searchRect = {0.7, 0.012, 0.28, 0.15};
+    const auto found = HeaderSymbolCandidates::find(detectorCardWithDiscs({{0.85, 0.1}}, 0.05), region);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_GT(found.front().saturation, 0.5);
+    EXPECT_GT(found.front().circularity, 0.9);
+    EXPECT_NEAR(found.front().normalized.x, 0.825, 0.005);
+}
+
 TEST(HeaderRowTypeSymbolDetectorTest, AnUntrustedLayoutScalesTheConfidence)
 {
     const auto started = HeaderRowTypeSymbolDetector::Clock::now();
