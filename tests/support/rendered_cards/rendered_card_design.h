@@ -45,6 +45,8 @@ struct RenderedCardDesign {
     std::optional<int> hp;
     // A card game type ("Fire", "Lightning"): tints the card and names its energy symbols.
     std::string type;
+    // Whether the type symbol is drawn right of the HP; tests that draw their own symbol there leave it out.
+    bool headerTypeSymbol = true;
     std::vector<RenderedCardAttack> attacks;
     std::optional<RenderedCardAbility> ability;
     // Types printed as symbols beside "×2" and "-30"; Pokémon only.

@@ -20,7 +20,7 @@ constexpr double cardRendererHeight = renderedCardHeight;
 // The printed area inside the border.
 constexpr double cardRendererInset = 36;
 constexpr double cardRendererLeft = 64;
-constexpr double cardRendererRight = cardRendererWidth - 64;
+constexpr double cardRendererRight = renderedCardContentRight;
 
 struct CardRendererColor {
     double red;
@@ -323,7 +323,7 @@ private:
     void paintHeader()
     {
         constexpr double labelCenter = 66;
-        constexpr double nameCenter = 148;
+        constexpr double nameCenter = renderedCardNameCenterY;
         const CardRendererFont label{34, true};
         switch (m_design.family) {
         case CardFamily::pokemon:
@@ -349,9 +349,11 @@ private:
     // Recent frames print "HP" before the number; the oldest print it after.
     void paintHitPoints(double centerY)
     {
-        constexpr double symbolRadius = 26;
+        constexpr double symbolRadius = renderedCardHeaderSymbolRadius;
         const double symbolCenter = cardRendererRight - symbolRadius;
-        drawTypeSymbol(m_design.type, symbolCenter, centerY, symbolRadius);
+        if (m_design.headerTypeSymbol) {
+            drawTypeSymbol(m_design.type, symbolCenter, centerY, symbolRadius);
+        }
         // Apart from the symbol, so the number does not run into it.
         const double right = symbolCenter - symbolRadius - 40;
         const CardRendererFont label{40, true};

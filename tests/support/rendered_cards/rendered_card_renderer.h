@@ -14,6 +14,11 @@ using Bytes = std::vector<std::uint8_t>;
 // The size of a straightened card image.
 inline constexpr int renderedCardWidth = 1125;
 inline constexpr int renderedCardHeight = 1575;
+// Where the header is drawn, in pixels of the card: the right edge of the printed content, the centre line of the
+// name, HP and type symbol, and the symbol's radius.
+inline constexpr double renderedCardContentRight = renderedCardWidth - 64;
+inline constexpr double renderedCardNameCenterY = 148;
+inline constexpr double renderedCardHeaderSymbolRadius = 26;
 
 // One run of text as drawn, with its ink box in fractions of the card (origin at the top-left corner).
 struct RenderedCardText {
