@@ -12,24 +12,24 @@ namespace tessavane {
 namespace {
 
 // The observation's box turned to the top-left origin.
-HeaderSymbolRect searchRegionBox(const OCRObservation& observation)
+NormalizedRect searchRegionBox(const OCRObservation& observation)
 {
     return {observation.x, 1 - observation.y - observation.height, observation.width, observation.height};
 }
 
-HeaderSymbolRect searchRegionRect(const NormalizedRect& rect)
+NormalizedRect searchRegionRect(const NormalizedRect& rect)
 {
     return {rect.x, rect.y, rect.width, rect.height};
 }
 
-HeaderSymbolRect searchRegionUnion(const HeaderSymbolRect& a, const HeaderSymbolRect& b)
+NormalizedRect searchRegionUnion(const NormalizedRect& a, const NormalizedRect& b)
 {
     const double minX = std::min(a.x, b.x);
     const double minY = std::min(a.y, b.y);
     return {minX, minY, std::max(a.maxX(), b.maxX()) - minX, std::max(a.maxY(), b.maxY()) - minY};
 }
 
-std::optional<HeaderSymbolRect> searchRegionIntersection(const HeaderSymbolRect& a, const HeaderSymbolRect& b)
+std::optional<NormalizedRect> searchRegionIntersection(const NormalizedRect& a, const NormalizedRect& b)
 {
     const double minX = std::max(a.x, b.x);
     const double minY = std::max(a.y, b.y);
@@ -38,7 +38,7 @@ std::optional<HeaderSymbolRect> searchRegionIntersection(const HeaderSymbolRect&
     if (!(width > 0 && height > 0)) {
         return std::nullopt;
     }
-    return HeaderSymbolRect{minX, minY, width, height};
+    return NormalizedRect{minX, minY, width, height};
 }
 
 // A whole decimal number with an optional sign, from 30 to 400: the value printed beside an HP label.
@@ -62,7 +62,7 @@ bool searchRegionReadsAsHPValue(const std::string& text)
     return value >= 30 && value <= 400;
 }
 
-HeaderSymbolRect searchRegionPokemonWithoutHP(const HeaderSymbolRect& title)
+NormalizedRect searchRegionPokemonWithoutHP(const NormalizedRect& title)
 {
     const double x = std::max(title.maxX(), 0.62);
     const double y = std::max(title.y - 0.02, 0.008);
@@ -71,7 +71,7 @@ HeaderSymbolRect searchRegionPokemonWithoutHP(const HeaderSymbolRect& title)
     return {x, y, width, height};
 }
 
-HeaderSymbolRect searchRegionEnergy(const HeaderSymbolRect& title)
+NormalizedRect searchRegionEnergy(const NormalizedRect& title)
 {
     const double x = std::clamp(title.x + title.width / 2, 0.42, 0.72);
     const double y = std::max(title.y - 0.018, 0.008);
@@ -81,13 +81,13 @@ HeaderSymbolRect searchRegionEnergy(const HeaderSymbolRect& title)
 }
 
 struct SearchRegionPlacement {
-    HeaderSymbolRect rect;
+    NormalizedRect rect;
     HeaderTypeSymbolLayoutProfile profile;
     double layoutConfidence;
 };
 
-SearchRegionPlacement searchRegionPlacement(CardFamily family, const HeaderSymbolRect& title,
-                                            const std::optional<HeaderSymbolRect>& hp)
+SearchRegionPlacement searchRegionPlacement(CardFamily family, const NormalizedRect& title,
+                                            const std::optional<NormalizedRect>& hp)
 {
     using enum HeaderTypeSymbolLayoutProfile;
     const bool placedByHP = hp && (family == CardFamily::pokemon || family == CardFamily::unknown);
@@ -144,8 +144,8 @@ HeaderSymbolSearchRegion::headerObservations(const std::vector<OCRObservation>& 
     return kept;
 }
 
-HeaderSymbolRect HeaderSymbolSearchRegion::titleRowBounds(const std::vector<OCRObservation>& observations,
-                                                          const CardOCRRegionLayout& layout)
+NormalizedRect HeaderSymbolSearchRegion::titleRowBounds(const std::vector<OCRObservation>& observations,
+                                                        const CardOCRRegionLayout& layout)
 {
     std::vector<const OCRObservation*> kept;
     for (const auto& observation : observations) {
@@ -172,7 +172,7 @@ HeaderSymbolRect HeaderSymbolSearchRegion::titleRowBounds(const std::vector<OCRO
     }
     std::sort(centres.begin(), centres.end());
     const double median = centres[centres.size() / 2];
-    std::optional<HeaderSymbolRect> row;
+    std::optional<NormalizedRect> row;
     for (const auto* observation : kept) {
         if (std::abs(observation->topDownCenterY() - median) <= 0.04) {
             const auto box = searchRegionBox(*observation);
@@ -182,7 +182,7 @@ HeaderSymbolRect HeaderSymbolSearchRegion::titleRowBounds(const std::vector<OCRO
     return row.value_or(bounds);
 }
 
-std::optional<HeaderSymbolRect> HeaderSymbolSearchRegion::hpBounds(const std::vector<OCRObservation>& observations)
+std::optional<NormalizedRect> HeaderSymbolSearchRegion::hpBounds(const std::vector<OCRObservation>& observations)
 {
     const auto label = std::find_if(observations.begin(), observations.end(), [](const OCRObservation& observation) {
         return Text::uppercased(Text::trimmed(observation.text)) == "HP";
@@ -206,8 +206,7 @@ std::optional<HeaderSymbolRect> HeaderSymbolSearchRegion::hpBounds(const std::ve
     return labelBox;
 }
 
-HeaderSymbolRect HeaderSymbolSearchRegion::pokemonSearchRect(const HeaderSymbolRect& titleRow,
-                                                             const HeaderSymbolRect& hp)
+NormalizedRect HeaderSymbolSearchRegion::pokemonSearchRect(const NormalizedRect& titleRow, const NormalizedRect& hp)
 {
     const double x = std::clamp(std::max(titleRow.maxX(), hp.maxX()) - 0.03, 0.70, 0.84);
     const double y = std::max(std::min(titleRow.y, hp.y) - 0.02, 0.006);

@@ -18,9 +18,9 @@ struct HeaderSymbolSearchRegion {
     static constexpr double expectedScaleMin = 0.045;
     static constexpr double expectedScaleMax = 0.18;
     // Every search rectangle is cut to this band; one that misses it becomes the fallback box.
-    static constexpr HeaderSymbolRect headerBand{0.02, 0, 0.96, 0.22};
-    static constexpr HeaderSymbolRect fallbackSearchRect{0.68, 0.015, 0.28, 0.12};
-    static constexpr HeaderSymbolRect cautiousSearchRect{0.7, 0.018, 0.27, 0.12};
+    static constexpr NormalizedRect headerBand{0.02, 0, 0.96, 0.22};
+    static constexpr NormalizedRect fallbackSearchRect{0.68, 0.015, 0.28, 0.12};
+    static constexpr NormalizedRect cautiousSearchRect{0.7, 0.018, 0.27, 0.12};
 
     static HeaderTypeSymbolRegion make(CardFamily family, const std::vector<OCRObservation>& observations,
                                        const CardOCRRegionLayout& layout);
@@ -30,12 +30,12 @@ struct HeaderSymbolSearchRegion {
                                                           const CardOCRRegionLayout& layout);
     // The title row among the header observations, leaving out bare HP texts; the layout's title box when none is
     // left. When two rows were caught, the one around the median centre.
-    static HeaderSymbolRect titleRowBounds(const std::vector<OCRObservation>& observations,
-                                           const CardOCRRegionLayout& layout);
+    static NormalizedRect titleRowBounds(const std::vector<OCRObservation>& observations,
+                                         const CardOCRRegionLayout& layout);
     // The first "HP" label joined with a value of 30 to 400 beside it; without a label, the first text holding an
     // HP value.
-    static std::optional<HeaderSymbolRect> hpBounds(const std::vector<OCRObservation>& observations);
-    static HeaderSymbolRect pokemonSearchRect(const HeaderSymbolRect& titleRow, const HeaderSymbolRect& hp);
+    static std::optional<NormalizedRect> hpBounds(const std::vector<OCRObservation>& observations);
+    static NormalizedRect pokemonSearchRect(const NormalizedRect& titleRow, const NormalizedRect& hp);
 };
 
 } // namespace tessavane

@@ -14,8 +14,8 @@ HeaderTypeSymbolRegion symbolEvidenceRegion()
             .searchRect = {.x = 0.7, .y = 0.012, .width = 0.28, .height = 0.15},
             .expectedScaleRangeMin = 0.045,
             .expectedScaleRangeMax = 0.18,
-            .titleRowBounds = HeaderSymbolRect{.x = 0.05, .y = 0.03, .width = 0.5, .height = 0.06},
-            .hpBounds = HeaderSymbolRect{.x = 0.72, .y = 0.03, .width = 0.12, .height = 0.05},
+            .titleRowBounds = NormalizedRect{.x = 0.05, .y = 0.03, .width = 0.5, .height = 0.06},
+            .hpBounds = NormalizedRect{.x = 0.72, .y = 0.03, .width = 0.12, .height = 0.05},
             .layoutConfidence = 0.92};
 }
 

@@ -13,7 +13,7 @@ OCRObservation searchRegionText(std::string text, double x, double top, double w
         .text = std::move(text), .confidence = 0.9, .x = x, .y = 1 - top - height, .width = width, .height = height};
 }
 
-void expectSearchRegionRect(const HeaderSymbolRect& actual, const HeaderSymbolRect& expected, const char* what)
+void expectSearchRegionRect(const NormalizedRect& actual, const NormalizedRect& expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-9) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-9) << what;
@@ -25,7 +25,7 @@ TEST(HeaderSymbolSearchRegionTest, WithoutTextEachFamilyGetsItsStandardPlacement
 {
     struct SearchRegionFamilyCase {
         CardFamily family;
-        HeaderSymbolRect rect;
+        NormalizedRect rect;
         HeaderTypeSymbolLayoutProfile profile;
         double confidence;
     };
@@ -63,18 +63,18 @@ TEST(HeaderSymbolSearchRegionTest, ARectangleMissingTheHeaderBandFallsBackToTheT
 TEST(HeaderSymbolSearchRegionTest, AnHPLabelJoinsOnlyAPlausibleValueBesideIt)
 {
     const auto label = searchRegionText("HP", 0.66, 0.04, 0.05, 0.04);
-    const HeaderSymbolRect labelBox{0.66, 0.04, 0.05, 0.04};
+    const NormalizedRect labelBox{0.66, 0.04, 0.05, 0.04};
     struct SearchRegionHPCase {
         const char* what;
         std::vector<OCRObservation> observations;
-        std::optional<HeaderSymbolRect> bounds;
+        std::optional<NormalizedRect> bounds;
     };
     const SearchRegionHPCase cases[] = {
-        {"120", {label, searchRegionText("120", 0.72, 0.035, 0.08, 0.05)}, HeaderSymbolRect{0.66, 0.035, 0.14, 0.05}},
+        {"120", {label, searchRegionText("120", 0.72, 0.035, 0.08, 0.05)}, NormalizedRect{0.66, 0.035, 0.14, 0.05}},
         {"20", {label, searchRegionText("20", 0.72, 0.035, 0.08, 0.05)}, labelBox},
         {"500", {label, searchRegionText("500", 0.72, 0.035, 0.08, 0.05)}, labelBox},
         {"120 on another row", {label, searchRegionText("120", 0.72, 0.1, 0.08, 0.05)}, labelBox},
-        {"HP120 alone", {searchRegionText("HP120", 0.7, 0.03, 0.1, 0.05)}, HeaderSymbolRect{0.7, 0.03, 0.1, 0.05}},
+        {"HP120 alone", {searchRegionText("HP120", 0.7, 0.03, 0.1, 0.05)}, NormalizedRect{0.7, 0.03, 0.1, 0.05}},
         {"no HP", {searchRegionText("Pikachu", 0.08, 0.04, 0.3, 0.05)}, std::nullopt},
     };
     for (const auto& entry : cases) {
@@ -108,7 +108,7 @@ TEST(HeaderSymbolSearchRegionTest, TheTitleRowLeavesOutBareHPTextsAndKeepsTheMed
 {
     const auto& layout = CardOCRRegionLayout::standardPokemon();
     const auto name = searchRegionText("Pikachu", 0.08, 0.04, 0.3, 0.05);
-    const HeaderSymbolRect nameBox{0.08, 0.04, 0.3, 0.05};
+    const NormalizedRect nameBox{0.08, 0.04, 0.3, 0.05};
     expectSearchRegionRect(
         HeaderSymbolSearchRegion::titleRowBounds({name, searchRegionText("HP 60", 0.7, 0.04, 0.1, 0.05)}, layout),
         nameBox, "bare HP value");

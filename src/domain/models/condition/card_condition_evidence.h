@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/geometry/normalized_rect.h"
 #include "foundation/ids/typed_id.h"
 
 #include <cstdint>
@@ -50,15 +51,6 @@ enum class ConditionQualityWarning {
     surfaceLimited,
 };
 enum class AnalysisConfidenceBand { high, medium, low, unavailable };
-
-// Fractions of the analysed image, origin top-left.
-struct NormalizedRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool operator==(const NormalizedRect&) const = default;
-};
 
 // Border split of one side in whole percent.
 struct CenteringRatios {

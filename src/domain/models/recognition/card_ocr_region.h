@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/models/geometry/normalized_rect.h"
+
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
@@ -22,24 +24,6 @@ std::string_view toString(CardOCRRegionKind kind);
 std::optional<CardOCRRegionKind> cardOCRRegionKindFromString(std::string_view text);
 void to_json(nlohmann::json& json, CardOCRRegionKind kind);
 void from_json(const nlohmann::json& json, CardOCRRegionKind& kind);
-
-// A rectangle in fractions of the card, origin at the top-left corner. Contains its minimum edges, not its maximum
-// ones, so neighbouring rectangles never both claim a point on their shared edge.
-struct NormalizedRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    double maxX() const { return x + width; }
-    double maxY() const { return y + height; }
-    bool contains(double pointX, double pointY) const
-    {
-        return pointX >= x && pointX < maxX() && pointY >= y && pointY < maxY();
-    }
-
-    friend bool operator==(const NormalizedRect&, const NormalizedRect&) = default;
-};
 
 // Where each region sits on a card.
 struct CardOCRRegionLayout {

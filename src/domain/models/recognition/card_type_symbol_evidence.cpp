@@ -34,7 +34,7 @@ constexpr auto cardTypeSymbolSourceNames = enumNames<CardTypeSymbolSource>(
 
 constexpr auto cardTypeSymbolEvidenceForKey = JSONFields::Wording::forKey;
 
-nlohmann::json symbolEvidenceRectJSON(const HeaderSymbolRect& rect)
+nlohmann::json symbolEvidenceRectJSON(const NormalizedRect& rect)
 {
     return nlohmann::json::array(
         {nlohmann::json::array({rect.x, rect.y}), nlohmann::json::array({rect.width, rect.height})});
@@ -48,7 +48,7 @@ const nlohmann::json& symbolEvidencePair(const nlohmann::json& value, const char
     return value;
 }
 
-HeaderSymbolRect symbolEvidenceRect(const nlohmann::json& value, const char* key)
+NormalizedRect symbolEvidenceRect(const nlohmann::json& value, const char* key)
 {
     if (!value.is_array() || value.size() != 2) {
         throw JSONCoding::DecodingError(std::string("Expected [[x, y], [width, height]] for key ") + key);
@@ -61,20 +61,20 @@ HeaderSymbolRect symbolEvidenceRect(const nlohmann::json& value, const char* key
             .height = size[1].get<double>()};
 }
 
-std::optional<HeaderSymbolRect> symbolEvidenceOptionalRect(const nlohmann::json& object, const char* key)
+std::optional<NormalizedRect> symbolEvidenceOptionalRect(const nlohmann::json& object, const char* key)
 {
     const auto* value = JSONFields::optional(object, key);
-    return value ? std::optional<HeaderSymbolRect>(symbolEvidenceRect(*value, key)) : std::nullopt;
+    return value ? std::optional<NormalizedRect>(symbolEvidenceRect(*value, key)) : std::nullopt;
 }
 
-void symbolEvidencePutRect(nlohmann::json& object, const char* key, const std::optional<HeaderSymbolRect>& rect)
+void symbolEvidencePutRect(nlohmann::json& object, const char* key, const std::optional<NormalizedRect>& rect)
 {
     if (rect) {
         object[key] = symbolEvidenceRectJSON(*rect);
     }
 }
 
-void symbolEvidenceAddRect(HashCombiner& combiner, const std::optional<HeaderSymbolRect>& rect)
+void symbolEvidenceAddRect(HashCombiner& combiner, const std::optional<NormalizedRect>& rect)
 {
     combiner.add(rect.has_value());
     if (rect) {

@@ -3,6 +3,7 @@
 #include "domain/models/catalog/card_family.h"
 #include "domain/models/catalog/detected_type_classification.h"
 #include "domain/models/catalog/pokemon_type_classification.h"
+#include "domain/models/geometry/normalized_rect.h"
 
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>
@@ -45,20 +46,6 @@ enum class CardTypeSymbolSource {
 std::string_view toString(CardTypeSymbolSource source);
 std::optional<CardTypeSymbolSource> cardTypeSymbolSourceFromString(std::string_view text);
 
-// A rectangle on the card in fractions of it, origin top-left, y growing downwards. Kept apart from the other
-// normalised rectangles, which live in headers that must not meet in one source.
-struct HeaderSymbolRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    double maxX() const { return x + width; }
-    double maxY() const { return y + height; }
-
-    friend bool operator==(const HeaderSymbolRect&, const HeaderSymbolRect&) = default;
-};
-
 // One alternative type with its score.
 struct TypeScore {
     PokemonTypeClassification type = PokemonTypeClassification::normal;
@@ -71,13 +58,13 @@ struct TypeScore {
 struct HeaderTypeSymbolRegion {
     CardFamily cardFamily = CardFamily::unknown;
     HeaderTypeSymbolLayoutProfile layoutProfile = HeaderTypeSymbolLayoutProfile::unknownCautious;
-    HeaderSymbolRect searchRect;
+    NormalizedRect searchRect;
     // The symbol's expected size range, as fractions of the card.
     double expectedScaleRangeMin = 0;
     double expectedScaleRangeMax = 0;
-    std::optional<HeaderSymbolRect> titleRowBounds;
+    std::optional<NormalizedRect> titleRowBounds;
     // The HP label with its value, as read.
-    std::optional<HeaderSymbolRect> hpBounds;
+    std::optional<NormalizedRect> hpBounds;
     // How far the placement rule can be trusted, 0 to 1.
     double layoutConfidence = 0;
 
