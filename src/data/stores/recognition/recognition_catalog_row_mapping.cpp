@@ -63,26 +63,43 @@ const std::string& RecognitionCatalogRowSQL::baseRowQuery()
         "       c.supertype, c.stage, c.primary_subtype,\n"
         "       COALESCE((SELECT GROUP_CONCAT(t.name, char(31)) FROM card_types ct JOIN tcg_types t ON t.id = "
         "ct.tcg_type_id WHERE ct.card_id = c.id), ''),\n"
-        "       st.id, st.abbreviation, st.set_code, st.provider_set_id\n"
-        "FROM cards c\n"
-        "JOIN sets st ON st.id = c.set_id\n"
-        "JOIN series s ON s.id = st.series_id\n"
-        "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
-        "LEFT JOIN artists a ON a.id = c.illustrator_id\n"
-        "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id\n";
+        "       st.id, st.abbreviation, st.set_code, st.provider_set_id\n" +
+        rowSourceClause();
     return query;
 }
 
-std::string RecognitionCatalogRowSQL::candidateStatement(std::string_view predicate, bool joinFTS)
+const std::string& RecognitionCatalogRowSQL::rowSourceClause()
 {
-    std::string sql = baseRowQuery();
-    if (joinFTS) {
-        sql += "JOIN cards_fts ON cards_fts.card_id = c.id";
-    }
+    static const std::string clause = "FROM cards c\n"
+                                      "JOIN sets st ON st.id = c.set_id\n"
+                                      "JOIN series s ON s.id = st.series_id\n"
+                                      "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
+                                      "LEFT JOIN artists a ON a.id = c.illustrator_id\n"
+                                      "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id\n";
+    return clause;
+}
+
+namespace {
+
+std::string recognitionRowFilter(std::string_view predicate, bool joinFTS)
+{
+    std::string sql = joinFTS ? "JOIN cards_fts ON cards_fts.card_id = c.id" : "";
     sql += "\nWHERE ";
     sql += predicate;
-    sql += "\nLIMIT ?;";
+    sql += "\nLIMIT ?";
     return sql;
+}
+
+} // namespace
+
+std::string RecognitionCatalogRowSQL::candidateStatement(std::string_view predicate, bool joinFTS)
+{
+    return baseRowQuery() + recognitionRowFilter(predicate, joinFTS) + ";";
+}
+
+std::string RecognitionCatalogRowSQL::countStatement(std::string_view predicate, bool joinFTS)
+{
+    return "SELECT COUNT(*) FROM (SELECT 1\n" + rowSourceClause() + recognitionRowFilter(predicate, joinFTS) + ");";
 }
 
 RecognitionCatalogRow mapRecognitionCatalogRow(const SQLiteStatement& row)

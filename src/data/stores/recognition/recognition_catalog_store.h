@@ -51,6 +51,9 @@ public:
     std::vector<RecognitionCatalogRow> queryRecognition(std::string_view whereSQL, bool joinFTS,
                                                         const std::function<void(StatementBinder&)>& bind,
                                                         std::int64_t limit);
+    // How many rows `queryRecognition` of the same arguments returns, counted without reading them.
+    std::int64_t countRecognition(std::string_view whereSQL, bool joinFTS,
+                                  const std::function<void(StatementBinder&)>& bind, std::int64_t limit);
     // Energy cards whose catalog type maps onto the type.
     std::vector<RecognitionCatalogRow> queryEnergyRows(PokemonTypeClassification type, std::int64_t limit);
     // Cards of the set with the collector number, leading zeros or not.
@@ -67,6 +70,7 @@ public:
 
 private:
     std::vector<RecognitionCatalogRow> fullTextRowsOrNone(const std::string& match, std::int64_t limit);
+    std::int64_t fullTextCountOrNone(const std::string& match, std::int64_t limit);
 
     SQLiteDatabase& m_db;
 };

@@ -67,6 +67,16 @@ std::optional<std::string> stagedSearchRawTextMatch(const ExtractedCardMetadata&
 
 } // namespace
 
+std::int64_t RecognitionCatalogStore::fullTextCountOrNone(const std::string& match, std::int64_t limit)
+{
+    try {
+        return countRecognition(
+            "cards_fts MATCH ?", true, [&](StatementBinder& bind) { bind(match); }, limit);
+    } catch (const SQLiteError&) {
+        return 0;
+    }
+}
+
 std::vector<RecognitionCatalogRow>
 RecognitionCatalogStore::queryRecognition(std::string_view whereSQL, bool joinFTS,
                                           const std::function<void(StatementBinder&)>& bind, std::int64_t limit)
@@ -82,6 +92,20 @@ RecognitionCatalogStore::queryRecognition(std::string_view whereSQL, bool joinFT
             statement.bind(limit, limitPosition);
         },
         mapRecognitionCatalogRow);
+}
+
+std::int64_t RecognitionCatalogStore::countRecognition(std::string_view whereSQL, bool joinFTS,
+                                                       const std::function<void(StatementBinder&)>& bind,
+                                                       std::int64_t limit)
+{
+    const auto limitPosition = CandidateSQL::scalarPlaceholderCount(whereSQL) + 1;
+    return m_db.scalarInt(RecognitionCatalogRowSQL::countStatement(whereSQL, joinFTS), [&](SQLiteStatement& statement) {
+        StatementBinder binder(statement);
+        if (bind) {
+            bind(binder);
+        }
+        statement.bind(limit, limitPosition);
+    });
 }
 
 std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergyRows(PokemonTypeClassification type,

@@ -7,13 +7,8 @@
 namespace tessavane {
 namespace {
 
-// Each count reads and maps up to this many rows.
+// Each count stops at this many rows.
 constexpr std::int64_t breakdownRowLimit = 200;
-
-std::int64_t breakdownCount(const std::vector<RecognitionCatalogRow>& rows)
-{
-    return static_cast<std::int64_t>(rows.size());
-}
 
 } // namespace
 
@@ -23,19 +18,19 @@ RecognitionMatchBreakdown RecognitionCatalogStore::recognitionMatchBreakdown(con
     RecognitionMatchBreakdown breakdown;
     if (const auto name = RecognitionCandidateSQL::usableName(metadata)) {
         const auto pattern = RecognitionCandidateSQL::namePattern(*name);
-        breakdown.like = breakdownCount(queryRecognition(
+        breakdown.like = countRecognition(
             RecognitionCandidateSQL::namePredicate(), false, [&](StatementBinder& bind) { bind(pattern); },
-            breakdownRowLimit));
+            breakdownRowLimit);
         if (const auto match = CatalogStore::ftsMatch(*name)) {
-            breakdown.fts = breakdownCount(fullTextRowsOrNone(*match, breakdownRowLimit));
+            breakdown.fts = fullTextCountOrNone(*match, breakdownRowLimit);
         }
     }
     if (const auto& number = metadata.collectorNumber) {
         const auto cleaned = CollectorNumberParser::normalizeComponent(*number);
         const auto integerNumber = RecognitionCandidateSQL::integerComparableNumber(*number);
-        breakdown.number = breakdownCount(queryRecognition(
+        breakdown.number = countRecognition(
             RecognitionCandidateSQL::numberPredicate(), false,
-            [&](StatementBinder& bind) { bind(cleaned, integerNumber); }, breakdownRowLimit));
+            [&](StatementBinder& bind) { bind(cleaned, integerNumber); }, breakdownRowLimit);
     }
     breakdown.name = std::max(breakdown.like, breakdown.fts);
     return breakdown;
