@@ -60,6 +60,10 @@ CREATE INDEX IF NOT EXISTS idx_cards_collector_order ON cards (CAST(collector_nu
 -- Card recognition: a collector number without spaces and upper-cased, as scans are compared with it.
 CREATE INDEX IF NOT EXISTS idx_cards_recognition_number
     ON cards (REPLACE(UPPER(COALESCE(collector_number, '')), ' ', ''));
+-- Card recognition: names as scanned names are compared with them, so counting a name's matches reads these keys
+-- instead of folding every card's name again.
+CREATE INDEX IF NOT EXISTS idx_cards_recognition_name
+    ON cards (LOWER(REPLACE(REPLACE(REPLACE(COALESCE(name, ''), '''', ''), char(8217), ''), '`', '')), set_id);
 -- Card recognition: the energy cards (an energy supertype, or none and "energy" in the name), by set.
 CREATE INDEX IF NOT EXISTS idx_cards_recognition_energy ON cards (set_id)
     WHERE (

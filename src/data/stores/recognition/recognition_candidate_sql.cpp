@@ -119,6 +119,11 @@ const std::string& RecognitionCandidateSQL::energyPredicate()
     return predicate;
 }
 
+std::string_view RecognitionCandidateSQL::nameKeyIndex()
+{
+    return "idx_cards_recognition_name";
+}
+
 const std::string& RecognitionCandidateSQL::namePredicate()
 {
     static const std::string predicate =

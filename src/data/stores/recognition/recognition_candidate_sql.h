@@ -17,6 +17,8 @@ struct RecognitionCandidateSQL {
     static const std::string& energyPredicate();
     // The catalog name without apostrophes and backticks, lower-cased, LIKE the one parameter.
     static const std::string& namePredicate();
+    // The index whose key is the name exactly as `namePredicate` folds it.
+    static std::string_view nameKeyIndex();
     // The energy predicate and the name predicate; the name pattern at 1.
     static const std::string& energyNamePredicate();
     // Energy cards of one set (the set at 1).

@@ -97,9 +97,15 @@ std::string RecognitionCatalogRowSQL::candidateStatement(std::string_view predic
     return baseRowQuery() + recognitionRowFilter(predicate, joinFTS) + ";";
 }
 
-std::string RecognitionCatalogRowSQL::countStatement(std::string_view predicate, bool joinFTS)
+std::string RecognitionCatalogRowSQL::countStatement(std::string_view predicate, bool joinFTS,
+                                                     std::optional<std::string_view> scanIndex)
 {
-    return "SELECT COUNT(*) FROM (SELECT 1\n" + rowSourceClause() + recognitionRowFilter(predicate, joinFTS) + ");";
+    auto source = rowSourceClause();
+    if (scanIndex) {
+        constexpr std::string_view cardsTable = "FROM cards c";
+        source.insert(cardsTable.size(), " INDEXED BY " + std::string(*scanIndex));
+    }
+    return "SELECT COUNT(*) FROM (SELECT 1\n" + source + recognitionRowFilter(predicate, joinFTS) + ");";
 }
 
 RecognitionCatalogRow mapRecognitionCatalogRow(const SQLiteStatement& row)

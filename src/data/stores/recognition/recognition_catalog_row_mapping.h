@@ -3,6 +3,7 @@
 #include "data/database/sqlite_statement.h"
 #include "domain/models/recognition/recognition_catalog_row.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ struct RecognitionCatalogRowSQL {
     // The base query, the full-text join when asked, the predicate and a trailing row limit parameter.
     static std::string candidateStatement(std::string_view predicate, bool joinFTS);
     // How many rows the candidate statement of the same predicate and limit returns, without reading them: their
-    // attacks, pictures and types are not gathered.
-    static std::string countStatement(std::string_view predicate, bool joinFTS);
+    // attacks, pictures and types are not gathered. `scanIndex` names an index the cards are scanned through.
+    static std::string countStatement(std::string_view predicate, bool joinFTS,
+                                      std::optional<std::string_view> scanIndex = std::nullopt);
 };
 
 // Reads the 21 columns of the base query, in select order, into a row; NULL columns give empty texts, absent values

@@ -51,9 +51,11 @@ public:
     std::vector<RecognitionCatalogRow> queryRecognition(std::string_view whereSQL, bool joinFTS,
                                                         const std::function<void(StatementBinder&)>& bind,
                                                         std::int64_t limit);
-    // How many rows `queryRecognition` of the same arguments returns, counted without reading them.
+    // How many rows `queryRecognition` of the same arguments returns, counted without reading them, the cards
+    // scanned through `scanIndex` when one is named.
     std::int64_t countRecognition(std::string_view whereSQL, bool joinFTS,
-                                  const std::function<void(StatementBinder&)>& bind, std::int64_t limit);
+                                  const std::function<void(StatementBinder&)>& bind, std::int64_t limit,
+                                  std::optional<std::string_view> scanIndex = std::nullopt);
     // Energy cards whose catalog type maps onto the type.
     std::vector<RecognitionCatalogRow> queryEnergyRows(PokemonTypeClassification type, std::int64_t limit);
     // Cards of the set with the collector number, leading zeros or not.

@@ -96,16 +96,17 @@ RecognitionCatalogStore::queryRecognition(std::string_view whereSQL, bool joinFT
 
 std::int64_t RecognitionCatalogStore::countRecognition(std::string_view whereSQL, bool joinFTS,
                                                        const std::function<void(StatementBinder&)>& bind,
-                                                       std::int64_t limit)
+                                                       std::int64_t limit, std::optional<std::string_view> scanIndex)
 {
     const auto limitPosition = CandidateSQL::scalarPlaceholderCount(whereSQL) + 1;
-    return m_db.scalarInt(RecognitionCatalogRowSQL::countStatement(whereSQL, joinFTS), [&](SQLiteStatement& statement) {
-        StatementBinder binder(statement);
-        if (bind) {
-            bind(binder);
-        }
-        statement.bind(limit, limitPosition);
-    });
+    return m_db.scalarInt(RecognitionCatalogRowSQL::countStatement(whereSQL, joinFTS, scanIndex),
+                          [&](SQLiteStatement& statement) {
+                              StatementBinder binder(statement);
+                              if (bind) {
+                                  bind(binder);
+                              }
+                              statement.bind(limit, limitPosition);
+                          });
 }
 
 std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergyRows(PokemonTypeClassification type,

@@ -18,9 +18,10 @@ RecognitionMatchBreakdown RecognitionCatalogStore::recognitionMatchBreakdown(con
     RecognitionMatchBreakdown breakdown;
     if (const auto name = RecognitionCandidateSQL::usableName(metadata)) {
         const auto pattern = RecognitionCandidateSQL::namePattern(*name);
+        // Left to itself the planner folds every card's name again; the index holds the folded names.
         breakdown.like = countRecognition(
             RecognitionCandidateSQL::namePredicate(), false, [&](StatementBinder& bind) { bind(pattern); },
-            breakdownRowLimit);
+            breakdownRowLimit, RecognitionCandidateSQL::nameKeyIndex());
         if (const auto match = CatalogStore::ftsMatch(*name)) {
             breakdown.fts = fullTextCountOrNone(*match, breakdownRowLimit);
         }
