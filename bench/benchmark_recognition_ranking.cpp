@@ -1,6 +1,8 @@
 // Metadata ranking of one scan against 100 catalog rows: the rows a large candidate pool hands the ranking, built in
 // code (names, numbers, totals, HP, stages, types, attacks and set codes varied), scored, ordered and cut to the
-// recognition limit of 24. Reported as the median of repeated runs.
+// recognition limit of 24; then the draft stored with such a scan. Reported as the median of repeated runs.
+#include "domain/models/recognition/persisted_scan_draft.h"
+#include "foundation/json/json_coding.h"
 #include "recognition/candidates/card_candidate_ranking_service.h"
 
 #include <benchmark/benchmark.h>
@@ -80,5 +82,34 @@ void rankHundredRows(benchmark::State& state)
 }
 
 BENCHMARK(rankHundredRows)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The draft stored with a scan whose eight best candidates keep their match explanations: written to its JSON text
+// and read back, as the scan history does.
+void encodeAndDecodeDraftWithEightExplanations(benchmark::State& state)
+{
+    const auto scan = rankingBenchScan();
+    const auto candidates = CardCandidateRankingService().rank(rankingBenchRows(), scan, 8);
+    PersistedScanDraft draft{.scanned = ScannedCardMetadata::fromExtracted(scan, "en"), .extracted = scan};
+    draft.candidateExplanations.emplace();
+    for (const auto& candidate : candidates) {
+        if (candidate.explanation) {
+            draft.candidateExplanations->emplace(candidate.cardID.rawValue(), *candidate.explanation);
+        }
+    }
+    if (draft.candidateExplanations->size() != 8) {
+        state.SkipWithError("the ranking gave fewer than eight explained candidates");
+        return;
+    }
+    for (auto _ : state) {
+        const auto text = JSONCoding::encodeToString(nlohmann::json(draft));
+        auto decoded = PersistedScanDraft::decode(text);
+        benchmark::DoNotOptimize(decoded);
+    }
+}
+
+BENCHMARK(encodeAndDecodeDraftWithEightExplanations)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
