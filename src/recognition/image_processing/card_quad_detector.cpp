@@ -17,6 +17,14 @@ constexpr int quadDetectorWorkingSide = 1280;
 constexpr double quadDetectorApproximations[] = {0.02, 0.035, 0.05};
 // Two outlines whose corners all lie this close (share of the working image's smaller side) are one outline.
 constexpr double quadDetectorDuplicateDistance = 0.008;
+// How far a side may move out to a parallel edge (share of the adjacent side) and how much of it must lie on edges.
+constexpr double quadDetectorPushReach = 0.06;
+constexpr double quadDetectorPushSupport = 0.6;
+// How far beyond its corners a side is followed (share of its length), and the share of that on edges from which
+// the quad counts as part of longer lines.
+constexpr double quadDetectorContinuationReach = 0.08;
+constexpr double quadDetectorContinuationLimit = 0.5;
+constexpr double quadDetectorMinimumSideSupport = 0.5;
 
 struct QuadDetectorWorkingImage {
     cv::Mat colour;
@@ -169,20 +177,28 @@ bool quadDetectorFits(const std::array<cv::Point2d, 4>& corners, cv::Size image,
     return true;
 }
 
+struct QuadDetectorSupport {
+    // Over the whole outline.
+    double perimeter = 0;
+    // Of its least backed side.
+    double weakestSide = 1;
+};
+
 // The share of points sampled along the outline that have an edge pixel within a pixel.
-double quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
 {
+    QuadDetectorSupport support;
     int sampled = 0;
     int backed = 0;
     for (int side = 0; side < 4; ++side) {
         const auto& from = corners[side];
         const auto& to = corners[(side + 1) % 4];
         const int steps = std::max(8, static_cast<int>(quadDetectorDistance(from, to) / 2));
+        int sideBacked = 0;
         for (int step = 0; step < steps; ++step) {
             const cv::Point2d point = from + (to - from) * ((step + 0.5) / steps);
             const int x = static_cast<int>(std::lround(point.x));
             const int y = static_cast<int>(std::lround(point.y));
-            ++sampled;
             bool found = false;
             for (int dy = -1; dy <= 1 && !found; ++dy) {
                 for (int dx = -1; dx <= 1 && !found; ++dx) {
@@ -192,10 +208,14 @@ double quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& corners, const 
                             edges.at<std::uint8_t>(row, column) != 0;
                 }
             }
-            backed += found ? 1 : 0;
+            sideBacked += found ? 1 : 0;
         }
+        sampled += steps;
+        backed += sideBacked;
+        support.weakestSide = std::min(support.weakestSide, static_cast<double>(sideBacked) / steps);
     }
-    return sampled == 0 ? 0 : static_cast<double>(backed) / sampled;
+    support.perimeter = static_cast<double>(backed) / sampled;
+    return support;
 }
 
 std::optional<std::array<cv::Point2d, 4>> quadDetectorPolygon(const std::vector<cv::Point>& contour)
@@ -218,6 +238,91 @@ std::optional<std::array<cv::Point2d, 4>> quadDetectorPolygon(const std::vector<
         }
     }
     return std::nullopt;
+}
+
+// The share of the side from `from` to `to`, moved by `offset` along `normal`, that lies on edge pixels; its ends
+// are left out, where corners round off.
+double quadDetectorSideSupport(const cv::Point2d& from, const cv::Point2d& to, const cv::Point2d& normal, double offset,
+                               const cv::Mat& edges)
+{
+    const int steps = std::max(8, static_cast<int>(quadDetectorDistance(from, to) / 2));
+    int backed = 0;
+    for (int step = 0; step < steps; ++step) {
+        const double along = 0.1 + 0.8 * (step + 0.5) / steps;
+        const cv::Point2d point = from + (to - from) * along + normal * offset;
+        const int x = static_cast<int>(std::lround(point.x));
+        const int y = static_cast<int>(std::lround(point.y));
+        backed += x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
+    }
+    return static_cast<double>(backed) / steps;
+}
+
+// A card's printed frame runs parallel to its edge a little inside it, and its outline is often the one whose
+// contour closes. Each side moves out to the farthest edge line parallel to it within a few percent of the card.
+std::array<cv::Point2d, 4> quadDetectorPushedOut(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+{
+    std::array<cv::Point2d, 4> from;
+    std::array<cv::Point2d, 4> to;
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const double length = std::max(quadDetectorDistance(start, end), 1e-9);
+        const cv::Point2d direction = (end - start) * (1.0 / length);
+        // Corners run clockwise on screen, so this normal points out of the quad.
+        const cv::Point2d normal(direction.y, -direction.x);
+        const double across = quadDetectorDistance(corners[(side + 1) % 4], corners[(side + 2) % 4]);
+        const int reach = static_cast<int>(quadDetectorPushReach * across);
+        double moved = 0;
+        for (int offset = 1; offset <= reach; ++offset) {
+            if (quadDetectorSideSupport(start, end, normal, offset, edges) >= quadDetectorPushSupport) {
+                moved = offset;
+            }
+        }
+        from[side] = start + normal * moved;
+        to[side] = end + normal * moved;
+    }
+    std::array<cv::Point2d, 4> pushed;
+    for (int corner = 0; corner < 4; ++corner) {
+        const int previous = (corner + 3) % 4;
+        const cv::Vec4f before(static_cast<float>(to[previous].x - from[previous].x),
+                               static_cast<float>(to[previous].y - from[previous].y),
+                               static_cast<float>(from[previous].x), static_cast<float>(from[previous].y));
+        const cv::Vec4f after(static_cast<float>(to[corner].x - from[corner].x),
+                              static_cast<float>(to[corner].y - from[corner].y), static_cast<float>(from[corner].x),
+                              static_cast<float>(from[corner].y));
+        const auto crossing = quadDetectorIntersection(before, after);
+        if (!crossing) {
+            return corners;
+        }
+        pushed[corner] = *crossing;
+    }
+    return pushed;
+}
+
+// The share of the sides' continuations just beyond the corners that lies on edges. An object's outline stops at
+// its corners; a rectangle cut out of longer lines (tiles, ruled paper) does not.
+double quadDetectorContinuation(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+{
+    int sampled = 0;
+    int backed = 0;
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const double length = quadDetectorDistance(start, end);
+        const cv::Point2d direction = (end - start) * (1.0 / std::max(length, 1e-9));
+        const int steps = std::max(4, static_cast<int>(length * quadDetectorContinuationReach / 2));
+        for (int step = 0; step < steps; ++step) {
+            const double beyond = length * (0.02 + quadDetectorContinuationReach * (step + 0.5) / steps);
+            for (const cv::Point2d point : {end + direction * beyond, start - direction * beyond}) {
+                const int x = static_cast<int>(std::lround(point.x));
+                const int y = static_cast<int>(std::lround(point.y));
+                ++sampled;
+                backed +=
+                    x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
+            }
+        }
+    }
+    return sampled == 0 ? 0 : static_cast<double>(backed) / sampled;
 }
 
 struct QuadDetectorCandidate {
@@ -260,12 +365,18 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
         if (!polygon) {
             continue;
         }
-        const auto corners = quadDetectorOrdered(quadDetectorFitted(*polygon, contour));
-        if (!quadDetectorFits(corners, size, limits)) {
+        const auto corners = quadDetectorPushedOut(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), joined);
+        if (!quadDetectorFits(corners, size, limits) ||
+            quadDetectorContinuation(corners, joined) >= quadDetectorContinuationLimit) {
+            continue;
+        }
+        // A side without edges is not seen: the photo's border or a guess across a gap.
+        const auto support = quadDetectorEdgeSupport(corners, joined);
+        if (support.weakestSide < quadDetectorMinimumSideSupport) {
             continue;
         }
         std::vector<cv::Point2f> outline(corners.begin(), corners.end());
-        candidates.push_back({corners, quadDetectorEdgeSupport(corners, joined), cv::contourArea(outline)});
+        candidates.push_back({corners, support.perimeter, cv::contourArea(outline)});
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
         return a.confidence != b.confidence ? a.confidence > b.confidence : a.area > b.area;
