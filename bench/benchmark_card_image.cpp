@@ -39,19 +39,26 @@ void BM_CardImageProcessVersusDecode(benchmark::State& state)
     const CardImageProcessingService service;
     double decodeTotal = 0;
     double processTotal = 0;
+    RecognitionStageMetrics stages;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PlatformImageCodec::orientedImage(photo));
         decodeTotal += cardImageBenchMilliseconds(start);
         start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(service.process(photo, CardImageProcessingProfile::recognition));
+        const auto processed = service.process(photo, CardImageProcessingProfile::recognition);
         const double process = cardImageBenchMilliseconds(start);
+        stages.preparationMS += processed.metrics.preparationMS;
+        stages.detectionMS += processed.metrics.detectionMS;
+        stages.correctionMS += processed.metrics.correctionMS;
         processTotal += process;
         state.SetIterationTime(process / 1000);
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["decode_ms"] = decodeTotal / iterations;
     state.counters["process_ms"] = processTotal / iterations;
+    state.counters["decode_stage_ms"] = stages.preparationMS / iterations;
+    state.counters["detection_stage_ms"] = stages.detectionMS / iterations;
+    state.counters["correction_stage_ms"] = stages.correctionMS / iterations;
     state.counters["process_per_decode"] = decodeTotal > 0 ? processTotal / decodeTotal : 0;
     state.SetLabel(state.range(0) == 0 ? "12MP JPEG" : "12MP HEIC");
 }

@@ -136,10 +136,14 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
 
     ProcessedCardImage result;
     auto& image = result.image;
-    image.originalData =
-        CardImageStoragePolicy::storedCaptureJPEG(*upright, processingStoredPixel, processingStoredQuality)
-            .value_or(CardImageStoragePolicy::optimizeCapturedJPEG(imageData, processingStoredPixel,
-                                                                   processingStoredQuality));
+    // The photo is decoded again only when its stored copy cannot be made from the decoded one.
+    if (auto stored =
+            CardImageStoragePolicy::storedCaptureJPEG(*upright, processingStoredPixel, processingStoredQuality)) {
+        image.originalData = std::move(*stored);
+    } else {
+        image.originalData =
+            CardImageStoragePolicy::optimizeCapturedJPEG(imageData, processingStoredPixel, processingStoredQuality);
+    }
     image.normalizedData = PlatformImageCodec::jpegData(*normalized, processingNormalizedQuality).value_or(imageData);
     image.ocrData = PlatformImageCodec::jpegData(*corrected, processingOCRQuality).value_or(image.normalizedData);
     image.width = normalized->width();

@@ -10,9 +10,20 @@ namespace {
 
 SharedImageBitmap storagePolicyScaledToFit(const ImageBitmap& image, int maxPixel)
 {
-    const double scale = static_cast<double>(maxPixel) / std::max(image.width(), image.height());
-    return PlatformImageCodec::redraw(image, std::max(std::round(image.width() * scale), 1.0),
-                                      std::max(std::round(image.height() * scale), 1.0));
+    const int longer = std::max(image.width(), image.height());
+    const double scale = static_cast<double>(maxPixel) / longer;
+    const int targetWidth = static_cast<int>(std::max(std::round(image.width() * scale), 1.0));
+    const int targetHeight = static_cast<int>(std::max(std::round(image.height() * scale), 1.0));
+    // Area averaging by a whole factor is several times faster than by a fraction, so a large photo is first
+    // halved (or more) that way and only the rest is resampled.
+    const int factor = static_cast<int>(std::floor(1 / scale));
+    if (factor >= 2) {
+        const auto reduced = PlatformImageCodec::redraw(image, image.width() / factor, image.height() / factor);
+        if (reduced && std::max(reduced->width(), reduced->height()) >= maxPixel) {
+            return PlatformImageCodec::redraw(*reduced, targetWidth, targetHeight);
+        }
+    }
+    return PlatformImageCodec::redraw(image, targetWidth, targetHeight);
 }
 
 } // namespace

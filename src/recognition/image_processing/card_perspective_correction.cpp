@@ -56,12 +56,11 @@ SharedImageBitmap corrected(const ImageBitmap& image, const ScoredCardQuad& quad
         const double down = std::max(perspectiveCorrectionLength(p[0], p[3]), perspectiveCorrectionLength(p[1], p[2]));
         const double reduction = std::min(across / width, down / height) / perspectiveCorrectionMaximumReduction;
         double scale = 1;
-        if (reduction > 1) {
-            scale = 1 / reduction;
+        // By a whole factor, which keeps area averaging on its fast path; the warp resamples the rest.
+        const int factor = static_cast<int>(std::floor(reduction));
+        if (factor >= 2) {
             cv::Mat reduced;
-            cv::resize(source, reduced,
-                       cv::Size(std::max(1, static_cast<int>(std::lround(source.cols * scale))),
-                                std::max(1, static_cast<int>(std::lround(source.rows * scale)))),
+            cv::resize(source, reduced, cv::Size(std::max(1, source.cols / factor), std::max(1, source.rows / factor)),
                        0, 0, cv::INTER_AREA);
             scale = static_cast<double>(reduced.cols) / source.cols;
             source = reduced;
