@@ -1,69 +1,61 @@
 #include "recognition/image_processing/card_image_storage_policy.h"
 
+#include "domain/services/images/codec/platform_image_codec.h"
+
 #include <algorithm>
 #include <cmath>
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-#include <optional>
 
 namespace tessavane::CardImageStoragePolicy {
 namespace {
 
-std::optional<int> longerSide(const Bytes& data)
+SharedImageBitmap storagePolicyScaledToFit(const ImageBitmap& image, int maxPixel)
 {
-    try {
-        // Orientation does not change the longer side, so the stored frame is measured as it is.
-        const auto image = cv::imdecode(data, cv::IMREAD_UNCHANGED | cv::IMREAD_IGNORE_ORIENTATION);
-        if (image.empty()) {
-            return std::nullopt;
+    const int longer = std::max(image.width(), image.height());
+    const double scale = static_cast<double>(maxPixel) / longer;
+    const int targetWidth = static_cast<int>(std::max(std::round(image.width() * scale), 1.0));
+    const int targetHeight = static_cast<int>(std::max(std::round(image.height() * scale), 1.0));
+    // Area averaging by a whole factor is several times faster than by a fraction, so a large photo is first
+    // halved (or more) that way and only the rest is resampled.
+    const int factor = static_cast<int>(std::floor(1 / scale));
+    if (factor >= 2) {
+        const auto reduced = PlatformImageCodec::redraw(image, image.width() / factor, image.height() / factor);
+        if (reduced && std::max(reduced->width(), reduced->height()) >= maxPixel) {
+            return PlatformImageCodec::redraw(*reduced, targetWidth, targetHeight);
         }
-        return std::max(image.cols, image.rows);
-    } catch (const cv::Exception&) {
-        return std::nullopt;
     }
-}
-
-cv::Mat scaledToFit(const cv::Mat& image, int maxPixel)
-{
-    const double scale = static_cast<double>(maxPixel) / std::max(image.cols, image.rows);
-    const int width = std::max(1, static_cast<int>(std::lround(image.cols * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(image.rows * scale)));
-    cv::Mat scaled;
-    cv::resize(image, scaled, cv::Size(width, height), 0, 0, cv::INTER_AREA);
-    return scaled;
-}
-
-std::optional<Bytes> encodedJPEG(const cv::Mat& image, double quality)
-{
-    const int jpegQuality = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
-    Bytes encoded;
-    if (!cv::imencode(".jpg", image, encoded, {cv::IMWRITE_JPEG_QUALITY, jpegQuality}) || encoded.empty()) {
-        return std::nullopt;
-    }
-    return encoded;
+    return PlatformImageCodec::redraw(image, targetWidth, targetHeight);
 }
 
 } // namespace
 
 Bytes optimizeCapturedJPEG(const Bytes& data, int maxPixel, double quality)
 {
-    if (const auto side = longerSide(data); side && *side <= maxPixel) {
+    // Orientation does not change the longer side, so the header's stored size is enough to leave data alone.
+    if (const auto size = PlatformImageCodec::pixelSize(data);
+        size && std::max(size->width, size->height) <= maxPixel) {
         return data;
     }
-    try {
-        const auto upright = cv::imdecode(data, cv::IMREAD_COLOR);
-        if (upright.empty()) {
-            return data;
-        }
-        if (std::max(upright.cols, upright.rows) > maxPixel) {
-            return encodedJPEG(scaledToFit(upright, maxPixel), quality).value_or(data);
-        }
-        const auto reencoded = encodedJPEG(upright, quality);
-        return reencoded && reencoded->size() < data.size() ? *reencoded : data;
-    } catch (const cv::Exception&) {
+    const auto upright = PlatformImageCodec::orientedImage(data);
+    if (!upright) {
         return data;
     }
+    if (std::max(upright->width(), upright->height()) > maxPixel) {
+        return storedCaptureJPEG(*upright, maxPixel, quality).value_or(data);
+    }
+    const auto reencoded = PlatformImageCodec::jpegData(*upright, quality);
+    return reencoded && reencoded->size() < data.size() ? *reencoded : data;
+}
+
+std::optional<Bytes> storedCaptureJPEG(const ImageBitmap& upright, int maxPixel, double quality)
+{
+    if (std::max(upright.width(), upright.height()) <= maxPixel) {
+        return PlatformImageCodec::jpegData(upright, quality);
+    }
+    const auto scaled = storagePolicyScaledToFit(upright, maxPixel);
+    if (!scaled) {
+        return std::nullopt;
+    }
+    return PlatformImageCodec::jpegData(*scaled, quality);
 }
 
 } // namespace tessavane::CardImageStoragePolicy

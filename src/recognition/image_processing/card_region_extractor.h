@@ -1,7 +1,13 @@
 #pragma once
 
 #include "domain/models/recognition/card_ocr_region.h"
+#include "domain/models/recognition/card_region_set.h"
 #include "domain/services/images/codec/image_bitmap.h"
+#include "recognition/image_processing/card_layout_profile.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
 
 namespace tessavane {
 
@@ -15,6 +21,23 @@ inline constexpr int minimumCropSide = 8;
 // kept inside the image. Null when what remains is narrower or lower than `minimumCropSide` pixels, or `rect` is
 // not finite.
 SharedImageBitmap crop(const ImageBitmap& image, const NormalizedRect& rect);
+
+// Where the six regions lie on a card of a layout (fractions of the card, origin top-left). Trainer and energy
+// cards share one set, the first sets have their own, every other layout shares the third; trainer and energy
+// cards have no edition region.
+struct CardLayoutRegions {
+    NormalizedRect header;
+    NormalizedRect artwork;
+    NormalizedRect body;
+    NormalizedRect footer;
+    NormalizedRect symbol;
+    std::optional<NormalizedRect> edition;
+};
+CardLayoutRegions regions(CardLayoutProfile profile);
+
+// The six regions of an upright, normalized card image, each a JPEG at quality 0.86; a region that cannot be cut
+// or encoded is absent, and every region is absent when the bytes do not decode. Never throws.
+CardRegionSet extract(std::span<const std::uint8_t> imageData, CardLayoutProfile profile);
 
 } // namespace CardRegionExtractor
 

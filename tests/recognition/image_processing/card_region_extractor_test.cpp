@@ -1,3 +1,4 @@
+#include "domain/services/images/codec/platform_image_codec.h"
 #include "recognition/image_processing/card_region_extractor.h"
 
 #include <cmath>
@@ -65,6 +66,44 @@ TEST(CardRegionExtractorTest, CropsSmallerThanEightPixelsAreRefused)
         EXPECT_FALSE(CardRegionExtractor::crop(image, rect)) << rect.x << "," << rect.y << "," << rect.width;
     }
     EXPECT_TRUE(CardRegionExtractor::crop(image, {0.1, 0.1, 0.08, 0.16}));
+}
+
+PlatformImageCodec::PixelSize regionExtractorSize(const CardRegionSet::Crop& crop)
+{
+    return crop ? PlatformImageCodec::pixelSize(*crop).value_or(PlatformImageCodec::PixelSize{})
+                : PlatformImageCodec::PixelSize{};
+}
+
+TEST(CardRegionExtractorTest, ExtractsTheLayoutsRegionsAsJPEGCrops)
+{
+    const auto card = PlatformImageCodec::pngData(regionExtractorGrid(750, 1050));
+    ASSERT_TRUE(card);
+
+    const auto unmatched = CardRegionExtractor::extract(*card, CardLayoutProfile::unmatched);
+    // Header 0.04, 0, 0.92, 0.20 → x 30 to 720, y 0 to 210; edition 0.04, 0.56, 0.22, 0.14 → 165 × 148.
+    EXPECT_EQ(regionExtractorSize(unmatched.header), (PlatformImageCodec::PixelSize{690, 210}));
+    EXPECT_EQ(regionExtractorSize(unmatched.edition), (PlatformImageCodec::PixelSize{165, 148}));
+    EXPECT_TRUE(unmatched.artwork && unmatched.body && unmatched.footer && unmatched.symbol);
+
+    const auto trainer = CardRegionExtractor::extract(*card, CardLayoutProfile::trainer);
+    EXPECT_EQ(regionExtractorSize(trainer.header), (PlatformImageCodec::PixelSize{660, 168}));
+    EXPECT_FALSE(trainer.edition);
+    const auto classic = CardRegionExtractor::extract(*card, CardLayoutProfile::classic);
+    EXPECT_EQ(regionExtractorSize(classic.edition), (PlatformImageCodec::PixelSize{180, 168}));
+
+    EXPECT_EQ(CardRegionExtractor::extract(std::vector<std::uint8_t>{'n', 'o'}, CardLayoutProfile::xy),
+              CardRegionSet{});
+}
+
+TEST(CardRegionExtractorTest, RegionsTooSmallToCutAreAbsent)
+{
+    const auto tiny = PlatformImageCodec::pngData(regionExtractorGrid(30, 40));
+    ASSERT_TRUE(tiny);
+    const auto regions = CardRegionExtractor::extract(*tiny, CardLayoutProfile::swordShield);
+    // The symbol region rounds out to 7 × 7 pixels.
+    EXPECT_FALSE(regions.symbol);
+    EXPECT_TRUE(regions.header);
+    EXPECT_TRUE(regions.body);
 }
 
 } // namespace

@@ -1,0 +1,186 @@
+#include "recognition/image_processing/card_image_processing_service.h"
+
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "foundation/errors/app_error.h"
+#include "recognition/image_processing/card_capture_cropper.h"
+#include "recognition/image_processing/card_image_quality_analysis.h"
+#include "recognition/image_processing/card_image_storage_policy.h"
+#include "recognition/image_processing/card_perspective_correction.h"
+#include "recognition/image_processing/card_quad_detector.h"
+#include "recognition/image_processing/scored_card_quad.h"
+
+#include <chrono>
+#include <cmath>
+#include <fmt/format.h>
+#include <string>
+
+namespace tessavane {
+namespace {
+
+using ProcessingClock = std::chrono::steady_clock;
+
+constexpr double processingCardAspect = 63.0 / 88.0;
+// A detected outline is used only when it covers this much of the photo and is this close to the card aspect.
+constexpr double processingMinimumCoverage = 0.15;
+constexpr double processingAspectTolerance = 0.22;
+constexpr int processingStoredPixel = 1575;
+constexpr double processingStoredQuality = 0.88;
+constexpr double processingNormalizedQuality = 0.90;
+constexpr double processingOCRQuality = 0.92;
+
+struct ProcessingSizes {
+    int normalizedWidth = 750;
+    int normalizedHeight = 1050;
+    int correctedWidth = 1125;
+    int correctedHeight = 1575;
+};
+
+double processingMilliseconds(ProcessingClock::time_point from, ProcessingClock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::string processingSizeText(int width, int height)
+{
+    return fmt::format("{}x{}", width, height);
+}
+
+ProcessingSizes processingSizes(CardImageProcessingProfile profile, bool cardFramed, int sourceWidth, int sourceHeight)
+{
+    ProcessingSizes sizes;
+    if (profile == CardImageProcessingProfile::conditionAnalysis) {
+        sizes = {1500, 2100, 1500, 2100};
+    }
+    if (cardFramed) {
+        sizes.correctedWidth = sourceWidth;
+        sizes.correctedHeight = sourceHeight;
+    }
+    return sizes;
+}
+
+struct ProcessingQuadChoice {
+    ScoredCardQuad quad;
+    bool didDetectQuad = false;
+    bool didPerspectiveCorrect = false;
+};
+
+} // namespace
+
+CardImageProcessingService::CardImageProcessingService()
+    : m_log(AppLogCategory::recognition)
+{
+}
+
+ImageQualityReport CardImageProcessingService::analyzeQuality(const ImageBitmap* image, double coverage)
+{
+    return CardImageQualityAnalysis::analyze(image, coverage);
+}
+
+ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, CardImageProcessingProfile profile) const
+{
+    const auto start = ProcessingClock::now();
+    const auto upright = PlatformImageCodec::orientedImage(imageData);
+    if (!upright) {
+        throw AppError::unrecognizedCard();
+    }
+    const auto prepared = ProcessingClock::now();
+    const int sourceWidth = upright->width();
+    const int sourceHeight = upright->height();
+    const FrameSize sourceSize{static_cast<double>(sourceWidth), static_cast<double>(sourceHeight)};
+    const auto sourceText = processingSizeText(sourceWidth, sourceHeight);
+
+    const bool cardFramed = CardCaptureCropper::isAlreadyCardFramed(sourceWidth, sourceHeight);
+    const auto detectionStart = ProcessingClock::now();
+    ProcessingQuadChoice choice{ScoredCardQuad::wholeImage(sourceSize)};
+    if (cardFramed) {
+        m_log.info("[CardRead] rectangleDetected=skipped sourceSize=" + sourceText + " using=pre_cropped_card_frame");
+    } else {
+        const auto detected = bestCardQuad(CardQuadDetector::detect(*upright), sourceSize);
+        const bool accepted = detected && detected->coverage >= processingMinimumCoverage &&
+                              std::abs(detected->aspectRatio - processingCardAspect) < processingAspectTolerance;
+        if (accepted) {
+            const bool perspective = detected->needsPerspective();
+            choice = {perspective ? *detected : detected->axisAlignedCrop(sourceSize), true, perspective};
+            m_log.info(fmt::format("[CardRead] rectangleDetected=true rectangleCoverage={:.2f} sourceSize={} {}",
+                                   detected->coverage, sourceText,
+                                   perspective ? "perspective=applied" : "perspective=skipped_axis_aligned"));
+            m_log.info(fmt::format("[Scan] rectangle detected YES confidence={:.2f} coverage={:.2f} bbox=input={}",
+                                   detected->confidence, detected->coverage, sourceText));
+        } else {
+            choice = {ScoredCardQuad::portraitFallback(sourceSize)};
+            m_log.info(detected ? fmt::format("[CardRead] rectangleDetected=low rectangleCoverage={:.2f} sourceSize={} "
+                                              "using=portrait_aspect_center",
+                                              detected->coverage, sourceText)
+                                : "[CardRead] rectangleDetected=false sourceSize=" + sourceText +
+                                      " using=portrait_aspect_center");
+        }
+    }
+    const auto detectionEnd = ProcessingClock::now();
+
+    const auto sizes = processingSizes(profile, cardFramed, sourceWidth, sourceHeight);
+    const auto corrected =
+        CardPerspectiveCorrection::corrected(*upright, choice.quad, sizes.correctedWidth, sizes.correctedHeight);
+    if (!corrected) {
+        throw AppError::unrecognizedCard();
+    }
+    auto normalized = corrected;
+    if (std::abs(sizes.correctedWidth - sizes.normalizedWidth) >= 1) {
+        normalized = CardPerspectiveCorrection::scaled(*corrected, sizes.normalizedWidth, sizes.normalizedHeight);
+        if (!normalized) {
+            throw AppError::unrecognizedCard();
+        }
+    }
+    const auto correctionEnd = ProcessingClock::now();
+
+    auto quality = analyzeQuality(normalized.get(), choice.quad.coverage);
+
+    ProcessedCardImage result;
+    auto& image = result.image;
+    // The photo is decoded again only when its stored copy cannot be made from the decoded one.
+    if (auto stored =
+            CardImageStoragePolicy::storedCaptureJPEG(*upright, processingStoredPixel, processingStoredQuality)) {
+        image.originalData = std::move(*stored);
+    } else {
+        image.originalData =
+            CardImageStoragePolicy::optimizeCapturedJPEG(imageData, processingStoredPixel, processingStoredQuality);
+    }
+    image.normalizedData = PlatformImageCodec::jpegData(*normalized, processingNormalizedQuality).value_or(imageData);
+    image.ocrData = PlatformImageCodec::jpegData(*corrected, processingOCRQuality).value_or(image.normalizedData);
+    image.width = normalized->width();
+    image.height = normalized->height();
+    image.didDetectQuad = choice.didDetectQuad;
+
+    const auto bounds = choice.quad.bounds();
+    auto& diagnostics = image.normalization;
+    diagnostics.originalWidth = sourceWidth;
+    diagnostics.originalHeight = sourceHeight;
+    diagnostics.detectedBounds = bounds;
+    diagnostics.normalizedWidth = diagnostics.featureInputWidth = normalized->width();
+    diagnostics.normalizedHeight = diagnostics.featureInputHeight = normalized->height();
+    diagnostics.didDetectQuad = choice.didDetectQuad;
+    diagnostics.didPerspectiveCorrect = choice.didPerspectiveCorrect;
+    diagnostics.orientationQuarterTurns = 0;
+    diagnostics.usedMarqueeCrop = cardFramed;
+    diagnostics.storedOriginalBytes = static_cast<std::int64_t>(image.originalData.size());
+    diagnostics.storedNormalizedBytes = static_cast<std::int64_t>(image.normalizedData.size());
+
+    const auto normalizedText = processingSizeText(normalized->width(), normalized->height());
+    const double correctionMS = processingMilliseconds(detectionEnd, correctionEnd);
+    m_log.info(fmt::format("[CardRead] sourceSize={} normalizedSize={} recognitionSize={} perspectiveCorrected={} "
+                           "rotation=pending bounds={},{} {}x{}",
+                           sourceText, normalizedText, processingSizeText(corrected->width(), corrected->height()),
+                           choice.didPerspectiveCorrect ? "true" : "false", static_cast<long long>(bounds.x),
+                           static_cast<long long>(bounds.y), static_cast<long long>(bounds.width),
+                           static_cast<long long>(bounds.height)));
+    m_log.info(fmt::format("card_detected coverage={:.2f} normalized={}", quality.coverage, normalizedText));
+    m_log.info(fmt::format("normalization_completed {}ms", static_cast<long long>(correctionMS)));
+
+    result.quality = quality.markingCardOutline(choice.didDetectQuad);
+    result.metrics.preparationMS = processingMilliseconds(start, prepared);
+    result.metrics.detectionMS = processingMilliseconds(detectionStart, detectionEnd);
+    result.metrics.correctionMS = correctionMS;
+    result.metrics.totalMS = processingMilliseconds(start, ProcessingClock::now());
+    return result;
+}
+
+} // namespace tessavane

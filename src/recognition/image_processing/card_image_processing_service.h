@@ -1,0 +1,49 @@
+#pragma once
+
+#include "domain/models/recognition/image_quality_report.h"
+#include "domain/models/recognition/recognition_stage_metrics.h"
+#include "domain/models/recognition/recognized_card_image.h"
+#include "domain/services/images/codec/image_bitmap.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tessavane {
+
+// Which sizes a photo is straightened to.
+enum class CardImageProcessingProfile {
+    // Corrected 1125 × 1575 for text recognition, normalized 750 × 1050 for visual matching.
+    recognition,
+    // Both 1500 × 2100.
+    conditionAnalysis,
+};
+
+// One processed photo.
+struct ProcessedCardImage {
+    RecognizedCardImage image;
+    ImageQualityReport quality;
+    RecognitionStageMetrics metrics;
+};
+
+// Turns a photo of a card into the straightened images recognition reads, with a report of how usable the photo is:
+// decodes it upright, finds the card's outline (unless the photo already is a card crop), corrects the perspective
+// into a fixed-size image, measures its quality and re-encodes the photo for storage. Every buffer of a photo is
+// freed when its call returns, so calls share no state and may run at the same time.
+class CardImageProcessingService {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    CardImageProcessingService();
+
+    // Throws AppError::unrecognizedCard when the bytes do not decode or an image cannot be produced.
+    ProcessedCardImage process(const Bytes& imageData, CardImageProcessingProfile profile) const;
+
+    // The quality report of an image (null: no readable pixels) with the coverage of the outline used.
+    static ImageQualityReport analyzeQuality(const ImageBitmap* image, double coverage);
+
+private:
+    AppLogger m_log;
+};
+
+} // namespace tessavane

@@ -1,0 +1,435 @@
+#include "recognition/image_processing/card_quad_detector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <optional>
+
+namespace tessavane::CardQuadDetector {
+namespace {
+
+// Edges are searched on a copy this long on its longer side: enough for corners within a few pixels of a 12 MP
+// photo once the sides are fitted, small enough to stay a few milliseconds.
+constexpr int quadDetectorWorkingSide = 1280;
+// Polygon tolerances tried in turn, as shares of the hull's perimeter.
+constexpr double quadDetectorApproximations[] = {0.02, 0.035, 0.05};
+// Two outlines whose corners all lie this close (share of the working image's smaller side) are one outline.
+constexpr double quadDetectorDuplicateDistance = 0.008;
+// How far a side may move out to a parallel edge (share of the adjacent side) and how much of it must lie on edges.
+constexpr double quadDetectorPushReach = 0.06;
+constexpr double quadDetectorPushSupport = 0.6;
+// How far beyond its corners a side is followed (share of its length), and the share of that on edges from which
+// the quad counts as part of longer lines.
+constexpr double quadDetectorContinuationReach = 0.08;
+constexpr double quadDetectorContinuationLimit = 0.5;
+constexpr double quadDetectorMinimumSideSupport = 0.5;
+
+struct QuadDetectorWorkingImage {
+    cv::Mat colour;
+    // Working pixels per source pixel.
+    double scale = 1;
+};
+
+QuadDetectorWorkingImage quadDetectorWorkingImage(const cv::Mat& colour)
+{
+    QuadDetectorWorkingImage working;
+    const int longer = std::max(colour.cols, colour.rows);
+    working.colour = colour;
+    if (longer > quadDetectorWorkingSide) {
+        working.scale = static_cast<double>(quadDetectorWorkingSide) / longer;
+        const cv::Size size(std::max(1, static_cast<int>(std::lround(colour.cols * working.scale))),
+                            std::max(1, static_cast<int>(std::lround(colour.rows * working.scale))));
+        cv::resize(colour, working.colour, size, 0, 0, cv::INTER_AREA);
+        working.scale = static_cast<double>(size.width) / colour.cols;
+    }
+    return working;
+}
+
+// Edges of each colour channel, so a card's edge shows where only its hue differs from the surface.
+cv::Mat quadDetectorEdges(const cv::Mat& colour)
+{
+    cv::Mat smooth;
+    cv::GaussianBlur(colour, smooth, cv::Size(5, 5), 0);
+    std::vector<cv::Mat> channels;
+    cv::split(smooth, channels);
+    cv::Mat edges = cv::Mat::zeros(colour.size(), CV_8UC1);
+    for (int channel = 0; channel < std::min(3, static_cast<int>(channels.size())); ++channel) {
+        cv::Mat channelEdges;
+        cv::Canny(channels[channel], channelEdges, 20, 60, 3, true);
+        edges |= channelEdges;
+    }
+    return edges;
+}
+
+double quadDetectorDistance(const cv::Point2d& a, const cv::Point2d& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+std::array<cv::Point2d, 4> quadDetectorOrdered(std::array<cv::Point2d, 4> corners)
+{
+    cv::Point2d centre(0, 0);
+    for (const auto& corner : corners) {
+        centre += corner * 0.25;
+    }
+    // With y growing downwards, increasing angles go clockwise on screen.
+    std::sort(corners.begin(), corners.end(), [&](const cv::Point2d& a, const cv::Point2d& b) {
+        return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
+    });
+    const auto topLeft = std::min_element(corners.begin(), corners.end(),
+                                          [](const auto& a, const auto& b) { return a.x + a.y < b.x + b.y; });
+    std::rotate(corners.begin(), topLeft, corners.end());
+    return corners;
+}
+
+std::optional<cv::Point2d> quadDetectorIntersection(const cv::Vec4f& first, const cv::Vec4f& second)
+{
+    const double cross = first[0] * second[1] - first[1] * second[0];
+    if (std::abs(cross) < 1e-6) {
+        return std::nullopt;
+    }
+    const double dx = second[2] - first[2];
+    const double dy = second[3] - first[3];
+    const double along = (dx * second[1] - dy * second[0]) / cross;
+    return cv::Point2d(first[2] + along * first[0], first[3] + along * first[1]);
+}
+
+// Each side refitted to the contour points along its middle, away from rounded or clipped corners; the corners
+// become the crossings of the fitted lines. The polygon's own corners when a side has too few points.
+std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& corners,
+                                              const std::vector<cv::Point>& contour)
+{
+    std::array<cv::Vec4f, 4> lines;
+    for (int side = 0; side < 4; ++side) {
+        const auto& from = corners[side];
+        const auto& to = corners[(side + 1) % 4];
+        const double length = quadDetectorDistance(from, to);
+        if (length < 4) {
+            return corners;
+        }
+        const cv::Point2d direction = (to - from) * (1.0 / length);
+        const double tolerance = std::max(2.0, length * 0.02);
+        std::vector<cv::Point2f> near;
+        for (const auto& point : contour) {
+            const cv::Point2d offset = cv::Point2d(point) - from;
+            const double along = offset.dot(direction);
+            const double across = std::abs(offset.x * direction.y - offset.y * direction.x);
+            if (along > length * 0.12 && along < length * 0.88 && across <= tolerance) {
+                near.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
+            }
+        }
+        if (near.size() < 8) {
+            return corners;
+        }
+        cv::fitLine(near, lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
+    }
+    std::array<cv::Point2d, 4> fitted;
+    for (int corner = 0; corner < 4; ++corner) {
+        const auto crossing = quadDetectorIntersection(lines[(corner + 3) % 4], lines[corner]);
+        if (!crossing ||
+            quadDetectorDistance(*crossing, corners[corner]) > 0.1 * quadDetectorDistance(corners[0], corners[2])) {
+            return corners;
+        }
+        fitted[corner] = *crossing;
+    }
+    return fitted;
+}
+
+bool quadDetectorIsConvex(const std::array<cv::Point2d, 4>& corners)
+{
+    std::vector<cv::Point2f> points;
+    for (const auto& corner : corners) {
+        points.emplace_back(static_cast<float>(corner.x), static_cast<float>(corner.y));
+    }
+    return cv::isContourConvex(points);
+}
+
+bool quadDetectorFits(const std::array<cv::Point2d, 4>& corners, cv::Size image, const CardQuadDetectionLimits& limits)
+{
+    if (!quadDetectorIsConvex(corners)) {
+        return false;
+    }
+    std::array<double, 4> sides;
+    for (int side = 0; side < 4; ++side) {
+        sides[side] = quadDetectorDistance(corners[side], corners[(side + 1) % 4]);
+    }
+    const double across = (sides[0] + sides[2]) / 2;
+    const double down = (sides[1] + sides[3]) / 2;
+    const double shorter = std::min(across, down);
+    const double ratio = shorter / std::max(std::max(across, down), 1e-9);
+    if (ratio < limits.minimumAspectRatio || ratio > limits.maximumAspectRatio) {
+        return false;
+    }
+    if (shorter < limits.minimumSize * std::min(image.width, image.height)) {
+        return false;
+    }
+    for (int corner = 0; corner < 4; ++corner) {
+        const cv::Point2d toPrevious = corners[(corner + 3) % 4] - corners[corner];
+        const cv::Point2d toNext = corners[(corner + 1) % 4] - corners[corner];
+        const double cosine = toPrevious.dot(toNext) / std::max(cv::norm(toPrevious) * cv::norm(toNext), 1e-9);
+        const double degrees = std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / std::numbers::pi;
+        if (std::abs(degrees - 90) > limits.quadratureToleranceDegrees) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct QuadDetectorSupport {
+    // Over the whole outline.
+    double perimeter = 0;
+    // Of its least backed side.
+    double weakestSide = 1;
+};
+
+// The share of points sampled along the outline that have an edge pixel within a pixel.
+QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+{
+    QuadDetectorSupport support;
+    int sampled = 0;
+    int backed = 0;
+    for (int side = 0; side < 4; ++side) {
+        const auto& from = corners[side];
+        const auto& to = corners[(side + 1) % 4];
+        const int steps = std::max(8, static_cast<int>(quadDetectorDistance(from, to) / 2));
+        int sideBacked = 0;
+        for (int step = 0; step < steps; ++step) {
+            const cv::Point2d point = from + (to - from) * ((step + 0.5) / steps);
+            const int x = static_cast<int>(std::lround(point.x));
+            const int y = static_cast<int>(std::lround(point.y));
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int column = x + dx;
+                    const int row = y + dy;
+                    found = column >= 0 && row >= 0 && column < edges.cols && row < edges.rows &&
+                            edges.at<std::uint8_t>(row, column) != 0;
+                }
+            }
+            sideBacked += found ? 1 : 0;
+        }
+        sampled += steps;
+        backed += sideBacked;
+        support.weakestSide = std::min(support.weakestSide, static_cast<double>(sideBacked) / steps);
+    }
+    support.perimeter = static_cast<double>(backed) / sampled;
+    return support;
+}
+
+std::optional<std::array<cv::Point2d, 4>> quadDetectorPolygon(const std::vector<cv::Point>& contour)
+{
+    std::vector<cv::Point> hull;
+    cv::convexHull(contour, hull);
+    const double perimeter = cv::arcLength(hull, true);
+    for (const double tolerance : quadDetectorApproximations) {
+        std::vector<cv::Point> polygon;
+        cv::approxPolyDP(hull, polygon, tolerance * perimeter, true);
+        if (polygon.size() == 4) {
+            std::array<cv::Point2d, 4> corners;
+            for (int corner = 0; corner < 4; ++corner) {
+                corners[corner] = cv::Point2d(polygon[corner]);
+            }
+            return quadDetectorOrdered(corners);
+        }
+        if (polygon.size() < 4) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// The share of the side from `from` to `to`, moved by `offset` along `normal`, that lies on edge pixels; its ends
+// are left out, where corners round off.
+double quadDetectorSideSupport(const cv::Point2d& from, const cv::Point2d& to, const cv::Point2d& normal, double offset,
+                               const cv::Mat& edges)
+{
+    const int steps = std::max(8, static_cast<int>(quadDetectorDistance(from, to) / 2));
+    int backed = 0;
+    for (int step = 0; step < steps; ++step) {
+        const double along = 0.1 + 0.8 * (step + 0.5) / steps;
+        const cv::Point2d point = from + (to - from) * along + normal * offset;
+        const int x = static_cast<int>(std::lround(point.x));
+        const int y = static_cast<int>(std::lround(point.y));
+        backed += x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
+    }
+    return static_cast<double>(backed) / steps;
+}
+
+// A card's printed frame runs parallel to its edge a little inside it, and its outline is often the one whose
+// contour closes. Each side moves out to the farthest edge line parallel to it within a few percent of the card.
+std::array<cv::Point2d, 4> quadDetectorPushedOut(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+{
+    std::array<cv::Point2d, 4> from;
+    std::array<cv::Point2d, 4> to;
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const double length = std::max(quadDetectorDistance(start, end), 1e-9);
+        const cv::Point2d direction = (end - start) * (1.0 / length);
+        // Corners run clockwise on screen, so this normal points out of the quad.
+        const cv::Point2d normal(direction.y, -direction.x);
+        const double across = quadDetectorDistance(corners[(side + 1) % 4], corners[(side + 2) % 4]);
+        const int reach = static_cast<int>(quadDetectorPushReach * across);
+        double moved = 0;
+        for (int offset = 1; offset <= reach; ++offset) {
+            if (quadDetectorSideSupport(start, end, normal, offset, edges) >= quadDetectorPushSupport) {
+                moved = offset;
+            }
+        }
+        from[side] = start + normal * moved;
+        to[side] = end + normal * moved;
+    }
+    std::array<cv::Point2d, 4> pushed;
+    for (int corner = 0; corner < 4; ++corner) {
+        const int previous = (corner + 3) % 4;
+        const cv::Vec4f before(static_cast<float>(to[previous].x - from[previous].x),
+                               static_cast<float>(to[previous].y - from[previous].y),
+                               static_cast<float>(from[previous].x), static_cast<float>(from[previous].y));
+        const cv::Vec4f after(static_cast<float>(to[corner].x - from[corner].x),
+                              static_cast<float>(to[corner].y - from[corner].y), static_cast<float>(from[corner].x),
+                              static_cast<float>(from[corner].y));
+        const auto crossing = quadDetectorIntersection(before, after);
+        if (!crossing) {
+            return corners;
+        }
+        pushed[corner] = *crossing;
+    }
+    return pushed;
+}
+
+// The share of the sides' continuations just beyond the corners that lies on edges. An object's outline stops at
+// its corners; a rectangle cut out of longer lines (tiles, ruled paper) does not.
+double quadDetectorContinuation(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+{
+    int sampled = 0;
+    int backed = 0;
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const double length = quadDetectorDistance(start, end);
+        const cv::Point2d direction = (end - start) * (1.0 / std::max(length, 1e-9));
+        const int steps = std::max(4, static_cast<int>(length * quadDetectorContinuationReach / 2));
+        for (int step = 0; step < steps; ++step) {
+            const double beyond = length * (0.02 + quadDetectorContinuationReach * (step + 0.5) / steps);
+            for (const cv::Point2d point : {end + direction * beyond, start - direction * beyond}) {
+                const int x = static_cast<int>(std::lround(point.x));
+                const int y = static_cast<int>(std::lround(point.y));
+                ++sampled;
+                backed +=
+                    x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
+            }
+        }
+    }
+    return sampled == 0 ? 0 : static_cast<double>(backed) / sampled;
+}
+
+struct QuadDetectorCandidate {
+    std::array<cv::Point2d, 4> corners;
+    double confidence = 0;
+    double area = 0;
+};
+
+bool quadDetectorSameOutline(const QuadDetectorCandidate& a, const QuadDetectorCandidate& b, double distance)
+{
+    for (int corner = 0; corner < 4; ++corner) {
+        if (quadDetectorDistance(a.corners[corner], b.corners[corner]) > distance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQuadDetectionLimits& limits)
+{
+    if (colour.empty() || limits.maximumResults < 1) {
+        return {};
+    }
+    const auto working = quadDetectorWorkingImage(colour);
+    const cv::Mat edges = quadDetectorEdges(working.colour);
+    cv::Mat joined;
+    cv::dilate(edges, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+
+    const cv::Size size = working.colour.size();
+    const double smallestSide = limits.minimumSize * std::min(size.width, size.height);
+    std::vector<QuadDetectorCandidate> candidates;
+    for (const auto& contour : contours) {
+        const auto bounds = cv::boundingRect(contour);
+        if (std::max(bounds.width, bounds.height) < smallestSide) {
+            continue;
+        }
+        const auto polygon = quadDetectorPolygon(contour);
+        if (!polygon) {
+            continue;
+        }
+        const auto corners = quadDetectorPushedOut(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), joined);
+        if (!quadDetectorFits(corners, size, limits) ||
+            quadDetectorContinuation(corners, joined) >= quadDetectorContinuationLimit) {
+            continue;
+        }
+        // A side without edges is not seen: the photo's border or a guess across a gap.
+        const auto support = quadDetectorEdgeSupport(corners, joined);
+        if (support.weakestSide < quadDetectorMinimumSideSupport) {
+            continue;
+        }
+        std::vector<cv::Point2f> outline(corners.begin(), corners.end());
+        candidates.push_back({corners, support.perimeter, cv::contourArea(outline)});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a.confidence != b.confidence ? a.confidence > b.confidence : a.area > b.area;
+    });
+
+    const double duplicate = quadDetectorDuplicateDistance * std::min(size.width, size.height);
+    std::vector<QuadDetectorCandidate> kept;
+    for (const auto& candidate : candidates) {
+        const bool seen = std::any_of(kept.begin(), kept.end(), [&](const auto& other) {
+            return quadDetectorSameOutline(candidate, other, duplicate);
+        });
+        if (!seen) {
+            kept.push_back(candidate);
+        }
+        if (static_cast<int>(kept.size()) == limits.maximumResults) {
+            break;
+        }
+    }
+
+    std::vector<DetectedCardQuad> quads;
+    for (const auto& candidate : kept) {
+        DetectedCardQuad quad;
+        for (int corner = 0; corner < 4; ++corner) {
+            // Contour points are pixel centres; corners are reported on the pixel grid's own lines.
+            quad.corners[corner] = {(candidate.corners[corner].x + 0.5) / working.scale,
+                                    (candidate.corners[corner].y + 0.5) / working.scale};
+        }
+        quad.confidence = std::clamp(candidate.confidence, 0.0, 1.0);
+        quads.push_back(quad);
+    }
+    return quads;
+}
+
+} // namespace
+
+std::vector<DetectedCardQuad> detect(const ImageBitmap& image, const CardQuadDetectionLimits& limits)
+{
+    const cv::Mat colour(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
+                         static_cast<std::size_t>(image.bytesPerRow()));
+    return quadDetectorRun(colour, limits);
+}
+
+std::vector<DetectedCardQuad> detectInRGB(std::span<const std::uint8_t> rgb, int width, int height, int bytesPerRow,
+                                          const CardQuadDetectionLimits& limits)
+{
+    if (width < 1 || height < 1 || bytesPerRow < width * 3 ||
+        rgb.size() < static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(height - 1) +
+                         static_cast<std::size_t>(width) * 3) {
+        return {};
+    }
+    const cv::Mat colour(height, width, CV_8UC3, const_cast<std::uint8_t*>(rgb.data()),
+                         static_cast<std::size_t>(bytesPerRow));
+    return quadDetectorRun(colour, limits);
+}
+
+} // namespace tessavane::CardQuadDetector

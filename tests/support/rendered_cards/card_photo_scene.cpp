@@ -1,0 +1,387 @@
+#include "support/rendered_cards/card_photo_scene.h"
+
+#include "support/rendered_cards/rendered_card_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <libheif/heif.h>
+#include <memory>
+#include <numbers>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <stdexcept>
+
+namespace tessavane {
+namespace {
+
+cv::Mat photoSceneDecoded(const Bytes& picture)
+{
+    if (picture.empty()) {
+        throw std::invalid_argument("no card picture");
+    }
+    const cv::Mat encoded(1, static_cast<int>(picture.size()), CV_8UC1, const_cast<std::uint8_t*>(picture.data()));
+    cv::Mat decoded = cv::imdecode(encoded, cv::IMREAD_COLOR);
+    if (decoded.empty()) {
+        throw std::invalid_argument("the card picture does not decode");
+    }
+    return decoded;
+}
+
+cv::Scalar photoSceneColour(cv::RNG& random, int low, int high)
+{
+    return cv::Scalar(random.uniform(low, high), random.uniform(low, high), random.uniform(low, high));
+}
+
+cv::Mat photoSceneGradient(cv::Size size, cv::RNG& random)
+{
+    const auto from = photoSceneColour(random, 20, 235);
+    const auto to = photoSceneColour(random, 20, 235);
+    cv::Mat gradient(size, CV_8UC3);
+    for (int row = 0; row < size.height; ++row) {
+        const double share = static_cast<double>(row) / std::max(size.height - 1, 1);
+        gradient.row(row).setTo(from * (1 - share) + to * share);
+    }
+    return gradient;
+}
+
+cv::Mat photoSceneWood(cv::Size size, cv::RNG& random)
+{
+    const auto base = cv::Scalar(random.uniform(30, 70), random.uniform(70, 120), random.uniform(110, 180));
+    const double frequency = random.uniform(0.04, 0.12);
+    cv::Mat warp(cv::Size(16, 12), CV_32F);
+    random.fill(warp, cv::RNG::UNIFORM, 0.0, 6.0);
+    cv::resize(warp, warp, size, 0, 0, cv::INTER_CUBIC);
+    cv::Mat wood(size, CV_8UC3);
+    for (int row = 0; row < size.height; ++row) {
+        for (int column = 0; column < size.width; ++column) {
+            const double grain = 0.75 + 0.25 * std::sin(row * frequency + warp.at<float>(row, column));
+            auto& pixel = wood.at<cv::Vec3b>(row, column);
+            for (int channel = 0; channel < 3; ++channel) {
+                pixel[channel] = cv::saturate_cast<std::uint8_t>(base[channel] * grain);
+            }
+        }
+    }
+    return wood;
+}
+
+cv::Mat photoSceneCloth(cv::Size size, cv::RNG& random)
+{
+    cv::Mat blotches(cv::Size(24, 18), CV_8UC3);
+    const auto base = photoSceneColour(random, 40, 200);
+    random.fill(blotches, cv::RNG::NORMAL, base, cv::Scalar(25, 25, 25));
+    cv::Mat cloth;
+    cv::resize(blotches, cloth, size, 0, 0, cv::INTER_CUBIC);
+    cv::Mat weave(size, CV_8UC3);
+    random.fill(weave, cv::RNG::NORMAL, cv::Scalar(0, 0, 0), cv::Scalar(14, 14, 14));
+    cv::add(cloth, weave, cloth);
+    return cloth;
+}
+
+cv::Mat photoSceneTiles(cv::Size size, cv::RNG& random)
+{
+    cv::Mat tiles(size, CV_8UC3, photoSceneColour(random, 60, 110));
+    const int tile = static_cast<int>(std::min(size.width, size.height) * random.uniform(0.12, 0.22));
+    const int grout = std::max(2, tile / 18);
+    const auto light = photoSceneColour(random, 150, 230);
+    for (int top = 0; top < size.height; top += tile) {
+        for (int left = 0; left < size.width; left += tile) {
+            const cv::Scalar shade = light * random.uniform(0.85, 1.0);
+            cv::rectangle(tiles, cv::Rect(left + grout, top + grout, tile - 2 * grout, tile - 2 * grout), shade,
+                          cv::FILLED);
+        }
+    }
+    return tiles;
+}
+
+// A light sheet reaching past the photo's edge, so it is never a whole rectangle of its own.
+cv::Mat photoScenePaper(cv::Size size, cv::RNG& random)
+{
+    cv::Mat desk = photoSceneGradient(size, random);
+    const cv::Point2f centre(static_cast<float>(size.width * random.uniform(0.0, 1.0)),
+                             static_cast<float>(size.height * random.uniform(1.0, 1.2)));
+    const float side = static_cast<float>(std::max(size.width, size.height));
+    const cv::RotatedRect sheet(centre, cv::Size2f(side * 0.7f, side * 0.99f), random.uniform(-30.f, 30.f));
+    cv::Point2f corners[4];
+    sheet.points(corners);
+    std::vector<cv::Point> polygon;
+    for (const auto& corner : corners) {
+        polygon.emplace_back(static_cast<int>(corner.x), static_cast<int>(corner.y));
+    }
+    cv::fillConvexPoly(desk, polygon, photoSceneColour(random, 215, 250), cv::LINE_AA);
+    return desk;
+}
+
+// Drawn at a quarter of the photo's size and enlarged, as a surface out of focus would look.
+cv::Mat photoSceneBackground(cv::Size size, std::uint64_t seed)
+{
+    cv::RNG random(seed);
+    const cv::Size reduced(std::max(1, size.width / 4), std::max(1, size.height / 4));
+    cv::Mat surface;
+    switch (seed % 5) {
+    case 0:
+        surface = photoSceneGradient(reduced, random);
+        break;
+    case 1:
+        surface = photoSceneWood(reduced, random);
+        break;
+    case 2:
+        surface = photoSceneCloth(reduced, random);
+        break;
+    case 3:
+        surface = photoSceneTiles(reduced, random);
+        break;
+    default:
+        surface = photoScenePaper(reduced, random);
+        break;
+    }
+    cv::Mat background;
+    cv::resize(surface, background, size, 0, 0, cv::INTER_LINEAR);
+    return background;
+}
+
+std::array<cv::Point2f, 4> photoSceneCorners(const CardPhotoScene& scene, double aspect, double shrink)
+{
+    const double height = scene.cardSize * std::min(scene.width, scene.height) * shrink;
+    const double width = height * aspect;
+    const double turn = scene.rotationDegrees * std::numbers::pi / 180;
+    const double centreX = scene.width * scene.centreX;
+    const double centreY = scene.height * scene.centreY;
+    const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::array<cv::Point2f, 4> corners;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double sx = signs[corner][0];
+        const double sy = signs[corner][1];
+        // The far edge of a tilted card is shorter.
+        const double x = sx * width / 2 * (1 + sy * scene.tiltY / 2);
+        const double y = sy * height / 2 * (1 + sx * scene.tiltX / 2);
+        corners[corner] = cv::Point2f(static_cast<float>(centreX + x * std::cos(turn) - y * std::sin(turn)),
+                                      static_cast<float>(centreY + x * std::sin(turn) + y * std::cos(turn)));
+    }
+    return corners;
+}
+
+bool photoSceneInside(const std::array<cv::Point2f, 4>& corners, const CardPhotoScene& scene)
+{
+    const double margin = 0.02 * std::min(scene.width, scene.height);
+    return std::all_of(corners.begin(), corners.end(), [&](const cv::Point2f& corner) {
+        return corner.x >= margin && corner.y >= margin && corner.x <= scene.width - margin &&
+               corner.y <= scene.height - margin;
+    });
+}
+
+cv::Mat photoSceneRoundedMask(cv::Size size)
+{
+    cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
+    const int radius = std::max(2, static_cast<int>(size.width * 0.035));
+    cv::rectangle(mask, cv::Rect(radius, 0, size.width - 2 * radius, size.height), cv::Scalar(255), cv::FILLED);
+    cv::rectangle(mask, cv::Rect(0, radius, size.width, size.height - 2 * radius), cv::Scalar(255), cv::FILLED);
+    for (const cv::Point centre :
+         {cv::Point(radius, radius), cv::Point(size.width - radius - 1, radius),
+          cv::Point(size.width - radius - 1, size.height - radius - 1), cv::Point(radius, size.height - radius - 1)}) {
+        cv::circle(mask, centre, radius, cv::Scalar(255), cv::FILLED, cv::LINE_AA);
+    }
+    return mask;
+}
+
+void photoSceneAddGlare(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double strength, std::uint64_t seed)
+{
+    cv::RNG random(seed ^ 0x5eedULL);
+    const double u = random.uniform(0.2, 0.8);
+    const double v = random.uniform(0.2, 0.8);
+    const cv::Point2f top = corners[0] + (corners[1] - corners[0]) * static_cast<float>(u);
+    const cv::Point2f bottom = corners[3] + (corners[2] - corners[3]) * static_cast<float>(u);
+    const cv::Point2f spot = top + (bottom - top) * static_cast<float>(v);
+    const double sigma = 0.12 * cv::norm(corners[3] - corners[0]);
+    const int reach = static_cast<int>(3 * sigma);
+    const cv::Rect area =
+        cv::Rect(static_cast<int>(spot.x) - reach, static_cast<int>(spot.y) - reach, 2 * reach, 2 * reach) &
+        cv::Rect(0, 0, photo.cols, photo.rows);
+    for (int row = area.y; row < area.y + area.height; ++row) {
+        for (int column = area.x; column < area.x + area.width; ++column) {
+            const double distance2 = std::pow(column - spot.x, 2) + std::pow(row - spot.y, 2);
+            const double light = strength * std::exp(-distance2 / (2 * sigma * sigma));
+            auto& pixel = photo.at<cv::Vec3b>(row, column);
+            for (int channel = 0; channel < 3; ++channel) {
+                pixel[channel] = cv::saturate_cast<std::uint8_t>(pixel[channel] + (255 - pixel[channel]) * light);
+            }
+        }
+    }
+}
+
+std::uint64_t photoSceneMix(std::uint64_t value)
+{
+    value += 0x9E3779B97F4A7C15ULL;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
+    return value ^ (value >> 31);
+}
+
+} // namespace
+
+double CardPhoto::cardWidth() const
+{
+    const auto length = [](const CardPhotoCorner& a, const CardPhotoCorner& b) {
+        return std::hypot(a.x - b.x, a.y - b.y);
+    };
+    return (length(corners[0], corners[1]) + length(corners[3], corners[2])) / 2;
+}
+
+CardPhotoScene cardPhotoScene(std::uint64_t seed, bool fullHD)
+{
+    cv::RNG random(photoSceneMix(seed));
+    CardPhotoScene scene;
+    if (fullHD) {
+        scene.width = 1920;
+        scene.height = 1080;
+    } else if (random.uniform(0.0, 1.0) < 0.35) {
+        scene.width = 4032;
+        scene.height = 3024;
+    }
+    scene.backgroundSeed = photoSceneMix(seed + 17);
+    scene.cardSize = random.uniform(0.5, 0.9);
+    scene.rotationDegrees = random.uniform(-25.0, 25.0);
+    scene.tiltX = random.uniform(-0.14, 0.14);
+    scene.tiltY = random.uniform(-0.14, 0.14);
+    scene.centreX = random.uniform(0.4, 0.6);
+    scene.centreY = random.uniform(0.4, 0.6);
+    const double pixelScale = std::min(scene.width, scene.height) / 1080.0;
+    scene.blurSigma = random.uniform(0.0, 1.8) * pixelScale;
+    scene.noiseSigma = random.uniform(0.0, 8.0);
+    scene.glare = random.uniform(0.0, 1.0) < 0.3 ? random.uniform(0.3, 0.8) : 0;
+    scene.jpegQuality = random.uniform(75, 96);
+    return scene;
+}
+
+std::uint64_t calibrationCardPhotoSeed(int index)
+{
+    return 1 + static_cast<std::uint64_t>(index);
+}
+
+std::uint64_t holdOutCardPhotoSeed(int index)
+{
+    return 1'000'003 + 7919 * static_cast<std::uint64_t>(index);
+}
+
+CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
+{
+    const cv::Mat card = photoSceneDecoded(cardPicture);
+    const double aspect = static_cast<double>(card.cols) / card.rows;
+    double shrink = 1;
+    auto corners = photoSceneCorners(scene, aspect, shrink);
+    while (!photoSceneInside(corners, scene) && shrink > 0.2) {
+        shrink *= 0.93;
+        corners = photoSceneCorners(scene, aspect, shrink);
+    }
+    // Pixel edges, not centres, are the card's corners.
+    const cv::Point2f source[4] = {
+        {-0.5f, -0.5f}, {card.cols - 0.5f, -0.5f}, {card.cols - 0.5f, card.rows - 0.5f}, {-0.5f, card.rows - 0.5f}};
+    const cv::Point2f target[4] = {corners[0] - cv::Point2f(0.5f, 0.5f), corners[1] - cv::Point2f(0.5f, 0.5f),
+                                   corners[2] - cv::Point2f(0.5f, 0.5f), corners[3] - cv::Point2f(0.5f, 0.5f)};
+    const cv::Mat transform = cv::getPerspectiveTransform(source, target);
+    const cv::Size size(scene.width, scene.height);
+
+    cv::Mat warped;
+    cv::warpPerspective(card, warped, transform, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+    cv::Mat coverage;
+    cv::warpPerspective(photoSceneRoundedMask(card.size()), coverage, transform, size, cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT);
+
+    cv::Mat photo = photoSceneBackground(size, scene.backgroundSeed);
+    // The shadow is soft, so a quarter-size copy blurred and enlarged draws it.
+    const double shadowSigma = 0.008 * std::min(scene.width, scene.height);
+    cv::Mat shadow;
+    cv::resize(coverage, shadow, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+    cv::GaussianBlur(shadow, shadow, cv::Size(0, 0), shadowSigma / 4);
+    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 4, 0, shadowSigma, 0, 4, shadowSigma);
+    cv::warpAffine(shadow, shadow, shift, size);
+    cv::Mat shadowWeight;
+    shadow.convertTo(shadowWeight, CV_32F, -0.35 / 255, 1);
+    cv::Mat shaded;
+    cv::Mat black(size, CV_8UC3, cv::Scalar(0, 0, 0));
+    cv::Mat zeroWeight;
+    cv::subtract(cv::Scalar(1), shadowWeight, zeroWeight);
+    cv::blendLinear(photo, black, shadowWeight, zeroWeight, shaded);
+
+    cv::Mat cardWeight;
+    coverage.convertTo(cardWeight, CV_32F, 1.0 / 255);
+    cv::Mat backgroundWeight;
+    cv::subtract(cv::Scalar(1), cardWeight, backgroundWeight);
+    cv::blendLinear(warped, shaded, cardWeight, backgroundWeight, photo);
+
+    if (scene.glare > 0) {
+        photoSceneAddGlare(photo, corners, scene.glare, scene.backgroundSeed);
+    }
+    if (scene.blurSigma > 0) {
+        cv::GaussianBlur(photo, photo, cv::Size(0, 0), scene.blurSigma);
+    }
+    if (scene.noiseSigma > 0) {
+        cv::Mat noise(size, CV_16SC3);
+        cv::RNG random(scene.backgroundSeed ^ 0x7a11ULL);
+        random.fill(noise, cv::RNG::NORMAL, 0.0, scene.noiseSigma);
+        cv::Mat wide;
+        photo.convertTo(wide, CV_16SC3);
+        wide += noise;
+        wide.convertTo(photo, CV_8UC3);
+    }
+
+    CardPhoto result;
+    std::vector<uchar> encoded;
+    if (!cv::imencode(".jpg", photo, encoded, {cv::IMWRITE_JPEG_QUALITY, scene.jpegQuality})) {
+        throw std::invalid_argument("the photo does not encode");
+    }
+    result.jpeg.assign(encoded.begin(), encoded.end());
+    result.width = scene.width;
+    result.height = scene.height;
+    for (int corner = 0; corner < 4; ++corner) {
+        result.corners[corner] = {corners[corner].x, corners[corner].y};
+    }
+    return result;
+}
+
+Bytes catalogPicture(const RenderedCardDesign& design)
+{
+    const cv::Mat render = photoSceneDecoded(renderCardPNG(design));
+    cv::Mat picture;
+    cv::resize(render, picture, cv::Size(catalogPictureWidth, catalogPictureHeight), 0, 0, cv::INTER_AREA);
+    std::vector<uchar> encoded;
+    cv::imencode(".jpg", picture, encoded, {cv::IMWRITE_JPEG_QUALITY, 92});
+    return Bytes(encoded.begin(), encoded.end());
+}
+
+Bytes heicCopy(const Bytes& picture, int quality)
+{
+    const cv::Mat bgr = photoSceneDecoded(picture);
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    heif_encoder* encoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &encoder).code != heif_error_Ok) {
+        throw std::runtime_error("no HEVC encoder");
+    }
+    const std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoderOwner(encoder, heif_encoder_release);
+    heif_encoder_set_lossy_quality(encoder, quality);
+    heif_image* image = nullptr;
+    heif_image_create(bgr.cols, bgr.rows, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    const std::unique_ptr<heif_image, decltype(&heif_image_release)> imageOwner(image, heif_image_release);
+    heif_image_add_plane(image, heif_channel_interleaved, bgr.cols, bgr.rows, 8);
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    cv::Mat rgb(bgr.rows, bgr.cols, CV_8UC3, plane, static_cast<std::size_t>(stride));
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    if (heif_context_encode_image(context.get(), image, encoder, nullptr, nullptr).code != heif_error_Ok) {
+        throw std::runtime_error("the HEIC copy does not encode");
+    }
+    Bytes bytes;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context*, const void* data, size_t size, void* userdata) {
+        auto* out = static_cast<Bytes*>(userdata);
+        out->insert(out->end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+    };
+    if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok) {
+        throw std::runtime_error("the HEIC copy does not write");
+    }
+    return bytes;
+}
+
+} // namespace tessavane

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "support/rendered_cards/rendered_card_design.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tessavane {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The size of a card's catalog picture: the clean render scaled down.
+inline constexpr int catalogPictureWidth = 750;
+inline constexpr int catalogPictureHeight = 1050;
+
+// Where and how a card lies in front of a camera.
+struct CardPhotoScene {
+    int width = 3024;
+    int height = 4032;
+    // Picks the surface the card lies on: plain, wood, cloth, tiles or a sheet of paper beside the card.
+    std::uint64_t backgroundSeed = 1;
+    // The card's height (before the tilt) as a share of the photo's smaller side.
+    double cardSize = 0.6;
+    // Turn of the card about its centre, degrees clockwise.
+    double rotationDegrees = 0;
+    // Perspective: how much narrower the far edge is than the near one (shares, signed for the direction), horizontal
+    // and vertical.
+    double tiltX = 0;
+    double tiltY = 0;
+    // The card's centre as shares of the photo.
+    double centreX = 0.5;
+    double centreY = 0.5;
+    // Gaussian blur in photo pixels, noise on 0–255 levels, the strength (0–1) of a bright glare spot on the card.
+    double blurSigma = 0;
+    double noiseSigma = 0;
+    double glare = 0;
+    int jpegQuality = 90;
+};
+
+// A scene drawn from its seed: size 12 MP (either orientation) or 1080p by `fullHD`, everything else varied within
+// what a collector's camera sees (turns up to ±25°, tilts, blur, noise, glare). The same seed gives the same scene.
+CardPhotoScene cardPhotoScene(std::uint64_t seed, bool fullHD = false);
+
+// Seeds of the scenes thresholds are tuned on and of the scenes that check them; the two never meet.
+std::uint64_t calibrationCardPhotoSeed(int index);
+std::uint64_t holdOutCardPhotoSeed(int index);
+
+struct CardPhotoCorner {
+    double x = 0;
+    double y = 0;
+};
+
+struct CardPhoto {
+    Bytes jpeg;
+    int width = 0;
+    int height = 0;
+    // The card's true corners in photo pixels: top-left, top-right, bottom-right, bottom-left of the card as
+    // printed.
+    std::array<CardPhotoCorner, 4> corners;
+    // The card's width in the photo (mean of its top and bottom edges).
+    double cardWidth() const;
+};
+
+// The card picture (any decodable bytes, upright) with rounded corners and a faint shadow, composited into the
+// scene. Throws std::invalid_argument when the picture does not decode.
+CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene);
+
+// The card's catalog picture: the clean render at 750 × 1050, JPEG.
+Bytes catalogPicture(const RenderedCardDesign& design);
+
+// A HEIC copy of a picture (HEVC at the given quality); throws std::runtime_error when no encoder is available.
+Bytes heicCopy(const Bytes& picture, int quality = 70);
+
+} // namespace tessavane
