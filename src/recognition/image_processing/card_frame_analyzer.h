@@ -2,6 +2,7 @@
 
 #include "domain/models/scanning/card_frame_observation.h"
 #include "domain/models/scanning/frame_geometry.h"
+#include "recognition/image_processing/live_camera_frame.h"
 
 #include <optional>
 
@@ -10,6 +11,10 @@ namespace tessavane {
 // Measures live camera frames for the scanner (where the card is, how sharp and bright the frame is) and offers the
 // tests that compare observations with the marquee and with each other. Stateless; safe from any thread.
 namespace CardFrameAnalyzer {
+
+// The frame's card box (at most one), coverage, sharpness and luminance. Never fails: a frame without a card, or
+// one whose bytes do not match its size, has no box.
+CardFrameObservation analyze(const LiveCameraFrame& frame);
 
 // The card is found surely enough, shaped like a card and fills the marquee (normalized to the frame, origin
 // top-left; the default marquee of the frame when none is given).
