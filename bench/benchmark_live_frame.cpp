@@ -59,6 +59,7 @@ void BM_LiveFrameWithCard(benchmark::State& state)
     }
     state.counters["coverage"] = observation.coverage;
     state.counters["confidence"] = observation.rectangleConfidence;
+    state.counters["sharpness"] = observation.sharpness;
 }
 BENCHMARK(BM_LiveFrameWithCard)->Args({1, 0})->Args({2, 12})->Args({3, -20})->Unit(benchmark::kMillisecond);
 

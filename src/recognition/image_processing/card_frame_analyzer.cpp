@@ -37,25 +37,31 @@ bool frameAnalyzerBytesFit(const LiveCameraFrame& frame)
     return frame.rgb.size() >= needed;
 }
 
-// The frame shrunk uniformly so its longer side is at most `maxSide` (never
-// enlarged; each side rounded, at least 1).
-cv::Mat frameAnalyzerReduced(const cv::Mat& rgb, double maxSide)
+// The size of the frame shrunk uniformly so its longer side is at most `maxSide` (never enlarged; each side rounded,
+// at least 1).
+cv::Size frameAnalyzerReducedSize(cv::Size size, double maxSide)
 {
-    const double scale = std::min(maxSide / std::max(rgb.cols, rgb.rows), 1.0);
-    const int width = std::max(1, static_cast<int>(std::lround(scale * rgb.cols)));
-    const int height = std::max(1, static_cast<int>(std::lround(scale * rgb.rows)));
-    if (width == rgb.cols && height == rgb.rows) {
-        return rgb;
+    const double scale = std::min(maxSide / std::max(size.width, size.height), 1.0);
+    return {std::max(1, static_cast<int>(std::lround(scale * size.width))),
+            std::max(1, static_cast<int>(std::lround(scale * size.height)))};
+}
+
+// `image` at `size`, averaged over the pixels each new one covers.
+cv::Mat frameAnalyzerResized(const cv::Mat& image, cv::Size size)
+{
+    if (image.size() == size) {
+        return image;
     }
     cv::Mat reduced;
-    cv::resize(rgb, reduced, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+    cv::resize(image, reduced, size, 0, 0, cv::INTER_AREA);
     return reduced;
 }
 
-FrameQualityMetrics frameAnalyzerQualityMetrics(const cv::Mat& rgb)
+// Sharpness and luminance of the grey copy at `size`, drawn from `rgb` (the frame or a reduced copy of it).
+FrameQualityMetrics frameAnalyzerQualityMetrics(const cv::Mat& rgb, cv::Size size)
 {
     cv::Mat grey;
-    cv::cvtColor(frameAnalyzerReduced(rgb, frameAnalyzerMetricsSide), grey, cv::COLOR_RGB2GRAY);
+    cv::cvtColor(frameAnalyzerResized(rgb, size), grey, cv::COLOR_RGB2GRAY);
     if (grey.cols < 3 || grey.rows < 3) {
         return {};
     }
@@ -121,9 +127,9 @@ cv::Mat frameAnalyzerOriented(const cv::Mat& image, ImageOrientation orientation
 
 // The detected card's bounding box, normalized with the origin at the
 // bottom-left, and the detector's confidence.
-void frameAnalyzerFindCard(const cv::Mat& rgb, ImageOrientation orientation, CardFrameObservation& observation)
+void frameAnalyzerFindCard(const cv::Mat& reduced, ImageOrientation orientation, CardFrameObservation& observation)
 {
-    cv::Mat oriented = frameAnalyzerOriented(frameAnalyzerReduced(rgb, frameAnalyzerDetectionSide), orientation);
+    cv::Mat oriented = frameAnalyzerOriented(reduced, orientation);
     if (!oriented.isContinuous()) {
         oriented = oriented.clone();
     }
@@ -166,10 +172,14 @@ CardFrameObservation analyze(const LiveCameraFrame& frame)
     const cv::Mat rgb(frame.height, frame.width, CV_8UC3, const_cast<std::uint8_t*>(frame.rgb.data()),
                       static_cast<std::size_t>(frame.stride));
     try {
-        const auto metrics = frameAnalyzerQualityMetrics(rgb);
+        // The frame is read once: the grey copy is drawn from the detection copy.
+        const cv::Mat reduced =
+            frameAnalyzerResized(rgb, frameAnalyzerReducedSize(rgb.size(), frameAnalyzerDetectionSide));
+        const auto metrics =
+            frameAnalyzerQualityMetrics(reduced, frameAnalyzerReducedSize(rgb.size(), frameAnalyzerMetricsSide));
         observation.sharpness = metrics.sharpness;
         observation.meanLuminance = metrics.luminance;
-        frameAnalyzerFindCard(rgb, frame.orientation, observation);
+        frameAnalyzerFindCard(reduced, frame.orientation, observation);
     } catch (const cv::Exception&) {
         // A frame OpenCV cannot handle simply shows no card.
     }
