@@ -1,6 +1,5 @@
-#include "recognition/image_processing/card_frame_analyzer.h"
-
 #include "domain/models/scanning/card_scan_frame_geometry.h"
+#include "recognition/image_processing/card_frame_analyzer.h"
 
 #include <algorithm>
 #include <cmath>
