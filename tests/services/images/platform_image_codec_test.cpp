@@ -157,6 +157,18 @@ TEST(PlatformImageCodecTest, TurnsAnExifRotatedJPEGUpright)
     }
 }
 
+TEST(PlatformImageCodecTest, ReadsTheExifOrientationOfJPEGsOnly)
+{
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        EXPECT_EQ(PlatformImageCodec::exifOrientation(testing::jpegPicture(60, 40, orientation)), orientation);
+    }
+    EXPECT_EQ(PlatformImageCodec::exifOrientation(testing::jpegPicture(60, 40)), std::nullopt);
+    EXPECT_EQ(PlatformImageCodec::exifOrientation(testing::pngPicture(60, 40)), std::nullopt);
+    auto cut = testing::jpegPicture(60, 40, 6);
+    cut.resize(24);
+    EXPECT_EQ(PlatformImageCodec::exifOrientation(cut), std::nullopt);
+}
+
 TEST(PlatformImageCodecTest, CapsALargePhotoAt8192OnItsLongSide)
 {
     const cv::Mat grey(9000, 12000, CV_8UC1, cv::Scalar(128));

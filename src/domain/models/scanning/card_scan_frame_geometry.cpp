@@ -31,6 +31,14 @@ FrameRect standard(FrameSize sourceSize)
             frame.height / sourceSize.height};
 }
 
+FrameRect standardInPixels(FrameSize sourceSize)
+{
+    if (sourceSize.width <= 0 || sourceSize.height <= 0) {
+        return {};
+    }
+    return defaultFrame(sourceSize);
+}
+
 FrameRect clampedUnit(const FrameRect& rect)
 {
     FrameRect result = rect;

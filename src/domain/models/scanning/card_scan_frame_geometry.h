@@ -30,6 +30,8 @@ inline constexpr double cardAspectRatio = 63.0 / 88.0;
 
 // The default card frame of a picture, normalized: centred, as wide as 62 % of it unless that is taller than 78 %.
 FrameRect standard(FrameSize sourceSize);
+// The same default card frame in pixels of a picture of that size; the zero rectangle when a side is not positive.
+FrameRect standardInPixels(FrameSize sourceSize);
 // The part of a normalized rectangle inside the unit square, or the zero rectangle.
 FrameRect clampedUnit(const FrameRect& rect);
 // Where a picture is drawn in an area, in area points; the zero rectangle when a side is not positive.

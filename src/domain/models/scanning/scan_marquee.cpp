@@ -31,30 +31,6 @@ bool movesBottom(Handle handle)
     return handle == Handle::south || handle == Handle::southEast || handle == Handle::southWest;
 }
 
-// The point of the rectangle that a handle's drag leaves in place.
-FramePoint oppositeAnchor(Handle handle, const FrameRect& rect)
-{
-    switch (handle) {
-    case Handle::north:
-        return {rect.midX(), rect.maxY()};
-    case Handle::south:
-        return {rect.midX(), rect.minY()};
-    case Handle::east:
-        return {rect.minX(), rect.midY()};
-    case Handle::west:
-        return {rect.maxX(), rect.midY()};
-    case Handle::northEast:
-        return {rect.minX(), rect.maxY()};
-    case Handle::northWest:
-        return {rect.maxX(), rect.maxY()};
-    case Handle::southEast:
-        return {rect.minX(), rect.minY()};
-    case Handle::southWest:
-        break;
-    }
-    return {rect.maxX(), rect.minY()};
-}
-
 } // namespace
 
 std::string_view scanMarqueeHandleName(ScanMarqueeHandle handle)
@@ -88,66 +64,9 @@ ScanMarqueeState ScanMarqueeState::standard(FrameSize size, bool lockAspect)
 
 void ScanMarqueeState::resize(ScanMarqueeHandle handle, FramePoint normalizedDelta, const FrameRect& bounds)
 {
-    const FrameRect old = normalizedRect;
-    const double left = movesLeft(handle) ? old.minX() + normalizedDelta.x : old.minX();
-    const double right = movesRight(handle) ? old.maxX() + normalizedDelta.x : old.maxX();
-    const double top = movesTop(handle) ? old.minY() + normalizedDelta.y : old.minY();
-    const double bottom = movesBottom(handle) ? old.maxY() + normalizedDelta.y : old.maxY();
-    FrameRect candidate{std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top)};
-
-    if (lockAspect) {
-        const bool widthLeads = (!movesTop(handle) && !movesBottom(handle)) ||
-                                std::abs(candidate.height - old.height) <= std::abs(candidate.width - old.width);
-        const double width = widthLeads ? candidate.width : candidate.height * aspect;
-        const double height = widthLeads ? candidate.width / aspect : candidate.height;
-        const FramePoint anchor = oppositeAnchor(handle, old);
-        double x = anchor.x - width / 2;
-        if (movesRight(handle)) {
-            x = old.minX();
-        } else if (movesLeft(handle)) {
-            x = old.maxX() - width;
-        }
-        double y = anchor.y - height / 2;
-        if (movesBottom(handle)) {
-            y = old.minY();
-        } else if (movesTop(handle)) {
-            y = old.maxY() - height;
-        }
-        candidate = {x, y, width, height};
-    }
-
-    double width = std::min(bounds.width, std::max(candidate.width, minimumWidth));
-    double height = std::min(bounds.height, std::max(candidate.height, minimumHeight));
-    if (lockAspect) {
-        if (width / height > aspect) {
-            width = height * aspect;
-        } else {
-            height = width / aspect;
-        }
-        if (width > bounds.width) {
-            width = bounds.width;
-            height = width / aspect;
-        }
-        if (height > bounds.height) {
-            height = bounds.height;
-            width = height * aspect;
-        }
-        width = std::max(width, std::min(minimumWidth, bounds.width));
-        height = std::max(height, std::min(minimumHeight, bounds.height));
-        if (width / height > aspect) {
-            height = width / aspect;
-        } else {
-            width = height * aspect;
-        }
-        height = std::min(height, bounds.height);
-        width = std::min(width, bounds.width);
-    }
-
-    double x = movesLeft(handle) ? candidate.maxX() - width : candidate.minX();
-    double y = movesTop(handle) ? candidate.maxY() - height : candidate.minY();
-    x = std::min(std::max(x, bounds.minX()), bounds.maxX() - width);
-    y = std::min(std::max(y, bounds.minY()), bounds.maxY() - height);
-    normalizedRect = {x, y, width, height};
+    normalizedRect =
+        ScanMarqueeInteraction::resized(normalizedRect, handle, normalizedDelta, bounds, {minimumWidth, minimumHeight},
+                                        lockAspect ? std::optional<double>(aspect) : std::nullopt);
 }
 
 namespace ScanMarqueeInteraction {
@@ -206,6 +125,96 @@ FrameRect lockedToAspect(const FrameRect& rect, double aspectRatio, const FrameR
     height = std::min(bounds.height, height);
     return {std::min(bounds.maxX() - width, std::max(x, bounds.minX())),
             std::min(bounds.maxY() - height, std::max(y, bounds.minY())), width, height};
+}
+
+FramePoint oppositeAnchor(ScanMarqueeHandle handle, const FrameRect& rect)
+{
+    switch (handle) {
+    case Handle::north:
+        return {rect.midX(), rect.maxY()};
+    case Handle::south:
+        return {rect.midX(), rect.minY()};
+    case Handle::east:
+        return {rect.minX(), rect.midY()};
+    case Handle::west:
+        return {rect.maxX(), rect.midY()};
+    case Handle::northEast:
+        return {rect.minX(), rect.maxY()};
+    case Handle::northWest:
+        return {rect.maxX(), rect.maxY()};
+    case Handle::southEast:
+        return {rect.minX(), rect.minY()};
+    case Handle::southWest:
+        break;
+    }
+    return {rect.maxX(), rect.minY()};
+}
+
+FrameRect resized(const FrameRect& rect, ScanMarqueeHandle handle, FramePoint delta, const FrameRect& bounds,
+                  FrameSize minSize, std::optional<double> lockedAspect)
+{
+    const FrameRect old = rect;
+    const double left = movesLeft(handle) ? old.minX() + delta.x : old.minX();
+    const double right = movesRight(handle) ? old.maxX() + delta.x : old.maxX();
+    const double top = movesTop(handle) ? old.minY() + delta.y : old.minY();
+    const double bottom = movesBottom(handle) ? old.maxY() + delta.y : old.maxY();
+    FrameRect candidate{std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top)};
+
+    if (lockedAspect) {
+        const double ratio = *lockedAspect;
+        const bool widthLeads = (!movesTop(handle) && !movesBottom(handle)) ||
+                                std::abs(candidate.height - old.height) <= std::abs(candidate.width - old.width);
+        const double width = widthLeads ? candidate.width : candidate.height * ratio;
+        const double height = widthLeads ? candidate.width / ratio : candidate.height;
+        const FramePoint anchor = oppositeAnchor(handle, old);
+        double x = anchor.x - width / 2;
+        if (movesRight(handle)) {
+            x = old.minX();
+        } else if (movesLeft(handle)) {
+            x = old.maxX() - width;
+        }
+        double y = anchor.y - height / 2;
+        if (movesBottom(handle)) {
+            y = old.minY();
+        } else if (movesTop(handle)) {
+            y = old.maxY() - height;
+        }
+        candidate = {x, y, width, height};
+    }
+
+    double width = std::min(bounds.width, std::max(candidate.width, minSize.width));
+    double height = std::min(bounds.height, std::max(candidate.height, minSize.height));
+    if (lockedAspect) {
+        const double ratio = *lockedAspect;
+        if (width / height > ratio) {
+            width = height * ratio;
+        } else {
+            height = width / ratio;
+        }
+        if (width > bounds.width) {
+            width = bounds.width;
+            height = width / ratio;
+        }
+        if (height > bounds.height) {
+            height = bounds.height;
+            width = height * ratio;
+        }
+        width = std::max(width, std::min(minSize.width, bounds.width));
+        height = std::max(height, std::min(minSize.height, bounds.height));
+        if (width / height > ratio) {
+            height = width / ratio;
+        } else {
+            width = height * ratio;
+        }
+        height = std::min(height, bounds.height);
+        width = std::min(width, bounds.width);
+    }
+
+    double x = movesLeft(handle) ? candidate.maxX() - width : candidate.minX();
+    double y = movesTop(handle) ? candidate.maxY() - height : candidate.minY();
+    x = std::min(std::max(x, bounds.minX()), bounds.maxX() - width);
+    y = std::min(std::max(y, bounds.minY()), bounds.maxY() - height);
+    return {x, y, width, height};
 }
 
 } // namespace ScanMarqueeInteraction

@@ -3,6 +3,7 @@
 #include "domain/models/scanning/frame_geometry.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace tessavane {
@@ -46,6 +47,16 @@ FrameRect move(const FrameRect& rect, FramePoint delta, const FrameRect& bounds)
 // The rectangle brought to an aspect (width divided by height) around its centre, within the minimum size and
 // the bounds. An aspect of 0 or less keeps the rectangle's own proportions.
 FrameRect lockedToAspect(const FrameRect& rect, double aspect, const FrameRect& bounds, FrameSize minSize);
+
+// The point of the rectangle that a handle's drag leaves in place: the middle of the opposite edge or the opposite
+// corner.
+FramePoint oppositeAnchor(ScanMarqueeHandle handle, const FrameRect& rect);
+
+// The rectangle with the handle's edges moved by the delta (crossed edges swap), then kept at least `minSize` and at
+// most the bounds, at `lockedAspect` (width divided by height) when one is given, and inside the bounds. While the
+// aspect is locked the dragged edges lead and the opposite edge (or the anchor's centre line) stays.
+FrameRect resized(const FrameRect& rect, ScanMarqueeHandle handle, FramePoint delta, const FrameRect& bounds,
+                  FrameSize minSize, std::optional<double> lockedAspect);
 
 } // namespace ScanMarqueeInteraction
 

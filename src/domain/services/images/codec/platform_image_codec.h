@@ -39,6 +39,9 @@ std::optional<ImageFormat> format(std::span<const std::uint8_t> bytes);
 std::optional<PixelSize> pixelSize(std::span<const std::uint8_t> bytes);
 // The file is an image whose header declares a positive width and height; no pixels are decoded.
 bool isValidImageFile(const std::filesystem::path& file);
+// The EXIF orientation (1...8) a JPEG declares in its first APP1 segment; none for other formats, a missing tag or a
+// value outside 1...8. No pixels are decoded.
+std::optional<int> exifOrientation(std::span<const std::uint8_t> bytes);
 
 // The first picture upright (EXIF orientation for JPEG; libheif applies HEIF's own), its long side at most
 // `maxPixel` (fractions cut, never enlarged). JPEG decodes reduced, WebP scaled by its decoder; PNG and HEIF decode
