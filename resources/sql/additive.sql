@@ -57,6 +57,18 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_stack
     ON collection_items (card_id, COALESCE(card_variant_id, ''), created_at, id, quantity, is_for_trade);
 -- By collector number: the cards in the order of their number, then its text.
 CREATE INDEX IF NOT EXISTS idx_cards_collector_order ON cards (CAST(collector_number AS INTEGER), collector_number, id);
+-- Card recognition: a collector number without spaces and upper-cased, as scans are compared with it.
+CREATE INDEX IF NOT EXISTS idx_cards_recognition_number
+    ON cards (REPLACE(UPPER(COALESCE(collector_number, '')), ' ', ''));
+-- Card recognition: the energy cards (an energy supertype, or none and "energy" in the name), by set.
+CREATE INDEX IF NOT EXISTS idx_cards_recognition_energy ON cards (set_id)
+    WHERE (
+        LOWER(COALESCE(supertype, '')) = 'energy'
+        OR (
+            TRIM(COALESCE(supertype, '')) = ''
+            AND LOWER(COALESCE(name, '')) LIKE '%energy%'
+        )
+    );
 -- By condition: the conditions in their order, each condition's copies (and the copies without one) by identifier.
 CREATE INDEX IF NOT EXISTS idx_conditions_order ON conditions (sort_order);
 CREATE INDEX IF NOT EXISTS idx_collection_items_condition_id ON collection_items (condition_id, id);

@@ -1,25 +1,52 @@
 #pragma once
 
+#include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/recognition/catalog_set_code_index.h"
 #include "domain/models/recognition/extracted_card_metadata.h"
+#include "domain/models/recognition/recognition_candidate_pool.h"
+#include "domain/models/recognition/recognition_catalog_row.h"
+#include "domain/models/recognition/recognition_match_breakdown.h"
+#include "foundation/ids/typed_id.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tessavane {
 
-// What text recognition reads from the catalog: the regulation marks it knows and its sets' codes.
+// What card recognition reads from the catalog: the regulation marks and set codes text recognition knows, and the
+// catalog cards a scan could be. Every operation throws the database error.
 class RecognitionCatalogRepository {
 public:
     virtual ~RecognitionCatalogRepository() = default;
 
-    // The catalog's regulation mark codes in code order, empty ones left out. Throws the database error.
+    // The catalog's regulation mark codes in code order, empty ones left out.
     virtual std::vector<std::string> regulationMarkCodes() = 0;
-    // A fresh index over every catalog set with an identifier, in row order. Throws the database error.
+    // A fresh index over every catalog set with an identifier, in row order.
     virtual CatalogSetCodeIndex catalogSetCodeIndex() = 0;
     // The metadata with its footer resolved against the catalog's sets; unchanged without a footer or when the
-    // footer is already mapped. Throws the database error.
+    // footer is already mapped.
     virtual ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) = 0;
+    // The rows of the cards, in the order of the ids; cards not in the catalog are left out.
+    virtual std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) = 0;
+    // How many cards the scanned name and collector number match, for diagnostics.
+    virtual RecognitionMatchBreakdown recognitionMatchBreakdown(const ExtractedCardMetadata& metadata) = 0;
+    // The rows with other printings named exactly as scanned appended (in the first row's set, else in `setID`),
+    // at most `limit` rows.
+    virtual std::vector<RecognitionCatalogRow> mergeSameNameSiblings(const ExtractedCardMetadata& metadata,
+                                                                     std::vector<RecognitionCatalogRow> rows,
+                                                                     const std::optional<std::string>& setID,
+                                                                     std::int64_t limit) = 0;
+    // The candidates of an ordinary card: the staged search narrowed by a confident footer's set and number, or
+    // the footer's cards alone when its identity is strong. The metadata's footer is already resolved.
+    virtual RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata,
+                                                            std::int64_t limit) = 0;
+    // The candidates of an energy card: energy cards of the footer's set and number, of the settled type or of
+    // `rankingType` (the type candidate ranking would favour, none once the catalog identity is exact), by number
+    // and by name; the staged search's rows when none is found.
+    virtual RecognitionCandidatePool energyRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit,
+                                                           std::optional<PokemonTypeClassification> rankingType) = 0;
 };
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/artwork/feature_print_sql.h"
+#include "data/stores/recognition/recognition_catalog_row_mapping.h"
 #include "foundation/time/iso8601.h"
 
 #include <algorithm>
@@ -17,25 +18,6 @@ bool isRedundantSmallThumbnailPath(std::string_view path)
     constexpr std::string_view suffix = "/small.webp";
     return path.size() >= prefix.size() + suffix.size() && path.substr(0, prefix.size()) == prefix &&
            path.substr(path.size() - suffix.size()) == suffix && path.find("..") == std::string_view::npos;
-}
-
-RecognitionCatalogRow mapRecognitionCatalogRow(const SQLiteRowReader& row)
-{
-    RecognitionCatalogRow card;
-    card.id = CardID(row.string("id"));
-    card.name = row.string("name");
-    card.collectorNumber = row.text("collector_number");
-    card.setTotal = row.optionalInt64("set_total");
-    card.hp = row.optionalInt64("hp");
-    card.regulationCode = row.text("regulation_code");
-    card.illustratorName = row.text("illustrator_name");
-    card.setName = row.string("set_name");
-    card.seriesName = row.string("series_name");
-    card.rarityName = row.text("rarity_name");
-    card.smallImageURL = row.url("small_image_url");
-    card.largeImageURL = row.url("large_image_url");
-    card.supertype = row.text("supertype");
-    return card;
 }
 
 } // namespace
@@ -97,20 +79,12 @@ std::vector<RecognitionCatalogRow> ArtworkStore::cardsNeedingFeatureIndex(std::s
                                                                           std::int64_t version, std::int64_t limit,
                                                                           std::int64_t offset)
 {
-    const std::string sql =
-        "SELECT c.id, c.name, c.collector_number, c.set_total, c.hp, rm.code AS regulation_code, "
-        "a.name AS illustrator_name, st.name AS set_name, s.name AS series_name, r.name AS rarity_name, "
-        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1) AS small_image_url, "
-        "(SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1) AS large_image_url, "
-        "c.supertype "
-        "FROM cards c JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id "
-        "LEFT JOIN rarities r ON r.id = c.rarity_id LEFT JOIN artists a ON a.id = c.illustrator_id "
-        "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id WHERE " +
-        FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " + FeaturePrintSQL::hasCurrentFeaturePrint("c.id") +
-        " ORDER BY c.name LIMIT ? OFFSET ?;";
+    const std::string sql = RecognitionCatalogRowSQL::baseRowQuery() + "WHERE " +
+                            FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " +
+                            FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + "\nORDER BY c.name LIMIT ? OFFSET ?;";
     return m_db.query(
         sql, [&](SQLiteStatement& statement) { bindAll(statement, algorithm, algorithm, version, limit, offset); },
-        byColumnName(mapRecognitionCatalogRow));
+        mapRecognitionCatalogRow);
 }
 
 std::int64_t ArtworkStore::countStaleFeatures(std::string_view algorithm, std::int64_t version)

@@ -38,7 +38,7 @@ std::vector<std::string> RecognitionCatalogStore::regulationMarkCodes()
 std::vector<CatalogSetCodeSource> RecognitionCatalogStore::catalogSetCodeSources()
 {
     auto sources = m_db.query("SELECT id, name, abbreviation, set_code, provider_set_id, language, metadata_json,\n"
-                              "official_card_count, total_known_card_count, secret_card_count\n"
+                              "       official_card_count, total_known_card_count, secret_card_count\n"
                               "FROM sets;",
                               bindValues(), byColumnName(mapCatalogSetCodeSource));
     std::erase_if(sources, [](const CatalogSetCodeSource& source) { return source.setID.empty(); });

@@ -1,15 +1,26 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/database/statement_values.h"
 #include "data/repositories/recognition_catalog_repository.h"
+#include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/recognition/catalog_set_code_index.h"
 #include "domain/models/recognition/catalog_set_code_source.h"
+#include "domain/models/recognition/recognition_candidate_pool.h"
+#include "domain/models/recognition/recognition_catalog_row.h"
+#include "domain/models/recognition/recognition_match_breakdown.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessavane {
 
+// The recognition engine's reads of the catalog: lookup tables for text recognition, candidate rows for a scan
+// and the candidate pools built from them. Writes nothing.
 class RecognitionCatalogStore final : public RecognitionCatalogRepository {
 public:
     explicit RecognitionCatalogStore(SQLiteDatabase& database)
@@ -17,13 +28,46 @@ public:
     {
     }
 
+    // ---- Lookups (recognition_catalog_store.cpp, recognition_catalog_store_lookups.cpp) ----
     std::vector<std::string> regulationMarkCodes() override;
     CatalogSetCodeIndex catalogSetCodeIndex() override;
     ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) override;
     // Every row of the sets table with an identifier, as the index reads it.
     std::vector<CatalogSetCodeSource> catalogSetCodeSources();
+    RecognitionMatchBreakdown recognitionMatchBreakdown(const ExtractedCardMetadata& metadata) override;
+    std::vector<RecognitionCatalogRow> mergeSameNameSiblings(const ExtractedCardMetadata& metadata,
+                                                             std::vector<RecognitionCatalogRow> rows,
+                                                             const std::optional<std::string>& setID,
+                                                             std::int64_t limit) override;
+
+    // ---- Candidate queries (recognition_catalog_store_candidates.cpp) ----
+    // The staged search: collector number, name, hit points, then raw text, the most specific first; at most
+    // `limit` rows in the order found, no card twice.
+    std::vector<RecognitionCatalogRow> recognitionRowsUngated(const ExtractedCardMetadata& metadata,
+                                                              std::int64_t limit);
+    std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) override;
+    // One candidate statement: the base row query (joined with the full-text table when asked), the predicate
+    // with its values bound from 1, and the limit after them.
+    std::vector<RecognitionCatalogRow> queryRecognition(std::string_view whereSQL, bool joinFTS,
+                                                        const std::function<void(StatementBinder&)>& bind,
+                                                        std::int64_t limit);
+    // Energy cards whose catalog type maps onto the type.
+    std::vector<RecognitionCatalogRow> queryEnergyRows(PokemonTypeClassification type, std::int64_t limit);
+    // Cards of the set with the collector number, leading zeros or not.
+    std::vector<RecognitionCatalogRow> querySetCollector(std::string_view setID, std::string_view collectorNumber,
+                                                         std::int64_t limit);
+    // The same among energy cards.
+    std::vector<RecognitionCatalogRow> queryEnergySetCollector(std::string_view setID, std::string_view collectorNumber,
+                                                               std::int64_t limit);
+
+    // ---- Candidate pools (recognition_catalog_store_pools.cpp) ----
+    RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit) override;
+    RecognitionCandidatePool energyRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit,
+                                                   std::optional<PokemonTypeClassification> rankingType) override;
 
 private:
+    std::vector<RecognitionCatalogRow> fullTextRowsOrNone(const std::string& match, std::int64_t limit);
+
     SQLiteDatabase& m_db;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
+#include "data/stores/scans/scan_history_sql.h"
 #include "foundation/time/iso8601.h"
 
 #include <chrono>
@@ -9,19 +10,22 @@
 namespace tessavane {
 namespace {
 
-constexpr std::string_view scanColumns =
-    "SELECT id, collection_item_id, card_id, original_image_id, normalized_image_id, recognition_image_id, "
-    "ocr_json, candidates_json, selected_card_id, confidence, was_corrected, initial_predicted_card_id, "
-    "corrected_card_id, notes, is_unidentified, created_at, ocr_text, parsed_metadata_json, recognition_status, "
-    "recognition_version, confirmed_at, top_score, visual_algorithm_version, final_confidence, candidate_margin "
-    "FROM scan_history ";
-
-std::optional<std::string> timestampText(const std::optional<Timestamp>& instant)
+std::optional<std::string> scanTimestampText(const std::optional<Timestamp>& instant)
 {
     if (instant) {
         return ISO8601::string(*instant);
     }
     return std::nullopt;
+}
+
+std::int64_t scanFlag(bool value)
+{
+    return value ? 1 : 0;
+}
+
+std::int64_t scanIsUnidentified(const ScanHistoryRecord& record)
+{
+    return scanFlag(record.recognitionStatus == RecognitionStatus::unidentified);
 }
 
 // Reads never fail on unexpected stored values: each column falls back to its default.
@@ -55,37 +59,69 @@ ScanHistoryRecord mapScan(const SQLiteRowReader& row)
     return record;
 }
 
+// The 25 insert parameters in column order; candidates_json is always NULL.
+void bindScan(const ScanHistoryRecord& record, SQLiteStatement& statement)
+{
+    bindAll(statement, record.id, record.collectionItemID, record.cardID, record.originalImageID,
+            record.normalizedImageID, record.recognitionImageID, record.ocrJSON, std::nullopt, record.selectedCardID,
+            record.confidence, scanFlag(record.wasCorrected), record.initialPredictedCardID, record.correctedCardID,
+            record.notes, scanIsUnidentified(record), ISO8601::string(record.createdAt), record.ocrText,
+            record.parsedMetadataJSON, toString(record.recognitionStatus), record.recognitionVersion,
+            scanTimestampText(record.confirmedAt), record.topScore, record.visualAlgorithmVersion,
+            record.finalConfidence, record.candidateMargin);
+}
+
 } // namespace
 
 std::optional<ScanHistoryRecord> ScanStore::scanRecord(const ScanID& id)
 {
-    return m_db.queryOne(std::string(scanColumns) + "WHERE id = ? LIMIT 1;", bindValues(id), byColumnName(mapScan));
+    return m_db.queryOne(ScanHistorySQL::scanByID(), bindValues(id), byColumnName(mapScan));
 }
 
 std::optional<ScanHistoryRecord> ScanStore::latestScan(const CollectionItemID& collectionItemID)
 {
-    return m_db.queryOne(std::string(scanColumns) + "WHERE collection_item_id = ? ORDER BY created_at DESC LIMIT 1;",
-                         bindValues(collectionItemID), byColumnName(mapScan));
+    return m_db.queryOne(ScanHistorySQL::latestScanOfItem(), bindValues(collectionItemID), byColumnName(mapScan));
+}
+
+std::vector<ScanHistoryRecord> ScanStore::pendingScans(std::int64_t limit)
+{
+    return m_db.query(ScanHistorySQL::pendingScans(), bindValues(limit), byColumnName(mapScan));
+}
+
+std::int64_t ScanStore::scanHistoryIntentionallyWithoutOriginalCount()
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM scan_history WHERE original_image_id IS NULL;");
+}
+
+void ScanStore::insertScan(const ScanHistoryRecord& record, const std::vector<ScanCandidateRecord>& candidates)
+{
+    m_db.transaction([&] {
+        m_db.run(ScanHistorySQL::insertScan(), [&](SQLiteStatement& statement) { bindScan(record, statement); });
+        insertCandidateRows(candidates);
+    });
 }
 
 void ScanStore::updateScan(const ScanHistoryRecord& record)
 {
-    m_db.run(
-        "UPDATE scan_history SET collection_item_id = ?, card_id = ?, original_image_id = ?, normalized_image_id = ?, "
-        "recognition_image_id = ?, ocr_json = ?, selected_card_id = ?, confidence = ?, was_corrected = ?, "
-        "initial_predicted_card_id = ?, corrected_card_id = ?, notes = ?, is_unidentified = ?, "
-        "recognition_status = ?, confirmed_at = ?, top_score = ?, visual_algorithm_version = ?, "
-        "final_confidence = ?, candidate_margin = ?, ocr_text = ?, parsed_metadata_json = ?, "
-        "recognition_version = ? WHERE id = ?;",
-        [&](SQLiteStatement& statement) {
-            bindAll(statement, record.collectionItemID, record.cardID, record.originalImageID, record.normalizedImageID,
-                    record.recognitionImageID, record.ocrJSON, record.selectedCardID, record.confidence,
-                    std::int64_t{record.wasCorrected ? 1 : 0}, record.initialPredictedCardID, record.correctedCardID,
-                    record.notes, std::int64_t{record.recognitionStatus == RecognitionStatus::unidentified ? 1 : 0},
-                    toString(record.recognitionStatus), timestampText(record.confirmedAt), record.topScore,
-                    record.visualAlgorithmVersion, record.finalConfidence, record.candidateMargin, record.ocrText,
-                    record.parsedMetadataJSON, record.recognitionVersion, record.id);
-        });
+    m_db.run(ScanHistorySQL::updateScan(), [&](SQLiteStatement& statement) {
+        bindAll(statement, record.collectionItemID, record.cardID, record.originalImageID, record.normalizedImageID,
+                record.recognitionImageID, record.ocrJSON, record.selectedCardID, record.confidence,
+                scanFlag(record.wasCorrected), record.initialPredictedCardID, record.correctedCardID, record.notes,
+                scanIsUnidentified(record), toString(record.recognitionStatus), scanTimestampText(record.confirmedAt),
+                record.topScore, record.visualAlgorithmVersion, record.finalConfidence, record.candidateMargin,
+                record.ocrText, record.parsedMetadataJSON, record.recognitionVersion, record.id);
+    });
+}
+
+void ScanStore::deleteScan(const ScanID& id)
+{
+    const auto& scan = id.rawValue();
+    m_db.transaction([&] {
+        // The scan row goes before the image rows it references; its candidates go with it by cascade.
+        m_db.run("DELETE FROM scan_history WHERE id = ?;", bindValues(id));
+        m_db.run("DELETE FROM card_images WHERE id = ? OR id = ? OR id = ?;",
+                 bindValues(scan + ".scanOriginal", scan + ".scanNormalized", scan + ".scanRecognition"));
+    });
 }
 
 } // namespace tessavane

@@ -4,12 +4,15 @@
 #include "data/repositories/scan_repository.h"
 #include "domain/models/recognition/scan_history_record.h"
 #include "foundation/ids/typed_id.h"
-#include "foundation/logging/app_logger.h"
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tessavane {
 
+// The scan history: one scan_history row per scan and its ranked candidates in scan_candidates. Stores and returns
+// what callers give; writes of several statements are one transaction (a savepoint inside an open one).
 class ScanStore final : public ScanRepository {
 public:
     explicit ScanStore(SQLiteDatabase& database)
@@ -17,17 +20,32 @@ public:
     {
     }
 
-    // ---- Scan history links (scan_store.cpp) ----
+    // ---- Scan rows (scan_store.cpp) ----
     std::optional<ScanHistoryRecord> scanRecord(const ScanID& id);
     std::optional<ScanHistoryRecord> scan(const ScanID& id) override { return scanRecord(id); }
     // The newest scan linked to the item by created_at.
     std::optional<ScanHistoryRecord> latestScan(const CollectionItemID& collectionItemID) override;
+    // Scans neither confirmed nor cancelled, newest first.
+    std::vector<ScanHistoryRecord> pendingScans(std::int64_t limit);
+    std::int64_t scanHistoryIntentionallyWithoutOriginalCount();
+    // The scan row and its candidates, all or nothing: a candidate naming a card twice stores neither.
+    void insertScan(const ScanHistoryRecord& record, const std::vector<ScanCandidateRecord>& candidates);
     // Rewrites every column but created_at and candidates_json; an unknown id changes nothing.
     void updateScan(const ScanHistoryRecord& record) override;
+    // The scan row, its candidates and its three image rows ("<id>.scanOriginal", ".scanNormalized",
+    // ".scanRecognition"); image files stay on disk.
+    void deleteScan(const ScanID& id);
+
+    // ---- Candidates (scan_store_candidates.cpp) ----
+    // All candidates of the scan replaced at once.
+    void replaceScanCandidates(const ScanID& scanID, const std::vector<ScanCandidateRecord>& candidates);
+    // In rank order.
+    std::vector<ScanCandidateRecord> scanCandidates(const ScanID& scanID);
 
 private:
+    void insertCandidateRows(const std::vector<ScanCandidateRecord>& candidates);
+
     SQLiteDatabase& m_db;
-    AppLogger m_log{AppLogCategory::database};
 };
 
 } // namespace tessavane

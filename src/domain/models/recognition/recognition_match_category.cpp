@@ -15,6 +15,15 @@ constexpr auto texts = enumNames<RecognitionMatchCategory>({"recognition match c
                                                                {RecognitionMatchCategory::none, "none"},
                                                            });
 
+constexpr double matchCategoryFloor = 0.28;
+constexpr double matchCategoryContradictionMargin = 0.10;
+constexpr double matchCategoryStrongScore = 0.88;
+constexpr double matchCategoryStrongMargin = 0.12;
+constexpr double matchCategoryLikelyScore = 0.75;
+constexpr double matchCategoryLikelyMargin = 0.08;
+constexpr double matchCategoryPossibleScore = 0.58;
+constexpr double matchCategoryWeakScore = 0.40;
+
 } // namespace
 
 std::string_view toString(RecognitionMatchCategory value)
@@ -25,6 +34,33 @@ std::string_view toString(RecognitionMatchCategory value)
 std::optional<RecognitionMatchCategory> recognitionMatchCategoryFromString(std::string_view text)
 {
     return texts.fromString(text);
+}
+
+RecognitionMatchCategory classifyRecognitionMatch(double score, double margin, bool contradictions)
+{
+    if (score < matchCategoryFloor) {
+        return RecognitionMatchCategory::none;
+    }
+    if (contradictions && margin < matchCategoryContradictionMargin) {
+        return RecognitionMatchCategory::ambiguous;
+    }
+    if (score >= matchCategoryStrongScore && margin >= matchCategoryStrongMargin) {
+        return RecognitionMatchCategory::strong;
+    }
+    if (score >= matchCategoryLikelyScore && margin >= matchCategoryLikelyMargin) {
+        return RecognitionMatchCategory::likely;
+    }
+    // Not the complement of the test above: a NaN margin fails both and falls through.
+    if (score >= matchCategoryLikelyScore && margin < matchCategoryLikelyMargin) {
+        return RecognitionMatchCategory::ambiguous;
+    }
+    if (score >= matchCategoryPossibleScore) {
+        return RecognitionMatchCategory::possible;
+    }
+    if (score >= matchCategoryWeakScore) {
+        return RecognitionMatchCategory::weak;
+    }
+    return RecognitionMatchCategory::none;
 }
 
 } // namespace tessavane

@@ -20,4 +20,8 @@ std::string_view toString(RecognitionMatchCategory value);
 // Case-sensitive; unknown text gives none.
 std::optional<RecognitionMatchCategory> recognitionMatchCategoryFromString(std::string_view text);
 
+// Grades the best candidate from its confidence, its lead over the second and whether evidence speaks against it.
+// A margin that is not a number passes neither of the two high-score margin tests.
+RecognitionMatchCategory classifyRecognitionMatch(double score, double margin, bool contradictions);
+
 } // namespace tessavane

@@ -28,4 +28,12 @@ std::optional<ScanImageRetention> scanImageRetentionFromString(std::string_view 
     return scanImageRetentionNames.fromString(text);
 }
 
+const std::array<ScanImageRetention, 4>& allScanImageRetentions()
+{
+    static constexpr std::array<ScanImageRetention, 4> cases{
+        ScanImageRetention::always, ScanImageRetention::confirmedOnly, ScanImageRetention::unidentifiedOnly,
+        ScanImageRetention::never};
+    return cases;
+}
+
 } // namespace tessavane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -16,5 +17,7 @@ enum class ScanImageRetention {
 std::string_view toString(ScanImageRetention value);
 // Case-sensitive; unknown text gives none.
 std::optional<ScanImageRetention> scanImageRetentionFromString(std::string_view text);
+// Every case, in declaration order.
+const std::array<ScanImageRetention, 4>& allScanImageRetentions();
 
 } // namespace tessavane

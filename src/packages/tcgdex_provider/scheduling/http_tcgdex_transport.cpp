@@ -11,7 +11,7 @@
 namespace tessavane {
 namespace {
 
-std::chrono::milliseconds milliseconds(double seconds)
+std::chrono::milliseconds transportMilliseconds(double seconds)
 {
     return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
 }
@@ -33,8 +33,8 @@ TCGdexTransportResult HTTPTCGdexTransport::data(const HTTPRequest& request, cons
         sent.body.clear();
         sent.redirects = HTTPRedirectPolicy::httpsOnly;
         sent.maximumRedirects = maximumRedirects;
-        sent.idleTimeout = milliseconds(m_timeoutSeconds);
-        sent.totalTimeout = milliseconds(m_timeoutSeconds);
+        sent.idleTimeout = transportMilliseconds(m_timeoutSeconds);
+        sent.totalTimeout = transportMilliseconds(m_timeoutSeconds);
         sent.connectTimeout = std::min(sent.connectTimeout, sent.totalTimeout);
         sent.maximumBodyBytes = maximumBodyBytes;
         sent.decodeCompressedBodies = true;

@@ -134,8 +134,8 @@ TEST_F(ArtworkQueriesTest, CardsNeedingFeatureIndexMapsTheRecognitionRow)
     EXPECT_EQ(row.smallImageURL, "https://assets.tcgdex.net/en/base/base1/4/low.webp");
     EXPECT_EQ(row.largeImageURL, "https://assets.tcgdex.net/en/base/base1/4/high.webp");
     EXPECT_EQ(row.supertype, "Pokemon");
-    EXPECT_TRUE(row.attackNames.empty());
-    EXPECT_FALSE(row.setID);
+    EXPECT_EQ(row.attackNames, std::vector<std::string>{"Fire Spin"});
+    EXPECT_EQ(row.setID, SetID(testing::CatalogFixtureKeys::baseSet));
 }
 
 TEST_F(ArtworkQueriesTest, StaleFeaturesCountPairsWithEveryDisagreeingLocalPicture)

@@ -1,0 +1,226 @@
+#include "data/database/sqlite_in_list.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/recognition/recognition_candidate_sql.h"
+#include "data/stores/recognition/recognition_catalog_row_mapping.h"
+#include "data/stores/recognition/recognition_catalog_store.h"
+#include "data/stores/recognition/recognition_row_accumulator.h"
+#include "domain/models/catalog/collector_number_parser.h"
+
+#include <unordered_map>
+
+namespace tessavane {
+namespace {
+
+using CandidateSQL = RecognitionCandidateSQL;
+
+std::int64_t stagedSearchCap(std::int64_t stageLimit, std::int64_t limit)
+{
+    return std::min(stageLimit, limit);
+}
+
+// Scalar values: multi-byte characters count once.
+std::size_t stagedSearchCharacterCount(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::ranges::count_if(text, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+}
+
+bool stagedSearchIsSpace(char character)
+{
+    return character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\v' ||
+           character == '\f';
+}
+
+// The first six whitespace-separated words of the raw text, joined by single spaces.
+std::string stagedSearchRawQuery(std::string_view rawText)
+{
+    std::string query;
+    int words = 0;
+    std::size_t position = 0;
+    while (position < rawText.size() && words < 6) {
+        while (position < rawText.size() && stagedSearchIsSpace(rawText[position])) {
+            ++position;
+        }
+        const auto start = position;
+        while (position < rawText.size() && !stagedSearchIsSpace(rawText[position])) {
+            ++position;
+        }
+        if (position > start) {
+            query += (words > 0 ? " " : "") + std::string(rawText.substr(start, position - start));
+            ++words;
+        }
+    }
+    return query;
+}
+
+std::optional<std::string> stagedSearchRawTextMatch(const ExtractedCardMetadata& metadata)
+{
+    if (stagedSearchCharacterCount(metadata.rawText) <= 3) {
+        return std::nullopt;
+    }
+    const auto query = stagedSearchRawQuery(metadata.rawText);
+    if (stagedSearchCharacterCount(query) < 3 || CandidateSQL::isGenericTitle(query)) {
+        return std::nullopt;
+    }
+    return CatalogStore::ftsMatch(query);
+}
+
+} // namespace
+
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::queryRecognition(std::string_view whereSQL, bool joinFTS,
+                                          const std::function<void(StatementBinder&)>& bind, std::int64_t limit)
+{
+    const auto limitPosition = CandidateSQL::scalarPlaceholderCount(whereSQL) + 1;
+    return m_db.query(
+        RecognitionCatalogRowSQL::candidateStatement(whereSQL, joinFTS),
+        [&](SQLiteStatement& statement) {
+            StatementBinder binder(statement);
+            if (bind) {
+                bind(binder);
+            }
+            statement.bind(limit, limitPosition);
+        },
+        mapRecognitionCatalogRow);
+}
+
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergyRows(PokemonTypeClassification type,
+                                                                            std::int64_t limit)
+{
+    return queryRecognition(
+        CandidateSQL::energyTypePredicate(), false, [&](StatementBinder& bind) { bind(toString(type)); }, limit);
+}
+
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::querySetCollector(std::string_view setID, std::string_view collectorNumber, std::int64_t limit)
+{
+    const auto number = CollectorNumberParser::normalizeComponent(collectorNumber);
+    return queryRecognition(
+        CandidateSQL::setCollectorPredicate(), false,
+        [&](StatementBinder& bind) { bind(setID, number, CandidateSQL::strippedLeadingZeros(number)); }, limit);
+}
+
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergySetCollector(std::string_view setID,
+                                                                                    std::string_view collectorNumber,
+                                                                                    std::int64_t limit)
+{
+    const auto number = CollectorNumberParser::normalizeComponent(collectorNumber);
+    return queryRecognition(
+        CandidateSQL::energySetCollectorPredicate(), false,
+        [&](StatementBinder& bind) { bind(setID, number, CandidateSQL::strippedLeadingZeros(number)); }, limit);
+}
+
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::fullTextRowsOrNone(const std::string& match,
+                                                                               std::int64_t limit)
+{
+    try {
+        return queryRecognition(
+            "cards_fts MATCH ?", true, [&](StatementBinder& bind) { bind(match); }, limit);
+    } catch (const SQLiteError&) {
+        // A match expression the full-text engine rejects only costs this stage its rows.
+        return {};
+    }
+}
+
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& metadata, std::int64_t limit)
+{
+    RecognitionRowAccumulator pool;
+    const auto name = CandidateSQL::usableName(metadata);
+    const auto pattern = name ? CandidateSQL::namePattern(*name) : std::string();
+    const auto& number = metadata.collectorNumber;
+
+    if (number) {
+        const auto cleaned = CollectorNumberParser::normalizeComponent(*number);
+        const auto integerNumber = CandidateSQL::integerComparableNumber(*number);
+        bool numberAndTotalHit = false;
+        if (metadata.setTotal) {
+            const auto total = CollectorNumberParser::normalizeComponent(*metadata.setTotal);
+            const auto totalValue = CollectorNumberParser::numericValue(total).value_or(-1);
+            auto rows = queryRecognition(
+                CandidateSQL::numberAndTotalPredicate(), false,
+                [&](StatementBinder& bind) { bind(cleaned, integerNumber, total, totalValue); },
+                stagedSearchCap(limit, 12));
+            numberAndTotalHit = !rows.empty();
+            pool.add(std::move(rows));
+        }
+        if (name && pool.hasRoom(limit)) {
+            pool.add(queryRecognition(
+                CandidateSQL::numberAndNamePredicate(), false,
+                [&](StatementBinder& bind) { bind(cleaned, integerNumber, pattern); },
+                stagedSearchCap(numberAndTotalHit ? 8 : 25, limit)));
+        }
+        if (numberAndTotalHit) {
+            return std::move(pool).take(limit);
+        }
+        if (pool.hasRoom(limit)) {
+            pool.add(queryRecognition(
+                CandidateSQL::numberPredicate(), false, [&](StatementBinder& bind) { bind(cleaned, integerNumber); },
+                stagedSearchCap(limit, 25)));
+        }
+    }
+
+    if (name && pool.hasRoom(limit)) {
+        const auto family = CandidateSQL::familyPredicate(metadata);
+        pool.add(queryRecognition(
+            CandidateSQL::namePredicate() + family.sql, false,
+            [&](StatementBinder& bind) {
+                bind(pattern);
+                bind.each(family.values);
+            },
+            stagedSearchCap(number ? 40 : 24, limit)));
+        if (pool.hasRoom(limit)) {
+            if (const auto match = CatalogStore::ftsMatch(*name)) {
+                pool.add(fullTextRowsOrNone(*match, stagedSearchCap(limit, 24)));
+            }
+        }
+    }
+
+    if (usesHP(metadata.resolvedFamily()) && name && metadata.hp && pool.hasRoom(limit)) {
+        pool.add(queryRecognition(
+            "c.hp = ? AND " + CandidateSQL::namePredicate(), false,
+            [&](StatementBinder& bind) { bind(*metadata.hp, pattern); }, 25));
+    }
+
+    if (pool.size() < stagedSearchCap(limit, 20) && !number && !name) {
+        if (const auto match = stagedSearchRawTextMatch(metadata)) {
+            pool.add(fullTextRowsOrNone(*match, stagedSearchCap(limit, 40)));
+        }
+    }
+    return std::move(pool).take(limit);
+}
+
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::recognitionRows(const std::vector<CardID>& ids)
+{
+    if (ids.empty()) {
+        return {};
+    }
+    // A repeated id keeps its first position.
+    std::unordered_map<std::string, std::size_t> positions;
+    SQLiteInList list;
+    for (const auto& id : ids) {
+        if (positions.try_emplace(id.rawValue(), positions.size()).second) {
+            list.add(id);
+        }
+    }
+    const auto sql = RecognitionCatalogRowSQL::baseRowQuery() + "WHERE c.id IN " + std::string(SQLiteInList::sql) + ";";
+    auto found = m_db.query(sql, bindValues(list), mapRecognitionCatalogRow);
+
+    std::vector<std::optional<RecognitionCatalogRow>> slots(positions.size());
+    for (auto& row : found) {
+        const auto position = positions.find(row.id.rawValue());
+        if (position != positions.end()) {
+            slots[position->second] = std::move(row);
+        }
+    }
+    std::vector<RecognitionCatalogRow> rows;
+    rows.reserve(found.size());
+    for (auto& slot : slots) {
+        if (slot) {
+            rows.push_back(std::move(*slot));
+        }
+    }
+    return rows;
+}
+
+} // namespace tessavane

@@ -1,0 +1,72 @@
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/recognition/recognition_candidate_sql.h"
+#include "data/stores/recognition/recognition_catalog_store.h"
+#include "data/stores/recognition/recognition_row_accumulator.h"
+#include "domain/models/catalog/collector_number_parser.h"
+
+namespace tessavane {
+namespace {
+
+// Each count reads and maps up to this many rows.
+constexpr std::int64_t breakdownRowLimit = 200;
+
+std::int64_t breakdownCount(const std::vector<RecognitionCatalogRow>& rows)
+{
+    return static_cast<std::int64_t>(rows.size());
+}
+
+} // namespace
+
+RecognitionMatchBreakdown RecognitionCatalogStore::recognitionMatchBreakdown(const ExtractedCardMetadata& metadata)
+{
+    RecognitionMatchBreakdown breakdown;
+    if (const auto name = RecognitionCandidateSQL::usableName(metadata)) {
+        const auto pattern = RecognitionCandidateSQL::namePattern(*name);
+        breakdown.like = breakdownCount(queryRecognition(
+            RecognitionCandidateSQL::namePredicate(), false, [&](StatementBinder& bind) { bind(pattern); },
+            breakdownRowLimit));
+        if (const auto match = CatalogStore::ftsMatch(*name)) {
+            breakdown.fts = breakdownCount(fullTextRowsOrNone(*match, breakdownRowLimit));
+        }
+    }
+    if (const auto& number = metadata.collectorNumber) {
+        const auto cleaned = CollectorNumberParser::normalizeComponent(*number);
+        const auto integerNumber = RecognitionCandidateSQL::integerComparableNumber(*number);
+        breakdown.number = breakdownCount(queryRecognition(
+            RecognitionCandidateSQL::numberPredicate(), false,
+            [&](StatementBinder& bind) { bind(cleaned, integerNumber); }, breakdownRowLimit));
+    }
+    breakdown.name = std::max(breakdown.like, breakdown.fts);
+    return breakdown;
+}
+
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::mergeSameNameSiblings(const ExtractedCardMetadata& metadata,
+                                               std::vector<RecognitionCatalogRow> rows,
+                                               const std::optional<std::string>& setID, std::int64_t limit)
+{
+    if (!RecognitionCandidateSQL::usableName(metadata) || static_cast<std::int64_t>(rows.size()) >= limit) {
+        return rows;
+    }
+    std::optional<std::string> set = setID;
+    if (!rows.empty() && rows.front().setID) {
+        set = rows.front().setID->rawValue();
+    }
+    const std::string predicate = set ? "c.name = ? AND c.set_id = ?" : "c.name = ?";
+    auto siblings = queryRecognition(
+        predicate, false,
+        [&](StatementBinder& bind) {
+            bind(*metadata.probableName);
+            if (set) {
+                bind(*set);
+            }
+        },
+        std::min<std::int64_t>(limit, 8));
+
+    RecognitionRowAccumulator merged;
+    merged.add(std::move(rows));
+    merged.add(std::move(siblings));
+    return std::move(merged).take(limit);
+}
+
+} // namespace tessavane

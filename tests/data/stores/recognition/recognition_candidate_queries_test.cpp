@@ -1,0 +1,238 @@
+#include "data/database/statement_values.h"
+#include "data/stores/recognition/recognition_catalog_row_mapping.h"
+#include "data/stores/recognition/recognition_catalog_store.h"
+#include "data/support/catalog_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace keys = testing::CatalogFixtureKeys;
+
+std::vector<std::string> candidateQueryIDs(const std::vector<RecognitionCatalogRow>& rows)
+{
+    std::vector<std::string> ids;
+    for (const auto& row : rows) {
+        ids.push_back(row.id.rawValue());
+    }
+    return ids;
+}
+
+class RecognitionCandidateQueriesTest : public ::testing::Test {
+protected:
+    void addCard(const std::string& id, const std::string& set, const std::string& name,
+                 const std::optional<std::string>& number, std::optional<std::int64_t> total,
+                 const std::optional<std::string>& supertype = "Pokemon", std::optional<std::int64_t> hp = {})
+    {
+        database.run("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
+                     "set_total, supertype, hp, created_at, updated_at) VALUES (?, 'test', ?, ?, ?, ?, ?, ?, ?, "
+                     "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');",
+                     bindValues(id, id, set, name, number, total, supertype, hp));
+    }
+    static ExtractedCardMetadata scan(std::optional<std::string> name, std::optional<std::string> number = {},
+                                      std::optional<std::string> total = {})
+    {
+        ExtractedCardMetadata metadata;
+        metadata.probableName = std::move(name);
+        metadata.collectorNumber = std::move(number);
+        metadata.setTotal = std::move(total);
+        return metadata;
+    }
+
+    testing::CatalogFixture fixture;
+    SQLiteDatabase& database = fixture.database();
+    RecognitionCatalogStore store{database};
+};
+
+TEST_F(RecognitionCandidateQueriesTest, BaseQueryAndIDListPrefixHaveTheirFixedLengths)
+{
+    EXPECT_EQ(RecognitionCatalogRowSQL::baseRowQuery().size(), 895U);
+    EXPECT_EQ((RecognitionCatalogRowSQL::baseRowQuery() + "WHERE c.id IN (").size(), 910U);
+}
+
+TEST_F(RecognitionCandidateQueriesTest, RowsCarryEveryJoinedFactAndDefaultsForMissingOnes)
+{
+    const auto rows = store.recognitionRows({CardID(keys::charizard), CardID(keys::userPikachu)});
+    ASSERT_EQ(rows.size(), 2U);
+    const auto& charizard = rows[0];
+    EXPECT_EQ(charizard.name, "Charizard");
+    EXPECT_EQ(charizard.collectorNumber, "4");
+    EXPECT_EQ(charizard.setTotal, 102);
+    EXPECT_EQ(charizard.hp, 120);
+    EXPECT_EQ(charizard.illustratorName, "Mitsuhiro Arita");
+    EXPECT_EQ(charizard.attackNames, std::vector<std::string>{"Fire Spin"});
+    EXPECT_EQ(charizard.setName, "Base Set");
+    EXPECT_EQ(charizard.seriesName, "Base");
+    EXPECT_EQ(charizard.rarityName, "Rare Holo");
+    EXPECT_EQ(charizard.smallImageURL, "https://assets.tcgdex.net/en/base/base1/4/low.webp");
+    EXPECT_EQ(charizard.largeImageURL, "https://assets.tcgdex.net/en/base/base1/4/high.webp");
+    EXPECT_EQ(charizard.supertype, "Pokemon");
+    EXPECT_EQ(charizard.stage, "Stage 2");
+    EXPECT_EQ(charizard.tcgTypeNames, std::vector<std::string>{"Fire"});
+    EXPECT_EQ(charizard.setID, SetID(keys::baseSet));
+    EXPECT_EQ(charizard.setAbbreviation, "BS");
+    EXPECT_EQ(charizard.providerSetID, "base1");
+
+    const auto& user = rows[1];
+    EXPECT_FALSE(user.regulationCode);
+    EXPECT_FALSE(user.rarityName);
+    EXPECT_FALSE(user.smallImageURL);
+    EXPECT_TRUE(user.attackNames.empty());
+    EXPECT_FALSE(user.setAbbreviation);
+    EXPECT_FALSE(user.setTotal);
+}
+
+TEST_F(RecognitionCandidateQueriesTest, RowsByIDFollowTheIDOrderSkipUnknownOnesAndTakeAnyCount)
+{
+    EXPECT_TRUE(store.recognitionRows({}).empty());
+    EXPECT_EQ(candidateQueryIDs(store.recognitionRows(
+                  {CardID(keys::raichu), CardID("card.unknown"), CardID(keys::charizard), CardID(keys::raichu)})),
+              (std::vector<std::string>{keys::raichu, keys::charizard}));
+
+    std::vector<CardID> many;
+    for (int index = 0; index < 40'000; ++index) {
+        many.emplace_back("card.missing-" + std::to_string(index));
+    }
+    many.emplace_back(keys::hoOh);
+    many.insert(many.begin() + 20'000, CardID(keys::mrMime));
+    EXPECT_EQ(candidateQueryIDs(store.recognitionRows(many)), (std::vector<std::string>{keys::mrMime, keys::hoOh}));
+}
+
+TEST_F(RecognitionCandidateQueriesTest, NumberAndTotalCompareAsIntegersAndDecideTheSearch)
+{
+    addCard("card.sv01-7", keys::scarletVioletSet, "Sprigatito", "7", 198);
+    const auto found = store.recognitionRowsUngated(scan(std::nullopt, "007", "198"), 25);
+    EXPECT_EQ(candidateQueryIDs(found), std::vector<std::string>{"card.sv01-7"});
+
+    // The hit ends the search: no name query brings in the other Pikachu cards.
+    const auto pikachu = store.recognitionRowsUngated(scan("Pikachu", "062", "198"), 25);
+    EXPECT_EQ(candidateQueryIDs(pikachu), std::vector<std::string>{keys::pikachuScarletViolet});
+}
+
+TEST_F(RecognitionCandidateQueriesTest, NumbersWithoutLeadingDigitsTakeNoPartInTheIntegerTest)
+{
+    addCard("card.promo-sv1", keys::scarletVioletSet, "Sprigatito", "SV1", std::nullopt);
+    addCard("card.promo-tg05", keys::scarletVioletSet, "Pikachu", "TG05", std::nullopt);
+    addCard("card.promo-rc1", keys::scarletVioletSet, "Snivy", "RC1", std::nullopt);
+    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsUngated(scan(std::nullopt, "SV1"), 25)),
+              std::vector<std::string>{"card.promo-sv1"});
+    EXPECT_EQ(store.recognitionMatchBreakdown(scan(std::nullopt, "SV1")).number, 1);
+    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsUngated(scan(std::nullopt, "04"), 25)),
+              std::vector<std::string>{keys::charizard});
+}
+
+TEST_F(RecognitionCandidateQueriesTest, NameStageFiltersByFamilyAndClassAndLimitCapsTheResult)
+{
+    // Without the full-text table only the name pattern with its family conditions finds rows.
+    database.execute("DROP TABLE cards_fts;");
+    auto pokemon = scan("Pikachu");
+    pokemon.cardFamily = CardFamily::pokemon;
+    EXPECT_EQ(store.recognitionRowsUngated(pokemon, 25).size(), 3U);
+    EXPECT_EQ(store.recognitionRowsUngated(pokemon, 2).size(), 2U);
+
+    auto trainer = scan("Pikachu");
+    trainer.cardFamily = CardFamily::trainer;
+    EXPECT_TRUE(store.recognitionRowsUngated(trainer, 25).empty());
+
+    auto supporter = scan("professor’s research");
+    supporter.cardClass = CardClass::supporter;
+    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsUngated(supporter, 25)),
+              std::vector<std::string>{keys::professorsResearch});
+    supporter.cardClass = CardClass::item;
+    EXPECT_TRUE(store.recognitionRowsUngated(supporter, 25).empty());
+}
+
+TEST_F(RecognitionCandidateQueriesTest, GenericTitlesNeverSearchByNameAndFallToTheRawText)
+{
+    auto trainer = scan("TRAINER");
+    trainer.hp = 120;
+    trainer.rawText = "Discard your hand\nand draw 7 cards.";
+    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsUngated(trainer, 25)),
+              std::vector<std::string>{keys::professorsResearch});
+
+    auto basicEnergy = scan("Basic Énergy");
+    EXPECT_TRUE(store.recognitionRowsUngated(basicEnergy, 25).empty());
+    auto empty = scan(std::nullopt);
+    empty.rawText = "a b";
+    EXPECT_TRUE(store.recognitionRowsUngated(empty, 25).empty());
+}
+
+TEST_F(RecognitionCandidateQueriesTest, AFailingFullTextStatementLeavesTheNameRows)
+{
+    database.execute("DROP TABLE cards_fts;");
+    EXPECT_EQ(store.recognitionRowsUngated(scan("Farfetch'd"), 25).size(), 2U);
+    EXPECT_EQ(store.recognitionMatchBreakdown(scan("Farfetch'd")), (RecognitionMatchBreakdown{.name = 2, .like = 2}));
+}
+
+TEST_F(RecognitionCandidateQueriesTest, HitPointsFindTheNameBeyondItsFamily)
+{
+    auto scanned = scan("farfetchd");
+    scanned.cardFamily = CardFamily::trainer;
+    scanned.hp = 80;
+    EXPECT_TRUE(store.recognitionRowsUngated(scanned, 25).empty());
+    scanned.cardFamily = CardFamily::pokemon;
+    EXPECT_EQ(store.recognitionRowsUngated(scanned, 25).size(), 2U);
+    scanned.cardFamily = CardFamily::unknown;
+    EXPECT_EQ(store.recognitionRowsUngated(scanned, 1).size(), 1U);
+}
+
+TEST_F(RecognitionCandidateQueriesTest, SetCollectorQueriesAcceptLeadingZerosAndEnergyOnesOnlyEnergy)
+{
+    EXPECT_EQ(candidateQueryIDs(store.querySetCollector(keys::baseSet, "004", 16)),
+              std::vector<std::string>{keys::charizard});
+    EXPECT_EQ(candidateQueryIDs(store.querySetCollector(keys::scarletVioletSet, "O62", 16)),
+              std::vector<std::string>{keys::pikachuScarletViolet});
+    EXPECT_TRUE(store.queryEnergySetCollector(keys::baseSet, "4", 16).empty());
+    EXPECT_EQ(candidateQueryIDs(store.queryEnergySetCollector(keys::baseSet, "098", 16)),
+              std::vector<std::string>{keys::fireEnergy});
+}
+
+TEST_F(RecognitionCandidateQueriesTest, EnergyRowsMatchTheTypeByCodeOrLocalizedName)
+{
+    database.execute("INSERT INTO tcg_types (id, provider, provider_type_id, name, code, sort_order) VALUES "
+                     "('tcgtype.fr.eau', 'tcgdex-fr', 'Eau', 'Eau', '', 20);"
+                     "INSERT INTO card_types (card_id, tcg_type_id, display_order) VALUES "
+                     "('card.tcgdex.base1-98', 'tcgtype.tcgdex.fire', 0);");
+    addCard("card.fr-water-energy", keys::baseSet, "Énergie Eau", "102", 102, "Energy");
+    database.execute("INSERT INTO card_types (card_id, tcg_type_id, display_order) VALUES "
+                     "('card.fr-water-energy', 'tcgtype.fr.eau', 0);");
+    EXPECT_EQ(candidateQueryIDs(store.queryEnergyRows(PokemonTypeClassification::fire, 40)),
+              std::vector<std::string>{keys::fireEnergy});
+    EXPECT_EQ(candidateQueryIDs(store.queryEnergyRows(PokemonTypeClassification::water, 40)),
+              std::vector<std::string>{"card.fr-water-energy"});
+    EXPECT_TRUE(store.queryEnergyRows(PokemonTypeClassification::electric, 40).empty());
+}
+
+TEST_F(RecognitionCandidateQueriesTest, BreakdownCapsEachCountAndSkipsGenericNames)
+{
+    for (int index = 0; index < 250; ++index) {
+        addCard("card.bulk-" + std::to_string(index), keys::jungleSet, "Rattata", std::to_string(index + 1), 64);
+    }
+    const auto rattata = store.recognitionMatchBreakdown(scan("Rattata", "14"));
+    EXPECT_EQ(rattata.like, 200);
+    EXPECT_EQ(rattata.name, 200);
+    EXPECT_EQ(rattata.number, 2);
+
+    const auto energy = store.recognitionMatchBreakdown(scan("ENERGY", "98"));
+    EXPECT_EQ(energy, (RecognitionMatchBreakdown{.number = 2}));
+}
+
+TEST_F(RecognitionCandidateQueriesTest, SiblingsNamedExactlyAsScannedJoinTheFirstRowsSet)
+{
+    addCard("card.sv01-pikachu-alt", keys::scarletVioletSet, "Pikachu", "200", 198);
+    addCard("card.sv01-pikachu-ex", keys::scarletVioletSet, "Pikachu ex", "201", 198);
+    const auto scanned = scan("Pikachu");
+    const auto pool = store.recognitionRows({CardID(keys::pikachuScarletViolet), CardID(keys::charizard)});
+
+    EXPECT_EQ(candidateQueryIDs(store.mergeSameNameSiblings(scanned, pool, std::nullopt, 25)),
+              (std::vector<std::string>{keys::pikachuScarletViolet, keys::charizard, "card.sv01-pikachu-alt"}));
+    EXPECT_EQ(store.mergeSameNameSiblings(scanned, pool, std::nullopt, 2), pool);
+    EXPECT_EQ(candidateQueryIDs(store.mergeSameNameSiblings(scanned, {}, std::string(keys::baseSet), 25)),
+              std::vector<std::string>{keys::pikachuBase});
+    EXPECT_EQ(store.mergeSameNameSiblings(scanned, {}, std::nullopt, 25).size(), 4U);
+    EXPECT_EQ(store.mergeSameNameSiblings(scan("Trainer"), pool, std::nullopt, 25), pool);
+}
+
+} // namespace
+} // namespace tessavane
