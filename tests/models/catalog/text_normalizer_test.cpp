@@ -84,6 +84,10 @@ TEST(TextNormalizerTest, TitleSimilarityCapsDifferentMechanics)
     for (const auto& testCase : textNormalizerTitleCases) {
         EXPECT_DOUBLE_EQ(TextNormalizer::titleSimilarity(testCase.lhs, testCase.rhs), testCase.expected)
             << testCase.lhs << " / " << testCase.rhs;
+        EXPECT_DOUBLE_EQ(TextNormalizer::titleSimilarity(TextNormalizer::titleKey(testCase.lhs),
+                                                         TextNormalizer::titleKey(testCase.rhs)),
+                         testCase.expected)
+            << testCase.lhs << " / " << testCase.rhs;
     }
 }
 

@@ -146,15 +146,23 @@ double TextNormalizer::similarity(std::string_view lhs, std::string_view rhs)
 
 double TextNormalizer::titleSimilarity(std::string_view lhs, std::string_view rhs)
 {
-    const auto [leftBase, leftSuffix] =
-        ScanMetadataNormalizer::splitMechanicSuffix(ScanMetadataNormalizer::normalizeTitle(lhs));
-    const auto [rightBase, rightSuffix] =
-        ScanMetadataNormalizer::splitMechanicSuffix(ScanMetadataNormalizer::normalizeTitle(rhs));
-    const double baseSimilarity = similarity(leftBase, rightBase);
-    if (leftSuffix.has_value() != rightSuffix.has_value()) {
+    return titleSimilarity(titleKey(lhs), titleKey(rhs));
+}
+
+TextNormalizer::TitleKey TextNormalizer::titleKey(std::string_view title)
+{
+    auto [base, suffix] = ScanMetadataNormalizer::splitMechanicSuffix(ScanMetadataNormalizer::normalizeTitle(title));
+    return {.foldedBase = folded(base), .suffix = std::move(suffix)};
+}
+
+double TextNormalizer::titleSimilarity(const TitleKey& lhs, const TitleKey& rhs)
+{
+    // A folded key folds to itself, so comparing the keys is comparing the bases.
+    const double baseSimilarity = similarity(lhs.foldedBase, rhs.foldedBase);
+    if (lhs.suffix.has_value() != rhs.suffix.has_value()) {
         return std::min(baseSimilarity, 0.58);
     }
-    if (leftSuffix && *leftSuffix != *rightSuffix) {
+    if (lhs.suffix && *lhs.suffix != *rhs.suffix) {
         return std::min(baseSimilarity * 0.55, 0.48);
     }
     return baseSimilarity;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,17 @@ struct TextNormalizer {
     // one ("Pikachu V" against "Pikachu"), at the smaller of 0.55 × similarity and 0.48 when both have different
     // ones.
     static double titleSimilarity(std::string_view lhs, std::string_view rhs);
+
+    // A title prepared once for many comparisons: its normalised base name folded, and its mechanic suffix.
+    struct TitleKey {
+        std::string foldedBase;
+        std::optional<std::string> suffix;
+
+        friend bool operator==(const TitleKey&, const TitleKey&) = default;
+    };
+    static TitleKey titleKey(std::string_view title);
+    // The same as comparing the two titles.
+    static double titleSimilarity(const TitleKey& lhs, const TitleKey& rhs);
 };
 
 } // namespace tessavane

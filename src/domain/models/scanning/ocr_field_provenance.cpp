@@ -1,0 +1,40 @@
+#include "domain/models/scanning/ocr_field_provenance.h"
+
+#include "foundation/json/enum_names.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tessavane {
+namespace {
+
+constexpr auto ocrFieldProvenanceNames =
+    enumNames<OCRFieldProvenance>({.what = "field provenance"}, {
+                                                                    {OCRFieldProvenance::ocrConfident, "ocrConfident"},
+                                                                    {OCRFieldProvenance::ocrUncertain, "ocrUncertain"},
+                                                                    {OCRFieldProvenance::userEntered, "userEntered"},
+                                                                    {OCRFieldProvenance::blank, "blank"},
+                                                                });
+
+} // namespace
+
+std::string_view toString(OCRFieldProvenance provenance)
+{
+    return ocrFieldProvenanceNames.toString(provenance);
+}
+
+std::optional<OCRFieldProvenance> ocrFieldProvenanceFromString(std::string_view text)
+{
+    return ocrFieldProvenanceNames.fromString(text);
+}
+
+void to_json(nlohmann::json& json, OCRFieldProvenance provenance)
+{
+    json = ocrFieldProvenanceNames.encode(provenance);
+}
+
+void from_json(const nlohmann::json& json, OCRFieldProvenance& provenance)
+{
+    provenance = ocrFieldProvenanceNames.decode(json);
+}
+
+} // namespace tessavane

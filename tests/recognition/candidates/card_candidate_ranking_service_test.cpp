@@ -1,0 +1,166 @@
+#include "recognition/candidates/card_candidate_ranking_service.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+using Reason = RecognitionReason;
+using Reasons = std::vector<RecognitionReason>;
+
+RecognitionCatalogRow rankingServiceRow(const std::string& id, const std::string& name, const std::string& number)
+{
+    RecognitionCatalogRow row;
+    row.id = CardID(id);
+    row.name = name;
+    row.collectorNumber = number;
+    row.setTotal = 165;
+    row.hp = 60;
+    row.supertype = "Pokémon";
+    row.stage = "Basic";
+    row.tcgTypeNames = {"Lightning"};
+    row.setID = SetID("sv3pt5");
+    row.setName = "151";
+    row.seriesName = "Scarlet & Violet";
+    row.largeImageURL = "https://assets.tcgdex.net/en/sv/sv3pt5/25/high.webp";
+    return row;
+}
+
+ExtractedCardMetadata rankingServiceScan()
+{
+    return {.probableName = "Pikachu",
+            .cardFamily = CardFamily::pokemon,
+            .collectorNumber = "025",
+            .setTotal = "165",
+            .hp = 60,
+            .stage = "Basic"};
+}
+
+// A candidate with chosen scores, everything else as the ranking builds it.
+CardRecognitionCandidate rankingServiceCandidate(const std::string& id, double score, double confidence,
+                                                 Reasons reasons = {})
+{
+    const CardCandidateRankingService ranking;
+    auto candidate =
+        ranking.score(rankingServiceRow(id, "Pikachu", "025"), rankingServiceScan(), RankingWeights::standard());
+    candidate.score = score;
+    candidate.metadataScore = score;
+    candidate.finalScore = score;
+    candidate.confidence = confidence;
+    candidate.reasons = std::move(reasons);
+    return candidate;
+}
+
+TEST(CardCandidateRankingServiceTest, ScoringBuildsTheCandidateFromTheRow)
+{
+    const CardCandidateRankingService ranking;
+    auto row = rankingServiceRow("sv3pt5-25", "Pikachu", "025");
+    row.hp = 70;
+    const auto candidate = ranking.score(row, rankingServiceScan(), RankingWeights::standard());
+
+    EXPECT_EQ(candidate.cardID, CardID("sv3pt5-25"));
+    EXPECT_EQ(candidate.cardName, "Pikachu");
+    EXPECT_EQ(candidate.setName, "151");
+    EXPECT_EQ(candidate.seriesName, "Scarlet & Violet");
+    EXPECT_EQ(candidate.collectorNumber, "025");
+    EXPECT_EQ(candidate.smallImageURL, row.largeImageURL);
+    const double score = (0.22 + 0.36 + 0.16 + 0.05) / (0.22 + 0.36 + 0.16 + 0.12 + 0.05);
+    EXPECT_NEAR(candidate.score, score, 1e-12);
+    EXPECT_EQ(candidate.metadataScore, candidate.score);
+    EXPECT_EQ(candidate.finalScore, candidate.score);
+    EXPECT_NEAR(candidate.confidence, 0.92 * score, 1e-12);
+    EXPECT_EQ(candidate.reasons, (Reasons{Reason::nameExact, Reason::cardFamilyMatch, Reason::collectorExact,
+                                          Reason::setTotalMatch, Reason::hpMismatch, Reason::stageMatch}));
+    EXPECT_DOUBLE_EQ(candidate.nameScore, 1);
+    EXPECT_DOUBLE_EQ(candidate.collectorNumberScore, 1);
+    EXPECT_DOUBLE_EQ(candidate.hpScore, 0);
+    EXPECT_DOUBLE_EQ(candidate.stageScore, 1);
+    EXPECT_EQ(candidate.visualAvailability, VisualMatchAvailability::unavailable);
+    EXPECT_FALSE(candidate.visualScore);
+    EXPECT_TRUE(candidate.discoverySources.empty());
+    EXPECT_EQ(candidate.catalogSupertype, "Pokémon");
+    EXPECT_EQ(candidate.primaryTypeCode, "electric");
+    ASSERT_TRUE(candidate.explanation);
+    EXPECT_DOUBLE_EQ(candidate.explanation->overallConfidence, candidate.confidence);
+    EXPECT_EQ(candidate.explanation->hp.status, HybridMatchSignal::Status::mismatch);
+    EXPECT_EQ(candidate.explanation->imageSimilarity.status, HybridMatchSignal::Status::unavailable);
+}
+
+TEST(CardCandidateRankingServiceTest, RankOrdersCutsAndKeepsASingleLeaderUncapped)
+{
+    const CardCandidateRankingService ranking;
+    const auto scan = rankingServiceScan();
+    EXPECT_TRUE(ranking.rank({}, scan, 5).empty());
+
+    const std::vector<RecognitionCatalogRow> rows = {rankingServiceRow("a-raichu", "Raichu", "026"),
+                                                     rankingServiceRow("b-pikachu", "Pikachu", "025"),
+                                                     rankingServiceRow("c-pikachu", "Pikachu", "125")};
+    EXPECT_TRUE(ranking.rank(rows, scan, 0).empty());
+    const auto single = ranking.rank(rows, scan, 1);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].cardID, CardID("b-pikachu"));
+    EXPECT_DOUBLE_EQ(single[0].confidence, 1.0);
+
+    const auto all = ranking.rank(rows, scan, 10);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].cardID, CardID("b-pikachu"));
+    EXPECT_DOUBLE_EQ(all[0].confidence, 1.0);
+    EXPECT_EQ(all[1].cardID, CardID("c-pikachu"));
+    EXPECT_EQ(all[2].cardID, CardID("a-raichu"));
+}
+
+TEST(CardCandidateRankingServiceTest, ExactPrintingIdentityComesFirstThenTheCardIdentifierBreaksTies)
+{
+    using Service = CardCandidateRankingService;
+    const auto identity = rankingServiceCandidate("z", 0.5, 0.5, {Reason::collectorExact, Reason::setCodeMatch});
+    const auto setCodeOnly = rankingServiceCandidate("y", 0.9, 0.9, {Reason::setCodeMatch});
+    const auto collectorOnly = rankingServiceCandidate("x", 0.95, 0.95, {Reason::collectorExact});
+    const auto plain = rankingServiceCandidate("w", 0.99, 0.99);
+    EXPECT_TRUE(Service::identityAwareOrder(identity, setCodeOnly));
+    EXPECT_TRUE(Service::identityAwareOrder(setCodeOnly, collectorOnly));
+    EXPECT_TRUE(Service::identityAwareOrder(collectorOnly, plain));
+    EXPECT_FALSE(Service::identityAwareOrder(plain, identity));
+
+    auto lowerConfidence = rankingServiceCandidate("a", 0.8, 0.7);
+    auto higherConfidence = rankingServiceCandidate("b", 0.8, 0.75);
+    EXPECT_TRUE(Service::identityAwareOrder(higherConfidence, lowerConfidence));
+    higherConfidence.confidence = 0.7;
+    EXPECT_TRUE(Service::identityAwareOrder(lowerConfidence, higherConfidence));
+    EXPECT_FALSE(Service::identityAwareOrder(higherConfidence, lowerConfidence));
+    EXPECT_FALSE(Service::identityAwareOrder(lowerConfidence, lowerConfidence));
+}
+
+struct RankingAmbiguityCase {
+    std::string label;
+    double secondScore;
+    double firstConfidence;
+    double expectedConfidence;
+};
+
+class CardCandidateRankingAmbiguityTest : public ::testing::TestWithParam<RankingAmbiguityCase> {};
+
+TEST_P(CardCandidateRankingAmbiguityTest, CapsOnlyTheLeadersConfidence)
+{
+    const auto& ambiguity = GetParam();
+    const auto first = rankingServiceCandidate("a", 0.9, ambiguity.firstConfidence);
+    const auto second = rankingServiceCandidate("b", ambiguity.secondScore, 0.85);
+    const auto result = CardCandidateRankingService::applyAmbiguity({first, second});
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_DOUBLE_EQ(result[0].confidence, ambiguity.expectedConfidence);
+    auto uncapped = result[0];
+    uncapped.confidence = first.confidence;
+    EXPECT_EQ(uncapped, first);
+    EXPECT_EQ(result[1], second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, CardCandidateRankingAmbiguityTest,
+                         ::testing::Values(RankingAmbiguityCase{"ThinLead", 0.85, 0.9, 0.68},
+                                           RankingAmbiguityCase{"ClearLead", 0.82, 0.9, 0.9},
+                                           RankingAmbiguityCase{"LeaderAlreadyLow", 0.89, 0.68, 0.68},
+                                           RankingAmbiguityCase{"LeaderLowerStill", 0.89, 0.5, 0.5}),
+                         [](const ::testing::TestParamInfo<RankingAmbiguityCase>& info) { return info.param.label; });
+
+} // namespace
+} // namespace tessavane
