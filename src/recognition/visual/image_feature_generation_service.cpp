@@ -141,7 +141,8 @@ std::optional<StoredImageFeature> ImageFeatureGenerationService::generate(const 
     feature.headerFeature = regionPrint(regions.header);
     feature.footerFeature = regionPrint(regions.footer);
     feature.symbolFeature = regionPrint(regions.symbol);
-    feature.lastGeneratedAt = std::chrono::system_clock::now();
+    // Stored to the millisecond: the row returned equals the row read back.
+    feature.lastGeneratedAt = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
     store.upsertFeature(feature);
     m_log.info("feature_generated card=" + row.id.rawValue());
     return feature;

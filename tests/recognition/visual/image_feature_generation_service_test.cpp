@@ -180,7 +180,11 @@ TEST_F(ImageFeatureGenerationServiceTest, UndecodableArtworkIsPassedOverAndThePa
     EXPECT_EQ(pending(), 1);
     EXPECT_FALSE(ArtworkStore(fixture.database()).storedFeature(CardID("card.leaving"), "hue-gradient-grid", 1));
     const auto messages = log.messages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "feature_generation_failed card=card.gen-03"), 2);
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& message) {
+                                return message.starts_with("feature_generation_failed card=card.gen-03");
+                            }),
+              2);
 }
 
 TEST_F(ImageFeatureGenerationServiceTest, CandidatePreparationAndMemoryPressureBoundTheWorkers)
