@@ -46,8 +46,8 @@ struct LocalVisualCardRecognitionService::Entry {
 };
 
 LocalVisualCardRecognitionService::LocalVisualCardRecognitionService(
-    std::shared_ptr<ImageFeatureGenerationService> features,
-    std::shared_ptr<const ImageSimilarityProvider> similarity, CardRegionCutter regions)
+    std::shared_ptr<ImageFeatureGenerationService> features, std::shared_ptr<const ImageSimilarityProvider> similarity,
+    CardRegionCutter regions)
     : m_features(std::move(features))
     , m_similarity(std::move(similarity))
     , m_regions(std::move(regions))
