@@ -1,19 +1,28 @@
-// What visual matching costs: the hash and whole-card print of one normalised card picture, and the brute-force
+// What visual matching costs: the hash and whole-card print of one normalised card picture, the brute-force
 // nearest-neighbour search over 20,000 stored prints beside a raw read of the same rows (the share the database
-// takes of a search). Cards and prints are made here from rendered cards; nothing is read from outside.
+// takes of a search), and one scan compared with 12 candidates whose rows are stored (each lookup still reads,
+// fingerprints and normalises the candidate's artwork file). Cards and prints are made here from rendered cards;
+// nothing is read from outside.
 #include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
+#include "data/stores/recognition/recognition_catalog_store.h"
 #include "domain/services/images/codec/platform_image_codec.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
 #include "recognition/visual/cached_candidate_image_provider.h"
 #include "recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "recognition/visual/image_feature_generation_service.h"
+#include "recognition/visual/local_visual_card_recognition_service.h"
 #include "recognition/visual/perceptual_hash.h"
 #include "recognition/visual/visual_card_index.h"
 #include "scratch_database.h"
+#include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <benchmark/benchmark.h>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,5 +128,49 @@ void BM_VisualRawReadOfTheSameRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VisualRawReadOfTheSameRows)->Unit(benchmark::kMillisecond);
+
+void BM_VisualCompareTwelveCandidates(benchmark::State& state)
+{
+    constexpr int candidates = 12;
+    tessavane::bench::ScratchDatabase scratch{"visual-compare"};
+    auto& database = *scratch.database;
+    database.execute("INSERT INTO series (id, provider, provider_series_id, name) VALUES ('s', 'b', 's', 'S');"
+                     "INSERT INTO sets (id, provider, provider_set_id, series_id, name) VALUES "
+                     "('set', 'b', 'set', 's', 'Set');");
+    std::vector<CardID> ids;
+    for (int index = 0; index < candidates; ++index) {
+        const auto id = "card.compare-" + std::to_string(index);
+        database.run("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, "
+                     "updated_at) VALUES (?, 'b', ?, 'set', ?, 'now', 'now');",
+                     tessavane::bindValues(id, id, id));
+        const auto file = scratch.folder() / "Images/Cards" / id / "large.webp";
+        std::filesystem::create_directories(file.parent_path());
+        const auto jpeg = tessavane::renderCardJPEG(tessavane::renderedCardDesign(static_cast<std::uint64_t>(index)));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        ids.emplace_back(id);
+    }
+    const auto cache = tessavane::ImageCacheManager::create(
+        {.rootURL = scratch.folder(),
+         .client = std::make_shared<tessavane::HTTPClient>(std::make_shared<tessavane::CurlHTTPTransport>(),
+                                                           std::chrono::milliseconds(0))});
+    const auto provider = std::make_shared<HueGradientGridSimilarityProvider>();
+    const auto catalog = std::make_shared<tessavane::RecognitionCatalogStore>(database);
+    const auto features = std::make_shared<tessavane::ImageFeatureGenerationService>(
+        database, std::make_shared<tessavane::CachedCandidateImageProvider>(cache, nullptr), provider, catalog);
+    tessavane::LocalVisualCardRecognitionService service(features, provider);
+    const auto rows = catalog->recognitionRows(ids);
+    tessavane::RecognizedCardImage scan;
+    scan.normalizedData = tessavane::CachedCandidateImageProvider::normalized(
+        tessavane::degraded(tessavane::renderCardPNG(tessavane::renderedCardDesign(3)),
+                            {.scale = 0.5, .blurSigma = 1.0, .noiseSigma = 4, .jpegQuality = 75}));
+    tessavane::AppLogger::setStandardErrorEnabled(false);
+    // The first comparison stores the candidates' rows; the timed ones reuse them.
+    service.compare(scan, rows, {}, {}, false);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(service.compare(scan, rows, {}, {}, false));
+    }
+}
+BENCHMARK(BM_VisualCompareTwelveCandidates)->Unit(benchmark::kMillisecond);
 
 } // namespace
