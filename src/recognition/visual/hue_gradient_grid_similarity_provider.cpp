@@ -22,8 +22,8 @@ constexpr int hueGridGreyBins = 4;
 constexpr int hueGridColourBins = hueGridHueBins * hueGridValueBins + hueGridGreyBins;
 constexpr int hueGridColourColumns = 2;
 constexpr int hueGridColourRows = 3;
-constexpr int hueGridGreyColumns = 8;
-constexpr int hueGridGreyRows = 11;
+constexpr int hueGridGreyColumns = 16;
+constexpr int hueGridGreyRows = 22;
 constexpr int hueGridGradientCells = 4;
 constexpr int hueGridOrientationBins = 8;
 
@@ -38,9 +38,9 @@ struct HueGridBlock {
 
 // Whole-picture colour, colour by place, grey layout, gradient orientation; the weights add up to 1.
 constexpr std::array<HueGridBlock, 4> hueGridBlocks{{
-    {hueGridColourBins, 0.2},
-    {hueGridColourBins * hueGridColourColumns * hueGridColourRows, 0.3},
-    {hueGridGreyColumns * hueGridGreyRows, 0.2},
+    {hueGridColourBins, 0.15},
+    {hueGridColourBins * hueGridColourColumns * hueGridColourRows, 0.25},
+    {hueGridGreyColumns * hueGridGreyRows, 0.3},
     {hueGridGradientCells * hueGridGradientCells * hueGridOrientationBins, 0.3},
 }};
 
