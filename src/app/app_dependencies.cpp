@@ -11,6 +11,7 @@
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/evolution/evolution_store.h"
+#include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
@@ -28,6 +29,7 @@
 #include "domain/services/images/catalog_artwork_service.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_catalog_artwork_service.h"
 #include "domain/services/images/local_image_store.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/memory/memory_resource_activity_registry.h"
@@ -54,6 +56,10 @@
 #include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
 #include "packages/tcgdex_provider/provider/tcgdex_provider.h"
 #include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
+#include "recognition/visual/cached_candidate_image_provider.h"
+#include "recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "recognition/visual/image_feature_generation_service.h"
+#include "recognition/visual/visual_card_index.h"
 #include "tessavane/build_config.h"
 
 #include <QCoreApplication>
@@ -273,14 +279,27 @@ AppDependencies::AppDependencies(Services services)
          .assetClient = m_tcgdexAssets,
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
     m_memory = buildMemoryService(m_imageCache, m_decodedImages);
-    m_catalogArtwork = std::make_shared<UnrecordedCatalogArtworkService>();
+    m_catalogArtwork = std::make_shared<LocalCatalogArtworkService>(*m_services.database, m_imageCache->rootURL());
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
+    buildVisualRecognition();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
     m_notices = std::make_shared<AppNoticeCenter>(m_services.storageRoot);
     m_noticeRouter = std::make_unique<AppNoticeRouter>();
     buildCatalogRelease();
+}
+
+void AppDependencies::buildVisualRecognition()
+{
+    m_imageSimilarity = std::make_shared<HueGradientGridSimilarityProvider>();
+    m_featureGeneration = std::make_shared<ImageFeatureGenerationService>(
+        *m_services.database, std::make_shared<CachedCandidateImageProvider>(m_imageCache, m_catalogArtwork),
+        m_imageSimilarity, std::make_shared<RecognitionCatalogStore>(*m_services.database));
+    m_visualCardIndex = std::make_shared<VisualCardIndex>(*m_services.database, m_featureGeneration, m_catalogArtwork,
+                                                          m_imageSimilarity);
+    m_memory->registerParticipant(m_featureGeneration);
+    m_memory->registerParticipant(m_visualCardIndex);
 }
 
 void AppDependencies::buildCatalogRelease()

@@ -32,6 +32,8 @@ class DesktopCollectionRepository;
 class CollectionRepository;
 class EvolutionStore;
 class HTTPTransport;
+class ImageFeatureGenerationService;
+class ImageSimilarityProvider;
 class ImageCacheManager;
 class ImageRepository;
 class KeychainCredentialStore;
@@ -56,6 +58,7 @@ class CatalogBrowserRepository;
 class TCGdexAssetClient;
 class TCGdexProvider;
 class TCGdexRequestScheduler;
+class VisualCardIndex;
 class TrustManifestPublisher;
 
 // Owns every long-lived service for the life of the process; built once per successful launch by bootstrap and
@@ -145,8 +148,14 @@ public:
     // The one scheduler of every TCGdex request of the process; background work steps aside while an interactive
     // lookup runs.
     const std::shared_ptr<TCGdexRequestScheduler>& tcgdexScheduler() const { return m_tcgdexScheduler; }
-    // Records loaded catalog artwork; an empty implementation until artwork recording exists.
+    // Records stored catalog artwork in the image rows and counts artwork coverage.
     const std::shared_ptr<CatalogArtworkService>& catalogArtwork() const { return m_catalogArtwork; }
+    // The one feature-print provider of the visual recognition.
+    const std::shared_ptr<const ImageSimilarityProvider>& imageSimilarity() const { return m_imageSimilarity; }
+    // Stored prints of catalog artwork; registered with the memory service as "image-feature-generation".
+    const std::shared_ptr<ImageFeatureGenerationService>& featureGeneration() const { return m_featureGeneration; }
+    // The search over stored prints; registered with the memory service as "visual-card-index".
+    const std::shared_ptr<VisualCardIndex>& visualCardIndex() const { return m_visualCardIndex; }
     // How image views load: the artwork loader over the image cache, the decoded images and the artwork service.
     const std::shared_ptr<const CatalogImageLoading>& artworkLoading() const { return m_artworkLoading; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
@@ -182,6 +191,7 @@ private:
     // One TCGdex configuration, scheduler, HTTP client and asset client; the English source behind the adapter.
     void buildCatalogSource();
     void buildCatalogRelease();
+    void buildVisualRecognition();
 
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
@@ -197,6 +207,9 @@ private:
     std::shared_ptr<AppCatalogProvider> m_catalogProvider;
     std::shared_ptr<CatalogArtworkService> m_catalogArtwork;
     std::shared_ptr<const CatalogImageLoading> m_artworkLoading;
+    std::shared_ptr<const ImageSimilarityProvider> m_imageSimilarity;
+    std::shared_ptr<ImageFeatureGenerationService> m_featureGeneration;
+    std::shared_ptr<VisualCardIndex> m_visualCardIndex;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

@@ -3,9 +3,11 @@
 #include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_catalog_artwork_service.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/card_details/card_details_picture.h"
+#include "recognition/visual/visual_card_index.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
 #include "ui/components/tz_card_tile.h"
@@ -15,6 +17,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -123,6 +126,24 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
         EXPECT_FALSE(report.networkAttempted) << picture.name;
         EXPECT_EQ(server.requestCount(picture.served), 1u) << picture.name;
     }
+}
+
+TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndexCountsIt)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    ASSERT_TRUE(std::dynamic_pointer_cast<LocalCatalogArtworkService>(container->catalogArtwork()));
+
+    const CardID card("card.tcgdex.swsh3-140");
+    const auto path = CatalogArtworkPaths::relativePath(card, ImageKind::cardLarge);
+    const auto file = container->imageCache()->rootURL() / path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << pngBytes();
+    const auto result = container->catalogArtwork()->registerArtwork(path, card, ImageKind::cardLarge);
+    EXPECT_EQ(result.status, ArtworkValidationResult::Status::valid);
+    EXPECT_EQ(result.width, 12);
+    EXPECT_EQ(result.height, 16);
+    EXPECT_EQ(container->visualCardIndex()->detailedStatus().visionRevision, 1);
 }
 
 } // namespace

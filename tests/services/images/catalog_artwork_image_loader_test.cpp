@@ -46,11 +46,15 @@ std::vector<std::uint8_t> readFile(const fs::path& file)
 
 class RecordingArtworkService final : public CatalogArtworkService {
 public:
-    void registerArtwork(const std::string& relativePath, const CardID& cardID, ImageKind kind) override
+    ArtworkValidationResult registerArtwork(const std::string& relativePath, const CardID& cardID,
+                                            ImageKind kind) override
     {
         std::lock_guard lock(mutex);
         registered.push_back(relativePath + " " + cardID.rawValue() + " " + std::string(toString(kind)));
+        return {};
     }
+    void registerLocalArtworkIfPresent(const CardID&) override {}
+    ArtworkIndexStatus status(std::string_view, std::int64_t) override { return {}; }
     std::mutex mutex;
     std::vector<std::string> registered;
 };

@@ -90,6 +90,8 @@ public:
     std::vector<IndexedWholeFeature> indexedWholeFeatures(std::string_view algorithm, std::int64_t version,
                                                           std::int64_t limit, std::int64_t offset);
     std::int64_t countCardsWithLocalImages();
+    // Removes the feature rows of cards that left the catalog.
+    void pruneOrphanFeatures();
     VisualIndexProgress visualIndexProgress(std::string_view algorithm, std::int64_t version);
     RecognitionReadiness featureCounts();
     // The run and all its candidates, or nothing.

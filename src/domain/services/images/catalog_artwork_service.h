@@ -1,26 +1,29 @@
 #pragma once
 
+#include "domain/models/artwork/artwork_index_status.h"
+#include "domain/models/artwork/artwork_validation_result.h"
 #include "domain/models/catalog/card_image_record.h"
 #include "foundation/ids/typed_id.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tessavane {
 
-// Validates a loaded catalog artwork file and records it as the local picture of its card.
+// Validates stored catalog artwork files and records them as the local pictures of their cards.
 class CatalogArtworkService {
 public:
     virtual ~CatalogArtworkService() = default;
 
-    // Records the file at the storage-relative path as the card's picture of that kind when it is a valid image.
-    // Throws when the record cannot be read or written.
-    virtual void registerArtwork(const std::string& relativePath, const CardID& cardID, ImageKind kind) = 0;
-};
-
-// An empty implementation: records nothing, until artwork recording exists.
-class UnrecordedCatalogArtworkService final : public CatalogArtworkService {
-public:
-    void registerArtwork(const std::string&, const CardID&, ImageKind) override {}
+    // Records the file at the storage-relative path as the card's picture of that kind when it is a valid image;
+    // anything else is returned without a write. Throws when the record cannot be read or written.
+    virtual ArtworkValidationResult registerArtwork(const std::string& relativePath, const CardID& cardID,
+                                                    ImageKind kind) = 0;
+    // Registers the card's large, then small picture when its file exists; the first failure is thrown.
+    virtual void registerLocalArtworkIfPresent(const CardID& cardID) = 0;
+    // The artwork and feature-print counts of the catalog for the settings page.
+    virtual ArtworkIndexStatus status(std::string_view algorithm, std::int64_t version) = 0;
 };
 
 } // namespace tessavane

@@ -1,0 +1,247 @@
+#include "recognition/visual/image_feature_generation_service.h"
+
+#include "data/database/sqlite_error.h"
+#include "data/stores/artwork/artwork_store.h"
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "recognition/visual/perceptual_hash.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <thread>
+
+namespace tessavane {
+namespace {
+
+constexpr double featureGenerationHashMaxPixel = 4096;
+
+MemoryConcurrencyPolicy featureGenerationStartPolicy()
+{
+    MemoryConcurrencyPolicy policy;
+    policy.imagePrefetchEnabled = true;
+    policy.prefetchDownloadWorkers = 2;
+    policy.featureWorkers = ImageFeatureGenerationService::defaultWorkers;
+    policy.recognitionMaxInFlight = 2;
+    policy.cameraFrameSkip = 8;
+    policy.compressedImageCacheBytes = 67'108'864;
+    policy.compressedImageCacheCount = 256;
+    policy.decodedImageCacheBytes = 100'663'296;
+    policy.decodedImageCacheCount = 64;
+    return policy;
+}
+
+std::optional<std::string> featureGenerationHash(const std::vector<std::uint8_t>& image)
+{
+    const auto bitmap = PlatformImageCodec::thumbnail(image, featureGenerationHashMaxPixel);
+    if (!bitmap) {
+        return std::nullopt;
+    }
+    const auto hash = PerceptualHash::dHash(*bitmap);
+    return hash ? std::optional(PerceptualHash::text(*hash)) : std::nullopt;
+}
+
+} // namespace
+
+ImageFeatureGenerationService::ImageFeatureGenerationService(SQLiteDatabase& database,
+                                                             std::shared_ptr<CandidateImageProviding> images,
+                                                             std::shared_ptr<const ImageSimilarityProvider> similarity,
+                                                             std::shared_ptr<RecognitionCatalogRepository> catalog,
+                                                             CardRegionCutter regions)
+    : m_database(database)
+    , m_images(std::move(images))
+    , m_similarity(std::move(similarity))
+    , m_catalog(std::move(catalog))
+    , m_regions(std::move(regions))
+    , m_policy(featureGenerationStartPolicy())
+{
+}
+
+std::string ImageFeatureGenerationService::rowID(const CardID& cardID, std::string_view algorithm, std::int64_t version)
+{
+    return "feat." + cardID.rawValue() + "." + std::string(algorithm) + "." + std::to_string(version);
+}
+
+int ImageFeatureGenerationService::maxConcurrentWorkers() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_maxWorkers;
+}
+
+std::optional<StoredImageFeature> ImageFeatureGenerationService::feature(const RecognitionCatalogRow& row,
+                                                                         bool allowNetwork,
+                                                                         const CancellationToken& cancellation)
+{
+    cancellation.throwIfCancelled();
+    const auto key = row.id.rawValue();
+    std::promise<std::optional<StoredImageFeature>> promise;
+    {
+        std::unique_lock lock(m_mutex);
+        if (const auto running = m_inFlight.find(key); running != m_inFlight.end()) {
+            auto shared = running->second;
+            lock.unlock();
+            return shared.get();
+        }
+        m_inFlight.emplace(key, promise.get_future().share());
+    }
+    try {
+        auto result = generate(row, allowNetwork);
+        promise.set_value(result);
+        std::lock_guard lock(m_mutex);
+        m_inFlight.erase(key);
+        return result;
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+        std::lock_guard lock(m_mutex);
+        m_inFlight.erase(key);
+        throw;
+    }
+}
+
+std::optional<StoredImageFeature> ImageFeatureGenerationService::generate(const RecognitionCatalogRow& row,
+                                                                          bool allowNetwork)
+{
+    const auto reference = m_images->referenceImage(row, allowNetwork);
+    if (!reference) {
+        return std::nullopt;
+    }
+    const auto algorithm = m_similarity->algorithm();
+    const auto version = m_similarity->version();
+    ArtworkStore store(m_database);
+    if (auto stored = store.storedFeature(row.id, algorithm, version);
+        stored && stored->sourceChecksum == reference->checksum && stored->version == version && stored->wholeFeature) {
+        return stored;
+    }
+    const auto regions =
+        m_regions ? m_regions(reference->data, row.seriesName, row.setName, row.supertype) : CardRegionSet{};
+
+    StoredImageFeature feature;
+    feature.id = rowID(row.id, algorithm, version);
+    feature.cardID = row.id;
+    feature.algorithm = algorithm;
+    feature.version = version;
+    feature.sourceChecksum = reference->checksum;
+    feature.perceptualHash = featureGenerationHash(reference->data);
+    try {
+        feature.wholeFeature = m_similarity->feature(reference->data).data;
+    } catch (const std::exception& error) {
+        m_log.error("feature_generation_failed card=" + row.id.rawValue(), error);
+        throw;
+    }
+    const auto regionPrint = [&](const CardRegionSet::Crop& crop) -> std::optional<std::vector<std::uint8_t>> {
+        if (!crop) {
+            return std::nullopt;
+        }
+        try {
+            return m_similarity->feature(*crop).data;
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    feature.artworkFeature = regionPrint(regions.artwork);
+    feature.headerFeature = regionPrint(regions.header);
+    feature.footerFeature = regionPrint(regions.footer);
+    feature.symbolFeature = regionPrint(regions.symbol);
+    // Stored to the millisecond: the row returned equals the row read back.
+    feature.lastGeneratedAt = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    store.upsertFeature(feature);
+    m_log.info("feature_generated card=" + row.id.rawValue());
+    return feature;
+}
+
+void ImageFeatureGenerationService::generateInBatch(const RecognitionCatalogRow& row,
+                                                    const CancellationToken& cancellation)
+{
+    try {
+        feature(row, false, cancellation);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const SQLiteError&) {
+        throw;
+    } catch (const std::exception& error) {
+        // Already logged when its print failed; the card stays pending and the batch goes on.
+        m_log.error("feature_generation_skipped card=" + row.id.rawValue(), error);
+    }
+}
+
+void ImageFeatureGenerationService::runBatch(const std::vector<RecognitionCatalogRow>& rows,
+                                             const CancellationToken& cancellation)
+{
+    if (rows.empty()) {
+        return;
+    }
+    cancellation.throwIfCancelled();
+    std::deque<std::future<void>> running;
+    const auto finishOldest = [&] {
+        auto oldest = std::move(running.front());
+        running.pop_front();
+        oldest.get();
+    };
+    for (const auto& row : rows) {
+        while (static_cast<int>(running.size()) >= maxConcurrentWorkers()) {
+            finishOldest();
+        }
+        running.push_back(
+            std::async(std::launch::async, [this, &row, &cancellation] { generateInBatch(row, cancellation); }));
+        cancellation.throwIfCancelled();
+    }
+    while (!running.empty()) {
+        finishOldest();
+    }
+}
+
+void ImageFeatureGenerationService::prepareCandidates(const std::vector<CardID>& cardIDs,
+                                                      const CancellationToken& cancellation)
+{
+    if (cardIDs.empty()) {
+        return;
+    }
+    runBatch(m_catalog->recognitionRows(cardIDs), cancellation);
+}
+
+void ImageFeatureGenerationService::prepareCachedImages(std::int64_t initialIndexed, const Progress& progress,
+                                                        const CancellationToken& cancellation)
+{
+    const auto algorithm = m_similarity->algorithm();
+    const auto version = m_similarity->version();
+    ArtworkStore store(m_database);
+    const auto pendingTotal = store.countCardsNeedingFeatureIndex(algorithm, version);
+    if (progress) {
+        progress(initialIndexed, pendingTotal);
+    }
+    std::int64_t offset = 0;
+    std::int64_t processed = 0;
+    auto pendingNow = pendingTotal;
+    while (!cancellation.isCancelled()) {
+        const auto page = store.cardsNeedingFeatureIndex(algorithm, version, pageSize, offset);
+        if (page.empty()) {
+            break;
+        }
+        runBatch(page, cancellation);
+        const auto pendingAfter = store.countCardsNeedingFeatureIndex(algorithm, version);
+        const auto pageSizeRead = static_cast<std::int64_t>(page.size());
+        // Indexed cards leave the selection; only the ones that stayed are stepped over.
+        const auto left = std::clamp<std::int64_t>(pendingNow - pendingAfter, 0, pageSizeRead);
+        offset += pageSizeRead - left;
+        pendingNow = pendingAfter;
+        processed += pageSizeRead;
+        if (progress) {
+            progress(initialIndexed + processed, pendingTotal);
+        }
+        std::this_thread::yield();
+    }
+    store.pruneOrphanFeatures();
+}
+
+MemoryPressureCleanupReport ImageFeatureGenerationService::handleMemoryPressure(const MemoryPressureEvent& event)
+{
+    int workers = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_policy = event.policy;
+        m_maxWorkers = static_cast<int>(std::max<std::int64_t>(event.policy.featureWorkers, 1));
+        workers = m_maxWorkers;
+    }
+    return {participantID, 0, 0, "feature-workers=" + std::to_string(workers)};
+}
+
+} // namespace tessavane

@@ -1,0 +1,146 @@
+#include "recognition/visual/visual_card_index.h"
+
+#include "data/stores/artwork/artwork_store.h"
+#include "domain/services/images/catalog_artwork_service.h"
+#include "recognition/visual/image_feature_generation_service.h"
+
+#include <algorithm>
+
+namespace tessavane {
+
+VisualCardIndex::VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,
+                                 std::shared_ptr<CatalogArtworkService> artwork,
+                                 std::shared_ptr<const ImageSimilarityProvider> similarity)
+    : m_database(database)
+    , m_features(std::move(features))
+    , m_artwork(std::move(artwork))
+    , m_similarity(std::move(similarity))
+{
+}
+
+bool VisualCardIndex::isPaused() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_isPaused;
+}
+
+std::vector<VisualNeighbor> VisualCardIndex::nearestNeighbors(const ImageFeatureVector& query, std::int64_t limit,
+                                                              double minimumSimilarity,
+                                                              const CancellationToken& cancellation)
+{
+    cancellation.throwIfCancelled();
+    const auto algorithm = m_similarity->algorithm();
+    const auto version = m_similarity->version();
+    ArtworkStore store(m_database);
+    std::vector<VisualNeighbor> kept;
+    std::int64_t compared = 0;
+    while (!cancellation.isCancelled()) {
+        const auto page = store.indexedWholeFeatures(algorithm, version, searchPageSize, compared);
+        for (const auto& row : page) {
+            cancellation.throwIfCancelled();
+            const ImageFeatureVector stored{algorithm, version, row.featureData};
+            const auto similarity = m_similarity->similarity(query, stored);
+            if (similarity && *similarity >= minimumSimilarity) {
+                kept.push_back({row.cardID, *similarity, m_similarity->distance(query, stored)});
+            }
+        }
+        compared += static_cast<std::int64_t>(page.size());
+        if (static_cast<std::int64_t>(page.size()) < searchPageSize) {
+            break;
+        }
+    }
+    // Rows come in card id order, so a stable sort keeps ties in that order.
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const VisualNeighbor& a, const VisualNeighbor& b) { return a.similarity > b.similarity; });
+    kept.resize(std::min<std::size_t>(kept.size(), static_cast<std::size_t>(std::max<std::int64_t>(limit, 0))));
+    m_log.info("visual_index_search compared=" + std::to_string(compared) + " kept=" + std::to_string(kept.size()));
+    return kept;
+}
+
+void VisualCardIndex::buildIndex(const std::function<void(const VisualIndexProgress&)>& progress,
+                                 const CancellationToken& cancellation)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_isPaused = false;
+        m_build = cancellation;
+    }
+    ArtworkStore store(m_database);
+    const auto start = store.visualIndexProgress(m_similarity->algorithm(), m_similarity->version());
+    m_features->prepareCachedImages(
+        start.indexed,
+        [&](std::int64_t indexed, std::int64_t pendingTotal) {
+            if (progress) {
+                progress({indexed, start.totalWithLocalImages,
+                          std::max<std::int64_t>(0, pendingTotal - (indexed - start.indexed)), std::nullopt, false});
+            }
+        },
+        cancellation);
+    store.pruneOrphanFeatures();
+    std::lock_guard lock(m_mutex);
+    m_build.reset();
+}
+
+void VisualCardIndex::indexCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation)
+{
+    if (cardIDs.empty()) {
+        return;
+    }
+    if (m_artwork) {
+        for (const auto& cardID : cardIDs) {
+            m_artwork->registerLocalArtworkIfPresent(cardID);
+        }
+    }
+    m_features->prepareCandidates(cardIDs, cancellation);
+}
+
+VisualIndexDetailedStatus VisualCardIndex::detailedStatus()
+{
+    const auto algorithm = m_similarity->algorithm();
+    const auto version = m_similarity->version();
+    ArtworkStore store(m_database);
+    VisualIndexDetailedStatus status;
+    if (m_artwork) {
+        status.artwork = m_artwork->status(algorithm, version);
+    } else {
+        status.artwork.catalogCards = store.catalogCardCount();
+        status.artwork.artworkRegistered = store.countRegisteredArtworkCards();
+        status.artwork.artworkRecords = store.countRegisteredArtworkRecords();
+        status.artwork.missingArtwork = store.countMissingArtworkCards();
+        const auto progress = store.visualIndexProgress(algorithm, version);
+        status.artwork.featurePrints = progress.indexed;
+        status.artwork.pendingFeatures = progress.pending;
+        status.artwork.staleFeatures = store.countStaleFeatures(algorithm, version);
+        // Only the artwork service can look for files that went missing.
+        status.artwork.missingReferencedFiles = 0;
+    }
+    status.progress = store.visualIndexProgress(algorithm, version);
+    return status;
+}
+
+MemoryPressureCleanupReport VisualCardIndex::handleMemoryPressure(const MemoryPressureEvent& event)
+{
+    std::lock_guard lock(m_mutex);
+    std::string detail = "index-paused";
+    switch (event.level) {
+    case MemoryPressureLevel::normal:
+        if (!event.isRecovering) {
+            m_isPaused = false;
+        }
+        detail = "index-idle";
+        break;
+    case MemoryPressureLevel::warning:
+        m_isPaused = true;
+        break;
+    case MemoryPressureLevel::critical:
+        if (m_build) {
+            m_build->cancel();
+            m_build.reset();
+        }
+        m_isPaused = false;
+        break;
+    }
+    return {participantID, 0, 0, detail};
+}
+
+} // namespace tessavane

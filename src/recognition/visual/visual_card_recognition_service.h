@@ -1,0 +1,33 @@
+#pragma once
+
+#include "domain/models/recognition/card_recognition_candidate.h"
+#include "domain/models/recognition/image_quality_report.h"
+#include "domain/models/recognition/recognition_catalog_row.h"
+#include "domain/models/recognition/recognition_stage_metrics.h"
+#include "domain/models/recognition/recognized_card_image.h"
+#include "domain/models/recognition/visual_recognition_evidence.h"
+#include "foundation/concurrency/cancellation.h"
+
+#include <vector>
+
+namespace tessavane {
+
+// The visual outcome of one scan: one result per compared candidate, best hash first, and the stage times.
+struct VisualComparison {
+    std::vector<VisualRecognitionResult> results;
+    RecognitionStageMetrics metrics;
+};
+
+// Compares a scanned card with the catalog cards gathered as its candidates.
+class VisualCardRecognitionService {
+public:
+    virtual ~VisualCardRecognitionService() = default;
+    // Throws only CancellationError.
+    virtual VisualComparison compare(const RecognizedCardImage& scannedImage,
+                                     const std::vector<RecognitionCatalogRow>& candidates,
+                                     const std::vector<CardRecognitionCandidate>& metadataCandidates,
+                                     const ImageQualityReport& quality, bool allowNetwork,
+                                     const CancellationToken& cancellation = {}) = 0;
+};
+
+} // namespace tessavane
