@@ -57,6 +57,7 @@
 #include "packages/tcgdex_provider/provider/tcgdex_provider.h"
 #include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
 #include "recognition/visual/cached_candidate_image_provider.h"
+#include "recognition/visual/card_region_cutter.h"
 #include "recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "recognition/visual/image_feature_generation_service.h"
 #include "recognition/visual/visual_card_index.h"
@@ -295,7 +296,7 @@ void AppDependencies::buildVisualRecognition()
     m_imageSimilarity = std::make_shared<HueGradientGridSimilarityProvider>();
     m_featureGeneration = std::make_shared<ImageFeatureGenerationService>(
         *m_services.database, std::make_shared<CachedCandidateImageProvider>(m_imageCache, m_catalogArtwork),
-        m_imageSimilarity, std::make_shared<RecognitionCatalogStore>(*m_services.database));
+        m_imageSimilarity, std::make_shared<RecognitionCatalogStore>(*m_services.database), cardLayoutRegionCutter());
     m_visualCardIndex = std::make_shared<VisualCardIndex>(*m_services.database, m_featureGeneration, m_catalogArtwork,
                                                           m_imageSimilarity);
     m_memory->registerParticipant(m_featureGeneration);

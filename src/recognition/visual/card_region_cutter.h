@@ -16,4 +16,7 @@ using CardRegionCutter =
     std::function<CardRegionSet(const std::vector<std::uint8_t>& image, const std::string& seriesName,
                                 const std::string& setName, const std::optional<std::string>& supertype)>;
 
+// The cutter of the card layouts: the profile resolved from series, set and supertype, then its regions.
+CardRegionCutter cardLayoutRegionCutter();
+
 } // namespace tessavane
