@@ -206,9 +206,8 @@ TEST(HeaderRowTypeSymbolDetectorTest, CloseScoresWithAWeakColourAreWithheld)
     EXPECT_EQ(holedSteel.detectedType, DetectorType::steel);
 }
 
-TEST(HeaderRowTypeSymbolDetectorTest, ReadsARenderedSymbolOnAPaleHeaderThroughAPoorCamera)
+TEST(HeaderRowTypeSymbolDetectorTest, ReadsARenderedSymbolOnItsTintedHeaderThroughAPoorCamera)
 {
-    // Design 1 has a grey header; a strongly tinted header merges with the symbol into one mark.
     TypeSymbolHeaderCardRecipe recipe;
     recipe.designSeed = 1;
     recipe.symbol = DetectorType::water;
