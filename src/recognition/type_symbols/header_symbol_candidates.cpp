@@ -333,7 +333,8 @@ std::optional<HeaderSymbolCandidate> candidatesCentroidBlob(const CandidatesPixe
         }
     }
     const double radius = 1.35 * std::sqrt(spread / count);
-    if (radius < 4) {
+    // Pieces spread wider than the cut's shorter side are scattered print or noise, not one broken symbol.
+    if (radius < 4 || 2 * radius > std::min(width, height)) {
         return std::nullopt;
     }
     const auto& search = region.searchRect;

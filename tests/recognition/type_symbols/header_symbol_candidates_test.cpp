@@ -17,7 +17,7 @@ struct CandidatesTestRGB {
     std::uint8_t blue;
 };
 
-// One mark painted on a card header: a disc, or a ring like the digit 0.
+// One mark painted on a card header: a disc, a ring like the digit 0, or a dot.
 struct CandidatesTestMark {
     double centerX;
     double centerY;
@@ -89,6 +89,20 @@ TEST(HeaderSymbolCandidatesTest, TheRoundDigitsOfTheHPAreNoMark)
     for (const auto& candidate : beside) {
         EXPECT_GE(candidate.normalized.x, 0.86);
     }
+}
+
+TEST(HeaderSymbolCandidatesTest, SpecksScatteredOverTheWholeHeaderAreNoBrokenSymbol)
+{
+    // Grey specks every 12 pixels, each too small to be a mark of its own.
+    std::vector<CandidatesTestMark> specks;
+    for (double x = 0.80; x < 0.97; x += 12.0 / candidatesTestWidth) {
+        for (double y = 0.03; y < 0.14; y += 12.0 / candidatesTestHeight) {
+            specks.push_back({x, y, 3.0 / candidatesTestWidth, {90, 90, 90}});
+        }
+    }
+    auto region = candidatesTestRegion();
+    region.hpBounds.reset();
+    EXPECT_TRUE(HeaderSymbolCandidates::find(candidatesTestHeader(specks), region).empty());
 }
 
 } // namespace
