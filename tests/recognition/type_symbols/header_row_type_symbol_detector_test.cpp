@@ -230,5 +230,23 @@ TEST(HeaderRowTypeSymbolDetectorTest, ReadsARenderedSymbolOnItsTintedHeaderThrou
     EXPECT_GE(evidence.x + evidence.width, card.symbolRect.maxX() - 0.01);
 }
 
+TEST(HeaderRowTypeSymbolDetectorTest, RenderedPokemonHeadersWithoutASymbolAreNotDetected)
+{
+    // Their HP digits, tinted header and card border are all that lies beside the name.
+    for (const auto& recipe : typeSymbolFreeHeaderRecipes(4)) {
+        if (recipe.family != CardFamily::pokemon) {
+            continue;
+        }
+        const auto card = renderTypeSymbolHeaderCard(recipe);
+        const auto image = PlatformImageCodec::orientedImage(card.image);
+        ASSERT_TRUE(image);
+        const auto evidence =
+            HeaderRowTypeSymbolDetector::detect(*image, CardFamily::pokemon, card.observations,
+                                                CardOCRRegionLayout::standardPokemon(), detectorClassifier());
+        EXPECT_NE(evidence.status, HeaderTypeSymbolStatus::detected) << "design " << recipe.designSeed;
+        EXPECT_FALSE(evidence.detectedType) << "design " << recipe.designSeed;
+    }
+}
+
 } // namespace
 } // namespace tessavane
