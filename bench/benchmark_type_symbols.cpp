@@ -1,8 +1,9 @@
 // What reading the header's type symbol costs and how often it is right. Costs, on one core: building the
 // classifier (75 template renders and analyses), one header detection on a 750 × 1050 card beside one decode of the
-// same card. Accuracy, as shares of the cards (0-100): rendered Pokémon headers carrying each of the 18 symbols at
-// three sizes through a poor camera (slight warp, blur, noise, JPEG) must come back `detected` with the right type and
-// a confidence of at least 0.48; headers without a symbol (Pokémon and trainer cards) should not be `detected`.
+// same card. Accuracy, as shares of the cards (0-100): rendered Pokémon headers carrying each symbol cards print, on
+// a header tinted in its type's colour, at three sizes through a poor camera (slight warp, blur, noise, JPEG) must come
+// back `detected` with the right type and a confidence of at least 0.48; headers without a symbol (Pokémon and trainer
+// cards) should not be `detected`.
 #include "domain/models/recognition/card_ocr_region.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "recognition/type_symbols/header_row_type_symbol_detector.h"

@@ -98,7 +98,7 @@ std::optional<CardTypeSymbolEvidence> detectorTryCandidate(const ImageBitmap& im
                                 detectorSince(classificationStart), started);
 }
 
-NormalizedRect detectorTightRect(HeaderTypeSymbolLayoutProfile profile)
+NormalizedRect detectorProfileTightRect(HeaderTypeSymbolLayoutProfile profile)
 {
     switch (profile) {
     case HeaderTypeSymbolLayoutProfile::pokemonStandardHP:
@@ -111,11 +111,22 @@ NormalizedRect detectorTightRect(HeaderTypeSymbolLayoutProfile profile)
     return {0.76, 0.022, 0.18, 0.11};
 }
 
+NormalizedRect detectorTightRect(const HeaderTypeSymbolRegion& region)
+{
+    const auto box = detectorProfileTightRect(region.layoutProfile);
+    if (!region.hpBounds || region.hpBounds->maxX() <= box.x || region.hpBounds->maxX() >= box.maxX()) {
+        return box;
+    }
+    // Right of the HP: its digits are no symbol.
+    const double left = region.hpBounds->maxX();
+    return {left, box.y, box.maxX() - left, box.height};
+}
+
 CardTypeSymbolEvidence detectorTightFallback(const ImageBitmap& image, CardFamily family,
                                              const HeaderTypeSymbolRegion& region, double extractionMS,
                                              Clock::time_point started, const TypeSymbolRecognitionService& classifier)
 {
-    const auto tight = detectorTightRect(region.layoutProfile);
+    const auto tight = detectorTightRect(region);
     const auto cut = TypeSymbolRecognitionService::crop(image, tight);
     if (!cut) {
         const auto status = family == CardFamily::unknown ? HeaderTypeSymbolStatus::layoutUnsupported

@@ -34,6 +34,7 @@ struct CandidatesBorder {
     double green = 0;
     double blue = 0;
     double luminance = 0;
+    double saturation = 0;
 };
 
 struct CandidatesComponent {
@@ -81,10 +82,23 @@ std::optional<CandidatesPixels> candidatesPixels(const ImageBitmap& cut)
     return pixels;
 }
 
+double candidatesMedian(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The median of the 2-pixel frame per channel: the card's own border or text reaching one edge of the search
+// rectangle must not shift the header colour the other edges show.
 CandidatesBorder candidatesBorder(const CandidatesPixels& pixels)
 {
-    CandidatesBorder border;
-    std::size_t count = 0;
+    std::vector<double> reds;
+    std::vector<double> greens;
+    std::vector<double> blues;
     for (int row = 0; row < pixels.height; ++row) {
         for (int column = 0; column < pixels.width; ++column) {
             const bool frame = row < 2 || row >= pixels.height - 2 || column < 2 || column >= pixels.width - 2;
@@ -92,17 +106,19 @@ CandidatesBorder candidatesBorder(const CandidatesPixels& pixels)
                 continue;
             }
             const auto index = static_cast<std::size_t>(row * pixels.width + column);
-            border.red += pixels.red[index];
-            border.green += pixels.green[index];
-            border.blue += pixels.blue[index];
-            ++count;
+            reds.push_back(pixels.red[index]);
+            greens.push_back(pixels.green[index]);
+            blues.push_back(pixels.blue[index]);
         }
     }
-    const auto total = static_cast<double>(std::max<std::size_t>(count, 1));
-    border.red /= total;
-    border.green /= total;
-    border.blue /= total;
+    CandidatesBorder border;
+    border.red = candidatesMedian(std::move(reds));
+    border.green = candidatesMedian(std::move(greens));
+    border.blue = candidatesMedian(std::move(blues));
     border.luminance = 0.299 * border.red + 0.587 * border.green + 0.114 * border.blue;
+    const double high = std::max({border.red, border.green, border.blue});
+    const double low = std::min({border.red, border.green, border.blue});
+    border.saturation = high > 0 ? (high - low) / high : 0;
     return border;
 }
 
@@ -112,11 +128,24 @@ struct CandidatesThresholds {
     double luminanceStep;
 };
 
+// The first working column right of the HP text: the symbol stands beside it, and its round digits are no symbol.
+int candidatesFirstColumn(const CandidatesPixels& pixels, const HeaderTypeSymbolRegion& region)
+{
+    if (!region.hpBounds || region.searchRect.width <= 0) {
+        return 0;
+    }
+    const double share = (region.hpBounds->maxX() - region.searchRect.x) / region.searchRect.width;
+    return std::clamp(static_cast<int>(std::ceil(share * pixels.width)), 0, pixels.width);
+}
+
 std::vector<bool> candidatesMask(const CandidatesPixels& pixels, const CandidatesBorder& border,
-                                 const CandidatesThresholds& thresholds)
+                                 const CandidatesThresholds& thresholds, int firstColumn)
 {
     std::vector<bool> mask(pixels.count(), false);
     for (std::size_t index = 0; index < pixels.count(); ++index) {
+        if (static_cast<int>(index % static_cast<std::size_t>(pixels.width)) < firstColumn) {
+            continue;
+        }
         const double luminance = pixels.luminance[index];
         // Dark print on a light header is text, never the symbol's body.
         if (border.luminance > 0.55 && luminance < 0.03) {
@@ -125,17 +154,21 @@ std::vector<bool> candidatesMask(const CandidatesPixels& pixels, const Candidate
         const double distance =
             std::sqrt(std::pow(pixels.red[index] - border.red, 2) + std::pow(pixels.green[index] - border.green, 2) +
                       std::pow(pixels.blue[index] - border.blue, 2));
-        mask[index] = pixels.saturation[index] >= thresholds.saturation || distance > thresholds.distance ||
+        // Saturation counts above the header's own, so a type-tinted header stays background.
+        const double saturation = pixels.saturation[index] - border.saturation;
+        mask[index] = saturation >= thresholds.saturation || distance > thresholds.distance ||
                       std::abs(luminance - border.luminance) > thresholds.luminanceStep;
     }
     return mask;
 }
 
-std::vector<CandidatesComponent> candidatesComponents(const CandidatesPixels& pixels, const std::vector<bool>& mask)
+// Labels start at 1 and index the returned components from there; `labels` receives them per pixel (0 for none).
+std::vector<CandidatesComponent> candidatesComponents(const CandidatesPixels& pixels, const std::vector<bool>& mask,
+                                                      std::vector<int>& labels)
 {
     const int width = pixels.width;
     const int height = pixels.height;
-    std::vector<int> labels(mask.size(), 0);
+    labels.assign(mask.size(), 0);
     std::vector<CandidatesComponent> components;
     std::vector<std::size_t> stack;
     for (std::size_t start = 0; start < mask.size(); ++start) {
@@ -260,9 +293,23 @@ std::optional<HeaderSymbolCandidate> candidatesCentroidBlob(const CandidatesPixe
                                                             const CandidatesBorder& border,
                                                             const HeaderTypeSymbolRegion& region)
 {
-    const auto mask = candidatesMask(pixels, border, {0.16, 0.14, 0.18});
+    auto mask = candidatesMask(pixels, border, {0.16, 0.14, 0.18}, candidatesFirstColumn(pixels, region));
     const int width = pixels.width;
     const int height = pixels.height;
+    // A mark running across the whole cut is the card's border or a frame line, never a piece of the symbol.
+    std::vector<int> labels;
+    const auto components = candidatesComponents(pixels, mask, labels);
+    for (std::size_t index = 0; index < mask.size(); ++index) {
+        if (labels[index] == 0) {
+            continue;
+        }
+        const auto& component = components[static_cast<std::size_t>(labels[index] - 1)];
+        const bool spansRows = component.maxY - component.minY + 1 >= height - 4;
+        const bool spansColumns = component.maxX - component.minX + 1 >= width - 4;
+        if (spansRows || spansColumns) {
+            mask[index] = false;
+        }
+    }
     double count = 0;
     double sumX = 0;
     double sumY = 0;
@@ -286,7 +333,8 @@ std::optional<HeaderSymbolCandidate> candidatesCentroidBlob(const CandidatesPixe
         }
     }
     const double radius = 1.35 * std::sqrt(spread / count);
-    if (radius < 4) {
+    // Pieces spread wider than the cut's shorter side are scattered print or noise, not one broken symbol.
+    if (radius < 4 || 2 * radius > std::min(width, height)) {
         return std::nullopt;
     }
     const auto& search = region.searchRect;
@@ -317,9 +365,10 @@ std::vector<HeaderSymbolCandidate> find(const ImageBitmap& image, const HeaderTy
         return {};
     }
     const auto border = candidatesBorder(*pixels);
-    const auto mask = candidatesMask(*pixels, border, {0.2, 0.12, 0.16});
+    const auto mask = candidatesMask(*pixels, border, {0.2, 0.12, 0.16}, candidatesFirstColumn(*pixels, region));
     std::vector<HeaderSymbolCandidate> candidates;
-    for (const auto& component : candidatesComponents(*pixels, mask)) {
+    std::vector<int> labels;
+    for (const auto& component : candidatesComponents(*pixels, mask, labels)) {
         if (auto candidate = candidatesFromComponent(component, *pixels, border, region)) {
             candidates.push_back(*candidate);
         }

@@ -555,7 +555,9 @@ std::optional<TypeSymbolAnalyzedCrop> analyze(const ImageBitmap& canvas, int siz
     const auto interior = cropAnalysisInteriorMask(foreground, crop.luminance, size);
     crop.usedInteriorMask = interior.usedRing;
 
-    const bool lightBackground = backgroundLuminance > 0.75;
+    // A dark badge on a light header (median at most 0.28) would leave no pixel to seed from; its glyph is then
+    // measured against the badge, as on a dark background.
+    const bool lightBackground = backgroundLuminance > 0.75 && median > 0.28;
     const double seed = lightBackground ? std::min(median - 0.28, 0.34) : std::min(median - 0.14, 0.42);
     const double grow = lightBackground ? std::min(median - 0.18, 0.42) : std::min(median - 0.04, 0.54);
     crop.glyph = cropAnalysisGrowGlyph(crop.luminance, foreground.mask, interior.mask, size, seed, grow);

@@ -1,26 +1,13 @@
 #pragma once
 
 #include "domain/models/catalog/pokemon_type_classification.h"
+#include "domain/models/recognition/type_symbol_type_score.h"
 #include "recognition/type_symbols/type_symbol_crop_analysis.h"
 
 #include <array>
 #include <vector>
 
 namespace tessavane {
-
-// How well one type's best template matched a crop, all parts 0...1.
-struct TypeSymbolTypeScore {
-    PokemonTypeClassification type = PokemonTypeClassification::normal;
-    // The final score after the colour and shape priors.
-    double combined = 0;
-    double glyph = 0;
-    double edge = 0;
-    double radial = 0;
-    double color = 0;
-    double grayscale = 0;
-
-    friend bool operator==(const TypeSymbolTypeScore&, const TypeSymbolTypeScore&) = default;
-};
 
 // The similarities and priors that score a crop's features against one type. Pure functions.
 namespace TypeSymbolScoring {

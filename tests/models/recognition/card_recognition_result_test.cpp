@@ -48,6 +48,16 @@ TEST(CardRecognitionResultTest, EqualityAndHashCoverOrderedListsAndOptionalParts
     std::swap(swappedCandidates.candidates[0], swappedCandidates.candidates[1]);
     EXPECT_NE(swappedCandidates, result);
 
+    auto inspected = result;
+    inspected.energySymbolInspection = EnergySymbolInspection{.headerDetected = true};
+    EXPECT_NE(inspected, result);
+    EXPECT_NE(resultHash(inspected), resultHash(result));
+    auto otherFrame = inspected;
+    otherFrame.energySymbolInspection->header =
+        TypeSymbolInspectionFrame{.topScores = {{.type = PokemonTypeClassification::fire, .combined = 0.7}}};
+    EXPECT_NE(otherFrame, inspected);
+    EXPECT_NE(resultHash(otherFrame), resultHash(inspected));
+
     auto otherImage = result;
     otherImage.footerOCRDebugJPEG->push_back(0xD9);
     EXPECT_NE(otherImage, result);

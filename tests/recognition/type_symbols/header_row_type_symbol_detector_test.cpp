@@ -206,9 +206,8 @@ TEST(HeaderRowTypeSymbolDetectorTest, CloseScoresWithAWeakColourAreWithheld)
     EXPECT_EQ(holedSteel.detectedType, DetectorType::steel);
 }
 
-TEST(HeaderRowTypeSymbolDetectorTest, ReadsARenderedSymbolOnAPaleHeaderThroughAPoorCamera)
+TEST(HeaderRowTypeSymbolDetectorTest, ReadsARenderedSymbolOnItsTintedHeaderThroughAPoorCamera)
 {
-    // Design 1 has a grey header; a strongly tinted header merges with the symbol into one mark.
     TypeSymbolHeaderCardRecipe recipe;
     recipe.designSeed = 1;
     recipe.symbol = DetectorType::water;
@@ -229,6 +228,24 @@ TEST(HeaderRowTypeSymbolDetectorTest, ReadsARenderedSymbolOnAPaleHeaderThroughAP
     // The classified square covers the drawn symbol.
     EXPECT_LE(evidence.x, card.symbolRect.x + 0.01);
     EXPECT_GE(evidence.x + evidence.width, card.symbolRect.maxX() - 0.01);
+}
+
+TEST(HeaderRowTypeSymbolDetectorTest, RenderedPokemonHeadersWithoutASymbolAreNotDetected)
+{
+    // Their HP digits, tinted header and card border are all that lies beside the name.
+    for (const auto& recipe : typeSymbolFreeHeaderRecipes(4)) {
+        if (recipe.family != CardFamily::pokemon) {
+            continue;
+        }
+        const auto card = renderTypeSymbolHeaderCard(recipe);
+        const auto image = PlatformImageCodec::orientedImage(card.image);
+        ASSERT_TRUE(image);
+        const auto evidence =
+            HeaderRowTypeSymbolDetector::detect(*image, CardFamily::pokemon, card.observations,
+                                                CardOCRRegionLayout::standardPokemon(), detectorClassifier());
+        EXPECT_NE(evidence.status, HeaderTypeSymbolStatus::detected) << "design " << recipe.designSeed;
+        EXPECT_FALSE(evidence.detectedType) << "design " << recipe.designSeed;
+    }
 }
 
 } // namespace

@@ -112,6 +112,24 @@ TEST(TypeSymbolCropAnalysisTest, RedDiscWithDarkTriangleSamplesTheRedBody)
     EXPECT_GT(crop->verticalTaper, 1.5);
 }
 
+TEST(TypeSymbolCropAnalysisTest, DarkBadgeOnPaperKeepsItsDarkerGlyph)
+{
+    // A dark grey disc with a near-black bar on paper: the glyph is the bar, not nothing.
+    const auto canvas = cropAnalysisCanvas(96, [](int row, int column) {
+        const double distance = cropAnalysisDistanceFromCentre(row, column, 96);
+        const bool bar = row >= 40 && row <= 56 && column >= 26 && column <= 70;
+        if (bar) {
+            return std::array<std::uint8_t, 3>{13, 13, 13};
+        }
+        return distance <= 40 ? std::array<std::uint8_t, 3>{71, 61, 56} : std::array<std::uint8_t, 3>{245, 240, 220};
+    });
+    const auto crop = TypeSymbolCropAnalysis::analyze(canvas, 96);
+    ASSERT_TRUE(crop);
+    EXPECT_NEAR(crop->occupancy, 17.0 * 45 / (96.0 * 96.0), 0.01);
+    EXPECT_EQ(crop->holeCount, 0);
+    EXPECT_GT(crop->topWidthRatio, 0.9);
+}
+
 TEST(TypeSymbolCropAnalysisTest, HueSaturationValueAndPeaks)
 {
     struct CropAnalysisHSVCase {

@@ -1,6 +1,7 @@
 #include "support/type_symbol_headers/type_symbol_header_cards.h"
 
 #include "recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
+#include "recognition/type_symbols/type_symbol_scoring.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -139,12 +140,46 @@ CardImageDegradation headerCardsCamera(std::size_t variant, std::uint64_t seed)
     return degradation;
 }
 
+// The card game type whose colour tints a card carrying this symbol.
+std::string headerCardsTint(PokemonTypeClassification type)
+{
+    using enum PokemonTypeClassification;
+    switch (type) {
+    case fire:
+        return "Fire";
+    case water:
+        return "Water";
+    case grass:
+        return "Grass";
+    case electric:
+        return "Lightning";
+    case fighting:
+        return "Fighting";
+    case psychic:
+        return "Psychic";
+    case dragon:
+        return "Dragon";
+    case dark:
+        return "Darkness";
+    case steel:
+        return "Metal";
+    case fairy:
+        return "Fairy";
+    default:
+        return "Colorless";
+    }
+}
+
 } // namespace
 
 TypeSymbolHeaderCard renderTypeSymbolHeaderCard(const TypeSymbolHeaderCardRecipe& recipe)
 {
     auto design = renderedCardDesign(recipe.designSeed, recipe.family);
     design.headerTypeSymbol = false;
+    if (recipe.symbol) {
+        // A card prints the symbol of its own type, so the header carries that type's tint.
+        design.type = headerCardsTint(*recipe.symbol);
+    }
     cv::Mat card = headerCardsDecode(renderCardPNG(design));
     TypeSymbolHeaderCard result;
     result.recipe = recipe;
@@ -173,7 +208,7 @@ std::vector<TypeSymbolHeaderCardRecipe> typeSymbolHeaderRecipes(int perType)
 {
     std::vector<TypeSymbolHeaderCardRecipe> recipes;
     std::uint64_t seed = 1;
-    for (const auto type : allPokemonTypeClassifications()) {
+    for (const auto type : TypeSymbolScoring::printedTypes()) {
         for (int index = 0; index < perType; ++index, ++seed) {
             TypeSymbolHeaderCardRecipe recipe;
             recipe.family = CardFamily::pokemon;

@@ -43,7 +43,8 @@ struct TypeSymbolHeaderCard {
 TypeSymbolHeaderCard renderTypeSymbolHeaderCard(const TypeSymbolHeaderCardRecipe& recipe);
 
 // Per type `perType` Pokémon cards cycling through three symbol sizes (72, 84 and 96 pixels of the full card) and
-// camera degradations (warp, blur, noise, JPEG), scaled to 750 × 1050; every type of the eighteen in order.
+// camera degradations (warp, blur, noise, JPEG), scaled to 750 × 1050; every type that cards print as an energy symbol,
+// each on a header tinted in its own type's colour.
 std::vector<TypeSymbolHeaderCardRecipe> typeSymbolHeaderRecipes(int perType);
 // The same degradations on Pokémon cards without a header symbol and on trainer cards; `count` of each.
 std::vector<TypeSymbolHeaderCardRecipe> typeSymbolFreeHeaderRecipes(int count);

@@ -81,6 +81,7 @@ std::size_t CardRecognitionResult::hashValue() const
     addResultDistance(combiner, bestVisualDistance);
     addResultDistance(combiner, secondBestVisualDistance);
     addResultDistance(combiner, visualDistanceMargin);
+    addResultRecord(combiner, energySymbolInspection);
     RecognitionRecordHashing::addBytes(combiner, footerOCRDebugJPEG);
     return combiner.value();
 }

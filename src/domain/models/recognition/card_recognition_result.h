@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/recognition/card_recognition_candidate.h"
+#include "domain/models/recognition/energy_symbol_inspection.h"
 #include "domain/models/recognition/extracted_card_metadata.h"
 #include "domain/models/recognition/ocr_observation.h"
 #include "domain/models/recognition/recognition_match_category.h"
@@ -63,6 +64,8 @@ struct CardRecognitionResult {
     std::optional<float> bestVisualDistance;
     std::optional<float> secondBestVisualDistance;
     std::optional<float> visualDistanceMargin;
+    // What the header type-symbol fallback saw, when it ran.
+    std::optional<EnergySymbolInspection> energySymbolInspection;
     // Contact sheet of the footer crops the extraction's footer passes read.
     std::optional<std::vector<std::uint8_t>> footerOCRDebugJPEG;
 
