@@ -351,10 +351,27 @@ std::optional<HeaderSymbolCandidate> candidatesCentroidBlob(const CandidatesPixe
     return HeaderSymbolCandidate{rect, 0.58, 0.8, 0.3};
 }
 
+// The card's printed border is at least 3 % of its width and height; read inside the search rectangle, its colour
+// would stand for the header's.
+HeaderTypeSymbolRegion candidatesInsideBorder(HeaderTypeSymbolRegion region)
+{
+    constexpr NormalizedRect insideBorder{0.03, 0.03, 0.94, 0.94};
+    const auto& search = region.searchRect;
+    const double left = std::max(search.x, insideBorder.x);
+    const double top = std::max(search.y, insideBorder.y);
+    const double right = std::min(search.maxX(), insideBorder.maxX());
+    const double bottom = std::min(search.maxY(), insideBorder.maxY());
+    if (right > left && bottom > top) {
+        region.searchRect = {left, top, right - left, bottom - top};
+    }
+    return region;
+}
+
 } // namespace
 
-std::vector<HeaderSymbolCandidate> find(const ImageBitmap& image, const HeaderTypeSymbolRegion& region)
+std::vector<HeaderSymbolCandidate> find(const ImageBitmap& image, const HeaderTypeSymbolRegion& searchedRegion)
 {
+    const auto region = candidatesInsideBorder(searchedRegion);
     const auto& search = region.searchRect;
     const auto cut = CardRegionExtractor::crop(image, {search.x, search.y, search.width, search.height});
     if (!cut || cut->width() < candidatesSmallestSide || cut->height() < candidatesSmallestSide) {

@@ -17,10 +17,8 @@ struct HeaderSymbolSearchRegion {
     // The symbol's expected size, as fractions of the card.
     static constexpr double expectedScaleMin = 0.045;
     static constexpr double expectedScaleMax = 0.18;
-    // Every search rectangle is cut to this band; one that misses it becomes the fallback box. It keeps inside the
-    // card's printed border (at least 3 % of the card's width and height), whose colour would otherwise stand for the
-    // header's.
-    static constexpr NormalizedRect headerBand{0.03, 0.03, 0.94, 0.19};
+    // Every search rectangle is cut to this band; one that misses it becomes the fallback box.
+    static constexpr NormalizedRect headerBand{0.02, 0, 0.96, 0.22};
     static constexpr NormalizedRect fallbackSearchRect{0.68, 0.015, 0.28, 0.12};
     static constexpr NormalizedRect cautiousSearchRect{0.7, 0.018, 0.27, 0.12};
 

@@ -31,10 +31,10 @@ TEST(HeaderSymbolSearchRegionTest, WithoutTextEachFamilyGetsItsStandardPlacement
     };
     using enum HeaderTypeSymbolLayoutProfile;
     const SearchRegionFamilyCase cases[] = {
-        {CardFamily::pokemon, {0.77, 0.03, 0.20, 0.145}, pokemonStandardHP, 0.78},
-        {CardFamily::energy, {0.42, 0.03, 0.55, 0.147}, energyHeader, 0.86},
-        {CardFamily::unknown, {0.7, 0.03, 0.27, 0.108}, unknownCautious, 0.42},
-        {CardFamily::trainer, {0.7, 0.03, 0.27, 0.108}, unknownCautious, 0.42},
+        {CardFamily::pokemon, {0.77, 0.025, 0.21, 0.15}, pokemonStandardHP, 0.78},
+        {CardFamily::energy, {0.42, 0.027, 0.55, 0.15}, energyHeader, 0.86},
+        {CardFamily::unknown, {0.7, 0.018, 0.27, 0.12}, unknownCautious, 0.42},
+        {CardFamily::trainer, {0.7, 0.018, 0.27, 0.12}, unknownCautious, 0.42},
     };
     const auto& layout = CardOCRRegionLayout::standardPokemon();
     for (const auto& entry : cases) {
@@ -101,7 +101,7 @@ TEST(HeaderSymbolSearchRegionTest, ACardOfUnknownFamilyWithHPIsPlacedLikeAPokemo
     expectSearchRegionRect(*region.hpBounds, {0.66, 0.035, 0.14, 0.05}, "hp");
     // The bare value is not an HP text of its own, so it stays in the title row.
     expectSearchRegionRect(*region.titleRowBounds, {0.08, 0.035, 0.72, 0.055}, "title");
-    expectSearchRegionRect(region.searchRect, {0.77, 0.03, 0.20, 0.08}, "search");
+    expectSearchRegionRect(region.searchRect, {0.77, 0.015, 0.21, 0.095}, "search");
 }
 
 TEST(HeaderSymbolSearchRegionTest, TheTitleRowLeavesOutBareHPTextsAndKeepsTheMedianRow)
