@@ -56,6 +56,7 @@
 #include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
 #include "packages/tcgdex_provider/provider/tcgdex_provider.h"
 #include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
+#include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "recognition/visual/cached_candidate_image_provider.h"
 #include "recognition/visual/card_region_cutter.h"
 #include "recognition/visual/hue_gradient_grid_similarity_provider.h"
@@ -297,6 +298,10 @@ void AppDependencies::buildVisualRecognition()
     m_featureGeneration = std::make_shared<ImageFeatureGenerationService>(
         *m_services.database, std::make_shared<CachedCandidateImageProvider>(m_imageCache, m_catalogArtwork),
         m_imageSimilarity, std::make_shared<RecognitionCatalogStore>(*m_services.database), cardLayoutRegionCutter());
+    m_typeSymbolRecognition = std::async(std::launch::async, [] {
+                                  return std::shared_ptr<const TypeSymbolRecognitionService>(
+                                      std::make_shared<TypeSymbolRecognitionService>());
+                              }).share();
     m_visualCardIndex = std::make_shared<VisualCardIndex>(*m_services.database, m_featureGeneration, m_catalogArtwork,
                                                           m_imageSimilarity);
     m_memory->registerParticipant(m_featureGeneration);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,7 @@ class CatalogBrowserRepository;
 class TCGdexAssetClient;
 class TCGdexProvider;
 class TCGdexRequestScheduler;
+class TypeSymbolRecognitionService;
 class VisualCardIndex;
 class TrustManifestPublisher;
 
@@ -154,6 +156,12 @@ public:
     const std::shared_ptr<const ImageSimilarityProvider>& imageSimilarity() const { return m_imageSimilarity; }
     // Stored prints of catalog artwork; registered with the memory service as "image-feature-generation".
     const std::shared_ptr<ImageFeatureGenerationService>& featureGeneration() const { return m_featureGeneration; }
+    // The type-symbol classifier, its templates drawn and measured on a worker thread from start-up on; ready when
+    // the future is.
+    const std::shared_future<std::shared_ptr<const TypeSymbolRecognitionService>>& typeSymbolRecognition() const
+    {
+        return m_typeSymbolRecognition;
+    }
     // The search over stored prints; registered with the memory service as "visual-card-index".
     const std::shared_ptr<VisualCardIndex>& visualCardIndex() const { return m_visualCardIndex; }
     // How image views load: the artwork loader over the image cache, the decoded images and the artwork service.
@@ -209,6 +217,7 @@ private:
     std::shared_ptr<const CatalogImageLoading> m_artworkLoading;
     std::shared_ptr<const ImageSimilarityProvider> m_imageSimilarity;
     std::shared_ptr<ImageFeatureGenerationService> m_featureGeneration;
+    std::shared_future<std::shared_ptr<const TypeSymbolRecognitionService>> m_typeSymbolRecognition;
     std::shared_ptr<VisualCardIndex> m_visualCardIndex;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;

@@ -7,6 +7,8 @@
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/card_details/card_details_picture.h"
+#include "recognition/type_symbols/type_symbol_recognition_service.h"
+#include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
@@ -144,6 +146,19 @@ TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndex
     EXPECT_EQ(result.width, 12);
     EXPECT_EQ(result.height, 16);
     EXPECT_EQ(container->visualCardIndex()->detailedStatus().visionRevision, 1);
+}
+
+TEST_F(AppDependenciesTest, StartUpDrawsTheTypeSymbolTemplatesOnAWorkerThread)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    const auto& pending = container->typeSymbolRecognition();
+    ASSERT_TRUE(pending.valid());
+
+    const auto service = pending.get();
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->headerTemplates().size(), 25U);
+    EXPECT_EQ(service->centerTemplates().size(), 36U);
 }
 
 } // namespace
