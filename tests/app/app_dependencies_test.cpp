@@ -8,7 +8,6 @@
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/card_details/card_details_picture.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
-#include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
