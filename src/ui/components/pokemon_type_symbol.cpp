@@ -1,6 +1,7 @@
 #include "ui/components/pokemon_type_symbol.h"
 
 #include "recognition/type_symbols/pokemon_type_symbol_renderer.h"
+#include "recognition/type_symbols/type_symbol_palette.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,34 +12,6 @@
 
 namespace tessavane {
 namespace {
-
-struct Rgb {
-    double red;
-    double green;
-    double blue;
-};
-
-// In the declaration order of the classification.
-constexpr std::array<Rgb, 18> fallbackColors{{
-    {0.93, 0.93, 0.88}, // normal
-    {0.93, 0.22, 0.16}, // fire
-    {0.22, 0.52, 0.93}, // water
-    {0.27, 0.70, 0.28}, // grass
-    {0.97, 0.82, 0.12}, // electric
-    {0.58, 0.86, 0.86}, // ice
-    {0.68, 0.38, 0.16}, // fighting
-    {0.52, 0.22, 0.68}, // poison
-    {0.89, 0.75, 0.40}, // ground
-    {0.62, 0.72, 0.92}, // flying
-    {0.70, 0.20, 0.76}, // psychic
-    {0.65, 0.73, 0.12}, // bug
-    {0.72, 0.63, 0.31}, // rock
-    {0.45, 0.34, 0.59}, // ghost
-    {0.30, 0.24, 0.78}, // dragon
-    {0.28, 0.24, 0.22}, // dark
-    {0.55, 0.60, 0.70}, // steel
-    {0.95, 0.58, 0.74}, // fairy
-}};
 
 std::mutex rendererMutex;
 std::shared_ptr<const PokemonTypeSymbolRenderer>& installedRenderer()
@@ -82,7 +55,7 @@ QSize PokemonTypeSymbol::sizeHint() const
 
 QColor PokemonTypeSymbol::fallbackColor(PokemonTypeClassification type)
 {
-    const auto& rgb = fallbackColors.at(static_cast<std::size_t>(type));
+    const auto rgb = TypeSymbolPalette::badge(type);
     return QColor::fromRgbF(static_cast<float>(rgb.red), static_cast<float>(rgb.green), static_cast<float>(rgb.blue));
 }
 
