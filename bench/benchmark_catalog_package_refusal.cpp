@@ -243,19 +243,8 @@ bool writeRealCatalog(const std::filesystem::path& catalogFile)
     }
     bench::ScratchDatabase scratch("refusal-real-catalog");
     auto& database = *scratch.database;
+    bench::storeCatalogCardByCard(database, *catalog);
     CatalogStore store(database);
-    database.transaction([&] {
-        std::vector<SeriesID> seriesIDs;
-        for (const auto& series : catalog->series) {
-            seriesIDs.push_back(store.upsertSeries(series, "tcgdex"));
-        }
-        for (const auto& set : catalog->sets) {
-            const auto setID = store.upsertSet(set.set, seriesIDs.at(set.seriesIndex), "tcgdex");
-            for (const auto& card : set.cards) {
-                store.upsertCard(card, setID, "tcgdex", set.set.officialCardCount, false);
-            }
-        }
-    });
     database.transaction([&] {
         store.completeCardNameFolds();
         store.rebuildCardsSearchIndex();

@@ -282,21 +282,10 @@ public:
     explicit RealCatalogDatabase(const bench::IngestCatalog& catalog)
         : ScratchDatabase("real-catalog")
     {
-        CatalogStore store(*database);
-        database->transaction([&] {
-            std::vector<SeriesID> seriesIDs;
-            for (const auto& series : catalog.series) {
-                seriesIDs.push_back(store.upsertSeries(series, "tcgdex"));
-            }
-            for (const auto& set : catalog.sets) {
-                const auto setID = store.upsertSet(set.set, seriesIDs.at(set.seriesIndex), "tcgdex");
-                for (const auto& card : set.cards) {
-                    cardIDs.push_back(
-                        store.upsertCard(card, setID, "tcgdex", set.set.officialCardCount, false).rawValue());
-                }
-            }
-        });
-        store.repairEmptyCardsSearchIndex();
+        for (const auto& id : bench::storeCatalogCardByCard(*database, catalog)) {
+            cardIDs.push_back(id.rawValue());
+        }
+        CatalogStore(*database).repairEmptyCardsSearchIndex();
     }
 
     std::vector<std::string> cardIDs;

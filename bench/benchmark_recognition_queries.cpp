@@ -179,20 +179,8 @@ public:
     explicit RealRecognitionCatalog(const bench::IngestCatalog& catalog)
         : ScratchDatabase("real-recognition-catalog")
     {
-        CatalogStore store(*database);
-        database->transaction([&] {
-            std::vector<SeriesID> seriesIDs;
-            for (const auto& series : catalog.series) {
-                seriesIDs.push_back(store.upsertSeries(series, "tcgdex"));
-            }
-            for (const auto& set : catalog.sets) {
-                const auto setID = store.upsertSet(set.set, seriesIDs.at(set.seriesIndex), "tcgdex");
-                for (const auto& card : set.cards) {
-                    store.upsertCard(card, setID, "tcgdex", set.set.officialCardCount, false);
-                }
-            }
-        });
-        store.repairEmptyCardsSearchIndex();
+        bench::storeCatalogCardByCard(*database, catalog);
+        CatalogStore(*database).repairEmptyCardsSearchIndex();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "real_catalog.h"
 
+#include "data/stores/catalog/catalog_store.h"
 #include "foundation/time/iso8601.h"
 
 #include <cstdio>
@@ -203,6 +204,25 @@ std::optional<IngestCatalog> readFullCatalog()
         ++catalog.cardCount;
     }
     return catalog;
+}
+
+std::vector<CardID> storeCatalogCardByCard(SQLiteDatabase& database, const IngestCatalog& catalog)
+{
+    CatalogStore store(database);
+    std::vector<CardID> cardIDs;
+    database.transaction([&] {
+        std::vector<SeriesID> seriesIDs;
+        for (const auto& series : catalog.series) {
+            seriesIDs.push_back(store.upsertSeries(series, "tcgdex"));
+        }
+        for (const auto& set : catalog.sets) {
+            const auto setID = store.upsertSet(set.set, seriesIDs.at(set.seriesIndex), "tcgdex");
+            for (const auto& card : set.cards) {
+                cardIDs.push_back(store.upsertCard(card, setID, "tcgdex", set.set.officialCardCount, false));
+            }
+        }
+    });
+    return cardIDs;
 }
 
 } // namespace tessavane::bench

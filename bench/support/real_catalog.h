@@ -2,6 +2,7 @@
 
 #include "domain/models/catalog_ingest/catalog_ingest_card.h"
 #include "domain/models/catalog_ingest/catalog_ingest_set.h"
+#include "foundation/ids/typed_id.h"
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,10 @@
 
 // The real English catalog fixture (an xz-compressed TCGdex export) for the benchmarks. Every reader returns
 // nothing when the file is absent or unreadable, so a benchmark that needs it can skip.
+namespace tessavane {
+class SQLiteDatabase;
+}
+
 namespace tessavane::bench {
 
 struct IngestSet {
@@ -32,5 +37,9 @@ std::optional<nlohmann::json> readFullCatalogDocument();
 
 // The file as the ingest records a catalog source hands to the store.
 std::optional<IngestCatalog> readFullCatalog();
+
+// The catalog stored card by card through the catalog store in one transaction, as a sync stores it; the stored
+// cards' identifiers in file order.
+std::vector<CardID> storeCatalogCardByCard(SQLiteDatabase& database, const IngestCatalog& catalog);
 
 } // namespace tessavane::bench

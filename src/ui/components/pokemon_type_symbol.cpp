@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <array>
 #include <cmath>
 #include <mutex>
 
