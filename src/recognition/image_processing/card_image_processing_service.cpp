@@ -2,6 +2,7 @@
 
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/image_processing/card_capture_cropper.h"
 #include "recognition/image_processing/card_image_quality_analysis.h"
 #include "recognition/image_processing/card_image_storage_policy.h"
@@ -34,11 +35,6 @@ struct ProcessingSizes {
     int correctedWidth = 1125;
     int correctedHeight = 1575;
 };
-
-double processingMilliseconds(ProcessingClock::time_point from, ProcessingClock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 std::string processingSizeText(int width, int height)
 {
@@ -165,7 +161,7 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
     diagnostics.storedNormalizedBytes = static_cast<std::int64_t>(image.normalizedData.size());
 
     const auto normalizedText = processingSizeText(normalized->width(), normalized->height());
-    const double correctionMS = processingMilliseconds(detectionEnd, correctionEnd);
+    const double correctionMS = durationMilliseconds(correctionEnd - detectionEnd);
     m_log.info(fmt::format("[CardRead] sourceSize={} normalizedSize={} recognitionSize={} perspectiveCorrected={} "
                            "rotation=pending bounds={},{} {}x{}",
                            sourceText, normalizedText, processingSizeText(corrected->width(), corrected->height()),
@@ -176,10 +172,10 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
     m_log.info(fmt::format("normalization_completed {}ms", static_cast<long long>(correctionMS)));
 
     result.quality = quality.markingCardOutline(choice.didDetectQuad);
-    result.metrics.preparationMS = processingMilliseconds(start, prepared);
-    result.metrics.detectionMS = processingMilliseconds(detectionStart, detectionEnd);
+    result.metrics.preparationMS = durationMilliseconds(prepared - start);
+    result.metrics.detectionMS = durationMilliseconds(detectionEnd - detectionStart);
     result.metrics.correctionMS = correctionMS;
-    result.metrics.totalMS = processingMilliseconds(start, ProcessingClock::now());
+    result.metrics.totalMS = durationMilliseconds(ProcessingClock::now() - start);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/image_processing/card_region_extractor.h"
 #include "recognition/ocr/footer_identity_judge.h"
 #include "recognition/ocr/footer_pass_coordinates.h"
@@ -20,11 +21,6 @@ using FooterPassesClock = std::chrono::steady_clock;
 constexpr double footerPassesMinimumPixelWidth = 160;
 constexpr double footerPassesMinimumPixelHeight = 48;
 constexpr auto footerPassesPendingAnchor = "pending";
-
-double footerPassesMillisecondsSince(FooterPassesClock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(FooterPassesClock::now() - start).count();
-}
 
 NormalizedRect footerPassesPlaced(const NormalizedRect& crop, const NormalizedRect& inner)
 {
@@ -77,7 +73,7 @@ public:
         if (!m_judge.hasStrongIdentity(m_progress.footerObservations, expanded)) {
             runAnchoredPasses();
         }
-        return finish(expanded, footerPassesMillisecondsSince(start));
+        return finish(expanded, millisecondsSince(start));
     }
 
 private:
@@ -185,7 +181,7 @@ std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const VisionOC
                           "mode={} observations={} ms={:.1f}",
                           recipe.name, crop.x, crop.y, crop.width, crop.height, prepared->width(), prepared->height(),
                           recipe.scale, FooterOCRPreprocessor::toString(recipe.mode), observations.size(),
-                          footerPassesMillisecondsSince(passStart)));
+                          millisecondsSince(passStart)));
     return FooterPassRead{.observations = std::move(observations),
                           .crop = {.image = prepared,
                                    .crop = crop,

@@ -1,5 +1,6 @@
 #include "recognition/type_symbols/header_row_type_symbol_detector.h"
 
+#include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/type_symbols/header_symbol_search_region.h"
 #include "recognition/type_symbols/type_symbol_crop_canvas.h"
 
@@ -11,23 +12,9 @@ namespace {
 
 using Type = PokemonTypeClassification;
 
-double detectorMilliseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
 double detectorSince(Clock::time_point start)
 {
-    return detectorMilliseconds(Clock::now() - start);
-}
-
-NormalizedRect detectorUnitIntersection(const NormalizedRect& rect)
-{
-    const double left = std::max(rect.x, 0.0);
-    const double top = std::max(rect.y, 0.0);
-    const double right = std::min(rect.maxX(), 1.0);
-    const double bottom = std::min(rect.maxY(), 1.0);
-    return {left, top, std::max(right - left, 0.0), std::max(bottom - top, 0.0)};
+    return durationMilliseconds(Clock::now() - start);
 }
 
 // A square around the candidate with a margin that keeps the whole badge.
@@ -42,7 +29,7 @@ NormalizedRect detectorCropRect(const HeaderSymbolCandidate& candidate)
     const double square = std::max(grownWidth, grownHeight);
     const double centerX = rect.x + rect.width / 2;
     const double centerY = rect.y + rect.height / 2;
-    return detectorUnitIntersection({centerX - square / 2, centerY - square / 2, square, square});
+    return NormalizedRect{centerX - square / 2, centerY - square / 2, square, square}.clampedToUnit();
 }
 
 bool detectorPixelRectLargeEnough(const ImageBitmap& image, const NormalizedRect& rect)

@@ -279,15 +279,6 @@ std::optional<HeaderSymbolCandidate> candidatesFromComponent(const CandidatesCom
     return candidate;
 }
 
-NormalizedRect candidatesUnitIntersection(const NormalizedRect& rect)
-{
-    const double left = std::max(rect.x, 0.0);
-    const double top = std::max(rect.y, 0.0);
-    const double right = std::min(rect.maxX(), 1.0);
-    const double bottom = std::min(rect.maxY(), 1.0);
-    return {left, top, std::max(right - left, 0.0), std::max(bottom - top, 0.0)};
-}
-
 // One colourful blob over the whole cut, for symbols whose body broke into pieces.
 std::optional<HeaderSymbolCandidate> candidatesCentroidBlob(const CandidatesPixels& pixels,
                                                             const CandidatesBorder& border,
@@ -342,9 +333,10 @@ std::optional<HeaderSymbolCandidate> candidatesCentroidBlob(const CandidatesPixe
     if (size < 0.04 || size > 0.26) {
         return std::nullopt;
     }
-    const auto rect = candidatesUnitIntersection(
-        {search.x + (centerX - radius) / width * search.width, search.y + (centerY - radius) / height * search.height,
-         2 * radius / width * search.width, 2 * radius / height * search.height});
+    const auto rect = NormalizedRect{search.x + (centerX - radius) / width * search.width,
+                                     search.y + (centerY - radius) / height * search.height,
+                                     2 * radius / width * search.width, 2 * radius / height * search.height}
+                          .clampedToUnit();
     if (rect.width < 0.04 || rect.height < 0.04) {
         return std::nullopt;
     }
@@ -356,14 +348,7 @@ std::optional<HeaderSymbolCandidate> candidatesCentroidBlob(const CandidatesPixe
 HeaderTypeSymbolRegion candidatesInsideBorder(HeaderTypeSymbolRegion region)
 {
     constexpr NormalizedRect insideBorder{0.03, 0.03, 0.94, 0.94};
-    const auto& search = region.searchRect;
-    const double left = std::max(search.x, insideBorder.x);
-    const double top = std::max(search.y, insideBorder.y);
-    const double right = std::min(search.maxX(), insideBorder.maxX());
-    const double bottom = std::min(search.maxY(), insideBorder.maxY());
-    if (right > left && bottom > top) {
-        region.searchRect = {left, top, right - left, bottom - top};
-    }
+    region.searchRect = region.searchRect.intersection(insideBorder).value_or(region.searchRect);
     return region;
 }
 

@@ -29,18 +29,6 @@ NormalizedRect searchRegionUnion(const NormalizedRect& a, const NormalizedRect& 
     return {minX, minY, std::max(a.maxX(), b.maxX()) - minX, std::max(a.maxY(), b.maxY()) - minY};
 }
 
-std::optional<NormalizedRect> searchRegionIntersection(const NormalizedRect& a, const NormalizedRect& b)
-{
-    const double minX = std::max(a.x, b.x);
-    const double minY = std::max(a.y, b.y);
-    const double width = std::min(a.maxX(), b.maxX()) - minX;
-    const double height = std::min(a.maxY(), b.maxY()) - minY;
-    if (!(width > 0 && height > 0)) {
-        return std::nullopt;
-    }
-    return NormalizedRect{minX, minY, width, height};
-}
-
 // A whole decimal number with an optional sign, from 30 to 400: the value printed beside an HP label.
 bool searchRegionReadsAsHPValue(const std::string& text)
 {
@@ -118,7 +106,7 @@ HeaderTypeSymbolRegion HeaderSymbolSearchRegion::make(CardFamily family,
     const auto placement = searchRegionPlacement(family, title, hp);
     return {.cardFamily = family,
             .layoutProfile = placement.profile,
-            .searchRect = searchRegionIntersection(placement.rect, headerBand).value_or(fallbackSearchRect),
+            .searchRect = placement.rect.intersection(headerBand).value_or(fallbackSearchRect),
             .expectedScaleRangeMin = expectedScaleMin,
             .expectedScaleRangeMax = expectedScaleMax,
             .titleRowBounds = title,

@@ -1,6 +1,7 @@
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
 
 #include "domain/services/images/codec/platform_image_codec.h"
+#include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/image_processing/card_region_extractor.h"
 #include "recognition/type_symbols/type_symbol_crop_canvas.h"
 #include "recognition/type_symbols/type_symbol_ranking.h"
@@ -13,11 +14,6 @@ namespace tessavane {
 namespace {
 
 using Type = PokemonTypeClassification;
-
-double recognitionMilliseconds(std::chrono::steady_clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
 
 bool recognitionAllowed(Type type, bool includeNonPrinted)
 {
@@ -128,14 +124,14 @@ TypeSymbolRecognitionService::classifyPrepared(const ImageBitmap& canvas, TypeSy
 {
     const auto segmentationStart = std::chrono::steady_clock::now();
     const auto analysis = TypeSymbolCropAnalysis::analyze(canvas, canvasSize);
-    const double segmentationMS = recognitionMilliseconds(std::chrono::steady_clock::now() - segmentationStart);
+    const double segmentationMS = durationMilliseconds(std::chrono::steady_clock::now() - segmentationStart);
     if (!analysis) {
         return std::nullopt;
     }
     const auto comparisonStart = std::chrono::steady_clock::now();
     auto scores = scoreTypes(*analysis, includeNonPrinted, region);
     TypeSymbolRanking::sortByCombined(scores);
-    const double comparisonMS = recognitionMilliseconds(std::chrono::steady_clock::now() - comparisonStart);
+    const double comparisonMS = durationMilliseconds(std::chrono::steady_clock::now() - comparisonStart);
     return TypeSymbolRanking::classify(scores, *analysis,
                                        {region, family, includeNonPrinted, segmentationMS, comparisonMS});
 }

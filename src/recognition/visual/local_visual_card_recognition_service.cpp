@@ -1,6 +1,7 @@
 #include "recognition/visual/local_visual_card_recognition_service.h"
 
 #include "domain/services/images/codec/platform_image_codec.h"
+#include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/visual/image_feature_generation_service.h"
 #include "recognition/visual/perceptual_hash.h"
 #include "recognition/visual/visual_match_thresholds.h"
@@ -12,11 +13,6 @@ namespace tessavane {
 namespace {
 
 using VisualCompareClock = std::chrono::steady_clock;
-
-double visualCompareMilliseconds(VisualCompareClock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(VisualCompareClock::now() - start).count();
-}
 
 std::optional<std::uint64_t> visualCompareScanHash(const std::vector<std::uint8_t>& image)
 {
@@ -153,7 +149,7 @@ VisualComparison LocalVisualCardRecognitionService::compare(
                             first ? first->setName : std::string(),
                             first ? first->catalogSupertype : std::optional<std::string>());
     }
-    comparison.metrics.phashMS = visualCompareMilliseconds(started);
+    comparison.metrics.phashMS = millisecondsSince(started);
 
     started = VisualCompareClock::now();
     std::vector<Entry> entries;
@@ -175,13 +171,13 @@ VisualComparison LocalVisualCardRecognitionService::compare(
         }
         entries.push_back(std::move(entry));
     }
-    comparison.metrics.phashMS += visualCompareMilliseconds(started);
+    comparison.metrics.phashMS += millisecondsSince(started);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.phash.value_or(0) > b.phash.value_or(0); });
 
     started = VisualCompareClock::now();
     const auto scan = scanPrints(scannedImage, regions);
-    comparison.metrics.featurePrintMS = visualCompareMilliseconds(started);
+    comparison.metrics.featurePrintMS = millisecondsSince(started);
 
     started = VisualCompareClock::now();
     std::int64_t compared = 0;
@@ -193,7 +189,7 @@ VisualComparison LocalVisualCardRecognitionService::compare(
         compared += wasCompared ? 1 : 0;
         unavailable += comparison.results.back().evidence.availability == VisualMatchAvailability::unavailable ? 1 : 0;
     }
-    comparison.metrics.regionMS = visualCompareMilliseconds(started);
+    comparison.metrics.regionMS = millisecondsSince(started);
     comparison.metrics.candidateCount = compared;
     m_log.info("visual_compared count=" + std::to_string(compared) + " unavailable=" + std::to_string(unavailable));
     return comparison;
