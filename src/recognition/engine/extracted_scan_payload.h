@@ -1,0 +1,30 @@
+#pragma once
+
+#include "domain/models/recognition/extracted_card_metadata.h"
+#include "domain/models/recognition/image_quality_report.h"
+#include "domain/models/recognition/ocr_observation.h"
+#include "domain/models/recognition/recognition_stage_metrics.h"
+#include "domain/models/recognition/recognized_card_image.h"
+#include "domain/models/recognition/scanned_card_metadata.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// What the extraction stage hands to the enrichment stage: the images, what was read and parsed, the quality report,
+// the extraction timings and the diagnostics of this extraction's own footer passes.
+struct ExtractedScanPayload {
+    RecognizedCardImage images;
+    ExtractedCardMetadata metadata;
+    ScannedCardMetadata scanned;
+    OCRCardResult ocr;
+    ImageQualityReport quality;
+    RecognitionStageMetrics metrics;
+    std::optional<std::vector<std::uint8_t>> footerOCRDebugJPEG;
+    std::string footerAcquisitionLog;
+};
+
+} // namespace tessavane
