@@ -24,7 +24,8 @@ struct VisualMatchingOutcome {
     std::vector<CardRecognitionCandidate> candidates; // at most 8, the proposed match first
     RecognitionMatchCategory category = RecognitionMatchCategory::none;
     double margin = 0;
-    std::optional<double> bestVisualDistance, secondBestVisualDistance;
+    // Feature-print distances, as the result records them.
+    std::optional<float> bestVisualDistance, secondBestVisualDistance;
     std::optional<std::string> visualAlgorithmVersion;
     double phashMS = 0, featurePrintMS = 0, regionMS = 0, fusionMS = 0;
 };
