@@ -44,6 +44,14 @@ public:
                               const ImageQualityReport& quality, const CancellationToken& cancellation) const;
 
 private:
+    VisualMatchingOutcome compareAndFuse(const EnrichmentState& state, const RecognizedCardImage& images,
+                                         const ImageQualityReport& fusionQuality,
+                                         const CancellationToken& cancellation) const;
+    // The first ranked candidates graded on their metadata alone.
+    VisualMatchingOutcome metadataOnly(const EnrichmentState& state) const;
+    // The similarity provider's algorithm and version, as "name.version".
+    std::string algorithmVersion() const;
+
     VisualCardRecognitionService* m_visual;
     VisualCardIndex* m_visualIndex;
     const ImageSimilarityProvider* m_similarity;
