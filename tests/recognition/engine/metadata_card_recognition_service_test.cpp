@@ -37,9 +37,10 @@ protected:
     testing::CatalogFixture fixture;
     std::shared_ptr<testing::EngineCountingCatalog> catalog =
         std::make_shared<testing::EngineCountingCatalog>(fixture.database());
-    MetadataCardRecognitionService service{
-        fixture.database(),
-        {.ocr = std::make_shared<testing::EngineScriptedOCR>(serviceTestReading()), .catalog = catalog}};
+    MetadataCardRecognitionService service{fixture.database(),
+                                           {.ocr = std::make_shared<testing::EngineScriptedOCR>(serviceTestReading()),
+                                            .catalog = catalog,
+                                            .typeSymbols = testing::engineTypeSymbols()}};
 };
 
 TEST_F(MetadataCardRecognitionServiceTest, OneCallFindsThePrintingAndJoinsTheTimingsOfBothStages)
