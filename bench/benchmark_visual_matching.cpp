@@ -1,8 +1,8 @@
 // What visual matching costs: the hash and whole-card print of one normalised card picture, the brute-force
-// nearest-neighbour search over 20,000 stored prints beside a raw read of the same rows (the share the database
-// takes of a search), and one scan compared with 12 candidates whose rows are stored (each lookup still reads,
-// fingerprints and normalises the candidate's artwork file). Cards and prints are made here from rendered cards;
-// nothing is read from outside.
+// nearest-neighbour search over 20,000 stored prints beside a raw read of the same rows in the same pages (the
+// share the database takes of a search), and one scan compared with 12 candidates whose rows are stored (each lookup
+// still reads, fingerprints and normalises the candidate's artwork file). Cards and prints are made here from rendered
+// cards; nothing is read from outside.
 #include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
@@ -116,13 +116,15 @@ void BM_VisualRawReadOfTheSameRows(benchmark::State& state)
     const auto algorithm = fixture.provider->algorithm();
     for (auto _ : state) {
         std::int64_t rows = 0;
+        ArtworkStore::FeaturePageKey after;
         for (;;) {
             const auto page =
-                store.indexedWholeFeatures(algorithm, 1, tessavane::VisualCardIndex::searchPageSize, rows);
+                store.indexedWholeFeatures(algorithm, 1, tessavane::VisualCardIndex::searchPageSize, after);
             rows += static_cast<std::int64_t>(page.size());
             if (static_cast<std::int64_t>(page.size()) < tessavane::VisualCardIndex::searchPageSize) {
                 break;
             }
+            after = {page.back().cardID.rawValue(), page.back().rowID};
         }
         benchmark::DoNotOptimize(rows);
     }
