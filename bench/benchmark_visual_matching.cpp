@@ -1,8 +1,9 @@
 // What visual matching costs: the hash and whole-card print of one normalised card picture, the brute-force
-// nearest-neighbour search over 20,000 stored prints beside a raw read of the same rows (the share the database
-// takes of a search), and one scan compared with 12 candidates whose rows are stored (each lookup still reads,
-// fingerprints and normalises the candidate's artwork file). Cards and prints are made here from rendered cards;
-// nothing is read from outside.
+// nearest-neighbour search over 20,000 stored prints beside a raw read of the same rows in the same pages (the
+// share the database takes of a search), and one scan compared with 12 candidates, warm (their rows stored: each
+// lookup reads and fingerprints the artwork file, nothing is decoded) and cold (every row made anew: artwork
+// redrawn, cut into regions and printed). Cards and prints are made here from rendered cards; nothing is read from
+// outside.
 #include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
@@ -11,6 +12,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "recognition/visual/cached_candidate_image_provider.h"
+#include "recognition/visual/card_region_cutter.h"
 #include "recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "recognition/visual/image_feature_generation_service.h"
 #include "recognition/visual/local_visual_card_recognition_service.h"
@@ -116,21 +118,26 @@ void BM_VisualRawReadOfTheSameRows(benchmark::State& state)
     const auto algorithm = fixture.provider->algorithm();
     for (auto _ : state) {
         std::int64_t rows = 0;
+        ArtworkStore::FeaturePageKey after;
         for (;;) {
             const auto page =
-                store.indexedWholeFeatures(algorithm, 1, tessavane::VisualCardIndex::searchPageSize, rows);
+                store.indexedWholeFeatures(algorithm, 1, tessavane::VisualCardIndex::searchPageSize, after);
             rows += static_cast<std::int64_t>(page.size());
             if (static_cast<std::int64_t>(page.size()) < tessavane::VisualCardIndex::searchPageSize) {
                 break;
             }
+            after = {page.back().cardID.rawValue(), page.back().rowID};
         }
         benchmark::DoNotOptimize(rows);
     }
 }
 BENCHMARK(BM_VisualRawReadOfTheSameRows)->Unit(benchmark::kMillisecond);
 
+enum class VisualCompareRows { stored, missing };
+
 void BM_VisualCompareTwelveCandidates(benchmark::State& state)
 {
+    const auto rowsBefore = static_cast<VisualCompareRows>(state.range(0));
     constexpr int candidates = 12;
     tessavane::bench::ScratchDatabase scratch{"visual-compare"};
     auto& database = *scratch.database;
@@ -157,20 +164,30 @@ void BM_VisualCompareTwelveCandidates(benchmark::State& state)
     const auto provider = std::make_shared<HueGradientGridSimilarityProvider>();
     const auto catalog = std::make_shared<tessavane::RecognitionCatalogStore>(database);
     const auto features = std::make_shared<tessavane::ImageFeatureGenerationService>(
-        database, std::make_shared<tessavane::CachedCandidateImageProvider>(cache, nullptr), provider, catalog);
-    tessavane::LocalVisualCardRecognitionService service(features, provider);
+        database, std::make_shared<tessavane::CachedCandidateImageProvider>(cache, nullptr), provider, catalog,
+        tessavane::cardLayoutRegionCutter());
+    tessavane::LocalVisualCardRecognitionService service(features, provider, tessavane::cardLayoutRegionCutter());
     const auto rows = catalog->recognitionRows(ids);
     tessavane::RecognizedCardImage scan;
     scan.normalizedData = tessavane::CachedCandidateImageProvider::normalized(
         tessavane::degraded(tessavane::renderCardPNG(tessavane::renderedCardDesign(3)),
                             {.scale = 0.5, .blurSigma = 1.0, .noiseSigma = 4, .jpegQuality = 75}));
     tessavane::AppLogger::setStandardErrorEnabled(false);
-    // The first comparison stores the candidates' rows; the timed ones reuse them.
+    // The first comparison stores the candidates' rows; warm runs reuse them, cold ones remove them first.
     service.compare(scan, rows, {}, {}, false);
     for (auto _ : state) {
+        if (rowsBefore == VisualCompareRows::missing) {
+            state.PauseTiming();
+            database.execute("DELETE FROM image_features;");
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(service.compare(scan, rows, {}, {}, false));
     }
+    state.SetLabel(rowsBefore == VisualCompareRows::stored ? "warm" : "cold");
 }
-BENCHMARK(BM_VisualCompareTwelveCandidates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisualCompareTwelveCandidates)
+    ->Arg(static_cast<int>(VisualCompareRows::stored))
+    ->Arg(static_cast<int>(VisualCompareRows::missing))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -107,14 +107,15 @@ void CachedCandidateImageProvider::registerQuietly(const std::string& relativePa
     }
 }
 
-std::optional<CandidateReferenceImage> CachedCandidateImageProvider::referenceImage(const RecognitionCatalogRow& row,
-                                                                                    bool allowNetwork)
+std::optional<CandidateReferenceImage> CachedCandidateImageProvider::referenceSource(const RecognitionCatalogRow& row,
+                                                                                     bool allowNetwork)
 {
     if (auto source = candidateLocalSource(m_cache->rootURL(), row.id)) {
         if (source->registerable) {
             registerQuietly(source->path);
         }
-        return CandidateReferenceImage{normalized(source->data), candidateImageChecksum(source->data)};
+        auto checksum = candidateImageChecksum(source->data);
+        return CandidateReferenceImage{std::move(source->data), std::move(checksum)};
     }
     if (!allowNetwork) {
         return std::nullopt;
@@ -141,7 +142,8 @@ std::optional<CandidateReferenceImage> CachedCandidateImageProvider::downloaded(
         return std::nullopt;
     }
     registerQuietly(request.suggestedPath);
-    return CandidateReferenceImage{normalized(bytes), candidateImageChecksum(bytes)};
+    auto checksum = candidateImageChecksum(bytes);
+    return CandidateReferenceImage{std::move(bytes), std::move(checksum)};
 }
 
 } // namespace tessavane

@@ -10,8 +10,8 @@ class CatalogArtworkService;
 class ImageCacheManager;
 
 // Reads a card's artwork from the image folder (large, then small, then an older recognition picture), registers
-// the artwork files it reads, and returns it redrawn to 750 × 1050 as JPEG with the SHA-256 of the file. Caches
-// nothing. Downloads only when allowed and nothing is on disk, and then only https addresses of the catalog's
+// the artwork files it reads, and gives it with the SHA-256 of the file; redrawn to 750 × 1050 as JPEG on request.
+// Caches nothing. Downloads only when allowed and nothing is on disk, and then only https addresses of the catalog's
 // picture host.
 class CachedCandidateImageProvider final : public CandidateImageProviding {
 public:
@@ -23,7 +23,12 @@ public:
     CachedCandidateImageProvider(std::shared_ptr<ImageCacheManager> cache,
                                  std::shared_ptr<CatalogArtworkService> artwork);
 
-    std::optional<CandidateReferenceImage> referenceImage(const RecognitionCatalogRow& row, bool allowNetwork) override;
+    std::optional<CandidateReferenceImage> referenceSource(const RecognitionCatalogRow& row,
+                                                           bool allowNetwork) override;
+    std::vector<std::uint8_t> normalizedImage(const std::vector<std::uint8_t>& source) const override
+    {
+        return normalized(source);
+    }
 
     // The picture stretched to the reference size; the bytes unchanged when they do not decode.
     static std::vector<std::uint8_t> normalized(const std::vector<std::uint8_t>& encoded);

@@ -40,6 +40,11 @@ std::optional<std::string> featureGenerationHash(const std::vector<std::uint8_t>
     return hash ? std::optional(PerceptualHash::text(*hash)) : std::nullopt;
 }
 
+bool featureGenerationHasEveryRegion(const StoredImageFeature& feature)
+{
+    return feature.artworkFeature && feature.headerFeature && feature.footerFeature && feature.symbolFeature;
+}
+
 } // namespace
 
 ImageFeatureGenerationService::ImageFeatureGenerationService(SQLiteDatabase& database,
@@ -100,52 +105,75 @@ std::optional<StoredImageFeature> ImageFeatureGenerationService::feature(const R
 std::optional<StoredImageFeature> ImageFeatureGenerationService::generate(const RecognitionCatalogRow& row,
                                                                           bool allowNetwork)
 {
-    const auto reference = m_images->referenceImage(row, allowNetwork);
-    if (!reference) {
+    // The source's checksum decides the reuse, so nothing is decoded for a current row.
+    const auto source = m_images->referenceSource(row, allowNetwork);
+    if (!source) {
         return std::nullopt;
     }
     const auto algorithm = m_similarity->algorithm();
     const auto version = m_similarity->version();
     ArtworkStore store(m_database);
     if (auto stored = store.storedFeature(row.id, algorithm, version);
-        stored && stored->sourceChecksum == reference->checksum && stored->version == version && stored->wholeFeature) {
+        stored && stored->sourceChecksum == source->checksum && stored->version == version && stored->wholeFeature) {
+        if (m_regions && !featureGenerationHasEveryRegion(*stored)) {
+            completeRegionPrints(*stored, row, m_images->normalizedImage(source->data), store);
+        }
         return stored;
     }
-    const auto regions =
-        m_regions ? m_regions(reference->data, row.seriesName, row.setName, row.supertype) : CardRegionSet{};
+    const auto reference = m_images->normalizedImage(source->data);
 
     StoredImageFeature feature;
     feature.id = rowID(row.id, algorithm, version);
     feature.cardID = row.id;
     feature.algorithm = algorithm;
     feature.version = version;
-    feature.sourceChecksum = reference->checksum;
-    feature.perceptualHash = featureGenerationHash(reference->data);
+    feature.sourceChecksum = source->checksum;
+    feature.perceptualHash = featureGenerationHash(reference);
     try {
-        feature.wholeFeature = m_similarity->feature(reference->data).data;
+        feature.wholeFeature = m_similarity->feature(reference).data;
     } catch (const std::exception& error) {
         m_log.error("feature_generation_failed card=" + row.id.rawValue(), error);
         throw;
     }
-    const auto regionPrint = [&](const CardRegionSet::Crop& crop) -> std::optional<std::vector<std::uint8_t>> {
-        if (!crop) {
-            return std::nullopt;
-        }
-        try {
-            return m_similarity->feature(*crop).data;
-        } catch (...) {
-            return std::nullopt;
-        }
-    };
-    feature.artworkFeature = regionPrint(regions.artwork);
-    feature.headerFeature = regionPrint(regions.header);
-    feature.footerFeature = regionPrint(regions.footer);
-    feature.symbolFeature = regionPrint(regions.symbol);
+    fillRegionPrints(feature, row, reference);
     // Stored to the millisecond: the row returned equals the row read back.
     feature.lastGeneratedAt = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
     store.upsertFeature(feature);
     m_log.info("feature_generated card=" + row.id.rawValue());
     return feature;
+}
+
+void ImageFeatureGenerationService::fillRegionPrints(StoredImageFeature& feature, const RecognitionCatalogRow& row,
+                                                     const std::vector<std::uint8_t>& reference) const
+{
+    if (!m_regions) {
+        return;
+    }
+    const auto regions = m_regions(reference, row.seriesName, row.setName, row.supertype);
+    const auto fill = [&](std::optional<std::vector<std::uint8_t>>& print, const CardRegionSet::Crop& crop) {
+        if (print || !crop) {
+            return;
+        }
+        try {
+            print = m_similarity->feature(*crop).data;
+        } catch (...) {
+            // The region stays without a print; the rest of the row is still good.
+        }
+    };
+    fill(feature.artworkFeature, regions.artwork);
+    fill(feature.headerFeature, regions.header);
+    fill(feature.footerFeature, regions.footer);
+    fill(feature.symbolFeature, regions.symbol);
+}
+
+void ImageFeatureGenerationService::completeRegionPrints(StoredImageFeature& feature, const RecognitionCatalogRow& row,
+                                                         const std::vector<std::uint8_t>& reference,
+                                                         ArtworkStore& store) const
+{
+    fillRegionPrints(feature, row, reference);
+    feature.lastGeneratedAt = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    store.upsertFeature(feature);
+    m_log.info("feature_regions_completed card=" + row.id.rawValue());
 }
 
 void ImageFeatureGenerationService::generateInBatch(const RecognitionCatalogRow& row,

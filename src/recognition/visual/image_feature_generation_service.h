@@ -22,11 +22,14 @@
 
 namespace tessavane {
 
+class ArtworkStore;
+
 // Computes and stores the visual fingerprints of catalog cards: one image_features row per card, algorithm and
 // version with the perceptual hash, the whole-card print and the prints of four regions. A row is reused while
-// the card's artwork is unchanged; concurrent requests for one card share one generation; batches run a bounded
-// number of generations at once, a bound that follows memory pressure. A card whose print cannot be made is
-// logged and passed over, so it never stops a batch.
+// the card's artwork is unchanged, without decoding the artwork, and only the region prints it lacks are made.
+// Concurrent requests for one card share one generation; batches run a bounded number of generations at once, a
+// bound that follows memory pressure. A card whose print cannot be made is logged and passed over, so it never
+// stops a batch.
 class ImageFeatureGenerationService final : public MemoryPressureParticipating {
 public:
     // (cards indexed so far, cards pending when the pass began); called on the thread running the pass.
@@ -64,6 +67,12 @@ private:
     using Generation = std::shared_future<std::optional<StoredImageFeature>>;
 
     std::optional<StoredImageFeature> generate(const RecognitionCatalogRow& row, bool allowNetwork);
+    // Prints the regions the row has no print of yet, cut from the normalised artwork.
+    void fillRegionPrints(StoredImageFeature& feature, const RecognitionCatalogRow& row,
+                          const std::vector<std::uint8_t>& reference) const;
+    // A current row that lacks region prints gets them made and stored.
+    void completeRegionPrints(StoredImageFeature& feature, const RecognitionCatalogRow& row,
+                              const std::vector<std::uint8_t>& reference, ArtworkStore& store) const;
     // Runs the rows with at most maxConcurrentWorkers generations at once.
     void runBatch(const std::vector<RecognitionCatalogRow>& rows, const CancellationToken& cancellation);
     // One batch member: a card whose print fails is logged and left for later.

@@ -34,20 +34,29 @@ std::vector<VisualNeighbor> VisualCardIndex::nearestNeighbors(const ImageFeature
     ArtworkStore store(m_database);
     std::vector<VisualNeighbor> kept;
     std::int64_t compared = 0;
+    ArtworkStore::FeaturePageKey after;
+    // One vector reused for every stored print: only its data changes from row to row.
+    ImageFeatureVector stored{algorithm, version, {}};
     while (!cancellation.isCancelled()) {
-        const auto page = store.indexedWholeFeatures(algorithm, version, searchPageSize, compared);
-        for (const auto& row : page) {
+        auto page = store.indexedWholeFeatures(algorithm, version, searchPageSize, after);
+        for (auto& row : page) {
             cancellation.throwIfCancelled();
-            const ImageFeatureVector stored{algorithm, version, row.featureData};
-            const auto similarity = m_similarity->similarity(query, stored);
-            if (similarity && *similarity >= minimumSimilarity) {
-                kept.push_back({row.cardID, *similarity, m_similarity->distance(query, stored)});
+            stored.data = std::move(row.featureData);
+            // The similarity is the distance rescaled, so one measurement gives both.
+            const auto distance = m_similarity->distance(query, stored);
+            if (!distance) {
+                continue;
+            }
+            const auto similarity = featurePrintSimilarity(static_cast<double>(*distance));
+            if (similarity >= minimumSimilarity) {
+                kept.push_back({row.cardID, similarity, distance});
             }
         }
         compared += static_cast<std::int64_t>(page.size());
         if (static_cast<std::int64_t>(page.size()) < searchPageSize) {
             break;
         }
+        after = {page.back().cardID.rawValue(), page.back().rowID};
     }
     // Rows come in card id order, so a stable sort keeps ties in that order.
     std::stable_sort(kept.begin(), kept.end(),

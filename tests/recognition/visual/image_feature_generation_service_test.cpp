@@ -66,6 +66,29 @@ private:
     bool held = false;
 };
 
+// The real provider, counting how often artwork is redrawn (decoded, scaled and encoded).
+class RedrawCountingCandidateImages final : public CandidateImageProviding {
+public:
+    explicit RedrawCountingCandidateImages(std::shared_ptr<CandidateImageProviding> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+    std::optional<CandidateReferenceImage> referenceSource(const RecognitionCatalogRow& row, bool allowNetwork) override
+    {
+        return m_inner->referenceSource(row, allowNetwork);
+    }
+    std::vector<std::uint8_t> normalizedImage(const std::vector<std::uint8_t>& source) const override
+    {
+        ++redraws;
+        return m_inner->normalizedImage(source);
+    }
+
+    mutable std::atomic<int> redraws{0};
+
+private:
+    std::shared_ptr<CandidateImageProviding> m_inner;
+};
+
 std::string featureGenerationCardID(int index)
 {
     char buffer[32];
@@ -84,12 +107,18 @@ protected:
                                  testing::VisualCatalogFixture::artworkPNG(static_cast<std::uint32_t>(index), 90, 126));
         }
     }
-    std::shared_ptr<ImageFeatureGenerationService> makeService(std::shared_ptr<const ImageSimilarityProvider> provider)
+    std::shared_ptr<CandidateImageProviding> candidateImages()
     {
         auto artwork = std::make_shared<LocalCatalogArtworkService>(fixture.database(), fixture.root());
+        return std::make_shared<CachedCandidateImageProvider>(fixture.cache(), artwork);
+    }
+    std::shared_ptr<ImageFeatureGenerationService> makeService(std::shared_ptr<const ImageSimilarityProvider> provider,
+                                                               std::shared_ptr<CandidateImageProviding> images = {},
+                                                               CardRegionCutter regions = {})
+    {
         return std::make_shared<ImageFeatureGenerationService>(
-            fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), artwork),
-            std::move(provider), std::make_shared<RecognitionCatalogStore>(fixture.database()));
+            fixture.database(), images ? std::move(images) : candidateImages(), std::move(provider),
+            std::make_shared<RecognitionCatalogStore>(fixture.database()), std::move(regions));
     }
     RecognitionCatalogRow row(int index)
     {
@@ -148,6 +177,33 @@ TEST_F(ImageFeatureGenerationServiceTest, CurrentRowIsReusedChangedArtworkRewrit
     ArtworkStore store(fixture.database());
     EXPECT_EQ(store.storedFeature(CardID(featureGenerationCardID(0)), "hue-gradient-grid", 1), remade);
     EXPECT_TRUE(store.storedFeature(CardID(featureGenerationCardID(0)), "hue-gradient-grid", 2));
+}
+
+TEST_F(ImageFeatureGenerationServiceTest, CurrentRowIsReadWithoutRedrawingAndOnlyMissingRegionPrintsAreMade)
+{
+    addCards(1);
+    // Made without a cutter: a current whole-card print and no region prints.
+    const auto wholeOnly = service->feature(row(0), false);
+    ASSERT_TRUE(wholeOnly && wholeOnly->wholeFeature);
+    ASSERT_FALSE(wholeOnly->artworkFeature);
+
+    const auto images = std::make_shared<RedrawCountingCandidateImages>(candidateImages());
+    auto withRegions = makeService(provider, images, cardLayoutRegionCutter());
+    const auto completed = withRegions->feature(row(0), false);
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(provider->prints.load(), 1 + 4);
+    EXPECT_EQ(images->redraws.load(), 1);
+    EXPECT_EQ(completed->wholeFeature, wholeOnly->wholeFeature);
+    EXPECT_TRUE(completed->artworkFeature && completed->headerFeature && completed->footerFeature &&
+                completed->symbolFeature);
+    EXPECT_EQ(
+        ArtworkStore(fixture.database()).storedFeature(CardID(featureGenerationCardID(0)), "hue-gradient-grid", 1),
+        completed);
+
+    // Complete and current: read as stored, the artwork neither redrawn nor printed again.
+    EXPECT_EQ(withRegions->feature(row(0), false), completed);
+    EXPECT_EQ(provider->prints.load(), 1 + 4);
+    EXPECT_EQ(images->redraws.load(), 1);
 }
 
 TEST_F(ImageFeatureGenerationServiceTest, FullPassOverFortyPendingCardsIndexesEveryOne)

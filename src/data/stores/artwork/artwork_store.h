@@ -80,15 +80,28 @@ public:
         CardID cardID;
         Blob featureData;
         std::string sourceChecksum;
+        // The row's own identifier: with the card id, the key the next page starts after.
+        std::string rowID;
 
         friend bool operator==(const IndexedWholeFeature&, const IndexedWholeFeature&) = default;
+    };
+    // Where a walk over the stored prints stands: after the row with this card id and row id. The default key
+    // starts before the first row.
+    struct FeaturePageKey {
+        std::string cardID;
+        std::string rowID;
+
+        friend bool operator==(const FeaturePageKey&, const FeaturePageKey&) = default;
     };
     std::optional<StoredImageFeature> storedFeature(const CardID& cardID, std::string_view algorithm,
                                                     std::int64_t version);
     // Inserts, or refreshes the prints, checksum and algorithm of the row with the feature's id.
     void upsertFeature(const StoredImageFeature& feature);
+    // The next `limit` rows with a non-empty print of the algorithm and version, in card id then row id order,
+    // after `after`. Each page seeks straight to its key, so a walk costs one read of every row, and rows added
+    // or removed behind the walk never make it skip or repeat a row.
     std::vector<IndexedWholeFeature> indexedWholeFeatures(std::string_view algorithm, std::int64_t version,
-                                                          std::int64_t limit, std::int64_t offset);
+                                                          std::int64_t limit, const FeaturePageKey& after = {});
     std::int64_t countCardsWithLocalImages();
     // Removes the feature rows of cards that left the catalog.
     void pruneOrphanFeatures();

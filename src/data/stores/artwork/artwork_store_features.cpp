@@ -68,21 +68,23 @@ void ArtworkStore::upsertFeature(const StoredImageFeature& feature)
 std::vector<ArtworkStore::IndexedWholeFeature> ArtworkStore::indexedWholeFeatures(std::string_view algorithm,
                                                                                   std::int64_t version,
                                                                                   std::int64_t limit,
-                                                                                  std::int64_t offset)
+                                                                                  const FeaturePageKey& after)
 {
-    auto page = m_db.query(
-        "SELECT card_id, feature_data, COALESCE(source_image_checksum, '') FROM image_features f "
-        "WHERE card_id IS NOT NULL AND feature_data IS NOT NULL AND " +
+    // Empty ids and prints are left out in the query, so a short page always means the end of the walk. The
+    // row-value comparison and the order are served by idx_image_features_card_page.
+    return m_db.query(
+        "SELECT card_id, feature_data, COALESCE(source_image_checksum, ''), id FROM image_features f "
+        "WHERE card_id IS NOT NULL AND feature_data IS NOT NULL AND card_id <> '' AND length(feature_data) > 0 "
+        "AND (card_id, id) > (?, ?) AND " +
             FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() +
-            " ORDER BY card_id LIMIT ? OFFSET ?;",
-        [&](SQLiteStatement& statement) { bindAll(statement, algorithm, algorithm, version, limit, offset); },
+            " ORDER BY card_id, id LIMIT ?;",
+        [&](SQLiteStatement& statement) {
+            bindAll(statement, after.cardID, after.rowID, algorithm, algorithm, version, limit);
+        },
         [](SQLiteStatement& row) {
-            return IndexedWholeFeature{CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2)};
+            return IndexedWholeFeature{CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2),
+                                       row.string(3)};
         });
-    std::erase_if(page, [](const IndexedWholeFeature& feature) {
-        return feature.cardID.rawValue().empty() || feature.featureData.empty();
-    });
-    return page;
 }
 
 void ArtworkStore::pruneOrphanFeatures()

@@ -60,7 +60,7 @@ TEST_F(ImageFeaturesTest, RowsWrittenBeforeTheAlgorithmColumnAreFoundByTheirOlde
     EXPECT_EQ(found->sourceChecksum, "sum");
     // An unreadable stamp reads as now rather than failing the read.
     EXPECT_LT(std::chrono::system_clock::now() - found->lastGeneratedAt, 1h);
-    EXPECT_EQ(ArtworkStore(database()).indexedWholeFeatures("vision-featureprint", 1, 10, 0).size(), 1u);
+    EXPECT_EQ(ArtworkStore(database()).indexedWholeFeatures("vision-featureprint", 1, 10).size(), 1u);
 }
 
 TEST_F(ImageFeaturesTest, UpsertKeepsTheFirstCardButRefreshesPrintsChecksumAndVersion)
@@ -81,18 +81,44 @@ TEST_F(ImageFeaturesTest, UpsertKeepsTheFirstCardButRefreshesPrintsChecksumAndVe
     EXPECT_EQ(database().scalarInt("SELECT COUNT(*) FROM image_features WHERE feature_print_version = '3';"), 1);
 }
 
-TEST_F(ImageFeaturesTest, IndexedWholeFeaturesDropEmptyPrintsAfterPaging)
+TEST_F(ImageFeaturesTest, IndexedWholeFeaturesWalkEveryRowOnceWhileRowsAreAddedAndSkipEmptyPrints)
 {
-    ArtworkStore(database()).upsertFeature(feature("feature-1", Keys::charizard));
-    auto empty = feature("feature-2", Keys::raichu);
-    empty.wholeFeature = Blob{};
-    ArtworkStore(database()).upsertFeature(empty);
+    ArtworkStore store(database());
+    const std::pair<const char*, const char*> rows[] = {
+        {"r1", Keys::raichu},      {"r2", Keys::charizard}, {"r3", Keys::charizard},
+        {"r4", Keys::pikachuBase}, {"r5", Keys::mrMime},    {"r6", Keys::typeNull},
+    };
+    for (const auto& [id, card] : rows) {
+        auto row = feature(id, card);
+        if (std::string_view(id) == "r5") {
+            row.wholeFeature = Blob{};
+        }
+        store.upsertFeature(row);
+    }
 
-    const auto page = ArtworkStore(database()).indexedWholeFeatures("tessavane-print", 3, 10, 0);
-    ASSERT_EQ(page.size(), 1u);
-    EXPECT_EQ(page[0], (ArtworkStore::IndexedWholeFeature{CardID(Keys::charizard), Blob{1, 2, 3}, "checksum-1"}));
-    // Raichu's empty print sorts first and is dropped, so this page comes back empty.
-    EXPECT_TRUE(ArtworkStore(database()).indexedWholeFeatures("tessavane-print", 3, 1, 0).empty());
+    std::vector<std::string> walked;
+    ArtworkStore::FeaturePageKey after;
+    for (int page = 0;; ++page) {
+        const auto rowsRead = store.indexedWholeFeatures("tessavane-print", 3, 2, after);
+        if (page == 0) {
+            ASSERT_EQ(rowsRead.size(), 2u);
+            EXPECT_EQ(rowsRead[1],
+                      (ArtworkStore::IndexedWholeFeature{CardID(Keys::charizard), Blob{1, 2, 3}, "checksum-1", "r2"}));
+            // One row lands behind the walk, one ahead of it.
+            store.upsertFeature(feature("r0", Keys::raichu));
+            store.upsertFeature(feature("r9", Keys::hoOh));
+        }
+        for (const auto& row : rowsRead) {
+            walked.push_back(row.rowID);
+        }
+        if (rowsRead.size() < 2) {
+            break;
+        }
+        after = {rowsRead.back().cardID.rawValue(), rowsRead.back().rowID};
+    }
+
+    // Card id order (byte order), then row id; the empty print neither shows nor shortens a page.
+    EXPECT_EQ(walked, (std::vector<std::string>{"r1", "r2", "r3", "r4", "r6", "r9"}));
 }
 
 TEST_F(ImageFeaturesTest, ProgressIgnoresTheChecksumAndReadinessCountsPendingPictures)

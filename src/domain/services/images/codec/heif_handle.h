@@ -35,6 +35,7 @@ public:
 
 private:
     HeifPrimaryImage() = default;
+    std::optional<RGBA> decodeWithLibheifConversion() const;
 
     std::shared_ptr<heif_context> m_context;
     std::shared_ptr<heif_image_handle> m_handle;

@@ -180,8 +180,15 @@ SharedImageBitmap decodeHEIF(std::span<const std::uint8_t> bytes, int longSide)
     if (!decoded) {
         return nullptr;
     }
+    const bool opaque = !image->hasAlpha();
+    if (opaque &&
+        fitted(cv::Size(decoded->width, decoded->height), longSide) == cv::Size(decoded->width, decoded->height)) {
+        // Already the bitmap's layout: the decoded pixels become it without another copy of a whole photo.
+        return std::make_shared<const ImageBitmap>(decoded->width, decoded->height, BitmapAlpha::opaque,
+                                                   std::move(decoded->pixels));
+    }
     const cv::Mat rgba(decoded->height, decoded->width, CV_8UC4, decoded->pixels.data());
-    return bitmapFromRGBA(rgba, image->hasAlpha() ? BitmapAlpha::premultiplied : BitmapAlpha::opaque, longSide);
+    return bitmapFromRGBA(rgba, opaque ? BitmapAlpha::opaque : BitmapAlpha::premultiplied, longSide);
 }
 
 cv::Mat wrapped(const ImageBitmap& bitmap)
