@@ -320,7 +320,7 @@ TEST_F(RecognitionVisualMatchingTest, ACancelledComparisonEndsTheCallSilently)
 // Gives every card the same artwork and records which cards were asked for; fails like a broken catalog on demand.
 class VisualMatchingArtworkSource final : public CandidateImageProviding {
 public:
-    std::optional<CandidateReferenceImage> referenceImage(const RecognitionCatalogRow& row, bool) override
+    std::optional<CandidateReferenceImage> referenceSource(const RecognitionCatalogRow& row, bool) override
     {
         if (failing) {
             throw SQLiteError(10, 10, "disk I/O error", std::nullopt, std::nullopt);
@@ -329,6 +329,7 @@ public:
         requested.insert(row.id.rawValue());
         return CandidateReferenceImage{artwork, "checksum-" + row.id.rawValue()};
     }
+    std::vector<std::uint8_t> normalizedImage(const std::vector<std::uint8_t>& source) const override { return source; }
 
     std::vector<std::uint8_t> artwork = ::tessavane::testing::VisualCatalogFixture::artworkPNG(3, 63, 88);
     bool failing = false;
