@@ -7,6 +7,7 @@
 #include "data/support/catalog_fixture.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/scanning/scan_persistence_service.h"
+#include "foundation/errors/app_error.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "support/test_environment.h"
@@ -65,7 +66,8 @@ public:
         SettingsStore(*database).setSetting("scan_image_retention", toString(retention));
     }
     // Every later read of the settings fails.
-    void breakSettings() { database->execute("DROP TABLE settings;"); }
+    void breakSettings() { database->execute("ALTER TABLE settings RENAME TO settings_away;"); }
+    void restoreSettings() { database->execute("ALTER TABLE settings_away RENAME TO settings;"); }
 
     std::int64_t count(const std::string& sql) { return database->scalarInt(sql); }
     std::optional<ScanHistoryRecord> stored(const ScanID& id) { return ScanStore(*database).scanRecord(id); }
