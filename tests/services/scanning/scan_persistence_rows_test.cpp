@@ -3,7 +3,9 @@
 #include "foundation/text/text_folding.h"
 #include "recognition/visual/perceptual_hash.h"
 #include "services/scanning/scan_persistence_fixture.h"
+#include "support/captured_log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -196,10 +198,16 @@ TEST_F(ScanPersistenceRowsTest, UnreadableSettingsKeepTheImagesOfACompletion)
 {
     const auto record = opened();
     breakSettings();
+    const testing::CapturedLog log;
     const auto done = service.completeScan(record, result(), RecognitionStatus::confirmed, std::nullopt, std::nullopt,
                                            std::nullopt, ScanOriginalWritePolicy::preserveExisting);
     EXPECT_TRUE(hasScanFile(record.id, "original.jpg"));
     EXPECT_EQ(done.originalImageID, record.originalImageID);
+    const auto messages = log.messages();
+    EXPECT_NE(
+        std::find_if(messages.begin(), messages.end(),
+                     [](const auto& message) { return message.find("retention unreadable") != std::string::npos; }),
+        messages.end());
 }
 
 TEST_F(ScanPersistenceRowsTest, WritePolicyDecidesWhetherTheOriginalIsRewritten)
