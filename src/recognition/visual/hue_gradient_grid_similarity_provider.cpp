@@ -3,6 +3,7 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/errors/app_error.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -26,6 +27,14 @@ constexpr int hueGridGreyColumns = 16;
 constexpr int hueGridGreyRows = 22;
 constexpr int hueGridGradientCells = 4;
 constexpr int hueGridOrientationBins = 8;
+// Cards print their illustrator and collector line in this band; printings that share all their artwork (basic
+// energies) differ only there, so it is kept at a finer grid than the rest.
+constexpr double hueGridIdentityTop = 0.8;
+constexpr double hueGridIdentityBottom = 0.985;
+constexpr int hueGridIdentityColumns = 48;
+constexpr int hueGridIdentityRows = 12;
+// The band minus its blur (in cells) keeps the letters and drops lighting that drifts across the card.
+constexpr double hueGridIdentityBlurCells = 2.0;
 
 // Below this saturation (or value) a pixel counts as grey, whatever its hue.
 constexpr float hueGridMinimumSaturation = 0.2F;
@@ -36,12 +45,13 @@ struct HueGridBlock {
     double weight;
 };
 
-// Whole-picture colour, colour by place, grey layout, gradient orientation; the weights add up to 1.
-constexpr std::array<HueGridBlock, 4> hueGridBlocks{{
-    {hueGridColourBins, 0.15},
-    {hueGridColourBins * hueGridColourColumns * hueGridColourRows, 0.25},
-    {hueGridGreyColumns * hueGridGreyRows, 0.3},
-    {hueGridGradientCells * hueGridGradientCells * hueGridOrientationBins, 0.3},
+// Whole-picture colour, colour by place, grey layout, gradient orientation, identity band; the weights add up to 1.
+constexpr std::array<HueGridBlock, 5> hueGridBlocks{{
+    {hueGridColourBins, 0.1125},
+    {hueGridColourBins * hueGridColourColumns * hueGridColourRows, 0.1875},
+    {hueGridGreyColumns * hueGridGreyRows, 0.225},
+    {hueGridGradientCells * hueGridGradientCells * hueGridOrientationBins, 0.225},
+    {hueGridIdentityColumns * hueGridIdentityRows, 0.25},
 }};
 
 constexpr std::size_t hueGridValueCount()
@@ -185,6 +195,24 @@ void hueGridGradients(const cv::Mat& grey, std::span<float> block)
     hueGridNormalise(block, true);
 }
 
+// Taken from the full-size picture: at the working size the letters are gone.
+void hueGridIdentityBand(const cv::Mat& rgb, std::span<float> block)
+{
+    const int top = static_cast<int>(std::lround(hueGridIdentityTop * rgb.rows));
+    const int bottom = std::max(top + 1, static_cast<int>(std::lround(hueGridIdentityBottom * rgb.rows)));
+    cv::Mat grey8;
+    cv::cvtColor(rgb.rowRange(top, std::min(bottom, rgb.rows)), grey8, cv::COLOR_RGB2GRAY);
+    cv::Mat grey;
+    grey8.convertTo(grey, CV_32F, 1.0 / 255.0);
+    cv::Mat cells;
+    cv::resize(grey, cells, cv::Size(hueGridIdentityColumns, hueGridIdentityRows), 0, 0, cv::INTER_AREA);
+    cv::Mat blurred;
+    cv::GaussianBlur(cells, blurred, cv::Size(0, 0), hueGridIdentityBlurCells);
+    const cv::Mat detail = cells - blurred;
+    std::copy(detail.begin<float>(), detail.end<float>(), block.begin());
+    hueGridNormalise(block, false);
+}
+
 std::vector<float> hueGridDescriptor(const ImageBitmap& image)
 {
     const cv::Mat rgba(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
@@ -209,6 +237,7 @@ std::vector<float> hueGridDescriptor(const ImageBitmap& image)
     hueGridColourBlocks(small, blocks[0], blocks[1]);
     hueGridGreyLayout(grey, blocks[2]);
     hueGridGradients(grey, blocks[3]);
+    hueGridIdentityBand(rgb, blocks[4]);
     return values;
 }
 

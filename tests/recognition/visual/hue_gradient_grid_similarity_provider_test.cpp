@@ -95,5 +95,30 @@ TEST(HueGradientGridSimilarityProviderTest, SameCardPhotographedStaysCloserThanA
     EXPECT_GT(*same, *different + 0.1);
 }
 
+TEST(HueGradientGridSimilarityProviderTest, PrintingsThatDifferOnlyInTheirIdentityLineStayApart)
+{
+    // Basic energies share all their artwork: the illustrator and collector line are what sets them apart.
+    RenderedCardDesign printing;
+    printing.family = CardFamily::energy;
+    printing.name = "Lightning Energy";
+    printing.type = "Lightning";
+    printing.classLine = "Basic Energy";
+    printing.setCode = "SVE";
+    printing.language = "EN";
+    printing.number = "012";
+    printing.illustrator = "Mira Okada";
+    auto reprint = printing;
+    reprint.number = "034";
+    reprint.illustrator = "Tomas Reyes";
+    const HueGradientGridSimilarityProvider provider;
+    const auto card = renderCardPNG(printing);
+    const auto photo =
+        provider.feature(degraded(card, {.scale = 0.4, .blurSigma = 1.2, .noiseSigma = 6, .jpegQuality = 70}));
+    const auto own = provider.distance(photo, provider.feature(card));
+    const auto other = provider.distance(photo, provider.feature(renderCardPNG(reprint)));
+    ASSERT_TRUE(own && other);
+    EXPECT_LT(*own, *other);
+}
+
 } // namespace
 } // namespace tessavane
