@@ -1,10 +1,12 @@
 // How far the hue-gradient-grid print tells cards apart, which is what the visual thresholds are chosen from.
 // Calibration: rendered cards (their clean render is the catalog picture) against photos of them made through a
 // poor camera (scale, blur, noise, JPEG; seeded per card). Prints the similarity distributions of the same card
-// and of other cards (all, same-set neighbours, same-name printings) with each threshold's rates. Hold-out: other
-// seeds; the nearest of 2,000 stored catalog prints must be the photo's own card. Figures are printed once; the
-// timed loop measures one nearest-print lookup among the 2,000.
+// and of other cards (all, same-set neighbours, same-name printings), for the whole card and each compared region,
+// with each threshold's rates. Hold-out: other seeds; the nearest of 2,000 stored catalog prints must be the photo's
+// own card; the misses are listed, and the distance gap to the runner-up is measured against the fusion's. Figures
+// are printed once; the timed loop measures one nearest-print lookup among the 2,000.
 #include "domain/services/images/codec/platform_image_codec.h"
+#include "recognition/image_processing/card_region_extractor.h"
 #include "recognition/visual/cached_candidate_image_provider.h"
 #include "recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "recognition/visual/visual_match_thresholds.h"
@@ -13,9 +15,11 @@
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,11 +34,19 @@ constexpr std::uint64_t holdOutFirstSeed = 50'000;
 constexpr std::uint64_t holdOutCatalogCards = 2'000;
 constexpr std::uint64_t holdOutPhotos = 200;
 
+// The fusion caps a lead whose whole-card distance gap to the runner-up is below this.
+constexpr float calibrationFusionCloseDistance = 0.05F;
+
+// The whole card, then the regions the comparison earns reasons from.
+enum CalibrationPart { calibrationWhole, calibrationArtwork, calibrationHeader, calibrationFooter, calibrationSymbol };
+constexpr std::size_t calibrationPartCount = 5;
+
 struct CalibrationCard {
     std::string name;
     std::string setCode;
-    ImageFeatureVector catalog;
-    ImageFeatureVector photo;
+    std::string label;
+    std::array<std::optional<ImageFeatureVector>, calibrationPartCount> catalog;
+    std::array<std::optional<ImageFeatureVector>, calibrationPartCount> photo;
 };
 
 tessavane::CardImageDegradation calibrationCamera(std::uint64_t seed)
@@ -56,8 +68,57 @@ tessavane::RenderedCardDesign calibrationDesign(std::uint64_t seed)
     return tessavane::renderedCardDesign(seed, families[seed % 3], eras[(seed / 3) % 3]);
 }
 
-// Cards made on every core; the photo only when asked.
-std::vector<CalibrationCard> calibrationMake(std::uint64_t first, std::uint64_t count, std::uint64_t withPhotos)
+tessavane::CardLayoutProfile calibrationProfile(const tessavane::RenderedCardDesign& design)
+{
+    switch (design.family) {
+    case tessavane::CardFamily::trainer:
+        return tessavane::CardLayoutProfile::trainer;
+    case tessavane::CardFamily::energy:
+        return tessavane::CardLayoutProfile::energy;
+    default:
+        break;
+    }
+    switch (design.era) {
+    case tessavane::RenderedCardFooterEra::scarletViolet:
+        return tessavane::CardLayoutProfile::scarletViolet;
+    case tessavane::RenderedCardFooterEra::swordShield:
+        return tessavane::CardLayoutProfile::swordShield;
+    default:
+        return tessavane::CardLayoutProfile::classic;
+    }
+}
+
+std::optional<ImageFeatureVector> calibrationPrint(const HueGradientGridSimilarityProvider& provider,
+                                                   const std::optional<std::vector<std::uint8_t>>& image)
+{
+    return image ? std::optional(provider.feature(*image)) : std::nullopt;
+}
+
+// The whole card's print, and with `regions` those of its compared regions.
+std::array<std::optional<ImageFeatureVector>, calibrationPartCount>
+calibrationPrints(const HueGradientGridSimilarityProvider& provider, const std::vector<std::uint8_t>& normalized,
+                  tessavane::CardLayoutProfile profile, bool regions)
+{
+    std::array<std::optional<ImageFeatureVector>, calibrationPartCount> prints;
+    prints[calibrationWhole] = provider.feature(normalized);
+    if (regions) {
+        const auto cut = tessavane::CardRegionExtractor::extract(normalized, profile);
+        prints[calibrationArtwork] = calibrationPrint(provider, cut.artwork);
+        prints[calibrationHeader] = calibrationPrint(provider, cut.header);
+        prints[calibrationFooter] = calibrationPrint(provider, cut.footer);
+        prints[calibrationSymbol] = calibrationPrint(provider, cut.symbol);
+    }
+    return prints;
+}
+
+std::string calibrationLabel(const tessavane::RenderedCardDesign& design)
+{
+    return design.name + " " + tessavane::renderedCardFooterLine(design) + " illus. " + design.illustrator;
+}
+
+// Cards made on every core; the photo only when asked, region prints only with `regions`.
+std::vector<CalibrationCard> calibrationMake(std::uint64_t first, std::uint64_t count, std::uint64_t withPhotos,
+                                             bool regions)
 {
     const HueGradientGridSimilarityProvider provider;
     std::vector<CalibrationCard> cards(count);
@@ -70,10 +131,15 @@ std::vector<CalibrationCard> calibrationMake(std::uint64_t first, std::uint64_t 
             auto& card = cards[index];
             card.name = design.name;
             card.setCode = design.setCode.value_or(design.total.value_or(""));
-            card.catalog = provider.feature(tessavane::CachedCandidateImageProvider::normalized(png));
+            card.label = calibrationLabel(design);
+            const auto profile = calibrationProfile(design);
+            card.catalog =
+                calibrationPrints(provider, tessavane::CachedCandidateImageProvider::normalized(png), profile, regions);
             if (index < withPhotos) {
-                card.photo = provider.feature(tessavane::CachedCandidateImageProvider::normalized(
-                    tessavane::degraded(png, calibrationCamera(seed))));
+                card.photo = calibrationPrints(provider,
+                                               tessavane::CachedCandidateImageProvider::normalized(
+                                                   tessavane::degraded(png, calibrationCamera(seed))),
+                                               profile, regions);
             }
         }
     };
@@ -96,6 +162,11 @@ double calibrationRate(const std::vector<double>& values, double threshold)
     return 100.0 * static_cast<double>(above) / static_cast<double>(values.size());
 }
 
+double calibrationShareBelow(const std::vector<double>& values, double threshold)
+{
+    return values.empty() ? 0.0 : 100.0 - calibrationRate(values, threshold);
+}
+
 void calibrationPrintDistribution(const char* label, std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -106,72 +177,128 @@ void calibrationPrintDistribution(const char* label, std::vector<double> values)
                 at(0.5), at(0.95), at(1));
 }
 
-void calibrationReport(const std::vector<CalibrationCard>& cards)
-{
-    const HueGradientGridSimilarityProvider provider;
+struct CalibrationDistributions {
     std::vector<double> same;
     std::vector<double> others;
     std::vector<double> sameSet;
     std::vector<double> sameName;
+};
+
+CalibrationDistributions calibrationDistributions(const std::vector<CalibrationCard>& cards, CalibrationPart part)
+{
+    const HueGradientGridSimilarityProvider provider;
+    CalibrationDistributions result;
     for (std::size_t photo = 0; photo < cards.size(); ++photo) {
         for (std::size_t catalog = 0; catalog < cards.size(); ++catalog) {
-            const double similarity = *provider.similarity(cards[photo].photo, cards[catalog].catalog);
-            if (photo == catalog) {
-                same.push_back(similarity);
+            const auto& photoPrint = cards[photo].photo[part];
+            const auto& catalogPrint = cards[catalog].catalog[part];
+            if (!photoPrint || !catalogPrint) {
                 continue;
             }
-            others.push_back(similarity);
+            const double similarity = *provider.similarity(*photoPrint, *catalogPrint);
+            if (photo == catalog) {
+                result.same.push_back(similarity);
+                continue;
+            }
+            result.others.push_back(similarity);
             if (cards[photo].setCode == cards[catalog].setCode) {
-                sameSet.push_back(similarity);
+                result.sameSet.push_back(similarity);
             }
             if (cards[photo].name == cards[catalog].name) {
-                sameName.push_back(similarity);
+                result.sameName.push_back(similarity);
             }
         }
     }
-    std::printf("whole card, %zu calibration cards\n", cards.size());
-    calibrationPrintDistribution("same card", same);
-    calibrationPrintDistribution("other cards", others);
-    calibrationPrintDistribution("same-set neighbours", sameSet);
-    calibrationPrintDistribution("same-name printings", sameName);
-    namespace limits = tessavane::VisualMatchThresholds;
-    const std::pair<const char*, double> thresholds[] = {
-        {"neighbourMinimum", limits::neighbourMinimum}, {"artworkMatch", limits::artworkMatch},
-        {"visualStrong", limits::visualStrong},         {"footer/header/symbol", limits::footerMatch},
-        {"editionEvidence", limits::editionEvidence},
-    };
+    return result;
+}
+
+void calibrationPrintPart(const char* part, const std::vector<CalibrationCard>& cards, CalibrationPart which,
+                          const std::vector<std::pair<const char*, double>>& thresholds)
+{
+    const auto values = calibrationDistributions(cards, which);
+    std::printf("%s, %zu calibration cards\n", part, cards.size());
+    calibrationPrintDistribution("same card", values.same);
+    calibrationPrintDistribution("other cards", values.others);
+    calibrationPrintDistribution("same-set neighbours", values.sameSet);
+    calibrationPrintDistribution("same-name printings", values.sameName);
     for (const auto& [name, value] : thresholds) {
         std::printf("%-22s %.2f: same card %5.1f %%, other %5.1f %%, same set %5.1f %%, same name %5.1f %%\n", name,
-                    value, calibrationRate(same, value), calibrationRate(others, value),
-                    calibrationRate(sameSet, value), calibrationRate(sameName, value));
+                    value, calibrationRate(values.same, value), calibrationRate(values.others, value),
+                    calibrationRate(values.sameSet, value), calibrationRate(values.sameName, value));
     }
+}
+
+void calibrationReport(const std::vector<CalibrationCard>& cards)
+{
+    namespace limits = tessavane::VisualMatchThresholds;
+    calibrationPrintPart("whole card", cards, calibrationWhole,
+                         {{"neighbourMinimum", limits::neighbourMinimum},
+                          {"visualStrong", limits::visualStrong},
+                          {"editionEvidence", limits::editionEvidence}});
+    calibrationPrintPart("artwork", cards, calibrationArtwork, {{"artworkMatch", limits::artworkMatch}});
+    calibrationPrintPart("header", cards, calibrationHeader, {{"headerMatch", limits::headerMatch}});
+    calibrationPrintPart("footer", cards, calibrationFooter, {{"footerMatch", limits::footerMatch}});
+    calibrationPrintPart("set symbol", cards, calibrationSymbol, {{"symbolMatch", limits::symbolMatch}});
+}
+
+// The nearest and the runner-up catalog card of one photo.
+struct CalibrationNearest {
+    std::size_t best = 0;
+    float bestDistance = 1e9F;
+    float secondDistance = 1e9F;
+};
+
+CalibrationNearest calibrationNearest(const HueGradientGridSimilarityProvider& provider,
+                                      const std::vector<CalibrationCard>& catalog, std::size_t photo)
+{
+    CalibrationNearest nearest;
+    for (std::size_t card = 0; card < catalog.size(); ++card) {
+        const float distance =
+            *provider.distance(*catalog[photo].photo[calibrationWhole], *catalog[card].catalog[calibrationWhole]);
+        if (distance < nearest.bestDistance) {
+            nearest.secondDistance = nearest.bestDistance;
+            nearest.bestDistance = distance;
+            nearest.best = card;
+        } else if (distance < nearest.secondDistance) {
+            nearest.secondDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 void calibrationHoldOut(const std::vector<CalibrationCard>& catalog)
 {
     const HueGradientGridSimilarityProvider provider;
     std::uint64_t found = 0;
+    std::vector<double> foundGaps;
+    std::vector<double> missedGaps;
     for (std::uint64_t photo = 0; photo < holdOutPhotos; ++photo) {
-        std::size_t best = 0;
-        float bestDistance = 1e9F;
-        for (std::size_t card = 0; card < catalog.size(); ++card) {
-            const float distance = *provider.distance(catalog[photo].photo, catalog[card].catalog);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = card;
-            }
+        const auto nearest = calibrationNearest(provider, catalog, photo);
+        if (nearest.best == photo) {
+            ++found;
+            foundGaps.push_back(nearest.secondDistance - nearest.bestDistance);
+            continue;
         }
-        found += best == photo ? 1 : 0;
+        missedGaps.push_back(nearest.secondDistance - nearest.bestDistance);
+        const auto own =
+            *provider.similarity(*catalog[photo].photo[calibrationWhole], *catalog[photo].catalog[calibrationWhole]);
+        std::printf("miss: %s (%.3f) lost to %s (%.3f)\n", catalog[photo].label.c_str(), own,
+                    catalog[nearest.best].label.c_str(), tessavane::featurePrintSimilarity(nearest.bestDistance));
     }
     std::printf("hold-out: nearest of %zu catalog prints is the own card for %llu of %llu photos (%.1f %%)\n",
                 catalog.size(), static_cast<unsigned long long>(found), static_cast<unsigned long long>(holdOutPhotos),
                 100.0 * static_cast<double>(found) / static_cast<double>(holdOutPhotos));
+    calibrationPrintDistribution("gap when found", foundGaps);
+    calibrationPrintDistribution("gap when missed", missedGaps);
+    std::printf("runner-up closer than %.2f: found %5.1f %%, missed %5.1f %%\n", calibrationFusionCloseDistance,
+                calibrationShareBelow(foundGaps, calibrationFusionCloseDistance),
+                calibrationShareBelow(missedGaps, calibrationFusionCloseDistance));
 }
 
 void BM_VisualCalibration(benchmark::State& state)
 {
-    static const auto calibration = calibrationMake(0, calibrationCards, calibrationCards);
-    static const auto holdOut = calibrationMake(holdOutFirstSeed, holdOutCatalogCards, holdOutPhotos);
+    static const auto calibration = calibrationMake(0, calibrationCards, calibrationCards, true);
+    static const auto holdOut = calibrationMake(holdOutFirstSeed, holdOutCatalogCards, holdOutPhotos, false);
     static const bool reported = [] {
         calibrationReport(calibration);
         calibrationHoldOut(holdOut);
@@ -183,7 +310,8 @@ void BM_VisualCalibration(benchmark::State& state)
     for (auto _ : state) {
         float best = 1e9F;
         for (const auto& card : holdOut) {
-            best = std::min(best, *provider.distance(holdOut[photo].photo, card.catalog));
+            best = std::min(
+                best, *provider.distance(*holdOut[photo].photo[calibrationWhole], *card.catalog[calibrationWhole]));
         }
         benchmark::DoNotOptimize(best);
         photo = (photo + 1) % holdOutPhotos;

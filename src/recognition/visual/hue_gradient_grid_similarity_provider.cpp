@@ -3,6 +3,7 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/errors/app_error.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -26,6 +27,20 @@ constexpr int hueGridGreyColumns = 16;
 constexpr int hueGridGreyRows = 22;
 constexpr int hueGridGradientCells = 4;
 constexpr int hueGridOrientationBins = 8;
+// Cards print their illustrator and collector line in this band; printings that share all their artwork (basic
+// energies) differ only there, so it is kept at a finer grid than the rest.
+constexpr double hueGridIdentityTop = 0.8;
+constexpr double hueGridIdentityBottom = 0.985;
+constexpr int hueGridIdentityColumns = 48;
+constexpr int hueGridIdentityRows = 12;
+// The band minus its blur (in cells) keeps the letters and drops lighting that drifts across the card.
+constexpr double hueGridIdentityBlurCells = 2.0;
+// Detail shorter than this is scaled as if it had this length: a plain band (the bottom of a header crop) stays
+// near zero instead of blowing its noise up to a full block.
+constexpr double hueGridIdentityMinimumLength = 0.5;
+// Pixels per cell below which the band is left empty: region crops are too small for letters to show at this grid.
+constexpr int hueGridIdentityMinimumCellPixels = 4;
+constexpr std::size_t hueGridIdentityBlock = 4;
 
 // Below this saturation (or value) a pixel counts as grey, whatever its hue.
 constexpr float hueGridMinimumSaturation = 0.2F;
@@ -36,12 +51,13 @@ struct HueGridBlock {
     double weight;
 };
 
-// Whole-picture colour, colour by place, grey layout, gradient orientation; the weights add up to 1.
-constexpr std::array<HueGridBlock, 4> hueGridBlocks{{
-    {hueGridColourBins, 0.15},
-    {hueGridColourBins * hueGridColourColumns * hueGridColourRows, 0.25},
-    {hueGridGreyColumns * hueGridGreyRows, 0.3},
-    {hueGridGradientCells * hueGridGradientCells * hueGridOrientationBins, 0.3},
+// Whole-picture colour, colour by place, grey layout, gradient orientation, identity band; the weights add up to 1.
+constexpr std::array<HueGridBlock, 5> hueGridBlocks{{
+    {hueGridColourBins, 0.1125},
+    {hueGridColourBins * hueGridColourColumns * hueGridColourRows, 0.1875},
+    {hueGridGreyColumns * hueGridGreyRows, 0.225},
+    {hueGridGradientCells * hueGridGradientCells * hueGridOrientationBins, 0.225},
+    {hueGridIdentityColumns * hueGridIdentityRows, 0.25},
 }};
 
 constexpr std::size_t hueGridValueCount()
@@ -185,6 +201,29 @@ void hueGridGradients(const cv::Mat& grey, std::span<float> block)
     hueGridNormalise(block, true);
 }
 
+// Taken from the full-size picture: at the working size the letters are gone.
+void hueGridIdentityBand(const cv::Mat& rgb, std::span<float> block)
+{
+    const int top = static_cast<int>(std::lround(hueGridIdentityTop * rgb.rows));
+    const int bottom = std::min(rgb.rows, static_cast<int>(std::lround(hueGridIdentityBottom * rgb.rows)));
+    if (bottom - top < hueGridIdentityRows * hueGridIdentityMinimumCellPixels ||
+        rgb.cols < hueGridIdentityColumns * hueGridIdentityMinimumCellPixels) {
+        return;
+    }
+    cv::Mat grey8;
+    cv::cvtColor(rgb.rowRange(top, bottom), grey8, cv::COLOR_RGB2GRAY);
+    cv::Mat grey;
+    grey8.convertTo(grey, CV_32F, 1.0 / 255.0);
+    cv::Mat cells;
+    cv::resize(grey, cells, cv::Size(hueGridIdentityColumns, hueGridIdentityRows), 0, 0, cv::INTER_AREA);
+    cv::Mat blurred;
+    cv::GaussianBlur(cells, blurred, cv::Size(0, 0), hueGridIdentityBlurCells);
+    const cv::Mat detail = cells - blurred;
+    const auto scale = static_cast<float>(1.0 / std::max(cv::norm(detail), hueGridIdentityMinimumLength));
+    std::transform(detail.begin<float>(), detail.end<float>(), block.begin(),
+                   [&](float value) { return value * scale; });
+}
+
 std::vector<float> hueGridDescriptor(const ImageBitmap& image)
 {
     const cv::Mat rgba(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
@@ -209,6 +248,7 @@ std::vector<float> hueGridDescriptor(const ImageBitmap& image)
     hueGridColourBlocks(small, blocks[0], blocks[1]);
     hueGridGreyLayout(grey, blocks[2]);
     hueGridGradients(grey, blocks[3]);
+    hueGridIdentityBand(rgb, blocks[hueGridIdentityBlock]);
     return values;
 }
 
@@ -258,6 +298,11 @@ std::optional<std::vector<float>> hueGridDecode(std::span<const std::uint8_t> da
     return values;
 }
 
+bool hueGridEmpty(std::span<const float> block)
+{
+    return std::all_of(block.begin(), block.end(), [](float value) { return value == 0.0F; });
+}
+
 } // namespace
 
 ImageFeatureVector HueGradientGridSimilarityProvider::feature(std::span<const std::uint8_t> encoded,
@@ -291,16 +336,26 @@ std::optional<float> HueGradientGridSimilarityProvider::distance(const ImageFeat
         return std::nullopt;
     }
     double total = 0;
+    double weights = 0;
     std::size_t offset = 0;
-    for (const auto& block : hueGridBlocks) {
+    for (std::size_t blockIndex = 0; blockIndex < hueGridBlocks.size(); ++blockIndex) {
+        const auto& block = hueGridBlocks[blockIndex];
+        const std::span<const float> first(a->data() + offset, static_cast<std::size_t>(block.length));
+        const std::span<const float> second(b->data() + offset, static_cast<std::size_t>(block.length));
+        offset += first.size();
+        // A band either picture lacks is left out, and the other weights are scaled up to 1.
+        if (blockIndex == hueGridIdentityBlock && (hueGridEmpty(first) || hueGridEmpty(second))) {
+            continue;
+        }
         double squared = 0;
-        for (int index = 0; index < block.length; ++index, ++offset) {
-            const double difference = static_cast<double>((*a)[offset]) - (*b)[offset];
+        for (std::size_t index = 0; index < first.size(); ++index) {
+            const double difference = static_cast<double>(first[index]) - second[index];
             squared += difference * difference;
         }
         total += block.weight * squared;
+        weights += block.weight;
     }
-    return static_cast<float>(std::sqrt(total));
+    return static_cast<float>(std::sqrt(total / weights));
 }
 
 } // namespace tessavane

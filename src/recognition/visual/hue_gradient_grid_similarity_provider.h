@@ -6,7 +6,11 @@
 namespace tessavane {
 
 // A feature print computed from the picture alone: blocks of a hue/saturation/value histogram (whole picture and a
-// 2 × 3 grid), a 16 × 22 grid of grey levels and a 4 × 4 grid of gradient orientations, each block L2-normalised.
+// 2 × 3 grid), a 16 × 22 grid of grey levels, a 4 × 4 grid of gradient orientations and a finer 48 × 12 grid of
+// the grey detail in the bottom band (where cards print their illustrator and collector line), each block
+// L2-normalised (faint band detail stays short, so plain bands do not compare as noise). Pictures too small for
+// letters at that grid (region crops) leave the band empty, and a band either picture lacks is left out of the
+// distance.
 // The distance is the block-weighted Euclidean distance: pictures with nothing in common approach 1.6, the same card
 // photographed lies close to 0. Stored as "TVFP", a format version and little-endian float32 values.
 class HueGradientGridSimilarityProvider final : public ImageSimilarityProvider {

@@ -1,6 +1,9 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/errors/app_error.h"
+#include "recognition/image_processing/card_region_extractor.h"
+#include "recognition/visual/cached_candidate_image_provider.h"
 #include "recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "recognition/visual/visual_match_thresholds.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -33,6 +36,20 @@ RenderedCardDesign hueGridTestDesign(std::string name, std::string type)
     design.number = "047";
     design.total = "198";
     design.regulationMark = "G";
+    return design;
+}
+
+RenderedCardDesign hueGridTestEnergy()
+{
+    RenderedCardDesign design;
+    design.family = CardFamily::energy;
+    design.name = "Lightning Energy";
+    design.type = "Lightning";
+    design.classLine = "Basic Energy";
+    design.setCode = "SVE";
+    design.language = "EN";
+    design.number = "012";
+    design.illustrator = "Mira Okada";
     return design;
 }
 
@@ -93,6 +110,39 @@ TEST(HueGradientGridSimilarityProviderTest, SameCardPhotographedStaysCloserThanA
     ASSERT_TRUE(same && different);
     EXPECT_GT(*same, 0.85);
     EXPECT_GT(*same, *different + 0.1);
+}
+
+TEST(HueGradientGridSimilarityProviderTest, PrintingsThatDifferOnlyInTheirIdentityLineStayApart)
+{
+    // Basic energies share all their artwork: the illustrator and collector line are what sets them apart.
+    const auto printing = hueGridTestEnergy();
+    auto reprint = printing;
+    reprint.number = "034";
+    reprint.illustrator = "Tomas Reyes";
+    const HueGradientGridSimilarityProvider provider;
+    const auto card = renderCardPNG(printing);
+    const auto photo =
+        provider.feature(degraded(card, {.scale = 0.4, .blurSigma = 1.2, .noiseSigma = 6, .jpegQuality = 70}));
+    const auto own = provider.distance(photo, provider.feature(card));
+    const auto other = provider.distance(photo, provider.feature(renderCardPNG(reprint)));
+    ASSERT_TRUE(own && other);
+    EXPECT_LT(*own, *other);
+}
+
+TEST(HueGradientGridSimilarityProviderTest, PhotographedHeaderStillEarnsItsMatch)
+{
+    // A header's plain bottom must not compare as the noise of the photo.
+    const HueGradientGridSimilarityProvider provider;
+    const auto card = renderCardPNG(hueGridTestEnergy());
+    const auto photo = degraded(card, {.scale = 0.4, .blurSigma = 1.2, .noiseSigma = 6, .jpegQuality = 70});
+    const auto header = [](const std::vector<std::uint8_t>& picture) {
+        return *CardRegionExtractor::extract(CachedCandidateImageProvider::normalized(picture),
+                                             CardLayoutProfile::energy)
+                    .header;
+    };
+    const auto similarity = provider.similarity(provider.feature(header(card)), provider.feature(header(photo)));
+    ASSERT_TRUE(similarity);
+    EXPECT_GE(*similarity, VisualMatchThresholds::headerMatch);
 }
 
 } // namespace
