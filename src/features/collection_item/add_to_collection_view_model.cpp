@@ -303,7 +303,7 @@ QCoro::Task<void> AddToCollectionViewModel::save(bool forceNew, bool increment)
     m_committedScanID = scanID();
     setDidSave(true);
     if (const auto capture = captureID(); capture && m_linkedCollectionItemID) {
-        m_confirmationGate.markCommitted(*capture, *m_linkedCollectionItemID);
+        m_confirmationGate.finishCommit(*capture, *m_linkedCollectionItemID);
         if (m_commitMode == CollectionCommitMode::automaticScanConfirmation) {
             setReviewCompletionCount(m_reviewCompletionCount + 1);
             ScanCaptureTrace::reviewCompleted(*capture);
