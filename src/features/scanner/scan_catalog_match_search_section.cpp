@@ -112,6 +112,7 @@ ScanCatalogMatchSearchSection::ScanCatalogMatchSearchSection(CatalogMatchSearchM
     });
     connect(&m_model, &CatalogMatchSearchModel::pageChanged, this,
             [this] { m_paginationModel->setWindow(m_model.page()); });
+    m_paginationModel->setLoading(m_model.isSearching());
     rebuildRows();
     refresh();
 }
@@ -265,6 +266,7 @@ void ScanCatalogMatchSearchSection::hideEvent(QHideEvent* event)
     if (m_field->hasFocus()) {
         m_field->clearFocus();
     }
+    m_fieldFocused = false;
     if (m_inputs.onSearchFocusChanged) {
         m_inputs.onSearchFocusChanged(false);
     }

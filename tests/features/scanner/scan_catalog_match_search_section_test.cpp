@@ -1,8 +1,11 @@
+#include "data/repositories/catalog_repositories.h"
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/recording_search_repository.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
 #include "features/scanner/scan_catalog_pick_row.h"
 #include "support/manual_feedback_timer_source.h"
+#include "ui/components/pagination_bar_model.h"
+#include "ui/components/tz_pagination_bar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace tessavane {
 namespace {
@@ -28,6 +32,26 @@ CatalogCardSummary scanMatchSectionCard(int number, std::string name)
     return card;
 }
 
+class ScanMatchSectionSettings final : public SettingsRepository {
+public:
+    AppSettings load() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_settings;
+    }
+    void save(const AppSettings& settings) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_settings = settings;
+    }
+    DatabaseInformation databaseInformation() override { return {}; }
+    std::optional<Timestamp> lastUpdate(SyncKind) override { return std::nullopt; }
+
+private:
+    std::mutex m_mutex;
+    AppSettings m_settings;
+};
+
 struct ScanMatchSectionFixture {
     std::shared_ptr<RecordingSearchRepository> repository = std::make_shared<RecordingSearchRepository>(
         std::vector<CatalogCardSummary>{scanMatchSectionCard(1, "Pikachu"), scanMatchSectionCard(2, "Pikachu ex")});
@@ -38,13 +62,15 @@ struct ScanMatchSectionFixture {
     std::vector<bool> focus;
     std::unique_ptr<ScanCatalogMatchSearchSection> section;
 
-    explicit ScanMatchSectionFixture(bool hasAutomaticMatches, std::optional<std::string> recognizedName = "Pikachu")
+    explicit ScanMatchSectionFixture(bool hasAutomaticMatches, std::optional<std::string> recognizedName = "Pikachu",
+                                     std::shared_ptr<SettingsRepository> settings = nullptr)
     {
         ScanCatalogMatchSearchSection::Inputs inputs;
         inputs.recognizedName = std::move(recognizedName);
         inputs.hasAutomaticMatches = hasAutomaticMatches;
         inputs.onSelect = [this](const CatalogCardSummary& card) { picked.push_back(card); };
         inputs.onSearchFocusChanged = [this](bool focused) { focus.push_back(focused); };
+        inputs.settings = std::move(settings);
         section = std::make_unique<ScanCatalogMatchSearchSection>(model, std::move(inputs));
         section->resize(480, 640);
         section->show();
@@ -148,6 +174,26 @@ TEST(ScanCatalogMatchSearchSectionTest, LeavingTheReviewReleasesTheSearchFocus)
     fixture.section->hide();
     ASSERT_FALSE(fixture.focus.empty());
     EXPECT_FALSE(fixture.focus.back());
+}
+
+TEST(ScanCatalogMatchSearchSectionTest, AChosenPageSizeFetchesAgainAndIsRememberedWhereSettingsExist)
+{
+    for (const bool withSettings : {true, false}) {
+        auto settings = std::make_shared<ScanMatchSectionSettings>();
+        ScanMatchSectionFixture fixture(true, "Pikachu",
+                                        withSettings ? settings : std::shared_ptr<ScanMatchSectionSettings>());
+        QTest::keyClicks(fixture.section->field(), "Pika");
+        ASSERT_TRUE(fixture.searchSettles());
+        fixture.section->paginationBar()->model().choosePageSize(50);
+        EXPECT_EQ(fixture.model.page().pageSize, 50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.repository->finishedCount() == 4; }, 10000));
+        EXPECT_EQ(fixture.repository->queries().back().limit, 50);
+        if (withSettings) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return settings->load().itemsPerPage == 50; }, 10000));
+        } else {
+            EXPECT_NE(settings->load().itemsPerPage, 50);
+        }
+    }
 }
 
 TEST(ScanCatalogPickRowTest, DetailLineJoinsTheKnownParts)
