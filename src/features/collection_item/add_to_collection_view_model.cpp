@@ -303,7 +303,7 @@ QCoro::Task<void> AddToCollectionViewModel::save(bool forceNew, bool increment)
     m_committedScanID = scanID();
     setDidSave(true);
     if (const auto capture = captureID(); capture && m_linkedCollectionItemID) {
-        m_confirmationGate.markCommitted(*capture, *m_linkedCollectionItemID);
+        m_confirmationGate.finishCommit(*capture, *m_linkedCollectionItemID);
         if (m_commitMode == CollectionCommitMode::automaticScanConfirmation) {
             setReviewCompletionCount(m_reviewCompletionCount + 1);
             ScanCaptureTrace::reviewCompleted(*capture);
@@ -387,6 +387,9 @@ QCoro::Task<CollectionCommitOutcome> AddToCollectionViewModel::insertItem(Collec
     auto pending11 = onWorker([collection, item] { return collection->insert(item); });
     const bool inserted = co_await std::move(pending11);
     if (inserted) {
+        if (capture) {
+            ScanCaptureTrace::commitCompleted(*capture, item.id);
+        }
         auto pending33 = attachScanPhoto(item.id, true);
         co_await std::move(pending33);
         auto pending34 = linkScan(item.id);
@@ -431,6 +434,7 @@ AddToCollectionViewModel::applyIncrement(CollectionItem existing, std::int64_t a
         onWorker([collection, id, amount, captureID] { return collection->incrementQuantity(id, amount, captureID); });
     const bool applied = co_await std::move(pending14);
     if (applied) {
+        ScanCaptureTrace::commitCompleted(captureID, id);
         auto pending40 = linkScan(id);
         co_await std::move(pending40);
         auto pending41 = releaseScanResources(ScanCommitDisposition::quantityIncremented);

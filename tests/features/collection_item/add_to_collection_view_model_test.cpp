@@ -289,10 +289,12 @@ TEST_F(AddToCollectionViewModelTest, TheSameCaptureCommittedTwiceInsertsOnceAndL
     QCoro::waitFor(first->load());
     ASSERT_TRUE(first->didSave());
     EXPECT_TRUE(hasMessage(log, "[ScanCommit] captureID=" + capture.uuidString() + " event=commitStarted"));
-    EXPECT_EQ(first->reviewCompletionCount(), 1);
-    EXPECT_EQ(first->workflow(), (ScanCollectionWorkflowState{true, true}));
     const auto scan = fixture.scanStore.scanRecord(ScanID("scan-1"));
     ASSERT_TRUE(scan && scan->collectionItemID);
+    EXPECT_TRUE(hasMessage(log, "[ScanCommit] captureID=" + capture.uuidString() +
+                                    " event=commitCompleted collectionItemID=" + scan->collectionItemID->rawValue()));
+    EXPECT_EQ(first->reviewCompletionCount(), 1);
+    EXPECT_EQ(first->workflow(), (ScanCollectionWorkflowState{true, true}));
     EXPECT_EQ(scan->recognitionStatus, RecognitionStatus::confirmed);
     EXPECT_EQ(scan->cardID, CardID(Keys::mrMime));
     EXPECT_EQ(fixture.scanQueue->refreshCount, 1);

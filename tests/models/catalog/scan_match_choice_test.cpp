@@ -78,6 +78,38 @@ TEST(ScanMatchComparisonCandidateTest, CatalogSearchRow)
     EXPECT_EQ(plain.artwork.catalogRemoteURL, "https://img.example/25/high.webp");
 }
 
+TEST(ScanMatchComparisonCandidateTest, AutomaticRowKeepsTheRecognizerFactsButNoCatalogExtras)
+{
+    CardRecognitionCandidate candidate;
+    candidate.cardID = CardID("card.sv1.25");
+    candidate.cardName = "Pikachu";
+    candidate.setName = "Scarlet & Violet";
+    candidate.collectorNumber = "25";
+    candidate.rarityName = "Common";
+    candidate.smallImageURL = "https://img.example/25/low.webp";
+    candidate.confidence = 0.91;
+    candidate.possibleFirstEdition = true;
+    candidate.primaryTypeCode = "electric";
+
+    const auto row =
+        ScanMatchComparisonCandidate::fromAutomatic(candidate, ScanMatchComparisonOrigin::alternateAutomatic);
+    EXPECT_EQ(row.choice, (ScanMatchChoice{candidate.cardID, ScanMatchSource::automaticMatch, std::nullopt}));
+    EXPECT_EQ(row.origin, ScanMatchComparisonOrigin::alternateAutomatic);
+    EXPECT_EQ(row.cardName, "Pikachu");
+    EXPECT_EQ(row.setName, "Scarlet & Violet");
+    EXPECT_EQ(row.collectorNumber, "25");
+    EXPECT_EQ(row.rarityName, "Common");
+    EXPECT_EQ(row.confidence, 0.91);
+    EXPECT_TRUE(row.possibleFirstEdition);
+    EXPECT_EQ(row.hp, std::nullopt);
+    EXPECT_EQ(row.finishSummary, std::nullopt);
+    EXPECT_EQ(row.artwork.catalogRemoteURL, "https://img.example/25/low.webp");
+    EXPECT_EQ(row.artwork.catalogRelativePath, "Images/Cards/card.sv1.25/small.webp");
+    EXPECT_EQ(row.artwork.siblingCatalogRelativePath, "Images/Cards/card.sv1.25/large.webp");
+    EXPECT_EQ(row.artwork.missingPlaceholder,
+              MissingCatalogArtworkPlaceholder::typeSymbol(PokemonTypeClassification::electric));
+}
+
 TEST(ScanMatchProvenanceTest, AppendsOneBlockPerConfirmation)
 {
     const CardID card("card.sv1.25");

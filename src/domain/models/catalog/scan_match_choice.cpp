@@ -60,6 +60,32 @@ std::optional<ScanMatchSource> scanMatchSourceFromString(std::string_view text)
     return sourceNames.fromString(text);
 }
 
+ScanMatchComparisonCandidate ScanMatchComparisonCandidate::fromAutomatic(const CardRecognitionCandidate& candidate,
+                                                                         ScanMatchComparisonOrigin origin)
+{
+    return ScanMatchComparisonCandidate{
+        .choice = {candidate.cardID, ScanMatchSource::automaticMatch, std::nullopt},
+        .origin = origin,
+        .cardName = candidate.cardName,
+        .setName = candidate.setName,
+        .collectorNumber = candidate.collectorNumber,
+        .rarityName = candidate.rarityName,
+        .artwork =
+            CardArtworkRef{
+                .catalogRemoteURL = candidate.smallImageURL,
+                .catalogRelativePath = CatalogArtworkPaths::relativePath(candidate.cardID, ImageKind::cardSmall),
+                .siblingCatalogRelativePath = CatalogArtworkPaths::relativePath(candidate.cardID, ImageKind::cardLarge),
+                .userRelativePath = std::nullopt,
+                .missingPlaceholder = MissingCatalogArtworkPlaceholder::resolved(
+                    candidate.catalogSupertype, candidate.cardName, {}, candidate.primaryTypeCode),
+            },
+        .confidence = candidate.confidence,
+        .possibleFirstEdition = candidate.possibleFirstEdition,
+        .hp = std::nullopt,
+        .finishSummary = std::nullopt,
+    };
+}
+
 ScanMatchComparisonCandidate ScanMatchComparisonCandidate::catalogSearch(const CatalogCardSummary& summary,
                                                                          std::string query)
 {

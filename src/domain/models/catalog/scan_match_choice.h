@@ -2,6 +2,7 @@
 
 #include "domain/models/catalog/card_artwork_ref.h"
 #include "domain/models/catalog/catalog_card.h"
+#include "domain/models/recognition/card_recognition_candidate.h"
 #include "foundation/ids/typed_id.h"
 
 #include <optional>
@@ -57,6 +58,9 @@ struct ScanMatchComparisonCandidate {
 
     const CardID& id() const { return choice.cardID; }
 
+    // A recognizer candidate as the review shows it: chosen automatically, without hit points or finishes.
+    static ScanMatchComparisonCandidate fromAutomatic(const CardRecognitionCandidate& candidate,
+                                                      ScanMatchComparisonOrigin origin);
     // A row for one catalog search result found with the given query text.
     static ScanMatchComparisonCandidate catalogSearch(const CatalogCardSummary& summary, std::string query);
 

@@ -1,6 +1,7 @@
 #include "domain/models/scanning/ocr_field_provenance.h"
 
 #include "foundation/json/enum_names.h"
+#include "foundation/text/text_folding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,24 @@ void to_json(nlohmann::json& json, OCRFieldProvenance provenance)
 void from_json(const nlohmann::json& json, OCRFieldProvenance& provenance)
 {
     provenance = ocrFieldProvenanceNames.decode(json);
+}
+
+OCRFieldSnapshot OCRFieldSnapshot::from(const std::optional<std::string>& value, std::optional<double> confidence)
+{
+    const auto trimmedValue = value ? Text::trimmed(*value) : std::string();
+    if (trimmedValue.empty()) {
+        return {std::nullopt, confidence, OCRFieldProvenance::blank};
+    }
+    if (!confidence) {
+        return {trimmedValue, std::nullopt, OCRFieldProvenance::ocrConfident};
+    }
+    if (*confidence < dropThreshold) {
+        return {std::nullopt, confidence, OCRFieldProvenance::ocrUncertain};
+    }
+    if (*confidence < trustThreshold) {
+        return {trimmedValue, confidence, OCRFieldProvenance::ocrUncertain};
+    }
+    return {trimmedValue, confidence, OCRFieldProvenance::ocrConfident};
 }
 
 } // namespace tessavane

@@ -2,6 +2,8 @@
 
 #include "domain/models/collection/hash_combiner.h"
 #include "foundation/json/json_fields.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/text/unicode_normalization.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -54,6 +56,40 @@ std::map<std::string, OCRFieldProvenance> userDraftProvenance(const nlohmann::js
 }
 
 } // namespace
+
+bool UserCreatedCardDraft::canSave() const
+{
+    return !Text::isBlank(title);
+}
+
+UserCreatedCardDraft UserCreatedCardDraft::markingUserEdits(const UserCreatedCardDraft& prefilled) const
+{
+    auto marked = *this;
+    for (const auto& [key, field] : userDraftTextFields) {
+        const auto& edited = this->*field;
+        if (Text::isCanonicallyEquivalent(edited, prefilled.*field)) {
+            continue;
+        }
+        marked.fieldProvenance[key] = edited.empty() ? OCRFieldProvenance::blank : OCRFieldProvenance::userEntered;
+    }
+    return marked;
+}
+
+std::string UserCreatedCardDraft::typeText(PokemonTypeClassification type)
+{
+    switch (type) {
+    case PokemonTypeClassification::normal:
+        return "Colorless";
+    case PokemonTypeClassification::electric:
+        return "Lightning";
+    case PokemonTypeClassification::dark:
+        return "Darkness";
+    case PokemonTypeClassification::steel:
+        return "Metal";
+    default:
+        return pokemonTypeDisplayName(type);
+    }
+}
 
 std::size_t UserCreatedCardDraft::hashValue() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/scanning/ocr_field_provenance.h"
 
 #include <cstddef>
@@ -43,6 +44,16 @@ struct UserCreatedCardDraft {
     std::map<std::string, OCRFieldProvenance> fieldProvenance;
     std::string ocrText;
     std::optional<std::string> perceptualHash;
+
+    // A card needs a name and nothing else.
+    bool canSave() const;
+    // This (edited) draft with every text field that differs from the prefilled one marked as typed by the user, or
+    // blank when emptied; unchanged fields keep their entries. Canonically equivalent texts count as unchanged.
+    UserCreatedCardDraft markingUserEdits(const UserCreatedCardDraft& prefilled) const;
+
+    // The text a type is written as in the draft and offered as by the form's type picker: game terms for the
+    // four types whose card name differs ("Colorless", "Lightning", "Darkness", "Metal"), else the display name.
+    static std::string typeText(PokemonTypeClassification type);
 
     std::size_t hashValue() const;
 

@@ -33,7 +33,7 @@ void ScanCaptureCommitGate::abandonCommit(const UUID& captureID)
     }
 }
 
-void ScanCaptureCommitGate::markCommitted(const UUID& captureID, const CollectionItemID& itemID)
+void ScanCaptureCommitGate::finishCommit(const UUID& captureID, const CollectionItemID& itemID)
 {
     std::lock_guard lock(m_mutex);
     m_phases[captureID] = Committed{itemID};

@@ -46,7 +46,8 @@ public:
     Claim beginConfirmation(const UUID& captureID);
     // A committing capture becomes claimable again; other phases stay.
     void abandonCommit(const UUID& captureID);
-    void markCommitted(const UUID& captureID, const CollectionItemID& itemID);
+    // Records the capture as committed as this item, whatever it held before.
+    void finishCommit(const UUID& captureID, const CollectionItemID& itemID);
     std::optional<Phase> phase(const UUID& captureID) const;
 
 private:

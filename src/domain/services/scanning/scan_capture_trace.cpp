@@ -2,68 +2,122 @@
 
 #include "foundation/logging/app_logger.h"
 
-#include <string>
-
 namespace tessavane::ScanCaptureTrace {
 namespace {
 
-void write(std::string_view prefix, const UUID& captureID, std::string_view event, std::string_view details = {})
+constexpr std::string_view scanCaptureTag = "[ScanCapture]";
+constexpr std::string_view scanQueueTag = "[ScanQueue]";
+constexpr std::string_view scanProcessingTag = "[ScanProcessing]";
+constexpr std::string_view scanReviewTag = "[ScanReview]";
+constexpr std::string_view scanCommitTag = "[ScanCommit]";
+
+void scanCaptureTraceWrite(std::string_view tag, const UUID& captureID, std::string_view event,
+                           std::string_view detail = {})
 {
-    std::string line(prefix);
-    line += " captureID=";
-    line += captureID.uuidString();
-    line += " event=";
-    line += event;
-    if (!details.empty()) {
-        line += ' ';
-        line += details;
-    }
-    AppLogger(AppLogCategory::recognition).info(line);
+    AppLogger(AppLogCategory::recognition).info(line(tag, captureID, event, detail));
 }
 
-constexpr std::string_view review = "[ScanReview]";
-constexpr std::string_view commit = "[ScanCommit]";
+std::string scanCaptureTraceDetail(std::string_view key, std::string_view value)
+{
+    std::string detail(key);
+    detail += '=';
+    detail += value;
+    return detail;
+}
 
 } // namespace
 
+std::string line(std::string_view tag, const UUID& captureID, std::string_view event, std::string_view detail)
+{
+    std::string text(tag);
+    text += " captureID=";
+    text += captureID.uuidString();
+    text += " event=";
+    text += event;
+    if (!detail.empty()) {
+        text += ' ';
+        text += detail;
+    }
+    return text;
+}
+
+void photoCaptured(const UUID& captureID, std::string_view source)
+{
+    scanCaptureTraceWrite(scanCaptureTag, captureID, "photoCaptured", scanCaptureTraceDetail("source", source));
+}
+
+void enqueued(const UUID& captureID)
+{
+    scanCaptureTraceWrite(scanQueueTag, captureID, "enqueued");
+}
+
+void duplicateEnqueueIgnored(const UUID& captureID)
+{
+    scanCaptureTraceWrite(scanQueueTag, captureID, "duplicateEnqueueIgnored");
+}
+
+void recognitionStarted(const UUID& captureID)
+{
+    scanCaptureTraceWrite(scanProcessingTag, captureID, "recognitionStarted");
+}
+
+void recognitionCompleted(const UUID& captureID, const CardID& cardID)
+{
+    scanCaptureTraceWrite(scanProcessingTag, captureID, "recognitionCompleted",
+                          scanCaptureTraceDetail("cardID", cardID.rawValue()));
+}
+
+void confirmRequested(const UUID& captureID, std::string_view source)
+{
+    scanCaptureTraceWrite(scanReviewTag, captureID, "confirmRequested", scanCaptureTraceDetail("source", source));
+}
+
 void confirmationClaimed(const UUID& captureID)
 {
-    write(review, captureID, "confirmationClaimed");
+    scanCaptureTraceWrite(scanReviewTag, captureID, "confirmationClaimed");
 }
 
 void confirmIgnored(const UUID& captureID, std::string_view reason)
 {
-    write(review, captureID, "confirmIgnored", "reason=" + std::string(reason));
+    scanCaptureTraceWrite(scanReviewTag, captureID, "confirmIgnored", scanCaptureTraceDetail("reason", reason));
 }
 
 void confirmResolved(const UUID& captureID)
 {
-    write(review, captureID, "confirmResolved", "reason=alreadyCommitted");
+    scanCaptureTraceWrite(scanReviewTag, captureID, "confirmResolved", "reason=alreadyCommitted");
 }
 
 void collectionItemLinked(const UUID& captureID, const CollectionItemID& itemID)
 {
-    write(review, captureID, "collectionItemLinked", "collectionItemID=" + itemID.rawValue());
+    scanCaptureTraceWrite(scanReviewTag, captureID, "collectionItemLinked",
+                          scanCaptureTraceDetail("collectionItemID", itemID.rawValue()));
 }
 
 void reviewCompleted(const UUID& captureID)
 {
-    write(review, captureID, "reviewCompleted");
+    scanCaptureTraceWrite(scanReviewTag, captureID, "reviewCompleted");
 }
 
 void commitStarted(const UUID& captureID)
 {
-    write(commit, captureID, "commitStarted");
+    scanCaptureTraceWrite(scanCommitTag, captureID, "commitStarted");
 }
 
 void commitRequested(const UUID& captureID, const CardID& cardID)
 {
-    write(commit, captureID, "commitRequested", "cardID=" + cardID.rawValue());
+    scanCaptureTraceWrite(scanCommitTag, captureID, "commitRequested",
+                          scanCaptureTraceDetail("cardID", cardID.rawValue()));
+}
+
+void commitCompleted(const UUID& captureID, const CollectionItemID& itemID)
+{
+    scanCaptureTraceWrite(scanCommitTag, captureID, "commitCompleted",
+                          scanCaptureTraceDetail("collectionItemID", itemID.rawValue()));
 }
 
 void commitIgnored(const UUID& captureID)
 {
-    write(commit, captureID, "duplicateCommitIgnored");
+    scanCaptureTraceWrite(scanCommitTag, captureID, "duplicateCommitIgnored");
 }
 
 } // namespace tessavane::ScanCaptureTrace

@@ -1,0 +1,231 @@
+#include "features/scanner/catalog_match_search_model.h"
+
+#include "data/repositories/search_repository.h"
+#include "domain/models/recognition/card_recognition_result.h"
+#include "domain/models/recognition/scan_metadata_normalizer.h"
+#include "foundation/concurrency/cancellation.h"
+#include "foundation/text/character_count.h"
+#include "ui/concurrency/worker_call.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+bool catalogMatchIsLongEnough(std::string_view text)
+{
+    return Text::characterCount(text) >= CatalogMatchSearchModel::minimumQueryLength;
+}
+
+// A confident match needs no search text of its own.
+bool catalogMatchSeedsQuery(RecognitionMatchCategory category)
+{
+    return category != RecognitionMatchCategory::strong && category != RecognitionMatchCategory::likely;
+}
+
+} // namespace
+
+CatalogMatchSearchModel::CatalogMatchSearchModel(std::shared_ptr<SearchRepository> search,
+                                                 std::shared_ptr<FeedbackTimerSource> timers, QObject* parent)
+    : QObject(parent)
+    , m_search(std::move(search))
+    , m_timers(std::move(timers))
+{
+}
+
+CatalogMatchSearchModel::~CatalogMatchSearchModel() = default;
+
+void CatalogMatchSearchModel::setQuery(std::string query)
+{
+    if (m_query == query) {
+        return;
+    }
+    m_query = std::move(query);
+    emit queryChanged();
+}
+
+void CatalogMatchSearchModel::setPage(PageWindow page)
+{
+    if (m_page == page) {
+        return;
+    }
+    m_page = page;
+    emit pageChanged();
+}
+
+std::string CatalogMatchSearchModel::normalizedQuery() const
+{
+    return CatalogNameSearchEngine::normalizeQuery(m_query);
+}
+
+bool CatalogMatchSearchModel::isQueryLongEnough() const
+{
+    return catalogMatchIsLongEnough(normalizedQuery());
+}
+
+void CatalogMatchSearchModel::syncHints(const CardRecognitionResult* result)
+{
+    if (!result) {
+        setHints(CatalogNameSearchHints::empty());
+    } else {
+        setHints(CatalogNameSearchHints::fromScan(result->scannedMetadata, result->extractedMetadata));
+        if (m_query.empty() && catalogMatchSeedsQuery(result->matchCategory)) {
+            const auto& title = result->scannedMetadata.title;
+            const auto& probableName = result->extractedMetadata.probableName;
+            if (title) {
+                auto normalized = ScanMetadataNormalizer::normalizeTitle(*title);
+                if (catalogMatchIsLongEnough(normalized)) {
+                    setQuery(std::move(normalized));
+                }
+            } else if (probableName && catalogMatchIsLongEnough(*probableName)) {
+                setQuery(*probableName);
+            }
+        }
+    }
+    if (isQueryLongEnough()) {
+        scheduleSearch();
+    }
+}
+
+void CatalogMatchSearchModel::scheduleSearch()
+{
+    const auto token = ++m_generation;
+    cancelPendingSearch();
+    if (!isQueryLongEnough()) {
+        clearMatches();
+        setIsSearching(false);
+        return;
+    }
+    setIsSearching(true);
+    m_searchTimer = m_timers->schedule(debounceDelay, [this, token] {
+        // The model owns the timer, so a callback that runs finds the model alive.
+        runSearch(token, true);
+    });
+}
+
+QCoro::Task<void> CatalogMatchSearchModel::fetchPage()
+{
+    cancelPendingSearch();
+    const auto token = ++m_generation;
+    auto run = runSearch(token, false);
+    co_await run;
+}
+
+void CatalogMatchSearchModel::reset()
+{
+    ++m_generation;
+    cancelPendingSearch();
+    setQuery({});
+    clearMatches();
+    setIsSearching(false);
+    setHints(CatalogNameSearchHints::empty());
+}
+
+QCoro::Task<void> CatalogMatchSearchModel::runSearch(std::int64_t token, bool resetPage)
+{
+    const QPointer<CatalogMatchSearchModel> self(this);
+    if (resetPage) {
+        auto page = m_page;
+        page.pageIndex = 0;
+        setPage(page);
+    }
+    const auto search = m_search;
+    const auto countQuery = currentQuery();
+    setIsSearching(true);
+    // Named futures, never temporaries, are awaited: GCC 12 mishandles temporaries of a co_await expression.
+    auto countRead = runOnWorker([search, countQuery] { return search->searchCardsByNameCount(countQuery); });
+    auto count = co_await countRead;
+    if (!self || token != m_generation) {
+        co_return;
+    }
+    if (count.error) {
+        endFailedRun(count.error);
+        co_return;
+    }
+    auto page = m_page;
+    page.updateTotalCount(*count.value);
+    setPage(page);
+
+    const auto pageQuery = currentQuery();
+    auto pageRead = runOnWorker([search, pageQuery] { return search->searchCardsByName(pageQuery); });
+    auto rows = co_await pageRead;
+    if (!self || token != m_generation) {
+        co_return;
+    }
+    if (rows.error) {
+        endFailedRun(rows.error);
+        co_return;
+    }
+    setResults(std::move(*rows.value));
+    setIsSearching(false);
+}
+
+// A cancelled read keeps what is shown; any other failure shows no matches.
+void CatalogMatchSearchModel::endFailedRun(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancellationError&) {
+    } catch (...) {
+        clearMatches();
+    }
+    setIsSearching(false);
+}
+
+CatalogNameSearchQuery CatalogMatchSearchModel::currentQuery() const
+{
+    return CatalogNameSearchQuery{
+        .text = normalizedQuery(),
+        .limit = m_page.pageSize,
+        .offset = std::min(m_page.pageIndex * m_page.pageSize, m_page.totalCount),
+        .hints = m_hints,
+        .setID = std::nullopt,
+    };
+}
+
+void CatalogMatchSearchModel::cancelPendingSearch()
+{
+    if (m_searchTimer) {
+        m_searchTimer->cancel();
+        m_searchTimer.reset();
+    }
+}
+
+void CatalogMatchSearchModel::clearMatches()
+{
+    setResults({});
+    auto page = m_page;
+    page.updateTotalCount(0);
+    setPage(page);
+}
+
+void CatalogMatchSearchModel::setResults(std::vector<CatalogCardSummary> results)
+{
+    if (m_results == results) {
+        return;
+    }
+    m_results = std::move(results);
+    emit resultsChanged();
+}
+
+void CatalogMatchSearchModel::setIsSearching(bool searching)
+{
+    if (m_isSearching == searching) {
+        return;
+    }
+    m_isSearching = searching;
+    emit isSearchingChanged();
+}
+
+void CatalogMatchSearchModel::setHints(CatalogNameSearchHints hints)
+{
+    if (m_hints == hints) {
+        return;
+    }
+    m_hints = std::move(hints);
+    emit hintsChanged();
+}
+
+} // namespace tessavane
