@@ -56,7 +56,7 @@ constexpr std::size_t recognitionBenchDefaultFaces = 240;
 constexpr double recognitionBenchSpeedCeiling = 3.0;
 constexpr double recognitionBenchTopOneFloor = 90.0;
 constexpr double recognitionBenchWrongStrongCeiling = 1.0;
-constexpr std::size_t recognitionBenchWorstCases = 30;
+constexpr std::size_t recognitionBenchWorstCases = 80;
 
 // ---- The service as the application builds it ----
 
@@ -114,6 +114,9 @@ struct RecognitionBenchSample {
     RecognitionMatchCategory category = RecognitionMatchCategory::none;
     double confidence = 0;
     std::string read;
+    std::optional<std::string> readName;
+    std::optional<std::string> readNumber;
+    bool outlineFound = false;
     std::string error;
 
     double totalMS() const { return extractionMS + enrichmentMS; }
@@ -184,6 +187,9 @@ RecognitionBenchSample recognitionBenchMeasure(MetadataCardRecognitionService& s
         sample.category = result.matchCategory;
         sample.confidence = result.confidence;
         sample.read = recognitionBenchRead(payload.metadata);
+        sample.readName = payload.metadata.probableName;
+        sample.readNumber = payload.metadata.collectorNumber;
+        sample.outlineFound = payload.images.didDetectQuad;
         sample.plainPassMS = recognitionBenchPlainPass(tesseract, payload.images.ocrData);
     } catch (const std::exception& error) {
         sample.error = error.what();
@@ -311,6 +317,63 @@ RecognitionBenchTally recognitionBenchPrintAccuracy(const std::vector<Recognitio
     return all;
 }
 
+// "7", "007" and "TG07" name the same printed number once the zeros are gone.
+std::string recognitionBenchNumberKey(std::string number)
+{
+    std::erase_if(number, [](char c) { return c == ' '; });
+    const auto digits = number.find_first_not_of("0", number.find_first_of("0123456789"));
+    const auto start = number.find_first_of("0123456789");
+    return start == std::string::npos
+               ? number
+               : number.substr(0, start) + (digits == std::string::npos ? "0" : number.substr(digits));
+}
+
+// Where a miss went wrong, judged from what extraction read against the face's own card.
+std::string recognitionBenchCause(const RecognitionBenchSample& sample, const RecognitionCatalogRow* truth)
+{
+    if (!sample.error.empty()) {
+        return "failed";
+    }
+    if (sample.row == "photo" && !sample.outlineFound) {
+        return "no card outline found";
+    }
+    if (!truth) {
+        return "card not in the catalog";
+    }
+    const bool nameRight = sample.readName && *sample.readName == truth->name;
+    if (!sample.readNumber) {
+        return nameRight ? "number unread, name right" : "number and name unread or wrong";
+    }
+    const bool numberRight = truth->collectorNumber && recognitionBenchNumberKey(*sample.readNumber) ==
+                                                           recognitionBenchNumberKey(*truth->collectorNumber);
+    if (!numberRight) {
+        return nameRight ? "number misread, name right" : "number and name misread";
+    }
+    return nameRight ? "read right, ranked wrong" : "number right, name wrong";
+}
+
+void recognitionBenchPrintCauses(const std::vector<RecognitionBenchSample>& samples, RecognitionCatalogStore& catalog)
+{
+    std::map<std::string, std::map<std::string, int>> causes;
+    for (const auto& sample : samples) {
+        if (sample.topOne()) {
+            continue;
+        }
+        const auto rows = catalog.recognitionRows({CardID(sample.face.cardID)});
+        const auto cause = recognitionBenchCause(sample, rows.empty() ? nullptr : &rows.front());
+        ++causes[cause][sample.row];
+        ++causes[cause][sample.family];
+    }
+    std::printf("misses by cause (count: per condition and family)\n");
+    for (const auto& [cause, counts] : causes) {
+        std::string detail;
+        for (const auto& [group, count] : counts) {
+            detail += fmt::format(" {}={}", group, count);
+        }
+        std::printf("  %-34s%s\n", cause.c_str(), detail.c_str());
+    }
+}
+
 void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& samples, SQLiteDatabase& database)
 {
     std::vector<const RecognitionBenchSample*> misses;
@@ -333,14 +396,15 @@ void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& sampl
         return fmt::format("{} [{} {}/{} {}]", id, row.name, recognitionBenchShown(row.collectorNumber),
                            row.setTotal ? std::to_string(*row.setTotal) : "-", row.setName);
     };
+    recognitionBenchPrintCauses(samples, catalog);
     std::printf("worst cases (%zu misses)\n", misses.size());
     for (std::size_t index = 0; index < misses.size() && index < recognitionBenchWorstCases; ++index) {
         const auto& sample = *misses[index];
         std::printf("  %s %s/%s/%s\n    truth %s\n    read  %s\n", sample.face.file.filename().c_str(),
                     sample.row.c_str(), sample.family.c_str(), sample.era.c_str(), describe(sample.face.cardID).c_str(),
                     sample.error.empty() ? sample.read.c_str() : sample.error.c_str());
-        std::printf("    got   %s %.3f%s\n", std::string(toString(sample.category)).c_str(), sample.confidence,
-                    sample.top.empty() ? " (no candidate)" : "");
+        std::printf("    got   %s %.3f%s%s\n", std::string(toString(sample.category)).c_str(), sample.confidence,
+                    sample.top.empty() ? " (no candidate)" : "", sample.outlineFound ? "" : ", no card outline");
         for (std::size_t rank = 0; rank < sample.top.size() && rank < 3; ++rank) {
             std::printf("      %zu. %s\n", rank + 1, describe(sample.top[rank]).c_str());
         }
