@@ -4,10 +4,12 @@
 #include "recognition/ocr/footer_identity_stage.h"
 #include "recognition/ocr/ocr_service.h"
 #include "recognition/ocr/text_recognizer.h"
+#include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -110,6 +112,17 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, int> m_calls;
 };
+
+// One classifier for every service of the tests: drawing its templates is slow.
+inline std::shared_future<std::shared_ptr<const TypeSymbolRecognitionService>> engineTypeSymbols()
+{
+    static const auto ready = [] {
+        std::promise<std::shared_ptr<const TypeSymbolRecognitionService>> built;
+        built.set_value(std::make_shared<TypeSymbolRecognitionService>());
+        return built.get_future().share();
+    }();
+    return ready;
+}
 
 // A text recogniser that answers every read with the same result.
 class EngineScriptedOCR final : public OCRService {

@@ -1,5 +1,5 @@
+#include "recognition/engine/engine_test_support.h"
 #include "recognition/engine/header_symbol_fallback.h"
-#include "recognition/type_symbols/type_symbol_recognition_service.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +76,11 @@ TEST(HeaderSymbolFallbackTest, TheSymbolStandsFromPointFortyEightAndCropQualityP
 
 TEST(HeaderSymbolFallbackTest, WithoutADecodableImageTheFallbackShowsAsRunAndUnused)
 {
-    const TypeSymbolRecognitionService classifier;
     RecognizedCardImage images;
     images.normalizedData = {1, 2, 3};
     images.ocrData = {4, 5, 6};
     const auto scan = headerFallbackScan();
-    const auto outcome = HeaderSymbolFallback::apply(scan, images, {}, classifier);
+    const auto outcome = HeaderSymbolFallback::apply(scan, images, {}, *testing::engineTypeSymbols().get());
 
     EXPECT_FALSE(outcome.inspection);
     ASSERT_TRUE(outcome.metadata.catalogType);
@@ -90,6 +89,19 @@ TEST(HeaderSymbolFallbackTest, WithoutADecodableImageTheFallbackShowsAsRunAndUnu
     auto rest = outcome.metadata;
     rest.catalogType = scan.catalogType;
     EXPECT_EQ(rest, scan);
+}
+
+TEST(HeaderSymbolFallbackTest, AnUndecodableNormalisedImageFallsBackOnTheTextRecognitionImage)
+{
+    RecognizedCardImage images;
+    images.normalizedData = {1, 2, 3};
+    images.ocrData = testing::engineCardPhoto();
+    const auto outcome =
+        HeaderSymbolFallback::apply(headerFallbackScan(), images, {}, *testing::engineTypeSymbols().get());
+    // The detector ran on the card: an inspection exists, which an image-less fallback never has.
+    EXPECT_TRUE(outcome.inspection);
+    ASSERT_TRUE(outcome.metadata.catalogType);
+    EXPECT_TRUE(outcome.metadata.catalogType->visualFallbackInvoked);
 }
 
 TEST(HeaderSymbolFallbackTest, EnergyTitleEvidenceMakesTheDetectorSearchForAnEnergyCard)

@@ -34,8 +34,10 @@ protected:
     MetadataCardRecognitionService service(SQLiteDatabase& database)
     {
         catalog = std::make_shared<testing::EngineCountingCatalog>(database);
-        return MetadataCardRecognitionService(
-            database, {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}), .catalog = catalog});
+        return MetadataCardRecognitionService(database,
+                                              {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}),
+                                               .catalog = catalog,
+                                               .typeSymbols = testing::engineTypeSymbols()});
     }
     EnrichmentState discover(SQLiteDatabase& database, ExtractedCardMetadata metadata, const OCRCardResult& ocr)
     {
@@ -240,7 +242,8 @@ protected:
         return MetadataCardRecognitionService(fixture.database(),
                                               {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}),
                                                .visualIndex = withIndex ? index : nullptr,
-                                               .similarity = provider});
+                                               .similarity = provider,
+                                               .typeSymbols = testing::engineTypeSymbols()});
     }
 
     mutable testing::VisualCatalogFixture fixture;

@@ -34,7 +34,8 @@ protected:
     {
         catalog = std::make_shared<testing::EngineCountingCatalog>(database);
         return std::make_unique<MetadataCardRecognitionService>(
-            database, MetadataCardRecognitionDependencies{.ocr = std::move(ocr), .catalog = catalog});
+            database, MetadataCardRecognitionDependencies{
+                          .ocr = std::move(ocr), .catalog = catalog, .typeSymbols = testing::engineTypeSymbols()});
     }
 
     testing::CatalogFixture fixture;

@@ -34,7 +34,8 @@ protected:
     std::shared_ptr<testing::EngineScriptedFooterStage> footer = std::make_shared<testing::EngineScriptedFooterStage>();
     std::shared_ptr<VisionOCRService> vision =
         std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
-    MetadataCardRecognitionService service{fixture.database(), {.ocr = vision}};
+    MetadataCardRecognitionService service{fixture.database(),
+                                           {.ocr = vision, .typeSymbols = testing::engineTypeSymbols()}};
 };
 
 TEST_F(MetadataCardRecognitionReliefTest, PressureReleasesTheHeldFooterSheetOnce)
@@ -68,7 +69,8 @@ TEST_F(MetadataCardRecognitionReliefTest, PressureReleasesTheHeldFooterSheetOnce
 TEST_F(MetadataCardRecognitionReliefTest, ARecogniserWithoutFooterPassesHasNothingToRelease)
 {
     MetadataCardRecognitionService plain{fixture.database(),
-                                         {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{})}};
+                                         {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}),
+                                          .typeSymbols = testing::engineTypeSymbols()}};
     EXPECT_EQ(plain.handleMemoryPressure({.level = MemoryPressureLevel::critical}),
               (MemoryPressureCleanupReport{"card-recognition", 0, 0, "ci-context-replaced footer-debug-cleared=0"}));
     plain.releaseScannerScratch();
@@ -122,9 +124,10 @@ protected:
             .runPlan = [](std::function<void()> plan) { plan(); },
         });
     testing::CatalogFixture fixture;
-    MetadataCardRecognitionService service{
-        fixture.database(),
-        {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}), .artworkPrefetcher = prefetcher}};
+    MetadataCardRecognitionService service{fixture.database(),
+                                           {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}),
+                                            .typeSymbols = testing::engineTypeSymbols(),
+                                            .artworkPrefetcher = prefetcher}};
 };
 
 TEST_F(MetadataCardRecognitionPrefetchTest, OnlyAStrongOrLikelyTopCandidateIsLoadedIntoTheImageCache)
