@@ -1,0 +1,566 @@
+// The end-to-end measure of recognition: photo bytes to the top candidate through the recognition service built as
+// the application builds it, against a generated catalog of 20,000 cards (2,000 with artwork and stored prints, see
+// support/recognition_fixture.h). The faces are unseen renders of catalog cards, clean, degraded and as camera
+// photos (12 MP and 1080p, JPEG and HEIC). Run pinned to one core (`taskset -c 1`): one service, one scan at a time.
+//
+// Speed: median and 95th percentile of extraction, enrichment and their sum, the result's stage metrics, beside one
+// plain Tesseract pass over the same straightened card in the same run; the sum's median must stay within three
+// plain passes. Accuracy: top-1 exact printing (the face's own card id), top-5 and wrong firsts graded strong, per
+// condition, family and footer era; top-1 must reach 90 % and wrong strong firsts stay at or under 1 %. The worst
+// cases are printed with what was read.
+//
+// TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). A labelled set from outside is measured too
+// when TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/) and TESSAVANE_RECOGNITION_CATALOG a
+// catalog database the application installed; that database is copied first and never written.
+#include "data/database/sqlite_database.h"
+#include "data/stores/recognition/recognition_catalog_store.h"
+#include "domain/models/recognition/recognition_match_category.h"
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_catalog_artwork_service.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
+#include "recognition/engine/metadata_card_recognition_service.h"
+#include "recognition/ocr/footer_identity_passes.h"
+#include "recognition/ocr/tesseract_text_recognizer.h"
+#include "recognition/ocr/vision_ocr_service.h"
+#include "recognition/visual/cached_candidate_image_provider.h"
+#include "recognition/visual/card_region_cutter.h"
+#include "recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "recognition/visual/image_feature_generation_service.h"
+#include "recognition/visual/local_visual_card_recognition_service.h"
+#include "recognition/visual/visual_card_index.h"
+#include "recognition_fixture.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+using bench::RecognitionFace;
+
+constexpr std::size_t recognitionBenchDefaultFaces = 240;
+constexpr double recognitionBenchSpeedCeiling = 3.0;
+constexpr double recognitionBenchTopOneFloor = 90.0;
+constexpr double recognitionBenchWrongStrongCeiling = 1.0;
+constexpr std::size_t recognitionBenchWorstCases = 80;
+
+// ---- The service as the application builds it ----
+
+// Everything the service needs, over one catalog database and one storage root; offline, so candidate artwork is
+// only what lies on disk.
+struct RecognitionBenchStack {
+    std::shared_ptr<SQLiteDatabase> database;
+    std::shared_ptr<ImageCacheManager> cache;
+    std::shared_ptr<LocalCatalogArtworkService> artwork;
+    std::shared_ptr<const HueGradientGridSimilarityProvider> similarity;
+    std::shared_ptr<ImageFeatureGenerationService> features;
+    std::shared_ptr<VisualCardIndex> index;
+    std::shared_ptr<RecognitionCatalogStore> catalog;
+    std::unique_ptr<MetadataCardRecognitionService> service;
+
+    RecognitionBenchStack(const std::filesystem::path& databaseFile, const std::filesystem::path& storageRoot)
+    {
+        database = std::make_shared<SQLiteDatabase>(databaseFile);
+        database->open();
+        const auto offline =
+            std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{.isNetworkReachable = [] { return false; }});
+        cache = ImageCacheManager::create(
+            {.rootURL = storageRoot, .client = std::make_shared<HTTPClient>(offline, std::chrono::milliseconds(0))});
+        artwork = std::make_shared<LocalCatalogArtworkService>(*database, storageRoot);
+        similarity = std::make_shared<HueGradientGridSimilarityProvider>();
+        catalog = std::make_shared<RecognitionCatalogStore>(*database);
+        features = std::make_shared<ImageFeatureGenerationService>(
+            *database, std::make_shared<CachedCandidateImageProvider>(cache, artwork), similarity, catalog,
+            cardLayoutRegionCutter());
+        index = std::make_shared<VisualCardIndex>(*database, features, artwork, similarity);
+        MetadataCardRecognitionDependencies dependencies;
+        dependencies.ocr = std::make_shared<VisionOCRService>(std::make_shared<TesseractTextRecognizer>(),
+                                                              std::make_shared<FooterIdentityPasses>());
+        dependencies.catalog = catalog;
+        dependencies.visual =
+            std::make_shared<LocalVisualCardRecognitionService>(features, similarity, cardLayoutRegionCutter());
+        dependencies.visualIndex = index;
+        dependencies.similarity = similarity;
+        service = std::make_unique<MetadataCardRecognitionService>(*database, std::move(dependencies));
+    }
+};
+
+// ---- One face ----
+
+struct RecognitionBenchSample {
+    RecognitionFace face;
+    std::string row;
+    std::string family;
+    std::string era;
+    double extractionMS = 0;
+    double enrichmentMS = 0;
+    double plainPassMS = 0;
+    RecognitionStageMetrics metrics;
+    std::vector<std::string> top;
+    RecognitionMatchCategory category = RecognitionMatchCategory::none;
+    double confidence = 0;
+    std::string read;
+    std::optional<std::string> readName;
+    std::optional<std::string> readNumber;
+    bool outlineFound = false;
+    std::string error;
+
+    double totalMS() const { return extractionMS + enrichmentMS; }
+    bool topOne() const { return !top.empty() && top.front() == face.cardID; }
+    bool topFive() const { return std::find(top.begin(), top.end(), face.cardID) != top.end(); }
+    bool wrongStrong() const { return !top.empty() && !topOne() && category == RecognitionMatchCategory::strong; }
+};
+
+double recognitionBenchSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<std::uint8_t> recognitionBenchRead(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string recognitionBenchShown(const std::optional<std::string>& value)
+{
+    return value.value_or("-");
+}
+
+std::string recognitionBenchRead(const ExtractedCardMetadata& metadata)
+{
+    return fmt::format("name={} hp={} number={}/{} set={}", recognitionBenchShown(metadata.probableName),
+                       metadata.hp ? std::to_string(*metadata.hp) : "-",
+                       recognitionBenchShown(metadata.collectorNumber), recognitionBenchShown(metadata.setTotal),
+                       metadata.energyFooter ? recognitionBenchShown(metadata.energyFooter->normalizedSetCode) : "-");
+}
+
+// The plain pass: Tesseract once over the whole straightened card the service read.
+double recognitionBenchPlainPass(TesseractTextRecognizer& tesseract, const std::vector<std::uint8_t>& card)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (const auto image = PlatformImageCodec::orientedImage(card)) {
+        benchmark::DoNotOptimize(tesseract.recognize(*image, {}));
+    }
+    return recognitionBenchSince(start);
+}
+
+RecognitionBenchSample recognitionBenchMeasure(MetadataCardRecognitionService& service,
+                                               TesseractTextRecognizer& tesseract, const RecognitionFace& face)
+{
+    RecognitionBenchSample sample{.face = face};
+    sample.row = face.condition ? bench::recognitionFaceConditionRow(*face.condition) : "photo";
+    sample.family = face.family.value_or("-");
+    sample.era = face.era.value_or("-");
+    const auto bytes = recognitionBenchRead(face.file);
+    try {
+        auto start = std::chrono::steady_clock::now();
+        const auto payload = service.extractMetadata(bytes);
+        sample.extractionMS = recognitionBenchSince(start);
+        start = std::chrono::steady_clock::now();
+        const auto result =
+            service.enrichDraft(payload.images, payload.metadata, payload.scanned, payload.ocr, payload.quality);
+        sample.enrichmentMS = recognitionBenchSince(start);
+        sample.metrics = result.metrics;
+        for (const auto field : {&RecognitionStageMetrics::preparationMS, &RecognitionStageMetrics::detectionMS,
+                                 &RecognitionStageMetrics::correctionMS, &RecognitionStageMetrics::ocrMS,
+                                 &RecognitionStageMetrics::parseMS, &RecognitionStageMetrics::footerOCRMS}) {
+            sample.metrics.*field = payload.metrics.*field;
+        }
+        for (std::size_t index = 0; index < result.candidates.size() && index < 5; ++index) {
+            sample.top.push_back(result.candidates[index].cardID.rawValue());
+        }
+        sample.category = result.matchCategory;
+        sample.confidence = result.confidence;
+        sample.read = recognitionBenchRead(payload.metadata);
+        sample.readName = payload.metadata.probableName;
+        sample.readNumber = payload.metadata.collectorNumber;
+        sample.outlineFound = payload.images.didDetectQuad;
+        sample.plainPassMS = recognitionBenchPlainPass(tesseract, payload.images.ocrData);
+    } catch (const std::exception& error) {
+        sample.error = error.what();
+    }
+    return sample;
+}
+
+// ---- Figures ----
+
+double recognitionBenchPercentile(std::vector<double> values, double share)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+template <typename Value>
+std::vector<double> recognitionBenchValues(const std::vector<RecognitionBenchSample>& samples, Value value)
+{
+    std::vector<double> values;
+    for (const auto& sample : samples) {
+        if (sample.error.empty()) {
+            values.push_back(value(sample));
+        }
+    }
+    return values;
+}
+
+template <typename Value>
+void recognitionBenchSpeedLine(const char* label, const std::vector<RecognitionBenchSample>& samples, Value value)
+{
+    const auto values = recognitionBenchValues(samples, value);
+    std::printf("  %-30s %9.1f %9.1f\n", label, recognitionBenchPercentile(values, 0.5),
+                recognitionBenchPercentile(values, 0.95));
+}
+
+void recognitionBenchPrintSpeed(const std::vector<RecognitionBenchSample>& samples)
+{
+    std::printf("speed (ms)                         median       p95\n");
+    recognitionBenchSpeedLine("photo to top candidate", samples, [](const auto& s) { return s.totalMS(); });
+    recognitionBenchSpeedLine("  extraction", samples, [](const auto& s) { return s.extractionMS; });
+    recognitionBenchSpeedLine("  enrichment", samples, [](const auto& s) { return s.enrichmentMS; });
+    recognitionBenchSpeedLine("plain Tesseract pass", samples, [](const auto& s) { return s.plainPassMS; });
+    const std::pair<const char*, double RecognitionStageMetrics::*> stages[] = {
+        {"preparation", &RecognitionStageMetrics::preparationMS},
+        {"detection", &RecognitionStageMetrics::detectionMS},
+        {"correction", &RecognitionStageMetrics::correctionMS},
+        {"ocr", &RecognitionStageMetrics::ocrMS},
+        {"  of which footer ocr", &RecognitionStageMetrics::footerOCRMS},
+        {"parse", &RecognitionStageMetrics::parseMS},
+        {"search", &RecognitionStageMetrics::searchMS},
+        {"rank", &RecognitionStageMetrics::rankMS},
+        {"type symbol", &RecognitionStageMetrics::typeSymbolMS},
+        {"phash", &RecognitionStageMetrics::phashMS},
+        {"feature print", &RecognitionStageMetrics::featurePrintMS},
+        {"region", &RecognitionStageMetrics::regionMS},
+        {"fusion", &RecognitionStageMetrics::fusionMS},
+        {"enrichment total (metrics)", &RecognitionStageMetrics::totalMS},
+    };
+    std::printf("stage metrics of the result\n");
+    for (const auto& [label, field] : stages) {
+        recognitionBenchSpeedLine(label, samples, [field](const auto& s) { return s.metrics.*field; });
+    }
+    std::map<std::string, std::vector<RecognitionBenchSample>> byCondition;
+    for (const auto& sample : samples) {
+        byCondition[sample.face.condition ? bench::recognitionFaceConditionName(*sample.face.condition) : "photo"]
+            .push_back(sample);
+    }
+    std::printf("per condition: photo to top (median p95) | plain pass median\n");
+    for (const auto& [condition, group] : byCondition) {
+        const auto totals = recognitionBenchValues(group, [](const auto& s) { return s.totalMS(); });
+        const auto plain = recognitionBenchValues(group, [](const auto& s) { return s.plainPassMS; });
+        std::printf("  %-20s %9.1f %9.1f | %9.1f\n", condition.c_str(), recognitionBenchPercentile(totals, 0.5),
+                    recognitionBenchPercentile(totals, 0.95), recognitionBenchPercentile(plain, 0.5));
+    }
+}
+
+struct RecognitionBenchTally {
+    std::size_t count = 0;
+    std::size_t topOne = 0;
+    std::size_t topFive = 0;
+    std::size_t wrongStrong = 0;
+    std::size_t failed = 0;
+
+    void add(const RecognitionBenchSample& sample)
+    {
+        ++count;
+        topOne += sample.topOne() ? 1 : 0;
+        topFive += sample.topFive() ? 1 : 0;
+        wrongStrong += sample.wrongStrong() ? 1 : 0;
+        failed += sample.error.empty() ? 0 : 1;
+    }
+    double share(std::size_t part) const
+    {
+        return count == 0 ? 0 : 100.0 * static_cast<double>(part) / static_cast<double>(count);
+    }
+};
+
+RecognitionBenchTally recognitionBenchPrintAccuracy(const std::vector<RecognitionBenchSample>& samples)
+{
+    RecognitionBenchTally all;
+    std::map<std::pair<int, std::string>, RecognitionBenchTally> groups;
+    for (const auto& sample : samples) {
+        all.add(sample);
+        groups[{0, sample.row}].add(sample);
+        if (sample.face.condition && sample.row == "photo") {
+            groups[{1, std::string("  ") + bench::recognitionFaceConditionName(*sample.face.condition)}].add(sample);
+        }
+        groups[{2, sample.family}].add(sample);
+        groups[{3, sample.era}].add(sample);
+    }
+    std::printf("accuracy                  n   top-1 exact     top-5   wrong strong  failed\n");
+    const auto line = [](const std::string& label, const RecognitionBenchTally& tally) {
+        std::printf("  %-20s %5zu   %7.1f %%   %5.1f %%   %4zu (%4.1f %%)  %4zu\n", label.c_str(), tally.count,
+                    tally.share(tally.topOne), tally.share(tally.topFive), tally.wrongStrong,
+                    tally.share(tally.wrongStrong), tally.failed);
+    };
+    line("all", all);
+    for (const auto& [key, tally] : groups) {
+        line(key.second, tally);
+    }
+    return all;
+}
+
+// "7", "007" and "TG07" name the same printed number once the zeros are gone.
+std::string recognitionBenchNumberKey(std::string number)
+{
+    std::erase_if(number, [](char c) { return c == ' '; });
+    const auto digits = number.find_first_not_of("0", number.find_first_of("0123456789"));
+    const auto start = number.find_first_of("0123456789");
+    return start == std::string::npos
+               ? number
+               : number.substr(0, start) + (digits == std::string::npos ? "0" : number.substr(digits));
+}
+
+// Where a miss went wrong, judged from what extraction read against the face's own card.
+std::string recognitionBenchCause(const RecognitionBenchSample& sample, const RecognitionCatalogRow* truth)
+{
+    if (!sample.error.empty()) {
+        return "failed";
+    }
+    if (sample.row == "photo" && !sample.outlineFound) {
+        return "no card outline found";
+    }
+    if (!truth) {
+        return "card not in the catalog";
+    }
+    const bool nameRight = sample.readName && *sample.readName == truth->name;
+    if (!sample.readNumber) {
+        return nameRight ? "number unread, name right" : "number and name unread or wrong";
+    }
+    const bool numberRight = truth->collectorNumber && recognitionBenchNumberKey(*sample.readNumber) ==
+                                                           recognitionBenchNumberKey(*truth->collectorNumber);
+    if (!numberRight) {
+        return nameRight ? "number misread, name right" : "number and name misread";
+    }
+    return nameRight ? "read right, ranked wrong" : "number right, name wrong";
+}
+
+void recognitionBenchPrintCauses(const std::vector<RecognitionBenchSample>& samples, RecognitionCatalogStore& catalog)
+{
+    std::map<std::string, std::map<std::string, int>> causes;
+    for (const auto& sample : samples) {
+        if (sample.topOne()) {
+            continue;
+        }
+        const auto rows = catalog.recognitionRows({CardID(sample.face.cardID)});
+        const auto cause = recognitionBenchCause(sample, rows.empty() ? nullptr : &rows.front());
+        ++causes[cause][sample.row];
+        ++causes[cause][sample.family];
+    }
+    std::printf("misses by cause (count: per condition and family)\n");
+    for (const auto& [cause, counts] : causes) {
+        std::string detail;
+        for (const auto& [group, count] : counts) {
+            detail += fmt::format(" {}={}", group, count);
+        }
+        std::printf("  %-34s%s\n", cause.c_str(), detail.c_str());
+    }
+}
+
+void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& samples, SQLiteDatabase& database)
+{
+    std::vector<const RecognitionBenchSample*> misses;
+    for (const auto& sample : samples) {
+        if (!sample.topOne()) {
+            misses.push_back(&sample);
+        }
+    }
+    // Wrong strong firsts first, then the misses whose own card is not even among the first five.
+    std::stable_sort(misses.begin(), misses.end(), [](const auto* a, const auto* b) {
+        return std::pair(!a->wrongStrong(), a->topFive()) < std::pair(!b->wrongStrong(), b->topFive());
+    });
+    RecognitionCatalogStore catalog(database);
+    const auto describe = [&](const std::string& id) {
+        const auto rows = catalog.recognitionRows({CardID(id)});
+        if (rows.empty()) {
+            return id + " (not in the catalog)";
+        }
+        const auto& row = rows.front();
+        return fmt::format("{} [{} {}/{} {}]", id, row.name, recognitionBenchShown(row.collectorNumber),
+                           row.setTotal ? std::to_string(*row.setTotal) : "-", row.setName);
+    };
+    recognitionBenchPrintCauses(samples, catalog);
+    std::printf("worst cases (%zu misses)\n", misses.size());
+    for (std::size_t index = 0; index < misses.size() && index < recognitionBenchWorstCases; ++index) {
+        const auto& sample = *misses[index];
+        std::printf("  %s %s/%s/%s\n    truth %s\n    read  %s\n", sample.face.file.filename().c_str(),
+                    sample.row.c_str(), sample.family.c_str(), sample.era.c_str(), describe(sample.face.cardID).c_str(),
+                    sample.error.empty() ? sample.read.c_str() : sample.error.c_str());
+        std::printf("    got   %s %.3f%s%s\n", std::string(toString(sample.category)).c_str(), sample.confidence,
+                    sample.top.empty() ? " (no candidate)" : "", sample.outlineFound ? "" : ", no card outline");
+        for (std::size_t rank = 0; rank < sample.top.size() && rank < 3; ++rank) {
+            std::printf("      %zu. %s\n", rank + 1, describe(sample.top[rank]).c_str());
+        }
+    }
+}
+
+// Family and era of outside faces, read from their catalog card.
+void recognitionBenchLabelFromCatalog(std::vector<RecognitionFace>& faces, RecognitionCatalogStore& catalog)
+{
+    for (auto& face : faces) {
+        const auto rows = catalog.recognitionRows({CardID(face.cardID)});
+        if (rows.empty()) {
+            continue;
+        }
+        const auto& row = rows.front();
+        const auto supertype = row.supertype.value_or("");
+        face.family = supertype.starts_with("Trainer")  ? "trainer"
+                      : supertype.starts_with("Energy") ? "energy"
+                                                        : "pokemon";
+        const auto mark = row.regulationCode.value_or("");
+        const auto number = row.collectorNumber.value_or("");
+        face.era = number.starts_with("TG")                      ? "trainer-gallery"
+                   : mark >= "G" && mark.size() == 1             ? "scarlet-violet"
+                   : (mark == "D" || mark == "E" || mark == "F") ? "sword-shield"
+                                                                 : "classic";
+    }
+}
+
+std::vector<RecognitionBenchSample> recognitionBenchRun(RecognitionBenchStack& stack,
+                                                        const std::vector<RecognitionFace>& faces)
+{
+    TesseractTextRecognizer tesseract;
+    // The first scan loads the recognisers and the symbol templates; it is not measured.
+    if (!faces.empty()) {
+        recognitionBenchMeasure(*stack.service, tesseract, faces.front());
+    }
+    std::vector<RecognitionBenchSample> samples;
+    for (const auto& face : faces) {
+        samples.push_back(recognitionBenchMeasure(*stack.service, tesseract, face));
+    }
+    return samples;
+}
+
+struct RecognitionBenchVerdict {
+    double medianRatio = 0;
+    RecognitionBenchTally tally;
+};
+
+RecognitionBenchVerdict recognitionBenchReport(const std::vector<RecognitionBenchSample>& samples,
+                                               SQLiteDatabase& database)
+{
+    recognitionBenchPrintSpeed(samples);
+    RecognitionBenchVerdict verdict;
+    verdict.tally = recognitionBenchPrintAccuracy(samples);
+    const auto plain =
+        recognitionBenchPercentile(recognitionBenchValues(samples, [](const auto& s) { return s.plainPassMS; }), 0.5);
+    const auto total =
+        recognitionBenchPercentile(recognitionBenchValues(samples, [](const auto& s) { return s.totalMS(); }), 0.5);
+    verdict.medianRatio = plain > 0 ? total / plain : 0;
+    recognitionBenchPrintWorst(samples, database);
+    return verdict;
+}
+
+void recognitionBenchCounters(benchmark::State& state, const std::vector<RecognitionBenchSample>& samples,
+                              const RecognitionBenchVerdict& verdict)
+{
+    const auto totals = recognitionBenchValues(samples, [](const auto& s) { return s.totalMS(); });
+    state.counters["median_ms"] = recognitionBenchPercentile(totals, 0.5);
+    state.counters["p95_ms"] = recognitionBenchPercentile(totals, 0.95);
+    state.counters["plain_pass_ms"] =
+        recognitionBenchPercentile(recognitionBenchValues(samples, [](const auto& s) { return s.plainPassMS; }), 0.5);
+    state.counters["per_plain_pass"] = verdict.medianRatio;
+    state.counters["top1_pct"] = verdict.tally.share(verdict.tally.topOne);
+    state.counters["top5_pct"] = verdict.tally.share(verdict.tally.topFive);
+    state.counters["wrong_strong_pct"] = verdict.tally.share(verdict.tally.wrongStrong);
+    state.counters["faces"] = static_cast<double>(samples.size());
+}
+
+std::size_t recognitionBenchFaceCount()
+{
+    const char* text = std::getenv("TESSAVANE_RECOGNITION_FACES");
+    const auto count = text ? std::strtoul(text, nullptr, 10) : 0UL;
+    return count > 0 ? count : recognitionBenchDefaultFaces;
+}
+
+void BM_RecognitionRenderedFaces(benchmark::State& state)
+{
+    AppLogger::setStandardErrorEnabled(false);
+    const auto fixture = bench::recognitionFixture(recognitionBenchFaceCount());
+    RecognitionBenchStack stack(fixture.databaseFile, fixture.storageRoot);
+    std::vector<RecognitionBenchSample> samples;
+    for (auto _ : state) {
+        samples = recognitionBenchRun(stack, fixture.faces);
+    }
+    std::printf("\n%zu unseen faces against %zu catalog cards (%zu with artwork and prints), one core\n",
+                fixture.faces.size(), bench::recognitionFixtureCatalogCards, bench::recognitionFixtureRenderedCards);
+    const auto verdict = recognitionBenchReport(samples, *stack.database);
+    std::printf("ceiling: median photo to top = %.2f x the median plain pass (at most %.1f): %s\n", verdict.medianRatio,
+                recognitionBenchSpeedCeiling, verdict.medianRatio <= recognitionBenchSpeedCeiling ? "met" : "MISSED");
+    const auto topOne = verdict.tally.share(verdict.tally.topOne);
+    const auto wrongStrong = verdict.tally.share(verdict.tally.wrongStrong);
+    std::printf("floor: top-1 exact %.1f %% (at least %.0f %%): %s\n", topOne, recognitionBenchTopOneFloor,
+                topOne >= recognitionBenchTopOneFloor ? "met" : "MISSED");
+    std::printf("ceiling: wrong strong firsts %.1f %% (at most %.0f %%): %s\n\n", wrongStrong,
+                recognitionBenchWrongStrongCeiling,
+                wrongStrong <= recognitionBenchWrongStrongCeiling ? "met" : "MISSED");
+    recognitionBenchCounters(state, samples, verdict);
+}
+BENCHMARK(BM_RecognitionRenderedFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The installed catalog is copied beside an Images link, so nothing the service writes reaches it.
+std::filesystem::path recognitionBenchCopyCatalog(const std::filesystem::path& catalogFile)
+{
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tessavane-bench-outside-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(catalogFile, folder / "catalog.sqlite");
+    const auto images = catalogFile.parent_path() / "Images";
+    std::error_code ignored;
+    if (std::filesystem::is_directory(images, ignored)) {
+        std::filesystem::create_directory_symlink(images, folder / "Images", ignored);
+    }
+    return folder;
+}
+
+void BM_RecognitionOutsideSet(benchmark::State& state)
+{
+    const char* setFolder = std::getenv("TESSAVANE_RECOGNITION_SET");
+    const char* catalogFile = std::getenv("TESSAVANE_RECOGNITION_CATALOG");
+    if (!setFolder || !catalogFile || !std::filesystem::is_regular_file(catalogFile)) {
+        state.SkipWithError("TESSAVANE_RECOGNITION_SET and TESSAVANE_RECOGNITION_CATALOG not set; skipped");
+        return;
+    }
+    auto faces = bench::readRecognitionTruth(setFolder);
+    if (faces.empty()) {
+        state.SkipWithError("no labelled picture found in the outside set; skipped");
+        return;
+    }
+    AppLogger::setStandardErrorEnabled(false);
+    const auto folder = recognitionBenchCopyCatalog(catalogFile);
+    std::vector<RecognitionBenchSample> samples;
+    {
+        RecognitionBenchStack stack(folder / "catalog.sqlite", folder);
+        recognitionBenchLabelFromCatalog(faces, *stack.catalog);
+        for (auto _ : state) {
+            samples = recognitionBenchRun(stack, faces);
+        }
+        std::printf("\noutside set %s: %zu labelled pictures\n", setFolder, faces.size());
+        const auto verdict = recognitionBenchReport(samples, *stack.database);
+        std::printf("outside set: top-1 exact %zu/%zu\n\n", verdict.tally.topOne, verdict.tally.count);
+        recognitionBenchCounters(state, samples, verdict);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_RecognitionOutsideSet)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace tessavane

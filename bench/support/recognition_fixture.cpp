@@ -1,0 +1,816 @@
+#include "recognition_fixture.h"
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/recognition/recognition_catalog_store.h"
+#include "domain/models/catalog/catalog_artwork_paths.h"
+#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+#include "domain/models/catalog_ingest/catalog_ingest_set.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_catalog_artwork_service.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
+#include "recognition/visual/cached_candidate_image_provider.h"
+#include "recognition/visual/card_region_cutter.h"
+#include "recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "recognition/visual/image_feature_generation_service.h"
+#include "recognition/visual/visual_card_index.h"
+#include "support/rendered_cards/card_image_degradation.h"
+#include "support/rendered_cards/card_photo_scene.h"
+#include "support/rendered_cards/rendered_card_design.h"
+#include "support/rendered_cards/rendered_card_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <fmt/format.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <thread>
+
+namespace tessavane::bench {
+namespace {
+
+// Bump when the catalog or the faces change: an older folder is then made again.
+constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-3";
+// Design seeds of the catalog's rendered cards, far from the seeds the text-recognition and visual calibrations use
+// (0-299 and 50,000-51,999); photo scenes and camera noise get seeds of their own as well.
+constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
+constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
+constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
+
+// splitmix64, so the catalog is the same on every platform.
+class RecognitionFixtureRandom {
+public:
+    explicit RecognitionFixtureRandom(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
+    std::uint64_t next()
+    {
+        m_state += 0x9E3779B97F4A7C15ULL;
+        std::uint64_t value = m_state;
+        value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
+        return value ^ (value >> 31);
+    }
+    std::size_t below(std::size_t count) { return static_cast<std::size_t>(next() % count); }
+    template <typename Table> const auto& pick(const Table& table) { return table[below(std::size(table))]; }
+
+private:
+    std::uint64_t m_state;
+};
+
+enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
+
+struct FixtureSeries {
+    std::string id;
+    std::string name;
+};
+
+struct FixtureSet {
+    std::string id;
+    std::string name;
+    std::size_t series = 0;
+    FixtureSetStyle style = FixtureSetStyle::classic;
+    // The catalog's abbreviation; printed on the card only in the Scarlet & Violet style.
+    std::optional<std::string> code;
+    std::optional<int> printedTotal;
+    int cardCount = 0;
+    std::string regulationMark;
+    int year = 2000;
+    // Thirty gallery cards after the main ones.
+    bool trainerGallery = false;
+};
+
+struct FixtureRenderedCard {
+    RenderedCardDesign design;
+    std::size_t set = 0;
+    std::string localID;
+};
+
+struct FixturePlan {
+    std::vector<FixtureSeries> series;
+    std::vector<FixtureSet> sets;
+    std::vector<FixtureRenderedCard> rendered;
+    // (set, local id) → index in `rendered`.
+    std::map<std::pair<std::size_t, std::string>, std::size_t> renderedAt;
+};
+
+constexpr std::array<std::string_view, 24> fixtureScarletVioletCodes{
+    "SVI", "PAL", "OBF", "MEW", "PAR", "PAF", "TEF", "TWM", "SFA", "SCR", "SSP", "PRE",
+    "JTG", "DRI", "BLK", "WHF", "MEG", "PFL", "ASC", "RSV", "CLV", "DUN", "ORB", "TDR"};
+constexpr std::array<int, 24> fixtureScarletVioletTotals{198, 193, 197, 165, 182, 91, 162, 167, 64,  142, 191, 131,
+                                                         159, 182, 86,  86,  132, 94, 180, 120, 150, 110, 175, 140};
+constexpr std::array<std::string_view, 20> fixtureSwordShieldCodes{"SSH", "RCL", "DAA", "CPA", "VIV", "BST", "CRE",
+                                                                   "EVS", "FST", "BRS", "ASR", "PGO", "LOR", "SIT",
+                                                                   "CRZ", "SHF", "CEL", "CHP", "RSR", "SWV"};
+constexpr std::array<int, 20> fixtureSwordShieldTotals{202, 192, 189, 73,  185, 163, 198, 203, 264, 172,
+                                                       189, 78,  196, 195, 159, 72,  25,  73,  110, 150};
+constexpr std::array<std::string_view, 10> fixtureClassicSeriesNames{
+    "Base",          "Neo", "EX",         "Diamond & Pearl", "Platinum", "HeartGold & SoulSilver",
+    "Black & White", "XY",  "Sun & Moon", "Call of Legends"};
+constexpr std::array<std::string_view, 8> fixtureSetWords{"Legends", "Storm", "Origins", "Rising",
+                                                          "Crown",   "Tides", "Shadows", "Frontier"};
+
+// Pokémon of the catalog's other printings; the rendered cards' own names recur among them as well.
+constexpr std::array<std::string_view, 96> fixturePokemonNames{
+    "Caterpie",   "Metapod",    "Butterfree", "Weedle",    "Kakuna",     "Beedrill", "Pidgey",    "Pidgeotto",
+    "Pidgeot",    "Rattata",    "Raticate",   "Spearow",   "Fearow",     "Ekans",    "Arbok",     "Sandshrew",
+    "Sandslash",  "Nidoran",    "Nidorina",   "Nidoqueen", "Clefairy",   "Clefable", "Vulpix",    "Ninetales",
+    "Jigglypuff", "Wigglytuff", "Zubat",      "Golbat",    "Oddish",     "Gloom",    "Vileplume", "Paras",
+    "Parasect",   "Venonat",    "Venomoth",   "Diglett",   "Dugtrio",    "Meowth",   "Persian",   "Psyduck",
+    "Golduck",    "Mankey",     "Primeape",   "Growlithe", "Arcanine",   "Poliwag",  "Poliwhirl", "Poliwrath",
+    "Bellsprout", "Weepinbell", "Victreebel", "Tentacool", "Tentacruel", "Geodude",  "Graveler",  "Golem",
+    "Ponyta",     "Rapidash",   "Slowpoke",   "Slowbro",   "Magnemite",  "Magneton", "Doduo",     "Dodrio",
+    "Seel",       "Dewgong",    "Grimer",     "Muk",       "Shellder",   "Cloyster", "Gastly",    "Haunter",
+    "Gengar",     "Onix",       "Drowzee",    "Hypno",     "Krabby",     "Kingler",  "Voltorb",   "Electrode",
+    "Exeggcute",  "Cubone",     "Marowak",    "Hitmonlee", "Lickitung",  "Koffing",  "Rhyhorn",   "Chansey",
+    "Tangela",    "Kangaskhan", "Horsea",     "Goldeen",   "Staryu",     "Scyther",  "Jynx",      "Magmar"};
+constexpr std::array<std::string_view, 10> fixtureTypes{"Grass",    "Fire",     "Water", "Lightning", "Psychic",
+                                                        "Fighting", "Darkness", "Metal", "Dragon",    "Colorless"};
+constexpr std::array<std::string_view, 12> fixtureAttackNames{"Tackle",      "Scratch",     "Bite",        "Peck",
+                                                              "Smash Kick",  "Rollout",     "Sludge Bomb", "Mega Drain",
+                                                              "Fury Swipes", "Wing Attack", "Thunderbolt", "Surf"};
+constexpr std::array<std::string_view, 10> fixtureTrainerNames{
+    "Professor's Research", "Boss's Orders", "Ultra Ball",      "Nest Ball", "Switch", "Potion",
+    "Energy Retrieval",     "Great Ball",    "Pokémon Catcher", "Rare Candy"};
+constexpr std::array<std::string_view, 4> fixtureTrainerTypes{"Supporter", "Item", "Stadium", "Tool"};
+constexpr std::array<std::string_view, 8> fixtureIllustrators{
+    "Mira Okada", "Tomas Reyes", "Aiko Sato", "Lena Fischer", "Kenji Mori", "Paulo Santos", "Ines Duval", "Ravi Nair"};
+
+// ---- The plan: sets, and which slot of which set each rendered card takes ----
+
+void fixtureAddSets(FixturePlan& plan)
+{
+    plan.series.push_back({"sv", "Scarlet & Violet"});
+    for (std::size_t index = 0; index < fixtureScarletVioletCodes.size(); ++index) {
+        const int total = fixtureScarletVioletTotals[index];
+        plan.sets.push_back({.id = fmt::format("sv{:02}", index + 1),
+                             .name = fmt::format("Scarlet & Violet {}", fixtureSetWords[index % 8]) +
+                                     (index >= 8 ? fmt::format(" {}", index / 8 + 1) : ""),
+                             .series = 0,
+                             .style = FixtureSetStyle::scarletViolet,
+                             .code = std::string(fixtureScarletVioletCodes[index]),
+                             .printedTotal = total,
+                             .cardCount = total + total / 8,
+                             .regulationMark = index < 6    ? "G"
+                                               : index < 16 ? "H"
+                                                            : "I",
+                             .year = 2023 + static_cast<int>(index / 8)});
+    }
+    plan.sets.push_back({.id = "sve",
+                         .name = "Scarlet & Violet Energies",
+                         .series = 0,
+                         .style = FixtureSetStyle::basicEnergy,
+                         .code = "SVE",
+                         .cardCount = 60,
+                         .year = 2023});
+    plan.series.push_back({"swsh", "Sword & Shield"});
+    for (std::size_t index = 0; index < fixtureSwordShieldCodes.size(); ++index) {
+        const int total = fixtureSwordShieldTotals[index];
+        plan.sets.push_back({.id = fmt::format("swsh{}", index + 1),
+                             .name = fmt::format("Sword & Shield {} {}", fixtureSetWords[(index + 3) % 8], index + 1),
+                             .series = 1,
+                             .style = FixtureSetStyle::swordShield,
+                             .code = std::string(fixtureSwordShieldCodes[index]),
+                             .printedTotal = total,
+                             .cardCount = total + total / 10,
+                             .regulationMark = index < 7    ? "D"
+                                               : index < 13 ? "E"
+                                                            : "F",
+                             .year = 2020 + static_cast<int>(index / 6),
+                             .trainerGallery = index >= 9 && index <= 12});
+    }
+    for (std::size_t series = 0; series < fixtureClassicSeriesNames.size(); ++series) {
+        plan.series.push_back({fmt::format("old{}", series + 1), std::string(fixtureClassicSeriesNames[series])});
+        for (std::size_t index = 0; index < 8; ++index) {
+            const int total = 60 + static_cast<int>((series * 37 + index * 53) % 95);
+            plan.sets.push_back(
+                {.id = fmt::format("old{}-{}", series + 1, index + 1),
+                 .name = fmt::format("{} {}", fixtureClassicSeriesNames[series], fixtureSetWords[index]),
+                 .series = plan.series.size() - 1,
+                 .style = FixtureSetStyle::classic,
+                 .printedTotal = total,
+                 .cardCount = total + total / 20,
+                 .year = 1999 + static_cast<int>(series * 2)});
+        }
+    }
+}
+
+// Promotional sets without a printed total fill the catalog up to its size.
+void fixtureAddPromos(FixturePlan& plan)
+{
+    std::size_t cards = 0;
+    for (const auto& set : plan.sets) {
+        cards += static_cast<std::size_t>(set.cardCount) + (set.trainerGallery ? 30 : 0);
+    }
+    const std::size_t missing = recognitionFixtureCatalogCards - cards;
+    const std::array<std::pair<std::size_t, std::string_view>, 3> promos{
+        {{0, "Scarlet & Violet Promos"}, {1, "Sword & Shield Promos"}, {2, "Wizards Promos"}}};
+    for (std::size_t index = 0; index < promos.size(); ++index) {
+        const auto share = missing / promos.size() + (index == 0 ? missing % promos.size() : 0);
+        plan.sets.push_back({.id = fmt::format("promo{}", index + 1),
+                             .name = std::string(promos[index].second),
+                             .series = promos[index].first,
+                             .style = FixtureSetStyle::promo,
+                             .cardCount = static_cast<int>(share),
+                             .year = 2010});
+    }
+}
+
+// Printed as it appears in the footer; the era decides padding and prefix.
+void fixturePrintIdentity(FixtureRenderedCard& card, const FixtureSet& set, int number, bool gallery)
+{
+    auto& design = card.design;
+    design.copyrightYear = set.year;
+    design.regulationMark = set.regulationMark.empty() ? std::nullopt : std::optional(set.regulationMark);
+    design.setCode.reset();
+    design.language.reset();
+    if (gallery) {
+        design.era = RenderedCardFooterEra::trainerGallery;
+        design.number = fmt::format("TG{:02}", number);
+        design.total = "TG30";
+        card.localID = design.number;
+        return;
+    }
+    switch (set.style) {
+    case FixtureSetStyle::scarletViolet:
+        design.setCode = set.code;
+        design.language = "EN";
+        design.number = fmt::format("{:03}", number);
+        design.total = fmt::format("{:03}", *set.printedTotal);
+        card.localID = design.number;
+        break;
+    case FixtureSetStyle::basicEnergy:
+        design.setCode = set.code;
+        design.language = "EN";
+        design.number = fmt::format("{:03}", number);
+        design.total.reset();
+        card.localID = design.number;
+        break;
+    case FixtureSetStyle::swordShield:
+        design.number = fmt::format("{:03}", number);
+        design.total = fmt::format("{:03}", *set.printedTotal);
+        card.localID = std::to_string(number);
+        break;
+    default:
+        design.number = std::to_string(number);
+        design.total = std::to_string(*set.printedTotal);
+        card.localID = design.number;
+        break;
+    }
+}
+
+CardFamily fixtureRenderedFamily(std::size_t index)
+{
+    const auto share = (index / 20) % 10;
+    return share < 7 ? CardFamily::pokemon : share < 9 ? CardFamily::trainer : CardFamily::energy;
+}
+
+RenderedCardFooterEra fixtureRenderedEra(std::size_t index)
+{
+    const auto slot = index % 20;
+    return slot < 7    ? RenderedCardFooterEra::scarletViolet
+           : slot < 12 ? RenderedCardFooterEra::swordShield
+           : slot < 13 ? RenderedCardFooterEra::trainerGallery
+                       : RenderedCardFooterEra::classic;
+}
+
+void fixtureAddRenderedCards(FixturePlan& plan)
+{
+    std::map<RenderedCardFooterEra, std::vector<std::size_t>> setsOfEra;
+    std::size_t basicEnergySet = 0;
+    for (std::size_t index = 0; index < plan.sets.size(); ++index) {
+        const auto& set = plan.sets[index];
+        if (set.style == FixtureSetStyle::scarletViolet) {
+            setsOfEra[RenderedCardFooterEra::scarletViolet].push_back(index);
+        } else if (set.style == FixtureSetStyle::swordShield) {
+            setsOfEra[RenderedCardFooterEra::swordShield].push_back(index);
+        } else if (set.style == FixtureSetStyle::classic) {
+            setsOfEra[RenderedCardFooterEra::classic].push_back(index);
+        } else if (set.style == FixtureSetStyle::basicEnergy) {
+            basicEnergySet = index;
+        }
+        if (set.trainerGallery) {
+            setsOfEra[RenderedCardFooterEra::trainerGallery].push_back(index);
+        }
+    }
+    std::map<RenderedCardFooterEra, std::size_t> placed;
+    int basicEnergies = 0;
+    for (std::size_t index = 0; index < recognitionFixtureRenderedCards; ++index) {
+        const auto era = fixtureRenderedEra(index);
+        auto family = fixtureRenderedFamily(index);
+        if (era == RenderedCardFooterEra::trainerGallery && family == CardFamily::energy) {
+            family = CardFamily::pokemon;
+        }
+        FixtureRenderedCard card{.design = renderedCardDesign(recognitionFixtureFirstDesignSeed + index, family, era)};
+        const bool basicEnergy = card.design.classLine == "Basic Energy";
+        if (basicEnergy && era == RenderedCardFooterEra::scarletViolet &&
+            basicEnergies < plan.sets[basicEnergySet].cardCount) {
+            card.set = basicEnergySet;
+            fixturePrintIdentity(card, plan.sets[basicEnergySet], ++basicEnergies, false);
+        } else {
+            const auto& sets = setsOfEra[era];
+            const auto order = placed[era]++;
+            card.set = sets[order % sets.size()];
+            const auto slot = order / sets.size();
+            const bool gallery = era == RenderedCardFooterEra::trainerGallery;
+            const auto total = static_cast<std::size_t>(gallery ? 30 : *plan.sets[card.set].printedTotal);
+            // 7919 is a prime above every total, so slots below the total get different numbers.
+            const int number = 1 + static_cast<int>((slot * 7919 + card.set) % total);
+            fixturePrintIdentity(card, plan.sets[card.set], number, gallery);
+        }
+        plan.renderedAt[{card.set, card.localID}] = plan.rendered.size();
+        plan.rendered.push_back(std::move(card));
+    }
+}
+
+FixturePlan fixturePlan()
+{
+    FixturePlan plan;
+    fixtureAddSets(plan);
+    fixtureAddPromos(plan);
+    fixtureAddRenderedCards(plan);
+    return plan;
+}
+
+// ---- Catalog records ----
+
+std::string fixtureLocalID(const FixtureSet& set, int number)
+{
+    switch (set.style) {
+    case FixtureSetStyle::scarletViolet:
+    case FixtureSetStyle::basicEnergy:
+        return fmt::format("{:03}", number);
+    default:
+        return std::to_string(number);
+    }
+}
+
+std::string fixtureStage(const std::optional<std::string>& printed)
+{
+    if (!printed || *printed == "Basic") {
+        return "Basic";
+    }
+    return *printed == "Stage 1" ? "Stage1" : "Stage2";
+}
+
+CatalogIngestCardData fixtureCardBase(const FixtureSet& set, const std::string& localID)
+{
+    CatalogIngestCardData data;
+    data.providerID = set.id + "-" + localID;
+    data.setProviderID = set.id;
+    data.localID = localID;
+    data.rarity = "Common";
+    data.regulationMark = set.regulationMark.empty() ? std::nullopt : std::optional(set.regulationMark);
+    data.setName = set.name;
+    data.setPrintedTotal = set.printedTotal;
+    data.isFullyHydrated = true;
+    data.language = "en";
+    return data;
+}
+
+CatalogIngestCard fixtureRenderedRecord(const FixtureSet& set, const FixtureRenderedCard& card)
+{
+    const auto& design = card.design;
+    auto data = fixtureCardBase(set, card.localID);
+    data.name = design.name;
+    data.illustrator = design.illustrator;
+    switch (design.family) {
+    case CardFamily::trainer:
+        data.category = "Trainer";
+        data.trainerType = design.classLine == "Pokémon Tool" ? "Tool" : design.classLine;
+        data.itemEffect = design.ruleText;
+        break;
+    case CardFamily::energy:
+        data.category = "Energy";
+        data.energyType = design.classLine == "Basic Energy" ? "Normal" : "Special";
+        if (design.classLine == "Basic Energy") {
+            data.types = {design.type};
+        }
+        break;
+    default:
+        data.category = "Pokemon";
+        data.hp = design.hp;
+        data.stage = fixtureStage(design.stage);
+        data.types = {design.type};
+        data.retreat = design.retreat;
+        for (const auto& attack : design.attacks) {
+            data.attacks.push_back(
+                {.name = attack.name,
+                 .text = attack.effect.empty() ? std::nullopt : std::optional(attack.effect),
+                 .damage = attack.damage.empty() ? std::nullopt : std::optional(attack.damage),
+                 .cost = std::vector<std::string>(static_cast<std::size_t>(attack.cost), design.type)});
+        }
+        if (design.ability) {
+            data.abilities.push_back({.name = design.ability->name, .type = "Ability", .text = design.ability->effect});
+        }
+        if (design.weakness) {
+            data.weaknesses.push_back({.type = *design.weakness, .value = "×2"});
+        }
+        if (design.resistance) {
+            data.resistances.push_back({.type = *design.resistance, .value = "-30"});
+        }
+        break;
+    }
+    return CatalogIngestCard(std::move(data));
+}
+
+// A printing nobody renders; a third of the Pokémon reuse the rendered cards' names, so most names have printings
+// in many sets.
+CatalogIngestCard fixtureFillerRecord(const FixtureSet& set, const std::string& localID,
+                                      const std::vector<std::string>& renderedNames, RecognitionFixtureRandom& random)
+{
+    auto data = fixtureCardBase(set, localID);
+    data.illustrator = std::string(random.pick(fixtureIllustrators));
+    const auto roll = random.below(100);
+    if (set.style == FixtureSetStyle::basicEnergy || roll >= 93) {
+        // The first eight types are the basic energies.
+        const auto type = std::string(fixtureTypes[random.below(8)]);
+        data.category = "Energy";
+        data.energyType = "Normal";
+        data.name = type + " Energy";
+        data.types = {type};
+    } else if (roll >= 76) {
+        data.category = "Trainer";
+        data.name = std::string(random.pick(fixtureTrainerNames));
+        data.trainerType = std::string(random.pick(fixtureTrainerTypes));
+    } else {
+        data.category = "Pokemon";
+        data.name = random.below(3) == 0 ? random.pick(renderedNames) : std::string(random.pick(fixturePokemonNames));
+        const auto type = std::string(random.pick(fixtureTypes));
+        data.types = {type};
+        data.hp = 30 + 10 * static_cast<std::int64_t>(random.below(22));
+        data.stage = random.below(3) == 0 ? "Stage1" : "Basic";
+        data.retreat = 1 + static_cast<std::int64_t>(random.below(3));
+        const auto attacks = 1 + random.below(2);
+        for (std::size_t attack = 0; attack < attacks; ++attack) {
+            data.attacks.push_back({.name = std::string(random.pick(fixtureAttackNames)),
+                                    .damage = std::to_string(10 * (1 + random.below(12))),
+                                    .cost = std::vector<std::string>(1 + random.below(3), type)});
+        }
+    }
+    return CatalogIngestCard(std::move(data));
+}
+
+CatalogIngestSet fixtureSetRecord(const FixtureSet& set, const FixtureSeries& series)
+{
+    CatalogIngestSetData data;
+    data.providerID = set.id;
+    data.seriesProviderID = series.id;
+    data.name = set.name;
+    data.releaseDate = ISO8601::date(fmt::format("{}-03-01", set.year));
+    data.officialCardCount = set.printedTotal;
+    data.totalCardCount = set.cardCount + (set.trainerGallery ? 30 : 0);
+    data.officialAbbreviation = set.code;
+    data.tcgOnlineCode = set.code;
+    data.language = "en";
+    return CatalogIngestSet(std::move(data));
+}
+
+// Every card of the plan stored through the catalog store; the rendered cards' identifiers in plan order.
+std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixturePlan& plan)
+{
+    std::vector<std::string> renderedNames;
+    for (const auto& card : plan.rendered) {
+        if (card.design.family == CardFamily::pokemon) {
+            renderedNames.push_back(card.design.name);
+        }
+    }
+    RecognitionFixtureRandom random(0xCA7A106ULL);
+    CatalogStore store(database);
+    std::vector<CardID> renderedIDs(plan.rendered.size());
+    database.transaction([&] {
+        std::vector<SeriesID> seriesIDs;
+        for (const auto& series : plan.series) {
+            seriesIDs.push_back(
+                store.upsertSeries({.providerID = series.id, .name = series.name, .language = "en"}, "tcgdex"));
+        }
+        for (std::size_t setIndex = 0; setIndex < plan.sets.size(); ++setIndex) {
+            const auto& set = plan.sets[setIndex];
+            const auto setID =
+                store.upsertSet(fixtureSetRecord(set, plan.series[set.series]), seriesIDs[set.series], "tcgdex");
+            std::vector<std::string> localIDs;
+            for (int number = 1; number <= set.cardCount; ++number) {
+                localIDs.push_back(fixtureLocalID(set, number));
+            }
+            for (int number = 1; set.trainerGallery && number <= 30; ++number) {
+                localIDs.push_back(fmt::format("TG{:02}", number));
+            }
+            std::vector<CatalogIngestCard> cards;
+            std::vector<std::optional<std::size_t>> renderedOf;
+            for (const auto& localID : localIDs) {
+                const auto rendered = plan.renderedAt.find({setIndex, localID});
+                if (rendered != plan.renderedAt.end()) {
+                    cards.push_back(fixtureRenderedRecord(set, plan.rendered[rendered->second]));
+                    renderedOf.push_back(rendered->second);
+                } else {
+                    cards.push_back(fixtureFillerRecord(set, localID, renderedNames, random));
+                    renderedOf.push_back(std::nullopt);
+                }
+            }
+            const auto ids = store.upsertCards(cards, setID, "tcgdex", set.printedTotal, false);
+            for (std::size_t index = 0; index < ids.size(); ++index) {
+                if (renderedOf[index]) {
+                    renderedIDs[*renderedOf[index]] = ids[index];
+                }
+            }
+        }
+    });
+    store.rebuildCardsSearchIndex();
+    return renderedIDs;
+}
+
+// ---- Artwork, prints and faces ----
+
+void fixtureWrite(const std::filesystem::path& file, const Bytes& bytes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs `work(index)` for every index on a few threads; the generation is not what the benchmark measures.
+void fixtureParallel(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    const auto threads = std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+    for (unsigned worker = 0; worker < threads; ++worker) {
+        workers.emplace_back([&] {
+            for (auto index = next++; index < count; index = next++) {
+                work(index);
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+}
+
+void fixtureStoreArtwork(SQLiteDatabase& database, const std::filesystem::path& root, const FixturePlan& plan,
+                         const std::vector<CardID>& ids)
+{
+    fixtureParallel(plan.rendered.size(), [&](std::size_t index) {
+        fixtureWrite(root / CatalogArtworkPaths::relativePath(ids[index], ImageKind::cardLarge),
+                     catalogPicture(plan.rendered[index].design));
+    });
+    const auto cache = ImageCacheManager::create(
+        {.rootURL = root,
+         .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(), std::chrono::milliseconds(0))});
+    const auto artwork = std::make_shared<LocalCatalogArtworkService>(database, root);
+    const auto similarity = std::make_shared<HueGradientGridSimilarityProvider>();
+    const auto features = std::make_shared<ImageFeatureGenerationService>(
+        database, std::make_shared<CachedCandidateImageProvider>(cache, artwork), similarity,
+        std::make_shared<RecognitionCatalogStore>(database), cardLayoutRegionCutter());
+    VisualCardIndex index(database, features, artwork, similarity);
+    index.indexCandidates(ids);
+}
+
+RecognitionFaceCondition fixtureFaceCondition(std::size_t face)
+{
+    if (face % 3 != 2) {
+        return face % 3 == 0 ? RecognitionFaceCondition::clean : RecognitionFaceCondition::degraded;
+    }
+    constexpr std::array photos{RecognitionFaceCondition::photo12MPJPEG, RecognitionFaceCondition::photo12MPHEIC,
+                                RecognitionFaceCondition::photo1080pJPEG, RecognitionFaceCondition::photo1080pHEIC};
+    return photos[(face / 3) % photos.size()];
+}
+
+Bytes fixtureFaceBytes(const RenderedCardDesign& design, RecognitionFaceCondition condition, std::size_t face)
+{
+    switch (condition) {
+    case RecognitionFaceCondition::clean:
+        return renderCardPNG(design);
+    case RecognitionFaceCondition::degraded: {
+        const auto step = static_cast<double>(face % 4);
+        return degraded(renderCardPNG(design), {.scale = 0.4 + 0.1 * step,
+                                                .blurSigma = 0.5 + 0.25 * step,
+                                                .noiseSigma = 2.0 + 1.5 * step,
+                                                .noiseSeed = recognitionFixtureFirstNoiseSeed + face,
+                                                .jpegQuality = 65 + 8 * static_cast<int>(face % 4)});
+    }
+    default: {
+        const bool fullHD = condition == RecognitionFaceCondition::photo1080pJPEG ||
+                            condition == RecognitionFaceCondition::photo1080pHEIC;
+        auto photo =
+            cardPhoto(renderCardJPEG(design), cardPhotoScene(recognitionFixtureFirstSceneSeed + face, fullHD)).jpeg;
+        const bool heic = condition == RecognitionFaceCondition::photo12MPHEIC ||
+                          condition == RecognitionFaceCondition::photo1080pHEIC;
+        return heic ? heicCopy(photo) : photo;
+    }
+    }
+}
+
+const char* fixtureFaceExtension(RecognitionFaceCondition condition)
+{
+    switch (condition) {
+    case RecognitionFaceCondition::clean:
+        return "png";
+    case RecognitionFaceCondition::photo12MPHEIC:
+    case RecognitionFaceCondition::photo1080pHEIC:
+        return "heic";
+    default:
+        return "jpg";
+    }
+}
+
+const char* fixtureEraName(RenderedCardFooterEra era)
+{
+    switch (era) {
+    case RenderedCardFooterEra::scarletViolet:
+        return "scarlet-violet";
+    case RenderedCardFooterEra::swordShield:
+        return "sword-shield";
+    case RenderedCardFooterEra::trainerGallery:
+        return "trainer-gallery";
+    case RenderedCardFooterEra::classic:
+        return "classic";
+    }
+    return "classic";
+}
+
+// The faces spread over the rendered cards: 1,009 is prime to the 2,000 cards and to the 20-card era cycle.
+void fixtureMakeFaces(const std::filesystem::path& folder, const FixturePlan& plan, const std::vector<CardID>& ids,
+                      std::size_t faceCount)
+{
+    std::filesystem::remove_all(folder / "photos");
+    nlohmann::json truth = nlohmann::json::array();
+    for (std::size_t face = 0; face < faceCount; ++face) {
+        const auto card = (face * 1009) % plan.rendered.size();
+        const auto condition = fixtureFaceCondition(face);
+        const auto file = fmt::format("photos/face-{:04}-{}.{}", face, recognitionFaceConditionName(condition),
+                                      fixtureFaceExtension(condition));
+        truth.push_back({{"photo", file},
+                         {"card_id", ids[card].rawValue()},
+                         {"condition", recognitionFaceConditionName(condition)},
+                         {"family", recognitionFamilyName(plan.rendered[card].design.family)},
+                         {"era", fixtureEraName(plan.rendered[card].design.era)},
+                         {"design_seed", recognitionFixtureFirstDesignSeed + card}});
+    }
+    fixtureParallel(faceCount, [&](std::size_t face) {
+        const auto card = (face * 1009) % plan.rendered.size();
+        const auto condition = fixtureFaceCondition(face);
+        fixtureWrite(folder / truth[face]["photo"].get<std::string>(),
+                     fixtureFaceBytes(plan.rendered[card].design, condition, face));
+    });
+    std::ofstream(folder / "truth.json") << truth.dump(1);
+}
+
+std::optional<std::string> fixtureReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<RecognitionFaceCondition> fixtureConditionNamed(const std::string& name)
+{
+    for (const auto condition : {RecognitionFaceCondition::clean, RecognitionFaceCondition::degraded,
+                                 RecognitionFaceCondition::photo12MPJPEG, RecognitionFaceCondition::photo12MPHEIC,
+                                 RecognitionFaceCondition::photo1080pJPEG, RecognitionFaceCondition::photo1080pHEIC}) {
+        if (name == recognitionFaceConditionName(condition)) {
+            return condition;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const char* recognitionFaceConditionName(RecognitionFaceCondition condition)
+{
+    switch (condition) {
+    case RecognitionFaceCondition::clean:
+        return "clean";
+    case RecognitionFaceCondition::degraded:
+        return "degraded";
+    case RecognitionFaceCondition::photo12MPJPEG:
+        return "photo-12MP-jpeg";
+    case RecognitionFaceCondition::photo12MPHEIC:
+        return "photo-12MP-heic";
+    case RecognitionFaceCondition::photo1080pJPEG:
+        return "photo-1080p-jpeg";
+    case RecognitionFaceCondition::photo1080pHEIC:
+        return "photo-1080p-heic";
+    }
+    return "photo";
+}
+
+const char* recognitionFaceConditionRow(RecognitionFaceCondition condition)
+{
+    switch (condition) {
+    case RecognitionFaceCondition::clean:
+        return "clean";
+    case RecognitionFaceCondition::degraded:
+        return "degraded";
+    default:
+        return "photo";
+    }
+}
+
+std::string recognitionFamilyName(CardFamily family)
+{
+    return std::string(toString(family));
+}
+
+std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& folder)
+{
+    std::vector<RecognitionFace> faces;
+    const auto text = fixtureReadText(folder / "truth.json");
+    if (!text) {
+        return faces;
+    }
+    const auto document = nlohmann::json::parse(*text, nullptr, false);
+    if (!document.is_array()) {
+        return faces;
+    }
+    const auto optionalText = [](const nlohmann::json& entry, const char* key) -> std::optional<std::string> {
+        const auto found = entry.find(key);
+        return found != entry.end() && found->is_string() ? std::optional(found->get<std::string>()) : std::nullopt;
+    };
+    for (const auto& entry : document) {
+        if (!entry.is_object()) {
+            continue;
+        }
+        const auto photo = optionalText(entry, "photo");
+        const auto cardID = optionalText(entry, "card_id");
+        if (!photo || !cardID) {
+            continue;
+        }
+        // Pictures lie under photos/, whether the entry names the folder or not; nothing outside it is read.
+        const auto name = photo->starts_with("photos/") ? photo->substr(7) : *photo;
+        const std::filesystem::path relative(name);
+        if (name.empty() || relative.is_absolute() || name.find("..") != std::string::npos) {
+            continue;
+        }
+        const auto file = folder / "photos" / relative;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) {
+            continue;
+        }
+        const auto condition = optionalText(entry, "condition");
+        faces.push_back({.file = file,
+                         .cardID = *cardID,
+                         .condition = condition ? fixtureConditionNamed(*condition) : std::nullopt,
+                         .family = optionalText(entry, "family"),
+                         .era = optionalText(entry, "era")});
+    }
+    return faces;
+}
+
+RecognitionFixture recognitionFixture(std::size_t faceCount)
+{
+    RecognitionFixture fixture;
+    fixture.storageRoot =
+        std::filesystem::temp_directory_path() / ("tessavane-bench-" + std::string(recognitionFixtureVersion));
+    fixture.databaseFile = fixture.storageRoot / "catalog.sqlite";
+    const auto stamp = fixture.storageRoot / "catalog.done";
+    const bool catalogReady = std::filesystem::exists(stamp);
+    const auto existingFaces =
+        catalogReady ? readRecognitionTruth(fixture.storageRoot) : std::vector<RecognitionFace>{};
+    if (catalogReady && existingFaces.size() >= faceCount) {
+        fixture.faces.assign(existingFaces.begin(), existingFaces.begin() + static_cast<std::ptrdiff_t>(faceCount));
+        return fixture;
+    }
+    AppLogger::setStandardErrorEnabled(false);
+    const auto plan = fixturePlan();
+    std::vector<CardID> ids;
+    if (!catalogReady) {
+        std::fprintf(stderr, "making the recognition catalog in %s (a few minutes, once)\n",
+                     fixture.storageRoot.c_str());
+        std::filesystem::remove_all(fixture.storageRoot);
+        std::filesystem::create_directories(fixture.storageRoot);
+        SQLiteDatabase database(fixture.databaseFile);
+        database.open();
+        database.ensureSchema("1.0.0");
+        ids = fixtureStoreCatalog(database, plan);
+        fixtureStoreArtwork(database, fixture.storageRoot, plan, ids);
+        std::ofstream listed(fixture.storageRoot / "rendered-cards.txt");
+        for (const auto& id : ids) {
+            listed << id.rawValue() << "\n";
+        }
+        listed.close();
+        std::ofstream(stamp) << recognitionFixtureVersion << "\n";
+    } else {
+        std::ifstream listed(fixture.storageRoot / "rendered-cards.txt");
+        for (std::string line; std::getline(listed, line);) {
+            ids.emplace_back(line);
+        }
+    }
+    std::fprintf(stderr, "rendering %zu recognition faces\n", faceCount);
+    fixtureMakeFaces(fixture.storageRoot, plan, ids, faceCount);
+    fixture.faces = readRecognitionTruth(fixture.storageRoot);
+    return fixture;
+}
+
+} // namespace tessavane::bench

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "domain/models/catalog/card_family.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A generated catalog of 20,000 cards for the recognition benchmark: series, sets with printed codes and totals,
+// same-name printings across sets, Pokémon, trainers and energies. 2,000 of its cards are drawn by the rendered-card
+// renderer; their pictures lie where the application keeps catalog artwork, registered, with stored prints. The
+// measured faces are some of those cards rendered again, clean, degraded and as camera photos. Everything lives in
+// one folder under the temporary directory that later runs reuse.
+namespace tessavane::bench {
+
+// How a measured face was made; the photo kinds carry the camera size and the file format.
+enum class RecognitionFaceCondition { clean, degraded, photo12MPJPEG, photo12MPHEIC, photo1080pJPEG, photo1080pHEIC };
+
+// One labelled picture: the file, the catalog card it shows and how it was made. Outside sets know only the first
+// two; their family and era are read from the catalog.
+struct RecognitionFace {
+    std::filesystem::path file;
+    std::string cardID;
+    std::optional<RecognitionFaceCondition> condition;
+    std::optional<std::string> family;
+    std::optional<std::string> era;
+};
+
+struct RecognitionFixture {
+    // The storage root: the catalog database and the Images folder.
+    std::filesystem::path storageRoot;
+    std::filesystem::path databaseFile;
+    std::vector<RecognitionFace> faces;
+};
+
+inline constexpr std::size_t recognitionFixtureCatalogCards = 20'000;
+inline constexpr std::size_t recognitionFixtureRenderedCards = 2'000;
+
+// The generated catalog with at least `faceCount` faces, made on first use (several minutes) and reused after.
+RecognitionFixture recognitionFixture(std::size_t faceCount);
+
+// A labelled folder: `truth.json` holds a list of {"photo": "photos/<file>" or "<file>", "card_id": "..."}, the
+// pictures lie under `photos/`. Entries whose picture is missing are left out; none when the file is unreadable.
+std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& folder);
+
+const char* recognitionFaceConditionName(RecognitionFaceCondition condition);
+// "clean", "degraded" or "photo".
+const char* recognitionFaceConditionRow(RecognitionFaceCondition condition);
+// "pokemon", "trainer", "energy".
+std::string recognitionFamilyName(CardFamily family);
+
+} // namespace tessavane::bench
