@@ -110,6 +110,8 @@ public:
     // On an existing row: card, set, kind, provider and creation stay; the remote URL is replaced even by none,
     // path, checksum, size and MIME type only by present values.
     void upsertImage(const CardImageRecord& record);
+    // An unknown identifier is no error.
+    void deleteImageRecord(const ImageID& id);
     // Absent checksum or dimensions keep the stored values; an unknown identifier touches nothing.
     void markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
                         std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id);

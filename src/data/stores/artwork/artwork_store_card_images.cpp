@@ -81,6 +81,11 @@ void ArtworkStore::upsertImage(const CardImageRecord& record)
     });
 }
 
+void ArtworkStore::deleteImageRecord(const ImageID& id)
+{
+    m_db.run("DELETE FROM card_images WHERE id = ?;", bindValues(id));
+}
+
 void ArtworkStore::markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
                                   std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id)
 {

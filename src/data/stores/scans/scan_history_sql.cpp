@@ -56,6 +56,20 @@ const std::string& ScanHistorySQL::pendingScans()
     return sql;
 }
 
+const std::string& ScanHistorySQL::pendingQueueRows()
+{
+    // A draft that is not JSON names no classification rather than failing the whole read.
+    static const std::string sql =
+        "SELECT sc.*,\n"
+        "       (SELECT COUNT(*) FROM scan_candidates c WHERE c.scan_id = sc.id) AS candidate_count,\n"
+        "       CASE WHEN json_valid(sc.parsed_metadata_json)\n"
+        "            THEN json_extract(sc.parsed_metadata_json, '$.classificationOutcome') END AS classification\n"
+        "FROM scan_history sc\n"
+        "WHERE sc.recognition_status NOT IN ('confirmed', 'cancelled')\n"
+        "ORDER BY sc.created_at DESC\nLIMIT ?;";
+    return sql;
+}
+
 const std::string& ScanHistorySQL::latestScanOfItem()
 {
     static const std::string sql =

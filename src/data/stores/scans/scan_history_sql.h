@@ -14,6 +14,8 @@ struct ScanHistorySQL {
     static const std::string& scanSelectList();
     static const std::string& scanByID();
     static const std::string& pendingScans();
+    // pendingScans with each row's candidate count and the classification its draft names.
+    static const std::string& pendingQueueRows();
     static const std::string& latestScanOfItem();
     static const std::string& insertCandidate();
     static const std::string& candidatesOfScan();

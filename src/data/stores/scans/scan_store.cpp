@@ -88,6 +88,16 @@ std::vector<ScanHistoryRecord> ScanStore::pendingScans(std::int64_t limit)
     return m_db.query(ScanHistorySQL::pendingScans(), bindValues(limit), byColumnName(mapScan));
 }
 
+std::vector<PendingScanRow> ScanStore::pendingQueueRows(std::int64_t limit)
+{
+    return m_db.query(ScanHistorySQL::pendingQueueRows(), bindValues(limit),
+                      byColumnName([](const SQLiteRowReader& row) {
+                          return PendingScanRow{.record = mapScan(row),
+                                                .candidateCount = row.int64("candidate_count"),
+                                                .classificationOutcome = row.text("classification")};
+                      }));
+}
+
 std::int64_t ScanStore::scanHistoryIntentionallyWithoutOriginalCount()
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM scan_history WHERE original_image_id IS NULL;");
@@ -111,6 +121,43 @@ void ScanStore::updateScan(const ScanHistoryRecord& record)
                 record.topScore, record.visualAlgorithmVersion, record.finalConfidence, record.candidateMargin,
                 record.ocrText, record.parsedMetadataJSON, record.recognitionVersion, record.id);
     });
+}
+
+void ScanStore::updateScanReplacingCandidates(const ScanHistoryRecord& record,
+                                              const std::vector<ScanCandidateRecord>& candidates)
+{
+    m_db.transaction([&] {
+        updateScan(record);
+        m_db.run("DELETE FROM scan_candidates WHERE scan_id = ?;", bindValues(record.id));
+        insertCandidateRows(candidates);
+    });
+}
+
+std::int64_t ScanStore::recoverInterruptedScans(std::string_view note)
+{
+    std::int64_t changed = 0;
+    m_db.transaction([&] {
+        m_db.run("UPDATE scan_history SET "
+                 "recognition_status = CASE WHEN parsed_metadata_json IS NOT NULL AND parsed_metadata_json <> '' "
+                 "THEN 'pendingEnrichment' ELSE 'unidentified' END, "
+                 "is_unidentified = CASE WHEN parsed_metadata_json IS NOT NULL AND parsed_metadata_json <> '' "
+                 "THEN 0 ELSE 1 END, "
+                 "notes = CASE WHEN notes IS NULL OR notes = '' THEN ? ELSE notes END "
+                 "WHERE recognition_status = 'processing';",
+                 bindValues(note));
+        changed = m_db.lastChangeCount();
+    });
+    return changed;
+}
+
+std::optional<CardID> ScanStore::collectionItemCardID(const CollectionItemID& itemID)
+{
+    const auto cardText = m_db.queryOne("SELECT card_id FROM collection_items WHERE id = ?;", bindValues(itemID),
+                                        [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    if (!cardText || cardText->empty()) {
+        return std::nullopt;
+    }
+    return CardID(*cardText);
 }
 
 void ScanStore::deleteScan(const ScanID& id)

@@ -7,9 +7,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessavane {
+
+// A pending scan as the queue lists it.
+struct PendingScanRow {
+    ScanHistoryRecord record;
+    std::int64_t candidateCount = 0;
+    // The classification text the scan's draft holds, when it is JSON and holds one.
+    std::optional<std::string> classificationOutcome;
+};
 
 // The scan history: one scan_history row per scan and its ranked candidates in scan_candidates. Stores and returns
 // what callers give; writes of several statements are one transaction (a savepoint inside an open one).
@@ -27,11 +37,21 @@ public:
     std::optional<ScanHistoryRecord> latestScan(const CollectionItemID& collectionItemID) override;
     // Scans neither confirmed nor cancelled, newest first.
     std::vector<ScanHistoryRecord> pendingScans(std::int64_t limit);
+    // pendingScans with candidate counts and classifications, in one statement.
+    std::vector<PendingScanRow> pendingQueueRows(std::int64_t limit);
     std::int64_t scanHistoryIntentionallyWithoutOriginalCount();
     // The scan row and its candidates, all or nothing: a candidate naming a card twice stores neither.
     void insertScan(const ScanHistoryRecord& record, const std::vector<ScanCandidateRecord>& candidates);
     // Rewrites every column but created_at and candidates_json; an unknown id changes nothing.
     void updateScan(const ScanHistoryRecord& record) override;
+    // The row rewritten and its candidates replaced in one transaction: a failure leaves both as they were.
+    void updateScanReplacingCandidates(const ScanHistoryRecord& record,
+                                       const std::vector<ScanCandidateRecord>& candidates);
+    // Rows in "processing" become "pendingEnrichment" when they hold a draft, else "unidentified"; a NULL or empty
+    // note becomes `note`, others stay. Returns the rows changed.
+    std::int64_t recoverInterruptedScans(std::string_view note);
+    // The card of an owned copy; none for an unknown copy or a NULL or empty card.
+    std::optional<CardID> collectionItemCardID(const CollectionItemID& itemID);
     // The scan row, its candidates and its three image rows ("<id>.scanOriginal", ".scanNormalized",
     // ".scanRecognition"); image files stay on disk.
     void deleteScan(const ScanID& id);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessavane {
 
 // What became of a scan when it was handed back to the scan side; decides which of its files are still needed.
+// Coded as the case name.
 enum class ScanCommitDisposition {
     quantityIncremented,
     collectionCardAdded,
@@ -14,6 +17,10 @@ enum class ScanCommitDisposition {
     imageReplaced,
     failed,
 };
+
+std::string_view toString(ScanCommitDisposition value);
+// Case-sensitive; a text that names no case gives none.
+std::optional<ScanCommitDisposition> scanCommitDispositionFromString(std::string_view text);
 
 // One failure published while a scan was filed into the collection.
 struct ScanReviewErrorEvent {

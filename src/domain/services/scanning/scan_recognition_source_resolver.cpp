@@ -1,0 +1,55 @@
+#include "domain/services/scanning/scan_recognition_source_resolver.h"
+
+#include "domain/services/images/image_cache_servicing.h"
+#include "foundation/json/enum_names.h"
+#include "foundation/storage/storage_path.h"
+
+namespace tessavane {
+namespace {
+
+constexpr auto scanRecognitionImageSourceKindNames = enumNames<ScanRecognitionImageSourceKind>(
+    {}, {
+            {ScanRecognitionImageSourceKind::scanOriginal, "scanOriginal"},
+            {ScanRecognitionImageSourceKind::collectionPhotoFallback, "collectionPhotoFallback"},
+        });
+
+// Identifiers arrive through import and sync: one that cannot be one folder name stands for no file.
+std::optional<std::string> sourceResolverPath(std::string_view folder, const std::string& identifier,
+                                              std::string_view fileName)
+{
+    if (!StoragePath::isSafeIdentifier(identifier)) {
+        return std::nullopt;
+    }
+    return std::string(folder) + identifier + "/" + std::string(fileName);
+}
+
+} // namespace
+
+std::string_view toString(ScanRecognitionImageSourceKind value)
+{
+    return scanRecognitionImageSourceKindNames.toString(value);
+}
+
+std::optional<ScanRecognitionImageSourceKind> scanRecognitionImageSourceKindFromString(std::string_view text)
+{
+    return scanRecognitionImageSourceKindNames.fromString(text);
+}
+
+ScanRecognitionSourceResolver::Resolution ScanRecognitionSourceResolver::resolvePath(const ScanHistoryRecord& record,
+                                                                                     ImageCacheServicing& imageCache)
+{
+    if (const auto original = sourceResolverPath("Images/Scans/", record.id.rawValue(), "original.jpg");
+        original && imageCache.validImageExists(*original)) {
+        return ResolvedPath{*original, ScanRecognitionImageSourceKind::scanOriginal};
+    }
+    if (record.collectionItemID) {
+        if (const auto front =
+                sourceResolverPath("Images/Collection/", record.collectionItemID->rawValue(), "front.jpg");
+            front && imageCache.validImageExists(*front)) {
+            return ResolvedPath{*front, ScanRecognitionImageSourceKind::collectionPhotoFallback};
+        }
+    }
+    return ScanRecognitionSourceFailure{};
+}
+
+} // namespace tessavane
