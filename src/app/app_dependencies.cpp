@@ -27,6 +27,7 @@
 #include "domain/services/catalog_provider/http_query_inspector_tcgdex_observer.h"
 #include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
 #include "domain/services/images/catalog_artwork_service.h"
+#include "domain/services/images/catalog_scan_artwork_prefetcher.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_catalog_artwork_service.h"
@@ -35,6 +36,7 @@
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
@@ -42,6 +44,7 @@
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/notices/app_notice_router.h"
+#include "features/scanner/scan_queue_service.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
@@ -102,7 +105,6 @@ public:
         buildCatalogSync();
         buildKeychainStore();
         m_log.info("[Launch] catalog ready");
-        m_log.info("[Launch] collection ready");
         return std::move(m_services);
     }
 
@@ -163,7 +165,8 @@ private:
 // later cache, prefetcher, queue or recognition service takes its place in this list.
 std::shared_ptr<MemoryManagementService>
 buildMemoryService(const std::shared_ptr<ImageCacheManager>& imageCache,
-                   const std::shared_ptr<DecodedImageMemoryCache>& decodedImages)
+                   const std::shared_ptr<DecodedImageMemoryCache>& decodedImages,
+                   const std::shared_ptr<MemoryPressureParticipating>& scanQueue)
 {
     MemoryManagementService::Options options;
     options.coalesceInterval = std::chrono::milliseconds(400);
@@ -173,6 +176,8 @@ buildMemoryService(const std::shared_ptr<ImageCacheManager>& imageCache,
     auto memory = MemoryManagementService::create(std::move(options));
     memory->registerParticipant(imageCache);
     memory->registerParticipant(decodedImages);
+    // The queue's stand-in for the memory service's thread; it lives as long as the service.
+    memory->registerParticipant(scanQueue, true);
     memory->registerParticipant(std::make_shared<SharedURLCacheMemoryParticipant>(), true);
     memory->startMonitoring();
     return memory;
@@ -280,8 +285,9 @@ AppDependencies::AppDependencies(Services services)
          .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
          .assetClient = m_tcgdexAssets,
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
-    m_memory = buildMemoryService(m_imageCache, m_decodedImages);
     m_catalogArtwork = std::make_shared<LocalCatalogArtworkService>(*m_services.database, m_imageCache->rootURL());
+    buildScanQueue();
+    m_memory = buildMemoryService(m_imageCache, m_decodedImages, m_scanQueue->memoryParticipant());
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     buildVisualRecognition();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
@@ -306,6 +312,19 @@ void AppDependencies::buildVisualRecognition()
                                                           m_imageSimilarity);
     m_memory->registerParticipant(m_featureGeneration);
     m_memory->registerParticipant(m_visualCardIndex);
+}
+
+void AppDependencies::buildScanQueue()
+{
+    m_scanPersistence = std::make_shared<ScanPersistenceService>(m_services.database, m_imageCache);
+    ScanQueueService::Collaborators collaborators;
+    collaborators.persistence = m_scanPersistence;
+    collaborators.scans = m_services.scans;
+    collaborators.artworkPrefetcher =
+        std::make_shared<CatalogScanArtworkPrefetcher>(CatalogScanArtworkPrefetcher::Options{
+            .cache = m_imageCache, .decodedCache = m_decodedImages, .catalogArtwork = m_catalogArtwork});
+    collaborators.decodedImages = m_decodedImages;
+    m_scanQueue = std::make_shared<ScanQueueService>(std::move(collaborators));
 }
 
 void AppDependencies::buildCatalogRelease()
@@ -472,6 +491,9 @@ AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork,
         opened(outcome.services.database);
     }
     auto container = std::make_shared<AppDependencies>(std::move(outcome.services));
+    auto recovering = container->scanQueue()->recoverInterrupted();
+    co_await std::move(recovering);
+    AppLogger(AppLogCategory::app).info("[Launch] collection ready");
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
     container->trustManifest().activate();
     container->catalogReleaseInstaller().discardIncompleteStaging();

@@ -101,7 +101,7 @@ QCoro::Task<void> ScanQueueService::retryScan(ScanID scanID)
     if (!self) {
         co_return;
     }
-    if (!source) {
+    if (!source || !m_recognition) {
         m_errors.insert_or_assign(scanID, checkAndTryAgainText());
         raiseRevision();
         co_return;

@@ -78,6 +78,7 @@ public:
 
     struct Collaborators {
         std::shared_ptr<ScanPersistenceService> persistence;
+        // None: nothing can be recognised, and a retry ends with the scan's error text.
         std::shared_ptr<CardRecognitionService> recognition;
         // Reads a scan's current row.
         std::shared_ptr<ScanRepository> scans;
