@@ -32,6 +32,7 @@
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_catalog_artwork_service.h"
 #include "domain/services/images/local_image_store.h"
+#include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
@@ -59,11 +60,17 @@
 #include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
 #include "packages/tcgdex_provider/provider/tcgdex_provider.h"
 #include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
+#include "recognition/engine/metadata_card_recognition_service.h"
+#include "recognition/engine/recognition_catalog_status.h"
+#include "recognition/ocr/footer_identity_passes.h"
+#include "recognition/ocr/tesseract_text_recognizer.h"
+#include "recognition/ocr/vision_ocr_service.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "recognition/visual/cached_candidate_image_provider.h"
 #include "recognition/visual/card_region_cutter.h"
 #include "recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "recognition/visual/image_feature_generation_service.h"
+#include "recognition/visual/local_visual_card_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
 #include "tessavane/build_config.h"
 
@@ -165,8 +172,7 @@ private:
 // later cache, prefetcher, queue or recognition service takes its place in this list.
 std::shared_ptr<MemoryManagementService>
 buildMemoryService(const std::shared_ptr<ImageCacheManager>& imageCache,
-                   const std::shared_ptr<DecodedImageMemoryCache>& decodedImages,
-                   const std::shared_ptr<MemoryPressureParticipating>& scanQueue)
+                   const std::shared_ptr<DecodedImageMemoryCache>& decodedImages)
 {
     MemoryManagementService::Options options;
     options.coalesceInterval = std::chrono::milliseconds(400);
@@ -176,8 +182,6 @@ buildMemoryService(const std::shared_ptr<ImageCacheManager>& imageCache,
     auto memory = MemoryManagementService::create(std::move(options));
     memory->registerParticipant(imageCache);
     memory->registerParticipant(decodedImages);
-    // The queue's stand-in for the memory service's thread; it lives as long as the service.
-    memory->registerParticipant(scanQueue, true);
     memory->registerParticipant(std::make_shared<SharedURLCacheMemoryParticipant>(), true);
     memory->startMonitoring();
     return memory;
@@ -286,10 +290,10 @@ AppDependencies::AppDependencies(Services services)
          .assetClient = m_tcgdexAssets,
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
     m_catalogArtwork = std::make_shared<LocalCatalogArtworkService>(*m_services.database, m_imageCache->rootURL());
-    buildScanQueue();
-    m_memory = buildMemoryService(m_imageCache, m_decodedImages, m_scanQueue->memoryParticipant());
+    m_memory = buildMemoryService(m_imageCache, m_decodedImages);
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     buildVisualRecognition();
+    buildScanQueue();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
@@ -304,14 +308,47 @@ void AppDependencies::buildVisualRecognition()
     m_featureGeneration = std::make_shared<ImageFeatureGenerationService>(
         *m_services.database, std::make_shared<CachedCandidateImageProvider>(m_imageCache, m_catalogArtwork),
         m_imageSimilarity, std::make_shared<RecognitionCatalogStore>(*m_services.database), cardLayoutRegionCutter());
+    m_localVisualRecognition = std::make_shared<LocalVisualCardRecognitionService>(
+        m_featureGeneration, m_imageSimilarity, cardLayoutRegionCutter());
+    m_scanArtworkPrefetcher = std::make_shared<CatalogScanArtworkPrefetcher>(
+        CatalogScanArtworkPrefetcher::Options{.cache = m_imageCache,
+                                              .decodedCache = m_decodedImages,
+                                              .catalogArtwork = m_catalogArtwork,
+                                              .gate = &ScanCandidateArtworkPrefetchGate::shared()});
     m_typeSymbolRecognition = std::async(std::launch::async, [] {
                                   return std::shared_ptr<const TypeSymbolRecognitionService>(
                                       std::make_shared<TypeSymbolRecognitionService>());
                               }).share();
+    // Its recognisers are made on first use: nothing is read until the first scan.
+    m_textRecognition = std::make_shared<VisionOCRService>(std::make_shared<TesseractTextRecognizer>(),
+                                                           std::make_shared<FooterIdentityPasses>());
     m_visualCardIndex = std::make_shared<VisualCardIndex>(*m_services.database, m_featureGeneration, m_catalogArtwork,
                                                           m_imageSimilarity);
+    m_cardRecognition = std::make_shared<MetadataCardRecognitionService>(
+        *m_services.database,
+        MetadataCardRecognitionDependencies{
+            .ocr = m_textRecognition,
+            .catalog = std::make_shared<RecognitionCatalogStore>(*m_services.database),
+            .catalogStatus = std::make_shared<StoreRecognitionCatalogStatus>(m_services.catalog, m_services.settings),
+            .visual = m_localVisualRecognition,
+            .visualIndex = m_visualCardIndex,
+            .similarity = m_imageSimilarity,
+            .typeSymbols = m_typeSymbolRecognition,
+            // A test host starts no downloads behind its tests' backs.
+            .artworkPrefetcher = StorageRoot::isTestHost() ? nullptr : m_scanArtworkPrefetcher});
     m_memory->registerParticipant(m_featureGeneration);
+    m_memory->registerParticipant(m_cardRecognition);
     m_memory->registerParticipant(m_visualCardIndex);
+}
+
+std::shared_ptr<ScanMetadataExtracting> AppDependencies::cardRecognition() const
+{
+    return m_cardRecognition;
+}
+
+ScanCandidateArtworkPrefetchGate& AppDependencies::scanArtworkPrefetchGate() const
+{
+    return ScanCandidateArtworkPrefetchGate::shared();
 }
 
 void AppDependencies::buildScanQueue()
@@ -319,12 +356,14 @@ void AppDependencies::buildScanQueue()
     m_scanPersistence = std::make_shared<ScanPersistenceService>(m_services.database, m_imageCache);
     ScanQueueService::Collaborators collaborators;
     collaborators.persistence = m_scanPersistence;
+    collaborators.recognition = m_cardRecognition;
     collaborators.scans = m_services.scans;
-    collaborators.artworkPrefetcher =
-        std::make_shared<CatalogScanArtworkPrefetcher>(CatalogScanArtworkPrefetcher::Options{
-            .cache = m_imageCache, .decodedCache = m_decodedImages, .catalogArtwork = m_catalogArtwork});
+    // A test host starts no downloads behind its tests' backs.
+    collaborators.artworkPrefetcher = StorageRoot::isTestHost() ? nullptr : m_scanArtworkPrefetcher;
     collaborators.decodedImages = m_decodedImages;
     m_scanQueue = std::make_shared<ScanQueueService>(std::move(collaborators));
+    // The queue's stand-in for the memory service's thread; it lives as long as the service.
+    m_memory->registerParticipant(m_scanQueue->memoryParticipant(), true);
 }
 
 void AppDependencies::buildCatalogRelease()

@@ -34,6 +34,12 @@ class CollectionRepository;
 class EvolutionStore;
 class HTTPTransport;
 class ImageFeatureGenerationService;
+class CatalogScanArtworkPrefetcher;
+class LocalVisualCardRecognitionService;
+class MetadataCardRecognitionService;
+class ScanCandidateArtworkPrefetchGate;
+class ScanMetadataExtracting;
+class VisionOCRService;
 class ImageSimilarityProvider;
 class ImageCacheManager;
 class ImageRepository;
@@ -166,6 +172,16 @@ public:
     }
     // The search over stored prints; registered with the memory service as "visual-card-index".
     const std::shared_ptr<VisualCardIndex>& visualCardIndex() const { return m_visualCardIndex; }
+    // The recognition of card photos for the scan queue and the import: both stages apart or in one call; also a
+    // scratch releaser and the memory participant "card-recognition".
+    std::shared_ptr<ScanMetadataExtracting> cardRecognition() const;
+    // Loads the artwork of a scan's stable top candidate ahead of the review.
+    const std::shared_ptr<CatalogScanArtworkPrefetcher>& scanArtworkPrefetcher() const
+    {
+        return m_scanArtworkPrefetcher;
+    }
+    // The one gate through which a scan's candidate artwork loads are called off.
+    ScanCandidateArtworkPrefetchGate& scanArtworkPrefetchGate() const;
     // How image views load: the artwork loader over the image cache, the decoded images and the artwork service.
     const std::shared_ptr<const CatalogImageLoading>& artworkLoading() const { return m_artworkLoading; }
     // Scan rows and scan files; stateless, shared by the queue and the pages that replace a scan's photo.
@@ -227,7 +243,11 @@ private:
     std::shared_ptr<const ImageSimilarityProvider> m_imageSimilarity;
     std::shared_ptr<ImageFeatureGenerationService> m_featureGeneration;
     std::shared_future<std::shared_ptr<const TypeSymbolRecognitionService>> m_typeSymbolRecognition;
+    std::shared_ptr<LocalVisualCardRecognitionService> m_localVisualRecognition;
+    std::shared_ptr<VisionOCRService> m_textRecognition;
     std::shared_ptr<VisualCardIndex> m_visualCardIndex;
+    std::shared_ptr<CatalogScanArtworkPrefetcher> m_scanArtworkPrefetcher;
+    std::shared_ptr<MetadataCardRecognitionService> m_cardRecognition;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

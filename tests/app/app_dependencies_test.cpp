@@ -1,12 +1,17 @@
 #include "app/app_dependencies.h"
+#include "data/database/sqlite_database.h"
+#include "data/support/catalog_fixture.h"
 #include "domain/models/card_details/card_details_snapshot.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_catalog_artwork_service.h"
+#include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
+#include "domain/services/memory/memory_management_service.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/card_details/card_details_picture.h"
+#include "recognition/engine/metadata_card_recognition_service.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
 #include "support/local_http_server.h"
@@ -158,6 +163,39 @@ TEST_F(AppDependenciesTest, StartUpDrawsTheTypeSymbolTemplatesOnAWorkerThread)
     ASSERT_TRUE(service);
     EXPECT_EQ(service->headerTemplates().size(), 25U);
     EXPECT_EQ(service->centerTemplates().size(), 36U);
+}
+
+TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemoryRelief)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    testing::fillSmallCatalog(*container->database());
+
+    const auto recognition = container->cardRecognition();
+    ASSERT_TRUE(recognition);
+    const ExtractedCardMetadata read{.probableName = "Pikachu",
+                                     .cardFamily = CardFamily::pokemon,
+                                     .collectorNumber = "62",
+                                     .setTotal = "198",
+                                     .hp = 60};
+    const auto result =
+        recognition->enrichDraft({}, read, ScannedCardMetadata::fromExtracted(read, "en"),
+                                 OCRCardResult{.combinedText = "Pikachu HP 60 062/198", .averageConfidence = 0.9}, {});
+    ASSERT_FALSE(result.candidates.empty());
+    EXPECT_EQ(result.candidates.front().cardID, CardID(testing::CatalogFixtureKeys::pikachuScarletViolet));
+    ASSERT_TRUE(result.candidateDiagnostics);
+    EXPECT_GE(result.candidateDiagnostics->catalogCards, testing::CatalogFixture::cardCount);
+
+    // The scan queue releases scratch and the memory service asks it under its own identifier.
+    ASSERT_TRUE(std::dynamic_pointer_cast<ScannerScratchReleasing>(recognition));
+    const auto participant = std::dynamic_pointer_cast<MemoryPressureParticipating>(recognition);
+    ASSERT_TRUE(participant);
+    EXPECT_EQ(participant->memoryParticipantID(), "card-recognition");
+    // The compressed and decoded image caches, the URL cache, the feature generation, the card recognition and the
+    // visual card index.
+    EXPECT_EQ(container->memory().registeredParticipantCount(), 6);
+    EXPECT_EQ(&container->scanArtworkPrefetchGate(), &ScanCandidateArtworkPrefetchGate::shared());
+    EXPECT_TRUE(container->scanArtworkPrefetcher());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "data/stores/settings/settings_key.h"
 
+#include "foundation/text/real_number_text.h"
+
 #include <charconv>
-#include <cmath>
 #include <system_error>
 
 namespace tessavane {
@@ -56,22 +57,9 @@ struct IntegerCodec {
     static void decode(std::string_view stored, std::int64_t& field) { field = storedInteger(stored).value_or(field); }
 };
 
-// Shortest text that reads back as the same double; integral values keep one decimal place ("1.0"). Like the
-// stored texts of earlier versions, plain notation from 1e-4 up to 2^53 and exponent notation outside.
+// Like the stored texts of earlier versions: shortest round trip, "1.0" for whole values.
 struct RealCodec {
-    static std::string encode(double value)
-    {
-        const double magnitude = std::fabs(value);
-        const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 9007199254740992.0);
-        char buffer[512];
-        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                                plain ? std::chars_format::fixed : std::chars_format::scientific);
-        std::string text(buffer, error == std::errc() ? end : buffer);
-        if (text.find_first_of(".eEnN") == std::string::npos) {
-            text += ".0";
-        }
-        return text;
-    }
+    static std::string encode(double value) { return shortestRealText(value); }
     static void decode(std::string_view stored, double& field) { field = storedReal(stored).value_or(field); }
 };
 

@@ -1,0 +1,195 @@
+#include "data/support/catalog_fixture.h"
+#include "domain/models/recognition/scan_pipeline_error.h"
+#include "recognition/engine/engine_test_support.h"
+#include "recognition/engine/metadata_card_recognition_service.h"
+#include "recognition/ocr/vision_ocr_service.h"
+#include "support/captured_log.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+// Lines from the top of the card down; a line with a slash is the collector line at the bottom.
+OCRCardResult extractionReading(const std::vector<std::string>& lines)
+{
+    std::vector<OCRObservation> observations;
+    double top = 0.93;
+    for (const auto& line : lines) {
+        const bool footer = line.find('/') != std::string::npos;
+        observations.push_back(OCRObservation{.text = line,
+                                              .confidence = 0.9,
+                                              .x = footer ? 0.05 : 0.1,
+                                              .y = footer ? 0.03 : top,
+                                              .width = footer ? 0.3 : 0.5,
+                                              .height = 0.025});
+        top -= 0.05;
+    }
+    return OCRCardResult::fromObservations(std::move(observations));
+}
+
+class MetadataCardRecognitionExtractionTest : public ::testing::Test {
+protected:
+    std::unique_ptr<MetadataCardRecognitionService> service(std::shared_ptr<OCRService> ocr, SQLiteDatabase& database)
+    {
+        catalog = std::make_shared<testing::EngineCountingCatalog>(database);
+        return std::make_unique<MetadataCardRecognitionService>(
+            database, MetadataCardRecognitionDependencies{
+                          .ocr = std::move(ocr), .catalog = catalog, .typeSymbols = testing::engineTypeSymbols()});
+    }
+
+    testing::CatalogFixture fixture;
+    std::shared_ptr<testing::EngineCountingCatalog> catalog;
+};
+
+TEST_F(MetadataCardRecognitionExtractionTest, DataThatIsNoPictureFailsBeforeAnyProcessing)
+{
+    auto subject =
+        service(std::make_shared<testing::EngineScriptedOCR>(extractionReading({"Pikachu"})), fixture.database());
+    for (const auto& data : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'a', 'n'}}) {
+        testing::CapturedLog log;
+        try {
+            subject->extractMetadata(data);
+            ADD_FAILURE() << "no error for " << data.size() << " bytes";
+        } catch (const ScanPipelineError& error) {
+            EXPECT_EQ(error.kind(), ScanPipelineError::Kind::imageInvalid);
+        }
+        ASSERT_EQ(log.records.size(), 2U);
+        EXPECT_EQ(log.records[0].message, "[Scan] START");
+        EXPECT_EQ(log.records[1].message,
+                  "[Scan] FAILED stage=image-acquired error=invalid_image bytes=" + std::to_string(data.size()));
+        EXPECT_EQ(log.records[1].level, AppLogLevel::error);
+        EXPECT_EQ(log.records[1].category, AppLogCategory::recognition);
+    }
+    EXPECT_EQ(catalog->totalCalls(), 0);
+}
+
+TEST_F(MetadataCardRecognitionExtractionTest, MissingOrFailingLookupTablesStillGiveAPayload)
+{
+    testing::TemporaryDirectory emptyFolder;
+    SQLiteDatabase empty(emptyFolder / "empty.sqlite");
+    empty.open();
+    empty.ensureSchema("1.0.0");
+    const auto reading = extractionReading({"Pikachu", "HP 60", "Basic"});
+
+    struct Case {
+        SQLiteDatabase* database;
+        std::set<std::string> failing;
+    };
+    for (const auto& lookup : {Case{&fixture.database(), {}}, Case{&empty, {}},
+                               Case{&fixture.database(), {"catalogSetCodeIndex", "regulationMarkCodes"}}}) {
+        auto subject = service(std::make_shared<testing::EngineScriptedOCR>(reading), *lookup.database);
+        catalog->failing = lookup.failing;
+        const auto payload = subject->extractMetadata(testing::engineCardPhoto());
+
+        EXPECT_EQ(payload.ocr, reading);
+        EXPECT_EQ(payload.metadata.probableName, "Pikachu");
+        EXPECT_EQ(payload.metadata.hp, 60);
+        EXPECT_EQ(payload.scanned, ScannedCardMetadata::fromExtracted(payload.metadata, "en"));
+        EXPECT_EQ(payload.images.width, 750);
+        EXPECT_EQ(payload.images.height, 1050);
+        // No energy footer was read, so none was resolved.
+        EXPECT_FALSE(payload.metadata.energyFooter);
+        EXPECT_EQ(catalog->calls("resolveEnergyFooter"), 0);
+        EXPECT_EQ(catalog->calls("catalogSetCodeIndex"), 1);
+        EXPECT_EQ(catalog->calls("regulationMarkCodes"), 1);
+        // A recogniser without footer passes leaves no footer diagnostics.
+        EXPECT_FALSE(payload.footerOCRDebugJPEG);
+        EXPECT_EQ(payload.footerAcquisitionLog, "");
+        EXPECT_EQ(payload.metrics.footerOCRMS, 0);
+        EXPECT_EQ(payload.metrics.typeSymbolMS, 0);
+        EXPECT_EQ(payload.metrics.searchMS, 0);
+        EXPECT_GT(payload.metrics.ocrMS, 0);
+        EXPECT_GE(payload.metrics.totalMS, payload.metrics.ocrMS + payload.metrics.parseMS);
+    }
+}
+
+TEST_F(MetadataCardRecognitionExtractionTest, AFooterReadIsResolvedAndItsFailureKeepsTheParsedFooter)
+{
+    const auto reading = extractionReading({"Pikachu", "HP 60", "SVI EN 062/198"});
+    for (const bool fails : {false, true}) {
+        auto subject = service(std::make_shared<testing::EngineScriptedOCR>(reading), fixture.database());
+        if (fails) {
+            catalog->failing = {"resolveEnergyFooter"};
+        }
+        const auto payload = subject->extractMetadata(testing::engineCardPhoto());
+        ASSERT_TRUE(payload.metadata.energyFooter);
+        EXPECT_EQ(catalog->calls("resolveEnergyFooter"), 1);
+        EXPECT_EQ(payload.metadata.energyFooter->mappedSetID.has_value(), !fails);
+    }
+}
+
+TEST_F(MetadataCardRecognitionExtractionTest, EachExtractionCarriesOnlyItsOwnFooterDiagnostics)
+{
+    auto footer = std::make_shared<testing::EngineScriptedFooterStage>();
+    footer->diagnostics.push_back(FooterOCRDiagnostics{
+        .debugJPEG = std::vector<std::uint8_t>{1, 2, 3}, .ocrMS = 12.5, .acquisitionLog = "pass 1"});
+    auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
+    auto subject = service(vision, fixture.database());
+
+    const auto first = subject->extractMetadata(testing::engineCardPhoto());
+    EXPECT_EQ(first.footerOCRDebugJPEG, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(first.footerAcquisitionLog, "pass 1");
+    EXPECT_EQ(first.metrics.footerOCRMS, 12.5);
+    // The recogniser keeps no copy once the payload has it.
+    EXPECT_FALSE(vision->lastFooterDebugJPEG());
+
+    const auto second = subject->extractMetadata(testing::engineCardPhoto());
+    EXPECT_FALSE(second.footerOCRDebugJPEG);
+    EXPECT_EQ(second.footerAcquisitionLog, "");
+    EXPECT_EQ(second.metrics.footerOCRMS, 0);
+
+    // The catalog's printed set codes are the footer vocabulary.
+    const auto codes = RecognitionCatalogStore(fixture.database()).catalogSetCodeIndex().printedAbbreviations();
+    EXPECT_FALSE(codes.empty());
+    EXPECT_EQ(vision->setCodeVocabulary(), std::set<std::string>(codes.begin(), codes.end()));
+}
+
+TEST_F(MetadataCardRecognitionExtractionTest, ACancelledCallStopsAtTheFirstCheckWithoutALine)
+{
+    auto subject =
+        service(std::make_shared<testing::EngineScriptedOCR>(extractionReading({"Pikachu"})), fixture.database());
+    CancellationToken cancelled;
+    cancelled.cancel();
+    testing::CapturedLog log;
+    EXPECT_THROW(subject->extractMetadata(testing::engineCardPhoto(), cancelled), CancellationError);
+    EXPECT_TRUE(log.records.empty());
+}
+
+TEST(MetadataCardRecognitionMergeRowsTest, RemoteRowsComeFirstEachCardOnceAndTheEndOfLocalIsDropped)
+{
+    const auto rows = [](std::initializer_list<const char*> ids, const char* origin) {
+        std::vector<RecognitionCatalogRow> made;
+        for (const auto* id : ids) {
+            made.push_back(RecognitionCatalogRow{.id = CardID(id), .name = origin});
+        }
+        return made;
+    };
+    struct Case {
+        std::vector<RecognitionCatalogRow> local, remote;
+        std::size_t limit;
+        std::vector<std::pair<std::string, std::string>> expected;
+    };
+    const std::vector<Case> cases{
+        {rows({"a", "b", "c"}, "local"),
+         rows({"c", "d"}, "remote"),
+         10,
+         {{"c", "remote"}, {"d", "remote"}, {"a", "local"}, {"b", "local"}}},
+        {rows({"a", "a", "b"}, "local"),
+         rows({"d", "d"}, "remote"),
+         10,
+         {{"d", "remote"}, {"a", "local"}, {"b", "local"}}},
+        {rows({"a", "b", "c"}, "local"), rows({"d"}, "remote"), 3, {{"d", "remote"}, {"a", "local"}, {"b", "local"}}},
+        {{}, {}, 10, {}},
+    };
+    for (const auto& merge : cases) {
+        std::vector<std::pair<std::string, std::string>> merged;
+        for (const auto& row : MetadataCardRecognitionService::mergeRows(merge.local, merge.remote, merge.limit)) {
+            merged.emplace_back(row.id.rawValue(), row.name);
+        }
+        EXPECT_EQ(merged, merge.expected);
+    }
+}
+
+} // namespace
+} // namespace tessavane
