@@ -1,6 +1,7 @@
 // Clearing the recognition queue of 1,000 stored scans that are not in the collection: each scan's row is read again,
 // then its row, candidates, image rows, files and folder are deleted, and the queue's memory is emptied. Every scan
-// is opened beforehand from a small photo, as the scan import opens one (not timed).
+// is opened beforehand from a small photo, as the scan import opens one (not timed). Beside it, the baseline: the
+// same deletions made one after the other on one thread, without the queue.
 #include "data/database/sqlite_database.h"
 #include "data/stores/scans/scan_store.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
@@ -84,5 +85,21 @@ void BM_ScanQueueClearOf1000Scans(benchmark::State& state)
     state.counters["scans"] = static_cast<double>(deleted);
 }
 BENCHMARK(BM_ScanQueueClearOf1000Scans)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ScanPersistenceDeleteOf1000Scans(benchmark::State& state)
+{
+    ScanQueueBench bench;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.fillQueue();
+        const auto items = bench.queue->items();
+        state.ResumeTiming();
+        for (const auto& item : items) {
+            bench.persistence->deleteScan(item.record);
+        }
+    }
+    state.counters["scans"] = static_cast<double>(queuedScanCount);
+}
+BENCHMARK(BM_ScanPersistenceDeleteOf1000Scans)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -208,19 +208,24 @@ QCoro::Task<ScanQueueClearDiagnostics> ScanQueueService::clearPendingQueue()
             ++diagnostics.preserved;
             continue;
         }
-        auto reading = readStoredRecord(queued.id);
-        const auto record = (co_await std::move(reading)).value_or(queued);
-        if (!self) {
-            co_return diagnostics;
-        }
-        if (record.recognitionStatus == RecognitionStatus::confirmed || record.collectionItemID) {
-            ++diagnostics.preserved;
-            continue;
-        }
+        // One worker call per scan: its current row decides, and only a capture outside the collection goes.
         std::exception_ptr failure;
+        bool deleted = false;
         try {
-            auto deleting = onWorker([persistence = m_persistence, record] { persistence->deleteScan(record); });
-            co_await std::move(deleting);
+            auto examining = onWorker([persistence = m_persistence, scans = m_scans, queued] {
+                std::optional<ScanHistoryRecord> stored;
+                try {
+                    stored = scans->scan(queued.id);
+                } catch (...) {
+                }
+                const auto record = stored.value_or(queued);
+                if (record.recognitionStatus == RecognitionStatus::confirmed || record.collectionItemID) {
+                    return false;
+                }
+                persistence->deleteScan(record);
+                return true;
+            });
+            deleted = co_await std::move(examining);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -230,8 +235,10 @@ QCoro::Task<ScanQueueClearDiagnostics> ScanQueueService::clearPendingQueue()
         if (failure) {
             m_log.error("[ScanQueue] clear failed " + describeError(failure));
             ++diagnostics.preserved;
-        } else {
+        } else if (deleted) {
             ++diagnostics.deleted;
+        } else {
+            ++diagnostics.preserved;
         }
     }
 
