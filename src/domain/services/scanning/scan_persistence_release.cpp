@@ -2,7 +2,6 @@
 #include "data/stores/scans/scan_store.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/scanning/scan_persistence_service.h"
-#include "foundation/storage/storage_path.h"
 
 #include <chrono>
 
@@ -88,7 +87,7 @@ void ScanPersistenceService::applyReleasePlan(const ScanHistoryRecord& updated, 
         removeScanFile(scanID, "recognition-debug.jpg");
         removeScanFile(scanID, "footer-ocr.jpg");
     }
-    if (StoragePath::isSafeIdentifier(scanID.rawValue())) {
+    if (scanFolderReachable(scanID)) {
         m_imageCache->removeScanDirectoryIfEmptyOfRequiredFiles(scanID);
     }
 }

@@ -11,6 +11,7 @@
 #include "recognition/visual/perceptual_hash.h"
 
 #include <chrono>
+#include <filesystem>
 #include <unordered_set>
 
 namespace tessavane {
@@ -133,8 +134,22 @@ void ScanPersistenceService::storeRecognitionImages(ScanHistoryRecord& record, c
     record.recognitionImageID = storeImage(images.ocrData, record.id, ImageKind::scanRecognition);
 }
 
+bool ScanPersistenceService::scanFolderReachable(const ScanID& scanID) const
+{
+    // A folder planted as a link to elsewhere is never ours to clean.
+    if (!StoragePath::isSafeIdentifier(scanID.rawValue())) {
+        return false;
+    }
+    const auto folder = StoragePath::resolve(m_imageCache->rootURL(), "Images/Scans/" + scanID.rawValue());
+    std::error_code error;
+    return folder && !std::filesystem::is_symlink(std::filesystem::symlink_status(*folder, error));
+}
+
 void ScanPersistenceService::removeScanFile(const ScanID& scanID, std::string_view fileName)
 {
+    if (!scanFolderReachable(scanID)) {
+        return;
+    }
     if (const auto relativePath = scanFileRelativePath(scanID, fileName)) {
         m_imageCache->removeLocal(*relativePath);
     }
@@ -195,7 +210,7 @@ ScanHistoryRecord ScanPersistenceService::ensureImages(ScanHistoryRecord record,
 
 void ScanPersistenceService::removeAbandonedScanDirectory(const ScanID& scanID)
 {
-    if (!StoragePath::isSafeIdentifier(scanID.rawValue())) {
+    if (!scanFolderReachable(scanID)) {
         return;
     }
     if (!m_scans->scanRecord(scanID)) {

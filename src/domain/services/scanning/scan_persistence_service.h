@@ -144,6 +144,9 @@ private:
                                 ScanOriginalWritePolicy originalWrite);
     void discardScanImages(ScanHistoryRecord& record);
     void removeDerivedImages(const ScanID& scanID);
+    // Files of an unreachable folder (an identifier that is no folder name, a link out of the root) are not
+    // removed: there is nothing of the scan's there.
+    bool scanFolderReachable(const ScanID& scanID) const;
     void removeScanFile(const ScanID& scanID, std::string_view fileName);
     ScanHistoryRecord ensureImages(ScanHistoryRecord record, const CardRecognitionResult& result,
                                    RecognitionStatus status);

@@ -185,6 +185,59 @@ TEST_F(ScanHistoryTest, ReplacingCandidatesSwapsThemAllAtOnce)
     EXPECT_TRUE(store.scanCandidates(id).empty());
 }
 
+TEST_F(ScanHistoryTest, RowUpdateAndCandidateReplacementSucceedOrFailTogether)
+{
+    ScanStore store(db());
+    const ScanID id("scan-together");
+    auto record = scanTestRecord(id.rawValue(), RecognitionStatus::identified, "2026-03-01T10:00:00.000Z");
+    store.insertScan(record, {scanTestCandidate(id.rawValue(), raichu, 1)});
+
+    auto changed = record;
+    changed.notes = "changed";
+    EXPECT_ANY_THROW(
+        store.updateScanReplacingCandidates(changed, {scanTestCandidate(id.rawValue(), "card.unknown", 1)}));
+    EXPECT_EQ(store.scanRecord(id), record);
+    EXPECT_EQ(store.scanCandidates(id), std::vector{scanTestCandidate(id.rawValue(), raichu, 1)});
+
+    store.updateScanReplacingCandidates(changed, {scanTestCandidate(id.rawValue(), pikachuBase, 1)});
+    EXPECT_EQ(store.scanRecord(id)->notes, "changed");
+    EXPECT_EQ(store.scanCandidates(id), std::vector{scanTestCandidate(id.rawValue(), pikachuBase, 1)});
+}
+
+TEST_F(ScanHistoryTest, PendingQueueRowsCarryCandidateCountsAndTheDraftsClassification)
+{
+    ScanStore store(db());
+    const std::tuple<const char*, std::optional<std::string>, std::optional<std::string>> scans[] = {
+        {"with-outcome", R"({"classificationOutcome":"autoMatch","scanned":{}})", "autoMatch"},
+        {"without-outcome", R"({"scanned":{}})", std::nullopt},
+        {"not-json", "{broken", std::nullopt},
+        {"no-draft", std::nullopt, std::nullopt},
+    };
+    for (const auto& [id, draft, expected] : scans) {
+        auto record = scanTestRecord(id, RecognitionStatus::identified, "2026-03-01T10:00:00.000Z");
+        record.parsedMetadataJSON = draft;
+        store.insertScan(record, {scanTestCandidate(id, raichu, 1), scanTestCandidate(id, charizard, 2)});
+    }
+    const auto rows = store.pendingQueueRows(10);
+    ASSERT_EQ(rows.size(), 4U);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.candidateCount, 2);
+        for (const auto& [id, draft, expected] : scans) {
+            if (row.record.id.rawValue() == id) {
+                EXPECT_EQ(row.classificationOutcome, expected) << id;
+                EXPECT_EQ(row.record.parsedMetadataJSON, draft) << id;
+            }
+        }
+    }
+}
+
+TEST_F(ScanHistoryTest, ACopysCardIsReadForItsScans)
+{
+    ScanStore store(db());
+    EXPECT_EQ(store.collectionItemCardID(CollectionItemID("scan-item")), CardID(charizard));
+    EXPECT_FALSE(store.collectionItemCardID(CollectionItemID("no-such-item")).has_value());
+}
+
 TEST_F(ScanHistoryTest, PendingScansAreEveryOpenStatusNewestFirst)
 {
     ScanStore store(db());

@@ -1,0 +1,193 @@
+// The scan queue's reads and its photo work, each beside its baseline in the same run:
+// - pendingQueue(limit: 10000) over 10,000 pending scans with three candidates each must take at most twice the raw
+//   SQL of the same read (the pending rows with their candidate counts, every column stepped);
+// - the capture re-encoding of a 12 MP photo (1575 px, quality 0.88) at most twice one decode of it;
+// - (for comparison, the same read row by row: a candidate read and a draft decode per scan);
+// - the 160 px queue preview of the same photo, reported beside the decode.
+#include "data/stores/scans/scan_store.h"
+#include "domain/models/recognition/persisted_scan_draft.h"
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/scanning/scan_persistence_service.h"
+#include "domain/services/scanning/scan_review_image_loader.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
+#include "recognition/image_processing/card_image_storage_policy.h"
+#include "support/rendered_cards/card_photo_scene.h"
+#include "support/rendered_cards/rendered_card_renderer.h"
+#include "support/scratch_database.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+namespace tessavane {
+namespace {
+
+constexpr int scanQueueBenchScans = 10'000;
+
+double scanQueueBenchMilliseconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// 10,000 pending scans, each with a full draft and three candidates, and the service over them.
+struct ScanQueueBenchStore {
+    ScanQueueBenchStore()
+    {
+        AppLogger::setStandardErrorEnabled(false);
+        // The candidates name cards this scratch database does not hold.
+        scratch.database->execute("PRAGMA foreign_keys = OFF;");
+        CardRecognitionResult result;
+        result.scannedMetadata.title = "Pikachu";
+        result.scannedMetadata.collectorNumber = "58";
+        result.scannedMetadata.rawText = "Pikachu 60 HP Thunder Jolt Gnaw 58/102";
+        result.extractedMetadata.probableName = "Pikachu";
+        result.extractedMetadata.rawText = result.scannedMetadata.rawText;
+        result.classificationOutcome = ScanClassificationOutcome::needsReview;
+        const auto draft = JSONCoding::encodeToString(nlohmann::json(PersistedScanDraft::fromResult(result, "00ff")));
+        ScanStore store(*scratch.database);
+        const auto start = std::chrono::system_clock::now();
+        scratch.database->transaction([&] {
+            for (int index = 0; index < scanQueueBenchScans; ++index) {
+                ScanHistoryRecord record;
+                record.id = ScanID("scan-" + std::to_string(index));
+                record.recognitionStatus = RecognitionStatus::identified;
+                record.createdAt = start + std::chrono::milliseconds(index);
+                record.parsedMetadataJSON = draft;
+                record.ocrText = result.scannedMetadata.rawText;
+                record.confidence = 0.7;
+                std::vector<ScanCandidateRecord> candidates;
+                for (int rank = 1; rank <= 3; ++rank) {
+                    candidates.push_back({.scanID = record.id,
+                                          .cardID = CardID("card.bench-" + std::to_string(rank)),
+                                          .rank = rank,
+                                          .score = 1.0 / rank,
+                                          .finalScore = 0.9 / rank,
+                                          .createdAt = record.createdAt});
+                }
+                store.insertScan(record, candidates);
+            }
+        });
+    }
+
+    bench::ScratchDatabase scratch{"scan-queue"};
+    std::shared_ptr<ImageCacheManager> imageCache = ImageCacheManager::create(
+        {.rootURL = scratch.folder() / "root",
+         .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(), std::chrono::milliseconds(0))});
+    ScanPersistenceService service{scratch.database, imageCache};
+};
+
+// The pending rows and their candidate counts through the plain C interface, every column read.
+std::size_t scanQueueBenchRawRead(SQLiteDatabase& database)
+{
+    static const std::string sql =
+        "SELECT sc.*, (SELECT COUNT(*) FROM scan_candidates c WHERE c.scan_id = sc.id) FROM scan_history sc "
+        "WHERE sc.recognition_status NOT IN ('confirmed', 'cancelled') ORDER BY sc.created_at DESC LIMIT 10000;";
+    auto probe = database.prepare("SELECT 1;");
+    sqlite3* connection = sqlite3_db_handle(probe.handle());
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    std::size_t rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+void BM_ScanQueuePendingQueueVersusRawSQL(benchmark::State& state)
+{
+    static ScanQueueBenchStore store;
+    double rawTotal = 0;
+    double queueTotal = 0;
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scanQueueBenchRawRead(*store.scratch.database));
+        rawTotal += scanQueueBenchMilliseconds(start);
+        start = std::chrono::steady_clock::now();
+        const auto items = store.service.pendingQueue(ScanPersistenceService::pendingQueueLimit);
+        const double queue = scanQueueBenchMilliseconds(start);
+        listed = items.size();
+        queueTotal += queue;
+        state.SetIterationTime(queue / 1000);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["raw_sql_ms"] = rawTotal / iterations;
+    state.counters["pending_queue_ms"] = queueTotal / iterations;
+    state.counters["queue_per_raw"] = rawTotal > 0 ? queueTotal / rawTotal : 0;
+    state.counters["items"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_ScanQueuePendingQueueVersusRawSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// For comparison only: the same items read row by row (one candidate read and one draft decode per scan).
+void BM_ScanQueuePendingQueueRowByRow(benchmark::State& state)
+{
+    static ScanQueueBenchStore store;
+    ScanStore scans(*store.scratch.database);
+    for (auto _ : state) {
+        std::vector<ScanQueueItem> items;
+        for (const auto& record : scans.pendingScans(ScanPersistenceService::pendingQueueLimit)) {
+            const auto count = static_cast<std::int64_t>(scans.scanCandidates(record.id).size());
+            const auto draft =
+                record.parsedMetadataJSON ? PersistedScanDraft::decode(*record.parsedMetadataJSON) : std::nullopt;
+            const auto classification = draft ? draft->classificationOutcome : std::nullopt;
+            items.push_back({record, count, ScanQueueDisplayStates::resolve(record, count, classification)});
+        }
+        benchmark::DoNotOptimize(items);
+    }
+}
+BENCHMARK(BM_ScanQueuePendingQueueRowByRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const Bytes& scanQueueBenchPhoto()
+{
+    static const Bytes jpeg = [] {
+        const auto seed = holdOutCardPhotoSeed(1);
+        auto scene = cardPhotoScene(seed);
+        scene.width = 3024;
+        scene.height = 4032;
+        return cardPhoto(renderCardJPEG(renderedCardDesign(seed)), scene).jpeg;
+    }();
+    return jpeg;
+}
+
+// Capture re-encoding (range 0) or the queue preview (range 1) of a 12 MP photo against one decode of it.
+void BM_ScanQueuePhotoVersusDecode(benchmark::State& state)
+{
+    const auto& photo = scanQueueBenchPhoto();
+    const bool preview = state.range(0) == 1;
+    double decodeTotal = 0;
+    double workTotal = 0;
+    std::size_t outputBytes = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(PlatformImageCodec::orientedImage(photo));
+        decodeTotal += scanQueueBenchMilliseconds(start);
+        start = std::chrono::steady_clock::now();
+        const auto output =
+            preview ? ScanReviewImageLoader::jpeg(photo, ScanReviewImageLoader::queuePreviewMaxPixel).value_or(Bytes{})
+                    : CardImageStoragePolicy::optimizeCapturedJPEG(photo, ScanPersistenceService::capturedPhotoMaxPixel,
+                                                                   ScanPersistenceService::capturedPhotoJPEGQuality);
+        const double work = scanQueueBenchMilliseconds(start);
+        outputBytes = output.size();
+        workTotal += work;
+        state.SetIterationTime(work / 1000);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["decode_ms"] = decodeTotal / iterations;
+    state.counters["work_ms"] = workTotal / iterations;
+    state.counters["work_per_decode"] = decodeTotal > 0 ? workTotal / decodeTotal : 0;
+    state.counters["output_bytes"] = static_cast<double>(outputBytes);
+    state.SetLabel(preview ? "160 px preview of a 12 MP JPEG" : "capture re-encoding of a 12 MP JPEG");
+}
+BENCHMARK(BM_ScanQueuePhotoVersusDecode)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,60 @@
+#include "domain/services/scanning/scan_recognition_source_resolver.h"
+#include "services/scanning/scan_persistence_fixture.h"
+
+namespace tessavane {
+namespace {
+
+using Resolver = ScanRecognitionSourceResolver::ResolvedPath;
+using Kind = ScanRecognitionImageSourceKind;
+
+class ScanRecognitionSourceResolverTest : public testing::ScanPersistenceFixture {
+public:
+    void writeImage(const std::string& relativePath, bool valid = true)
+    {
+        const auto bytes = jpeg(60, 84);
+        std::filesystem::create_directories((root() / relativePath).parent_path());
+        testing::writeFile(root() / relativePath, valid ? std::string(bytes.begin(), bytes.end()) : "not an image");
+    }
+    ScanRecognitionSourceResolver::Resolution resolve(const char* scan, std::optional<const char*> item)
+    {
+        ScanHistoryRecord record;
+        record.id = ScanID(scan);
+        if (item) {
+            record.collectionItemID = CollectionItemID(*item);
+        }
+        return ScanRecognitionSourceResolver::resolvePath(record, *imageCache);
+    }
+};
+
+TEST_F(ScanRecognitionSourceResolverTest, OriginalFirstThenTheLinkedCopysFrontPhoto)
+{
+    writeImage("Images/Scans/with-original/original.jpg");
+    writeImage("Images/Scans/damaged/original.jpg", false);
+    writeImage("Images/Collection/item-1/front.jpg");
+    const ScanRecognitionSourceResolver::Resolution failure = ScanRecognitionSourceFailure{};
+    const std::tuple<const char*, std::optional<const char*>, ScanRecognitionSourceResolver::Resolution> cases[] = {
+        {"with-original", std::nullopt, Resolver{"Images/Scans/with-original/original.jpg", Kind::scanOriginal}},
+        {"with-original", "item-1", Resolver{"Images/Scans/with-original/original.jpg", Kind::scanOriginal}},
+        {"released", "item-1", Resolver{"Images/Collection/item-1/front.jpg", Kind::collectionPhotoFallback}},
+        {"damaged", "item-1", Resolver{"Images/Collection/item-1/front.jpg", Kind::collectionPhotoFallback}},
+        {"damaged", std::nullopt, failure},
+        {"released", "item-without-photo", failure},
+        {"../Collection/item-1", std::nullopt, failure},
+        {"released", "../../Scans/with-original", failure},
+        {"released", "item-1/../item-1", failure},
+    };
+    for (const auto& [scan, item, expected] : cases) {
+        EXPECT_EQ(resolve(scan, item), expected) << scan << " " << item.value_or("-");
+    }
+}
+
+TEST(ScanRecognitionImageSourceKindTest, CodedAsTheCaseName)
+{
+    EXPECT_EQ(scanRecognitionImageSourceKindFromString("scanOriginal"), Kind::scanOriginal);
+    EXPECT_EQ(scanRecognitionImageSourceKindFromString("collectionPhotoFallback"), Kind::collectionPhotoFallback);
+    EXPECT_FALSE(scanRecognitionImageSourceKindFromString("original").has_value());
+    EXPECT_EQ(toString(Kind::collectionPhotoFallback), "collectionPhotoFallback");
+}
+
+} // namespace
+} // namespace tessavane
