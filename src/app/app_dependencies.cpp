@@ -188,12 +188,12 @@ buildMemoryService(const std::shared_ptr<ImageCacheManager>& imageCache,
 }
 
 MemoryDiagnosticsSnapshot gatherMemoryDiagnostics(MemoryManagementService& memory,
-                                                  const DecodedImageMemoryCache& decodedImages)
+                                                  const DecodedImageMemoryCache& decodedImages,
+                                                  const ScanQueueActivity& scanQueue)
 {
-    // No compressed-image cache, scan queue or artwork prefetcher exists yet: their figures are zero and no prefetch
-    // runs.
-    constexpr std::int64_t recognitionInFlight = 0;
-    constexpr std::int64_t pendingScans = 0;
+    // The compressed-image figures and the prefetchers' activity are not gathered yet: zero and idle.
+    const std::int64_t recognitionInFlight = scanQueue.recognitionsInFlight();
+    const std::int64_t pendingScans = scanQueue.pendingScans();
     constexpr bool prefetchRunning = false;
     MemoryDiagnosticsInputs inputs;
     inputs.decoded = decodedImages.statistics();
@@ -210,20 +210,23 @@ MemoryDiagnosticsSnapshot gatherMemoryDiagnostics(MemoryManagementService& memor
 class AppMemoryDiagnosticsSource final : public MemoryDiagnosticsSource {
 public:
     AppMemoryDiagnosticsSource(std::shared_ptr<MemoryManagementService> memory,
-                               std::shared_ptr<DecodedImageMemoryCache> decodedImages)
+                               std::shared_ptr<DecodedImageMemoryCache> decodedImages,
+                               std::shared_ptr<const ScanQueueActivity> scanQueue)
         : m_memory(std::move(memory))
         , m_decodedImages(std::move(decodedImages))
+        , m_scanQueue(std::move(scanQueue))
     {
     }
     MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() override
     {
-        return gatherMemoryDiagnostics(*m_memory, *m_decodedImages);
+        return gatherMemoryDiagnostics(*m_memory, *m_decodedImages, *m_scanQueue);
     }
     MemoryReclaimEffect reclaimMemory(MemoryReclaimLevel level) override { return m_memory->reclaim(level); }
 
 private:
     std::shared_ptr<MemoryManagementService> m_memory;
     std::shared_ptr<DecodedImageMemoryCache> m_decodedImages;
+    std::shared_ptr<const ScanQueueActivity> m_scanQueue;
 };
 
 // Runs the deadline on the main thread's event loop, whichever thread asks.
@@ -502,12 +505,12 @@ std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection(
 
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const
 {
-    return gatherMemoryDiagnostics(*m_memory, *m_decodedImages);
+    return gatherMemoryDiagnostics(*m_memory, *m_decodedImages, *m_scanQueue->activity());
 }
 
 std::shared_ptr<MemoryDiagnosticsSource> AppDependencies::memoryDiagnostics() const
 {
-    return std::make_shared<AppMemoryDiagnosticsSource>(m_memory, m_decodedImages);
+    return std::make_shared<AppMemoryDiagnosticsSource>(m_memory, m_decodedImages, m_scanQueue->activity());
 }
 
 std::string AppDependencies::applicationVersion()

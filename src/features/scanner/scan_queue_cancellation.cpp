@@ -27,6 +27,7 @@ void ScanQueueService::cancelInFlight(const ScanID& scanID)
     if (const auto running = m_tasks.find(scanID); running != m_tasks.end()) {
         running->second->cancel();
         m_tasks.erase(running);
+        publishActivity();
     }
     removeWaitingStarts(scanID);
     m_progress.erase(scanID);

@@ -326,6 +326,7 @@ void ScanQueueService::exitRun(const RunContext& context)
         if (const auto entry = m_tasks.find(context.scanID);
             entry != m_tasks.end() && entry->second == context.handle) {
             m_tasks.erase(entry);
+            publishActivity();
         }
     }
     pumpWaitingStarts();

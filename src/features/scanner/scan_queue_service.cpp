@@ -98,7 +98,14 @@ std::int64_t ScanQueueService::retainedImagePayloadBytes() const
 void ScanQueueService::raiseRevision()
 {
     ++m_revision;
+    publishActivity();
     emit revisionChanged();
+}
+
+void ScanQueueService::publishActivity()
+{
+    m_activity->m_inFlight.store(recognitionsInFlight(), std::memory_order_relaxed);
+    m_activity->m_pending.store(static_cast<std::int64_t>(m_items.size()), std::memory_order_relaxed);
 }
 
 void ScanQueueService::setProgress(const ScanID& scanID, ScanProgressStage stage)
@@ -199,6 +206,7 @@ void ScanQueueService::launchRun(const ScanID& scanID, Bytes imageData, const Sc
 {
     auto handle = std::make_shared<RunHandle>();
     m_tasks.insert_or_assign(scanID, handle);
+    publishActivity();
     RunContext context{.scanID = scanID,
                        .token = token,
                        .session = session,

@@ -19,6 +19,7 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -54,6 +55,18 @@ struct ScanQueueClearDiagnostics {
     std::optional<std::int64_t> footprintAfter;
 
     friend bool operator==(const ScanQueueClearDiagnostics&, const ScanQueueClearDiagnostics&) = default;
+};
+
+// The queue's figures for readers on other threads (the memory diagnostics), as of its last change.
+class ScanQueueActivity {
+public:
+    std::int64_t recognitionsInFlight() const { return m_inFlight.load(std::memory_order_relaxed); }
+    std::int64_t pendingScans() const { return m_pending.load(std::memory_order_relaxed); }
+
+private:
+    friend class ScanQueueService;
+    std::atomic<std::int64_t> m_inFlight{0};
+    std::atomic<std::int64_t> m_pending{0};
 };
 
 // The recognition queue of stored scans, one per process. Runs the recognition engine over a scan on a worker
@@ -112,6 +125,8 @@ public:
     // Results still holding image bytes, and the bytes they hold.
     std::int64_t itemsHoldingDecodedImages() const;
     std::int64_t retainedImagePayloadBytes() const;
+
+    std::shared_ptr<const ScanQueueActivity> activity() const { return m_activity; }
 
     // The memory participant "scan-queue" for the memory service: answers on this service's thread and with an
     // empty report once the service is gone.
@@ -190,6 +205,7 @@ private:
     static CardRecognitionResult withoutImageBytes(CardRecognitionResult result);
 
     void raiseRevision();
+    void publishActivity();
     void setProgress(const ScanID& scanID, ScanProgressStage stage);
     std::int64_t raiseGeneration(const ScanID& scanID);
     std::optional<std::int64_t> generation(const ScanID& scanID) const;
@@ -251,6 +267,7 @@ private:
     std::deque<WaitingStart> m_waitingStarts;
     AppLogger m_log{AppLogCategory::recognition};
     std::shared_ptr<ScanQueueMemoryParticipant> m_participant;
+    std::shared_ptr<ScanQueueActivity> m_activity = std::make_shared<ScanQueueActivity>();
 };
 
 } // namespace tessavane

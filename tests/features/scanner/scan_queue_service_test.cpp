@@ -125,6 +125,8 @@ TEST_F(ScanQueueServiceTest, AtTheLimitAStartWaitsAndIsAdmittedWithItsStoredImag
     EXPECT_EQ(report.participantID, "scan-queue");
     EXPECT_EQ(report.itemsReleased, 0);
     EXPECT_EQ(report.detail, "results-dropped=0 in-flight=1 pending=3 decodedHolders=0 max=1");
+    EXPECT_EQ(queue().activity()->recognitionsInFlight(), 1);
+    EXPECT_EQ(queue().activity()->pendingScans(), 3);
 
     engine().release();
     ASSERT_TRUE(eventually([&] { return harness.idle() && queue().resultsByID().size() == 2; }));
