@@ -37,6 +37,7 @@
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
@@ -44,6 +45,7 @@
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/notices/app_notice_router.h"
+#include "features/scanner/scan_queue_service.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
@@ -110,7 +112,6 @@ public:
         buildCatalogSync();
         buildKeychainStore();
         m_log.info("[Launch] catalog ready");
-        m_log.info("[Launch] collection ready");
         return std::move(m_services);
     }
 
@@ -187,12 +188,12 @@ buildMemoryService(const std::shared_ptr<ImageCacheManager>& imageCache,
 }
 
 MemoryDiagnosticsSnapshot gatherMemoryDiagnostics(MemoryManagementService& memory,
-                                                  const DecodedImageMemoryCache& decodedImages)
+                                                  const DecodedImageMemoryCache& decodedImages,
+                                                  const ScanQueueActivity& scanQueue)
 {
-    // No compressed-image cache, scan queue or artwork prefetcher exists yet: their figures are zero and no prefetch
-    // runs.
-    constexpr std::int64_t recognitionInFlight = 0;
-    constexpr std::int64_t pendingScans = 0;
+    // The compressed-image figures and the prefetchers' activity are not gathered yet: zero and idle.
+    const std::int64_t recognitionInFlight = scanQueue.recognitionsInFlight();
+    const std::int64_t pendingScans = scanQueue.pendingScans();
     constexpr bool prefetchRunning = false;
     MemoryDiagnosticsInputs inputs;
     inputs.decoded = decodedImages.statistics();
@@ -209,20 +210,23 @@ MemoryDiagnosticsSnapshot gatherMemoryDiagnostics(MemoryManagementService& memor
 class AppMemoryDiagnosticsSource final : public MemoryDiagnosticsSource {
 public:
     AppMemoryDiagnosticsSource(std::shared_ptr<MemoryManagementService> memory,
-                               std::shared_ptr<DecodedImageMemoryCache> decodedImages)
+                               std::shared_ptr<DecodedImageMemoryCache> decodedImages,
+                               std::shared_ptr<const ScanQueueActivity> scanQueue)
         : m_memory(std::move(memory))
         , m_decodedImages(std::move(decodedImages))
+        , m_scanQueue(std::move(scanQueue))
     {
     }
     MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() override
     {
-        return gatherMemoryDiagnostics(*m_memory, *m_decodedImages);
+        return gatherMemoryDiagnostics(*m_memory, *m_decodedImages, *m_scanQueue);
     }
     MemoryReclaimEffect reclaimMemory(MemoryReclaimLevel level) override { return m_memory->reclaim(level); }
 
 private:
     std::shared_ptr<MemoryManagementService> m_memory;
     std::shared_ptr<DecodedImageMemoryCache> m_decodedImages;
+    std::shared_ptr<const ScanQueueActivity> m_scanQueue;
 };
 
 // Runs the deadline on the main thread's event loop, whichever thread asks.
@@ -288,10 +292,11 @@ AppDependencies::AppDependencies(Services services)
          .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
          .assetClient = m_tcgdexAssets,
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
-    m_memory = buildMemoryService(m_imageCache, m_decodedImages);
     m_catalogArtwork = std::make_shared<LocalCatalogArtworkService>(*m_services.database, m_imageCache->rootURL());
+    m_memory = buildMemoryService(m_imageCache, m_decodedImages);
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     buildVisualRecognition();
+    buildScanQueue();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
@@ -347,6 +352,21 @@ std::shared_ptr<ScanMetadataExtracting> AppDependencies::cardRecognition() const
 ScanCandidateArtworkPrefetchGate& AppDependencies::scanArtworkPrefetchGate() const
 {
     return ScanCandidateArtworkPrefetchGate::shared();
+}
+
+void AppDependencies::buildScanQueue()
+{
+    m_scanPersistence = std::make_shared<ScanPersistenceService>(m_services.database, m_imageCache);
+    ScanQueueService::Collaborators collaborators;
+    collaborators.persistence = m_scanPersistence;
+    collaborators.recognition = m_cardRecognition;
+    collaborators.scans = m_services.scans;
+    // A test host starts no downloads behind its tests' backs.
+    collaborators.artworkPrefetcher = StorageRoot::isTestHost() ? nullptr : m_scanArtworkPrefetcher;
+    collaborators.decodedImages = m_decodedImages;
+    m_scanQueue = std::make_shared<ScanQueueService>(std::move(collaborators));
+    // The queue's stand-in for the memory service's thread; it lives as long as the service.
+    m_memory->registerParticipant(m_scanQueue->memoryParticipant(), true);
 }
 
 void AppDependencies::buildCatalogRelease()
@@ -485,12 +505,12 @@ std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection(
 
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const
 {
-    return gatherMemoryDiagnostics(*m_memory, *m_decodedImages);
+    return gatherMemoryDiagnostics(*m_memory, *m_decodedImages, *m_scanQueue->activity());
 }
 
 std::shared_ptr<MemoryDiagnosticsSource> AppDependencies::memoryDiagnostics() const
 {
-    return std::make_shared<AppMemoryDiagnosticsSource>(m_memory, m_decodedImages);
+    return std::make_shared<AppMemoryDiagnosticsSource>(m_memory, m_decodedImages, m_scanQueue->activity());
 }
 
 std::string AppDependencies::applicationVersion()
@@ -513,6 +533,9 @@ AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork,
         opened(outcome.services.database);
     }
     auto container = std::make_shared<AppDependencies>(std::move(outcome.services));
+    auto recovering = container->scanQueue()->recoverInterrupted();
+    co_await std::move(recovering);
+    AppLogger(AppLogCategory::app).info("[Launch] collection ready");
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
     container->trustManifest().activate();
     container->catalogReleaseInstaller().discardIncompleteStaging();

@@ -52,6 +52,8 @@ class NetworkReachability;
 class NoticeReleaseActions;
 class PricingRepository;
 class QtNetworkPathSource;
+class ScanPersistenceService;
+class ScanQueueService;
 class ScanRepository;
 class ScanStore;
 class SearchRepository;
@@ -182,6 +184,10 @@ public:
     ScanCandidateArtworkPrefetchGate& scanArtworkPrefetchGate() const;
     // How image views load: the artwork loader over the image cache, the decoded images and the artwork service.
     const std::shared_ptr<const CatalogImageLoading>& artworkLoading() const { return m_artworkLoading; }
+    // Scan rows and scan files; stateless, shared by the queue and the pages that replace a scan's photo.
+    const std::shared_ptr<ScanPersistenceService>& scanPersistence() const { return m_scanPersistence; }
+    // The one recognition queue of stored scans, registered with the memory service as "scan-queue". Main thread.
+    const std::shared_ptr<ScanQueueService>& scanQueue() const { return m_scanQueue; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
@@ -216,6 +222,7 @@ private:
     void buildCatalogSource();
     void buildCatalogRelease();
     void buildVisualRecognition();
+    void buildScanQueue();
 
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
@@ -230,6 +237,8 @@ private:
     std::shared_ptr<TCGdexProvider> m_tcgdexProvider;
     std::shared_ptr<AppCatalogProvider> m_catalogProvider;
     std::shared_ptr<CatalogArtworkService> m_catalogArtwork;
+    std::shared_ptr<ScanPersistenceService> m_scanPersistence;
+    std::shared_ptr<ScanQueueService> m_scanQueue;
     std::shared_ptr<const CatalogImageLoading> m_artworkLoading;
     std::shared_ptr<const ImageSimilarityProvider> m_imageSimilarity;
     std::shared_ptr<ImageFeatureGenerationService> m_featureGeneration;

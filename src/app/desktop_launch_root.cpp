@@ -11,8 +11,8 @@
 #include "domain/services/images/local_image_store.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
+#include "domain/services/scanning/scan_persistence_service.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
-#include "features/collection_item/scan_queue_commit_handling.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/desktop_install_support_onboarding_view.h"
 #include "features/launch/app_launch_failure_view.h"
@@ -20,6 +20,7 @@
 #include "features/launch/application_launch_host.h"
 #include "features/launch/desktop_license_window_frame.h"
 #include "features/license/license_acceptance_view.h"
+#include "features/scanner/scan_queue_service.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
@@ -52,7 +53,7 @@ CollectionItemModelServices collectionItemServices(const AppDependencies& contai
             &container.images(),
             &container.cards(),
             std::make_shared<LocalImageStore>(container.imageCache()->rootURL()),
-            std::make_shared<UnbuiltScanQueueCommitHandling>()};
+            container.scanQueue()};
 }
 
 DesktopRootServices rootServices(const AppDependencies& container)
@@ -72,7 +73,9 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess(),
                                                    .catalogProvider = container.catalogProvider(),
                                                    .imageCache = container.imageCache(),
-                                                   .localImages = services.collectionItems.localImages};
+                                                   .localImages = services.collectionItems.localImages,
+                                                   .scanQueue = container.scanQueue(),
+                                                   .scanImages = container.scanPersistence()};
     services.desktopCollection = container.desktopCollection();
     return services;
 }

@@ -11,6 +11,7 @@
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/card_details/card_details_picture.h"
+#include "features/scanner/scan_queue_service.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
@@ -191,11 +192,29 @@ TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemo
     const auto participant = std::dynamic_pointer_cast<MemoryPressureParticipating>(recognition);
     ASSERT_TRUE(participant);
     EXPECT_EQ(participant->memoryParticipantID(), "card-recognition");
-    // The compressed and decoded image caches, the URL cache, the feature generation, the card recognition and the
-    // visual card index.
-    EXPECT_EQ(container->memory().registeredParticipantCount(), 6);
+    // The compressed and decoded image caches, the URL cache, the feature generation, the card recognition, the
+    // visual card index and the scan queue.
+    EXPECT_EQ(container->memory().registeredParticipantCount(), 7);
     EXPECT_EQ(&container->scanArtworkPrefetchGate(), &ScanCandidateArtworkPrefetchGate::shared());
     EXPECT_TRUE(container->scanArtworkPrefetcher());
+}
+
+TEST_F(AppDependenciesTest, StartUpSettlesTheScansAnInterruptionLeftProcessingAndQueuesThem)
+{
+    {
+        const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
+        ASSERT_TRUE(first);
+        first->database()->execute("INSERT INTO scan_history (id, created_at, recognition_status, recognition_version) "
+                                   "VALUES ('scan-interrupted', '2026-01-01T00:00:00.000Z', 'processing', "
+                                   "'metadata-v1');");
+    }
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container && container->scanQueue());
+    const auto& items = container->scanQueue()->items();
+    ASSERT_EQ(items.size(), 1U);
+    EXPECT_EQ(items.front().record.recognitionStatus, RecognitionStatus::unidentified);
+    EXPECT_EQ(items.front().record.notes, "interrupted:recovered");
+    EXPECT_EQ(container->scanQueue()->memoryParticipant()->memoryParticipantID(), "scan-queue");
 }
 
 } // namespace

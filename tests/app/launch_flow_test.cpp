@@ -559,9 +559,9 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     EXPECT_NE(std::find(log.begin(), log.end(), "[Memory] monitor started platform=Linux"), log.end());
 
     const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
-    // The compressed and decoded image caches, the URL cache, the feature generation, the card recognition and the
-    // visual card index.
-    EXPECT_EQ(snapshot.registeredParticipantCount, 6);
+    // The compressed and decoded image caches, the URL cache, the feature generation, the card recognition, the
+    // visual card index and the scan queue.
+    EXPECT_EQ(snapshot.registeredParticipantCount, 7);
     EXPECT_EQ(snapshot.platform, MemoryPlatform::macOS);
     EXPECT_TRUE(snapshot.application.sampleAvailable);
     EXPECT_FALSE(snapshot.lastReclaim);

@@ -2,6 +2,7 @@
 
 #include "domain/services/card_details/card_details_later_services.h"
 #include "domain/services/card_details/web_search_endpoint.h"
+#include "domain/services/collection/collection_item_photo_service.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -36,7 +37,10 @@ struct CardDetailsDependencies {
     std::shared_ptr<const LocalImageStore> localImages;
     std::shared_ptr<CatalogArtworkEnsuring> catalogArtwork = std::make_shared<NoCatalogArtworkEnsuring>();
     std::shared_ptr<CardPriceRefreshing> pricingRefresh = std::make_shared<NoCardPriceRefresh>();
-    std::shared_ptr<ScanRecognitionRetrying> scanQueue = std::make_shared<NoScanRecognitionRetry>();
+    // Recognises the copy's linked scan again (the scan queue, on the main thread); none: not offered.
+    std::shared_ptr<ScanRecognitionRetrying> scanQueue;
+    // Replaces a scan's original when the copy's photo is replaced (scan persistence); none: the scan keeps its own.
+    std::shared_ptr<CollectionItemPhotoService::ScanImageReplacer> scanImages;
 };
 
 } // namespace tessavane

@@ -104,7 +104,8 @@ CardDetailsPageOperations cardDetailsPageOperations(CardDetailsViewModel& model,
     operations.downloadMissingArtwork = bound(model, &Model::downloadMissingArtwork, later.downloadMissingArtwork);
     operations.enrichFromProvider =
         bound(model, &Model::enrichFromProvider, model.dependencies().catalogProvider != nullptr);
-    operations.retryLinkedRecognition = bound(model, &Model::retryLinkedRecognition, later.retryLinkedRecognition);
+    operations.retryLinkedRecognition =
+        bound(model, &Model::retryLinkedRecognition, model.dependencies().scanQueue != nullptr);
     operations.attachPhoto = [guarded](QByteArray bytes) { return attachOnModel(guarded, std::move(bytes)); };
     operations.preparePersonalPhotoEditor = [guarded] { return guarded && guarded->preparePersonalPhotoEditor(); };
     operations.refreshMissingArtworkOffer = [guarded] {

@@ -9,7 +9,6 @@ class CardDetailsViewModel;
 // The page actions whose areas are not built yet; each stays hidden until its area turns it on.
 struct CardDetailsLaterActions {
     bool refreshPrice = false;
-    bool retryLinkedRecognition = false;
     bool downloadMissingArtwork = false;
     bool moveSheet = false;
     bool manualValueSheet = false;

@@ -32,8 +32,8 @@ void changePhoto(const CardDetailsDependencies& dependencies, const CollectionIt
     services.images = dependencies.store.get();
     services.scans = &scans;
     CollectionItemPhotoStores stores(services);
-    // No scan persistence yet: an edited photo leaves the scan's original image as it was.
-    CollectionItemPhotoService service(stores.collection, stores.images, stores.scans, *dependencies.localImages);
+    CollectionItemPhotoService service(stores.collection, stores.images, stores.scans, *dependencies.localImages,
+                                       dependencies.scanImages.get());
     change(service, itemID);
 }
 
@@ -202,9 +202,12 @@ QCoro::Task<void> CardDetailsViewModel::retryLinkedRecognition()
     if (!m_linkedScanID) {
         throw AppError::notFound("linked scan");
     }
-    const auto scanQueue = m_dependencies.scanQueue;
-    auto retry = onWorker([scanQueue, scanID = *m_linkedScanID] { scanQueue->retry(scanID); });
-    co_await retry;
+    if (!m_dependencies.scanQueue) {
+        throw AppError::featureUnavailable();
+    }
+    // The queue lives on this thread and returns at once; the recognition runs on without the page.
+    m_dependencies.scanQueue->retry(*m_linkedScanID);
+    co_return;
 }
 
 QCoro::Task<void> CardDetailsViewModel::refreshPrice()

@@ -7,7 +7,8 @@
 
 namespace tessavane {
 
-// What the add-to-collection model tells the scan queue once a scan's card is in the collection. Main thread.
+// What the add-to-collection model tells the scan queue once a scan's card is in the collection (the scan queue
+// service). Main thread.
 class ScanQueueCommitHandling {
 public:
     virtual ~ScanQueueCommitHandling() = default;
@@ -16,13 +17,6 @@ public:
     virtual QCoro::Task<void> refresh() = 0;
     // Drops what the queue still holds for the scan and the files the disposition no longer needs.
     virtual QCoro::Task<void> releaseAllTransientResources(ScanID scanID, ScanCommitDisposition disposition) = 0;
-};
-
-// An empty implementation until the scan queue exists: does nothing.
-class UnbuiltScanQueueCommitHandling final : public ScanQueueCommitHandling {
-public:
-    QCoro::Task<void> refresh() override;
-    QCoro::Task<void> releaseAllTransientResources(ScanID scanID, ScanCommitDisposition disposition) override;
 };
 
 } // namespace tessavane

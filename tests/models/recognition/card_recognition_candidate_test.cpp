@@ -1,3 +1,4 @@
+#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/recognition/card_recognition_candidate.h"
 #include "foundation/json/json_coding.h"
 
@@ -90,6 +91,23 @@ TEST(CardRecognitionCandidateTest, WithReplacesOnlyTheGivenFields)
     EXPECT_TRUE(discovered.discoverySources.empty());
     EXPECT_EQ(discovered.visualScore, 0.9);
     EXPECT_EQ(discovered.explanation, candidate.explanation);
+}
+
+TEST(CardRecognitionCandidateTest, DisplayArtworkAsksForTheLargePictureFirstWithThePlaceholderOfItsType)
+{
+    const auto artwork = rankedPikachuCandidate().displayArtwork();
+    EXPECT_EQ(artwork.catalogRemoteURL, "https://assets.example/sv1/25/low.png");
+    EXPECT_EQ(artwork.catalogRelativePath, CatalogArtworkPaths::relativePath(CardID("sv1-25"), ImageKind::cardLarge));
+    EXPECT_EQ(artwork.siblingCatalogRelativePath,
+              CatalogArtworkPaths::relativePath(CardID("sv1-25"), ImageKind::cardSmall));
+    EXPECT_FALSE(artwork.userRelativePath.has_value());
+    EXPECT_EQ(artwork.missingPlaceholder,
+              MissingCatalogArtworkPlaceholder::typeSymbol(PokemonTypeClassification::electric));
+
+    auto trainer = rankedPikachuCandidate();
+    trainer.catalogSupertype = "Trainer";
+    trainer.primaryTypeCode.reset();
+    EXPECT_EQ(trainer.displayArtwork().missingPlaceholder, MissingCatalogArtworkPlaceholder::trainer());
 }
 
 TEST(CardRecognitionCandidateTest, EnumerationsReadOnlyTheirExactTexts)

@@ -1,5 +1,6 @@
 #include "domain/models/recognition/card_recognition_candidate.h"
 
+#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/recognition/footer_identity_json.h"
 
 #include <initializer_list>
@@ -97,6 +98,18 @@ std::size_t CardRecognitionCandidate::hashValue() const
     }
     combiner.add(catalogSupertype).add(primaryTypeCode);
     return combiner.value();
+}
+
+CardArtworkRef CardRecognitionCandidate::displayArtwork() const
+{
+    return CardArtworkRef{
+        .catalogRemoteURL = smallImageURL,
+        .catalogRelativePath = CatalogArtworkPaths::relativePath(cardID, ImageKind::cardLarge),
+        .siblingCatalogRelativePath = CatalogArtworkPaths::relativePath(cardID, ImageKind::cardSmall),
+        .userRelativePath = std::nullopt,
+        .missingPlaceholder =
+            MissingCatalogArtworkPlaceholder::resolved(catalogSupertype, cardName, {}, primaryTypeCode),
+    };
 }
 
 } // namespace tessavane

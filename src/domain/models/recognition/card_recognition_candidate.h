@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/catalog/card_artwork_ref.h"
 #include "domain/models/recognition/candidate_discovery_source.h"
 #include "domain/models/recognition/hybrid_match_explanation.h"
 #include "domain/models/recognition/recognition_reason.h"
@@ -70,6 +71,10 @@ struct CardRecognitionCandidate {
 
     // Every field in declaration order; numbers by value (0 and -0 alike), enumerations by their stored name.
     std::size_t hashValue() const;
+
+    // The candidate's picture: the large catalog file first, the small one as sibling, `smallImageURL` to download;
+    // the placeholder from its family and type.
+    CardArtworkRef displayArtwork() const;
 
     friend bool operator==(const CardRecognitionCandidate&, const CardRecognitionCandidate&) = default;
 };

@@ -42,17 +42,11 @@ public:
     void refresh(const CardID&) override {}
 };
 
-// Queues a stored scan for recognition again; never fails towards the caller.
+// Queues a stored scan for recognition again and returns at once; never fails towards the caller.
 class ScanRecognitionRetrying {
 public:
     virtual ~ScanRecognitionRetrying() = default;
     virtual void retry(const ScanID& scanID) = 0;
-};
-
-// Stands in until the scan queue exists: queues nothing.
-class NoScanRecognitionRetry final : public ScanRecognitionRetrying {
-public:
-    void retry(const ScanID&) override {}
 };
 
 } // namespace tessavane
