@@ -19,6 +19,7 @@
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_design.h"
+#include "support/rendered_cards/rendered_card_random.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <algorithm>
@@ -44,28 +45,6 @@ constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-3";
 constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
-
-// splitmix64, so the catalog is the same on every platform.
-class RecognitionFixtureRandom {
-public:
-    explicit RecognitionFixtureRandom(std::uint64_t seed)
-        : m_state(seed)
-    {
-    }
-    std::uint64_t next()
-    {
-        m_state += 0x9E3779B97F4A7C15ULL;
-        std::uint64_t value = m_state;
-        value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
-        return value ^ (value >> 31);
-    }
-    std::size_t below(std::size_t count) { return static_cast<std::size_t>(next() % count); }
-    template <typename Table> const auto& pick(const Table& table) { return table[below(std::size(table))]; }
-
-private:
-    std::uint64_t m_state;
-};
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
 
@@ -426,7 +405,7 @@ CatalogIngestCard fixtureRenderedRecord(const FixtureSet& set, const FixtureRend
 // A printing nobody renders; a third of the Pokémon reuse the rendered cards' names, so most names have printings
 // in many sets.
 CatalogIngestCard fixtureFillerRecord(const FixtureSet& set, const std::string& localID,
-                                      const std::vector<std::string>& renderedNames, RecognitionFixtureRandom& random)
+                                      const std::vector<std::string>& renderedNames, RenderedCardRandom& random)
 {
     auto data = fixtureCardBase(set, localID);
     data.illustrator = std::string(random.pick(fixtureIllustrators));
@@ -484,7 +463,7 @@ std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixtureP
             renderedNames.push_back(card.design.name);
         }
     }
-    RecognitionFixtureRandom random(0xCA7A106ULL);
+    RenderedCardRandom random(0xCA7A106ULL);
     CatalogStore store(database);
     std::vector<CardID> renderedIDs(plan.rendered.size());
     database.transaction([&] {

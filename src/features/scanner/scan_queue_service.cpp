@@ -17,21 +17,6 @@ namespace tessavane {
 namespace {
 
 // The policy in force until the memory service sends one.
-MemoryConcurrencyPolicy scanQueueInitialPolicy()
-{
-    MemoryConcurrencyPolicy policy;
-    policy.imagePrefetchEnabled = true;
-    policy.prefetchDownloadWorkers = 2;
-    policy.featureWorkers = 2;
-    policy.recognitionMaxInFlight = 2;
-    policy.cameraFrameSkip = 8;
-    policy.compressedImageCacheBytes = 67'108'864;
-    policy.compressedImageCacheCount = 256;
-    policy.decodedImageCacheBytes = 100'663'296;
-    policy.decodedImageCacheCount = 64;
-    return policy;
-}
-
 std::int64_t scanQueuePayloadBytes(const CardRecognitionResult& result)
 {
     const auto& image = result.normalizedImage;
@@ -59,7 +44,7 @@ ScanQueueService::ScanQueueService(Collaborators collaborators, QObject* parent)
     , m_artworkPrefetcher(std::move(collaborators.artworkPrefetcher))
     , m_decodedImages(std::move(collaborators.decodedImages))
     , m_timers(std::move(collaborators.timers))
-    , m_memoryPolicy(scanQueueInitialPolicy())
+    , m_memoryPolicy(MemoryConcurrencyPolicy::initial())
     , m_participant(std::make_shared<ScanQueueMemoryParticipant>(this))
 {
     if (!m_timers) {

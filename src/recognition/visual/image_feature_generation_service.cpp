@@ -17,16 +17,8 @@ constexpr double featureGenerationHashMaxPixel = 4096;
 
 MemoryConcurrencyPolicy featureGenerationStartPolicy()
 {
-    MemoryConcurrencyPolicy policy;
-    policy.imagePrefetchEnabled = true;
-    policy.prefetchDownloadWorkers = 2;
+    auto policy = MemoryConcurrencyPolicy::initial();
     policy.featureWorkers = ImageFeatureGenerationService::defaultWorkers;
-    policy.recognitionMaxInFlight = 2;
-    policy.cameraFrameSkip = 8;
-    policy.compressedImageCacheBytes = 67'108'864;
-    policy.compressedImageCacheCount = 256;
-    policy.decodedImageCacheBytes = 100'663'296;
-    policy.decodedImageCacheCount = 64;
     return policy;
 }
 

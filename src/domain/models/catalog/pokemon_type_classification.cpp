@@ -133,4 +133,20 @@ void from_json(const nlohmann::json& json, PokemonTypeClassification& type)
     type = typeCodes.decode(json);
 }
 
+std::string pokemonTypePrintedName(PokemonTypeClassification type)
+{
+    switch (type) {
+    case PokemonTypeClassification::normal:
+        return "Colorless";
+    case PokemonTypeClassification::electric:
+        return "Lightning";
+    case PokemonTypeClassification::dark:
+        return "Darkness";
+    case PokemonTypeClassification::steel:
+        return "Metal";
+    default:
+        return pokemonTypeDisplayName(type);
+    }
+}
+
 } // namespace tessavane

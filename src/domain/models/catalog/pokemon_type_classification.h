@@ -43,6 +43,8 @@ std::optional<PokemonTypeClassification> pokemonTypeClassificationFromString(std
 std::string pokemonTypeDisplayNameKey(PokemonTypeClassification type);
 std::string pokemonTypeAccessibilityLabelKey(PokemonTypeClassification type);
 std::string pokemonTypeDisplayName(PokemonTypeClassification type);
+// The name cards print: the display name, except Colorless, Lightning, Darkness and Metal.
+std::string pokemonTypePrintedName(PokemonTypeClassification type);
 std::string pokemonTypeAccessibilityLabel(PokemonTypeClassification type);
 
 // Accepted provider spellings in normalized form; the first is the code. No spelling belongs to two types.

@@ -20,6 +20,8 @@ struct MemoryConcurrencyPolicy {
 
     // The fixed table; only the cache limits depend on the platform.
     static MemoryConcurrencyPolicy policy(MemoryPressureLevel level, MemoryPlatform platform);
+    // The limits a participant keeps until the memory service sends its first policy.
+    static MemoryConcurrencyPolicy initial();
 
     friend bool operator==(const MemoryConcurrencyPolicy&, const MemoryConcurrencyPolicy&) = default;
 };

@@ -40,23 +40,6 @@ std::optional<std::string> scannedMetadataCardType(const ExtractedCardMetadata& 
     return scannedMetadataFamilyLabel(metadata.cardFamily);
 }
 
-// The four types whose printed game names differ from their display names.
-std::string scannedMetadataPrintedTypeName(PokemonTypeClassification type)
-{
-    switch (type) {
-    case PokemonTypeClassification::normal:
-        return "Colorless";
-    case PokemonTypeClassification::electric:
-        return "Lightning";
-    case PokemonTypeClassification::dark:
-        return "Darkness";
-    case PokemonTypeClassification::steel:
-        return "Metal";
-    default:
-        return pokemonTypeDisplayName(type);
-    }
-}
-
 std::optional<std::string> scannedMetadataStage(const ExtractedCardMetadata& metadata)
 {
     if (!usesEvolutionStage(metadata.resolvedFamily())) {
@@ -105,7 +88,7 @@ ScannedCardMetadata ScannedCardMetadata::fromExtracted(const ExtractedCardMetada
             .setName = footer ? footer->mappedSetTitle : std::nullopt,
             .hp = normalized.hp,
             .cardType = scannedMetadataCardType(normalized),
-            .printedType = printedType ? std::optional(scannedMetadataPrintedTypeName(*printedType)) : std::nullopt,
+            .printedType = printedType ? std::optional(pokemonTypePrintedName(*printedType)) : std::nullopt,
             .stage = scannedMetadataStage(normalized),
             .language = footer && footer->languageCode ? *footer->languageCode : std::string(language),
             .rarity = std::nullopt,

@@ -77,18 +77,7 @@ UserCreatedCardDraft UserCreatedCardDraft::markingUserEdits(const UserCreatedCar
 
 std::string UserCreatedCardDraft::typeText(PokemonTypeClassification type)
 {
-    switch (type) {
-    case PokemonTypeClassification::normal:
-        return "Colorless";
-    case PokemonTypeClassification::electric:
-        return "Lightning";
-    case PokemonTypeClassification::dark:
-        return "Darkness";
-    case PokemonTypeClassification::steel:
-        return "Metal";
-    default:
-        return pokemonTypeDisplayName(type);
-    }
+    return pokemonTypePrintedName(type);
 }
 
 std::size_t UserCreatedCardDraft::hashValue() const

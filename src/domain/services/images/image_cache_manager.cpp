@@ -145,17 +145,7 @@ ImageCacheManager::~ImageCacheManager() = default;
 
 MemoryConcurrencyPolicy ImageCacheManager::initialPolicy()
 {
-    MemoryConcurrencyPolicy policy;
-    policy.imagePrefetchEnabled = true;
-    policy.prefetchDownloadWorkers = 2;
-    policy.featureWorkers = 2;
-    policy.recognitionMaxInFlight = 2;
-    policy.cameraFrameSkip = 8;
-    policy.compressedImageCacheBytes = 67'108'864;
-    policy.compressedImageCacheCount = 256;
-    policy.decodedImageCacheBytes = 100'663'296;
-    policy.decodedImageCacheCount = 64;
-    return policy;
+    return MemoryConcurrencyPolicy::initial();
 }
 
 // --- Shared downloads ---
