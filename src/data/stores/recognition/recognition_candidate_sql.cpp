@@ -149,6 +149,12 @@ const std::string& RecognitionCandidateSQL::energyCollectorPredicate()
     return predicate;
 }
 
+const std::string& RecognitionCandidateSQL::energyCollectorNamePredicate()
+{
+    static const std::string predicate = energyCollectorPredicate() + "\nAND " + namePredicate();
+    return predicate;
+}
+
 const std::string& RecognitionCandidateSQL::setCollectorPredicate()
 {
     static const std::string predicate = "c.set_id = ?\nAND " + candidateEitherNumber();

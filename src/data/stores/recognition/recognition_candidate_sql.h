@@ -25,6 +25,8 @@ struct RecognitionCandidateSQL {
     static const std::string& energySetPredicate();
     // Energy cards whose spaceless upper-cased number equals either of the two collector values.
     static const std::string& energyCollectorPredicate();
+    // The energy collector predicate (values at 1 and 2) and the name predicate (the pattern at 3).
+    static const std::string& energyCollectorNamePredicate();
     // Cards of a set (at 1) whose spaceless upper-cased number equals either of the collector values (2 and 3).
     static const std::string& setCollectorPredicate();
     // The same among energy cards.

@@ -64,6 +64,9 @@ public:
     // The same among energy cards.
     std::vector<RecognitionCatalogRow> queryEnergySetCollector(std::string_view setID, std::string_view collectorNumber,
                                                                std::int64_t limit);
+    // Energy cards of any set with the collector number, leading zeros or not, whose name holds the name.
+    std::vector<RecognitionCatalogRow> queryEnergyCollectorName(std::string_view collectorNumber, std::string_view name,
+                                                                std::int64_t limit);
 
     // ---- Candidate pools (recognition_catalog_store_pools.cpp) ----
     RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit) override;

@@ -135,6 +135,17 @@ std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergySetCollec
         [&](StatementBinder& bind) { bind(setID, number, CandidateSQL::strippedLeadingZeros(number)); }, limit);
 }
 
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergyCollectorName(std::string_view collectorNumber,
+                                                                                     std::string_view name,
+                                                                                     std::int64_t limit)
+{
+    const auto number = CollectorNumberParser::normalizeComponent(collectorNumber);
+    const auto pattern = CandidateSQL::namePattern(name);
+    return queryRecognition(
+        CandidateSQL::energyCollectorNamePredicate(), false,
+        [&](StatementBinder& bind) { bind(number, CandidateSQL::strippedLeadingZeros(number), pattern); }, limit);
+}
+
 std::vector<RecognitionCatalogRow> RecognitionCatalogStore::fullTextRowsOrNone(const std::string& match,
                                                                                std::int64_t limit)
 {

@@ -79,6 +79,19 @@ std::optional<PokemonTypeClassification> poolAuthoritativeType(const ExtractedCa
     return std::nullopt;
 }
 
+// The footer's rows, then the exact rows, then the rest in the order the stages found them.
+RecognitionRowAccumulator poolWithExactRowsAhead(const RecognitionRowAccumulator& pool, std::size_t footerCount,
+                                                 std::vector<RecognitionCatalogRow> exactRows)
+{
+    const auto& found = pool.rows();
+    const auto footerEnd = found.begin() + static_cast<std::ptrdiff_t>(std::min(footerCount, found.size()));
+    RecognitionRowAccumulator reordered;
+    reordered.add({found.begin(), footerEnd});
+    reordered.add(std::move(exactRows));
+    reordered.add(found);
+    return reordered;
+}
+
 } // namespace
 
 RecognitionCandidatePool RecognitionCatalogStore::generalRecognitionPool(const ExtractedCardMetadata& metadata,
@@ -176,6 +189,8 @@ RecognitionCatalogStore::energyRecognitionPool(const ExtractedCardMetadata& meta
         }
     }
 
+    const auto footerCount = static_cast<std::size_t>(pool.size());
+
     const bool typeIsSettled = authoritativeType && strongCategory;
     if (typeIsSettled) {
         pool.add(queryEnergyRows(*authoritativeType, std::min<std::int64_t>(limit, 40)));
@@ -193,11 +208,18 @@ RecognitionCatalogStore::energyRecognitionPool(const ExtractedCardMetadata& meta
             [&](StatementBinder& bind) { bind(cleaned, RecognitionCandidateSQL::strippedLeadingZeros(cleaned)); },
             std::min<std::int64_t>(limit, 16)));
     }
-    if (const auto name = RecognitionCandidateSQL::usableName(metadata)) {
+    const auto name = RecognitionCandidateSQL::usableName(metadata);
+    if (name) {
         const auto pattern = RecognitionCandidateSQL::namePattern(*name);
         pool.add(queryRecognition(
             RecognitionCandidateSQL::energyNamePredicate(), false, [&](StatementBinder& bind) { bind(pattern); },
             std::min<std::int64_t>(limit, 24)));
+    }
+    // The type and plain stages come first and could fill the limit alone; a card whose number and name were both
+    // read must not be cut for rows that match less.
+    if (pool.size() > limit && metadata.collectorNumber && name) {
+        auto exactRows = queryEnergyCollectorName(*metadata.collectorNumber, *name, std::min<std::int64_t>(limit, 16));
+        pool = poolWithExactRowsAhead(pool, footerCount, std::move(exactRows));
     }
 
     const auto pooledCount = pool.size();

@@ -155,5 +155,26 @@ TEST_F(RecognitionCandidatePoolsTest, SettledEnergyTypeAsksForNoMoreThanTheLimit
     EXPECT_EQ(store.energyRecognitionPool(scanned, 100, std::nullopt).footerFilterCandidateCountBefore, 16);
 }
 
+TEST_F(RecognitionCandidatePoolsTest, EnergyReadByNameAndNumberOutranksLooserRowsWhenTheLimitCutsThePool)
+{
+    for (int index = 0; index < 12; ++index) {
+        addCard("card.water-energy-" + std::to_string(index), keys::jungleSet, "Water Energy",
+                std::to_string(100 + index), "Energy");
+    }
+    addCard("card.water-energy-read", keys::scarletVioletSet, "Water Energy", "22", "Energy");
+    ExtractedCardMetadata scanned;
+    scanned.probableName = "Water Energy";
+    scanned.collectorNumber = "022";
+    scanned.energyCategory = EnergyCategoryEvidence{.strength = EnergyCategoryStrength::strong};
+
+    const auto cut = store.energyRecognitionPool(scanned, 10, std::nullopt);
+    ASSERT_EQ(cut.rows.size(), 10U);
+    EXPECT_EQ(cut.rows.front().id.rawValue(), "card.water-energy-read");
+
+    // When every row fits, the stages keep their order.
+    const auto whole = store.energyRecognitionPool(scanned, 100, std::nullopt);
+    EXPECT_NE(whole.rows.front().id.rawValue(), "card.water-energy-read");
+}
+
 } // namespace
 } // namespace tessavane
