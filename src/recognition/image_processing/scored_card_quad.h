@@ -25,8 +25,11 @@ struct ScoredCardQuad {
 
     // The bounding box of the points.
     FrameRect bounds() const;
-    // Opposite sides differ by more than 4 %: the outline is straightened with its own corners, otherwise its
-    // bounding box is cut out instead.
+    // How far the side most off its axis (top and bottom across, left and right down) is turned, in degrees.
+    double turnDegrees() const;
+    // Opposite sides differ by more than 4 %, or a side is turned more than 1°: the outline is straightened with its
+    // own corners, otherwise its bounding box is cut out instead (a turned card's box would keep it askew, with the
+    // surface in its corners).
     bool needsPerspective() const;
     // The bounding box padded by 2 % of its extent on each side (kept inside the photo), trimmed about its centre to
     // the card aspect 63:88, with this quad's confidence.
