@@ -8,6 +8,8 @@ namespace tessavane {
 namespace {
 
 constexpr double scoredQuadCardAspect = 63.0 / 88.0;
+constexpr double scoredQuadMinimumCoverage = 0.15;
+constexpr double scoredQuadAspectTolerance = 0.22;
 // Within this turn the 2 % padding of the axis-aligned crop still holds the whole card with hardly any surface.
 constexpr double scoredQuadMaximumAxisAlignedTurnDegrees = 1.0;
 
@@ -44,6 +46,12 @@ ScoredCardQuad ScoredCardQuad::make(const std::array<FramePoint, 4>& points, Fra
     quad.score = 0.4 * (1 - std::abs(quad.aspectRatio - scoredQuadCardAspect)) + 0.35 * quad.coverage +
                  0.15 * (1 - std::min(offCentre, 1.0)) + 0.1 * confidence;
     return quad;
+}
+
+bool ScoredCardQuad::isUsableCardOutline() const
+{
+    return coverage >= scoredQuadMinimumCoverage &&
+           std::abs(aspectRatio - scoredQuadCardAspect) < scoredQuadAspectTolerance;
 }
 
 double ScoredCardQuad::turnDegrees() const

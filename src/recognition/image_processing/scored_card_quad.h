@@ -23,6 +23,8 @@ struct ScoredCardQuad {
     // The only way to build one: the measures follow from the points and the photo's size.
     static ScoredCardQuad make(const std::array<FramePoint, 4>& points, FrameSize imageSize, double confidence);
 
+    // Covers at least 15 % of the photo and its aspect is within 0.22 of 63:88: a detected outline is used only then.
+    bool isUsableCardOutline() const;
     // The bounding box of the points.
     FrameRect bounds() const;
     // How far the side most off its axis (top and bottom across, left and right down) is turned, in degrees.

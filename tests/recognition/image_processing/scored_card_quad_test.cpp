@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <tuple>
 
 namespace tessavane {
 namespace {
@@ -69,6 +70,19 @@ TEST(ScoredCardQuadTest, TurnedRectanglesAreStraightenedWithTheirOwnCorners)
                                                 std::pair{1.2, true}, std::pair{-1.2, true}, std::pair{15.0, true}}) {
         EXPECT_NEAR(turned(degrees).turnDegrees(), std::abs(degrees), 1e-9) << degrees;
         EXPECT_EQ(turned(degrees).needsPerspective(), straightened) << degrees;
+    }
+}
+
+TEST(ScoredCardQuadTest, OnlyLargeEnoughCardShapedOutlinesAreUsable)
+{
+    const FrameSize image{1000, 1000};
+    // Width × height over the photo's million pixels is the coverage; width ÷ height the aspect.
+    for (const auto& [width, height, usable] :
+         {std::tuple{300.0, 500.0, true}, std::tuple{460.0, 500.0, true}, std::tuple{299.0, 500.0, false},
+          std::tuple{200.0, 400.0, false}, std::tuple{480.0, 500.0, false}, std::tuple{250.0, 600.0, false}}) {
+        EXPECT_EQ(ScoredCardQuad::make(scoredQuadTestBox(100, 100, width, height), image, 0.9).isUsableCardOutline(),
+                  usable)
+            << width << "x" << height;
     }
 }
 
