@@ -1,6 +1,8 @@
 // How often the card detector finds the card in photos of rendered cards: hold-out scenes by default, the
-// calibration scenes when TESSAVANE_CARD_DETECTION_CALIBRATION is set. A photo counts when the outline the
-// processing service would choose has every corner within 2 % of the card's width of the true one.
+// calibration scenes when TESSAVANE_CARD_DETECTION_CALIBRATION is set. A photo counts as found when the outline the
+// processing service would choose has every corner within 2 % of the card's width of the true one, and as used
+// when that outline also passes the service's coverage and aspect test (a smaller card falls back to a centred
+// crop, however well it was found).
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "recognition/image_processing/card_quad_detector.h"
 #include "recognition/image_processing/scored_card_quad.h"
@@ -60,9 +62,11 @@ void BM_CardDetectionHitRate(benchmark::State& state)
 {
     const auto& samples = cardDetectionSamples();
     int found = 0;
+    int used = 0;
     int attempts = 0;
     for (auto _ : state) {
         found = 0;
+        used = 0;
         attempts = 0;
         for (const auto& sample : samples) {
             const auto quads = CardQuadDetector::detect(*sample.image);
@@ -70,11 +74,13 @@ void BM_CardDetectionHitRate(benchmark::State& state)
                 quads, {static_cast<double>(sample.image->width()), static_cast<double>(sample.image->height())});
             const bool hit = cardDetectionFound(sample, best);
             found += hit ? 1 : 0;
+            used += hit && best->isUsableCardOutline() ? 1 : 0;
             ++attempts;
         }
     }
     state.counters["photos"] = attempts;
     state.counters["found_share"] = attempts == 0 ? 0.0 : static_cast<double>(found) / attempts;
+    state.counters["used_share"] = attempts == 0 ? 0.0 : static_cast<double>(used) / attempts;
 }
 BENCHMARK(BM_CardDetectionHitRate)->Unit(benchmark::kMillisecond)->Iterations(1);
 

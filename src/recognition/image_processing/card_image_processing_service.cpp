@@ -20,10 +20,6 @@ namespace {
 
 using ProcessingClock = std::chrono::steady_clock;
 
-constexpr double processingCardAspect = 63.0 / 88.0;
-// A detected outline is used only when it covers this much of the photo and is this close to the card aspect.
-constexpr double processingMinimumCoverage = 0.15;
-constexpr double processingAspectTolerance = 0.22;
 constexpr int processingStoredPixel = 1575;
 constexpr double processingStoredQuality = 0.88;
 constexpr double processingNormalizedQuality = 0.90;
@@ -92,9 +88,7 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
         m_log.info("[CardRead] rectangleDetected=skipped sourceSize=" + sourceText + " using=pre_cropped_card_frame");
     } else {
         const auto detected = bestCardQuad(CardQuadDetector::detect(*upright), sourceSize);
-        const bool accepted = detected && detected->coverage >= processingMinimumCoverage &&
-                              std::abs(detected->aspectRatio - processingCardAspect) < processingAspectTolerance;
-        if (accepted) {
+        if (detected && detected->isUsableCardOutline()) {
             const bool perspective = detected->needsPerspective();
             choice = {perspective ? *detected : detected->axisAlignedCrop(sourceSize), true, perspective};
             m_log.info(fmt::format("[CardRead] rectangleDetected=true rectangleCoverage={:.2f} sourceSize={} {}",

@@ -300,7 +300,8 @@ std::array<cv::Point2d, 4> quadDetectorPushedOut(const std::array<cv::Point2d, 4
 }
 
 // The share of the sides' continuations just beyond the corners that lies on edges. An object's outline stops at
-// its corners; a rectangle cut out of longer lines (tiles, ruled paper) does not.
+// its corners; a rectangle cut out of longer lines (tiles, ruled paper) does not. Only what the photo shows is
+// measured: a grid rectangle reaching the photo's border would otherwise pass as an object for want of pixels.
 double quadDetectorContinuation(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
 {
     int sampled = 0;
@@ -316,9 +317,11 @@ double quadDetectorContinuation(const std::array<cv::Point2d, 4>& corners, const
             for (const cv::Point2d point : {end + direction * beyond, start - direction * beyond}) {
                 const int x = static_cast<int>(std::lround(point.x));
                 const int y = static_cast<int>(std::lround(point.y));
+                if (x < 0 || y < 0 || x >= edges.cols || y >= edges.rows) {
+                    continue;
+                }
                 ++sampled;
-                backed +=
-                    x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
+                backed += edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
             }
         }
     }

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tessavane {
 namespace {
 
 constexpr double scoredQuadCardAspect = 63.0 / 88.0;
+constexpr double scoredQuadMinimumCoverage = 0.15;
+constexpr double scoredQuadAspectTolerance = 0.22;
+// Within this turn the 2 % padding of the axis-aligned crop still holds the whole card with hardly any surface.
+constexpr double scoredQuadMaximumAxisAlignedTurnDegrees = 1.0;
 
 double scoredQuadDistance(const FramePoint& a, const FramePoint& b)
 {
@@ -43,6 +48,27 @@ ScoredCardQuad ScoredCardQuad::make(const std::array<FramePoint, 4>& points, Fra
     return quad;
 }
 
+bool ScoredCardQuad::isUsableCardOutline() const
+{
+    return coverage >= scoredQuadMinimumCoverage &&
+           std::abs(aspectRatio - scoredQuadCardAspect) < scoredQuadAspectTolerance;
+}
+
+double ScoredCardQuad::turnDegrees() const
+{
+    double turn = 0;
+    for (int side = 0; side < 4; ++side) {
+        const auto& from = points[side];
+        const auto& to = points[(side + 1) % 4];
+        const double dx = std::abs(to.x - from.x);
+        const double dy = std::abs(to.y - from.y);
+        // Top and bottom run across, left and right down; each is measured against its own axis.
+        const double offAxis = side % 2 == 0 ? std::atan2(dy, dx) : std::atan2(dx, dy);
+        turn = std::max(turn, offAxis * 180 / std::numbers::pi);
+    }
+    return turn;
+}
+
 FrameRect ScoredCardQuad::bounds() const
 {
     double minX = points[0].x;
@@ -65,7 +91,8 @@ bool ScoredCardQuad::needsPerspective() const
     const double left = scoredQuadDistance(points[3], points[0]);
     const double right = scoredQuadDistance(points[2], points[1]);
     return std::abs(top - bottom) / std::max({top, bottom, 1.0}) > 0.04 ||
-           std::abs(left - right) / std::max({left, right, 1.0}) > 0.04;
+           std::abs(left - right) / std::max({left, right, 1.0}) > 0.04 ||
+           turnDegrees() > scoredQuadMaximumAxisAlignedTurnDegrees;
 }
 
 ScoredCardQuad ScoredCardQuad::axisAlignedCrop(FrameSize imageSize) const

@@ -23,10 +23,15 @@ struct ScoredCardQuad {
     // The only way to build one: the measures follow from the points and the photo's size.
     static ScoredCardQuad make(const std::array<FramePoint, 4>& points, FrameSize imageSize, double confidence);
 
+    // Covers at least 15 % of the photo and its aspect is within 0.22 of 63:88: a detected outline is used only then.
+    bool isUsableCardOutline() const;
     // The bounding box of the points.
     FrameRect bounds() const;
-    // Opposite sides differ by more than 4 %: the outline is straightened with its own corners, otherwise its
-    // bounding box is cut out instead.
+    // How far the side most off its axis (top and bottom across, left and right down) is turned, in degrees.
+    double turnDegrees() const;
+    // Opposite sides differ by more than 4 %, or a side is turned more than 1°: the outline is straightened with its
+    // own corners, otherwise its bounding box is cut out instead (a turned card's box would keep it askew, with the
+    // surface in its corners).
     bool needsPerspective() const;
     // The bounding box padded by 2 % of its extent on each side (kept inside the photo), trimmed about its centre to
     // the card aspect 63:88, with this quad's confidence.

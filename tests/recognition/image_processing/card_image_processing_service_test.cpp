@@ -37,6 +37,25 @@ bool processingTestLogged(const testing::CapturedLog& log, const std::string& te
                        [&](const std::string& message) { return message.find(text) != std::string::npos; });
 }
 
+// The straightened card fills the image: the rows and columns at its edges are the card's frame, not the surface
+// around it.
+void processingTestExpectCardFillsImage(std::uint64_t seed, const ProcessingTestBytes& normalizedData)
+{
+    const auto clean = PlatformImageCodec::orientedImage(renderCardJPEG(renderedCardDesign(seed)));
+    const auto normalized = PlatformImageCodec::orientedImage(normalizedData);
+    ASSERT_TRUE(clean && normalized);
+    const auto pixelAt = [](const ImageBitmap& image, double u, double v, int channel) {
+        const int x = static_cast<int>(u * image.width());
+        const int y = static_cast<int>(v * image.height());
+        return static_cast<int>(image.pixels()[(static_cast<std::size_t>(y) * image.width() + x) * 4 + channel]);
+    };
+    for (const auto& [u, v] : {std::pair{0.5, 0.01}, std::pair{0.01, 0.5}, std::pair{0.5, 0.99}}) {
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(pixelAt(*normalized, u, v, channel), pixelAt(*clean, u, v, channel), 40) << u << "," << v;
+        }
+    }
+}
+
 TEST(CardImageProcessingServiceTest, UndecodableBytesAreAnUnrecognizedCard)
 {
     const CardImageProcessingService service;
@@ -119,20 +138,29 @@ TEST(CardImageProcessingServiceTest, APhotoOfACardIsStraightenedFromItsDetectedO
     EXPECT_GE(processed.metrics.totalMS, processed.metrics.preparationMS + processed.metrics.detectionMS);
     EXPECT_EQ(processed.metrics.candidateCount, 0);
 
-    // The straightened card fills the image: its top edge row is the card's frame, not the surface around it.
-    const auto clean = PlatformImageCodec::orientedImage(renderCardJPEG(renderedCardDesign(seed)));
-    const auto normalized = PlatformImageCodec::orientedImage(processed.image.normalizedData);
-    ASSERT_TRUE(clean && normalized);
-    const auto pixelAt = [](const ImageBitmap& image, double u, double v, int channel) {
-        const int x = static_cast<int>(u * image.width());
-        const int y = static_cast<int>(v * image.height());
-        return static_cast<int>(image.pixels()[(static_cast<std::size_t>(y) * image.width() + x) * 4 + channel]);
-    };
-    for (const auto& [u, v] : {std::pair{0.5, 0.01}, std::pair{0.01, 0.5}, std::pair{0.5, 0.99}}) {
-        for (int channel = 0; channel < 3; ++channel) {
-            EXPECT_NEAR(pixelAt(*normalized, u, v, channel), pixelAt(*clean, u, v, channel), 40) << u << "," << v;
-        }
-    }
+    processingTestExpectCardFillsImage(seed, processed.image.normalizedData);
+}
+
+TEST(CardImageProcessingServiceTest, ATurnedButSquarelyShotCardIsStraightenedNotBoxed)
+{
+    // Opposite sides of equal length: only the turn tells this outline from an upright one.
+    const auto seed = holdOutCardPhotoSeed(201);
+    auto scene = cardPhotoScene(seed, true);
+    scene.cardSize = 0.85;
+    scene.rotationDegrees = 15;
+    scene.tiltX = 0;
+    scene.tiltY = 0;
+    scene.glare = 0;
+    const auto photo = cardPhoto(renderCardJPEG(renderedCardDesign(seed)), scene);
+    const CardImageProcessingService service;
+    const testing::CapturedLog log;
+
+    const auto processed = service.process(photo.jpeg, CardImageProcessingProfile::recognition);
+
+    EXPECT_TRUE(processed.image.didDetectQuad);
+    EXPECT_TRUE(processed.image.normalization.didPerspectiveCorrect);
+    EXPECT_TRUE(processingTestLogged(log, "perspective=applied"));
+    processingTestExpectCardFillsImage(seed, processed.image.normalizedData);
 }
 
 TEST(CardImageProcessingServiceTest, TheOrientationTagIsAppliedBeforeAnything)

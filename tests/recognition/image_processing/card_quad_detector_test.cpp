@@ -95,6 +95,26 @@ TEST(CardQuadDetectorTest, FindsTheCardInPhotosOfItsScene)
     }
 }
 
+TEST(CardQuadDetectorTest, AGridRectangleRunningOffThePhotoDoesNotOutscoreTheCardOnIt)
+{
+    // A card on tiles in a 1080p frame: the grout lines around it form a larger card-like rectangle whose top lies
+    // on the photo's border.
+    const auto seed = calibrationCardPhotoSeed(80);
+    const auto design = renderedCardDesign(seed, CardFamily::energy, RenderedCardFooterEra::swordShield);
+    const auto photo = cardPhoto(renderCardJPEG(design), cardPhotoScene(seed, true));
+    const auto image = PlatformImageCodec::orientedImage(photo.jpeg);
+    ASSERT_TRUE(image);
+
+    const auto best = bestCardQuad(CardQuadDetector::detect(*image),
+                                   {static_cast<double>(image->width()), static_cast<double>(image->height())});
+
+    ASSERT_TRUE(best);
+    for (int corner = 0; corner < 4; ++corner) {
+        const FramePoint truth{photo.corners[corner].x, photo.corners[corner].y};
+        EXPECT_LT(quadDetectorTestDistance(best->points[corner], truth), 0.02 * photo.cardWidth()) << corner;
+    }
+}
+
 TEST(CardQuadDetectorTest, ReadsRGBRowsWithPadding)
 {
     const std::array<FramePoint, 4> card = {FramePoint{200, 100}, FramePoint{452, 100}, FramePoint{452, 452},

@@ -1,6 +1,9 @@
 #include "recognition/image_processing/scored_card_quad.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
+#include <tuple>
 
 namespace tessavane {
 namespace {
@@ -50,6 +53,37 @@ TEST(ScoredCardQuadTest, NearlyRectangularOutlinesAreCutAsTheirPaddedCardShapedB
     auto tilted = almost;
     tilted[1].x += 40;
     EXPECT_TRUE(ScoredCardQuad::make(tilted, image, 0.7).needsPerspective());
+}
+
+TEST(ScoredCardQuadTest, TurnedRectanglesAreStraightenedWithTheirOwnCorners)
+{
+    // A 630 × 880 rectangle turned about its top-left corner: equal opposite sides, so only the turn counts.
+    const auto turned = [](double degrees) {
+        const double turn = degrees * std::numbers::pi / 180;
+        const auto at = [&](double x, double y) {
+            return FramePoint{700 + x * std::cos(turn) - y * std::sin(turn),
+                              400 + x * std::sin(turn) + y * std::cos(turn)};
+        };
+        return ScoredCardQuad::make({at(0, 0), at(630, 0), at(630, 880), at(0, 880)}, {2000, 2000}, 0.9);
+    };
+    for (const auto& [degrees, straightened] : {std::pair{0.0, false}, std::pair{0.9, false}, std::pair{-0.9, false},
+                                                std::pair{1.2, true}, std::pair{-1.2, true}, std::pair{15.0, true}}) {
+        EXPECT_NEAR(turned(degrees).turnDegrees(), std::abs(degrees), 1e-9) << degrees;
+        EXPECT_EQ(turned(degrees).needsPerspective(), straightened) << degrees;
+    }
+}
+
+TEST(ScoredCardQuadTest, OnlyLargeEnoughCardShapedOutlinesAreUsable)
+{
+    const FrameSize image{1000, 1000};
+    // Width × height over the photo's million pixels is the coverage; width ÷ height the aspect.
+    for (const auto& [width, height, usable] :
+         {std::tuple{300.0, 500.0, true}, std::tuple{460.0, 500.0, true}, std::tuple{299.0, 500.0, false},
+          std::tuple{200.0, 400.0, false}, std::tuple{480.0, 500.0, false}, std::tuple{250.0, 600.0, false}}) {
+        EXPECT_EQ(ScoredCardQuad::make(scoredQuadTestBox(100, 100, width, height), image, 0.9).isUsableCardOutline(),
+                  usable)
+            << width << "x" << height;
+    }
 }
 
 TEST(ScoredCardQuadTest, FallbackAndWholeImageBoxes)
