@@ -89,11 +89,13 @@ void appendHintOrdering(const CatalogNameSearchHints& hints, CatalogSearchSQL& s
 {
     if (hints.collectorNumber && !hints.collectorNumber->empty()) {
         const auto number = CollectorNumberParser::normalizeComponent(*hints.collectorNumber);
-        sql.append(
-            ", CASE WHEN UPPER(REPLACE(COALESCE(c.collector_number, ''), ' ', '')) = ? THEN 0 "
-            "WHEN UPPER(REPLACE(COALESCE(c.collector_number, ''), ' ', '')) LIKE ? ESCAPE '#' THEN 1 ELSE 2 END");
-        sql.bindText(number);
+        // An equal number also starts with itself, so the prefix test comes first and most rows normalise their
+        // number once.
+        sql.append(", CASE WHEN UPPER(REPLACE(COALESCE(c.collector_number, ''), ' ', '')) LIKE ? ESCAPE '#' THEN "
+                   "CASE WHEN UPPER(REPLACE(COALESCE(c.collector_number, ''), ' ', '')) = ? THEN 0 ELSE 1 END "
+                   "ELSE 2 END");
         sql.bindText(LikePattern::escaped(number) + "%");
+        sql.bindText(number);
     }
     if (hints.hp) {
         sql.append(", CASE WHEN c.hp = ? THEN 0 ELSE 1 END");
@@ -189,13 +191,14 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
         sql.append(" AND c.set_id = ?");
         sql.bindText(query.setID->rawValue());
     }
-    sql.append(" ORDER BY CASE WHEN f.name_fold = ? OR f.printed_name_fold = ? THEN 0 WHEN f.name_fold LIKE ? "
-               "ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' THEN 1 ELSE 2 END");
+    // A fold equal to the key also starts with it: most hits take only the prefix tests.
+    sql.append(" ORDER BY CASE WHEN f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' THEN "
+               "CASE WHEN f.name_fold = ? OR f.printed_name_fold = ? THEN 0 ELSE 1 END ELSE 2 END");
     const auto keyPrefix = LikePattern::escaped(terms->key) + "%";
-    sql.bindText(terms->key);
-    sql.bindText(terms->key);
     sql.bindText(keyPrefix);
     sql.bindText(keyPrefix);
+    sql.bindText(terms->key);
+    sql.bindText(terms->key);
     appendHintOrdering(query.hints, sql);
     sql.append(", c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
     sql.bindPage(query.limit, query.offset);
