@@ -2,6 +2,7 @@
 // photo must be processed within a second and within four decodes.
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/image_processing/card_image_processing_service.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
@@ -16,20 +17,9 @@ enum class CardImageBenchFormat { jpeg, heic };
 
 const Bytes& cardImageBenchPhoto(CardImageBenchFormat format)
 {
-    static const Bytes jpeg = [] {
-        const auto seed = holdOutCardPhotoSeed(0);
-        auto scene = cardPhotoScene(seed);
-        scene.width = 3024;
-        scene.height = 4032;
-        return cardPhoto(renderCardJPEG(renderedCardDesign(seed)), scene).jpeg;
-    }();
+    static const Bytes jpeg = twelveMegapixelCardPhoto(holdOutCardPhotoSeed(0));
     static const Bytes heic = heicCopy(jpeg);
     return format == CardImageBenchFormat::jpeg ? jpeg : heic;
-}
-
-double cardImageBenchMilliseconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
 void BM_CardImageProcessVersusDecode(benchmark::State& state)
@@ -43,10 +33,10 @@ void BM_CardImageProcessVersusDecode(benchmark::State& state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PlatformImageCodec::orientedImage(photo));
-        decodeTotal += cardImageBenchMilliseconds(start);
+        decodeTotal += millisecondsSince(start);
         start = std::chrono::steady_clock::now();
         const auto processed = service.process(photo, CardImageProcessingProfile::recognition);
-        const double process = cardImageBenchMilliseconds(start);
+        const double process = millisecondsSince(start);
         stages.preparationMS += processed.metrics.preparationMS;
         stages.detectionMS += processed.metrics.detectionMS;
         stages.correctionMS += processed.metrics.correctionMS;

@@ -21,6 +21,7 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "recognition/ocr/footer_identity_passes.h"
 #include "recognition/ocr/tesseract_text_recognizer.h"
@@ -125,11 +126,6 @@ struct RecognitionBenchSample {
     bool wrongStrong() const { return !top.empty() && !topOne() && category == RecognitionMatchCategory::strong; }
 };
 
-double recognitionBenchSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::vector<std::uint8_t> recognitionBenchRead(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -156,7 +152,7 @@ double recognitionBenchPlainPass(TesseractTextRecognizer& tesseract, const std::
     if (const auto image = PlatformImageCodec::orientedImage(card)) {
         benchmark::DoNotOptimize(tesseract.recognize(*image, {}));
     }
-    return recognitionBenchSince(start);
+    return millisecondsSince(start);
 }
 
 RecognitionBenchSample recognitionBenchMeasure(MetadataCardRecognitionService& service,
@@ -170,11 +166,11 @@ RecognitionBenchSample recognitionBenchMeasure(MetadataCardRecognitionService& s
     try {
         auto start = std::chrono::steady_clock::now();
         const auto payload = service.extractMetadata(bytes);
-        sample.extractionMS = recognitionBenchSince(start);
+        sample.extractionMS = millisecondsSince(start);
         start = std::chrono::steady_clock::now();
         const auto result =
             service.enrichDraft(payload.images, payload.metadata, payload.scanned, payload.ocr, payload.quality);
-        sample.enrichmentMS = recognitionBenchSince(start);
+        sample.enrichmentMS = millisecondsSince(start);
         sample.metrics = result.metrics;
         for (const auto field : {&RecognitionStageMetrics::preparationMS, &RecognitionStageMetrics::detectionMS,
                                  &RecognitionStageMetrics::correctionMS, &RecognitionStageMetrics::ocrMS,

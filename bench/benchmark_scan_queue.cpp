@@ -14,6 +14,7 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/image_processing/card_image_storage_policy.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
@@ -28,11 +29,6 @@ namespace tessavane {
 namespace {
 
 constexpr int scanQueueBenchScans = 10'000;
-
-double scanQueueBenchMilliseconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-}
 
 // 10,000 pending scans, each with a full draft and three candidates, and the service over them.
 struct ScanQueueBenchStore {
@@ -111,10 +107,10 @@ void BM_ScanQueuePendingQueueVersusRawSQL(benchmark::State& state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(scanQueueBenchRawRead(*store.scratch.database));
-        rawTotal += scanQueueBenchMilliseconds(start);
+        rawTotal += millisecondsSince(start);
         start = std::chrono::steady_clock::now();
         const auto items = store.service.pendingQueue(ScanPersistenceService::pendingQueueLimit);
-        const double queue = scanQueueBenchMilliseconds(start);
+        const double queue = millisecondsSince(start);
         listed = items.size();
         queueTotal += queue;
         state.SetIterationTime(queue / 1000);
@@ -148,13 +144,7 @@ BENCHMARK(BM_ScanQueuePendingQueueRowByRow)->Unit(benchmark::kMillisecond)->Iter
 
 const Bytes& scanQueueBenchPhoto()
 {
-    static const Bytes jpeg = [] {
-        const auto seed = holdOutCardPhotoSeed(1);
-        auto scene = cardPhotoScene(seed);
-        scene.width = 3024;
-        scene.height = 4032;
-        return cardPhoto(renderCardJPEG(renderedCardDesign(seed)), scene).jpeg;
-    }();
+    static const Bytes jpeg = twelveMegapixelCardPhoto(holdOutCardPhotoSeed(1));
     return jpeg;
 }
 
@@ -169,13 +159,13 @@ void BM_ScanQueuePhotoVersusDecode(benchmark::State& state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PlatformImageCodec::orientedImage(photo));
-        decodeTotal += scanQueueBenchMilliseconds(start);
+        decodeTotal += millisecondsSince(start);
         start = std::chrono::steady_clock::now();
         const auto output =
             preview ? ScanReviewImageLoader::jpeg(photo, ScanReviewImageLoader::queuePreviewMaxPixel).value_or(Bytes{})
                     : CardImageStoragePolicy::optimizeCapturedJPEG(photo, ScanPersistenceService::capturedPhotoMaxPixel,
                                                                    ScanPersistenceService::capturedPhotoJPEGQuality);
-        const double work = scanQueueBenchMilliseconds(start);
+        const double work = millisecondsSince(start);
         outputBytes = output.size();
         workTotal += work;
         state.SetIterationTime(work / 1000);

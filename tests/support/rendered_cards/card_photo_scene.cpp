@@ -384,4 +384,12 @@ Bytes heicCopy(const Bytes& picture, int quality)
     return bytes;
 }
 
+Bytes twelveMegapixelCardPhoto(std::uint64_t seed)
+{
+    auto scene = cardPhotoScene(seed);
+    scene.width = 3024;
+    scene.height = 4032;
+    return cardPhoto(renderCardJPEG(renderedCardDesign(seed)), scene).jpeg;
+}
+
 } // namespace tessavane

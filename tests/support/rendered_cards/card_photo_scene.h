@@ -66,6 +66,9 @@ struct CardPhoto {
 // scene. Throws std::invalid_argument when the picture does not decode.
 CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene);
 
+// A portrait 12 MP JPEG of the card drawn from the seed, in the scene the seed draws.
+Bytes twelveMegapixelCardPhoto(std::uint64_t seed);
+
 // The card's catalog picture: the clean render at 750 × 1050, JPEG.
 Bytes catalogPicture(const RenderedCardDesign& design);
 
