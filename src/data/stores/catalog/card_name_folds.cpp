@@ -20,10 +20,16 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to)
 
 const std::string& foldSelect()
 {
-    static const std::string select =
-        "SELECT c.id, " + foldedColumn("COALESCE(c.name, '')") + ", " + foldedColumn("COALESCE(c.printed_name, '')");
+    static const std::string select = "SELECT c.rowid, c.id, " + foldedColumn("COALESCE(c.name, '')") + ", " +
+                                      foldedColumn("COALESCE(c.printed_name, '')");
     return select;
 }
+
+// A fold row sits at its card's rowid, so a search reads a hit's folds without a lookup by card key.
+constexpr std::string_view foldInsert = "INSERT INTO card_name_folds (id, card_id, name_fold, printed_name_fold) ";
+constexpr std::string_view foldUpsert =
+    " ON CONFLICT(card_id) DO UPDATE SET id = excluded.id, "
+    "name_fold = excluded.name_fold, printed_name_fold = excluded.printed_name_fold;";
 
 // The two substring indexes, both keyed by the card's rowid (as cards_fts is), so a search unites the hits of all
 // three as integers. Folds and numbers share one, so the common search
@@ -66,7 +72,7 @@ void completeRows(SQLiteDatabase& database)
         "SELECT NOT EXISTS (SELECT 1 FROM cards c WHERE NOT EXISTS "
         "(SELECT 1 FROM card_name_folds f WHERE f.card_id = c.id)) "
         "AND NOT EXISTS (SELECT 1 FROM card_name_folds f WHERE NOT EXISTS (SELECT 1 FROM cards c "
-        "WHERE c.id = f.card_id)) "
+        "WHERE c.id = f.card_id AND c.rowid = f.id)) "
         "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_names_fts) "
         "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_name_texts_fts) "
         "AND (SELECT COUNT(*) FROM card_name_folds) = (SELECT COUNT(*) FROM card_name_grams_fts) "
@@ -76,14 +82,16 @@ void completeRows(SQLiteDatabase& database)
     if (complete.value_or(true)) {
         return;
     }
-    database.execute("DELETE FROM card_name_folds WHERE card_id NOT IN (SELECT id FROM cards);"
+    // Rows of removed cards and rows away from their card's rowid (older builds) go, and are written again below.
+    database.execute("DELETE FROM card_name_folds WHERE NOT EXISTS (SELECT 1 FROM cards c WHERE c.id = "
+                     "card_name_folds.card_id AND c.rowid = card_name_folds.id);"
                      "DELETE FROM card_names_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
                      "card_name_folds f ON f.card_id = c.id);"
                      "DELETE FROM card_name_texts_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
                      "card_name_folds f ON f.card_id = c.id);"
                      "DELETE FROM card_name_grams_fts WHERE rowid NOT IN (SELECT c.rowid FROM cards c JOIN "
                      "card_name_folds f ON f.card_id = c.id);");
-    database.execute("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
+    database.execute(std::string(foldInsert) + foldSelect() +
                      " FROM cards c WHERE c.id NOT IN (SELECT card_id FROM card_name_folds);");
     database.execute(std::string(foldIndexInsert) + " WHERE c.rowid NOT IN (SELECT rowid FROM card_names_fts);");
     database.execute(std::string(textIndexInsert) + " WHERE c.rowid NOT IN (SELECT rowid FROM card_name_texts_fts);");
@@ -122,9 +130,10 @@ std::string foldedColumn(std::string_view column)
 void write(SQLiteDatabase& database, const CardID& cardID)
 {
     const auto bindCard = [&](SQLiteStatement& statement) { bindAll(statement, cardID.rawValue()); };
-    database.run("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
-                     " FROM cards c WHERE c.id = ? ON CONFLICT(card_id) DO UPDATE SET "
-                     "name_fold = excluded.name_fold, printed_name_fold = excluded.printed_name_fold;",
+    // A row left at this rowid by a removed card gives way.
+    database.run("DELETE FROM card_name_folds WHERE id = (SELECT rowid FROM cards WHERE id = ?1) AND card_id <> ?1;",
+                 bindCard);
+    database.run(std::string(foldInsert) + foldSelect() + " FROM cards c WHERE c.id = ?" + std::string(foldUpsert),
                  bindCard);
     const auto cardRowID = database.queryOne("SELECT rowid FROM cards WHERE id = ?;", bindCard,
                                              [](SQLiteStatement& row) { return row.int64(0); });
@@ -143,10 +152,11 @@ void writeListed(SQLiteDatabase& database, const std::string& cardKeysJSON)
 {
     const auto bindKeys = [&](SQLiteStatement& statement) { bindAll(statement, cardKeysJSON); };
     constexpr std::string_view listed = " WHERE c.id IN (SELECT value FROM json_each(?))";
-    database.run("INSERT INTO card_name_folds (card_id, name_fold, printed_name_fold) " + foldSelect() +
-                     " FROM cards c" + std::string(listed) +
-                     " ON CONFLICT(card_id) DO UPDATE SET "
-                     "name_fold = excluded.name_fold, printed_name_fold = excluded.printed_name_fold;",
+    database.run("DELETE FROM card_name_folds WHERE EXISTS (SELECT 1 FROM cards c" + std::string(listed) +
+                     " AND c.rowid = card_name_folds.id AND c.id <> card_name_folds.card_id);",
+                 bindKeys);
+    database.run(std::string(foldInsert) + foldSelect() + " FROM cards c" + std::string(listed) +
+                     std::string(foldUpsert),
                  bindKeys);
     const std::string listedRowids = " WHERE rowid IN (SELECT c.rowid FROM cards c" + std::string(listed) + ");";
     database.run("DELETE FROM card_names_fts" + listedRowids, bindKeys);

@@ -14,6 +14,8 @@
 #include "foundation/text/like_pattern.h"
 #include "foundation/text/text_folding.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace tessavane {
@@ -85,48 +87,149 @@ std::optional<std::pair<std::string, std::string>> stageSpellings(const std::opt
     return std::nullopt;
 }
 
-void appendHintOrdering(const CatalogNameSearchHints& hints, CatalogSearchSQL& sql)
+// " ORDER BY " before the first term, ", " before the others.
+class NameSearchOrder {
+public:
+    explicit NameSearchOrder(CatalogSearchSQL& sql)
+        : m_sql(sql)
+    {
+    }
+
+    CatalogSearchSQL& term(std::string_view expression)
+    {
+        m_sql.append(m_started ? ", " : " ORDER BY ");
+        m_sql.append(expression);
+        m_started = true;
+        return m_sql;
+    }
+
+private:
+    CatalogSearchSQL& m_sql;
+    bool m_started = false;
+};
+
+void appendHintOrdering(const CatalogNameSearchHints& hints, NameSearchOrder& order)
 {
     if (hints.collectorNumber && !hints.collectorNumber->empty()) {
         const auto number = CollectorNumberParser::normalizeComponent(*hints.collectorNumber);
-        // An equal number also starts with itself, so the prefix test comes first and most rows normalise their
-        // number once.
-        sql.append(", CASE WHEN UPPER(REPLACE(COALESCE(c.collector_number, ''), ' ', '')) LIKE ? ESCAPE '#' THEN "
-                   "CASE WHEN UPPER(REPLACE(COALESCE(c.collector_number, ''), ' ', '')) = ? THEN 0 ELSE 1 END "
-                   "ELSE 2 END");
+        // LIKE ignores ASCII case as UPPER changes it, so most rows skip the upper-casing; an equal number also
+        // starts with itself, so only the rows that pass the prefix test take the equality one.
+        auto& sql = order.term("CASE WHEN REPLACE(COALESCE(c.collector_number, ''), ' ', '') LIKE ? ESCAPE '#' THEN "
+                               "CASE WHEN UPPER(REPLACE(COALESCE(c.collector_number, ''), ' ', '')) = ? THEN 0 "
+                               "ELSE 1 END ELSE 2 END");
         sql.bindText(LikePattern::escaped(number) + "%");
         sql.bindText(number);
     }
     if (hints.hp) {
-        sql.append(", CASE WHEN c.hp = ? THEN 0 ELSE 1 END");
-        sql.bindInteger(*hints.hp);
+        order.term("CASE WHEN c.hp = ? THEN 0 ELSE 1 END").bindInteger(*hints.hp);
     }
     if (hints.setTotal && !hints.setTotal->empty()) {
         const auto total = CatalogNameSearchEngine::normalizeQuery(*hints.setTotal);
-        sql.append(", CASE WHEN CAST(c.set_total AS TEXT) = ? "
-                   "OR CAST(c.set_total AS INTEGER) = CAST(? AS INTEGER) THEN 0 ELSE 1 END");
+        auto& sql = order.term("CASE WHEN CAST(c.set_total AS TEXT) = ? "
+                               "OR CAST(c.set_total AS INTEGER) = CAST(? AS INTEGER) THEN 0 ELSE 1 END");
         sql.bindText(total);
         sql.bindInteger(CollectorNumberParser::numericValue(total).value_or(-1));
     }
     if (const auto spellings = stageSpellings(hints.stage)) {
-        sql.append(", CASE WHEN LOWER(REPLACE(COALESCE(c.stage, ''), ' ', '')) IN (?, ?) THEN 0 ELSE 1 END");
+        auto& sql = order.term("CASE WHEN LOWER(REPLACE(COALESCE(c.stage, ''), ' ', '')) IN (?, ?) THEN 0 ELSE 1 END");
         sql.bindText(spellings->first);
         sql.bindText(spellings->second);
     }
     if (hints.cardType && !hints.cardType->empty()) {
-        sql.append(", CASE WHEN EXISTS (SELECT 1 FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id "
-                   "WHERE ct.card_id = c.id AND LOWER(t.name) = LOWER(?)) THEN 0 ELSE 1 END");
-        sql.bindText(*hints.cardType);
+        order
+            .term("CASE WHEN EXISTS (SELECT 1 FROM card_types ct JOIN tcg_types t ON t.id = ct.tcg_type_id "
+                  "WHERE ct.card_id = c.id AND LOWER(t.name) = LOWER(?)) THEN 0 ELSE 1 END")
+            .bindText(*hints.cardType);
     }
     if (hints.year) {
-        sql.append(", CASE WHEN strftime('%Y', c.release_date) = ? THEN 0 ELSE 1 END");
-        sql.bindText(std::to_string(*hints.year));
+        order.term("CASE WHEN strftime('%Y', c.release_date) = ? THEN 0 ELSE 1 END")
+            .bindText(std::to_string(*hints.year));
     }
     if (hints.regulationMark && !hints.regulationMark->empty()) {
-        sql.append(", CASE WHEN EXISTS (SELECT 1 FROM regulation_marks rm WHERE rm.id = c.regulation_mark_id "
-                   "AND LOWER(rm.code) = LOWER(?)) THEN 0 ELSE 1 END");
-        sql.bindText(*hints.regulationMark);
+        order
+            .term("CASE WHEN EXISTS (SELECT 1 FROM regulation_marks rm WHERE rm.id = c.regulation_mark_id "
+                  "AND LOWER(rm.code) = LOWER(?)) THEN 0 ELSE 1 END")
+            .bindText(*hints.regulationMark);
     }
+}
+
+// The hits split in two: the cards with a fold that starts with the key, which rank before all others, and the
+// rest. A fold row sits at its card's rowid, so each hit's folds are read at once and only the cards of the part
+// asked for are visited; a page the first part fills never reads the rest.
+enum class NameHitPart { foldPrefixed, others };
+
+void appendNameHitPart(const NameSearchTerms& terms, const CatalogNameSearchQuery& query, NameHitPart part,
+                       std::string_view select, CatalogSearchSQL& sql)
+{
+    appendNameHits(terms, sql);
+    sql.append(select);
+    if (part == NameHitPart::foldPrefixed) {
+        sql.append(" FROM hits CROSS JOIN card_name_folds f ON f.id = hits.card_rowid "
+                   "CROSS JOIN cards c ON c.rowid = f.id AND c.id = f.card_id "
+                   "WHERE (f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#')");
+    } else {
+        sql.append(" FROM hits CROSS JOIN cards c ON c.rowid = hits.card_rowid "
+                   "LEFT JOIN card_name_folds f ON f.id = c.rowid AND f.card_id = c.id "
+                   "WHERE NOT COALESCE(f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#', 0)");
+    }
+    const auto keyPrefix = LikePattern::escaped(terms.key) + "%";
+    sql.bindText(keyPrefix);
+    sql.bindText(keyPrefix);
+    if (query.setID) {
+        sql.append(" AND c.set_id = ?");
+        sql.bindText(query.setID->rawValue());
+    }
+}
+
+std::vector<std::string> nameHitPage(SQLiteDatabase& database, const NameSearchTerms& terms,
+                                     const CatalogNameSearchQuery& query, NameHitPart part, std::int64_t limit,
+                                     std::int64_t offset)
+{
+    CatalogSearchSQL sql;
+    appendNameHitPart(terms, query, part, "SELECT c.id", sql);
+    NameSearchOrder order(sql);
+    if (part == NameHitPart::foldPrefixed) {
+        order.term("CASE WHEN f.name_fold = ? OR f.printed_name_fold = ? THEN 0 ELSE 1 END");
+        sql.bindText(terms.key);
+        sql.bindText(terms.key);
+    }
+    appendHintOrdering(query.hints, order);
+    order.term("c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
+    sql.bindPage(limit, offset);
+    return database.query(
+        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
+        [](SQLiteStatement& row) { return row.string(0); });
+}
+
+std::int64_t foldPrefixedHitCount(SQLiteDatabase& database, const NameSearchTerms& terms,
+                                  const CatalogNameSearchQuery& query)
+{
+    CatalogSearchSQL sql;
+    appendNameHitPart(terms, query, NameHitPart::foldPrefixed, "SELECT COUNT(*)", sql);
+    return database
+        .queryOne(
+            sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
+            [](SQLiteStatement& row) { return row.int64(0); })
+        .value_or(0);
+}
+
+// The page of the whole order: the prefixed cards' share of it, then the others from where the prefixed ones end.
+std::vector<std::string> orderedNameHitIDs(SQLiteDatabase& database, const NameSearchTerms& terms,
+                                           const CatalogNameSearchQuery& query)
+{
+    const auto limit = std::max<std::int64_t>(query.limit, 1);
+    const auto offset = std::max<std::int64_t>(query.offset, 0);
+    auto ids = nameHitPage(database, terms, query, NameHitPart::foldPrefixed, limit, offset);
+    const auto found = static_cast<std::int64_t>(ids.size());
+    if (found == limit) {
+        return ids;
+    }
+    // A part page short of the limit ends the prefixed cards; an empty one past the start needs their count.
+    const auto prefixedCount = found > 0 || offset == 0 ? offset + found : foldPrefixedHitCount(database, terms, query);
+    const auto othersOffset = std::max(offset, prefixedCount) - prefixedCount;
+    auto others = nameHitPage(database, terms, query, NameHitPart::others, limit - found, othersOffset);
+    ids.insert(ids.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+    return ids;
 }
 
 // A summary row with the card's hp.
@@ -182,30 +285,8 @@ std::vector<CatalogCardSummary> CatalogStore::searchCardsByName(const CatalogNam
         return {};
     }
     auto access = m_db.exclusiveAccess();
-    CatalogSearchSQL sql;
-    appendNameHits(*terms, sql);
     // Every card has its set and series (foreign keys), so the card-summary select lists each hit that is a card.
-    sql.append("SELECT c.id FROM cards c LEFT JOIN card_name_folds f ON f.card_id = c.id "
-               "WHERE c.rowid IN (SELECT card_rowid FROM hits)");
-    if (query.setID) {
-        sql.append(" AND c.set_id = ?");
-        sql.bindText(query.setID->rawValue());
-    }
-    // A fold equal to the key also starts with it: most hits take only the prefix tests.
-    sql.append(" ORDER BY CASE WHEN f.name_fold LIKE ? ESCAPE '#' OR f.printed_name_fold LIKE ? ESCAPE '#' THEN "
-               "CASE WHEN f.name_fold = ? OR f.printed_name_fold = ? THEN 0 ELSE 1 END ELSE 2 END");
-    const auto keyPrefix = LikePattern::escaped(terms->key) + "%";
-    sql.bindText(keyPrefix);
-    sql.bindText(keyPrefix);
-    sql.bindText(terms->key);
-    sql.bindText(terms->key);
-    appendHintOrdering(query.hints, sql);
-    sql.append(", c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?");
-    sql.bindPage(query.limit, query.offset);
-
-    const auto ids = m_db.query(
-        sql.sql(), [&](SQLiteStatement& statement) { sql.bindAll(statement); },
-        [](SQLiteStatement& row) { return row.string(0); });
+    const auto ids = orderedNameHitIDs(m_db, *terms, query);
     // The page classifies the cards' types itself, so the summaries read only the species' type.
     return attachNameSearchTypes(
         m_db,

@@ -215,6 +215,29 @@ TEST_F(CardNameSearchTest, CountAppliesTheSetOfThePage)
     EXPECT_TRUE(CatalogStore(database).searchCardsByName(query).empty());
 }
 
+TEST_F(CardNameSearchTest, PagesRunSeamlesslyFromNamesStartingWithTheTextIntoTheOthers)
+{
+    // "ch" starts both Charizards and sits inside every Pikachu and Farfetch'd.
+    CatalogStore store(database);
+    for (const auto& hints : {CatalogNameSearchHints{}, CatalogNameSearchHints{.collectorNumber = "2", .hp = 60}}) {
+        const auto all = catalogStoreNameSearchIdsOf(store.searchCardsByName(nameQuery("ch", hints, 50)));
+        ASSERT_GT(all.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 2),
+                  (std::vector<std::string>{keys::charizard, keys::charizardEx}));
+        for (const std::int64_t limit : {1, 2, 3}) {
+            for (std::int64_t offset = 0; offset <= static_cast<std::int64_t>(all.size()) + 1; ++offset) {
+                auto query = nameQuery("ch", hints, limit);
+                query.offset = offset;
+                const auto from = std::min<std::size_t>(static_cast<std::size_t>(offset), all.size());
+                const auto to = std::min<std::size_t>(from + static_cast<std::size_t>(limit), all.size());
+                EXPECT_EQ(catalogStoreNameSearchIdsOf(store.searchCardsByName(query)),
+                          std::vector<std::string>(all.begin() + from, all.begin() + to))
+                    << "limit " << limit << " offset " << offset;
+            }
+        }
+    }
+}
+
 TEST_F(CardNameSearchTest, SubstringsAnywhereInTheNameMatchWhateverTheirLength)
 {
     // Short texts and keys are matched without the substring index, longer ones through it: same rules.
@@ -272,6 +295,33 @@ TEST_F(CardNameSearchTest, FoldsOfRemovedCardsAreDroppedAndMissingOnesWritten)
 
 // Names whose text the folds change: an upper-case accent (kept by the fold, matched in any case by the index) and a
 // colon are found through the names as stored, by both searches.
+TEST_F(CardNameSearchTest, FoldsAwayFromTheirCardsRowidAreMovedThereAndRankAgain)
+{
+    // As an older build left them: the fold rows numbered on their own.
+    database.execute("UPDATE card_name_folds SET id = id + 100000;");
+    const auto misplaced = [&] {
+        return database.scalarInt(
+            "SELECT COUNT(*) FROM card_name_folds f JOIN cards c ON c.id = f.card_id WHERE f.id <> c.rowid;");
+    };
+    ASSERT_GT(misplaced(), 0);
+    CatalogStore(database).completeCardNameFolds();
+    EXPECT_EQ(misplaced(), 0);
+    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Charizard"))),
+              (std::vector<std::string>{keys::charizard, keys::charizardEx}));
+}
+
+TEST_F(CardNameSearchTest, CardWriteTakesItsRowidFromAFoldLeftByARemovedCard)
+{
+    const auto rowid = database.scalarInt("SELECT rowid FROM cards WHERE id = 'card.tcgdex.base1-4';");
+    database.execute("DELETE FROM card_name_folds WHERE card_id = 'card.tcgdex.base1-4';");
+    database.run("INSERT INTO card_name_folds (id, card_id, name_fold, printed_name_fold) VALUES (?, 'gone', 'gone', "
+                 "'');",
+                 [&](SQLiteStatement& statement) { statement.bind(rowid, 1); });
+    CardNameFolds::write(database, CardID(keys::charizard));
+    EXPECT_EQ(database.scalarInt("SELECT id FROM card_name_folds WHERE card_id = 'card.tcgdex.base1-4';"), rowid);
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_name_folds WHERE card_id = 'gone';"), 0);
+}
+
 TEST_F(CardNameSearchTest, TextsTheFoldsChangeAreFoundInTheStoredNames)
 {
     CatalogIngestCardData data;
