@@ -177,14 +177,16 @@ private:
         note(Reason::collectorMismatch);
     }
 
-    // The printed total is read with the collector number, so it shares that reading's confidence.
+    // The printed total is read with the collector number, so it shares that reading's confidence. A row that
+    // prints no total (a promo, an energy) disagrees with a total read: otherwise it would tie with the printing
+    // that carries that total, and win whenever that printing's artwork compared less than perfectly.
     void setTotal()
     {
         const auto& read = m_facts.metadata.setTotal;
-        if (!read || !m_facts.row.setTotal) {
+        if (!read) {
             return;
         }
-        const bool match = CollectorNumberParser::totalsMatch(*read, *m_facts.row.setTotal);
+        const bool match = m_facts.row.setTotal && CollectorNumberParser::totalsMatch(*read, *m_facts.row.setTotal);
         add(m_facts.weights.setTotal * RankingWeights::confidenceFactor(m_facts.metadata.collectorConfidence),
             match ? 1 : 0);
         note(match ? Reason::setTotalMatch : Reason::setTotalMismatch);

@@ -4,6 +4,7 @@
 #include "domain/models/catalog/collector_number_parser.h"
 #include "domain/models/catalog/hp_parser.h"
 #include "domain/models/catalog/stage_parser.h"
+#include "domain/models/recognition/footer_text_shapes.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/text/text_lines.h"
 #include "recognition/ocr/card_header_facts.h"
@@ -103,6 +104,36 @@ std::string cardMetadataCollectorNumber(const std::string& number, const std::op
     auto printedLetters = Text::uppercased(footer->rawSetCode.value_or("")) + footer->languageCode.value_or("");
     std::erase_if(printedLetters, [](char character) { return character == ' '; });
     return printedLetters.ends_with(glued) ? footerNumber : number;
+}
+
+bool cardMetadataIsDigits(std::string_view text)
+{
+    return !text.empty() &&
+           std::ranges::all_of(text, [](char character) { return character >= '0' && character <= '9'; });
+}
+
+// Whether letters read before a number are what is left of a set code and language mark whose spaces recognition
+// dropped ("SCR EN 116/142" read "CREN116/142"): they end with a language mark, or are its last letter alone ("N").
+bool cardMetadataIsGluedFooterPrefix(std::string_view prefix)
+{
+    return std::ranges::any_of(EnergyFooterParser::languageTokens(), [prefix](const std::string& mark) {
+        return prefix.size() == 1 ? mark.ends_with(prefix) : prefix.ends_with(mark);
+    });
+}
+
+// A number that carries letters of its own is printed over a lettered total ("TG05/TG30"); over a plain total, the
+// letters of a glued set code and language mark are no part of the number.
+std::string cardMetadataWithoutGluedFooter(const std::string& number, const std::optional<std::string>& total)
+{
+    if (!total || !cardMetadataIsDigits(*total)) {
+        return number;
+    }
+    const auto digitsStart = number.find_last_not_of("0123456789") + 1;
+    if (digitsStart == 0 || digitsStart == number.size()) {
+        return number;
+    }
+    return cardMetadataIsGluedFooterPrefix(std::string_view(number).substr(0, digitsStart)) ? number.substr(digitsStart)
+                                                                                            : number;
 }
 
 bool cardMetadataHoldsIdentity(const EnergyFooterMetadata& footer)
@@ -270,11 +301,14 @@ ExtractedCardMetadata CardMetadataParser::parseObservations(const std::vector<OC
     metadata.cardFamily = family;
     metadata.cardClass = cardMetadataResultClass(family, reading);
     if (collector) {
-        metadata.collectorNumber = cardMetadataCollectorNumber(collector->number, footer);
+        metadata.collectorNumber =
+            cardMetadataWithoutGluedFooter(cardMetadataCollectorNumber(collector->number, footer), collector->total);
         metadata.setTotal = collector->total;
         metadata.collectorConfidence = collector->confidence;
     } else {
-        metadata.collectorNumber = footer.collectorNumber;
+        if (footer.collectorNumber) {
+            metadata.collectorNumber = cardMetadataWithoutGluedFooter(*footer.collectorNumber, footer.collectorTotal);
+        }
         metadata.setTotal = footer.collectorTotal;
         metadata.collectorConfidence = footer.collectorConfidence;
     }
@@ -362,10 +396,13 @@ ExtractedCardMetadata CardMetadataParser::parseTextOnly(std::string_view text) c
     metadata.cardFamily = family;
     metadata.cardClass = classRead;
     if (collectorMatch) {
-        metadata.collectorNumber = cardMetadataCollectorNumber(collectorMatch->number, footer);
+        metadata.collectorNumber = cardMetadataWithoutGluedFooter(
+            cardMetadataCollectorNumber(collectorMatch->number, footer), collectorMatch->total);
         metadata.setTotal = collectorMatch->total;
     } else if (footer) {
-        metadata.collectorNumber = footer->collectorNumber;
+        if (footer->collectorNumber) {
+            metadata.collectorNumber = cardMetadataWithoutGluedFooter(*footer->collectorNumber, footer->collectorTotal);
+        }
         metadata.setTotal = footer->collectorTotal;
     }
     if (hp && family != CardFamily::energy) {

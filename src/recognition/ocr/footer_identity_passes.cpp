@@ -97,6 +97,8 @@ private:
         searched.insert(searched.end(), m_input.seeds.begin(), m_input.seeds.end());
         const auto anchor = m_judge.collectorAnchor(searched);
         if (!anchor) {
+            runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
+                         FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
             return;
         }
         const NormalizedRect anchorRect{

@@ -33,12 +33,15 @@ struct FooterPassRead {
 
 // Reads the footer's printing identity again from at most four enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line, then two crops centred on the
-// collector number found so far.
+// collector number found so far. When no number was found anywhere, one crop reads the bottom right corner above the
+// copyright line instead, where older cards print their number and total without a set code.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin.
     static constexpr NormalizedRect tightTemplate{.x = 0.018, .y = 0.928, .width = 0.52, .height = 0.062};
     static constexpr NormalizedRect expandedTemplate{.x = 0.014, .y = 0.905, .width = 0.56, .height = 0.085};
+
+    static constexpr NormalizedRect classicNumberTemplate{.x = 0.50, .y = 0.80, .width = 0.47, .height = 0.08};
 
     static constexpr FooterPassRecipe tightPass{.name = "tight-2x-color",
                                                 .scale = 2,
@@ -64,6 +67,13 @@ public:
         .minimumTextHeight = 0.018F,
         .languageCorrection = true,
         .useCustomWords = true};
+
+    static constexpr FooterPassRecipe classicNumberPass{.name = "classic-number-2x-color",
+                                                        .scale = 2,
+                                                        .mode = FooterOCRPreprocessor::PreprocessMode::color,
+                                                        .profile =
+                                                            FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                        .minimumTextHeight = 0.035F};
 
     // The smallest collector band worth reading, in fractions of the card.
     static constexpr double minimumBandWidth = 0.08;

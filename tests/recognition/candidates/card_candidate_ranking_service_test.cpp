@@ -1,5 +1,6 @@
 #include "recognition/candidates/card_candidate_ranking_service.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -109,6 +110,30 @@ TEST(CardCandidateRankingServiceTest, RankOrdersCutsAndKeepsASingleLeaderUncappe
     EXPECT_DOUBLE_EQ(all[0].confidence, 1.0);
     EXPECT_EQ(all[1].cardID, CardID("c-pikachu"));
     EXPECT_EQ(all[2].cardID, CardID("a-raichu"));
+}
+
+TEST(CardCandidateRankingServiceTest, ARowWithoutTheTotalReadRanksBelowTheSameNumberWithIt)
+{
+    // A promo or energy row that prints no total must not tie with the printing whose total was read.
+    const CardCandidateRankingService ranking;
+    auto promo = rankingServiceRow("a-promo", "Pikachu", "025");
+    promo.setTotal.reset();
+    const std::vector<RecognitionCatalogRow> rows = {promo, rankingServiceRow("b-printing", "Pikachu", "025")};
+
+    const auto ranked = ranking.rank(rows, rankingServiceScan(), 10);
+
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].cardID, CardID("b-printing"));
+    EXPECT_EQ(ranked[1].cardID, CardID("a-promo"));
+    EXPECT_LT(ranked[1].score, ranked[0].score);
+    EXPECT_TRUE(std::ranges::find(ranked[1].reasons, Reason::setTotalMismatch) != ranked[1].reasons.end());
+
+    // Without a total read, the row that prints none loses nothing.
+    auto scan = rankingServiceScan();
+    scan.setTotal.reset();
+    const auto untotalled = ranking.rank(rows, scan, 10);
+    ASSERT_EQ(untotalled.size(), 2u);
+    EXPECT_DOUBLE_EQ(untotalled[0].score, untotalled[1].score);
 }
 
 TEST(CardCandidateRankingServiceTest, ExactPrintingIdentityComesFirstThenTheCardIdentifierBreaksTies)

@@ -222,6 +222,34 @@ TEST(CardMetadataParserTest, TheGatedNumberLeavesTheSetCodeAndLanguageToTheFoote
     }
 }
 
+TEST(CardMetadataParserTest, FooterLettersGluedBeforeTheDigitsAreLeftOutOfTheNumber)
+{
+    // Recognition drops the spaces of "SCR EN 116/142" and often the code's first letter; a number with letters of
+    // its own is printed over a lettered total, so those stay.
+    const struct {
+        const char* line;
+        const char* number;
+        const char* total;
+    } gluedNumberCases[] = {
+        {"CREN116/142", "116", "142"},  {"VEN047/150", "047", "150"},  {"N153/267", "153", "267"},
+        {"SVIEN047/198", "047", "198"}, {"REFR118/131", "118", "131"}, {"TG05/TG30", "TG05", "TG30"},
+        {"SV045/198", "SV045", "198"},  {"GG05/GG70", "GG05", "GG70"}, {"045/198", "045", "198"},
+        {"X045/198", "X045", "198"},
+    };
+    for (const auto& testCase : gluedNumberCases) {
+        const auto metadata = cardMetadataParser({"G", "H"}, {"SVI", "SCR"})
+                                  .parse(OCRCardResult::fromObservations({
+                                      cardMetadataAt("Pikachu", 0.25, 0.08),
+                                      cardMetadataAt(testCase.line, 0.2, 0.95, 0.85, 0.24),
+                                  }));
+        EXPECT_EQ(metadata.collectorNumber, testCase.number) << testCase.line;
+        EXPECT_EQ(metadata.setTotal, testCase.total) << testCase.line;
+    }
+    const auto text = parseCardText("Pikachu\nHP 60\nIllus. Atsuko Nishida\nEWEN157/165");
+    EXPECT_EQ(text.collectorNumber, "157");
+    EXPECT_EQ(text.setTotal, "165");
+}
+
 TEST(CardMetadataParserTest, AFooterWithoutCodeOrNumberIsNotStored)
 {
     const auto metadata = parseCardObservations({cardMetadataAt("Pikachu", 0.25, 0.08)});

@@ -1,5 +1,6 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/text/regular_expression.h"
+#include "recognition/ocr/card_metadata_parser.h"
 #include "recognition/ocr/footer_identity_passes.h"
 #include "recognition/ocr/tesseract_text_recognizer.h"
 #include "recognition/ocr/vision_ocr_service.h"
@@ -104,6 +105,27 @@ TEST(FooterIdentityPassesTesseractTest, AHalfSizePhotoStillGivesTheCompleteIdent
             .matchesWhole(run.summaries[0]))
         << run.summaries[0] << "\n"
         << run.recognition.footerDiagnostics.acquisitionLog;
+}
+
+// An older card prints its number at the bottom right above the copyright; blurred and shrunk, only the crop of that
+// corner reads it.
+TEST(FooterIdentityPassesTesseractTest, ADegradedOlderCardGetsItsNumberFromTheBottomRightCorner)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const std::uint64_t seed : {1, 3}) {
+        const auto design = renderedCardDesign(seed, CardFamily::trainer, RenderedCardFooterEra::classic);
+        const auto card =
+            degraded(renderCardPNG(design),
+                     {.scale = 0.5, .blurSigma = 0.75, .noiseSigma = 3.5, .noiseSeed = seed, .jpegQuality = 73});
+
+        const auto run = footerPassesRecognized(service, card);
+        const auto metadata = parser.parse(run.recognition.result);
+
+        EXPECT_EQ(metadata.collectorNumber, design.number) << run.recognition.footerDiagnostics.acquisitionLog;
+        EXPECT_EQ(metadata.setTotal, design.total) << run.recognition.footerDiagnostics.acquisitionLog;
+    }
 }
 
 } // namespace

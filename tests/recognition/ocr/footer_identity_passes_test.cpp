@@ -23,6 +23,9 @@ OCRObservation footerPassesLine(std::string text, double left, double top, doubl
 const OCRObservation footerPassesCode = footerPassesLine("OBF EN", 0.05, 0.94, 0.1);
 const OCRObservation footerPassesNumber = footerPassesLine("047/198", 0.16, 0.94, 0.1);
 const OCRObservation footerPassesWholeLine = footerPassesLine("OBF EN 047/198", 0.05, 0.94, 0.2);
+// Older cards print number and total at the bottom right, above the copyright line, without a set code.
+const OCRObservation footerPassesClassicNumber = footerPassesLine("58/102", 0.8, 0.83, 0.1);
+constexpr NormalizedRect footerPassesClassicCrop{.x = 0.50, .y = 0.80, .width = 0.47, .height = 0.08};
 
 // A card line as the recogniser sees it in a crop: the inverse of moving a crop's observation onto the card.
 OCRObservation footerPassesInCrop(const OCRObservation& line, const NormalizedRect& crop)
@@ -138,11 +141,16 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
     const std::string expanded = "expanded-2x-color";
     const std::string local = "collector-anchor-3x-local";
     const std::string inverted = "collector-anchor-3x-inverted";
+    const std::string classic = "classic-number-2x-color";
     const FooterPassesScriptCase footerPassesCases[] = {
         {"the tight pass reads it all", {{footerPassesWholeLine}}, {}, {tight}, true},
         {"the expanded pass completes it", {{}, {footerPassesWholeLine}}, {}, {tight, expanded}, true},
-        {"nothing read and no anchor", {}, {}, {tight, expanded}, false},
-        {"a code without a number, no anchor", {{footerPassesCode}, {footerPassesCode}}, {}, {tight, expanded}, false},
+        {"nothing read and no anchor", {}, {}, {tight, expanded, classic}, false},
+        {"a code without a number, no anchor",
+         {{footerPassesCode}, {footerPassesCode}},
+         {},
+         {tight, expanded, classic},
+         false},
         {"the local pass reads the set code",
          {{footerPassesNumber}, {footerPassesNumber}, {footerPassesCode}},
          {},
@@ -173,6 +181,28 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
                                                 " passes=" + std::to_string(testCase.passes.size()) + " totalMS="))
             << testCase.label << ": " << logLines.back();
     }
+}
+
+TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAnOlderCardsNumber)
+{
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                           {.crop = footerPassesClassicCrop, .cardLines = {footerPassesClassicNumber}}};
+
+    const auto output = observe();
+
+    ASSERT_EQ(output.batches.size(), 3U);
+    ASSERT_EQ(output.batches[2].size(), 1U);
+    const auto& read = output.batches[2][0];
+    EXPECT_EQ(read.text, "58/102");
+    EXPECT_NEAR(read.x, footerPassesClassicNumber.x, 1e-9);
+    EXPECT_NEAR(read.y, footerPassesClassicNumber.y, 1e-9);
+    EXPECT_EQ(read.sourceRegion, CardOCRRegionKind::collector);
+    EXPECT_FALSE(output.complete);
+    EXPECT_NE(
+        output.diagnostics.acquisitionLog.find("Pass: classic-number-2x-color\nROI: (0.500, 0.800, 0.470, 0.080)"),
+        std::string::npos)
+        << output.diagnostics.acquisitionLog;
 }
 
 TEST_F(FooterIdentityPassesTest, EachPassAsksTheRecogniserWithItsOwnSettings)
