@@ -5,7 +5,29 @@
 #include "foundation/text/character_count.h"
 #include "recognition/ocr/ocr_spatial_engine.h"
 
+#include <algorithm>
+
 namespace tessavane {
+
+namespace {
+
+bool visionOCRContains(const NormalizedRect& outer, const NormalizedRect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
+}
+
+std::vector<OCRObservation> visionOCRLinesAtLeast(const std::vector<OCRObservation>& lines, float minimumTextHeight)
+{
+    std::vector<OCRObservation> kept;
+    for (const auto& line : lines) {
+        if (line.height >= static_cast<double>(minimumTextHeight)) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+} // namespace
 
 VisionOCRService::VisionOCRService(std::shared_ptr<TextRecognizer> recognizer,
                                    std::shared_ptr<FooterIdentityStage> footerStage, CardOCRRegionLayout layout)
@@ -62,17 +84,57 @@ VisionOCRRecognition VisionOCRService::recognizeWithFooterDiagnostics(std::span<
 
 std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBatches(const ImageBitmap& image) const
 {
+    // Every pass asks for the smallest text any region keeps, so its lines can serve the regions inside it.
+    std::vector<VisionOCRReadArea> readAreas;
     std::vector<std::vector<OCRObservation>> batches;
-    batches.push_back(observe(image, std::nullopt, std::nullopt, wholeCardMinimumTextHeight, true, {}));
+    auto wholeCardLines = observe(image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
+    batches.push_back(visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
+    readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
     for (const auto& pass : regionPasses) {
+        const auto& rect = m_layout.rect(pass.region);
+        if (auto confident = confidentlyReadLines(readAreas, rect, pass)) {
+            batches.push_back(std::move(*confident));
+            continue;
+        }
         try {
-            batches.push_back(
-                observe(image, m_layout.rect(pass.region), pass.region, pass.minimumTextHeight, true, {}));
+            auto lines = observe(image, rect, pass.region, smallestRegionTextHeight, true, {});
+            batches.push_back(visionOCRLinesAtLeast(lines, pass.minimumTextHeight));
+            readAreas.push_back({.area = rect, .lines = std::move(lines)});
         } catch (...) {
             // A region that cannot be read adds nothing; the whole-card pass still covers it.
         }
     }
     return batches;
+}
+
+std::optional<std::vector<OCRObservation>>
+VisionOCRService::confidentlyReadLines(const std::vector<VisionOCRReadArea>& readAreas, const NormalizedRect& region,
+                                       const RegionPass& pass)
+{
+    // The latest pass over the whole region read it the closest.
+    const auto enclosing = std::find_if(readAreas.rbegin(), readAreas.rend(), [&](const VisionOCRReadArea& read) {
+        return visionOCRContains(read.area, region);
+    });
+    if (enclosing == readAreas.rend()) {
+        return std::nullopt;
+    }
+    std::vector<OCRObservation> lines;
+    for (const auto& line : enclosing->lines) {
+        if (!region.contains(line.centerX(), line.topDownCenterY()) ||
+            line.height < static_cast<double>(pass.minimumTextHeight)) {
+            continue;
+        }
+        if (line.confidence < confidentLineConfidence) {
+            return std::nullopt;
+        }
+        lines.push_back(line);
+        lines.back().sourceRegion = pass.region;
+    }
+    // A region with no line read may hold text the larger pass's layout missed.
+    if (lines.empty()) {
+        return std::nullopt;
+    }
+    return lines;
 }
 
 std::vector<std::vector<OCRObservation>> VisionOCRService::footerBatches(const ImageBitmap& image,

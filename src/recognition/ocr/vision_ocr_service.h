@@ -22,8 +22,9 @@ struct VisionOCRRecognition {
 };
 
 // Reads the printed text of one upright card picture: a whole-card pass, five region passes and the footer identity
-// stage, merged without duplicates and put into reading order. One instance serves the whole process; recognitions
-// may overlap, each keeping its own passes (no lock is held across a pass).
+// stage, merged without duplicates and put into reading order. A region whose lines an earlier pass over all of it
+// read confidently takes those lines instead of reading them again. One instance serves the whole process;
+// recognitions may overlap, each keeping its own passes (no lock is held across a pass).
 class VisionOCRService final : public OCRService {
 public:
     struct RegionPass {
@@ -40,6 +41,16 @@ public:
         {CardOCRRegionKind::moves, 0.012F},
         {CardOCRRegionKind::footerStats, 0.010F},
     }};
+    static constexpr float smallestRegionTextHeight = [] {
+        float smallest = wholeCardMinimumTextHeight;
+        for (const auto& pass : regionPasses) {
+            smallest = pass.minimumTextHeight < smallest ? pass.minimumTextHeight : smallest;
+        }
+        return smallest;
+    }();
+    // A region is read again unless every line an earlier pass read in it reached this confidence; reading a region
+    // on its own pays where the larger pass was unsure.
+    static constexpr double confidentLineConfidence = 0.9;
 
     // Without a footer stage the recognition ends after the region passes and leaves the footer diagnostics alone.
     explicit VisionOCRService(std::shared_ptr<TextRecognizer> recognizer,
@@ -76,6 +87,17 @@ public:
     void clearFooterDiagnostics();
 
 private:
+    // The lines of one pass that ran, down to the smallest region text height, and the part of the card it read.
+    struct VisionOCRReadArea {
+        NormalizedRect area;
+        std::vector<OCRObservation> lines;
+    };
+
+    // The lines the latest pass over all of `region` read in it, tagged with the region, when there are some and every
+    // one is confident.
+    static std::optional<std::vector<OCRObservation>>
+    confidentlyReadLines(const std::vector<VisionOCRReadArea>& readAreas, const NormalizedRect& region,
+                         const RegionPass& pass);
     std::vector<std::vector<OCRObservation>> wholeCardAndRegionBatches(const ImageBitmap& image) const;
     std::vector<std::vector<OCRObservation>> footerBatches(const ImageBitmap& image,
                                                            const std::vector<OCRObservation>& seeds,
