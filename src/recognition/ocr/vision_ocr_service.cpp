@@ -92,47 +92,93 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBat
     readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
     for (const auto& pass : regionPasses) {
         const auto& rect = m_layout.rect(pass.region);
-        if (auto confident = confidentlyReadLines(readAreas, rect, pass)) {
-            batches.push_back(std::move(*confident));
+        auto reading = earlierReading(readAreas, rect, pass);
+        if (reading.confident.empty()) {
+            try {
+                auto lines = observe(image, rect, pass.region, smallestRegionTextHeight, true, {});
+                batches.push_back(visionOCRLinesAtLeast(lines, pass.minimumTextHeight));
+                readAreas.push_back({.area = rect, .lines = std::move(lines)});
+            } catch (...) {
+                // A region that cannot be read adds nothing; the whole-card pass still covers it.
+            }
             continue;
         }
-        try {
-            auto lines = observe(image, rect, pass.region, smallestRegionTextHeight, true, {});
-            batches.push_back(visionOCRLinesAtLeast(lines, pass.minimumTextHeight));
-            readAreas.push_back({.area = rect, .lines = std::move(lines)});
-        } catch (...) {
-            // A region that cannot be read adds nothing; the whole-card pass still covers it.
+        if (reading.unsureBands.empty()) {
+            batches.push_back(std::move(reading.confident));
+            continue;
         }
+        auto batch = std::move(reading.confident);
+        for (auto& line : unsureLinesReadAgain(image, rect, pass, reading.unsureBands)) {
+            batch.push_back(std::move(line));
+        }
+        readAreas.push_back({.area = rect, .lines = batch});
+        batches.push_back(std::move(batch));
     }
     return batches;
 }
 
-std::optional<std::vector<OCRObservation>>
-VisionOCRService::confidentlyReadLines(const std::vector<VisionOCRReadArea>& readAreas, const NormalizedRect& region,
-                                       const RegionPass& pass)
+VisionOCRService::RegionReading VisionOCRService::earlierReading(const std::vector<VisionOCRReadArea>& readAreas,
+                                                                 const NormalizedRect& region, const RegionPass& pass)
 {
     // The latest pass over the whole region read it the closest.
     const auto enclosing = std::find_if(readAreas.rbegin(), readAreas.rend(), [&](const VisionOCRReadArea& read) {
         return visionOCRContains(read.area, region);
     });
+    RegionReading reading;
     if (enclosing == readAreas.rend()) {
-        return std::nullopt;
+        return reading;
     }
-    std::vector<OCRObservation> lines;
     for (const auto& line : enclosing->lines) {
         if (!region.contains(line.centerX(), line.topDownCenterY()) ||
             line.height < static_cast<double>(pass.minimumTextHeight)) {
             continue;
         }
         if (line.confidence < confidentLineConfidence) {
-            return std::nullopt;
+            const double top = 1 - line.y - line.height;
+            reading.unsureBands.push_back({.top = top, .bottom = top + line.height});
+            continue;
         }
-        lines.push_back(line);
-        lines.back().sourceRegion = pass.region;
+        reading.confident.push_back(line);
+        reading.confident.back().sourceRegion = pass.region;
     }
-    // A region with no line read may hold text the larger pass's layout missed.
-    if (lines.empty()) {
-        return std::nullopt;
+    return reading;
+}
+
+std::vector<OCRObservation> VisionOCRService::unsureLinesReadAgain(const ImageBitmap& image,
+                                                                   const NormalizedRect& region, const RegionPass& pass,
+                                                                   std::vector<TextBand> bands) const
+{
+    std::sort(bands.begin(), bands.end(),
+              [](const TextBand& first, const TextBand& second) { return first.top < second.top; });
+    std::vector<TextBand> joined;
+    for (const auto& band : bands) {
+        if (!joined.empty() && band.top <= joined.back().bottom) {
+            joined.back().bottom = std::max(joined.back().bottom, band.bottom);
+        } else {
+            joined.push_back(band);
+        }
+    }
+    std::vector<OCRObservation> lines;
+    for (const auto& band : joined) {
+        // Half a line above and below lets the layout see the line whole; what it reads there is the neighbours'.
+        const double margin = (band.bottom - band.top) * unsureLineMargin;
+        const double top = std::max(region.y, band.top - margin);
+        const double bottom = std::min(region.maxY(), band.bottom + margin);
+        if (bottom <= top) {
+            continue;
+        }
+        try {
+            const NormalizedRect strip{region.x, top, region.width, bottom - top};
+            for (auto& line : observe(image, strip, pass.region, smallestRegionTextHeight, true, {})) {
+                const double centre = line.topDownCenterY();
+                if (line.height >= static_cast<double>(pass.minimumTextHeight) && centre >= band.top &&
+                    centre <= band.bottom) {
+                    lines.push_back(std::move(line));
+                }
+            }
+        } catch (...) {
+            // A strip that cannot be read adds nothing; the earlier pass still holds its lines.
+        }
     }
     return lines;
 }

@@ -22,9 +22,10 @@ struct VisionOCRRecognition {
 };
 
 // Reads the printed text of one upright card picture: a whole-card pass, five region passes and the footer identity
-// stage, merged without duplicates and put into reading order. A region whose lines an earlier pass over all of it
-// read confidently takes those lines instead of reading them again. One instance serves the whole process;
-// recognitions may overlap, each keeping its own passes (no lock is held across a pass).
+// stage, merged without duplicates and put into reading order. A region pass reads only what the latest pass over
+// all of the region did not read confidently: the whole region when that pass read no line there, else the strips
+// of its unsure lines, taking its confident lines as they are. One instance serves the whole process; recognitions
+// may overlap, each keeping its own passes (no lock is held across a pass).
 class VisionOCRService final : public OCRService {
 public:
     struct RegionPass {
@@ -48,9 +49,11 @@ public:
         }
         return smallest;
     }();
-    // A region is read again unless every line an earlier pass read in it reached this confidence; reading a region
-    // on its own pays where the larger pass was unsure.
+    // A line read at least this surely is not read again by the regions inside the pass; reading on its own pays
+    // where the larger pass was unsure.
     static constexpr double confidentLineConfidence = 0.9;
+    // An unsure line is read again with this share of its height above and below it.
+    static constexpr double unsureLineMargin = 0.5;
 
     // Without a footer stage the recognition ends after the region passes and leaves the footer diagnostics alone.
     explicit VisionOCRService(std::shared_ptr<TextRecognizer> recognizer,
@@ -87,17 +90,28 @@ public:
     void clearFooterDiagnostics();
 
 private:
-    // The lines of one pass that ran, down to the smallest region text height, and the part of the card it read.
+    // The lines of one pass, down to the smallest region text height, and the part of the card it read.
     struct VisionOCRReadArea {
         NormalizedRect area;
         std::vector<OCRObservation> lines;
     };
+    // A stretch of the card's height, in fractions from the top.
+    struct TextBand {
+        double top = 0;
+        double bottom = 0;
+    };
+    // What the latest pass over all of a region read in it: its confident lines, tagged with the region, and where
+    // the lines it was unsure of lie.
+    struct RegionReading {
+        std::vector<OCRObservation> confident;
+        std::vector<TextBand> unsureBands;
+    };
 
-    // The lines the latest pass over all of `region` read in it, tagged with the region, when there are some and every
-    // one is confident.
-    static std::optional<std::vector<OCRObservation>>
-    confidentlyReadLines(const std::vector<VisionOCRReadArea>& readAreas, const NormalizedRect& region,
-                         const RegionPass& pass);
+    static RegionReading earlierReading(const std::vector<VisionOCRReadArea>& readAreas, const NormalizedRect& region,
+                                        const RegionPass& pass);
+    // Reads the region again across its width around each unsure line, keeping what lies on those lines.
+    std::vector<OCRObservation> unsureLinesReadAgain(const ImageBitmap& image, const NormalizedRect& region,
+                                                     const RegionPass& pass, std::vector<TextBand> bands) const;
     std::vector<std::vector<OCRObservation>> wholeCardAndRegionBatches(const ImageBitmap& image) const;
     std::vector<std::vector<OCRObservation>> footerBatches(const ImageBitmap& image,
                                                            const std::vector<OCRObservation>& seeds,

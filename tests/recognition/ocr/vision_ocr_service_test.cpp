@@ -156,6 +156,7 @@ struct VisionServiceReuseCase {
     const char* name;
     std::vector<OCRObservation> wholeCard;
     std::vector<OCRObservation> header;
+    std::vector<OCRObservation> strip;
     std::vector<std::optional<CardOCRRegionKind>> expectedRequests;
     const char* expectedText = "Basic\nPikachu";
 };
@@ -174,18 +175,23 @@ OCRObservation visionServiceNameLine(double confidence)
 class VisionOCRServiceReuseTest : public VisionOCRServiceTest,
                                   public ::testing::WithParamInterface<VisionServiceReuseCase> {};
 
-TEST_P(VisionOCRServiceReuseTest, ARegionIsReadAgainUnlessTheLatestPassOverAllOfItReadItsLinesConfidently)
+TEST_P(VisionOCRServiceReuseTest, ARegionReadsOnlyWhatTheLatestPassOverAllOfItDidNotReadConfidently)
 {
     const auto& sample = GetParam();
     recognizer->answers[std::nullopt] = sample.wholeCard;
     recognizer->answers[CardOCRRegionKind::header] = sample.header;
+    recognizer->answers[CardOCRRegionKind::unknown] = sample.strip;
     VisionOCRService service(recognizer);
 
     const auto result = service.recognize(card, cancellation);
 
+    // A strip around an unsure line matches no region: unknown.
     std::vector<std::optional<CardOCRRegionKind>> requested;
     for (const auto& request : recognizer->requests()) {
         std::optional<CardOCRRegionKind> kind;
+        if (request.region) {
+            kind = CardOCRRegionKind::unknown;
+        }
         for (const auto& pass : VisionOCRService::regionPasses) {
             if (request.region == service.layout().rect(pass.region)) {
                 kind = pass.region;
@@ -199,27 +205,32 @@ TEST_P(VisionOCRServiceReuseTest, ARegionIsReadAgainUnlessTheLatestPassOverAllOf
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VisionOCRServiceReuseTest,
-    ::testing::Values(VisionServiceReuseCase{"ConfidentWholeCardServesTheHeaderAndItsStrips",
-                                             {visionServiceStageLine(0.9), visionServiceNameLine(0.95)},
-                                             {},
-                                             {std::nullopt, CardOCRRegionKind::moves, CardOCRRegionKind::footerStats}},
-                      VisionServiceReuseCase{"OneUnsureLineRereadsTheHeaderWhoseConfidentLinesServeItsStrips",
-                                             {visionServiceStageLine(0.89), visionServiceNameLine(0.95)},
-                                             {visionServiceStageLine(0.93), visionServiceNameLine(0.97)},
-                                             {std::nullopt, CardOCRRegionKind::header, CardOCRRegionKind::moves,
-                                              CardOCRRegionKind::footerStats}},
-                      VisionServiceReuseCase{"AStripTheHeaderPassReadUnsurelyIsReadOnItsOwn",
-                                             {visionServiceStageLine(0.5), visionServiceNameLine(0.5)},
-                                             {visionServiceStageLine(0.8), visionServiceNameLine(0.97)},
-                                             {std::nullopt, CardOCRRegionKind::header,
-                                              CardOCRRegionKind::classification, CardOCRRegionKind::moves,
-                                              CardOCRRegionKind::footerStats}},
-                      VisionServiceReuseCase{"AStripWithNoLineReadIsReadOnItsOwn",
-                                             {visionServiceNameLine(0.95)},
-                                             {},
-                                             {std::nullopt, CardOCRRegionKind::classification, CardOCRRegionKind::moves,
-                                              CardOCRRegionKind::footerStats},
-                                             "Pikachu"}),
+    ::testing::Values(
+        VisionServiceReuseCase{"ConfidentWholeCardServesTheHeaderAndItsStrips",
+                               {visionServiceStageLine(0.9), visionServiceNameLine(0.95)},
+                               {},
+                               {},
+                               {std::nullopt, CardOCRRegionKind::moves, CardOCRRegionKind::footerStats}},
+        // The strip also reaches the name's line; what it reads there is not the unsure line's and is dropped.
+        VisionServiceReuseCase{
+            "AnUnsureLineIsReadAgainInAStripWhoseReadingServesTheStripsInside",
+            {visionServiceStageLine(0.89), visionServiceNameLine(0.95)},
+            {},
+            {visionServiceStageLine(0.93), visionServiceObservation("Pika", 0.1, 0.885, 0.99)},
+            {std::nullopt, CardOCRRegionKind::unknown, CardOCRRegionKind::moves, CardOCRRegionKind::footerStats}},
+        VisionServiceReuseCase{"NoConfidentLineReadsTheWholeRegion",
+                               {visionServiceStageLine(0.5), visionServiceNameLine(0.5)},
+                               {visionServiceStageLine(0.8), visionServiceNameLine(0.97)},
+                               {},
+                               {std::nullopt, CardOCRRegionKind::header, CardOCRRegionKind::classification,
+                                CardOCRRegionKind::moves, CardOCRRegionKind::footerStats}},
+        VisionServiceReuseCase{
+            "AStripWithNoLineReadIsReadOnItsOwn",
+            {visionServiceNameLine(0.95)},
+            {},
+            {},
+            {std::nullopt, CardOCRRegionKind::classification, CardOCRRegionKind::moves, CardOCRRegionKind::footerStats},
+            "Pikachu"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(VisionOCRServiceTest, RegionObservationsCarryTheirPassWhateverTheirBoxAndAFailedRegionIsSkipped)
