@@ -5,7 +5,29 @@
 #include "foundation/text/character_count.h"
 #include "recognition/ocr/ocr_spatial_engine.h"
 
+#include <algorithm>
+
 namespace tessavane {
+
+namespace {
+
+bool visionOCRContains(const NormalizedRect& outer, const NormalizedRect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
+}
+
+std::vector<OCRObservation> visionOCRLinesAtLeast(const std::vector<OCRObservation>& lines, float minimumTextHeight)
+{
+    std::vector<OCRObservation> kept;
+    for (const auto& line : lines) {
+        if (line.height >= static_cast<double>(minimumTextHeight)) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+} // namespace
 
 VisionOCRService::VisionOCRService(std::shared_ptr<TextRecognizer> recognizer,
                                    std::shared_ptr<FooterIdentityStage> footerStage, CardOCRRegionLayout layout)
@@ -62,17 +84,103 @@ VisionOCRRecognition VisionOCRService::recognizeWithFooterDiagnostics(std::span<
 
 std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBatches(const ImageBitmap& image) const
 {
+    // Every pass asks for the smallest text any region keeps, so its lines can serve the regions inside it.
+    std::vector<VisionOCRReadArea> readAreas;
     std::vector<std::vector<OCRObservation>> batches;
-    batches.push_back(observe(image, std::nullopt, std::nullopt, wholeCardMinimumTextHeight, true, {}));
+    auto wholeCardLines = observe(image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
+    batches.push_back(visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
+    readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
     for (const auto& pass : regionPasses) {
-        try {
-            batches.push_back(
-                observe(image, m_layout.rect(pass.region), pass.region, pass.minimumTextHeight, true, {}));
-        } catch (...) {
-            // A region that cannot be read adds nothing; the whole-card pass still covers it.
+        const auto& rect = m_layout.rect(pass.region);
+        auto reading = earlierReading(readAreas, rect, pass);
+        if (reading.confident.empty()) {
+            try {
+                auto lines = observe(image, rect, pass.region, smallestRegionTextHeight, true, {});
+                batches.push_back(visionOCRLinesAtLeast(lines, pass.minimumTextHeight));
+                readAreas.push_back({.area = rect, .lines = std::move(lines)});
+            } catch (...) {
+                // A region that cannot be read adds nothing; the whole-card pass still covers it.
+            }
+            continue;
         }
+        if (reading.unsureBands.empty()) {
+            batches.push_back(std::move(reading.confident));
+            continue;
+        }
+        auto batch = std::move(reading.confident);
+        for (auto& line : unsureLinesReadAgain(image, rect, pass, reading.unsureBands)) {
+            batch.push_back(std::move(line));
+        }
+        readAreas.push_back({.area = rect, .lines = batch});
+        batches.push_back(std::move(batch));
     }
     return batches;
+}
+
+VisionOCRService::RegionReading VisionOCRService::earlierReading(const std::vector<VisionOCRReadArea>& readAreas,
+                                                                 const NormalizedRect& region, const RegionPass& pass)
+{
+    // The latest pass over the whole region read it the closest.
+    const auto enclosing = std::find_if(readAreas.rbegin(), readAreas.rend(), [&](const VisionOCRReadArea& read) {
+        return visionOCRContains(read.area, region);
+    });
+    RegionReading reading;
+    if (enclosing == readAreas.rend()) {
+        return reading;
+    }
+    for (const auto& line : enclosing->lines) {
+        if (!region.contains(line.centerX(), line.topDownCenterY()) ||
+            line.height < static_cast<double>(pass.minimumTextHeight)) {
+            continue;
+        }
+        if (line.confidence < confidentLineConfidence) {
+            const double top = 1 - line.y - line.height;
+            reading.unsureBands.push_back({.top = top, .bottom = top + line.height});
+            continue;
+        }
+        reading.confident.push_back(line);
+        reading.confident.back().sourceRegion = pass.region;
+    }
+    return reading;
+}
+
+std::vector<OCRObservation> VisionOCRService::unsureLinesReadAgain(const ImageBitmap& image,
+                                                                   const NormalizedRect& region, const RegionPass& pass,
+                                                                   std::vector<TextBand> bands) const
+{
+    std::sort(bands.begin(), bands.end(),
+              [](const TextBand& first, const TextBand& second) { return first.top < second.top; });
+    std::vector<TextBand> joined;
+    for (const auto& band : bands) {
+        if (!joined.empty() && band.top <= joined.back().bottom) {
+            joined.back().bottom = std::max(joined.back().bottom, band.bottom);
+        } else {
+            joined.push_back(band);
+        }
+    }
+    std::vector<OCRObservation> lines;
+    for (const auto& band : joined) {
+        // Half a line above and below lets the layout see the line whole; what it reads there is the neighbours'.
+        const double margin = (band.bottom - band.top) * unsureLineMargin;
+        const double top = std::max(region.y, band.top - margin);
+        const double bottom = std::min(region.maxY(), band.bottom + margin);
+        if (bottom <= top) {
+            continue;
+        }
+        try {
+            const NormalizedRect strip{region.x, top, region.width, bottom - top};
+            for (auto& line : observe(image, strip, pass.region, smallestRegionTextHeight, true, {})) {
+                const double centre = line.topDownCenterY();
+                if (line.height >= static_cast<double>(pass.minimumTextHeight) && centre >= band.top &&
+                    centre <= band.bottom) {
+                    lines.push_back(std::move(line));
+                }
+            }
+        } catch (...) {
+            // A strip that cannot be read adds nothing; the earlier pass still holds its lines.
+        }
+    }
+    return lines;
 }
 
 std::vector<std::vector<OCRObservation>> VisionOCRService::footerBatches(const ImageBitmap& image,

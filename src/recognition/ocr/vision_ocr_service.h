@@ -22,7 +22,9 @@ struct VisionOCRRecognition {
 };
 
 // Reads the printed text of one upright card picture: a whole-card pass, five region passes and the footer identity
-// stage, merged without duplicates and put into reading order. One instance serves the whole process; recognitions
+// stage, merged without duplicates and put into reading order. A region pass reads only what the latest pass over
+// all of the region did not read confidently: the whole region when that pass read no line there, else the strips
+// of its unsure lines, taking its confident lines as they are. One instance serves the whole process; recognitions
 // may overlap, each keeping its own passes (no lock is held across a pass).
 class VisionOCRService final : public OCRService {
 public:
@@ -40,6 +42,18 @@ public:
         {CardOCRRegionKind::moves, 0.012F},
         {CardOCRRegionKind::footerStats, 0.010F},
     }};
+    static constexpr float smallestRegionTextHeight = [] {
+        float smallest = wholeCardMinimumTextHeight;
+        for (const auto& pass : regionPasses) {
+            smallest = pass.minimumTextHeight < smallest ? pass.minimumTextHeight : smallest;
+        }
+        return smallest;
+    }();
+    // A line read at least this surely is not read again by the regions inside the pass; reading on its own pays
+    // where the larger pass was unsure.
+    static constexpr double confidentLineConfidence = 0.9;
+    // An unsure line is read again with this share of its height above and below it.
+    static constexpr double unsureLineMargin = 0.5;
 
     // Without a footer stage the recognition ends after the region passes and leaves the footer diagnostics alone.
     explicit VisionOCRService(std::shared_ptr<TextRecognizer> recognizer,
@@ -76,6 +90,28 @@ public:
     void clearFooterDiagnostics();
 
 private:
+    // The lines of one pass, down to the smallest region text height, and the part of the card it read.
+    struct VisionOCRReadArea {
+        NormalizedRect area;
+        std::vector<OCRObservation> lines;
+    };
+    // A stretch of the card's height, in fractions from the top.
+    struct TextBand {
+        double top = 0;
+        double bottom = 0;
+    };
+    // What the latest pass over all of a region read in it: its confident lines, tagged with the region, and where
+    // the lines it was unsure of lie.
+    struct RegionReading {
+        std::vector<OCRObservation> confident;
+        std::vector<TextBand> unsureBands;
+    };
+
+    static RegionReading earlierReading(const std::vector<VisionOCRReadArea>& readAreas, const NormalizedRect& region,
+                                        const RegionPass& pass);
+    // Reads the region again across its width around each unsure line, keeping what lies on those lines.
+    std::vector<OCRObservation> unsureLinesReadAgain(const ImageBitmap& image, const NormalizedRect& region,
+                                                     const RegionPass& pass, std::vector<TextBand> bands) const;
     std::vector<std::vector<OCRObservation>> wholeCardAndRegionBatches(const ImageBitmap& image) const;
     std::vector<std::vector<OCRObservation>> footerBatches(const ImageBitmap& image,
                                                            const std::vector<OCRObservation>& seeds,

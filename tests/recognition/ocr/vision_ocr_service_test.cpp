@@ -109,24 +109,129 @@ TEST_F(VisionOCRServiceTest, RunsTheWholeCardThenTheFiveRegionsInOrderWithTheirS
     const auto requests = recognizer->requests();
     ASSERT_EQ(requests.size(), 6U);
     EXPECT_FALSE(requests[0].region.has_value());
-    EXPECT_EQ(requests[0].minimumTextHeight, 0.015F);
     const auto& layout = CardOCRRegionLayout::standardPokemon();
-    const std::vector<std::pair<CardOCRRegionKind, float>> expectedRegions{{CardOCRRegionKind::header, 0.012F},
-                                                                           {CardOCRRegionKind::classification, 0.011F},
-                                                                           {CardOCRRegionKind::title, 0.014F},
-                                                                           {CardOCRRegionKind::moves, 0.012F},
-                                                                           {CardOCRRegionKind::footerStats, 0.010F}};
+    const std::vector<CardOCRRegionKind> expectedRegions{CardOCRRegionKind::header, CardOCRRegionKind::classification,
+                                                         CardOCRRegionKind::title, CardOCRRegionKind::moves,
+                                                         CardOCRRegionKind::footerStats};
     for (std::size_t index = 0; index < expectedRegions.size(); ++index) {
-        const auto& request = requests[index + 1];
-        EXPECT_EQ(request.region, layout.rect(expectedRegions[index].first)) << index;
-        EXPECT_EQ(request.minimumTextHeight, expectedRegions[index].second) << index;
+        EXPECT_EQ(requests[index + 1].region, layout.rect(expectedRegions[index])) << index;
     }
     for (const auto& request : requests) {
+        // Each pass reads down to the smallest text any region keeps, so its lines can serve the regions inside it.
+        EXPECT_EQ(request.minimumTextHeight, 0.010F);
         EXPECT_TRUE(request.languageCorrection);
         EXPECT_TRUE(request.customWords.empty());
         EXPECT_EQ(request.sizing, TextRecognitionSizing::card);
     }
 }
+
+TEST_F(VisionOCRServiceTest, EachBatchKeepsItsOwnMinimumTextHeightAndReusedLinesTakeTheirRegion)
+{
+    const auto line = [](std::string text, double topDownCenter, double height) {
+        return OCRObservation{.text = std::move(text),
+                              .confidence = 0.95,
+                              .x = 0.1,
+                              .y = 1 - topDownCenter - height / 2,
+                              .width = 0.3,
+                              .height = height};
+    };
+    // Weakness at 0.011 is too low for the whole card (0.015) but not for the footer stats (0.010); the artwork's
+    // line lies in no region pass.
+    recognizer->answers[std::nullopt] = {line("Pikachu", 0.1, 0.03), line("Weakness", 0.78, 0.011),
+                                         line("Illus. Someone", 0.3, 0.012)};
+    VisionOCRService service(recognizer);
+
+    const auto result = service.recognize(card, cancellation);
+
+    std::map<std::string, std::optional<CardOCRRegionKind>> regions;
+    for (const auto& observation : result.observations) {
+        regions[observation.text] = observation.sourceRegion;
+    }
+    const std::map<std::string, std::optional<CardOCRRegionKind>> expected{
+        {"Pikachu", std::nullopt}, {"Weakness", CardOCRRegionKind::footerStats}};
+    EXPECT_EQ(regions, expected);
+}
+
+struct VisionServiceReuseCase {
+    const char* name;
+    std::vector<OCRObservation> wholeCard;
+    std::vector<OCRObservation> header;
+    std::vector<OCRObservation> strip;
+    std::vector<std::optional<CardOCRRegionKind>> expectedRequests;
+    const char* expectedText = "Basic\nPikachu";
+};
+
+// A stage line in the classification strip and a name line in the title strip, both inside the header.
+OCRObservation visionServiceStageLine(double confidence)
+{
+    return visionServiceObservation("Basic", 0.1, 1 - 0.03 - 0.015, confidence);
+}
+
+OCRObservation visionServiceNameLine(double confidence)
+{
+    return visionServiceObservation("Pikachu", 0.1, 1 - 0.1 - 0.015, confidence);
+}
+
+class VisionOCRServiceReuseTest : public VisionOCRServiceTest,
+                                  public ::testing::WithParamInterface<VisionServiceReuseCase> {};
+
+TEST_P(VisionOCRServiceReuseTest, ARegionReadsOnlyWhatTheLatestPassOverAllOfItDidNotReadConfidently)
+{
+    const auto& sample = GetParam();
+    recognizer->answers[std::nullopt] = sample.wholeCard;
+    recognizer->answers[CardOCRRegionKind::header] = sample.header;
+    recognizer->answers[CardOCRRegionKind::unknown] = sample.strip;
+    VisionOCRService service(recognizer);
+
+    const auto result = service.recognize(card, cancellation);
+
+    // A strip around an unsure line matches no region: unknown.
+    std::vector<std::optional<CardOCRRegionKind>> requested;
+    for (const auto& request : recognizer->requests()) {
+        std::optional<CardOCRRegionKind> kind;
+        if (request.region) {
+            kind = CardOCRRegionKind::unknown;
+        }
+        for (const auto& pass : VisionOCRService::regionPasses) {
+            if (request.region == service.layout().rect(pass.region)) {
+                kind = pass.region;
+            }
+        }
+        requested.push_back(kind);
+    }
+    EXPECT_EQ(requested, sample.expectedRequests);
+    EXPECT_EQ(result.combinedText, sample.expectedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VisionOCRServiceReuseTest,
+    ::testing::Values(
+        VisionServiceReuseCase{"ConfidentWholeCardServesTheHeaderAndItsStrips",
+                               {visionServiceStageLine(0.9), visionServiceNameLine(0.95)},
+                               {},
+                               {},
+                               {std::nullopt, CardOCRRegionKind::moves, CardOCRRegionKind::footerStats}},
+        // The strip also reaches the name's line; what it reads there is not the unsure line's and is dropped.
+        VisionServiceReuseCase{
+            "AnUnsureLineIsReadAgainInAStripWhoseReadingServesTheStripsInside",
+            {visionServiceStageLine(0.89), visionServiceNameLine(0.95)},
+            {},
+            {visionServiceStageLine(0.93), visionServiceObservation("Pika", 0.1, 0.885, 0.99)},
+            {std::nullopt, CardOCRRegionKind::unknown, CardOCRRegionKind::moves, CardOCRRegionKind::footerStats}},
+        VisionServiceReuseCase{"NoConfidentLineReadsTheWholeRegion",
+                               {visionServiceStageLine(0.5), visionServiceNameLine(0.5)},
+                               {visionServiceStageLine(0.8), visionServiceNameLine(0.97)},
+                               {},
+                               {std::nullopt, CardOCRRegionKind::header, CardOCRRegionKind::classification,
+                                CardOCRRegionKind::moves, CardOCRRegionKind::footerStats}},
+        VisionServiceReuseCase{
+            "AStripWithNoLineReadIsReadOnItsOwn",
+            {visionServiceNameLine(0.95)},
+            {},
+            {},
+            {std::nullopt, CardOCRRegionKind::classification, CardOCRRegionKind::moves, CardOCRRegionKind::footerStats},
+            "Pikachu"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(VisionOCRServiceTest, RegionObservationsCarryTheirPassWhateverTheirBoxAndAFailedRegionIsSkipped)
 {
