@@ -50,14 +50,23 @@ std::string ownedMarketObservationSelect(bool narrowedToCards)
     }
     columns += ", COALESCE(provider_timestamp, ''), COALESCE(retrieved_at, ''), COALESCE(data_source, ''), "
                "COALESCE(observation_hash, '')";
+    const std::string ownedCards =
+        narrowedToCards ? "SELECT value FROM json_each(?) WHERE EXISTS (SELECT 1 FROM collection_items ci WHERE "
+                          "ci.card_id = value)"
+                        : "SELECT DISTINCT card_id FROM collection_items";
+    // The newest retrieval time of each group comes from the covering index alone; only the rows retrieved at that
+    // time are read and ranked (a NULL and an empty variant meet again in the ranking). Ranking every row of a card
+    // would read each of its observations from the table.
     return "SELECT " + columns +
            " FROM (\n  SELECT ps.*, ROW_NUMBER() OVER (PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), "
            "ps.marketplace_id ORDER BY " +
            newestObservationOrder("ps") +
-           ") AS rn\n  FROM price_snapshots ps\n"
-           "  WHERE ps.card_id IN (SELECT DISTINCT card_id FROM collection_items)" +
-           (narrowedToCards ? " AND ps.card_id IN " + std::string(SQLiteInList::sql) : std::string()) +
-           "\n)\nWHERE rn = 1;";
+           ") AS rn\n  FROM (SELECT card_id, card_variant_id, marketplace_id, MAX(retrieved_at) AS newest_at "
+           "FROM price_snapshots WHERE card_id IN (" +
+           ownedCards +
+           ") GROUP BY card_id, card_variant_id, marketplace_id) newest\n"
+           "  JOIN price_snapshots ps ON ps.card_id = newest.card_id AND ps.card_variant_id IS newest.card_variant_id "
+           "AND ps.marketplace_id = newest.marketplace_id AND ps.retrieved_at = newest.newest_at\n)\nWHERE rn = 1;";
 }
 
 // The text column unchanged when not empty, else a finite REAL copy as decimal text, else empty.
