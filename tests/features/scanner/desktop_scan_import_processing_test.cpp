@@ -2,6 +2,7 @@
 #include "features/scanner/desktop_scan_import_fixture.h"
 #include "foundation/localization/l10n.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -119,11 +120,18 @@ TEST_F(DesktopScanImportProcessingTest, AStagePastItsLimitFailsTheJobWithTheTime
     }
 }
 
-TEST_F(DesktopScanImportProcessingTest, AJobWithoutImageBytesFailsWithoutARowAndTheNextJobStillRuns)
+TEST_F(DesktopScanImportProcessingTest, AFileJobIsReadFromItsFileAndAJobWithoutAnyImageFailsWithoutARow)
 {
     engine().answer({{Keys::pikachuBase}});
-    const auto readable = queueStill(scanQueueTestPhoto(Qt::red));
+    const auto photo = folder.path() / "dropped.jpg";
+    const auto bytes = scanQueueTestPhoto(Qt::red);
+    std::ofstream(photo, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto fromFile = queueStill({});
     const auto empty = queueStill({});
+    auto jobs = model().jobs();
+    std::ranges::find(jobs, fromFile, &DesktopScanJob::id)->url = photo;
+    model().setJobs(std::move(jobs));
 
     process();
     ASSERT_TRUE(eventually([&] { return runEnded() && model().remainingCount() == 0; }));
@@ -131,7 +139,8 @@ TEST_F(DesktopScanImportProcessingTest, AJobWithoutImageBytesFailsWithoutARowAnd
     EXPECT_EQ(jobNamed(empty).status, DesktopScanJob::Status::failed);
     EXPECT_EQ(jobNamed(empty).errorMessage, "The card image could not be processed.");
     EXPECT_FALSE(jobNamed(empty).scanRecord);
-    EXPECT_EQ(jobNamed(readable).status, DesktopScanJob::Status::review);
+    EXPECT_EQ(jobNamed(fromFile).status, DesktopScanJob::Status::review);
+    EXPECT_FALSE(jobNamed(fromFile).previewJPEG.empty());
     EXPECT_EQ(storedScanCount(), 1);
 }
 
