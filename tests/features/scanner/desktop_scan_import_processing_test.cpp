@@ -1,5 +1,6 @@
 #include "domain/services/scanning/scan_pipeline_timeout.h"
 #include "features/scanner/desktop_scan_import_fixture.h"
+#include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
 
 #include <fstream>
@@ -202,6 +203,27 @@ TEST_F(DesktopScanImportProcessingTest, AJobRemovedWhileItsCardIsMatchedIsAbando
     ASSERT_EQ(model().jobs().size(), 1U);
     EXPECT_EQ(jobNamed(next).status, DesktopScanJob::Status::review);
     EXPECT_EQ(storedScanCount(), 1);
+}
+
+TEST_F(DesktopScanImportProcessingTest, OnlyTheSelectedJobsRecognitionReplacesTheSuggestionAndClearsThePick)
+{
+    engine().answer({{Keys::charizard}, {Keys::pikachuBase}});
+    const auto other = queueStill(scanQueueTestPhoto(Qt::red));
+    const auto selected = queueStill(scanQueueTestPhoto(Qt::blue));
+    model().setSelectedID(selected);
+    const auto pick = ScanMatchComparisonCandidate::fromAutomatic({.cardID = CardID(Keys::pikachuBase)},
+                                                                  ScanMatchComparisonOrigin::alternateAutomatic);
+    model().matchComparison().setSelected(pick);
+
+    process();
+    ASSERT_TRUE(eventually([&] { return runEnded() && model().remainingCount() == 0; }));
+
+    // The selected job went first and answered Charizard; the other job's Pikachu left the comparison alone.
+    ASSERT_TRUE(model().matchComparison().suggested());
+    EXPECT_EQ(model().matchComparison().suggested()->id(), CardID(Keys::charizard));
+    EXPECT_EQ(model().matchComparison().suggested()->origin, ScanMatchComparisonOrigin::automaticSuggestion);
+    EXPECT_EQ(model().matchComparison().selected(), std::nullopt);
+    EXPECT_EQ(jobNamed(other).status, DesktopScanJob::Status::review);
 }
 
 } // namespace
