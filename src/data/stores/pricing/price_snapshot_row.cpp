@@ -112,19 +112,33 @@ PriceSnapshot mapPriceSnapshot(const SQLiteStatement& row)
     if (auto variantID = row.text(2)) {
         snapshot.cardVariantID = CardVariantID(std::move(*variantID));
     }
+    if (auto productID = row.text(3)) {
+        snapshot.marketplaceProductID = MarketplaceProductID(std::move(*productID));
+    }
     snapshot.marketplaceID = MarketplaceID(row.text(4).value_or(""));
     snapshot.currency = row.text(5).value_or("USD");
+    if (auto conditionID = row.text(6)) {
+        snapshot.conditionID = ConditionID(std::move(*conditionID));
+    }
     // Figure order: low, mid, high, market, direct low, average, trend, then the three day averages.
     snapshot.low = figure(row, 0);
     snapshot.mid = figure(row, 1);
     snapshot.high = figure(row, 2);
     snapshot.market = figure(row, 3);
+    snapshot.directLow = figure(row, 4);
     snapshot.average = figure(row, 5);
     snapshot.trend = figure(row, 6);
+    snapshot.average1Day = figure(row, 7);
+    snapshot.average7Day = figure(row, 8);
+    snapshot.average30Day = figure(row, 9);
     snapshot.marketplaceName = row.text(27).value_or("");
     snapshot.providerTimestamp = row.date(28);
     snapshot.retrievedAt = row.date(29).value_or(std::chrono::system_clock::now());
     snapshot.dataSource = row.text(30).value_or("tcgdex");
+    snapshot.observationKind =
+        priceObservationKindFromString(row.text(31).value_or("")).value_or(PriceObservationKind::localSnapshot);
+    snapshot.observationHash = row.text(32).value_or("");
+    snapshot.rawPayload = row.text(33);
     return snapshot;
 }
 

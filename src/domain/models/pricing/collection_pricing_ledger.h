@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/pricing/item_valuation.h"
+#include "domain/models/pricing/optional_comparable_value.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
@@ -27,6 +28,11 @@ struct CollectionPricingLedgerRow {
     std::optional<Decimal> totalValue;
     std::string currency;
     std::optional<Timestamp> pricingUpdatedAt;
+
+    // A manual value prices a row as well as a market observation does.
+    bool isPriced() const { return marketPrice.has_value(); }
+    OptionalComparableValue<Decimal> sortableMarketPrice() const { return {marketPrice}; }
+    OptionalComparableValue<Decimal> sortableTotalValue() const { return {totalValue}; }
 
     friend bool operator==(const CollectionPricingLedgerRow&, const CollectionPricingLedgerRow&) = default;
 };

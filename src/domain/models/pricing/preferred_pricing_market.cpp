@@ -28,4 +28,18 @@ std::optional<PreferredPricingMarket> preferredPricingMarketFromString(std::stri
     return preferredPricingMarketNames.fromString(text);
 }
 
+std::string_view marketplaceCode(PreferredPricingMarket value)
+{
+    switch (value) {
+    case PreferredPricingMarket::cardmarket:
+        return "cardmarket";
+    case PreferredPricingMarket::pricecharting:
+        return "pricecharting";
+    case PreferredPricingMarket::automatic:
+    case PreferredPricingMarket::tcgplayer:
+        break;
+    }
+    return "tcgplayer";
+}
+
 } // namespace tessavane
