@@ -4,6 +4,8 @@
 #include "domain/models/pricing/currency_rate.h"
 #include "domain/models/pricing/marketplace_product.h"
 #include "domain/models/pricing/price_snapshot.h"
+#include "domain/models/sync/market_observation_sync.h"
+#include "domain/models/sync/personal_sync_record.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
 
@@ -15,7 +17,10 @@
 
 namespace tessavane {
 
+struct CardVariant;
 struct CatalogPricingCoverage;
+struct NormalizedMarketQuote;
+struct PricingRequest;
 struct CatalogPriceBuildRecord;
 struct CatalogPriceBuildWorkItem;
 struct PricingVariantAttempt;
@@ -74,8 +79,46 @@ public:
     std::vector<PriceSnapshot> latestSnapshots(const CardID& cardID, const std::optional<CardVariantID>& variantID);
     // Every product mapping of the card, in the order the database returns them.
     std::vector<MarketplaceProduct> marketplaceProducts(const CardID& cardID);
+    // Stores the quotes whose observation hash is new, each with the card's product mapping of its marketplace,
+    // and publishes the newest observations of owned cards; all in one write transaction (joining an open one), so
+    // a failure stores nothing. Unknown marketplace codes are skipped. Returns the rows stored.
+    std::int64_t insertQuotes(const std::vector<NormalizedMarketQuote>& quotes,
+                              const std::vector<CardVariant>& variants);
+    // The hash of the quote's observation for the resolved variant (none: the card as a whole) and marketplace id.
+    static std::string observationHash(const NormalizedMarketQuote& quote,
+                                       const std::optional<CardVariantID>& variantID,
+                                       const MarketplaceID& marketplaceID);
+    // Every observation of the card, oldest first; a variant keeps only its own rows, a marketplace and a start
+    // time narrow further.
+    std::vector<PriceSnapshot> priceHistory(const CardID& cardID, const std::optional<CardVariantID>& variantID,
+                                            const std::optional<MarketplaceID>& marketplaceID,
+                                            const std::optional<Timestamp>& from);
+    // What a price provider is asked about the card; none for an unknown or user-created card.
+    std::optional<PricingRequest> cardPricingContext(const CardID& cardID);
+
+    // ---- Market observations in personal sync (pricing_store_market_observations.cpp) ----
+    // Groups (card, variant-or-none, marketplace) of owned cards with at least one priced observation.
+    std::int64_t ownedMarketObservationCount();
+    // The records of the newest observation per group of owned cards; none: every owned card.
+    std::vector<PersonalSyncRecord> ownedMarketObservationRecords(const std::optional<std::vector<CardID>>& cardIDs);
+    // Queues those records in the sync outbox unless already queued or acknowledged unchanged; one transaction.
+    void publishOwnedMarketObservations(const std::optional<std::vector<CardID>>& cardIDs);
+    // Applies a received record by the newest-observation rule. A time more than 5 minutes after `now` counts as
+    // `now`, so a device with a wrong clock cannot pin a price.
+    MarketObservationApplyOutcome applyRemoteMarketObservation(const PersonalSyncRecord& record, Timestamp now);
+    MarketObservationApplyOutcome applyRemoteMarketObservation(const PersonalSyncRecord& record);
+    // Keeps a record whose variant is not known yet for a later retry; replaces an earlier deferral of the record.
+    void storeDeferredMarketObservation(const PersonalSyncRecord& record, const CardVariantID& variantID);
 
 private:
+    bool snapshotExists(const std::string& observationHash);
+    MarketplaceProductID upsertMarketplaceProduct(const CardID& cardID, const std::optional<CardVariantID>& variantID,
+                                                  const MarketplaceID& marketplaceID,
+                                                  const NormalizedMarketQuote& quote);
+    std::optional<MarketObservationAuthority> latestMarketObservationAuthority(const std::string& cardID,
+                                                                               const std::string& variantID,
+                                                                               const std::string& marketplaceID);
+
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};
 };

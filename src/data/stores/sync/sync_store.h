@@ -32,6 +32,11 @@ public:
     // Unreadable or missing maps read as empty.
     SyncFieldMap fieldModifiedMap(SyncEntityType type, std::string_view id);
     void upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted);
+    // Records that the entity's given version is known to the other side.
+    void markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version);
+    // The entity's outbox rows in any of the statuses.
+    std::int64_t outstandingOutboxCount(SyncEntityType type, std::string_view id,
+                                        const std::vector<std::string>& statuses);
     // Raises database_metadata "local_collection_revision" by one.
     void bumpLocalCollectionRevision();
     // Rewrites the entity's newest pending/failed outbox row when none is in flight, else inserts a new one; then

@@ -210,6 +210,20 @@ void SyncStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool dele
              });
 }
 
+void SyncStore::markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version)
+{
+    m_db.run("UPDATE sync_entity_metadata SET last_synced_version = ? WHERE entity_type = ? AND entity_id = ?;",
+             [&](SQLiteStatement& s) { bindAll(s, version, toString(type), id); });
+}
+
+std::int64_t SyncStore::outstandingOutboxCount(SyncEntityType type, std::string_view id,
+                                               const std::vector<std::string>& statuses)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN " +
+                              std::string(SQLiteInList::sql) + ";",
+                          [&](SQLiteStatement& s) { bindAll(s, toString(type), id, SQLiteInList(statuses)); });
+}
+
 void SyncStore::bumpLocalCollectionRevision()
 {
     const auto lock = m_db.exclusiveAccess();
