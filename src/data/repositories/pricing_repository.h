@@ -9,8 +9,11 @@
 #include "domain/models/pricing/collection_pricing_ledger.h"
 #include "domain/models/pricing/currency_rate.h"
 #include "domain/models/pricing/marketplace_product.h"
+#include "domain/models/pricing/owned_valuation_row.h"
+#include "domain/models/pricing/preferred_pricing_market.h"
 #include "domain/models/pricing/price_snapshot.h"
 #include "domain/models/pricing/pricing_variant_attempt.h"
+#include "domain/models/pricing/unique_owned_card.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 
@@ -29,6 +32,14 @@ public:
     // The whole collection valued in the preferred currency.
     virtual CollectionPricingLedger collectionPricingLedger() = 0;
     virtual void upsertItemValuation(const CollectionItem& item) = 0;
+    // The owned copies and their newest observations, as the price refresh walks and values them.
+    virtual std::vector<UniqueOwnedCard> uniqueOwnedCards() = 0;
+    virtual std::vector<OwnedValuationRow> ownedValuationRows() = 0;
+    virtual std::vector<PriceSnapshot> latestSnapshotsForOwnedCards() = 0;
+    // The owned rows without a usable price in the preferred market and currency.
+    virtual std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,
+                                                               const std::string& preferredCurrency,
+                                                               const std::vector<CurrencyRate>& rates) = 0;
     virtual std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency,
                                                      const std::string& destinationCurrency) = 0;
     virtual CatalogPricingCoverage catalogPricingCoverage() = 0;

@@ -131,6 +131,12 @@ public:
     // without rows in the preferred currency, so the collection reads as not priced.
     CollectionPricingLedger collectionPricingLedger() override;
     void upsertItemValuation(const CollectionItem& item) override;
+    std::vector<UniqueOwnedCard> uniqueOwnedCards() override;
+    std::vector<OwnedValuationRow> ownedValuationRows() override;
+    std::vector<PriceSnapshot> latestSnapshotsForOwnedCards() override;
+    std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,
+                                                       const std::string& preferredCurrency,
+                                                       const std::vector<CurrencyRate>& rates) override;
     std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency,
                                              const std::string& destinationCurrency) override;
     CatalogPricingCoverage catalogPricingCoverage() override;
