@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/catalog/card_variant.h"
 #include "domain/models/collection/collection_item.h"
 #include "domain/models/pricing/catalog_missing_price_page.h"
 #include "domain/models/pricing/catalog_missing_price_sort.h"
@@ -9,9 +10,11 @@
 #include "domain/models/pricing/collection_pricing_ledger.h"
 #include "domain/models/pricing/currency_rate.h"
 #include "domain/models/pricing/marketplace_product.h"
+#include "domain/models/pricing/normalized_market_quote.h"
 #include "domain/models/pricing/owned_valuation_row.h"
 #include "domain/models/pricing/preferred_pricing_market.h"
 #include "domain/models/pricing/price_snapshot.h"
+#include "domain/models/pricing/pricing_request.h"
 #include "domain/models/pricing/pricing_variant_attempt.h"
 #include "domain/models/pricing/unique_owned_card.h"
 #include "foundation/ids/typed_id.h"
@@ -62,6 +65,15 @@ public:
     virtual bool variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID) = 0;
     virtual bool variantHasCanonicalTCGplayerPrice(const CardID& cardID,
                                                    const std::optional<CardVariantID>& variantID) = 0;
+    // What a price provider is asked about the card; none for an unknown or user-created card.
+    virtual std::optional<PricingRequest> cardPricingContext(const CardID& cardID) = 0;
+    // Stores the quotes whose observations are new (all or none) and publishes them; returns the rows stored.
+    virtual std::int64_t insertQuotes(const std::vector<NormalizedMarketQuote>& quotes,
+                                      const std::vector<CardVariant>& variants) = 0;
+    // Every observation of the card, oldest first, narrowed by what is given.
+    virtual std::vector<PriceSnapshot> priceHistory(const CardID& cardID, const std::optional<CardVariantID>& variantID,
+                                                    const std::optional<MarketplaceID>& marketplaceID,
+                                                    const std::optional<Timestamp>& from) = 0;
     // The newest observation per variant-or-none and marketplace, ordered by marketplace; a variant narrows the
     // rows to its own.
     virtual std::vector<PriceSnapshot> latestSnapshots(const CardID& cardID,

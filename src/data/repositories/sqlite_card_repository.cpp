@@ -635,6 +635,25 @@ bool SQLiteCardRepository::variantHasCanonicalTCGplayerPrice(const CardID& cardI
     return PricingStore(*m_database).variantHasCanonicalTCGplayerPrice(cardID, variantID);
 }
 
+std::optional<PricingRequest> SQLiteCardRepository::cardPricingContext(const CardID& cardID)
+{
+    return PricingStore(*m_database).cardPricingContext(cardID);
+}
+
+std::int64_t SQLiteCardRepository::insertQuotes(const std::vector<NormalizedMarketQuote>& quotes,
+                                                const std::vector<CardVariant>& variants)
+{
+    return PricingStore(*m_database).insertQuotes(quotes, variants);
+}
+
+std::vector<PriceSnapshot> SQLiteCardRepository::priceHistory(const CardID& cardID,
+                                                              const std::optional<CardVariantID>& variantID,
+                                                              const std::optional<MarketplaceID>& marketplaceID,
+                                                              const std::optional<Timestamp>& from)
+{
+    return PricingStore(*m_database).priceHistory(cardID, variantID, marketplaceID, from);
+}
+
 std::vector<PriceSnapshot> SQLiteCardRepository::latestSnapshots(const CardID& cardID,
                                                                  const std::optional<CardVariantID>& variantID)
 {

@@ -158,6 +158,12 @@ public:
     bool variantHasUsablePrice(const CardID& cardID, const std::optional<CardVariantID>& variantID) override;
     bool variantHasCanonicalTCGplayerPrice(const CardID& cardID,
                                            const std::optional<CardVariantID>& variantID) override;
+    std::optional<PricingRequest> cardPricingContext(const CardID& cardID) override;
+    std::int64_t insertQuotes(const std::vector<NormalizedMarketQuote>& quotes,
+                              const std::vector<CardVariant>& variants) override;
+    std::vector<PriceSnapshot> priceHistory(const CardID& cardID, const std::optional<CardVariantID>& variantID,
+                                            const std::optional<MarketplaceID>& marketplaceID,
+                                            const std::optional<Timestamp>& from) override;
     std::vector<PriceSnapshot> latestSnapshots(const CardID& cardID,
                                                const std::optional<CardVariantID>& variantID) override;
     std::vector<MarketplaceProduct> marketplaceProducts(const CardID& cardID) override;

@@ -138,6 +138,9 @@ private:
     std::optional<MarketObservationAuthority> latestMarketObservationAuthority(const std::string& cardID,
                                                                                const std::string& variantID,
                                                                                const std::string& marketplaceID);
+    // Stores a received observation with the times this device keeps (`times`).
+    void insertSyncedMarketObservation(const SyncFieldMap& fields, const MarketObservationAuthority& times,
+                                       const std::string& variantID);
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};

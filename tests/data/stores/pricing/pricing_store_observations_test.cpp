@@ -1,8 +1,14 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
+#include "domain/models/catalog/card_variant.h"
+#include "domain/models/pricing/normalized_market_quote.h"
+#include "domain/models/pricing/pricing_request.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -136,6 +142,247 @@ TEST(PricingStoreObservationsTest, ProductsReadTheirMatchTypeOrTheExactFlag)
     EXPECT_EQ(products[1].marketplaceID, MarketplaceID("mkt-cardmarket"));
 
     EXPECT_EQ(products[2].matchType, ProductMatchType::search);
+}
+
+constexpr char pricingStoreObservationsFirstEdition[] = "card.tcgdex.base1-4.variant.first_edition";
+
+const Timestamp pricingStoreObservationsFetched = std::chrono::sys_days{std::chrono::year{2024} / 5 / 1};
+
+NormalizedMarketQuote observationQuote(const std::optional<std::string>& variantKey = std::nullopt,
+                                       const std::string& market = "12.5")
+{
+    NormalizedMarketQuote quote{};
+    quote.cardID = CardID(Keys::charizard);
+    quote.internalVariantKey = variantKey;
+    quote.marketplaceCode = "tcgplayer";
+    quote.currency = "USD";
+    quote.low = Decimal::fromString("10.00");
+    quote.market = Decimal::fromString(market);
+    quote.retrievedAt = pricingStoreObservationsFetched;
+    quote.dataSource = "tcgdex";
+    quote.productURL = "https://t.example/p/1";
+    quote.matchType = ProductMatchType::exact;
+    return quote;
+}
+
+// Charizard's two variants: "Holofoil" (key "holo") and "First Edition" (no provider key that maps, a name that
+// does).
+std::vector<CardVariant> observationVariants()
+{
+    CardVariant holo;
+    holo.id = CardVariantID(pricingStoreObservationsHolo);
+    holo.cardID = CardID(Keys::charizard);
+    holo.providerVariantKey = "holo";
+    holo.displayName = "Holofoil";
+    CardVariant firstEdition = holo;
+    firstEdition.id = CardVariantID(pricingStoreObservationsFirstEdition);
+    firstEdition.providerVariantKey = "fe";
+    firstEdition.displayName = "1st Edition Holofoil";
+    return {holo, firstEdition};
+}
+
+class PricingStoreInsertQuotesTest : public ::testing::Test {
+protected:
+    SQLiteDatabase& db() { return m_fixture.database(); }
+    std::int64_t count(const std::string& table, const std::string& where = "1")
+    {
+        return db().scalarInt("SELECT COUNT(*) FROM " + table + " WHERE " + where + ";");
+    }
+    std::int64_t insert(const std::vector<NormalizedMarketQuote>& quotes)
+    {
+        return PricingStore(db()).insertQuotes(quotes, observationVariants());
+    }
+
+private:
+    testing::CatalogFixture m_fixture;
+};
+
+TEST_F(PricingStoreInsertQuotesTest, StoresANewObservationOnceAndPublishesIt)
+{
+    EXPECT_EQ(insert({observationQuote()}), 1);
+    EXPECT_EQ(count("price_snapshots"), 1);
+    EXPECT_EQ(count("sync_outbox", "entity_type = 'marketObservation'"), 1);
+    const auto stored = db().queryOne(
+        "SELECT card_variant_id IS NULL, market_text, low_text, market IS NULL, observation_kind, marketplace_id, "
+        "marketplace_name, observation_hash, provider_timestamp IS NULL, condition_id IS NULL FROM price_snapshots;",
+        {}, [](SQLiteStatement& row) {
+            std::vector<std::string> values;
+            for (int column = 0; column < 10; ++column) {
+                values.push_back(row.text(column).value_or("NULL"));
+            }
+            return values;
+        });
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, (std::vector<std::string>{"1", "12.5", "10", "1", "local_snapshot", "mkt-tcgplayer", "TCGplayer",
+                                                 PricingStore::observationHash(observationQuote(), std::nullopt,
+                                                                               MarketplaceID("mkt-tcgplayer")),
+                                                 "1", "1"}));
+
+    EXPECT_EQ(insert({observationQuote()}), 0);
+    EXPECT_EQ(count("price_snapshots"), 1);
+    EXPECT_EQ(count("sync_outbox", "entity_type = 'marketObservation'"), 1);
+    EXPECT_EQ(insert({}), 0);
+}
+
+TEST_F(PricingStoreInsertQuotesTest, ObservationHashFollowsTheReportedPricesOnly)
+{
+    using Change = std::function<void(NormalizedMarketQuote&)>;
+    const struct {
+        const char* name;
+        Change change;
+        std::int64_t stored;
+    } cases[] = {
+        {"retrieval time", [](auto& q) { q.retrievedAt += std::chrono::hours(24); }, 0},
+        {"data source", [](auto& q) { q.dataSource = "tcgplayer_price_guide"; }, 0},
+        {"links",
+         [](auto& q) {
+             q.productURL = "https://t.example/p/2";
+             q.searchURL = "https://t.example/s";
+         },
+         0},
+        {"raw payload and match",
+         [](auto& q) {
+             q.rawPayload = "{}";
+             q.matchType = ProductMatchType::search;
+         },
+         0},
+        {"trailing zero", [](auto& q) { q.market = Decimal::fromString("12.50"); }, 0},
+        {"figure", [](auto& q) { q.market = Decimal::fromString("12.51"); }, 1},
+        {"absent figure", [](auto& q) { q.low.reset(); }, 1},
+        {"currency", [](auto& q) { q.currency = "EUR"; }, 1},
+        {"provider time", [](auto& q) { q.providerUpdatedAt = pricingStoreObservationsFetched; }, 1},
+        {"variant", [](auto& q) { q.internalVariantKey = "holo"; }, 1},
+        {"marketplace", [](auto& q) { q.marketplaceCode = "cardmarket"; }, 1},
+    };
+    for (const auto& entry : cases) {
+        testing::CatalogFixture fixture;
+        PricingStore store(fixture.database());
+        ASSERT_EQ(store.insertQuotes({observationQuote()}, observationVariants()), 1);
+        auto changed = observationQuote();
+        entry.change(changed);
+        EXPECT_EQ(store.insertQuotes({changed}, observationVariants()), entry.stored) << entry.name;
+    }
+}
+
+TEST(PricingStoreObservationHashTest, GoldenHashOfACardLevelQuote)
+{
+    NormalizedMarketQuote quote{};
+    quote.cardID = CardID("card-1");
+    quote.currency = "USD";
+    quote.market = Decimal::fromString("12.5");
+    EXPECT_EQ(PricingStore::observationHash(quote, std::nullopt, MarketplaceID("mkt-tcgplayer")),
+              "c8805416e05eab2d16f145b192aa927f0669d661c821b82e4b1231beb276ae66");
+}
+
+TEST_F(PricingStoreInsertQuotesTest, AFailurePartWayStoresNothing)
+{
+    db().execute("CREATE TRIGGER observation_failure BEFORE INSERT ON price_snapshots WHEN NEW.market_text = '99' "
+                 "BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+    EXPECT_THROW(insert({observationQuote(), observationQuote("holo"), observationQuote(std::nullopt, "99")}),
+                 SQLiteError);
+    EXPECT_EQ(count("price_snapshots"), 0);
+    EXPECT_EQ(count("marketplace_products"), 0);
+    EXPECT_EQ(count("sync_outbox"), 0);
+
+    // Nothing was skipped as a duplicate: once the fault is gone the same quotes are stored.
+    db().execute("DROP TRIGGER observation_failure;");
+    EXPECT_EQ(insert({observationQuote(), observationQuote("holo"), observationQuote(std::nullopt, "99")}), 3);
+}
+
+TEST_F(PricingStoreInsertQuotesTest, ACallerTransactionKeepsOrDropsTheQuotesWithItsOwnWork)
+{
+    EXPECT_THROW(db().transaction([&] {
+        EXPECT_EQ(insert({observationQuote()}), 1);
+        throw std::runtime_error("caller failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(count("price_snapshots"), 0);
+    EXPECT_EQ(count("sync_outbox"), 0);
+}
+
+TEST_F(PricingStoreInsertQuotesTest, VariantsResolveAndEachGetsOneProductMapping)
+{
+    auto holoAgain = observationQuote("holo", "31");
+    holoAgain.productURL = "https://t.example/p/other";
+    auto unknownMarket = observationQuote();
+    unknownMarket.marketplaceCode = "nowhere";
+    EXPECT_EQ(insert({observationQuote("holo", "30"), holoAgain, observationQuote("first_edition"),
+                      observationQuote("reverse"), unknownMarket}),
+              4);
+
+    const auto variantOf = [&](const std::string& market) {
+        return db()
+            .queryOne(
+                "SELECT COALESCE(card_variant_id, 'none') FROM price_snapshots WHERE market_text = ?;",
+                [&](SQLiteStatement& s) { s.bind(market, 1); },
+                [](SQLiteStatement& row) { return row.text(0).value_or(""); })
+            .value_or("missing");
+    };
+    EXPECT_EQ(variantOf("30"), pricingStoreObservationsHolo);
+    EXPECT_EQ(variantOf("31"), pricingStoreObservationsHolo);
+    // An unmapped key stores the price for the card as a whole.
+    EXPECT_EQ(db().scalarInt("SELECT COUNT(*) FROM price_snapshots WHERE card_variant_id IS NULL;"), 1);
+    EXPECT_EQ(count("price_snapshots", "card_variant_id = '" + std::string(pricingStoreObservationsFirstEdition) + "'"),
+              1);
+
+    // One product per variant-or-none; the first mapping stays whatever later quotes say.
+    EXPECT_EQ(count("marketplace_products"), 3);
+    EXPECT_EQ(count("marketplace_products", "product_url = 'https://t.example/p/other'"), 0);
+    EXPECT_EQ(count("price_snapshots ps JOIN marketplace_products mp ON mp.id = ps.marketplace_product_id",
+                    "COALESCE(mp.card_variant_id, '') = COALESCE(ps.card_variant_id, '') AND mp.is_exact_match = 1 "
+                    "AND mp.match_type = 'exact'"),
+              4);
+}
+
+TEST_F(PricingStoreInsertQuotesTest, HistoryIsOldestFirstAndAVariantKeepsItsOwnRows)
+{
+    auto older = observationQuote(std::nullopt, "1");
+    older.retrievedAt -= std::chrono::hours(48);
+    auto holo = observationQuote("holo", "3");
+    auto cardmarket = observationQuote(std::nullopt, "2");
+    cardmarket.marketplaceCode = "cardmarket";
+    ASSERT_EQ(insert({observationQuote(std::nullopt, "4"), older, holo, cardmarket}), 4);
+
+    const auto markets = [](const std::vector<PriceSnapshot>& snapshots) {
+        std::vector<std::string> texts;
+        for (const auto& snapshot : snapshots) {
+            texts.push_back(snapshot.market ? snapshot.market->description() : "-");
+        }
+        // Rows retrieved at the same moment come in no set order.
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    PricingStore store(db());
+    const CardID card(Keys::charizard);
+    const auto all = store.priceHistory(card, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(markets(all), (std::vector<std::string>{"1", "2", "3", "4"}));
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().market, Decimal::fromString("1"));
+    EXPECT_EQ(
+        markets(store.priceHistory(card, CardVariantID(pricingStoreObservationsHolo), std::nullopt, std::nullopt)),
+        (std::vector<std::string>{"3"}));
+    EXPECT_EQ(markets(store.priceHistory(card, std::nullopt, MarketplaceID("mkt-tcgplayer"),
+                                         pricingStoreObservationsFetched)),
+              (std::vector<std::string>{"3", "4"}));
+}
+
+TEST(PricingStoreCardPricingContextTest, CatalogCardsOnly)
+{
+    testing::CatalogFixture fixture;
+    PricingStore store(fixture.database());
+    EXPECT_FALSE(store.cardPricingContext(CardID(Keys::userPikachu)).has_value());
+    EXPECT_FALSE(store.cardPricingContext(CardID("card.unknown")).has_value());
+
+    const auto request = store.cardPricingContext(CardID(Keys::charizard));
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->cardID, CardID(Keys::charizard));
+    EXPECT_EQ(request->providerCardID, "base1-4");
+    EXPECT_EQ(request->name, "Charizard");
+    EXPECT_EQ(request->setName, "Base Set");
+    EXPECT_EQ(request->rarityName, "Rare Holo");
+    EXPECT_EQ(request->collectorNumber, "4");
+    EXPECT_FALSE(request->language.has_value());
+    EXPECT_EQ(request->variants.size(), 2U);
 }
 
 } // namespace
