@@ -665,6 +665,29 @@ std::vector<MarketplaceProduct> SQLiteCardRepository::marketplaceProducts(const 
     return PricingStore(*m_database).marketplaceProducts(cardID);
 }
 
+std::vector<OwnedValuationRow> SQLiteCardRepository::itemsMissingPricing()
+{
+    const auto currency = SettingsStore(*m_database).loadSettings().preferredCurrency;
+    return PricingStore(*m_database)
+        .itemsMissingPricing(PreferredPricingMarket::tcgplayer, currency, loadRatesSkippingFailures(currency));
+}
+
+void SQLiteCardRepository::saveRefreshState(const PricingRefreshState& state)
+{
+    PricingStore(*m_database).saveRefreshState(state);
+}
+
+PricingRefreshState SQLiteCardRepository::refreshState(const std::string& scope)
+{
+    return PricingStore(*m_database).refreshState(scope);
+}
+
+void SQLiteCardRepository::recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot,
+                                                             bool dedupeSameDay)
+{
+    PricingStore(*m_database).recordCollectionValuationSnapshot(snapshot, dedupeSameDay);
+}
+
 std::optional<WishlistItemID> SQLiteCardRepository::wishlistItemID(const CardID& cardID)
 {
     return WishlistStore(*m_database).wishlistItemID(cardID);

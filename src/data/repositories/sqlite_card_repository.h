@@ -167,6 +167,10 @@ public:
     std::vector<PriceSnapshot> latestSnapshots(const CardID& cardID,
                                                const std::optional<CardVariantID>& variantID) override;
     std::vector<MarketplaceProduct> marketplaceProducts(const CardID& cardID) override;
+    std::vector<OwnedValuationRow> itemsMissingPricing() override;
+    void saveRefreshState(const PricingRefreshState& state) override;
+    PricingRefreshState refreshState(const std::string& scope) override;
+    void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay) override;
 
     // WishlistRepository
     std::optional<WishlistItemID> wishlistItemID(const CardID& cardID) override;

@@ -23,7 +23,9 @@ namespace tessavane {
 struct CardVariant;
 struct CatalogPricingCoverage;
 struct CollectionItem;
+struct CollectionValuationSnapshot;
 struct NormalizedMarketQuote;
+struct PricingRefreshState;
 struct PricingRequest;
 struct CatalogPriceBuildRecord;
 struct CatalogPriceBuildWorkItem;
@@ -129,6 +131,14 @@ public:
     MarketObservationApplyOutcome applyRemoteMarketObservation(const PersonalSyncRecord& record);
     // Keeps a record whose variant is not known yet for a later retry; replaces an earlier deferral of the record.
     void storeDeferredMarketObservation(const PersonalSyncRecord& record, const CardVariantID& variantID);
+
+    // ---- Refresh bookkeeping and valuation snapshots (pricing_store_refresh_state.cpp) ----
+    // Upserts the row of the state's scope.
+    void saveRefreshState(const PricingRefreshState& state);
+    // The empty state (scope "collection") when the scope was never written.
+    PricingRefreshState refreshState(const std::string& scope);
+    // With `dedupeSameDay`, nothing when a snapshot of the same calendar day (UTC) is stored already.
+    void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay);
 
 private:
     bool snapshotExists(const std::string& observationHash);
