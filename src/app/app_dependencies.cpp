@@ -38,6 +38,9 @@
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "domain/services/pricing/pricing_refresh_service.h"
+#include "domain/services/pricing/pricing_request_coordinator.h"
+#include "domain/services/pricing/refresh_service_card_price_refresh.h"
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
@@ -90,6 +93,9 @@ std::optional<std::string_view> appResource(std::string_view name);
 
 namespace tessavane {
 namespace {
+
+// Card refreshes a collection-wide price refresh keeps in flight.
+constexpr int pricingRefreshMaxConcurrent = 2;
 
 std::optional<std::string> bundledTrustManifest()
 {
@@ -298,6 +304,7 @@ AppDependencies::AppDependencies(Services services)
     m_memory = buildMemoryService(m_imageCache, m_decodedImages);
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     buildVisualRecognition();
+    buildPricing();
     buildScanQueue();
     // Until prices can be fetched, the stored prices stay; one change here turns refreshes on everywhere.
     m_priceRefresh = std::make_shared<NoCardPriceRefresh>();
@@ -307,6 +314,17 @@ AppDependencies::AppDependencies(Services services)
     m_notices = std::make_shared<AppNoticeCenter>(m_services.storageRoot);
     m_noticeRouter = std::make_unique<AppNoticeRouter>();
     buildCatalogRelease();
+}
+
+void AppDependencies::buildPricing()
+{
+    // The price sources in their fixed order: "pp-tcgdex", "pp-tcgplayer-guide", "pp-pricecharting". None is built
+    // here yet, so until they are every request finds no source to ask.
+    const std::vector<std::shared_ptr<PricingProvider>> providers;
+    m_pricingCoordinator = std::make_shared<PricingRequestCoordinator>(providers, m_services.repository);
+    m_pricingRefresh = std::make_shared<PricingRefreshService>(providers, m_services.repository, m_pricingCoordinator,
+                                                               pricingRefreshMaxConcurrent);
+    m_cardPriceRefresh = std::make_shared<RefreshServiceCardPriceRefresh>(m_pricingRefresh);
 }
 
 void AppDependencies::buildVisualRecognition()

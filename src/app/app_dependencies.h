@@ -54,6 +54,9 @@ struct MemoryDiagnosticsSnapshot;
 class NetworkReachability;
 class NoticeReleaseActions;
 class PricingRepository;
+class PricingRefreshService;
+class PricingRequestCoordinator;
+class CardPriceRefreshing;
 class QtNetworkPathSource;
 class ScanPersistenceService;
 class ScanQueueService;
@@ -187,6 +190,12 @@ public:
     ScanCandidateArtworkPrefetchGate& scanArtworkPrefetchGate() const;
     // How image views load: the artwork loader over the image cache, the decoded images and the artwork service.
     const std::shared_ptr<const CatalogImageLoading>& artworkLoading() const { return m_artworkLoading; }
+    // The one per-card price request coordinator, shared by every caller that asks for one card's prices.
+    const std::shared_ptr<PricingRequestCoordinator>& pricingCoordinator() const { return m_pricingCoordinator; }
+    // The collection, missing-price and one-card price refreshes, two card refreshes in flight at most.
+    const std::shared_ptr<PricingRefreshService>& pricingRefresh() const { return m_pricingRefresh; }
+    // The card page's price refresh, through the refresh service.
+    const std::shared_ptr<CardPriceRefreshing>& cardPriceRefresh() const { return m_cardPriceRefresh; }
     // Scan rows and scan files; stateless, shared by the queue and the pages that replace a scan's photo.
     const std::shared_ptr<ScanPersistenceService>& scanPersistence() const { return m_scanPersistence; }
     // The one recognition queue of stored scans, registered with the memory service as "scan-queue". Main thread.
@@ -232,6 +241,7 @@ private:
     void buildCatalogRelease();
     void buildVisualRecognition();
     void buildScanQueue();
+    void buildPricing();
 
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
@@ -258,6 +268,9 @@ private:
     std::shared_ptr<VisualCardIndex> m_visualCardIndex;
     std::shared_ptr<CatalogScanArtworkPrefetcher> m_scanArtworkPrefetcher;
     std::shared_ptr<MetadataCardRecognitionService> m_cardRecognition;
+    std::shared_ptr<PricingRequestCoordinator> m_pricingCoordinator;
+    std::shared_ptr<PricingRefreshService> m_pricingRefresh;
+    std::shared_ptr<CardPriceRefreshing> m_cardPriceRefresh;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

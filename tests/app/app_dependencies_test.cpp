@@ -9,6 +9,8 @@
 #include "domain/services/images/local_catalog_artwork_service.h"
 #include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "domain/services/memory/memory_management_service.h"
+#include "domain/services/pricing/pricing_refresh_service.h"
+#include "domain/services/pricing/pricing_request_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/card_details/card_details_picture.h"
@@ -239,6 +241,23 @@ TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecog
     EXPECT_EQ(dependencies.priceRefresh, container->priceRefresh());
     const DesktopScanImportViewModel model(dependencies);
     EXPECT_TRUE(model.jobs().empty());
+}
+
+TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container && container->pricingCoordinator() && container->pricingRefresh());
+    ASSERT_TRUE(container->cardPriceRefresh());
+
+    const auto unknown = container->pricingCoordinator()->refreshCard(CardID("card.unknown"), std::nullopt,
+                                                                      PricingNetworkSource::manualRefresh);
+    EXPECT_EQ(unknown.failure, PricingFailureCategory::unsupported);
+    container->pricingRefresh()->refreshCollection();
+    auto& database = *container->database();
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM price_refresh_state WHERE id = 'collection' AND "
+                                 "last_completed_at IS NOT NULL;"),
+              1);
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM collection_valuation_snapshots;"), 1);
 }
 
 } // namespace

@@ -8,12 +8,17 @@
 #include "domain/models/pricing/catalog_price_build_work_item.h"
 #include "domain/models/pricing/catalog_pricing_coverage.h"
 #include "domain/models/pricing/collection_pricing_ledger.h"
+#include "domain/models/pricing/collection_valuation_snapshot.h"
 #include "domain/models/pricing/currency_rate.h"
 #include "domain/models/pricing/marketplace_product.h"
 #include "domain/models/pricing/normalized_market_quote.h"
+#include "domain/models/pricing/owned_valuation_row.h"
+#include "domain/models/pricing/preferred_pricing_market.h"
 #include "domain/models/pricing/price_snapshot.h"
+#include "domain/models/pricing/pricing_refresh_state.h"
 #include "domain/models/pricing/pricing_request.h"
 #include "domain/models/pricing/pricing_variant_attempt.h"
+#include "domain/models/pricing/unique_owned_card.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 
@@ -32,6 +37,14 @@ public:
     // The whole collection valued in the preferred currency.
     virtual CollectionPricingLedger collectionPricingLedger() = 0;
     virtual void upsertItemValuation(const CollectionItem& item) = 0;
+    // The owned copies and their newest observations, as the price refresh walks and values them.
+    virtual std::vector<UniqueOwnedCard> uniqueOwnedCards() = 0;
+    virtual std::vector<OwnedValuationRow> ownedValuationRows() = 0;
+    virtual std::vector<PriceSnapshot> latestSnapshotsForOwnedCards() = 0;
+    // The owned rows without a usable price in the preferred market and currency.
+    virtual std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,
+                                                               const std::string& preferredCurrency,
+                                                               const std::vector<CurrencyRate>& rates) = 0;
     virtual std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency,
                                                      const std::string& destinationCurrency) = 0;
     virtual CatalogPricingCoverage catalogPricingCoverage() = 0;
@@ -68,6 +81,14 @@ public:
     virtual std::vector<PriceSnapshot> latestSnapshots(const CardID& cardID,
                                                        const std::optional<CardVariantID>& variantID) = 0;
     virtual std::vector<MarketplaceProduct> marketplaceProducts(const CardID& cardID) = 0;
+    // The owned rows without a usable TCGplayer price in the settings' currency, with the rates that load.
+    virtual std::vector<OwnedValuationRow> itemsMissingPricing() = 0;
+
+    // Refresh bookkeeping, one row per scope; the empty "collection" state for a scope never written.
+    virtual void saveRefreshState(const PricingRefreshState& state) = 0;
+    virtual PricingRefreshState refreshState(const std::string& scope) = 0;
+    // With `dedupeSameDay`, nothing when the day already has a snapshot.
+    virtual void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay) = 0;
 };
 
 } // namespace tessavane

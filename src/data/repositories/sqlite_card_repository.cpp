@@ -14,6 +14,7 @@
 #include "domain/models/catalog/pokemon_species.h"
 #include "domain/models/catalog/series.h"
 #include "domain/models/collection/home_activity_period.h"
+#include "domain/models/pricing/collection_pricing_ledger_builder.h"
 #include "foundation/notifications/notification_names.h"
 #include "foundation/time/calendar_period.h"
 
@@ -536,7 +537,29 @@ void SQLiteCardRepository::saveCatalogUpdateJob(const CatalogUpdatePersistentJob
 
 void SQLiteCardRepository::upsertItemValuation(const CollectionItem& item)
 {
-    CollectionStore(*m_database).upsertItemValuation(item);
+    PricingStore(*m_database).upsertItemValuation(item);
+}
+
+std::vector<UniqueOwnedCard> SQLiteCardRepository::uniqueOwnedCards()
+{
+    return PricingStore(*m_database).uniqueOwnedCards();
+}
+
+std::vector<OwnedValuationRow> SQLiteCardRepository::ownedValuationRows()
+{
+    return PricingStore(*m_database).ownedValuationRows();
+}
+
+std::vector<PriceSnapshot> SQLiteCardRepository::latestSnapshotsForOwnedCards()
+{
+    return PricingStore(*m_database).latestSnapshotsForOwnedCards();
+}
+
+std::vector<OwnedValuationRow> SQLiteCardRepository::itemsMissingPricing(PreferredPricingMarket preferredMarket,
+                                                                         const std::string& preferredCurrency,
+                                                                         const std::vector<CurrencyRate>& rates)
+{
+    return PricingStore(*m_database).itemsMissingPricing(preferredMarket, preferredCurrency, rates);
 }
 
 std::optional<CurrencyRate> SQLiteCardRepository::currencyRate(const std::string& sourceCurrency,
@@ -642,6 +665,29 @@ std::vector<MarketplaceProduct> SQLiteCardRepository::marketplaceProducts(const 
     return PricingStore(*m_database).marketplaceProducts(cardID);
 }
 
+std::vector<OwnedValuationRow> SQLiteCardRepository::itemsMissingPricing()
+{
+    const auto currency = SettingsStore(*m_database).loadSettings().preferredCurrency;
+    return PricingStore(*m_database)
+        .itemsMissingPricing(PreferredPricingMarket::tcgplayer, currency, loadRatesSkippingFailures(currency));
+}
+
+void SQLiteCardRepository::saveRefreshState(const PricingRefreshState& state)
+{
+    PricingStore(*m_database).saveRefreshState(state);
+}
+
+PricingRefreshState SQLiteCardRepository::refreshState(const std::string& scope)
+{
+    return PricingStore(*m_database).refreshState(scope);
+}
+
+void SQLiteCardRepository::recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot,
+                                                             bool dedupeSameDay)
+{
+    PricingStore(*m_database).recordCollectionValuationSnapshot(snapshot, dedupeSameDay);
+}
+
 std::optional<WishlistItemID> SQLiteCardRepository::wishlistItemID(const CardID& cardID)
 {
     return WishlistStore(*m_database).wishlistItemID(cardID);
@@ -665,9 +711,13 @@ void SQLiteCardRepository::deleteWishlistItem(const WishlistItemID& id, bool enq
 
 CollectionPricingLedger SQLiteCardRepository::collectionPricingLedger()
 {
-    CollectionPricingLedger ledger;
-    ledger.summary.currency = SettingsStore(*m_database).loadSettings().preferredCurrency;
-    return ledger;
+    const auto settings = SettingsStore(*m_database).loadSettings();
+    PricingStore pricing(*m_database);
+    const auto rows = pricing.ownedValuationRows();
+    const auto snapshots = rows.empty() ? std::vector<PriceSnapshot>() : pricing.latestSnapshotsForOwnedCards();
+    const CardValuationService service(settings.preferredPricingMarket, settings.preferredCurrency,
+                                       loadRatesSkippingFailures(settings.preferredCurrency));
+    return CollectionPricingLedgerBuilder::build(rows, snapshots, service);
 }
 
 // ---- CollectionAnalyticsRepository ----

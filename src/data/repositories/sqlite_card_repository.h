@@ -131,6 +131,12 @@ public:
     // without rows in the preferred currency, so the collection reads as not priced.
     CollectionPricingLedger collectionPricingLedger() override;
     void upsertItemValuation(const CollectionItem& item) override;
+    std::vector<UniqueOwnedCard> uniqueOwnedCards() override;
+    std::vector<OwnedValuationRow> ownedValuationRows() override;
+    std::vector<PriceSnapshot> latestSnapshotsForOwnedCards() override;
+    std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,
+                                                       const std::string& preferredCurrency,
+                                                       const std::vector<CurrencyRate>& rates) override;
     std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency,
                                              const std::string& destinationCurrency) override;
     CatalogPricingCoverage catalogPricingCoverage() override;
@@ -161,6 +167,10 @@ public:
     std::vector<PriceSnapshot> latestSnapshots(const CardID& cardID,
                                                const std::optional<CardVariantID>& variantID) override;
     std::vector<MarketplaceProduct> marketplaceProducts(const CardID& cardID) override;
+    std::vector<OwnedValuationRow> itemsMissingPricing() override;
+    void saveRefreshState(const PricingRefreshState& state) override;
+    PricingRefreshState refreshState(const std::string& scope) override;
+    void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay) override;
 
     // WishlistRepository
     std::optional<WishlistItemID> wishlistItemID(const CardID& cardID) override;

@@ -7,7 +7,7 @@
 #include "data/stores/wishlist/wishlist_store.h"
 #include "domain/models/collection/collection_query.h"
 #include "domain/models/pricing/marketplace_links.h"
-#include "domain/services/collection/card_valuation_service.h"
+#include "domain/models/pricing/card_valuation_service.h"
 #include "features/card_details/card_details_view_model.h"
 #include "ui/concurrency/worker_call.h"
 

@@ -107,6 +107,8 @@ std::string_view toString(AppLogCategory category)
         return "conflictResolution";
     case AppLogCategory::cloudAccount:
         return "cloudAccount";
+    case AppLogCategory::pricing:
+        return "pricing";
     }
     return "app";
 }

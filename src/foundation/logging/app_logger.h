@@ -21,6 +21,7 @@ enum class AppLogCategory {
     cloudAssets,
     conflictResolution,
     cloudAccount,
+    pricing,
 };
 
 std::string_view toString(AppLogCategory category);

@@ -98,6 +98,7 @@ TEST(AppLogCategoryTest, RawValueIsTheCaseName)
         {AppLogCategory::cloudAssets, "cloudAssets"},
         {AppLogCategory::conflictResolution, "conflictResolution"},
         {AppLogCategory::cloudAccount, "cloudAccount"},
+        {AppLogCategory::pricing, "pricing"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(toString(testCase.category), testCase.rawValue);

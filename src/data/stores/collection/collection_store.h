@@ -113,8 +113,6 @@ public:
     void setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync);
     // Every card in one transaction, each queued for sync like the single form.
     void setCardFavoriteFlags(const std::vector<CardID>& cardIDs, bool isFavorite);
-    // Upserts the item's collection_item_valuations row.
-    void upsertItemValuation(const CollectionItem& item);
     // Queues a pending owned-variant hydration row for a TCGdex card not yet queued; true when one was added.
     bool enqueueOwnedVariantHydration(const CardID& cardID);
 

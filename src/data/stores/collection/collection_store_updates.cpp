@@ -3,6 +3,7 @@
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
@@ -90,7 +91,7 @@ void CollectionStore::updateCollectionItem(const CollectionItem& item, Collectio
         // Marking a copy favourite marks its card; clearing it leaves the card's flag alone.
         const bool favorite = item.isFavorite || cardFavorite(m_db, item.cardID);
         setCardFavoriteFlag(item.cardID, favorite, enqueueSync);
-        upsertItemValuation(item);
+        PricingStore(m_db).upsertItemValuation(item);
         reindexCollectionItem(item.id);
         if (recordsActivity) {
             SyncStore(m_db).recordCollectionActivity(

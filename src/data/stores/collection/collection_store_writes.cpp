@@ -2,6 +2,7 @@
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
@@ -56,30 +57,6 @@ void CollectionStore::recordScannerCapture(const UUID& captureID, const Collecti
              [&](SQLiteStatement& s) { bindAll(s, captureID.uuidString(), itemID.rawValue(), ISO8601::nowString()); });
 }
 
-void CollectionStore::upsertItemValuation(const CollectionItem& item)
-{
-    std::optional<std::string> manualValue;
-    if (item.manualEstimatedValue) {
-        manualValue = item.manualEstimatedValue->description();
-    }
-    m_db.run(
-        "INSERT INTO collection_item_valuations (collection_item_id, manual_estimated_value, manual_value_currency, "
-        "manual_value_notes, manual_value_updated_at, valuation_source, valuation_mode, updated_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(collection_item_id) DO UPDATE SET "
-        "manual_estimated_value = excluded.manual_estimated_value, "
-        "manual_value_currency = excluded.manual_value_currency, "
-        "manual_value_notes = excluded.manual_value_notes, "
-        "manual_value_updated_at = excluded.manual_value_updated_at, "
-        "valuation_source = excluded.valuation_source, valuation_mode = excluded.valuation_mode, "
-        "updated_at = excluded.updated_at;",
-        [&](SQLiteStatement& s) {
-            bindAll(s, item.id.rawValue(), manualValue, item.manualValueCurrency, item.manualValueNotes,
-                    timestampText(item.manualValueUpdatedAt),
-                    item.valuationSourcePreference == ItemValuationPreference::manual ? "manual" : "automatic",
-                    toString(item.gradedValuationMode), ISO8601::nowString());
-        });
-}
-
 bool CollectionStore::enqueueOwnedVariantHydration(const CardID& cardID)
 {
     const auto lock = m_db.exclusiveAccess();
@@ -122,7 +99,7 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
         if (item.isFavorite) {
             setCardFavoriteFlag(item.cardID, true, enqueueSync);
         }
-        upsertItemValuation(item);
+        PricingStore(m_db).upsertItemValuation(item);
         writeSearchRow(item.id.rawValue(), true);
         if (recordsActivity) {
             SyncStore(m_db).recordCollectionActivity(

@@ -3,7 +3,10 @@
 #include "data/database/sqlite_database.h"
 #include "domain/models/pricing/currency_rate.h"
 #include "domain/models/pricing/marketplace_product.h"
+#include "domain/models/pricing/owned_valuation_row.h"
+#include "domain/models/pricing/preferred_pricing_market.h"
 #include "domain/models/pricing/price_snapshot.h"
+#include "domain/models/pricing/unique_owned_card.h"
 #include "domain/models/sync/market_observation_sync.h"
 #include "domain/models/sync/personal_sync_record.h"
 #include "foundation/ids/typed_id.h"
@@ -19,7 +22,10 @@ namespace tessavane {
 
 struct CardVariant;
 struct CatalogPricingCoverage;
+struct CollectionItem;
+struct CollectionValuationSnapshot;
 struct NormalizedMarketQuote;
+struct PricingRefreshState;
 struct PricingRequest;
 struct CatalogPriceBuildRecord;
 struct CatalogPriceBuildWorkItem;
@@ -73,6 +79,22 @@ public:
     // The newest stored rate of the pair, whatever its provider; never the reverse pair, never a derived rate.
     std::optional<CurrencyRate> currencyRate(const std::string& sourceCurrency, const std::string& destinationCurrency);
 
+    // ---- Owned valuation (pricing_store_owned_valuation.cpp) ----
+    // The distinct card and variant pairs of the owned copies whose card and set are known; no order.
+    std::vector<UniqueOwnedCard> uniqueOwnedCards();
+    // One row per owned item whose card, set and series are known, with its first Pokémon and valuation settings;
+    // no order.
+    std::vector<OwnedValuationRow> ownedValuationRows();
+    // The newest observation per owned card, variant-or-none and marketplace, in one statement; no order.
+    std::vector<PriceSnapshot> latestSnapshotsForOwnedCards();
+    // The owned rows that the valuation in the preferred market and currency leaves without a unit value, in the
+    // order ownedValuationRows() gave them; no observation is read without owned rows.
+    std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,
+                                                       const std::string& preferredCurrency,
+                                                       const std::vector<CurrencyRate>& rates);
+    // Writes the item's manual value and valuation preferences, replacing any earlier ones.
+    void upsertItemValuation(const CollectionItem& item);
+
     // ---- Price observations of one card (pricing_store_observations.cpp) ----
     // The newest observation per variant-or-none and marketplace of the card, ordered by marketplace; a variant
     // narrows the rows to that variant's own.
@@ -109,6 +131,14 @@ public:
     MarketObservationApplyOutcome applyRemoteMarketObservation(const PersonalSyncRecord& record);
     // Keeps a record whose variant is not known yet for a later retry; replaces an earlier deferral of the record.
     void storeDeferredMarketObservation(const PersonalSyncRecord& record, const CardVariantID& variantID);
+
+    // ---- Refresh bookkeeping and valuation snapshots (pricing_store_refresh_state.cpp) ----
+    // Upserts the row of the state's scope.
+    void saveRefreshState(const PricingRefreshState& state);
+    // The empty state (scope "collection") when the scope was never written.
+    PricingRefreshState refreshState(const std::string& scope);
+    // With `dedupeSameDay`, nothing when a snapshot of the same calendar day (UTC) is stored already.
+    void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay);
 
 private:
     bool snapshotExists(const std::string& observationHash);

@@ -1,12 +1,14 @@
 #include "domain/models/pricing/pricing_variant_mapper.h"
 
+#include "domain/models/catalog/card_variant.h"
+
 #include <array>
 #include <utility>
 
 namespace tessavane::PricingVariantMapper {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 22> labelKeys{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 23> labelKeys{{
     {"normal", "normal"},
     {"unlimited", "normal"},
     {"nonholo", "normal"},
@@ -23,6 +25,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 22> labelKey
     {"reverseholofoil", "reverse"},
     {"1stedition", "first_edition"},
     {"firstedition", "first_edition"},
+    {"1steditionholo", "first_edition"},
     {"1steditionholofoil", "first_edition"},
     {"firsteditionholo", "first_edition"},
     {"firsteditionholofoil", "first_edition"},
@@ -59,6 +62,17 @@ std::optional<std::string> internalKey(std::string_view providerLabel)
         }
     }
     return std::nullopt;
+}
+
+bool isUnknown(const CardVariant* variant)
+{
+    if (variant == nullptr) {
+        return true;
+    }
+    if (variant->providerVariantKey && internalKey(*variant->providerVariantKey)) {
+        return false;
+    }
+    return !internalKey(variant->displayName);
 }
 
 } // namespace tessavane::PricingVariantMapper

@@ -6,11 +6,15 @@
 
 namespace tessavane {
 
+struct CardVariant;
+
 // Maps the print-variant labels of price sources and catalogs onto the program's internal variant keys.
 namespace PricingVariantMapper {
 
 // "normal", "holo", "reverse", "first_edition", "promotional", or none for a label that names no known print.
 std::optional<std::string> internalKey(std::string_view providerLabel);
+// Whether neither the variant's provider key nor its display name names a known print; no variant is unknown.
+bool isUnknown(const CardVariant* variant);
 
 } // namespace PricingVariantMapper
 

@@ -1,6 +1,6 @@
 #include "domain/services/collection/desktop_selection_summary.h"
 
-#include "domain/services/collection/card_valuation_service.h"
+#include "domain/models/pricing/card_valuation_service.h"
 #include "foundation/localization/l10n.h"
 
 #include <set>

@@ -25,5 +25,20 @@ TEST(CurrencyRatesTest, NewestRateOfThePairOnlyAndUnreadableRatesAreNoRates)
     EXPECT_FALSE(PricingStore(db).currencyRate("USD", "GBP").has_value());
 }
 
+TEST(CurrencyRatesTest, FreshDatabaseAnswersWithTheSeedRateUntilALaterRateArrives)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    const auto seed = PricingStore(db).currencyRate("USD", "EUR");
+    ASSERT_TRUE(seed.has_value());
+    EXPECT_EQ(seed->rate, *Decimal::fromString("0.92"));
+    EXPECT_EQ(seed->provider, "seed");
+    EXPECT_EQ(seed->id, CurrencyRateID("fx-usd-eur"));
+
+    db.execute("INSERT INTO currency_rates (id, source_currency, destination_currency, rate, rate_timestamp, provider) "
+               "VALUES ('fx-live', 'USD', 'EUR', '0.95', '2099-01-01T00:00:00.000Z', 'live');");
+    EXPECT_EQ(PricingStore(db).currencyRate("USD", "EUR")->id, CurrencyRateID("fx-live"));
+}
+
 } // namespace
 } // namespace tessavane

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "domain/models/pricing/card_valuation_service.h"
 #include "domain/models/pricing/collection_pricing_ledger.h"
 #include "domain/models/pricing/owned_valuation_row.h"
 #include "domain/models/pricing/price_snapshot.h"
-#include "domain/services/collection/card_valuation_service.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 

@@ -1,4 +1,4 @@
-#include "domain/services/collection/card_valuation_service.h"
+#include "domain/models/pricing/card_valuation_service.h"
 
 #include "domain/models/pricing/pricing_variant_mapper.h"
 
@@ -9,7 +9,7 @@
 namespace tessavane {
 namespace {
 
-std::string rateKey(const std::string& source, const std::string& destination)
+std::string valuationRateKey(const std::string& source, const std::string& destination)
 {
     return source + "-" + destination;
 }
@@ -22,19 +22,19 @@ std::string cardValuationServiceLowercasedASCII(std::string text)
     return text;
 }
 
-bool contains(const std::string& text, std::string_view part)
+bool valuationContains(const std::string& text, std::string_view part)
 {
     return text.find(part) != std::string::npos;
 }
 
-bool isMarketplace(const PriceSnapshot& snapshot, std::string_view key)
+bool valuationIsMarketplace(const PriceSnapshot& snapshot, std::string_view key)
 {
-    return contains(snapshot.marketplaceID.rawValue(), key) ||
+    return valuationContains(snapshot.marketplaceID.rawValue(), key) ||
            cardValuationServiceLowercasedASCII(snapshot.marketplaceName) == key;
 }
 
 // No variant, or one whose key and name both name no pricing variant.
-bool isUnknownVariant(const std::optional<CardVariant>& variant)
+bool valuationIsUnknownVariant(const std::optional<CardVariant>& variant)
 {
     if (!variant) {
         return true;
@@ -44,7 +44,7 @@ bool isUnknownVariant(const std::optional<CardVariant>& variant)
     return !keyKnown && !PricingVariantMapper::internalKey(variant->displayName).has_value();
 }
 
-std::optional<CardVariant> rowVariant(const OwnedValuationRow& row)
+std::optional<CardVariant> valuationRowVariant(const OwnedValuationRow& row)
 {
     if (!row.variantID) {
         return std::nullopt;
@@ -57,8 +57,8 @@ std::optional<CardVariant> rowVariant(const OwnedValuationRow& row)
     return variant;
 }
 
-std::vector<PriceSnapshot> filtered(const std::vector<PriceSnapshot>& snapshots,
-                                    const std::optional<CardVariantID>& variantID)
+std::vector<PriceSnapshot> valuationFiltered(const std::vector<PriceSnapshot>& snapshots,
+                                             const std::optional<CardVariantID>& variantID)
 {
     std::vector<PriceSnapshot> result;
     std::copy_if(snapshots.begin(), snapshots.end(), std::back_inserter(result),
@@ -66,7 +66,8 @@ std::vector<PriceSnapshot> filtered(const std::vector<PriceSnapshot>& snapshots,
     return result;
 }
 
-template <typename T> std::optional<T> latest(const std::optional<T>& current, const std::optional<T>& candidate)
+template <typename T>
+std::optional<T> valuationLatest(const std::optional<T>& current, const std::optional<T>& candidate)
 {
     if (!candidate) {
         return current;
@@ -82,7 +83,7 @@ CardValuationService::CardValuationService(PreferredPricingMarket preferredMarke
     , m_preferredCurrency(std::move(preferredCurrency))
 {
     for (const auto& rate : rates) {
-        const auto key = rateKey(rate.sourceCurrency, rate.destinationCurrency);
+        const auto key = valuationRateKey(rate.sourceCurrency, rate.destinationCurrency);
         const auto existing = m_rates.find(key);
         if (existing == m_rates.end() || existing->second.rateTimestamp < rate.rateTimestamp) {
             m_rates.insert_or_assign(key, rate);
@@ -93,7 +94,7 @@ CardValuationService::CardValuationService(PreferredPricingMarket preferredMarke
 ItemValuation CardValuationService::itemValuation(const OwnedValuationRow& row,
                                                   const std::vector<PriceSnapshot>& snapshots) const
 {
-    const auto variant = rowVariant(row);
+    const auto variant = valuationRowVariant(row);
     CardValuation valuation;
     if (row.valuationSourcePreference == ItemValuationPreference::manual && row.manualEstimatedValue) {
         valuation = manualValuation(*row.manualEstimatedValue, row.manualValueCurrency.value_or(m_preferredCurrency),
@@ -201,10 +202,10 @@ CardValuation CardValuationService::manualValuation(const Decimal& amount, const
 CardValuation CardValuationService::marketValuation(const std::vector<PriceSnapshot>& snapshots,
                                                     const std::optional<CardVariant>& variant) const
 {
-    if (!isUnknownVariant(variant)) {
-        return pick(filtered(snapshots, variant->id)).value_or(unavailable());
+    if (!valuationIsUnknownVariant(variant)) {
+        return pick(valuationFiltered(snapshots, variant->id)).value_or(unavailable());
     }
-    if (auto cardLevel = pick(filtered(snapshots, std::nullopt))) {
+    if (auto cardLevel = pick(valuationFiltered(snapshots, std::nullopt))) {
         return *cardLevel;
     }
     const int variantCount = distinctVariantCount(snapshots);
@@ -250,7 +251,7 @@ std::optional<CardValuation> CardValuationService::pick(const std::vector<PriceS
 std::optional<CardValuationService::Observation>
 CardValuationService::preferredObservation(const PriceSnapshot& snapshot)
 {
-    if (isMarketplace(snapshot, "tcgplayer")) {
+    if (valuationIsMarketplace(snapshot, "tcgplayer")) {
         if (snapshot.market) {
             return Observation{*snapshot.market, ValuationSourceKind::tcgplayerMarket};
         }
@@ -263,7 +264,7 @@ CardValuationService::preferredObservation(const PriceSnapshot& snapshot)
                                ValuationSourceKind::tcgplayerRange};
         }
     }
-    if (isMarketplace(snapshot, "cardmarket")) {
+    if (valuationIsMarketplace(snapshot, "cardmarket")) {
         if (snapshot.trend) {
             return Observation{*snapshot.trend, ValuationSourceKind::cardmarketTrend};
         }
@@ -271,7 +272,7 @@ CardValuationService::preferredObservation(const PriceSnapshot& snapshot)
             return Observation{*snapshot.average, ValuationSourceKind::cardmarketAverage};
         }
     }
-    if (contains(snapshot.marketplaceID.rawValue(), "pricecharting")) {
+    if (valuationContains(snapshot.marketplaceID.rawValue(), "pricecharting")) {
         if (snapshot.market) {
             return Observation{*snapshot.market, ValuationSourceKind::priceCharting};
         }
@@ -340,8 +341,8 @@ CardValuation CardValuationService::ambiguous(const std::vector<PriceSnapshot>& 
     }
     std::optional<Timestamp> latestRetrieved;
     for (const auto& snapshot : snapshots) {
-        valuation.providerUpdatedAt = latest(valuation.providerUpdatedAt, snapshot.providerTimestamp);
-        latestRetrieved = latest(latestRetrieved, std::optional(snapshot.retrievedAt));
+        valuation.providerUpdatedAt = valuationLatest(valuation.providerUpdatedAt, snapshot.providerTimestamp);
+        latestRetrieved = valuationLatest(latestRetrieved, std::optional(snapshot.retrievedAt));
     }
     valuation.retrievedAt = latestRetrieved;
     if (latestRetrieved) {
@@ -374,16 +375,7 @@ int CardValuationService::distinctVariantCount(const std::vector<PriceSnapshot>&
 
 std::vector<std::string> CardValuationService::orderedMarketplaces() const
 {
-    switch (m_preferredMarket) {
-    case PreferredPricingMarket::cardmarket:
-        return {"cardmarket"};
-    case PreferredPricingMarket::pricecharting:
-        return {"pricecharting"};
-    case PreferredPricingMarket::automatic:
-    case PreferredPricingMarket::tcgplayer:
-        break;
-    }
-    return {"tcgplayer"};
+    return {std::string(marketplaceCode(m_preferredMarket))};
 }
 
 std::optional<CardValuationService::Conversion> CardValuationService::converted(const Decimal& amount,
@@ -392,7 +384,7 @@ std::optional<CardValuationService::Conversion> CardValuationService::converted(
     if (currency == m_preferredCurrency) {
         return Conversion{amount, std::nullopt};
     }
-    const auto rate = m_rates.find(rateKey(currency, m_preferredCurrency));
+    const auto rate = m_rates.find(valuationRateKey(currency, m_preferredCurrency));
     if (rate == m_rates.end()) {
         return std::nullopt;
     }

@@ -1,4 +1,4 @@
-#include "domain/services/collection/collection_pricing_ledger_builder.h"
+#include "domain/models/pricing/collection_pricing_ledger_builder.h"
 
 #include "foundation/text/text_folding.h"
 
@@ -11,11 +11,11 @@ namespace {
 // The missing-price list is usually short; the priced list reserves for every row.
 constexpr std::size_t missingRowsReserve = 32;
 
-using SnapshotsByCard = std::unordered_map<CardID, std::vector<PriceSnapshot>>;
+using LedgerSnapshotsByCard = std::unordered_map<CardID, std::vector<PriceSnapshot>>;
 
-SnapshotsByCard snapshotsByCard(const std::vector<PriceSnapshot>& snapshots, std::size_t expectedCards)
+LedgerSnapshotsByCard ledgerSnapshotsByCard(const std::vector<PriceSnapshot>& snapshots, std::size_t expectedCards)
 {
-    SnapshotsByCard result;
+    LedgerSnapshotsByCard result;
     result.reserve(expectedCards);
     for (const auto& snapshot : snapshots) {
         if (snapshot.cardID) {
@@ -25,7 +25,7 @@ SnapshotsByCard snapshotsByCard(const std::vector<PriceSnapshot>& snapshots, std
     return result;
 }
 
-CollectionPricingLedgerRow ledgerRow(const ItemValuation& valuation, const OwnedValuationRow& row)
+CollectionPricingLedgerRow ledgerBuilderRow(const ItemValuation& valuation, const OwnedValuationRow& row)
 {
     CollectionPricingLedgerRow result;
     result.id = valuation.id;
@@ -44,8 +44,8 @@ CollectionPricingLedgerRow ledgerRow(const ItemValuation& valuation, const Owned
     return result;
 }
 
-CollectionPricingSummary summary(const CollectionPricingLedger& ledger, const std::vector<OwnedValuationRow>& rows,
-                                 const CardValuationService& service)
+CollectionPricingSummary ledgerSummary(const CollectionPricingLedger& ledger,
+                                       const std::vector<OwnedValuationRow>& rows, const CardValuationService& service)
 {
     CollectionPricingSummary result;
     result.catalogValue = visibleValue(ledger.pricedRows);
@@ -79,7 +79,7 @@ bool rowMatches(const CollectionPricingLedgerRow& row, const std::string& folded
 CollectionPricingLedger build(const std::vector<OwnedValuationRow>& rows, const std::vector<PriceSnapshot>& snapshots,
                               const CardValuationService& service)
 {
-    const auto byCard = snapshotsByCard(snapshots, rows.size());
+    const auto byCard = ledgerSnapshotsByCard(snapshots, rows.size());
     CollectionPricingLedger ledger;
     ledger.items.reserve(rows.size());
     ledger.pricedRows.reserve(rows.size());
@@ -89,12 +89,12 @@ CollectionPricingLedger build(const std::vector<OwnedValuationRow>& rows, const 
         const auto found = byCard.find(row.cardID);
         const auto& candidates = found == byCard.end() ? noSnapshots : found->second;
         auto valuation = service.itemValuation(row, relevantSnapshots(candidates, row.cardID, row.variantID));
-        auto ledgerEntry = ledgerRow(valuation, row);
+        auto ledgerEntry = ledgerBuilderRow(valuation, row);
         ledger.items.push_back(std::move(valuation));
         auto& target = ledgerEntry.marketPrice ? ledger.pricedRows : ledger.missingRows;
         target.push_back(std::move(ledgerEntry));
     }
-    ledger.summary = summary(ledger, rows, service);
+    ledger.summary = ledgerSummary(ledger, rows, service);
     return ledger;
 }
 

@@ -1,0 +1,170 @@
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
+#include "data/stores/pricing/price_snapshot_row.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "domain/models/collection/collection_item.h"
+#include "domain/models/pricing/collection_pricing_ledger_builder.h"
+#include "foundation/money/decimal_money.h"
+#include "foundation/time/iso8601.h"
+
+#include <cmath>
+#include <unordered_set>
+
+namespace tessavane {
+namespace {
+
+// The first Pokémon is picked by one identifier, so a card whose Pokémon share a display order still gives one row
+// per owned item.
+constexpr std::string_view ownedValuationRowsSQL =
+    "SELECT ci.id AS item_id, ci.card_id AS card_id, ci.card_variant_id AS variant_id,\n"
+    "  cv.provider_variant_key AS variant_key, ci.quantity AS quantity, ci.is_graded AS is_graded,\n"
+    "  ci.purchase_price AS purchase_price, ci.purchase_currency AS purchase_currency, c.name AS card_name,\n"
+    "  c.set_id AS set_id, st.name AS set_name, s.name AS series_name, c.collector_number AS collector_number,\n"
+    "  cv.display_name AS variant_name, cp.pokemon_id AS pokemon_id, p.name AS pokemon_name,\n"
+    "  c.provider_card_id AS provider_card_id, civ.manual_estimated_value AS manual_estimated_value,\n"
+    "  civ.manual_value_currency AS manual_value_currency, civ.valuation_source AS valuation_source,\n"
+    "  civ.valuation_mode AS valuation_mode, civ.manual_value_updated_at AS manual_value_updated_at\n"
+    "FROM collection_items ci\n"
+    "JOIN cards c ON c.id = ci.card_id\n"
+    "JOIN sets st ON st.id = c.set_id\n"
+    "JOIN series s ON s.id = st.series_id\n"
+    "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
+    "LEFT JOIN card_pokemon cp ON cp.card_id = c.id AND cp.pokemon_id = (\n"
+    "  SELECT first.pokemon_id FROM card_pokemon first WHERE first.card_id = c.id\n"
+    "  ORDER BY first.display_order, first.pokemon_id LIMIT 1)\n"
+    "LEFT JOIN pokemon p ON p.id = cp.pokemon_id\n"
+    "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id;";
+
+// Stored as a binary double; the shortest text that reads back as the same double keeps 0.1 as 0.1.
+std::optional<Decimal> ownedPurchasePrice(const SQLiteRowReader& row)
+{
+    const auto stored = row.optionalDouble("purchase_price");
+    if (!stored || !std::isfinite(*stored)) {
+        return std::nullopt;
+    }
+    return Decimal::fromDouble(*stored);
+}
+
+OwnedValuationRow ownedValuationRow(const SQLiteRowReader& row)
+{
+    OwnedValuationRow result;
+    result.itemID = CollectionItemID(row.text("item_id").value_or(""));
+    result.cardID = CardID(row.text("card_id").value_or(""));
+    result.variantID = row.optionalID<CardVariantID>("variant_id");
+    result.variantKey = row.text("variant_key");
+    result.quantity = row.optionalInt64("quantity").value_or(1);
+    result.isGraded = row.optionalInt64("is_graded").value_or(0) != 0;
+    result.purchasePrice = ownedPurchasePrice(row);
+    result.purchaseCurrency = row.text("purchase_currency");
+    result.cardName = row.text("card_name").value_or("");
+    result.setID = SetID(row.text("set_id").value_or(""));
+    result.setName = row.text("set_name").value_or("");
+    result.seriesName = row.text("series_name").value_or("");
+    result.collectorNumber = row.text("collector_number");
+    result.variantName = row.text("variant_name");
+    result.pokemonID = row.optionalID<PokemonID>("pokemon_id");
+    result.pokemonName = row.text("pokemon_name");
+    result.providerCardID = row.text("provider_card_id").value_or("");
+    result.manualEstimatedValue = DecimalMoney::decode(row.text("manual_estimated_value"));
+    result.manualValueCurrency = row.text("manual_value_currency");
+    // Only the exact raw value chooses the manual value; anything else, or no row, is automatic.
+    result.valuationSourcePreference = itemValuationPreferenceFromString(row.text("valuation_source").value_or(""))
+                                           .value_or(ItemValuationPreference::automatic);
+    result.gradedValuationMode = gradedValuationModeFromString(row.text("valuation_mode").value_or(""))
+                                     .value_or(GradedValuationMode::unavailable);
+    result.manualValueUpdatedAt = row.date("manual_value_updated_at");
+    return result;
+}
+
+} // namespace
+
+std::vector<UniqueOwnedCard> PricingStore::uniqueOwnedCards()
+{
+    return m_db.query(
+        "SELECT DISTINCT c.id, ci.card_variant_id, c.provider_card_id, c.name, st.name, c.collector_number, r.name\n"
+        "FROM collection_items ci\n"
+        "JOIN cards c ON c.id = ci.card_id\n"
+        "JOIN sets st ON st.id = c.set_id\n"
+        "LEFT JOIN rarities r ON r.id = c.rarity_id;",
+        {}, [](SQLiteStatement& row) {
+            UniqueOwnedCard card;
+            card.cardID = CardID(row.text(0).value_or(""));
+            if (auto variantID = row.text(1)) {
+                card.variantID = CardVariantID(std::move(*variantID));
+            }
+            card.providerCardID = row.text(2).value_or("");
+            card.name = row.text(3).value_or("");
+            card.setName = row.text(4).value_or("");
+            card.collectorNumber = row.text(5);
+            card.rarityName = row.text(6);
+            return card;
+        });
+}
+
+std::vector<OwnedValuationRow> PricingStore::ownedValuationRows()
+{
+    return m_db.query(ownedValuationRowsSQL, {}, byColumnName(ownedValuationRow));
+}
+
+std::vector<PriceSnapshot> PricingStore::latestSnapshotsForOwnedCards()
+{
+    const std::string sql = "SELECT " + std::string(priceSnapshotColumns()) + " FROM (\n  SELECT " +
+                            priceSnapshotColumns("ps") +
+                            ",\n    ROW_NUMBER() OVER (PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), "
+                            "ps.marketplace_id ORDER BY " +
+                            newestObservationOrder("ps") +
+                            ") AS rn\n  FROM price_snapshots ps\n"
+                            "  WHERE ps.card_id IN (SELECT DISTINCT card_id FROM collection_items)\n)\n"
+                            "WHERE rn = 1;";
+    return m_db.query(sql, {}, [](SQLiteStatement& row) { return mapPriceSnapshot(row); });
+}
+
+std::vector<OwnedValuationRow> PricingStore::itemsMissingPricing(PreferredPricingMarket preferredMarket,
+                                                                 const std::string& preferredCurrency,
+                                                                 const std::vector<CurrencyRate>& rates)
+{
+    auto rows = ownedValuationRows();
+    if (rows.empty()) {
+        return rows;
+    }
+    const auto snapshots = latestSnapshotsForOwnedCards();
+    const CardValuationService service(preferredMarket, preferredCurrency, rates);
+    const auto ledger = CollectionPricingLedgerBuilder::build(rows, snapshots, service);
+    std::unordered_set<CollectionItemID> missing;
+    missing.reserve(ledger.missingRows.size());
+    for (const auto& row : ledger.missingRows) {
+        missing.insert(row.id);
+    }
+    std::erase_if(rows, [&](const OwnedValuationRow& row) { return !missing.contains(row.itemID); });
+    return rows;
+}
+
+void PricingStore::upsertItemValuation(const CollectionItem& item)
+{
+    std::optional<std::string> manualValue;
+    if (item.manualEstimatedValue) {
+        manualValue = item.manualEstimatedValue->description();
+    }
+    std::optional<std::string> manualValueUpdatedAt;
+    if (item.manualValueUpdatedAt) {
+        manualValueUpdatedAt = ISO8601::string(*item.manualValueUpdatedAt);
+    }
+    m_db.run(
+        "INSERT INTO collection_item_valuations (collection_item_id, manual_estimated_value, manual_value_currency, "
+        "manual_value_notes, manual_value_updated_at, valuation_source, valuation_mode, updated_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(collection_item_id) DO UPDATE SET "
+        "manual_estimated_value = excluded.manual_estimated_value, "
+        "manual_value_currency = excluded.manual_value_currency, "
+        "manual_value_notes = excluded.manual_value_notes, "
+        "manual_value_updated_at = excluded.manual_value_updated_at, "
+        "valuation_source = excluded.valuation_source, valuation_mode = excluded.valuation_mode, "
+        "updated_at = excluded.updated_at;",
+        [&](SQLiteStatement& s) {
+            bindAll(s, item.id.rawValue(), manualValue, item.manualValueCurrency, item.manualValueNotes,
+                    manualValueUpdatedAt,
+                    item.valuationSourcePreference == ItemValuationPreference::manual ? "manual" : "automatic",
+                    toString(item.gradedValuationMode), ISO8601::nowString());
+        });
+}
+
+} // namespace tessavane

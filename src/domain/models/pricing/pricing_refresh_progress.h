@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tessavane {
+
+// The tally of the price refresh run under way, or of the last one.
+struct PricingRefreshProgress {
+    bool isRunning = false;
+    // Refreshes finished, whatever their outcome.
+    std::int64_t completed = 0;
+    std::int64_t total = 0;
+    std::int64_t cardsUpdated = 0;
+    std::int64_t cardsMissing = 0;
+    std::int64_t errors = 0;
+    // Missing-price runs only: refreshes that consulted the primary, or a secondary, price source.
+    std::int64_t primarySourceAttempts = 0;
+    std::int64_t secondarySourceAttempts = 0;
+
+    friend bool operator==(const PricingRefreshProgress&, const PricingRefreshProgress&) = default;
+};
+
+} // namespace tessavane

@@ -1,0 +1,243 @@
+#include "data/stores/pricing/pricing_store.h"
+#include "data/support/catalog_fixture.h"
+#include "domain/models/collection/collection_item.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+// The fixture owns Charizard as holo (item-charizard-1) and first edition (item-charizard-2), and Pikachu without a
+// variant (item-pikachu-1).
+constexpr char ownedValuationHolo[] = "card.tcgdex.base1-4.variant.holo";
+
+void ownedValuationAddItem(SQLiteDatabase& db, const std::string& id, const std::string& cardID,
+                           const std::string& variant)
+{
+    db.execute("INSERT INTO collection_items (id, card_id, card_variant_id, quantity, purchase_price, created_at, "
+               "updated_at) VALUES ('" +
+               id + "', '" + cardID + "', " + variant +
+               ", 2, 0.1, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');");
+}
+
+void ownedValuationAddSnapshot(SQLiteDatabase& db, const std::string& id, const std::string& cardID,
+                               const std::string& variant, const std::string& marketplace, const std::string& currency,
+                               const std::string& market, const std::string& retrievedAt)
+{
+    db.execute("INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, market_text, "
+               "retrieved_at, observation_hash, data_source, marketplace_name) VALUES ('" +
+               id + "', '" + cardID + "', " + variant + ", '" + marketplace + "', '" + currency + "', '" + market +
+               "', '" + retrievedAt + "', 'h-" + id + "', 'tcgdex', '" + marketplace + "');");
+}
+
+template <typename Row, typename Key> std::vector<std::string> ownedValuationKeys(const std::vector<Row>& rows, Key key)
+{
+    std::vector<std::string> result;
+    for (const auto& row : rows) {
+        result.push_back(key(row));
+    }
+    std::ranges::sort(result);
+    return result;
+}
+
+TEST(PricingStoreOwnedValuationTest, OwnedCardsAreDistinctPairsOfKnownCards)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    ownedValuationAddItem(db, "item-pikachu-2", Keys::pikachuBase, "NULL");
+    db.execute("PRAGMA foreign_keys = OFF;");
+    ownedValuationAddItem(db, "item-lost", "card.missing", "NULL");
+
+    PricingStore store(db);
+    const auto cards = store.uniqueOwnedCards();
+    EXPECT_EQ(
+        ownedValuationKeys(cards,
+                           [](const UniqueOwnedCard& card) {
+                               return card.cardID.rawValue() + "/" +
+                                      (card.variantID ? card.variantID->rawValue() : "-");
+                           }),
+        (std::vector<std::string>{"card.tcgdex.base1-4/card.tcgdex.base1-4.variant.first_edition",
+                                  "card.tcgdex.base1-4/card.tcgdex.base1-4.variant.holo", "card.tcgdex.base1-58/-"}));
+    const auto charizard = std::ranges::find(cards, CardID(Keys::charizard), &UniqueOwnedCard::cardID);
+    EXPECT_EQ(charizard->name, "Charizard");
+    EXPECT_EQ(charizard->setName, "Base Set");
+    EXPECT_EQ(charizard->rarityName, "Rare Holo");
+    EXPECT_EQ(charizard->collectorNumber, "4");
+
+    const auto rows = store.ownedValuationRows();
+    EXPECT_EQ(ownedValuationKeys(rows, [](const OwnedValuationRow& row) { return row.itemID.rawValue(); }),
+              (std::vector<std::string>{"item-charizard-1", "item-charizard-2", "item-pikachu-1", "item-pikachu-2"}));
+}
+
+TEST(PricingStoreOwnedValuationTest, ValuationRowsCarryNamesFirstPokemonAndSettings)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    ownedValuationAddItem(db, "item-pikachu-2", Keys::pikachuBase, "NULL");
+    // Charizard's own Pokémon moves behind Pikachu; Pikachu's card gains a second Pokémon at the same order.
+    db.execute(std::string("UPDATE card_pokemon SET display_order = 2 WHERE card_id = '") + Keys::charizard + "';");
+    db.execute(std::string("INSERT INTO card_pokemon (card_id, pokemon_id, display_order) VALUES ('") +
+               Keys::charizard + "', 'pokemon.national.025', 1), ('" + Keys::pikachuBase +
+               "', 'pokemon.national.026', 0);");
+    db.execute("INSERT INTO collection_item_valuations (collection_item_id, manual_estimated_value, "
+               "manual_value_currency, manual_value_updated_at, valuation_source, valuation_mode, updated_at) VALUES "
+               "('item-charizard-1', '12.50', 'EUR', '2024-04-01T00:00:00.000Z', 'manual', 'raw_reference', "
+               "'2024-04-01T00:00:00.000Z'), "
+               "('item-charizard-2', 'abc', NULL, NULL, 'Manual', 'graded', '2024-04-01T00:00:00.000Z');");
+
+    const auto rows = PricingStore(db).ownedValuationRows();
+    ASSERT_EQ(rows.size(), 4U);
+    const auto row = [&rows](const char* id) {
+        return *std::ranges::find(rows, CollectionItemID(id), &OwnedValuationRow::itemID);
+    };
+    const auto holo = row("item-charizard-1");
+    EXPECT_EQ(holo.variantID, CardVariantID(ownedValuationHolo));
+    EXPECT_EQ(holo.variantKey, "holo");
+    EXPECT_EQ(holo.variantName, "Holofoil");
+    EXPECT_EQ(holo.cardName, "Charizard");
+    EXPECT_EQ(holo.setID, SetID(Keys::baseSet));
+    EXPECT_EQ(holo.seriesName, "Base");
+    EXPECT_EQ(holo.providerCardID, "base1-4");
+    EXPECT_EQ(holo.pokemonID, PokemonID("pokemon.national.025"));
+    EXPECT_EQ(holo.pokemonName, "Pikachu");
+    EXPECT_EQ(holo.manualEstimatedValue, Decimal::fromString("12.50"));
+    EXPECT_EQ(holo.manualValueCurrency, "EUR");
+    EXPECT_EQ(holo.manualValueUpdatedAt, ISO8601::date("2024-04-01T00:00:00.000Z"));
+    EXPECT_EQ(holo.valuationSourcePreference, ItemValuationPreference::manual);
+    EXPECT_EQ(holo.gradedValuationMode, GradedValuationMode::rawReference);
+
+    // Unknown words fall back; an unreadable manual value is absent.
+    const auto firstEdition = row("item-charizard-2");
+    EXPECT_EQ(firstEdition.valuationSourcePreference, ItemValuationPreference::automatic);
+    EXPECT_EQ(firstEdition.gradedValuationMode, GradedValuationMode::unavailable);
+    EXPECT_EQ(firstEdition.manualEstimatedValue, std::nullopt);
+
+    const auto pikachu = row("item-pikachu-2");
+    EXPECT_EQ(pikachu.variantID, std::nullopt);
+    EXPECT_EQ(pikachu.quantity, 2);
+    EXPECT_EQ(pikachu.purchasePrice, Decimal::fromString("0.1"));
+    EXPECT_EQ(pikachu.pokemonID, PokemonID("pokemon.national.025"));
+    EXPECT_EQ(row("item-pikachu-1").purchasePrice, std::nullopt);
+}
+
+TEST(PricingStoreOwnedValuationTest, NewestObservationPerOwnedCardVariantAndMarketplace)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    const std::string holo = std::string("'") + ownedValuationHolo + "'";
+    ownedValuationAddSnapshot(db, "t-old", Keys::charizard, "NULL", "mkt-tcgplayer", "USD", "10",
+                              "2024-05-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-new", Keys::charizard, "NULL", "mkt-tcgplayer", "USD", "11",
+                              "2024-05-02T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-holo", Keys::charizard, holo, "mkt-tcgplayer", "USD", "30",
+                              "2024-04-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "c-card", Keys::charizard, "NULL", "mkt-cardmarket", "EUR", "9",
+                              "2024-04-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "not-owned", Keys::raichu, "NULL", "mkt-tcgplayer", "USD", "1",
+                              "2024-06-01T00:00:00.000Z");
+    db.execute(std::string("INSERT INTO price_snapshots (id, card_id, marketplace_id, marketplace_product_id, "
+                           "condition_id, currency, direct_low_text, avg_7_day_text, avg_30_day, retrieved_at, "
+                           "observation_kind, observation_hash, raw_payload) VALUES ('p-full', '") +
+               Keys::pikachuBase +
+               "', 'mkt-tcgplayer', 'prod-1', 'cond-nm', 'USD', '1.25', '1.5', 2.75, '2024-05-01T00:00:00.000Z', "
+               "'personal_sync', 'h-full', '{}');");
+
+    const auto snapshots = PricingStore(db).latestSnapshotsForOwnedCards();
+    EXPECT_EQ(ownedValuationKeys(snapshots, [](const PriceSnapshot& snapshot) { return snapshot.id.rawValue(); }),
+              (std::vector<std::string>{"c-card", "p-full", "t-holo", "t-new"}));
+    const auto full = *std::ranges::find(snapshots, PriceSnapshotID("p-full"), &PriceSnapshot::id);
+    EXPECT_EQ(full.marketplaceProductID, MarketplaceProductID("prod-1"));
+    EXPECT_EQ(full.conditionID, ConditionID("cond-nm"));
+    EXPECT_EQ(full.directLow, Decimal::fromString("1.25"));
+    EXPECT_EQ(full.average7Day, Decimal::fromString("1.5"));
+    EXPECT_EQ(full.average30Day, Decimal::fromString("2.75"));
+    EXPECT_EQ(full.average1Day, std::nullopt);
+    EXPECT_EQ(full.observationKind, PriceObservationKind::personalSync);
+    EXPECT_EQ(full.observationHash, "h-full");
+    EXPECT_EQ(full.rawPayload, "{}");
+}
+
+TEST(PricingStoreOwnedValuationTest, ItemsMissingPricingJudgesEachItemInThePreferredMarketAndCurrency)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    // Only the holo copy of Charizard has a TCGplayer price; Pikachu's is in EUR.
+    ownedValuationAddSnapshot(db, "t-holo", Keys::charizard, std::string("'") + ownedValuationHolo + "'",
+                              "mkt-tcgplayer", "USD", "300", "2024-05-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-pika", Keys::pikachuBase, "NULL", "mkt-tcgplayer", "EUR", "2",
+                              "2024-05-01T00:00:00.000Z");
+    const CurrencyRate euroToDollar{.id = CurrencyRateID("r"),
+                                    .sourceCurrency = "EUR",
+                                    .destinationCurrency = "USD",
+                                    .rate = *Decimal::fromString("1.1"),
+                                    .provider = "seed"};
+    const auto ids = [](const std::vector<OwnedValuationRow>& rows) {
+        std::vector<std::string> result;
+        for (const auto& row : rows) {
+            result.push_back(row.itemID.rawValue());
+        }
+        return result;
+    };
+
+    PricingStore store(db);
+    const auto owned = ids(store.ownedValuationRows());
+    // Missing rows come in the order of the valuation rows.
+    const auto inOwnedOrder = [&owned](const std::vector<std::string>& expected) {
+        std::vector<std::string> ordered;
+        std::ranges::copy_if(owned, std::back_inserter(ordered),
+                             [&](const std::string& id) { return std::ranges::find(expected, id) != expected.end(); });
+        return ordered;
+    };
+    const struct {
+        PreferredPricingMarket market;
+        std::vector<CurrencyRate> rates;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {PreferredPricingMarket::automatic, {}, {"item-charizard-2", "item-pikachu-1"}},
+        {PreferredPricingMarket::tcgplayer, {euroToDollar}, {"item-charizard-2"}},
+        {PreferredPricingMarket::cardmarket,
+         {euroToDollar},
+         {"item-charizard-1", "item-charizard-2", "item-pikachu-1"}},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(ids(store.itemsMissingPricing(testCase.market, "USD", testCase.rates)),
+                  inOwnedOrder(testCase.missing))
+            << toString(testCase.market);
+    }
+
+    db.execute("DELETE FROM collection_items;");
+    EXPECT_TRUE(store.itemsMissingPricing(PreferredPricingMarket::automatic, "USD", {}).empty());
+}
+
+TEST(PricingStoreOwnedValuationTest, ItemValuationUpsertKeepsOneRowWithTheLastValues)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    PricingStore store(db);
+    CollectionItem item;
+    item.id = CollectionItemID("item-charizard-1");
+    item.manualEstimatedValue = Decimal::fromString("12.50");
+    item.manualValueCurrency = "EUR";
+    item.valuationSourcePreference = ItemValuationPreference::manual;
+    item.gradedValuationMode = GradedValuationMode::gradedProvider;
+    store.upsertItemValuation(item);
+    item.manualEstimatedValue = Decimal::fromString("14");
+    item.valuationSourcePreference = ItemValuationPreference::automatic;
+    store.upsertItemValuation(item);
+
+    const auto stored =
+        db.query("SELECT manual_estimated_value, valuation_source, valuation_mode FROM collection_item_valuations;", {},
+                 [](SQLiteStatement& row) {
+                     return row.text(0).value_or("") + "|" + row.text(1).value_or("") + "|" + row.text(2).value_or("");
+                 });
+    EXPECT_EQ(stored, (std::vector<std::string>{"14|automatic|graded_provider"}));
+}
+
+} // namespace
+} // namespace tessavane
