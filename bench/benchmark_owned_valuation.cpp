@@ -35,12 +35,12 @@ constexpr const char* bareOwnedRowsSQL =
     "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id;";
 std::string bareLatestSnapshotsSQL()
 {
-    return "SELECT " + std::string(priceSnapshotColumns()) + " FROM (SELECT " + priceSnapshotColumns("ps") +
-           ", ROW_NUMBER() OVER (PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), ps.marketplace_id ORDER "
-           "BY " +
+    return "SELECT " + std::string(priceSnapshotColumns()) +
+           " FROM price_snapshots WHERE rowid IN (SELECT rid FROM (SELECT ps.rowid AS rid, ROW_NUMBER() OVER "
+           "(PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), ps.marketplace_id ORDER BY " +
            newestObservationOrder("ps") +
            ") AS rn FROM price_snapshots ps WHERE ps.card_id IN (SELECT DISTINCT card_id FROM collection_items)) "
-           "WHERE rn = 1;";
+           "WHERE rn = 1);";
 }
 
 class OwnedValuationDatabase : public bench::ScratchDatabase {
@@ -134,6 +134,31 @@ void BM_OwnedValuationReads(benchmark::State& state)
     state.counters["realCatalog"] = data.realCatalog ? 1 : 0;
 }
 BENCHMARK(BM_OwnedValuationReads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each read alone, to see where the time goes.
+void BM_OwnedValuationSingleRead(benchmark::State& state)
+{
+    auto& data = shared();
+    PricingStore store(*data.database);
+    const auto latestSQL = bareLatestSnapshotsSQL();
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(store.ownedValuationRows().size());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(store.latestSnapshotsForOwnedCards().size());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(bareRows(*data.database, bareOwnedRowsSQL));
+            break;
+        default:
+            benchmark::DoNotOptimize(bareRows(*data.database, latestSQL.c_str()));
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OwnedValuationSingleRead)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OwnedValuationBareSQL(benchmark::State& state)
 {
