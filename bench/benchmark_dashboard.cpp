@@ -1,6 +1,6 @@
 // The home dashboard's full load and its debounced reload through the repository facade, on a 25,000-card catalog
-// with 100,000 owned copies, their acquisition log and twelve tracked sets. The debounce timer is fired by hand, so
-// the figures are the reads and writes of the model without the 50 ms wait.
+// with 100,000 owned copies, their acquisition log, twelve tracked sets and a TCGplayer price per card and holo. The
+// debounce timer is fired by hand, so the figures are the reads and writes of the model without the 50 ms wait.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
@@ -77,6 +77,12 @@ private:
             database->execute("INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, "
                               "quantity_delta, created_at) SELECT 'act-' || id, id, card_id, CASE rowid % 10 WHEN 0 "
                               "THEN 'imported' ELSE 'cardAdded' END, quantity, created_at FROM collection_items;");
+            // One TCGplayer observation per card and one per holo variant, so the home value card values copies.
+            database->execute("INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, "
+                              "market_text, retrieved_at, observation_hash, data_source, marketplace_name) SELECT "
+                              "'ps-' || id, card_id, CASE WHEN provider_variant_key = 'holo' THEN id END, "
+                              "'mkt-tcgplayer', 'USD', printf('%d.%02d', rowid % 300, rowid % 100), "
+                              "'2024-05-01T00:00:00.000Z', 'h-' || id, 'tcgdex', 'TCGplayer' FROM card_variants;");
             database->execute(numbers(trackedSetCount) +
                               "INSERT INTO set_goals (id, set_id, completion_mode, priority, created_at) "
                               "SELECT 'goal-' || i, 'set-' || (i * 10), CASE i % 3 WHEN 0 THEN 'core' WHEN 1 THEN "

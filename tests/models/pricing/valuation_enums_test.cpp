@@ -1,8 +1,14 @@
 #include "domain/models/analytics/analytics_query_origin.h"
 #include "domain/models/collection/collection_activity_source.h"
+#include "domain/models/pricing/collection_valuation_summary.h"
 #include "domain/models/pricing/graded_valuation_mode.h"
 #include "domain/models/pricing/item_valuation_preference.h"
+#include "domain/models/pricing/marketplace_listing.h"
+#include "domain/models/pricing/preferred_pricing_market.h"
+#include "domain/models/pricing/price_history_range.h"
+#include "domain/models/pricing/price_observation_kind.h"
 #include "domain/models/pricing/pricing_freshness.h"
+#include "domain/models/pricing/product_match_type.h"
 #include "domain/models/pricing/valuation_source_kind.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +45,43 @@ TEST(StoredEnumerationWordsTest, MatchTheWordsInTheDatabase)
     EXPECT_EQ(storedWords(allAnalyticsQueryOrigins, analyticsQueryOriginFromString).size(), 18U);
     EXPECT_EQ(gradedValuationModeFromString("gradedProvider"), std::nullopt);
     EXPECT_EQ(collectionActivitySourceFromString("Manual"), std::nullopt);
+}
+
+TEST(StoredEnumerationWordsTest, PricingWordsAreExactAndCaseSensitive)
+{
+    EXPECT_EQ(storedWords(allPreferredPricingMarkets, preferredPricingMarketFromString),
+              (Words{"automatic", "tcgplayer", "cardmarket", "pricecharting"}));
+    EXPECT_EQ(storedWords(allPriceHistoryRanges, priceHistoryRangeFromString),
+              (Words{"sevenDays", "thirtyDays", "ninetyDays", "oneYear", "all"}));
+    EXPECT_EQ(storedWords(std::array{PriceObservationKind::localSnapshot, PriceObservationKind::providerMetric,
+                                     PriceObservationKind::personalSync},
+                          priceObservationKindFromString),
+              (Words{"local_snapshot", "provider_metric", "personal_sync"}));
+    EXPECT_EQ(storedWords(std::array{ListingFormat::buyItNow, ListingFormat::auction, ListingFormat::unknown},
+                          listingFormatFromString),
+              (Words{"buyItNow", "auction", "unknown"}));
+    EXPECT_EQ(storedWords(std::array{ListingCardKind::raw, ListingCardKind::graded, ListingCardKind::unknown},
+                          listingCardKindFromString),
+              (Words{"raw", "graded", "unknown"}));
+    EXPECT_EQ(storedWords(std::array{PricingCoverageMethod::uniqueItems}, pricingCoverageMethodFromString),
+              (Words{"uniqueItems"}));
+    EXPECT_EQ(productMatchTypeFromString("unknown"), ProductMatchType::unknown);
+    EXPECT_EQ(productMatchTypeFromString(""), std::nullopt);
+    EXPECT_EQ(itemValuationPreferenceFromString("Manual"), std::nullopt);
+    EXPECT_EQ(priceObservationKindFromString("personalSync"), std::nullopt);
+
+    const struct {
+        PreferredPricingMarket market;
+        const char* code;
+    } markets[] = {
+        {PreferredPricingMarket::automatic, "tcgplayer"},
+        {PreferredPricingMarket::tcgplayer, "tcgplayer"},
+        {PreferredPricingMarket::cardmarket, "cardmarket"},
+        {PreferredPricingMarket::pricecharting, "pricecharting"},
+    };
+    for (const auto& testCase : markets) {
+        EXPECT_EQ(marketplaceCode(testCase.market), testCase.code);
+    }
 }
 
 } // namespace

@@ -108,14 +108,15 @@ std::vector<OwnedValuationRow> PricingStore::ownedValuationRows()
 
 std::vector<PriceSnapshot> PricingStore::latestSnapshotsForOwnedCards()
 {
-    const std::string sql = "SELECT " + std::string(priceSnapshotColumns()) + " FROM (\n  SELECT " +
-                            priceSnapshotColumns("ps") +
-                            ",\n    ROW_NUMBER() OVER (PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), "
+    // The ranking sorts only keys and row ids; the wide rows are read for the winners alone.
+    const std::string sql = "SELECT " + std::string(priceSnapshotColumns()) +
+                            " FROM price_snapshots WHERE rowid IN (\n  SELECT rid FROM (\n    SELECT ps.rowid AS rid, "
+                            "ROW_NUMBER() OVER (PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), "
                             "ps.marketplace_id ORDER BY " +
                             newestObservationOrder("ps") +
-                            ") AS rn\n  FROM price_snapshots ps\n"
-                            "  WHERE ps.card_id IN (SELECT DISTINCT card_id FROM collection_items)\n)\n"
-                            "WHERE rn = 1;";
+                            ") AS rn\n    FROM price_snapshots ps\n"
+                            "    WHERE ps.card_id IN (SELECT DISTINCT card_id FROM collection_items)\n  )\n"
+                            "  WHERE rn = 1\n);";
     return m_db.query(sql, {}, [](SQLiteStatement& row) { return mapPriceSnapshot(row); });
 }
 

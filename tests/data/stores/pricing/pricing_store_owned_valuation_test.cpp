@@ -141,19 +141,22 @@ TEST(PricingStoreOwnedValuationTest, NewestObservationPerOwnedCardVariantAndMark
                               "2024-04-01T00:00:00.000Z");
     ownedValuationAddSnapshot(db, "not-owned", Keys::raichu, "NULL", "mkt-tcgplayer", "USD", "1",
                               "2024-06-01T00:00:00.000Z");
-    db.execute(std::string("INSERT INTO price_snapshots (id, card_id, marketplace_id, marketplace_product_id, "
-                           "condition_id, currency, direct_low_text, avg_7_day_text, avg_30_day, retrieved_at, "
-                           "observation_kind, observation_hash, raw_payload) VALUES ('p-full', '") +
-               Keys::pikachuBase +
-               "', 'mkt-tcgplayer', 'prod-1', 'cond-nm', 'USD', '1.25', '1.5', 2.75, '2024-05-01T00:00:00.000Z', "
-               "'personal_sync', 'h-full', '{}');");
+    db.execute(std::string("INSERT INTO marketplace_products (id, card_id, marketplace_id) VALUES ('prod-1', '") +
+               Keys::pikachuBase + "', 'mkt-tcgplayer');");
+    db.execute(
+        std::string("INSERT INTO price_snapshots (id, card_id, marketplace_id, marketplace_product_id, "
+                    "condition_id, currency, direct_low_text, avg_7_day_text, avg_30_day, retrieved_at, "
+                    "observation_kind, observation_hash, raw_payload) VALUES ('p-full', '") +
+        Keys::pikachuBase +
+        "', 'mkt-tcgplayer', 'prod-1', 'cond-near-mint', 'USD', '1.25', '1.5', 2.75, '2024-05-01T00:00:00.000Z', "
+        "'personal_sync', 'h-full', '{}');");
 
     const auto snapshots = PricingStore(db).latestSnapshotsForOwnedCards();
     EXPECT_EQ(ownedValuationKeys(snapshots, [](const PriceSnapshot& snapshot) { return snapshot.id.rawValue(); }),
               (std::vector<std::string>{"c-card", "p-full", "t-holo", "t-new"}));
     const auto full = *std::ranges::find(snapshots, PriceSnapshotID("p-full"), &PriceSnapshot::id);
     EXPECT_EQ(full.marketplaceProductID, MarketplaceProductID("prod-1"));
-    EXPECT_EQ(full.conditionID, ConditionID("cond-nm"));
+    EXPECT_EQ(full.conditionID, ConditionID("cond-near-mint"));
     EXPECT_EQ(full.directLow, Decimal::fromString("1.25"));
     EXPECT_EQ(full.average7Day, Decimal::fromString("1.5"));
     EXPECT_EQ(full.average30Day, Decimal::fromString("2.75"));

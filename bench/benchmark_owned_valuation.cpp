@@ -1,0 +1,178 @@
+// The collection valuation's two reads, the owned items with their catalog names and the newest observation per
+// owned card, variant and marketplace, against the same statements stepped with no mapping. 50,000 owned items over
+// 25,000 cards (the real catalog's first cards when its file is present, else generated ones), each card observed
+// three times at TCGplayer and twice at Cardmarket, a quarter of the items in a variant of their own.
+// Ceiling: both reads within 1.5x their bare statements and under 500 ms together.
+#include "data/database/sqlite_database.h"
+#include "data/stores/pricing/price_snapshot_row.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "generated_collection.h"
+#include "real_catalog.h"
+#include "scratch_database.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+
+using namespace tessavane;
+
+constexpr int ownedCardCount = 25'000;
+constexpr int ownedItemCount = 50'000;
+
+// The statements the store runs, as the baseline steps them.
+constexpr const char* bareOwnedRowsSQL =
+    "SELECT ci.id, ci.card_id, ci.card_variant_id, cv.provider_variant_key, ci.quantity, ci.is_graded, "
+    "ci.purchase_price, ci.purchase_currency, c.name, c.set_id, st.name, s.name, c.collector_number, "
+    "cv.display_name, cp.pokemon_id, p.name, c.provider_card_id, civ.manual_estimated_value, "
+    "civ.manual_value_currency, civ.valuation_source, civ.valuation_mode, civ.manual_value_updated_at\n"
+    "FROM collection_items ci JOIN cards c ON c.id = ci.card_id JOIN sets st ON st.id = c.set_id\n"
+    "JOIN series s ON s.id = st.series_id LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
+    "LEFT JOIN card_pokemon cp ON cp.card_id = c.id AND cp.pokemon_id = (SELECT first.pokemon_id FROM card_pokemon "
+    "first WHERE first.card_id = c.id ORDER BY first.display_order, first.pokemon_id LIMIT 1)\n"
+    "LEFT JOIN pokemon p ON p.id = cp.pokemon_id\n"
+    "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id;";
+std::string bareLatestSnapshotsSQL()
+{
+    return "SELECT " + std::string(priceSnapshotColumns()) +
+           " FROM price_snapshots WHERE rowid IN (SELECT rid FROM (SELECT ps.rowid AS rid, ROW_NUMBER() OVER "
+           "(PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), ps.marketplace_id ORDER BY " +
+           newestObservationOrder("ps") +
+           ") AS rn FROM price_snapshots ps WHERE ps.card_id IN (SELECT DISTINCT card_id FROM collection_items)) "
+           "WHERE rn = 1);";
+}
+
+class OwnedValuationDatabase : public bench::ScratchDatabase {
+public:
+    OwnedValuationDatabase()
+        : ScratchDatabase("owned-valuation")
+    {
+        fillCatalog();
+        fillCollectionAndObservations();
+    }
+
+    bool realCatalog = false;
+
+private:
+    void fillCatalog()
+    {
+        if (const auto catalog = bench::readFullCatalog()) {
+            bench::storeCatalogCardByCard(*database, *catalog);
+            realCatalog = true;
+            return;
+        }
+        bench::fillGeneratedCollection(*database, {.cards = ownedCardCount, .items = 0});
+        database->execute("INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, "
+                          "created_at) SELECT id || '.holo', id, 'tcgdex', 'holo', 'Holo', created_at FROM cards;");
+    }
+
+    void fillCollectionAndObservations()
+    {
+        database->transaction([&] {
+            database->execute("CREATE TEMP TABLE owned_cards AS SELECT ROW_NUMBER() OVER (ORDER BY rowid) AS n, id "
+                              "FROM cards LIMIT " +
+                              std::to_string(ownedCardCount) + ";");
+            database->execute("DELETE FROM collection_items;");
+            database->execute(
+                bench::numbersUpTo(ownedItemCount) +
+                "INSERT INTO collection_items (id, card_id, card_variant_id, quantity, purchase_price, created_at, "
+                "updated_at) SELECT printf('item-%06d', i), oc.id, CASE WHEN i % 4 = 0 THEN (SELECT cv.id FROM "
+                "card_variants cv WHERE cv.card_id = oc.id LIMIT 1) END, 1 + i % 3, CASE WHEN i % 2 = 0 THEN 1.25 "
+                "END, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' FROM n JOIN owned_cards oc ON oc.n = "
+                "(i - 1) % (SELECT COUNT(*) FROM owned_cards) + 1;");
+            // Three retrievals at TCGplayer and two at Cardmarket per card, for the card and for the owned variant.
+            database->execute(
+                "WITH retrieval(k, marketplace, currency) AS (VALUES (1, 'mkt-tcgplayer', 'USD'), (2, "
+                "'mkt-tcgplayer', 'USD'), (3, 'mkt-tcgplayer', 'USD'), (4, 'mkt-cardmarket', 'EUR'), (5, "
+                "'mkt-cardmarket', 'EUR')), owned AS (SELECT DISTINCT card_id, card_variant_id FROM collection_items) "
+                "INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, market_text, "
+                "low_text, trend_text, provider_timestamp, retrieved_at, observation_hash, data_source, "
+                "observation_kind, marketplace_name) SELECT lower(hex(randomblob(16))), o.card_id, o.card_variant_id, "
+                "r.marketplace, r.currency, printf('%d.%02d', abs(random()) % 400, abs(random()) % 100), '0.50', "
+                "'1.10', '2024-04-01T00:00:00.000Z', printf('2024-05-%02dT00:00:00.000Z', r.k), "
+                "lower(hex(randomblob(32))), 'tcgdex', 'local_snapshot', r.marketplace FROM owned o, retrieval r;");
+            database->execute("DROP TABLE owned_cards;");
+        });
+        database->execute("ANALYZE;");
+    }
+};
+
+OwnedValuationDatabase& shared()
+{
+    static OwnedValuationDatabase data;
+    return data;
+}
+
+// Steps a statement and touches every column's bytes, as a map would read them.
+std::int64_t bareRows(SQLiteDatabase& database, const char* sql)
+{
+    std::int64_t bytes = 0;
+    const auto rows = database.query(sql, {}, [&bytes](SQLiteStatement& row) {
+        const int columns = sqlite3_column_count(row.handle());
+        for (int column = 0; column < columns; ++column) {
+            bytes += sqlite3_column_bytes(row.handle(), column);
+        }
+        return 0;
+    });
+    benchmark::DoNotOptimize(bytes);
+    return static_cast<std::int64_t>(rows.size());
+}
+
+void BM_OwnedValuationReads(benchmark::State& state)
+{
+    auto& data = shared();
+    PricingStore store(*data.database);
+    std::size_t rows = 0;
+    std::size_t snapshots = 0;
+    for (auto _ : state) {
+        rows = store.ownedValuationRows().size();
+        snapshots = store.latestSnapshotsForOwnedCards().size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["snapshots"] = static_cast<double>(snapshots);
+    state.counters["realCatalog"] = data.realCatalog ? 1 : 0;
+}
+BENCHMARK(BM_OwnedValuationReads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each read alone, to see where the time goes.
+void BM_OwnedValuationSingleRead(benchmark::State& state)
+{
+    auto& data = shared();
+    PricingStore store(*data.database);
+    const auto latestSQL = bareLatestSnapshotsSQL();
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(store.ownedValuationRows().size());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(store.latestSnapshotsForOwnedCards().size());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(bareRows(*data.database, bareOwnedRowsSQL));
+            break;
+        default:
+            benchmark::DoNotOptimize(bareRows(*data.database, latestSQL.c_str()));
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OwnedValuationSingleRead)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OwnedValuationBareSQL(benchmark::State& state)
+{
+    auto& data = shared();
+    std::int64_t rows = 0;
+    std::int64_t snapshots = 0;
+    const auto latestSQL = bareLatestSnapshotsSQL();
+    for (auto _ : state) {
+        rows = bareRows(*data.database, bareOwnedRowsSQL);
+        snapshots = bareRows(*data.database, latestSQL.c_str());
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["snapshots"] = static_cast<double>(snapshots);
+}
+BENCHMARK(BM_OwnedValuationBareSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
