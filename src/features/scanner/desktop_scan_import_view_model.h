@@ -1,0 +1,374 @@
+#pragma once
+
+#include "domain/models/catalog/catalog_card.h"
+#include "domain/models/catalog/scan_match_choice.h"
+#include "domain/models/collection/collection_commit.h"
+#include "domain/models/recognition/card_recognition_result.h"
+#include "domain/models/recognition/recognition_match_category.h"
+#include "domain/models/recognition/scan_classification_outcome.h"
+#include "domain/models/recognition/scan_history_record.h"
+#include "domain/models/scanning/user_created_card_draft.h"
+#include "domain/services/collection/collection_item_photo_service.h"
+#include "features/collection_item/collection_item_model_services.h"
+#include "features/scanner/desktop_scan_job.h"
+#include "foundation/concurrency/cancellation.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/ids/uuid.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class QAbstractItemModel;
+
+namespace tessavane {
+
+class AddToCollectionViewModel;
+class CardPriceRefreshing;
+class CardRecognitionService;
+class CatalogMatchSearchModel;
+class DecodedImageMemoryCache;
+class FeedbackTimerSource;
+class ImageCacheManager;
+class MemoryManagementService;
+class ScanCandidateArtworkPrefetching;
+class ScanCaptureCommitGate;
+class ScanMatchComparisonState;
+class ScanPersistenceService;
+class ScanQueueService;
+class ScanStore;
+class SearchRepository;
+class SQLiteCardRepository;
+class SQLiteDatabase;
+class UserActionFeedbackCenter;
+
+// What the scan import model reaches of the application's services; built by the container, which outlives the
+// model.
+struct DesktopScanImportDependencies {
+    std::shared_ptr<SQLiteDatabase> database;
+    // The repository facade: settings, image, catalog-ingest and card repositories.
+    std::shared_ptr<SQLiteCardRepository> store;
+    // Scan rows.
+    std::shared_ptr<ScanStore> scans;
+    // The catalog search of the review panel.
+    std::shared_ptr<SearchRepository> search;
+    std::shared_ptr<ImageCacheManager> imageCache;
+    // The stored-scan queue; its resolving set and transient state are shared with this model.
+    std::shared_ptr<ScanQueueService> scanQueue;
+    // None: nothing can be recognised and every job fails. Two stages when it is a ScanMetadataExtracting.
+    std::shared_ptr<CardRecognitionService> recognition;
+    // None: no candidate artwork is loaded ahead.
+    std::shared_ptr<ScanCandidateArtworkPrefetching> artworkPrefetcher;
+    std::weak_ptr<DecodedImageMemoryCache> decodedImages;
+    // None: no memory is reclaimed after a cancellation.
+    std::shared_ptr<MemoryManagementService> memory;
+    // What the add-to-collection form reaches.
+    CollectionItemModelServices collectionItems;
+    // The same refresh the card page holds.
+    std::shared_ptr<CardPriceRefreshing> priceRefresh;
+    // One commit per captured photo; ScanCaptureCommitGate::shared() when null.
+    ScanCaptureCommitGate* commitGate = nullptr;
+    // Runs the 45-second stage limits and the search pause; Qt timers when none.
+    std::shared_ptr<FeedbackTimerSource> timers;
+};
+
+// The model behind the desktop scan import page: dropped files, dropped image data and camera stills become scan
+// jobs, recognised one at a time, newest first (extraction then enrichment, 45 seconds each); the user steps through
+// the reviewable jobs, confirms a match and hands it to the add-to-collection form, retries, removes, clears, re-runs
+// enrichment, replaces an image or makes a card of their own from an unmatched scan.
+//
+// Main thread only. Every wait resumes on the main thread and finds its job again by identifier afterwards. Each
+// observable property has its own change signal, emitted only on a real change, except `jobs`, `pendingAddModel` and
+// `feedback`, which notify on every write; a change of one job's field notifies `jobs`.
+class DesktopScanImportViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    explicit DesktopScanImportViewModel(DesktopScanImportDependencies dependencies, QObject* parent = nullptr);
+    ~DesktopScanImportViewModel() override;
+    DesktopScanImportViewModel(const DesktopScanImportViewModel&) = delete;
+    DesktopScanImportViewModel& operator=(const DesktopScanImportViewModel&) = delete;
+
+    // ---- State (desktop_scan_import_view_model.cpp) ----
+
+    const std::vector<DesktopScanJob>& jobs() const { return m_jobs; }
+    void setJobs(std::vector<DesktopScanJob> jobs);
+    // The jobs as rows for the queue panel; follows `jobs`.
+    QAbstractItemModel* jobsModel() const;
+    const std::optional<UUID>& selectedID() const { return m_selectedID; }
+    void setSelectedID(std::optional<UUID> id);
+    const std::optional<CatalogCardDetail>& showAdd() const { return m_showAdd; }
+    void setShowAdd(std::optional<CatalogCardDetail> detail);
+    const std::optional<CollectionScanAttachment>& pendingScanAttachment() const { return m_pendingScanAttachment; }
+    void setPendingScanAttachment(std::optional<CollectionScanAttachment> attachment);
+    const std::optional<Bytes>& reviewDisplayJPEG() const { return m_reviewDisplayJPEG; }
+    void setReviewDisplayJPEG(std::optional<Bytes> jpeg);
+    const std::optional<Bytes>& editSourceJPEG() const { return m_editSourceJPEG; }
+    void setEditSourceJPEG(std::optional<Bytes> jpeg);
+    const std::optional<UUID>& pendingAddJobID() const { return m_pendingAddJobID; }
+    void setPendingAddJobID(std::optional<UUID> id);
+    CollectionCommitMode pendingCommitMode() const { return m_pendingCommitMode; }
+    void setPendingCommitMode(CollectionCommitMode mode);
+    // Owned by this model while set.
+    AddToCollectionViewModel* pendingAddModel() const { return m_pendingAddModel.get(); }
+    void setPendingAddModel(std::unique_ptr<AddToCollectionViewModel> model);
+    bool dropTargeted() const { return m_dropTargeted; }
+    void setDropTargeted(bool targeted);
+    bool catalogEmpty() const { return m_catalogEmpty; }
+    void setCatalogEmpty(bool empty);
+    const std::optional<std::string>& invalidDropMessage() const { return m_invalidDropMessage; }
+    void setInvalidDropMessage(std::optional<std::string> message);
+    std::int64_t reviewIndex() const { return m_reviewIndex; }
+    void setReviewIndex(std::int64_t index);
+    DesktopScanWorkspaceMode workspaceMode() const { return m_workspaceMode; }
+    void setWorkspaceMode(DesktopScanWorkspaceMode mode);
+    const std::optional<UserCreatedCardDraft>& createCardDraft() const { return m_createCardDraft; }
+    void setCreateCardDraft(std::optional<UserCreatedCardDraft> draft);
+    bool showCreateCard() const { return m_showCreateCard; }
+    void setShowCreateCard(bool show);
+    std::int64_t sessionCompletedCount() const { return m_sessionCompletedCount; }
+    void setSessionCompletedCount(std::int64_t count);
+    const std::optional<DesktopScanQueueReveal>& queueReveal() const { return m_queueReveal; }
+    void setQueueReveal(std::optional<DesktopScanQueueReveal> reveal);
+    // Held weakly: gone, nothing is shown or logged.
+    UserActionFeedbackCenter* feedback() const;
+    void setFeedback(UserActionFeedbackCenter* feedback);
+    CatalogMatchSearchModel& catalogSearch() const { return *m_catalogSearch; }
+    ScanMatchComparisonState& matchComparison() const { return *m_matchComparison; }
+
+    // Read-only views of the model's own working state.
+    const DesktopReviewLoadCoordinator& reviewLoad() const { return m_reviewLoad; }
+    bool isProcessing() const { return m_isProcessing; }
+    bool hasProcessingTask() const { return m_processingTask != nullptr; }
+    bool hasEnrichmentTask() const { return m_enrichmentTask != nullptr; }
+    bool isAdvancingAfterAdd() const { return m_isAdvancingAfterAdd; }
+    bool isConfirmingMatch() const { return m_isConfirmingMatch; }
+    std::uint64_t queueRevealGeneration() const { return m_queueRevealGeneration; }
+    std::uint64_t queueEpoch() const { return m_queueEpoch; }
+    const std::unordered_set<UUID>& committedJobIDs() const { return m_committedJobIDs; }
+    const std::unordered_set<UUID>& committingJobIDs() const { return m_committingJobIDs; }
+
+    // Recognized, review and pendingEnrichment jobs.
+    std::int64_t reviewCount() const;
+    std::int64_t unidentifiedCount() const;
+    // Queued, processing and matching jobs.
+    std::int64_t remainingCount() const;
+
+    // The status a recognised job shows: only an automatic match of strong category is recognized.
+    static DesktopScanJob::Status desktopStatus(ScanClassificationOutcome outcome, RecognitionMatchCategory category);
+
+    // ---- Intake (desktop_scan_import_intake.cpp) ----
+
+    // Accepted image files become queued jobs, newest first; refused files set the drop message. Always schedules
+    // processing.
+    void enqueue(const std::vector<std::filesystem::path>& urls);
+    // Image bytes without a file (a camera still, dropped image data); returns the job's identifier, also when the
+    // capture is already in the list.
+    UUID enqueue(const Bytes& data, const std::string& name, const std::optional<UUID>& captureID);
+    // Brings back the scans an earlier run left unfinished; reports no failure.
+    QCoro::Task<void> loadPersistedQueue();
+
+    // ---- Review (desktop_scan_import_review.cpp) ----
+
+    const DesktopScanJob* selected() const;
+    std::vector<DesktopScanJob> reviewable() const;
+    std::optional<DesktopScanReviewNavigation> reviewNavigation() const;
+    bool reviewActionsDisabled() const;
+    void select(const UUID& id);
+    void selectReviewable(std::int64_t offset);
+    void applySelection(const UUID& id);
+    void syncCatalogSearch(const std::optional<UUID>& id);
+    void clearReviewSelection();
+    void focusNewestActive();
+    void revealQueueItem(const UUID& id);
+    void releaseCompletedJobFromActiveQueue(const UUID& jobID, const std::optional<ScanID>& scanID);
+    QCoro::Task<void> loadReviewDisplay(UUID id, std::uint64_t generation);
+    std::optional<std::filesystem::path> reviewFileURL(const DesktopScanJob& job) const;
+
+    // ---- Confirmation and hand-off (desktop_scan_import_confirmation.cpp) ----
+
+    QCoro::Task<void> confirm(ScanMatchChoice choice);
+    QCoro::Task<void> confirmPrimary();
+    QCoro::Task<void> handleAddSheetDismissed();
+
+    // ---- Cancellation (desktop_scan_import_cancellation.cpp) ----
+
+    // The page left the screen: stops processing and releases what the cancelled scans held.
+    void cancelActiveScanProcessing();
+
+    // ---- Retry, removal and clearing (desktop_scan_import_retry.cpp) ----
+
+    void retry(const UUID& id);
+    void remove(const UUID& id);
+    void clearQueue();
+    QCoro::Task<void> retryEnrichment(UUID id);
+
+    // ---- User-created card (desktop_scan_import_user_card.cpp) ----
+
+    void prepareCreateCard();
+    QCoro::Task<bool> saveUserCreatedCard(UserCreatedCardDraft draft);
+
+    // ---- Image replacement (desktop_scan_import_image_replacement.cpp) ----
+
+    QCoro::Task<void> loadEditSource();
+    void replaceImage(const UUID& id, Bytes data);
+
+Q_SIGNALS:
+    void jobsChanged();
+    void selectedIDChanged();
+    void showAddChanged();
+    void pendingScanAttachmentChanged();
+    void reviewDisplayJPEGChanged();
+    void editSourceJPEGChanged();
+    void pendingAddJobIDChanged();
+    void pendingCommitModeChanged();
+    void pendingAddModelChanged();
+    void dropTargetedChanged();
+    void catalogEmptyChanged();
+    void invalidDropMessageChanged();
+    void reviewIndexChanged();
+    void workspaceModeChanged();
+    void createCardDraftChanged();
+    void showCreateCardChanged();
+    void reviewLoadChanged();
+    void sessionCompletedCountChanged();
+    void queueRevealChanged();
+    void feedbackChanged();
+    void isProcessingChanged();
+    void processingTaskChanged();
+    void enrichmentTaskChanged();
+    void isAdvancingAfterAddChanged();
+    void isConfirmingMatchChanged();
+    void queueRevealGenerationChanged();
+    void queueEpochChanged();
+    void committedJobIDsChanged();
+    void committingJobIDsChanged();
+
+private:
+    // Tests reach the model's working state through it (tests/features/scanner/desktop_scan_import_test_access.h).
+    friend struct DesktopScanImportTestAccess;
+
+    // A running task of the model: cancelling it stops the work at its next check or wait.
+    struct TaskHandle {
+        CancellationToken cancellation;
+    };
+
+    // ---- State (desktop_scan_import_view_model.cpp) ----
+
+    // The first job with the identifier, or null.
+    DesktopScanJob* job(const UUID& id);
+    const DesktopScanJob* job(const UUID& id) const;
+    // Changes one job in place and notifies `jobs`; false when the job is gone.
+    template <class Change> bool updateJob(const UUID& id, Change&& change)
+    {
+        auto* found = job(id);
+        if (!found) {
+            return false;
+        }
+        change(*found);
+        notifyJobsChanged();
+        return true;
+    }
+    void notifyJobsChanged();
+    void setReviewLoad(DesktopReviewLoadCoordinator load);
+    void setIsProcessing(bool processing);
+    void setProcessingTask(std::shared_ptr<TaskHandle> task);
+    void setEnrichmentTask(std::shared_ptr<TaskHandle> task);
+    void setIsAdvancingAfterAdd(bool advancing);
+    void setIsConfirmingMatch(bool confirming);
+    // Advance by one, wrapping to 0 past the largest value.
+    void advanceQueueRevealGeneration();
+    void advanceQueueEpoch();
+    void insertCommittedJobID(const UUID& id);
+    void eraseCommittedJobID(const UUID& id);
+    void insertCommittingJobID(const UUID& id);
+    void eraseCommittingJobID(const UUID& id);
+    // The feedback center and the logging of a failed user action; nothing without a center.
+    void reportUserActionFailure(const std::exception_ptr& error, const std::string& operation,
+                                 const std::string& titleKey);
+
+    DesktopScanImportDependencies m_dependencies;
+    std::shared_ptr<ScanPersistenceService> m_persistence;
+    std::unique_ptr<CatalogMatchSearchModel> m_catalogSearch;
+    std::unique_ptr<ScanMatchComparisonState> m_matchComparison;
+    std::unique_ptr<QAbstractItemModel> m_jobsModel;
+
+    std::vector<DesktopScanJob> m_jobs;
+    std::optional<UUID> m_selectedID;
+    std::optional<CatalogCardDetail> m_showAdd;
+    std::optional<CollectionScanAttachment> m_pendingScanAttachment;
+    std::optional<Bytes> m_reviewDisplayJPEG;
+    std::optional<Bytes> m_editSourceJPEG;
+    std::optional<UUID> m_pendingAddJobID;
+    CollectionCommitMode m_pendingCommitMode = CollectionCommitMode::interactive;
+    std::unique_ptr<AddToCollectionViewModel> m_pendingAddModel;
+    bool m_dropTargeted = false;
+    bool m_catalogEmpty = false;
+    std::optional<std::string> m_invalidDropMessage;
+    std::int64_t m_reviewIndex = 0;
+    DesktopScanWorkspaceMode m_workspaceMode = DesktopScanWorkspaceMode::review;
+    std::optional<UserCreatedCardDraft> m_createCardDraft;
+    bool m_showCreateCard = false;
+    DesktopReviewLoadCoordinator m_reviewLoad;
+    std::int64_t m_sessionCompletedCount = 0;
+    std::optional<DesktopScanQueueReveal> m_queueReveal;
+    QPointer<UserActionFeedbackCenter> m_feedback;
+    bool m_isProcessing = false;
+    std::shared_ptr<TaskHandle> m_processingTask;
+    std::shared_ptr<TaskHandle> m_enrichmentTask;
+    bool m_isAdvancingAfterAdd = false;
+    bool m_isConfirmingMatch = false;
+    std::uint64_t m_queueRevealGeneration = 0;
+    std::uint64_t m_queueEpoch = 0;
+    std::unordered_set<UUID> m_committedJobIDs;
+    std::unordered_set<UUID> m_committingJobIDs;
+
+    // ---- Processing loop, extraction, enrichment, outcome (desktop_scan_import_processing.cpp,
+    // desktop_scan_import_stages.cpp, desktop_scan_import_outcome.cpp) ----
+
+    // The one starter of the processing loop: a new task only when none runs.
+    void scheduleQueueProcessing();
+    QCoro::Task<void> processQueue();
+    // The text a failed job shows.
+    std::string userFacingScanError(const std::exception_ptr& error) const;
+    // The job's copy of a result: no image bytes, no trace, no footer debug image.
+    static CardRecognitionResult lightenedResult(const CardRecognitionResult& result);
+    // After a recognition: the selected job's search hints and suggestion, and the catalog-empty flag.
+    void applyRecognitionToPage(const UUID& id, const CardRecognitionResult& result);
+    // Releases the completed row's recognition files, stores the row in the job, reloads the selected job's review
+    // image and sets the job's final status. Throws what the release throws.
+    QCoro::Task<void> closeRecognizedJob(UUID id, ScanHistoryRecord completed, ScanClassificationOutcome outcome,
+                                         RecognitionMatchCategory category);
+    // A failed job: `pendingEnrichment` with a stored draft, else `failed`; its row marked failed. Never throws.
+    QCoro::Task<void> failJob(UUID id, std::exception_ptr error);
+
+    // ---- Cancellation (desktop_scan_import_cancellation.cpp) ----
+
+    // Deletes the row begun in a cancelled attempt unless the capture was committed meanwhile. Never throws.
+    QCoro::Task<void> abandonCancelledCapture(std::optional<ScanHistoryRecord> created, bool createdThisAttempt);
+    // The release step that runs after `cancelActiveScanProcessing` returns.
+    QCoro::Task<void> releaseCancelledResources(std::vector<ScanID> scanIDs);
+
+    // ---- Intake and review (desktop_scan_import_intake.cpp, desktop_scan_import_review.cpp) ----
+
+    // ---- Confirmation, retry, user card, image replacement (desktop_scan_import_confirmation.cpp,
+    // desktop_scan_import_retry.cpp, desktop_scan_import_user_card.cpp,
+    // desktop_scan_import_image_replacement.cpp) ----
+
+    CollectionScanAttachment makeScanAttachment(const DesktopScanJob& job) const;
+    void presentCollectionSheet(CatalogCardDetail detail);
+    QCoro::Task<void> removePersisted(UUID id);
+};
+
+} // namespace tessavane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/scanner/desktop_scan_import_view_model.h"
+
+namespace tessavane {
+
+// The scan import model's working state, for tests that start from a given state or read one back.
+struct DesktopScanImportTestAccess {
+    static void setQueueEpoch(DesktopScanImportViewModel& model, std::uint64_t epoch) { model.m_queueEpoch = epoch; }
+    static void setQueueRevealGeneration(DesktopScanImportViewModel& model, std::uint64_t generation)
+    {
+        model.m_queueRevealGeneration = generation;
+    }
+    static void setReviewLoad(DesktopScanImportViewModel& model, DesktopReviewLoadCoordinator load)
+    {
+        model.setReviewLoad(load);
+    }
+    static void setIsConfirmingMatch(DesktopScanImportViewModel& model, bool confirming)
+    {
+        model.setIsConfirmingMatch(confirming);
+    }
+    static void setIsAdvancingAfterAdd(DesktopScanImportViewModel& model, bool advancing)
+    {
+        model.setIsAdvancingAfterAdd(advancing);
+    }
+    static void insertCommittingJobID(DesktopScanImportViewModel& model, const UUID& id)
+    {
+        model.insertCommittingJobID(id);
+    }
+    static void insertCommittedJobID(DesktopScanImportViewModel& model, const UUID& id)
+    {
+        model.insertCommittedJobID(id);
+    }
+    static void advanceQueueEpoch(DesktopScanImportViewModel& model) { model.advanceQueueEpoch(); }
+    static void advanceQueueRevealGeneration(DesktopScanImportViewModel& model)
+    {
+        model.advanceQueueRevealGeneration();
+    }
+};
+
+} // namespace tessavane
