@@ -2,6 +2,7 @@
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
+#include "domain/services/scanning/scan_recognition_outcome.h"
 #include "features/scanner/scan_queue_service.h"
 #include "ui/concurrency/worker_call.h"
 
@@ -10,16 +11,6 @@
 #include <fmt/format.h>
 
 namespace tessavane {
-
-CardRecognitionResult ScanQueueService::withoutImageBytes(CardRecognitionResult result)
-{
-    result.normalizedImage.originalData.clear();
-    result.normalizedImage.normalizedData.clear();
-    result.normalizedImage.ocrData.clear();
-    result.recognitionTrace.reset();
-    result.footerOCRDebugJPEG.reset();
-    return result;
-}
 
 void ScanQueueService::cancelInFlight(const ScanID& scanID)
 {
@@ -55,7 +46,7 @@ void ScanQueueService::releaseProcessingResources(const ScanID& scanID)
 {
     cancelInFlight(scanID);
     if (auto held = m_results.find(scanID); held != m_results.end()) {
-        held->second = withoutImageBytes(std::move(held->second));
+        held->second = ScanRecognitionOutcome::withoutImageBytes(std::move(held->second));
     }
     m_errors.erase(scanID);
     m_progress.erase(scanID);

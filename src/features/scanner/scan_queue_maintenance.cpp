@@ -95,8 +95,9 @@ QCoro::Task<void> ScanQueueService::retryScan(ScanID scanID)
     if (!self) {
         co_return;
     }
-    auto readingSource = onWorker(
-        [imageCache = m_persistence->imageCache(), record] { return readRecognitionSource(*imageCache, record); });
+    auto readingSource = onWorker([imageCache = m_persistence->imageCache(), record] {
+        return ScanRecognitionSourceResolver::readSource(record, *imageCache);
+    });
     auto source = co_await std::move(readingSource);
     if (!self) {
         co_return;

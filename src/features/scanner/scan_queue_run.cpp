@@ -2,8 +2,10 @@
 #include "domain/services/feedback/user_facing_failure.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
 #include "domain/services/scanning/scan_pipeline_timeout.h"
+#include "domain/services/scanning/scan_recognition_outcome.h"
 #include "domain/services/scanning/scan_recognition_pipeline_metrics.h"
 #include "features/scanner/scan_queue_service.h"
+#include "features/scanner/scan_recognition_stage.h"
 #include "foundation/errors/app_error.h"
 #include "ui/concurrency/worker_call.h"
 
@@ -13,49 +15,6 @@
 
 namespace tessavane {
 namespace {
-
-// One recognition stage on a worker, raced against its deadline on the calling thread: when the deadline passes
-// first the stage's token is cancelled, and once the stage has stopped the answer is the time-out.
-template <class Value>
-QCoro::Task<Value> scanQueueRunStage(std::shared_ptr<FeedbackTimerSource> timers, std::string stage,
-                                     CancellationToken stageCancellation,
-                                     std::function<Value(const CancellationToken&)> work)
-{
-    ScanStageDeadline deadline(*timers, ScanPipelineTimeout::stageLimit, std::move(stage), stageCancellation);
-    auto running = runOnWorker([work = std::move(work), stageCancellation] { return work(stageCancellation); });
-    auto outcome = co_await running;
-    if (outcome.error) {
-        deadline.settleFailure(outcome.error);
-    }
-    co_return deadline.settle(std::move(*outcome.value));
-}
-
-RecognitionStatus scanQueueStatusFor(ScanClassificationOutcome outcome)
-{
-    switch (outcome) {
-    case ScanClassificationOutcome::autoMatch:
-    case ScanClassificationOutcome::needsReview:
-        return RecognitionStatus::identified;
-    case ScanClassificationOutcome::pendingEnrichment:
-        return RecognitionStatus::pendingEnrichment;
-    case ScanClassificationOutcome::catalogUnavailable:
-    case ScanClassificationOutcome::noTextRead:
-    case ScanClassificationOutcome::noMatch:
-        break;
-    }
-    return RecognitionStatus::unidentified;
-}
-
-bool scanQueueIsCancellation(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 // The stage progress before enrichment: the title being looked up, or plain searching without one.
 ScanProgressStage scanQueueLookupStage(const ScannedCardMetadata& scanned)
@@ -106,12 +65,7 @@ void ScanQueueService::prefetchCandidateArtwork(const CardRecognitionResult& res
     if (!m_artworkPrefetcher) {
         return;
     }
-    std::vector<ScanArtworkCandidate> candidates;
-    candidates.reserve(result.candidates.size());
-    for (const auto& candidate : result.candidates) {
-        candidates.push_back({candidate.cardID, candidate.displayArtwork()});
-    }
-    m_artworkPrefetcher->prefetch(candidates, result.matchCategory, result.lookupConfidence, scanID);
+    ScanRecognitionOutcome::prefetchCandidateArtwork(*m_artworkPrefetcher, result, scanID);
 }
 
 QCoro::Task<void> ScanQueueService::runRecognition(RunContext context, Bytes imageData)
@@ -161,11 +115,11 @@ QCoro::Task<CardRecognitionResult> ScanQueueService::runTwoStages(RunContext& co
     const auto image = std::make_shared<const Bytes>(std::move(imageData));
 
     const auto extractStart = Clock::now();
-    auto extraction =
-        scanQueueRunStage<ExtractedScanPayload>(m_timers, "recognition-extract", beginStage(context),
-                                                [keepEngine, engine, image](const CancellationToken& cancellation) {
-                                                    return engine->extractMetadata(*image, cancellation);
-                                                });
+    auto extraction = runScanRecognitionStage<ExtractedScanPayload>(
+        m_timers, "recognition-extract", beginStage(context),
+        [keepEngine, engine, image](const CancellationToken& cancellation) {
+            return engine->extractMetadata(*image, cancellation);
+        });
     auto payload = std::make_shared<ExtractedScanPayload>(co_await std::move(extraction));
     ScanRecognitionPipelineMetrics::interval("recognition-extract", extractStart, context.scanID);
     if (!self) {
@@ -193,7 +147,7 @@ QCoro::Task<CardRecognitionResult> ScanQueueService::runTwoStages(RunContext& co
 
     setRunProgress(context, scanQueueLookupStage(payload->scanned));
     const auto enrichStart = Clock::now();
-    auto enrichment = scanQueueRunStage<CardRecognitionResult>(
+    auto enrichment = runScanRecognitionStage<CardRecognitionResult>(
         m_timers, "recognition-enrich", beginStage(context),
         [keepEngine, engine, payload](const CancellationToken& cancellation) {
             return engine->enrichDraft(payload->images, payload->metadata, payload->scanned, payload->ocr,
@@ -209,7 +163,7 @@ QCoro::Task<CardRecognitionResult> ScanQueueService::runOneStage(RunContext& con
 {
     setRunProgress(context, ScanProgressStage::searching());
     const auto stageStart = Clock::now();
-    auto recognition = scanQueueRunStage<CardRecognitionResult>(
+    auto recognition = runScanRecognitionStage<CardRecognitionResult>(
         m_timers, "recognition", beginStage(context),
         [engine = m_recognition, image = std::make_shared<const Bytes>(std::move(imageData))](
             const CancellationToken& cancellation) { return engine->recognize(*image, cancellation); });
@@ -234,7 +188,8 @@ QCoro::Task<void> ScanQueueService::completeRun(RunContext& context, CardRecogni
     const auto shared = std::make_shared<const CardRecognitionResult>(std::move(result));
     auto completing = onWorker([persistence = m_persistence, record = context.record, shared, predicted,
                                 committed = context.committed, originalWrite = context.originalWrite] {
-        return persistence->completeScan(record, *shared, scanQueueStatusFor(shared->classificationOutcome), predicted,
+        return persistence->completeScan(record, *shared,
+                                         ScanRecognitionOutcome::rowStatus(shared->classificationOutcome), predicted,
                                          std::nullopt, committed, originalWrite);
     });
     context.record = co_await std::move(completing);
@@ -259,7 +214,7 @@ QCoro::Task<void> ScanQueueService::completeRun(RunContext& context, CardRecogni
     }
     ensureRecognitionMayPersist(context);
 
-    m_results.insert_or_assign(context.scanID, withoutImageBytes(*shared));
+    m_results.insert_or_assign(context.scanID, ScanRecognitionOutcome::withoutImageBytes(*shared));
     m_progress.erase(context.scanID);
     raiseRevision();
     if (context.session == m_sessionGeneration) {
@@ -273,7 +228,8 @@ QCoro::Task<void> ScanQueueService::completeRun(RunContext& context, CardRecogni
 QCoro::Task<void> ScanQueueService::handleRunFailure(RunContext& context, std::exception_ptr failure)
 {
     const QPointer<ScanQueueService> self(this);
-    if (scanQueueIsCancellation(failure) || shouldTreatAsAbandoned(context.scanID, context.token, *context.handle)) {
+    if (ScanRecognitionOutcome::isCancellation(failure) ||
+        shouldTreatAsAbandoned(context.scanID, context.token, *context.handle)) {
         auto cancelling =
             handleRecognitionCancellation(context.scanID, context.token, context.record, context.committed);
         co_await std::move(cancelling);

@@ -212,7 +212,7 @@ void ScanQueueService::pumpWaitingStarts()
         if (start.session != m_sessionGeneration || generation(start.scanID) != start.token) {
             continue;
         }
-        auto source = readRecognitionSource(*m_persistence->imageCache(), start.record);
+        auto source = ScanRecognitionSourceResolver::readSource(start.record, *m_persistence->imageCache());
         if (!source) {
             m_errors.insert_or_assign(start.scanID, checkAndTryAgainText());
             m_progress.erase(start.scanID);
@@ -221,25 +221,6 @@ void ScanQueueService::pumpWaitingStarts()
         }
         launchRun(start.scanID, std::move(source->data), start.record, start.token, start.originalWrite, start.session);
     }
-}
-
-std::optional<ScanRecognitionSource> ScanQueueService::readRecognitionSource(ImageCacheManager& imageCache,
-                                                                             const ScanHistoryRecord& record)
-{
-    const auto resolution = ScanRecognitionSourceResolver::resolvePath(record, imageCache);
-    const auto* path = std::get_if<ScanRecognitionSourceResolver::ResolvedPath>(&resolution);
-    if (path == nullptr || !imageCache.validImageExists(path->relativePath)) {
-        return std::nullopt;
-    }
-    const auto contents = readFileContents(imageCache.rootURL() / path->relativePath);
-    if (!contents) {
-        return std::nullopt;
-    }
-    Bytes data(contents->begin(), contents->end());
-    if (!ImageCacheManager::isValidImageData(data)) {
-        return std::nullopt;
-    }
-    return ScanRecognitionSource{std::move(data), path->kind, path->relativePath};
 }
 
 } // namespace tessavane

@@ -201,9 +201,6 @@ private:
         Clock::time_point startedAt;
     };
 
-    // The form a result is kept in: everything but its image bytes, trace and footer contact sheet.
-    static CardRecognitionResult withoutImageBytes(CardRecognitionResult result);
-
     void raiseRevision();
     void publishActivity();
     void setProgress(const ScanID& scanID, ScanProgressStage stage);
@@ -218,9 +215,6 @@ private:
     void launchRun(const ScanID& scanID, Bytes imageData, const ScanHistoryRecord& record, std::int64_t token,
                    ScanOriginalWritePolicy originalWrite, std::int64_t session);
     void pumpWaitingStarts();
-    // The stored image that stands for the scan, read whole and valid; none otherwise.
-    static std::optional<ScanRecognitionSource> readRecognitionSource(ImageCacheManager& imageCache,
-                                                                      const ScanHistoryRecord& record);
 
     // ---- The run (scan_queue_run.cpp) ----
     QCoro::Task<void> runRecognition(RunContext context, Bytes imageData);

@@ -150,6 +150,21 @@ std::int64_t ScanStore::recoverInterruptedScans(std::string_view note)
     return changed;
 }
 
+void ScanStore::recoverInterruptedImportScans()
+{
+    m_db.run("UPDATE scan_history\n"
+             "SET recognition_status = CASE\n"
+             "        WHEN parsed_metadata_json IS NOT NULL AND parsed_metadata_json != '' THEN 'pendingEnrichment'\n"
+             "        ELSE 'unidentified'\n"
+             "    END,\n"
+             "    notes = CASE\n"
+             "        WHEN notes LIKE 'failed:%' THEN notes\n"
+             "        WHEN notes IS NULL OR notes = '' THEN 'interrupted:recovered'\n"
+             "        ELSE notes\n"
+             "    END\n"
+             "WHERE recognition_status = 'processing';");
+}
+
 std::optional<CardID> ScanStore::collectionItemCardID(const CollectionItemID& itemID)
 {
     const auto cardText = m_db.queryOne("SELECT card_id FROM collection_items WHERE id = ?;", bindValues(itemID),

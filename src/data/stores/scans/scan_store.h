@@ -50,6 +50,9 @@ public:
     // Rows in "processing" become "pendingEnrichment" when they hold a draft, else "unidentified"; a NULL or empty
     // note becomes `note`, others stay. Returns the rows changed.
     std::int64_t recoverInterruptedScans(std::string_view note);
+    // The scan import's launch recovery, one statement: the same status rule, a note beginning "failed:" kept and a
+    // NULL or empty one made "interrupted:recovered"; is_unidentified is left as it was.
+    void recoverInterruptedImportScans();
     // The card of an owned copy; none for an unknown copy or a NULL or empty card.
     std::optional<CardID> collectionItemCardID(const CollectionItemID& itemID);
     // The scan row, its candidates and its three image rows ("<id>.scanOriginal", ".scanNormalized",

@@ -1,6 +1,8 @@
 #include "domain/services/scanning/scan_recognition_source_resolver.h"
 
+#include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/image_cache_servicing.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/json/enum_names.h"
 #include "foundation/storage/storage_path.h"
 
@@ -50,6 +52,25 @@ ScanRecognitionSourceResolver::Resolution ScanRecognitionSourceResolver::resolve
         }
     }
     return ScanRecognitionSourceFailure{};
+}
+
+std::optional<ScanRecognitionSource> ScanRecognitionSourceResolver::readSource(const ScanHistoryRecord& record,
+                                                                               ImageCacheManager& imageCache)
+{
+    const auto resolution = resolvePath(record, imageCache);
+    const auto* path = std::get_if<ResolvedPath>(&resolution);
+    if (path == nullptr || !imageCache.validImageExists(path->relativePath)) {
+        return std::nullopt;
+    }
+    const auto contents = readFileContents(imageCache.rootURL() / path->relativePath);
+    if (!contents) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> data(contents->begin(), contents->end());
+    if (!ImageCacheManager::isValidImageData(data)) {
+        return std::nullopt;
+    }
+    return ScanRecognitionSource{std::move(data), path->kind, path->relativePath};
 }
 
 } // namespace tessavane

@@ -11,6 +11,7 @@
 
 namespace tessavane {
 
+class ImageCacheManager;
 class ImageCacheServicing;
 
 // Which stored file stands for a scan. Coded as the case name.
@@ -51,6 +52,10 @@ using Resolution = std::variant<ResolvedPath, ScanRecognitionSourceFailure>;
 
 // An identifier that cannot be one folder name stands for no file. Never throws.
 Resolution resolvePath(const ScanHistoryRecord& record, ImageCacheServicing& imageCache);
+
+// The resolved file read whole, when the image cache holds it as a valid image and its bytes are one; none
+// otherwise. Blocking; never throws.
+std::optional<ScanRecognitionSource> readSource(const ScanHistoryRecord& record, ImageCacheManager& imageCache);
 
 } // namespace ScanRecognitionSourceResolver
 

@@ -231,6 +231,34 @@ TEST_F(ScanHistoryTest, PendingQueueRowsCarryCandidateCountsAndTheDraftsClassifi
     }
 }
 
+TEST_F(ScanHistoryTest, ImportRecoverySettlesOnlyProcessingRowsAndKeepsFailureNotes)
+{
+    db().run("INSERT INTO scan_history (id, created_at, recognition_status, recognition_version, "
+             "parsed_metadata_json, notes, is_unidentified) VALUES "
+             "('no-draft', '2026-01-01T00:00:00.000Z', 'processing', 'v2', NULL, NULL, 0),"
+             "('empty-draft', '2026-01-01T00:00:00.000Z', 'processing', 'v2', '', '', 0),"
+             "('with-draft', '2026-01-01T00:00:00.000Z', 'processing', 'v2', '{}', 'kept note', 0),"
+             "('failed', '2026-01-01T00:00:00.000Z', 'processing', 'v2', '{}', 'failed:scan:boom', 0),"
+             "('other', '2026-01-01T00:00:00.000Z', 'identified', 'v2', NULL, NULL, 0);");
+    ScanStore store(db());
+    store.recoverInterruptedImportScans();
+
+    const std::tuple<const char*, RecognitionStatus, std::optional<std::string>> expected[] = {
+        {"no-draft", RecognitionStatus::unidentified, "interrupted:recovered"},
+        {"empty-draft", RecognitionStatus::unidentified, "interrupted:recovered"},
+        {"with-draft", RecognitionStatus::pendingEnrichment, "kept note"},
+        {"failed", RecognitionStatus::pendingEnrichment, "failed:scan:boom"},
+        {"other", RecognitionStatus::identified, std::nullopt},
+    };
+    for (const auto& [id, status, notes] : expected) {
+        const auto record = store.scanRecord(ScanID(id));
+        ASSERT_TRUE(record) << id;
+        EXPECT_EQ(record->recognitionStatus, status) << id;
+        EXPECT_EQ(record->notes, notes) << id;
+    }
+    EXPECT_EQ(db().scalarInt("SELECT COUNT(*) FROM scan_history WHERE is_unidentified = 1;"), 0);
+}
+
 TEST_F(ScanHistoryTest, ACopysCardIsReadForItsScans)
 {
     ScanStore store(db());
