@@ -1,15 +1,15 @@
-#include "domain/models/artwork/scan_candidate_artwork_prefetch_plan.h"
 #include "domain/models/recognition/persisted_scan_draft.h"
 #include "domain/models/recognition/scan_pipeline_error.h"
-#include "domain/services/images/catalog_scan_artwork_prefetcher.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/scanning/scan_pipeline_timeout.h"
+#include "domain/services/scanning/scan_recognition_outcome.h"
 #include "domain/services/scanning/scan_recognition_source_resolver.h"
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "features/scanner/scan_queue_service.h"
+#include "features/scanner/scan_recognition_stage.h"
 #include "foundation/json/json_coding.h"
 #include "recognition/engine/card_recognition_service.h"
 #include "ui/concurrency/worker_call.h"
@@ -46,14 +46,8 @@ std::optional<DesktopScanJob::Bytes> retryReadScanFile(ImageCacheManager& imageC
 DesktopScanJob::Bytes retryOriginalBytes(ImageCacheManager& imageCache, const ScanHistoryRecord& row,
                                          const DesktopScanJob::Bytes& inMemory)
 {
-    const auto resolution = ScanRecognitionSourceResolver::resolvePath(row, imageCache);
-    if (const auto* resolved = std::get_if<ScanRecognitionSourceResolver::ResolvedPath>(&resolution)) {
-        if (imageCache.validImageExists(resolved->relativePath)) {
-            auto bytes = imageCache.localImageData(resolved->relativePath);
-            if (bytes && ImageCacheManager::isValidImageData(*bytes)) {
-                return std::move(*bytes);
-            }
-        }
+    if (auto source = ScanRecognitionSourceResolver::readSource(row, imageCache)) {
+        return std::move(source->data);
     }
     if (auto bytes = retryReadScanFile(imageCache, row.id, "original.jpg")) {
         return std::move(*bytes);
@@ -87,22 +81,6 @@ OCRCardResult retryOCR(const ScanHistoryRecord& row, const PersistedScanDraft& d
     return {.combinedText = draft.scanned.rawText, .averageConfidence = 0.5};
 }
 
-RecognitionStatus retryRowStatus(ScanClassificationOutcome outcome)
-{
-    switch (outcome) {
-    case ScanClassificationOutcome::autoMatch:
-    case ScanClassificationOutcome::needsReview:
-        return RecognitionStatus::identified;
-    case ScanClassificationOutcome::pendingEnrichment:
-        return RecognitionStatus::pendingEnrichment;
-    case ScanClassificationOutcome::catalogUnavailable:
-    case ScanClassificationOutcome::noTextRead:
-    case ScanClassificationOutcome::noMatch:
-        break;
-    }
-    return RecognitionStatus::unidentified;
-}
-
 bool retryIsTimeout(const std::exception_ptr& error)
 {
     try {
@@ -112,32 +90,6 @@ bool retryIsTimeout(const std::exception_ptr& error)
     } catch (...) {
     }
     return false;
-}
-
-bool retryIsCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
-// One stage on a worker, raced against its 45-second deadline on this thread: when the deadline passes first the
-// stage's token is cancelled, and once the stage has stopped the answer is the time-out.
-template <class Value, class Work>
-QCoro::Task<Value> retryRunStage(std::shared_ptr<FeedbackTimerSource> timers, std::string stage,
-                                 CancellationToken cancellation, Work work)
-{
-    ScanStageDeadline deadline(*timers, ScanPipelineTimeout::stageLimit, std::move(stage), cancellation);
-    auto running = runOnWorker([work = std::move(work), cancellation] { return work(cancellation); });
-    auto outcome = co_await running;
-    if (outcome.error) {
-        deadline.settleFailure(outcome.error);
-    }
-    co_return deadline.settle(std::move(*outcome.value));
 }
 
 } // namespace
@@ -307,7 +259,7 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
     std::optional<CardRecognitionResult> result;
     std::exception_ptr failure;
     try {
-        auto enriching = retryRunStage<CardRecognitionResult>(
+        auto enriching = runScanRecognitionStage<CardRecognitionResult>(
             m_dependencies.timers, "recognition-enrich", task->cancellation,
             [keep = m_dependencies.recognition, engine, images, ocr, extracted = draft->extracted,
              scanned = draft->scanned](const CancellationToken& cancellation) {
@@ -324,7 +276,7 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
         // Stopped or out of time, the job goes back to what it showed; a failed lookup stays retryable.
         if (retryIsTimeout(failure)) {
             restore(userFacingScanError(failure));
-        } else if (task->cancellation.isCancelled() || retryIsCancellation(failure)) {
+        } else if (task->cancellation.isCancelled() || ScanRecognitionOutcome::isCancellation(failure)) {
             restore(std::nullopt);
         } else {
             updateJob(id, [&](DesktopScanJob& retried) {
@@ -335,11 +287,17 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
         co_return;
     }
 
+    // A job removed meanwhile took its stored scan with it: nothing is written back.
+    if (!job(id)) {
+        co_return;
+    }
     updateJob(id, [&result](DesktopScanJob& retried) {
-        retried.result = lightenedResult(*result);
+        retried.result = ScanRecognitionOutcome::withoutImageBytes(*result);
         retried.imageData.clear();
     });
-    prefetchArtwork(*result, row.id);
+    if (m_dependencies.artworkPrefetcher) {
+        ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, *result, row.id);
+    }
     if (m_selectedID == id) {
         m_catalogSearch->syncHints(&*result);
         m_matchComparison->setSuggested(
@@ -361,9 +319,9 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
         auto completing = onWorker([persistence = m_persistence, row, full] {
             const auto predicted =
                 full->candidates.empty() ? std::nullopt : std::optional<CardID>(full->candidates.front().cardID);
-            const auto completed =
-                persistence->completeScan(row, *full, retryRowStatus(full->classificationOutcome), predicted,
-                                          std::nullopt, std::nullopt, ScanOriginalWritePolicy::replaceWithProcessed);
+            const auto completed = persistence->completeScan(
+                row, *full, ScanRecognitionOutcome::rowStatus(full->classificationOutcome), predicted, std::nullopt,
+                std::nullopt, ScanOriginalWritePolicy::replaceWithProcessed);
             return completed.recognitionStatus == RecognitionStatus::confirmed
                        ? persistence->releaseConfirmedRecognitionFiles(completed)
                        : persistence->releaseCommittedFiles(completed, ScanCommitDisposition::failed);
@@ -389,19 +347,6 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
         auto loading = loadReviewDisplay(id, m_reviewLoad.generation);
         co_await std::move(loading);
     }
-}
-
-void DesktopScanImportViewModel::prefetchArtwork(const CardRecognitionResult& result, const ScanID& scanID) const
-{
-    if (!m_dependencies.artworkPrefetcher) {
-        return;
-    }
-    std::vector<ScanArtworkCandidate> candidates;
-    candidates.reserve(result.candidates.size());
-    for (const auto& candidate : result.candidates) {
-        candidates.push_back({candidate.cardID, candidate.displayArtwork()});
-    }
-    m_dependencies.artworkPrefetcher->prefetch(candidates, result.matchCategory, result.lookupConfidence, scanID);
 }
 
 } // namespace tessavane

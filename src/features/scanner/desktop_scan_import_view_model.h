@@ -384,7 +384,6 @@ private:
     void startEnrichmentRetry(const UUID& id);
     // A cancelled or timed-out retry puts the job back to the status and result it had.
     QCoro::Task<void> retryEnrichment(UUID id, std::shared_ptr<TaskHandle> task);
-    void prefetchArtwork(const CardRecognitionResult& result, const ScanID& scanID) const;
     UserCreatedCardService userCardService() const;
     QCoro::Task<void> runImageReplacement(UUID id, ScanHistoryRecord row, Bytes optimized,
                                           std::shared_ptr<TaskHandle> task);
