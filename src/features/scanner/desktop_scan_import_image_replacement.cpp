@@ -1,4 +1,5 @@
 #include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_image_store.h"
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/scanning/scan_recognition_source_resolver.h"
 #include "domain/services/scanning/scan_review_image_loader.h"
@@ -9,25 +10,6 @@
 #include <QTimer>
 
 namespace tessavane {
-namespace {
-
-// The resolved stored image of a scan, read here, when it is a valid image.
-std::optional<DesktopScanJob::Bytes> replacementResolvedSource(ImageCacheManager& imageCache,
-                                                               const ScanHistoryRecord& row)
-{
-    const auto resolution = ScanRecognitionSourceResolver::resolvePath(row, imageCache);
-    const auto* resolved = std::get_if<ScanRecognitionSourceResolver::ResolvedPath>(&resolution);
-    if (!resolved || !imageCache.validImageExists(resolved->relativePath)) {
-        return std::nullopt;
-    }
-    auto bytes = imageCache.localImageData(resolved->relativePath);
-    if (!bytes || !ImageCacheManager::isValidImageData(*bytes)) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-} // namespace
 
 QCoro::Task<void> DesktopScanImportViewModel::loadEditSource()
 {
@@ -44,8 +26,8 @@ QCoro::Task<void> DesktopScanImportViewModel::loadEditSource()
     }
     const auto jobID = job->id;
     const auto row = *job->scanRecord;
-    if (auto bytes = replacementResolvedSource(*m_persistence->imageCache(), row)) {
-        setEditSourceJPEG(std::move(bytes));
+    if (auto source = ScanRecognitionSourceResolver::readSource(row, *m_persistence->imageCache())) {
+        setEditSourceJPEG(std::move(source->data));
         co_return;
     }
 
@@ -54,7 +36,7 @@ QCoro::Task<void> DesktopScanImportViewModel::loadEditSource()
     try {
         auto reading = onWorker([imageCache = m_dependencies.imageCache, scanID = row.id]() -> std::optional<Bytes> {
             const auto path = ScanPersistenceService::scanFileRelativePath(scanID, "original.jpg");
-            return path ? imageCache->localImageData(*path) : std::nullopt;
+            return path ? LocalImageStore(imageCache->rootURL()).readLocal(*path) : std::nullopt;
         });
         original = co_await std::move(reading);
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "domain/models/recognition/persisted_scan_draft.h"
 #include "domain/models/recognition/scan_pipeline_error.h"
 #include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_image_store.h"
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/scanning/scan_pipeline_timeout.h"
 #include "domain/services/scanning/scan_recognition_outcome.h"
@@ -35,11 +36,12 @@ std::optional<PersistedScanDraft> retryStoredDraft(const DesktopScanJob& job)
     return PersistedScanDraft::decode(*job.scanRecord->parsedMetadataJSON);
 }
 
-std::optional<DesktopScanJob::Bytes> retryReadScanFile(ImageCacheManager& imageCache, const ScanID& scanID,
+// The file as it is, valid image or not; none when it cannot be read.
+std::optional<DesktopScanJob::Bytes> retryReadScanFile(const ImageCacheManager& imageCache, const ScanID& scanID,
                                                        const char* name)
 {
     const auto path = ScanPersistenceService::scanFileRelativePath(scanID, name);
-    return path ? imageCache.localImageData(*path) : std::nullopt;
+    return path ? LocalImageStore(imageCache.rootURL()).readLocal(*path) : std::nullopt;
 }
 
 // The scan's resolved stored image when it is valid, else its original file read as it is, else the job's own bytes.

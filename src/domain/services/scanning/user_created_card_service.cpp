@@ -6,6 +6,7 @@
 #include "domain/models/recognition/persisted_scan_draft.h"
 #include "domain/models/scanning/user_created_card_payload.h"
 #include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_image_store.h"
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/scanning/scan_recognition_source_resolver.h"
 #include "foundation/errors/app_error.h"
@@ -216,33 +217,17 @@ CatalogIngestCard userCardIngestCard(const UserCreatedCardDraft& draft, const Sc
     return CatalogIngestCard(std::move(card));
 }
 
-std::optional<std::vector<std::uint8_t>> userCardReadValid(ImageCacheManager& imageCache,
-                                                           const std::string& relativePath)
-{
-    if (!imageCache.validImageExists(relativePath)) {
-        return std::nullopt;
-    }
-    auto bytes = imageCache.localImageData(relativePath);
-    if (!bytes || !ImageCacheManager::isValidImageData(*bytes)) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 // The scan's resolved image, else its original, else its normalised image; none when no readable image is left.
 std::optional<std::vector<std::uint8_t>> userCardArtworkSource(ImageCacheManager& imageCache,
                                                                const ScanHistoryRecord& scan)
 {
-    const auto resolution = ScanRecognitionSourceResolver::resolvePath(scan, imageCache);
-    if (const auto* resolved = std::get_if<ScanRecognitionSourceResolver::ResolvedPath>(&resolution)) {
-        if (auto bytes = userCardReadValid(imageCache, resolved->relativePath)) {
-            return bytes;
-        }
+    if (auto source = ScanRecognitionSourceResolver::readSource(scan, imageCache)) {
+        return std::move(source->data);
     }
     std::optional<std::vector<std::uint8_t>> bytes;
     for (const auto* name : {"original.jpg", "normalized.jpg"}) {
         const auto path = ScanPersistenceService::scanFileRelativePath(scan.id, name);
-        bytes = path ? imageCache.localImageData(*path) : std::nullopt;
+        bytes = path ? LocalImageStore(imageCache.rootURL()).readLocal(*path) : std::nullopt;
         if (bytes) {
             break;
         }
