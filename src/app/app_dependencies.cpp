@@ -15,6 +15,7 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/services/card_details/card_details_later_services.h"
 #include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "domain/services/catalog_distribution/catalog_distribution_service.h"
@@ -45,6 +46,7 @@
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/notices/app_notice_router.h"
+#include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/keychain/keychain_credential_store.h"
@@ -297,6 +299,8 @@ AppDependencies::AppDependencies(Services services)
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     buildVisualRecognition();
     buildScanQueue();
+    // Until prices can be fetched, the stored prices stay; one change here turns refreshes on everywhere.
+    m_priceRefresh = std::make_shared<NoCardPriceRefresh>();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
@@ -367,6 +371,37 @@ void AppDependencies::buildScanQueue()
     m_scanQueue = std::make_shared<ScanQueueService>(std::move(collaborators));
     // The queue's stand-in for the memory service's thread; it lives as long as the service.
     m_memory->registerParticipant(m_scanQueue->memoryParticipant(), true);
+}
+
+CollectionItemModelServices AppDependencies::collectionItemServices() const
+{
+    return {&collection(),
+            &scans(),
+            &settings(),
+            &taxonomy(),
+            &images(),
+            &cards(),
+            std::make_shared<LocalImageStore>(m_imageCache->rootURL()),
+            m_scanQueue};
+}
+
+DesktopScanImportDependencies AppDependencies::desktopScanImport() const
+{
+    DesktopScanImportDependencies dependencies;
+    dependencies.database = m_services.database;
+    dependencies.store = m_services.repository;
+    dependencies.scans = m_services.scans;
+    dependencies.search = m_services.catalog;
+    dependencies.imageCache = m_imageCache;
+    dependencies.scanQueue = m_scanQueue;
+    dependencies.recognition = m_cardRecognition;
+    // A test host starts no downloads behind its tests' backs.
+    dependencies.artworkPrefetcher = StorageRoot::isTestHost() ? nullptr : m_scanArtworkPrefetcher;
+    dependencies.decodedImages = m_decodedImages;
+    dependencies.memory = m_memory;
+    dependencies.collectionItems = collectionItemServices();
+    dependencies.priceRefresh = m_priceRefresh;
+    return dependencies;
 }
 
 void AppDependencies::buildCatalogRelease()

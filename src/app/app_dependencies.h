@@ -35,6 +35,9 @@ class EvolutionStore;
 class HTTPTransport;
 class ImageFeatureGenerationService;
 class CatalogScanArtworkPrefetcher;
+class CardPriceRefreshing;
+struct CollectionItemModelServices;
+struct DesktopScanImportDependencies;
 class LocalVisualCardRecognitionService;
 class MetadataCardRecognitionService;
 class ScanCandidateArtworkPrefetchGate;
@@ -188,6 +191,12 @@ public:
     const std::shared_ptr<ScanPersistenceService>& scanPersistence() const { return m_scanPersistence; }
     // The one recognition queue of stored scans, registered with the memory service as "scan-queue". Main thread.
     const std::shared_ptr<ScanQueueService>& scanQueue() const { return m_scanQueue; }
+    // The one price refresh of a card, held by the card pages and the scan import alike.
+    const std::shared_ptr<CardPriceRefreshing>& priceRefresh() const { return m_priceRefresh; }
+    // What the add and edit sheets of an owned copy reach.
+    CollectionItemModelServices collectionItemServices() const;
+    // What a scan import model reaches: its own recognition loop beside the scan queue, over the same stores.
+    DesktopScanImportDependencies desktopScanImport() const;
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
@@ -239,6 +248,7 @@ private:
     std::shared_ptr<CatalogArtworkService> m_catalogArtwork;
     std::shared_ptr<ScanPersistenceService> m_scanPersistence;
     std::shared_ptr<ScanQueueService> m_scanQueue;
+    std::shared_ptr<CardPriceRefreshing> m_priceRefresh;
     std::shared_ptr<const CatalogImageLoading> m_artworkLoading;
     std::shared_ptr<const ImageSimilarityProvider> m_imageSimilarity;
     std::shared_ptr<ImageFeatureGenerationService> m_featureGeneration;

@@ -44,18 +44,6 @@ bool readShowMemoryUsage(const std::shared_ptr<SQLiteDatabase>& database)
     }
 }
 
-CollectionItemModelServices collectionItemServices(const AppDependencies& container)
-{
-    return {&container.collection(),
-            &container.scans(),
-            &container.settings(),
-            &container.taxonomy(),
-            &container.images(),
-            &container.cards(),
-            std::make_shared<LocalImageStore>(container.imageCache()->rootURL()),
-            container.scanQueue()};
-}
-
 DesktopRootServices rootServices(const AppDependencies& container)
 {
     DesktopRootServices services;
@@ -67,13 +55,14 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.catalogBrowser = container.catalogBrowser();
     services.catalogSetup.release = &container.catalogRelease();
     services.catalogSetup.bootstrap = container.catalogBootstrap();
-    services.collectionItems = collectionItemServices(container);
+    services.collectionItems = container.collectionItemServices();
     services.cardDetails = CardDetailsDependencies{.store = container.cardRepository(),
                                                    .database = container.database(),
                                                    .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess(),
                                                    .catalogProvider = container.catalogProvider(),
                                                    .imageCache = container.imageCache(),
                                                    .localImages = services.collectionItems.localImages,
+                                                   .pricingRefresh = container.priceRefresh(),
                                                    .scanQueue = container.scanQueue(),
                                                    .scanImages = container.scanPersistence()};
     services.desktopCollection = container.desktopCollection();

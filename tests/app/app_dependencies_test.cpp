@@ -1,5 +1,6 @@
 #include "app/app_dependencies.h"
 #include "data/database/sqlite_database.h"
+#include "data/stores/scans/scan_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/card_details/card_details_snapshot.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
@@ -11,6 +12,7 @@
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/card_details/card_details_picture.h"
+#include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
@@ -215,6 +217,28 @@ TEST_F(AppDependenciesTest, StartUpSettlesTheScansAnInterruptionLeftProcessingAn
     EXPECT_EQ(items.front().record.recognitionStatus, RecognitionStatus::unidentified);
     EXPECT_EQ(items.front().record.notes, "interrupted:recovered");
     EXPECT_EQ(container->scanQueue()->memoryParticipant()->memoryParticipantID(), "scan-queue");
+}
+
+TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecognitionWithTheCardPagesPriceRefresh)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    const auto dependencies = container->desktopScanImport();
+
+    EXPECT_EQ(dependencies.database, container->database());
+    EXPECT_EQ(dependencies.store, container->cardRepository());
+    EXPECT_EQ(static_cast<ScanRepository*>(dependencies.scans.get()), &container->scans());
+    EXPECT_EQ(dependencies.search.get(), &container->search());
+    EXPECT_EQ(dependencies.imageCache, container->imageCache());
+    EXPECT_EQ(dependencies.scanQueue, container->scanQueue());
+    EXPECT_EQ(dependencies.recognition, container->cardRecognition());
+    EXPECT_EQ(dependencies.decodedImages.lock(), container->decodedImages());
+    EXPECT_EQ(dependencies.memory.get(), &container->memory());
+    EXPECT_EQ(dependencies.collectionItems.scanQueue, container->scanQueue());
+    ASSERT_TRUE(dependencies.priceRefresh);
+    EXPECT_EQ(dependencies.priceRefresh, container->priceRefresh());
+    const DesktopScanImportViewModel model(dependencies);
+    EXPECT_TRUE(model.jobs().empty());
 }
 
 } // namespace

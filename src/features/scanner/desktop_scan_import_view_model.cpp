@@ -6,6 +6,7 @@
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/scanner/catalog_match_search_model.h"
+#include "features/scanner/desktop_scan_job_list_model.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
 
@@ -44,9 +45,15 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
     m_persistence = std::make_shared<ScanPersistenceService>(m_dependencies.database, m_dependencies.imageCache);
     m_catalogSearch = std::make_unique<CatalogMatchSearchModel>(m_dependencies.search, m_dependencies.timers);
     m_matchComparison = std::make_unique<ScanMatchComparisonState>();
+    m_jobsModel = std::make_unique<DesktopScanJobListModel>(*this);
 }
 
 DesktopScanImportViewModel::~DesktopScanImportViewModel() = default;
+
+QAbstractItemModel* DesktopScanImportViewModel::jobsModel() const
+{
+    return m_jobsModel.get();
+}
 
 void DesktopScanImportViewModel::setJobs(std::vector<DesktopScanJob> jobs)
 {

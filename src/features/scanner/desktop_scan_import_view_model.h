@@ -42,6 +42,8 @@ class ImageCacheManager;
 class MemoryManagementService;
 class ScanCandidateArtworkPrefetching;
 class ScanCaptureCommitGate;
+class ScanMetadataExtracting;
+struct ExtractedScanPayload;
 class ScanMatchComparisonState;
 class ScanPersistenceService;
 class ScanQueueService;
@@ -263,6 +265,24 @@ private:
     // A running task of the model: cancelling it stops the work at its next check or wait.
     struct TaskHandle {
         CancellationToken cancellation;
+        // The stage running now; cancelled with the task, and by the stage's own time limit.
+        CancellationToken stage;
+
+        void cancel() const
+        {
+            cancellation.cancel();
+            stage.cancel();
+        }
+        bool isCancelled() const { return cancellation.isCancelled(); }
+        // A fresh token for the next stage, cancelled already when the task is.
+        CancellationToken beginStage()
+        {
+            stage = CancellationToken();
+            if (isCancelled()) {
+                stage.cancel();
+            }
+            return stage;
+        }
     };
 
     // ---- State (desktop_scan_import_view_model.cpp) ----
@@ -338,28 +358,72 @@ private:
     // ---- Processing loop, extraction, enrichment, outcome (desktop_scan_import_processing.cpp,
     // desktop_scan_import_stages.cpp, desktop_scan_import_outcome.cpp) ----
 
+    // What the loop holds for the job in hand; never read across jobs.
+    struct ProcessingAttempt {
+        UUID jobID;
+        std::uint64_t epoch = 0;
+        std::shared_ptr<const Bytes> imageData;
+        // The job had no row when taken, so this attempt begins it.
+        bool createdThisAttempt = false;
+        // Set once the row begun here is known to belong to the current queue; what an abandonment undoes.
+        std::optional<ScanHistoryRecord> createdRow;
+        // The row the job had, or the one begun here, as it stood when the attempt started.
+        std::optional<ScanHistoryRecord> row;
+    };
+    // What a recognition stage hands back: the full result and the 160 px preview of the job's image.
+    struct RecognitionOutput {
+        CardRecognitionResult result;
+        Bytes preview;
+    };
+    enum class AttemptEnd {
+        nextJob,
+        nextJobAtOnce,
+        endRun,
+    };
+
     // The one starter of the processing loop: a new task only when none runs.
     void scheduleQueueProcessing();
     QCoro::Task<void> processQueue();
+    QCoro::Task<AttemptEnd> processJob(std::shared_ptr<TaskHandle> task,
+                                       std::shared_ptr<CardRecognitionService> recognition, UUID jobID);
+    QCoro::Task<void> loadAttemptImage(ProcessingAttempt& attempt);
+    // Begins the job's row when it has none; false when the queue was reset or the task cancelled meanwhile (the
+    // new row is then deleted again).
+    QCoro::Task<bool> openAttemptRow(ProcessingAttempt& attempt, const TaskHandle& task);
+    // Extraction: stores the images, texts and draft with the row and moves the job to `matching`.
+    QCoro::Task<std::shared_ptr<ExtractedScanPayload>> runExtraction(ProcessingAttempt& attempt, TaskHandle& task,
+                                                                     std::shared_ptr<ScanMetadataExtracting> engine);
+    QCoro::Task<RecognitionOutput> runEnrichment(TaskHandle& task, std::shared_ptr<ScanMetadataExtracting> engine,
+                                                 std::shared_ptr<ExtractedScanPayload> payload,
+                                                 std::shared_ptr<const Bytes> imageData);
+    QCoro::Task<RecognitionOutput> runSingleStage(TaskHandle& task, std::shared_ptr<CardRecognitionService> engine,
+                                                  std::shared_ptr<const Bytes> imageData);
+    // Result handling and completion of the row; endRun or nextJobAtOnce when the job went away.
+    QCoro::Task<AttemptEnd> completeAttempt(ProcessingAttempt& attempt, const TaskHandle& task,
+                                            RecognitionOutput output);
     // The text a failed job shows.
     std::string userFacingScanError(const std::exception_ptr& error) const;
     // The job's copy of a result: no image bytes, no trace, no footer debug image.
     static CardRecognitionResult lightenedResult(const CardRecognitionResult& result);
-    // After a recognition: the selected job's search hints and suggestion, and the catalog-empty flag.
-    void applyRecognitionToPage(const UUID& id, const CardRecognitionResult& result);
+    // After a recognition: the job's lightened result and new preview, the selected job's search hints and
+    // suggestion, the artwork prefetch and the catalog-empty flag. False when the job is gone.
+    bool applyRecognition(const UUID& id, const std::optional<ScanID>& scanID, const CardRecognitionResult& result,
+                          const Bytes& preview);
     // Releases the completed row's recognition files, stores the row in the job, reloads the selected job's review
     // image and sets the job's final status. Throws what the release throws.
     QCoro::Task<void> closeRecognizedJob(UUID id, ScanHistoryRecord completed, ScanClassificationOutcome outcome,
                                          RecognitionMatchCategory category);
     // A failed job: `pendingEnrichment` with a stored draft, else `failed`; its row marked failed. Never throws.
-    QCoro::Task<void> failJob(UUID id, std::exception_ptr error);
+    // False when the job is gone.
+    QCoro::Task<bool> failJob(UUID id, std::exception_ptr error);
+    void endProcessingRun(const std::shared_ptr<TaskHandle>& task);
 
     // ---- Cancellation (desktop_scan_import_cancellation.cpp) ----
 
     // Deletes the row begun in a cancelled attempt unless the capture was committed meanwhile. Never throws.
     QCoro::Task<void> abandonCancelledCapture(std::optional<ScanHistoryRecord> created, bool createdThisAttempt);
     // The release step that runs after `cancelActiveScanProcessing` returns.
-    QCoro::Task<void> releaseCancelledResources(std::vector<ScanID> scanIDs);
+    QCoro::Task<void> releaseCancelledResources();
 
     // ---- Intake and review (desktop_scan_import_intake.cpp, desktop_scan_import_review.cpp) ----
 

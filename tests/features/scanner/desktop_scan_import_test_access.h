@@ -31,6 +31,7 @@ struct DesktopScanImportTestAccess {
     {
         model.insertCommittedJobID(id);
     }
+    static void scheduleQueueProcessing(DesktopScanImportViewModel& model) { model.scheduleQueueProcessing(); }
     static void advanceQueueEpoch(DesktopScanImportViewModel& model) { model.advanceQueueEpoch(); }
     static void advanceQueueRevealGeneration(DesktopScanImportViewModel& model)
     {

@@ -85,8 +85,15 @@ public:
 
     CardRecognitionResult enrichDraft(const RecognizedCardImage& images, const ExtractedCardMetadata& extracted,
                                       const ScannedCardMetadata& scanned, const OCRCardResult& ocr,
-                                      const ImageQualityReport&, const CancellationToken&) override
+                                      const ImageQualityReport&, const CancellationToken& cancellation) override
     {
+        if (holdsEnrichmentUntilCancelled) {
+            ++enrichments;
+            while (!cancellation.isCancelled()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            throw CancellationError();
+        }
         std::vector<std::string> cards;
         {
             std::unique_lock lock(m_mutex);
@@ -136,6 +143,8 @@ public:
     }
 
     std::atomic_bool holdsExtraction = false;
+    // Every enrichment runs until its stage is cancelled.
+    std::atomic_bool holdsEnrichmentUntilCancelled = false;
     std::atomic_int extractions = 0;
     std::atomic_int enrichments = 0;
     std::atomic_int heldNow = 0;
