@@ -75,7 +75,7 @@ TEST_F(DesktopScanImportRetryTest, AStoppedOrTimedOutRetryPutsTheJobBackAsItWas)
     const std::vector<Case> cases{
         {"replaced by a second retry",
          [this](DesktopScanImportViewModel& m, const UUID&) {
-             // A second retry of a job without a draft cancels the slot's task without taking it.
+             // The retry of another job takes the one task slot and stops this one.
              m.retry(showJob(jobOf(Status::pendingEnrichment, storedScan(true))));
          },
          std::nullopt},
