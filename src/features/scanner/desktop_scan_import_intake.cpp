@@ -1,1 +1,371 @@
+#include "data/stores/scans/scan_store.h"
+#include "domain/models/scanning/desktop_image_drop.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/scanning/scan_persistence_service.h"
+#include "domain/services/scanning/scan_recognition_outcome.h"
+#include "domain/services/scanning/scan_review_image_loader.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "foundation/localization/l10n.h"
+#include "foundation/storage/storage_path.h"
+#include "ui/concurrency/worker_call.h"
+
+#include <QFileInfo>
+#include <QFuture>
+#include <QMetaObject>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrent>
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+namespace tessavane {
+
+struct DesktopScanImportViewModel::PreviewWorkers {
+    QThreadPool pool;
+
+    ~PreviewWorkers()
+    {
+        // Previews not yet begun are of no use once the model is gone.
+        pool.clear();
+        pool.waitForDone();
+    }
+};
+
+struct DesktopScanImportViewModel::RestoredResult {
+    UUID id;
+    ScanHistoryRecord record;
+    DesktopScanJob::Status status = DesktopScanJob::Status::failed;
+};
+
+struct DesktopScanImportViewModel::RestoredQueue {
+    std::vector<DesktopScanJob> jobs;
+    // Every restored job but the newest, whose result comes with the list.
+    std::vector<RestoredResult> laterResults;
+    // Relative to the storage root.
+    std::vector<std::pair<UUID, std::string>> storedImages;
+};
+
+namespace {
+
+constexpr std::int64_t desktopScanIntakeRestoreLimit = 10'000;
+// Results rebuilt per main-thread pass after a restore, and stored pictures per preview task.
+constexpr std::size_t desktopScanIntakeResultBatch = 500;
+constexpr std::size_t desktopScanIntakePreviewBatch = 32;
+
+// Linux grants no per-file access: a file the user may not read is passed over without a message.
+bool desktopScanIntakeReadable(const std::filesystem::path& file)
+{
+    const QFileInfo info(QString::fromStdString(file.string()));
+    return info.isFile() && info.isReadable();
+}
+
+DesktopScanJob::Status desktopScanIntakeRestoredStatus(ScanQueueDisplayState state)
+{
+    using Status = DesktopScanJob::Status;
+    switch (state) {
+    case ScanQueueDisplayState::processing:
+        return Status::processing;
+    case ScanQueueDisplayState::matchFound:
+    case ScanQueueDisplayState::readyToAdd:
+        return Status::recognized;
+    case ScanQueueDisplayState::multipleMatches:
+    case ScanQueueDisplayState::needsReview:
+        return Status::review;
+    case ScanQueueDisplayState::noMatch:
+        return Status::unidentified;
+    case ScanQueueDisplayState::failed:
+        break;
+    }
+    return Status::failed;
+}
+
+// A stored scan as a job, without its result yet.
+DesktopScanJob desktopScanIntakeRestoredJob(ScanQueueItem item)
+{
+    DesktopScanJob job;
+    job.id = UUID::fromString(item.record.id.rawValue()).value_or(UUID::random());
+    job.url = std::filesystem::path(item.record.id.rawValue());
+    job.status = desktopScanIntakeRestoredStatus(item.displayState);
+    if (item.displayState == ScanQueueDisplayState::failed) {
+        job.errorMessage = item.record.notes;
+    }
+    job.scanRecord = std::move(item.record);
+    return job;
+}
+
+} // namespace
+
+void DesktopScanImportViewModel::enqueue(const std::vector<std::filesystem::path>& urls)
+{
+    const auto partition = DesktopImageDrop::partition(urls);
+    setInvalidDropMessage(partition.rejected.empty() ? std::nullopt
+                                                     : std::optional(L10n::text("desktop.invalid_file_type")));
+    const auto countBefore = m_jobs.size();
+    for (const auto& url : partition.accepted) {
+        if (!desktopScanIntakeReadable(url)) {
+            continue;
+        }
+        DesktopScanJob queued;
+        queued.id = UUID::random();
+        queued.url = url;
+        // A file job is read from disk when processed, so it holds no bytes whatever its preview.
+        queued.imageData = DesktopScanQueueImageRetention::rowPayload(true, {}, {});
+        const auto id = queued.id;
+        m_jobs.insert(m_jobs.begin(), std::move(queued));
+        notifyJobsChanged();
+        startFilePreview(id, url);
+    }
+    if (m_jobs.size() > countBefore) {
+        focusNewestActive();
+    }
+    scheduleQueueProcessing();
+}
+
+UUID DesktopScanImportViewModel::enqueue(const Bytes& data, const std::string& name,
+                                         const std::optional<UUID>& captureID)
+{
+    setInvalidDropMessage(std::nullopt);
+    const auto id = captureID.value_or(UUID::random());
+    if (job(id)) {
+        return id;
+    }
+    DesktopScanJob queued;
+    queued.id = id;
+    queued.url = std::filesystem::path(name);
+    queued.imageData = DesktopScanQueueImageRetention::rowPayload(false, data, {});
+    m_jobs.insert(m_jobs.begin(), std::move(queued));
+    notifyJobsChanged();
+    // The preview shows the bytes as received, before the re-encoding.
+    if (!data.empty()) {
+        startDataPreview(id, data);
+    }
+    focusNewestActive();
+    scheduleQueueProcessing();
+    return id;
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
+{
+    const QPointer<DesktopScanImportViewModel> self(this);
+    const auto persistence = m_persistence;
+    auto recovering = onWorker([persistence, scans = m_dependencies.scans] {
+        try {
+            scans->recoverInterruptedImportScans();
+        } catch (...) {
+            // Folders are swept only after a launch whose rows could be settled.
+            return;
+        }
+        try {
+            persistence->removeAbandonedScanDirectories();
+        } catch (...) {
+        }
+    });
+    co_await std::move(recovering);
+    if (!self) {
+        co_return;
+    }
+    // Results travel as shared pointers: a worker's value is copied on its way back, and 10,000 rows are large.
+    auto reading = onWorker([persistence] {
+        try {
+            return std::make_shared<std::vector<ScanQueueItem>>(
+                persistence->pendingQueue(desktopScanIntakeRestoreLimit));
+        } catch (...) {
+            return std::make_shared<std::vector<ScanQueueItem>>();
+        }
+    });
+    const auto items = co_await std::move(reading);
+    if (!self || !m_jobs.empty()) {
+        co_return;
+    }
+    auto rebuilding = onWorker([persistence, items] {
+        auto queue = std::make_shared<RestoredQueue>();
+        auto& restored = *queue;
+        restored.jobs.reserve(items->size());
+        for (auto& item : *items) {
+            const auto relativePath = ScanPersistenceService::scanFileRelativePath(item.record.id, "original.jpg");
+            auto job = desktopScanIntakeRestoredJob(std::move(item));
+            if (relativePath) {
+                restored.storedImages.emplace_back(job.id, *relativePath);
+            }
+            restored.jobs.push_back(std::move(job));
+        }
+        DesktopScanActiveQueuePolicy::sortNewestFirst(restored.jobs);
+        // The newest job is the one the page opens on; the others' results follow in the background.
+        if (!restored.jobs.empty()) {
+            auto& newest = restored.jobs.front();
+            newest.result = persistence->reconstructResult(*newest.scanRecord, false);
+        }
+        for (std::size_t index = 1; index < restored.jobs.size(); ++index) {
+            const auto& job = restored.jobs[index];
+            restored.laterResults.push_back({job.id, *job.scanRecord, job.status});
+        }
+        return queue;
+    });
+    const auto queue = co_await std::move(rebuilding);
+    if (!self) {
+        co_return;
+    }
+    auto& restored = *queue;
+    if (m_dependencies.artworkPrefetcher && !restored.jobs.empty() && restored.jobs.front().result) {
+        const auto& newest = restored.jobs.front();
+        ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, *newest.result,
+                                                         newest.scanRecord->id);
+    }
+    // Files and stills taken in while the rows were read are newer than any of them.
+    restored.jobs.insert(restored.jobs.begin(), std::make_move_iterator(m_jobs.begin()),
+                         std::make_move_iterator(m_jobs.end()));
+    setJobs(std::move(restored.jobs));
+    startStoredPreviews(std::move(restored.storedImages));
+    focusNewestActive();
+    // Nobody awaits it: the list is usable meanwhile and each batch lands as it is rebuilt.
+    rebuildRestoredResults(std::move(restored.laterResults));
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::rebuildRestoredResults(std::vector<RestoredResult> pending)
+{
+    const QPointer<DesktopScanImportViewModel> self(this);
+    const auto persistence = m_persistence;
+    const auto shared = std::make_shared<const std::vector<RestoredResult>>(std::move(pending));
+    for (std::size_t start = 0; start < shared->size(); start += desktopScanIntakeResultBatch) {
+        const auto end = std::min(shared->size(), start + desktopScanIntakeResultBatch);
+        auto rebuilding = onWorker([persistence, shared, start, end] {
+            std::vector<std::optional<CardRecognitionResult>> results;
+            results.reserve(end - start);
+            for (auto index = start; index < end; ++index) {
+                results.push_back(persistence->reconstructResult((*shared)[index].record, false));
+            }
+            return results;
+        });
+        auto results = co_await std::move(rebuilding);
+        if (!self) {
+            co_return;
+        }
+        applyRestoredResults(*shared, start, std::move(results));
+    }
+}
+
+void DesktopScanImportViewModel::applyRestoredResults(const std::vector<RestoredResult>& restored, std::size_t start,
+                                                      std::vector<std::optional<CardRecognitionResult>> results)
+{
+    std::unordered_map<UUID, DesktopScanJob*> jobsByID;
+    for (auto& candidate : m_jobs) {
+        jobsByID.try_emplace(candidate.id, &candidate);
+    }
+    bool changed = false;
+    bool selectedChanged = false;
+    for (std::size_t offset = 0; offset < results.size(); ++offset) {
+        const auto& expected = restored[start + offset];
+        const auto found = jobsByID.find(expected.id);
+        // A job worked on since the restore has a newer result, or none for a reason of its own.
+        if (!results[offset] || found == jobsByID.end() || found->second->result ||
+            found->second->status != expected.status || !found->second->scanRecord ||
+            found->second->scanRecord->id != expected.record.id) {
+            continue;
+        }
+        found->second->result = std::move(results[offset]);
+        changed = true;
+        selectedChanged = selectedChanged || m_selectedID == expected.id;
+        if (m_dependencies.artworkPrefetcher) {
+            ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, *found->second->result,
+                                                             expected.record.id);
+        }
+    }
+    if (changed) {
+        notifyJobsChanged();
+    }
+    if (selectedChanged) {
+        syncCatalogSearch(m_selectedID);
+    }
+}
+
+void DesktopScanImportViewModel::startStoredPreviews(std::vector<std::pair<UUID, std::string>> relativePaths)
+{
+    if (!m_previewWorkers) {
+        m_previewWorkers = std::make_shared<PreviewWorkers>();
+    }
+    for (std::size_t start = 0; start < relativePaths.size(); start += desktopScanIntakePreviewBatch) {
+        std::vector<std::pair<UUID, std::string>> batch(
+            std::make_move_iterator(relativePaths.begin() + static_cast<std::ptrdiff_t>(start)),
+            std::make_move_iterator(
+                relativePaths.begin() +
+                static_cast<std::ptrdiff_t>(std::min(relativePaths.size(), start + desktopScanIntakePreviewBatch))));
+        QtConcurrent::run(&m_previewWorkers->pool, [root = m_dependencies.imageCache->rootURL(),
+                                                    batch = std::move(batch)] {
+            std::vector<std::pair<UUID, Bytes>> previews;
+            for (const auto& [id, relativePath] : batch) {
+                // A scan folder that links out of the storage root shows no picture.
+                const auto file = StoragePath::resolve(root, relativePath);
+                auto preview =
+                    file ? ScanReviewImageLoader::jpegOfFile(*file, ScanReviewImageLoader::queuePreviewMaxPixel)
+                         : std::nullopt;
+                if (preview) {
+                    previews.emplace_back(id, std::move(*preview));
+                }
+            }
+            return previews;
+        }).then(this, [this](std::vector<std::pair<UUID, Bytes>> previews) {
+            for (auto& [id, preview] : previews) {
+                receivePreview(id, std::move(preview));
+            }
+        });
+    }
+}
+
+void DesktopScanImportViewModel::startFilePreview(const UUID& id, std::filesystem::path file)
+{
+    if (!m_previewWorkers) {
+        m_previewWorkers = std::make_shared<PreviewWorkers>();
+    }
+    QtConcurrent::run(&m_previewWorkers->pool, [file = std::move(file)] {
+        return ScanReviewImageLoader::jpegOfFile(file, ScanReviewImageLoader::queuePreviewMaxPixel);
+    }).then(this, [this, id](std::optional<Bytes> preview) {
+        if (preview) {
+            receivePreview(id, std::move(*preview));
+        }
+    });
+}
+
+void DesktopScanImportViewModel::startDataPreview(const UUID& id, Bytes data)
+{
+    if (!m_previewWorkers) {
+        m_previewWorkers = std::make_shared<PreviewWorkers>();
+    }
+    QtConcurrent::run(&m_previewWorkers->pool, [data = std::move(data)] {
+        return ScanReviewImageLoader::jpeg(data, ScanReviewImageLoader::queuePreviewMaxPixel);
+    }).then(this, [this, id](std::optional<Bytes> preview) {
+        if (preview) {
+            receivePreview(id, std::move(*preview));
+        }
+    });
+}
+
+void DesktopScanImportViewModel::receivePreview(const UUID& id, Bytes preview)
+{
+    m_arrivedPreviews.emplace_back(id, std::move(preview));
+    if (m_previewPassPosted) {
+        return;
+    }
+    m_previewPassPosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { applyArrivedPreviews(); }, Qt::QueuedConnection);
+}
+
+void DesktopScanImportViewModel::applyArrivedPreviews()
+{
+    m_previewPassPosted = false;
+    bool changed = false;
+    for (auto& [id, preview] : std::exchange(m_arrivedPreviews, {})) {
+        // A preview the job got meanwhile (from its recognition or a new image) is newer than this one.
+        auto* target = job(id);
+        if (target && target->previewJPEG.empty()) {
+            target->previewJPEG = std::move(preview);
+            changed = true;
+        }
+    }
+    if (changed) {
+        notifyJobsChanged();
+    }
+}
+
+} // namespace tessavane

@@ -427,6 +427,32 @@ private:
 
     // ---- Intake and review (desktop_scan_import_intake.cpp, desktop_scan_import_review.cpp) ----
 
+    // The threads that make queue previews; the model's own, so a large drop never holds up the stage work.
+    struct PreviewWorkers;
+    // What the restore rebuilt off the main thread: the jobs, newest first, and the stored image of each.
+    struct RestoredQueue;
+    // A restored job whose result is rebuilt after the list is shown.
+    struct RestoredResult;
+
+    // Makes the job's 160 px preview off the main thread; it lands while the job is there without a preview.
+    void startFilePreview(const UUID& id, std::filesystem::path file);
+    void startDataPreview(const UUID& id, Bytes data);
+    void receivePreview(const UUID& id, Bytes preview);
+    // Writes every preview that arrived since the last pass as one change of `jobs`.
+    void applyArrivedPreviews();
+    // The restored jobs' previews, a batch of stored pictures per task.
+    void startStoredPreviews(std::vector<std::pair<UUID, std::string>> relativePaths);
+    // The restored jobs' results in batches, each landing as one change of `jobs` on a job still as restored.
+    QCoro::Task<void> rebuildRestoredResults(std::vector<RestoredResult> pending);
+    void applyRestoredResults(const std::vector<RestoredResult>& restored, std::size_t start,
+                              std::vector<std::optional<CardRecognitionResult>> results);
+    // Drops a finished review load; one still current no longer blocks the review actions.
+    void dropReviewLoad(std::uint64_t generation);
+
+    std::shared_ptr<PreviewWorkers> m_previewWorkers;
+    std::vector<std::pair<UUID, Bytes>> m_arrivedPreviews;
+    bool m_previewPassPosted = false;
+
     // ---- Confirmation, retry, user card, image replacement (desktop_scan_import_confirmation.cpp,
     // desktop_scan_import_retry.cpp, desktop_scan_import_user_card.cpp,
     // desktop_scan_import_image_replacement.cpp) ----

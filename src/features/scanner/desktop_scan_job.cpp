@@ -65,21 +65,43 @@ std::optional<UUID> newestActiveID(const std::vector<DesktopScanJob>& jobs)
 
 void sortNewestFirst(std::vector<DesktopScanJob>& jobs)
 {
-    // Jobs without a row sort as created in the distant past.
-    const auto key = [](const DesktopScanJob& job) -> std::optional<Timestamp> {
-        if (!job.scanRecord) {
-            return std::nullopt;
-        }
-        return job.scanRecord->createdAt;
+    // Jobs are large and a restored queue holds up to 10,000, mostly in order already: the keys are made once and
+    // only jobs out of place are moved, along the cycles of the order.
+    struct SortKey {
+        // None for a job without a row: as created in the distant past.
+        std::optional<Timestamp> createdAt;
+        std::string idText;
+        std::size_t index = 0;
     };
-    std::ranges::stable_sort(jobs, [&key](const DesktopScanJob& a, const DesktopScanJob& b) {
-        const auto keyA = key(a);
-        const auto keyB = key(b);
-        if (keyA != keyB) {
-            return keyA > keyB;
+    std::vector<SortKey> keys;
+    keys.reserve(jobs.size());
+    for (std::size_t index = 0; index < jobs.size(); ++index) {
+        const auto& job = jobs[index];
+        keys.push_back(
+            {job.scanRecord ? std::optional(job.scanRecord->createdAt) : std::nullopt, job.id.uuidString(), index});
+    }
+    std::ranges::stable_sort(keys, [](const SortKey& a, const SortKey& b) {
+        if (a.createdAt != b.createdAt) {
+            return a.createdAt > b.createdAt;
         }
-        return a.id.uuidString() > b.id.uuidString();
+        return a.idText > b.idText;
     });
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == start) {
+            continue;
+        }
+        // Position `start` takes the job from keys[start].index, which takes the one from its own source, and so on.
+        auto carried = std::move(jobs[start]);
+        auto position = start;
+        while (keys[position].index != start) {
+            const auto source = keys[position].index;
+            jobs[position] = std::move(jobs[source]);
+            keys[position].index = position;
+            position = source;
+        }
+        jobs[position] = std::move(carried);
+        keys[position].index = position;
+    }
 }
 
 } // namespace DesktopScanActiveQueuePolicy

@@ -18,4 +18,14 @@ std::optional<std::vector<std::uint8_t>> ScanReviewImageLoader::jpeg(const std::
     return PlatformImageCodec::jpegData(*preview, 0.82);
 }
 
+std::optional<std::vector<std::uint8_t>> ScanReviewImageLoader::jpegOfFile(const std::filesystem::path& file,
+                                                                           double maxPixel)
+{
+    const auto preview = PlatformImageCodec::thumbnailOfFile(file, maxPixel);
+    if (!preview) {
+        return std::nullopt;
+    }
+    return PlatformImageCodec::jpegData(*preview, 0.82);
+}
+
 } // namespace tessavane

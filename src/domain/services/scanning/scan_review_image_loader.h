@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,8 @@ inline constexpr double queuePreviewMaxPixel = 160;
 // The picture upright with its longer side at most `maxPixel`, as JPEG at quality 0.82; none for empty or
 // undecodable data or a failed encoding. Decodes reduced where the format allows; holds no bitmap afterwards.
 std::optional<std::vector<std::uint8_t>> jpeg(const std::vector<std::uint8_t>& data, double maxPixel);
+// `jpeg` of a file's bytes; none when the file cannot be read.
+std::optional<std::vector<std::uint8_t>> jpegOfFile(const std::filesystem::path& file, double maxPixel);
 
 } // namespace ScanReviewImageLoader
 

@@ -1,0 +1,276 @@
+// The scan import model's intake and restore, each beside its baseline in the same run (run it on the cores it is
+// to be judged on, e.g. `taskset -c 1`):
+// - a drop of 200 photos of 12 MP: the time from the call until every job is queued with its 160 px preview must be
+//   at most twice the sum of one 160 px scaled decode per photo, and the longest main-thread stall meanwhile (the
+//   call itself, then the gaps between ticks of a 1 ms timer) at most 50 ms. The first job's recognition waits, so
+//   only its scan row is opened meanwhile, as on a real drop;
+// - loadPersistedQueue over 10,000 stored scans, each with a draft and three candidates, must take at most twice the
+//   raw SQL read of the same rows (the pending rows with their candidate counts, every column stepped).
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/scans/scan_store.h"
+#include "domain/models/recognition/persisted_scan_draft.h"
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/scanning/scan_review_image_loader.h"
+#include "features/scanner/desktop_scan_import_view_model.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
+#include "foundation/time/elapsed_milliseconds.h"
+#include "recognition/engine/card_recognition_service.h"
+#include "support/rendered_cards/card_photo_scene.h"
+#include "support/scratch_database.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <thread>
+
+namespace tessavane {
+namespace {
+
+using ScanImportBenchBytes = std::vector<std::uint8_t>;
+
+constexpr int scanImportBenchPhotos = 200;
+constexpr int scanImportBenchDistinctPhotos = 8;
+constexpr int scanImportBenchStoredScans = 10'000;
+
+// Keeps the first recognition waiting until the benchmark lets it go, so the drop is measured beside one opened
+// scan rather than a run of recognitions.
+class ScanImportBenchEngine final : public CardRecognitionService {
+public:
+    CardRecognitionResult recognize(std::span<const std::uint8_t>, const CancellationToken& cancellation) override
+    {
+        while (!released && !cancellation.isCancelled()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        throw CancellationError();
+    }
+
+    std::atomic_bool released = false;
+};
+
+std::shared_ptr<ImageCacheManager> scanImportBenchImageCache(const std::filesystem::path& root)
+{
+    return ImageCacheManager::create(
+        {.rootURL = root,
+         .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(), std::chrono::milliseconds(0))});
+}
+
+DesktopScanImportDependencies scanImportBenchDependencies(const std::shared_ptr<SQLiteDatabase>& database,
+                                                          const std::shared_ptr<ImageCacheManager>& imageCache,
+                                                          std::shared_ptr<CardRecognitionService> recognition)
+{
+    DesktopScanImportDependencies dependencies;
+    dependencies.database = database;
+    dependencies.scans = std::make_shared<ScanStore>(*database);
+    dependencies.search = std::make_shared<CatalogStore>(*database);
+    dependencies.imageCache = imageCache;
+    dependencies.recognition = std::move(recognition);
+    return dependencies;
+}
+
+// Ends the model, lets its held work go and waits for every worker, so one iteration leaves nothing to the next.
+void scanImportBenchSettle(std::unique_ptr<DesktopScanImportViewModel>& model, ScanImportBenchEngine* engine)
+{
+    model.reset();
+    if (engine) {
+        engine->released = true;
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+// 200 photo files of 12 MP, eight distinct pictures in turn.
+struct ScanImportBenchDrop {
+    ScanImportBenchDrop()
+    {
+        AppLogger::setStandardErrorEnabled(false);
+        std::vector<ScanImportBenchBytes> pictures;
+        for (int index = 0; index < scanImportBenchDistinctPhotos; ++index) {
+            pictures.push_back(twelveMegapixelCardPhoto(holdOutCardPhotoSeed(index)));
+        }
+        const auto folder = scratch.folder() / "drop";
+        std::filesystem::create_directories(folder);
+        for (int index = 0; index < scanImportBenchPhotos; ++index) {
+            const auto& picture = pictures[static_cast<std::size_t>(index % scanImportBenchDistinctPhotos)];
+            files.push_back(folder / ("photo-" + std::to_string(index) + ".jpg"));
+            std::ofstream(files.back(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+        }
+    }
+
+    bench::ScratchDatabase scratch{"scan-import-drop"};
+    std::shared_ptr<ImageCacheManager> imageCache = scanImportBenchImageCache(scratch.folder() / "root");
+    std::vector<std::filesystem::path> files;
+};
+
+bool scanImportBenchPreviewsDone(const DesktopScanImportViewModel& model)
+{
+    return model.jobs().size() == scanImportBenchPhotos &&
+           std::ranges::all_of(model.jobs(), [](const auto& job) { return !job.previewJPEG.empty(); });
+}
+
+void BM_ScanImportDropOf200PhotosVersusScaledDecodes(benchmark::State& state)
+{
+    static ScanImportBenchDrop drop;
+    double decodeTotal = 0;
+    double intakeTotal = 0;
+    double longestStall = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& file : drop.files) {
+            benchmark::DoNotOptimize(
+                PlatformImageCodec::thumbnailOfFile(file, ScanReviewImageLoader::queuePreviewMaxPixel));
+        }
+        decodeTotal += millisecondsSince(start);
+
+        auto engine = std::make_shared<ScanImportBenchEngine>();
+        auto model = std::make_unique<DesktopScanImportViewModel>(
+            scanImportBenchDependencies(drop.scratch.database, drop.imageCache, engine));
+        double stall = 0;
+        auto lastTick = std::chrono::steady_clock::now();
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            stall = std::max(stall, durationMilliseconds(now - lastTick));
+            lastTick = now;
+        });
+        ticks.start();
+        start = std::chrono::steady_clock::now();
+        lastTick = start;
+        model->enqueue(drop.files);
+        while (!scanImportBenchPreviewsDone(*model)) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        const double intake = millisecondsSince(start);
+        ticks.stop();
+        intakeTotal += intake;
+        longestStall = std::max(longestStall, stall);
+        state.SetIterationTime(intake / 1000);
+        scanImportBenchSettle(model, engine.get());
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["decodes_ms"] = decodeTotal / iterations;
+    state.counters["intake_ms"] = intakeTotal / iterations;
+    state.counters["intake_per_decodes"] = decodeTotal > 0 ? intakeTotal / decodeTotal : 0;
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["workers"] = QThread::idealThreadCount();
+}
+BENCHMARK(BM_ScanImportDropOf200PhotosVersusScaledDecodes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// 10,000 stored scans waiting for review, each with a full draft and three candidates.
+struct ScanImportBenchStore {
+    ScanImportBenchStore()
+    {
+        AppLogger::setStandardErrorEnabled(false);
+        // The candidates name cards this scratch database does not hold.
+        scratch.database->execute("PRAGMA foreign_keys = OFF;");
+        CardRecognitionResult result;
+        result.scannedMetadata.title = "Pikachu";
+        result.scannedMetadata.collectorNumber = "58";
+        result.scannedMetadata.rawText = "Pikachu 60 HP Thunder Jolt Gnaw 58/102";
+        result.extractedMetadata.probableName = "Pikachu";
+        result.extractedMetadata.rawText = result.scannedMetadata.rawText;
+        result.classificationOutcome = ScanClassificationOutcome::needsReview;
+        const auto draft = JSONCoding::encodeToString(nlohmann::json(PersistedScanDraft::fromResult(result, "00ff")));
+        ScanStore store(*scratch.database);
+        const auto start = std::chrono::system_clock::now();
+        scratch.database->transaction([&] {
+            for (int index = 0; index < scanImportBenchStoredScans; ++index) {
+                ScanHistoryRecord record;
+                record.id = ScanID(UUID::random().lowercasedString());
+                record.recognitionStatus = RecognitionStatus::identified;
+                record.createdAt = start + std::chrono::milliseconds(index);
+                record.parsedMetadataJSON = draft;
+                record.ocrText = result.scannedMetadata.rawText;
+                record.confidence = 0.7;
+                std::vector<ScanCandidateRecord> candidates;
+                for (int rank = 1; rank <= 3; ++rank) {
+                    candidates.push_back({.scanID = record.id,
+                                          .cardID = CardID("card.bench-" + std::to_string(rank)),
+                                          .rank = rank,
+                                          .score = 1.0 / rank,
+                                          .finalScore = 0.9 / rank,
+                                          .createdAt = record.createdAt});
+                }
+                store.insertScan(record, candidates);
+            }
+        });
+    }
+
+    bench::ScratchDatabase scratch{"scan-import-restore"};
+    std::shared_ptr<ImageCacheManager> imageCache = scanImportBenchImageCache(scratch.folder() / "root");
+};
+
+// The pending rows and their candidate counts through the plain C interface, every column read.
+std::size_t scanImportBenchRawRead(SQLiteDatabase& database)
+{
+    static const std::string sql =
+        "SELECT sc.*, (SELECT COUNT(*) FROM scan_candidates c WHERE c.scan_id = sc.id) FROM scan_history sc "
+        "WHERE sc.recognition_status NOT IN ('confirmed', 'cancelled') ORDER BY sc.created_at DESC LIMIT 10000;";
+    auto probe = database.prepare("SELECT 1;");
+    sqlite3* connection = sqlite3_db_handle(probe.handle());
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    std::size_t rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+void BM_ScanImportRestoreOf10000ScansVersusRawSQL(benchmark::State& state)
+{
+    static ScanImportBenchStore store;
+    double rawTotal = 0;
+    double restoreTotal = 0;
+    std::size_t restored = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scanImportBenchRawRead(*store.scratch.database));
+        rawTotal += millisecondsSince(start);
+
+        auto model = std::make_unique<DesktopScanImportViewModel>(
+            scanImportBenchDependencies(store.scratch.database, store.imageCache, nullptr));
+        start = std::chrono::steady_clock::now();
+        QCoro::waitFor(model->loadPersistedQueue());
+        const double restore = millisecondsSince(start);
+        restored = model->jobs().size();
+        restoreTotal += restore;
+        state.SetIterationTime(restore / 1000);
+        scanImportBenchSettle(model, nullptr);
+    }
+    if (restored != scanImportBenchStoredScans) {
+        state.SkipWithError("not every stored scan came back");
+        return;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["raw_sql_ms"] = rawTotal / iterations;
+    state.counters["restore_ms"] = restoreTotal / iterations;
+    state.counters["restore_per_raw"] = rawTotal > 0 ? restoreTotal / rawTotal : 0;
+    state.counters["jobs"] = static_cast<double>(restored);
+}
+BENCHMARK(BM_ScanImportRestoreOf10000ScansVersusRawSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace tessavane

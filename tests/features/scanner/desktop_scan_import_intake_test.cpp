@@ -1,0 +1,264 @@
+#include "data/stores/scans/scan_store.h"
+#include "domain/models/recognition/persisted_scan_draft.h"
+#include "features/collection_item/item_sheet_test_fixture.h"
+#include "features/scanner/desktop_scan_import_intake_fixture.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/localization/l10n.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tessavane::testing {
+namespace {
+
+using Status = DesktopScanJob::Status;
+
+std::vector<std::string> intakeJobNames(const DesktopScanImportViewModel& model)
+{
+    std::vector<std::string> names;
+    for (const auto& job : model.jobs()) {
+        names.push_back(job.url.filename().string());
+    }
+    return names;
+}
+
+bool intakePreviewsLanded(const DesktopScanImportViewModel& model)
+{
+    return std::ranges::all_of(model.jobs(), [](const auto& job) { return !job.previewJPEG.empty(); });
+}
+
+class DesktopScanImportIntakeTest : public ::testing::Test {
+protected:
+    DesktopScanImportViewModel& model() { return *harness.model; }
+
+    DesktopScanIntakeHarness harness;
+};
+
+TEST_F(DesktopScanImportIntakeTest, DroppedFilesAreSplitByTypeAndQueuedNewestFirst)
+{
+    const std::string refusal = L10n::text("desktop.invalid_file_type");
+    ASSERT_NE(refusal, "desktop.invalid_file_type");
+    const struct {
+        std::vector<std::string> existing;
+        std::vector<std::string> dropped;
+        std::vector<std::string> queued;
+        bool refused;
+    } cases[] = {
+        {{"a.jpg", "notes.txt"}, {"a.jpg", "notes.txt"}, {"a.jpg"}, true},
+        {{"A.JPG", "B.HEIC"}, {"A.JPG", "B.HEIC"}, {"B.HEIC", "A.JPG"}, false},
+        {{"scan"}, {"scan"}, {}, true},
+        {{"X.jpg", "Y.png"}, {"X.jpg", "Y.png"}, {"Y.png", "X.jpg"}, false},
+        // A file that cannot be read is passed over without a message.
+        {{}, {"missing.jpg"}, {}, false},
+        {{}, {}, {}, false},
+    };
+    for (const auto& testCase : cases) {
+        auto model = harness.makeModel();
+        model->setInvalidDropMessage("an earlier refusal");
+        std::vector<std::filesystem::path> urls;
+        for (const auto& name : testCase.dropped) {
+            const bool exists = std::ranges::find(testCase.existing, name) != testCase.existing.end();
+            urls.push_back(exists ? harness.photoFile(name) : harness.folder.path() / name);
+        }
+
+        model->enqueue(urls);
+
+        const auto label = ::testing::PrintToString(testCase.dropped);
+        EXPECT_EQ(intakeJobNames(*model), testCase.queued) << label;
+        EXPECT_EQ(model->invalidDropMessage(), testCase.refused ? std::optional(refusal) : std::nullopt) << label;
+        // Processing is asked for even when nothing was queued.
+        EXPECT_TRUE(model->hasProcessingTask()) << label;
+        EXPECT_EQ(model->selectedID(), testCase.queued.empty() ? std::nullopt : std::optional(model->jobs()[0].id))
+            << label;
+        for (const auto& job : model->jobs()) {
+            EXPECT_TRUE(job.imageData.empty()) << label;
+            EXPECT_FALSE(job.scanRecord) << label;
+        }
+    }
+}
+
+TEST_F(DesktopScanImportIntakeTest, TheLastFileOfADropIsRecognisedFirst)
+{
+    std::vector<std::string> taken;
+    QObject::connect(&model(), &DesktopScanImportViewModel::jobsChanged, &model(), [&] {
+        for (const auto& job : model().jobs()) {
+            const auto name = job.url.filename().string();
+            if (job.status != Status::queued && std::ranges::find(taken, name) == taken.end()) {
+                taken.push_back(name);
+            }
+        }
+    });
+
+    model().enqueue({harness.photoFile("X.jpg"), harness.photoFile("Y.png")});
+
+    ASSERT_TRUE(eventually([&] { return model().remainingCount() == 0; }));
+    EXPECT_EQ(taken, (std::vector<std::string>{"Y.png", "X.jpg"}));
+}
+
+TEST_F(DesktopScanImportIntakeTest, FileJobsAppearAtOnceAndGetAnUprightPreviewOf160Pixels)
+{
+    QSignalSpy jobsChanged(&model(), &DesktopScanImportViewModel::jobsChanged);
+    model().enqueue({harness.photoFile("tall.jpg", 300, 420), harness.photoFile("wide.jpg", 420, 300)});
+
+    EXPECT_EQ(jobsChanged.count(), 2);
+    ASSERT_TRUE(eventually([&] { return intakePreviewsLanded(model()); }));
+    for (const auto& job : model().jobs()) {
+        const auto size = DesktopScanIntakeHarness::pixelSize(job.previewJPEG);
+        ASSERT_TRUE(size) << job.url;
+        EXPECT_EQ(std::max(size->first, size->second), 160) << job.url;
+    }
+    EXPECT_EQ(DesktopScanIntakeHarness::pixelSize(model().jobs()[0].previewJPEG), std::make_pair(160, 114));
+}
+
+TEST_F(DesktopScanImportIntakeTest, AStillIsQueuedOncePerCaptureAndKeptAtMost1575Pixels)
+{
+    const auto capture = UUID::random();
+    const auto still = scanQueueTestPhoto(Qt::darkBlue, 1600, 2240);
+    model().setInvalidDropMessage("an earlier refusal");
+
+    EXPECT_EQ(model().enqueue(still, "still.jpg", capture), capture);
+    EXPECT_FALSE(model().invalidDropMessage());
+    ASSERT_EQ(model().jobs().size(), 1U);
+    EXPECT_EQ(model().jobs()[0].url, std::filesystem::path("still.jpg"));
+    EXPECT_EQ(DesktopScanIntakeHarness::pixelSize(model().jobs()[0].imageData), std::make_pair(1125, 1575));
+    EXPECT_EQ(model().selectedID(), capture);
+
+    QSignalSpy jobsChanged(&model(), &DesktopScanImportViewModel::jobsChanged);
+    QSignalSpy selectionChanged(&model(), &DesktopScanImportViewModel::selectedIDChanged);
+    model().setSelectedID(std::nullopt);
+    selectionChanged.clear();
+    EXPECT_EQ(model().enqueue(scanQueueTestPhoto(Qt::red), "again.jpg", capture), capture);
+    EXPECT_EQ(jobsChanged.count(), 0);
+    EXPECT_EQ(selectionChanged.count(), 0);
+    EXPECT_EQ(model().jobs().size(), 1U);
+
+    ASSERT_TRUE(eventually([&] { return intakePreviewsLanded(model()); }));
+    EXPECT_EQ(DesktopScanIntakeHarness::pixelSize(model().jobs()[0].previewJPEG), std::make_pair(114, 160));
+}
+
+TEST_F(DesktopScanImportIntakeTest, StillsWithoutCaptureAreSeparateJobsAndEmptyBytesHoldNothing)
+{
+    const auto first = model().enqueue({}, "empty.jpg", std::nullopt);
+    const auto second = model().enqueue(scanQueueTestPhoto(Qt::red), "red.jpg", std::nullopt);
+
+    EXPECT_NE(first, second);
+    ASSERT_EQ(model().jobs().size(), 2U);
+    EXPECT_EQ(model().jobs()[0].id, second);
+    EXPECT_EQ(model().jobs()[1].id, first);
+    // The other job's preview landing gives the empty one none.
+    ASSERT_TRUE(eventually([&] { return !model().jobs()[0].previewJPEG.empty(); }));
+    EXPECT_TRUE(model().jobs()[1].previewJPEG.empty());
+    EXPECT_TRUE(model().jobs()[1].imageData.empty());
+}
+
+class DesktopScanImportRestoreTest : public DesktopScanImportIntakeTest {
+protected:
+    ScanStore& scans() { return *harness.queue.scans; }
+
+    ScanHistoryRecord storedScan(const std::string& id, RecognitionStatus status, int minutesAgo,
+                                 std::optional<std::string> notes = std::nullopt,
+                                 std::optional<std::string> draft = std::nullopt)
+    {
+        ScanHistoryRecord record;
+        record.id = ScanID(id);
+        record.recognitionStatus = status;
+        record.createdAt = std::chrono::system_clock::now() - std::chrono::minutes(minutesAgo);
+        record.notes = std::move(notes);
+        record.parsedMetadataJSON = std::move(draft);
+        scans().insertScan(record, {});
+        return record;
+    }
+
+    static std::string draftText()
+    {
+        CardRecognitionResult result;
+        result.scannedMetadata.title = "Pikachu";
+        result.scannedMetadata.rawText = "Pikachu 60 HP";
+        result.extractedMetadata.rawText = "Pikachu 60 HP";
+        return JSONCoding::encodeToString(nlohmann::json(PersistedScanDraft::fromResult(result, std::nullopt)));
+    }
+};
+
+TEST_F(DesktopScanImportRestoreTest, InterruptedAndFailedScansComeBackNewestFirstWithTheirPreviews)
+{
+    const auto withPhoto = harness.queue.persistence->beginScan(scanQueueTestPhoto(Qt::darkCyan, 300, 420));
+    const auto interruptedWithDraft = UUID::random().lowercasedString();
+    const auto interrupted = UUID::random().lowercasedString();
+    const auto failed = UUID::random().lowercasedString();
+    storedScan(interruptedWithDraft, RecognitionStatus::processing, 1, std::nullopt, draftText());
+    storedScan(interrupted, RecognitionStatus::processing, 2);
+    storedScan(failed, RecognitionStatus::unidentified, 3, "failed:scan:boom");
+    storedScan("not-a-uuid", RecognitionStatus::identified, 4);
+    storedScan(UUID::random().lowercasedString(), RecognitionStatus::confirmed, 5);
+    const auto orphan = harness.scanFile(ScanID("orphan"), "original.jpg");
+    std::filesystem::create_directories(orphan.parent_path());
+    std::ofstream(orphan) << "x";
+
+    QCoro::waitFor(model().loadPersistedQueue());
+
+    const auto& jobs = model().jobs();
+    ASSERT_EQ(jobs.size(), 5U);
+    std::vector<std::string> rows;
+    for (const auto& job : jobs) {
+        rows.push_back(job.scanRecord->id.rawValue());
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{withPhoto.id.rawValue(), interruptedWithDraft, interrupted, failed,
+                                              "not-a-uuid"}));
+    EXPECT_EQ(jobs[0].id, *UUID::fromString(withPhoto.id.rawValue()));
+    EXPECT_EQ(jobs[0].status, Status::unidentified);
+    EXPECT_EQ(jobs[1].status, Status::review);
+    EXPECT_EQ(jobs[1].scanRecord->recognitionStatus, RecognitionStatus::pendingEnrichment);
+    EXPECT_EQ(jobs[2].status, Status::unidentified);
+    EXPECT_EQ(jobs[2].scanRecord->notes, "interrupted:recovered");
+    EXPECT_EQ(jobs[3].status, Status::failed);
+    EXPECT_EQ(jobs[3].errorMessage, "failed:scan:boom");
+    EXPECT_EQ(jobs[4].status, Status::recognized);
+    EXPECT_NE(jobs[4].id.lowercasedString(), "not-a-uuid");
+    for (const auto& job : jobs) {
+        EXPECT_TRUE(job.imageData.empty());
+        EXPECT_NE(job.status, Status::processing);
+    }
+    EXPECT_EQ(model().selectedID(), jobs[0].id);
+    EXPECT_FALSE(std::filesystem::exists(orphan.parent_path()));
+    EXPECT_FALSE(model().hasProcessingTask());
+
+    // The newest job's result comes with the list; the others' follow.
+    EXPECT_TRUE(jobs[0].result);
+    ASSERT_TRUE(eventually(
+        [&] { return std::ranges::all_of(model().jobs(), [](const auto& job) { return job.result.has_value(); }); }));
+    EXPECT_EQ(model().jobs()[1].result->scannedMetadata.title, "Pikachu");
+    ASSERT_TRUE(eventually([&] { return !model().jobs()[0].previewJPEG.empty(); }));
+    EXPECT_EQ(DesktopScanIntakeHarness::pixelSize(model().jobs()[0].previewJPEG), std::make_pair(114, 160));
+    EXPECT_TRUE(model().jobs()[1].previewJPEG.empty());
+}
+
+TEST_F(DesktopScanImportRestoreTest, ARestoreOverQueuedJobsOnlySettlesTheRows)
+{
+    const auto interrupted = UUID::random().lowercasedString();
+    storedScan(interrupted, RecognitionStatus::processing, 1);
+    model().enqueue(std::vector<std::uint8_t>{}, "empty.jpg", std::nullopt);
+    const auto before = intakeJobNames(model());
+
+    QCoro::waitFor(model().loadPersistedQueue());
+
+    EXPECT_EQ(intakeJobNames(model()), before);
+    EXPECT_EQ(scans().scanRecord(ScanID(interrupted))->recognitionStatus, RecognitionStatus::unidentified);
+}
+
+TEST_F(DesktopScanImportRestoreTest, AnEmptyStoreNotifiesTheEmptyListOnce)
+{
+    QSignalSpy jobsChanged(&model(), &DesktopScanImportViewModel::jobsChanged);
+
+    QCoro::waitFor(model().loadPersistedQueue());
+
+    EXPECT_TRUE(model().jobs().empty());
+    EXPECT_EQ(jobsChanged.count(), 1);
+    EXPECT_FALSE(model().selectedID());
+}
+
+} // namespace
+} // namespace tessavane::testing
