@@ -62,6 +62,13 @@ QCoro::Task<void> DesktopScanImportViewModel::closeRecognizedJob(UUID id, ScanHi
         co_return;
     }
     updateJob(id, [&released](DesktopScanJob& job) { job.scanRecord = std::move(released); });
+    if (m_selectedID == id) {
+        auto loading = loadReviewDisplay(id, m_reviewLoad.generation);
+        co_await std::move(loading);
+        if (!self) {
+            co_return;
+        }
+    }
     updateJob(id, [status = desktopStatus(outcome, category)](DesktopScanJob& job) { job.status = status; });
 }
 

@@ -224,6 +224,8 @@ TEST_F(DesktopScanImportProcessingTest, OnlyTheSelectedJobsRecognitionReplacesTh
     EXPECT_EQ(model().matchComparison().suggested()->origin, ScanMatchComparisonOrigin::automaticSuggestion);
     EXPECT_EQ(model().matchComparison().selected(), std::nullopt);
     EXPECT_EQ(jobNamed(other).status, DesktopScanJob::Status::review);
+    // The selected job's stored photo was loaded for the review before its status was final.
+    EXPECT_TRUE(model().reviewDisplayJPEG());
 }
 
 } // namespace
