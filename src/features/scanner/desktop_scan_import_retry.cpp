@@ -1,1 +1,354 @@
+#include "domain/models/recognition/persisted_scan_draft.h"
+#include "domain/models/recognition/scan_pipeline_error.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_image_store.h"
+#include "domain/services/scanning/scan_persistence_service.h"
+#include "domain/services/scanning/scan_pipeline_timeout.h"
+#include "domain/services/scanning/scan_recognition_outcome.h"
+#include "domain/services/scanning/scan_recognition_source_resolver.h"
+#include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/scan_match_comparison_state.h"
+#include "features/scanner/scan_queue_service.h"
+#include "features/scanner/scan_recognition_stage.h"
+#include "foundation/json/json_coding.h"
+#include "recognition/engine/card_recognition_service.h"
+#include "ui/concurrency/worker_call.h"
+
+#include <QTimer>
+#include <QtConcurrent/QtConcurrent>
+
+#include <limits>
+
+namespace tessavane {
+namespace {
+
+std::uint64_t retryNextGeneration(std::uint64_t value)
+{
+    return value == std::numeric_limits<std::uint64_t>::max() ? 0 : value + 1;
+}
+
+std::optional<PersistedScanDraft> retryStoredDraft(const DesktopScanJob& job)
+{
+    if (!job.scanRecord || !job.scanRecord->parsedMetadataJSON) {
+        return std::nullopt;
+    }
+    return PersistedScanDraft::decode(*job.scanRecord->parsedMetadataJSON);
+}
+
+// The file as it is, valid image or not; none when it cannot be read.
+std::optional<DesktopScanJob::Bytes> retryReadScanFile(const ImageCacheManager& imageCache, const ScanID& scanID,
+                                                       const char* name)
+{
+    const auto path = ScanPersistenceService::scanFileRelativePath(scanID, name);
+    return path ? LocalImageStore(imageCache.rootURL()).readLocal(*path) : std::nullopt;
+}
+
+// The scan's resolved stored image when it is valid, else its original file read as it is, else the job's own bytes.
+DesktopScanJob::Bytes retryOriginalBytes(ImageCacheManager& imageCache, const ScanHistoryRecord& row,
+                                         const DesktopScanJob::Bytes& inMemory)
+{
+    if (auto source = ScanRecognitionSourceResolver::readSource(row, imageCache)) {
+        return std::move(source->data);
+    }
+    if (auto bytes = retryReadScanFile(imageCache, row.id, "original.jpg")) {
+        return std::move(*bytes);
+    }
+    return inMemory;
+}
+
+RecognizedCardImage retryImages(DesktopScanJob::Bytes original, DesktopScanJob::Bytes normalized)
+{
+    RecognizedCardImage images;
+    if (const auto size = ImageCacheManager::dimensions(normalized)) {
+        images.width = size->first;
+        images.height = size->second;
+    }
+    images.originalData = std::move(original);
+    images.ocrData = normalized;
+    images.normalizedData = std::move(normalized);
+    images.didDetectQuad = true;
+    return images;
+}
+
+// The row's stored text result; without one, the draft's raw text at a middling confidence.
+OCRCardResult retryOCR(const ScanHistoryRecord& row, const PersistedScanDraft& draft)
+{
+    if (row.ocrJSON) {
+        try {
+            return JSONCoding::parse(*row.ocrJSON).get<OCRCardResult>();
+        } catch (const std::exception&) {
+        }
+    }
+    return {.combinedText = draft.scanned.rawText, .averageConfidence = 0.5};
+}
+
+bool retryIsTimeout(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ScanPipelineError& failure) {
+        return failure.kind() == ScanPipelineError::Kind::timedOut;
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace
+
+void DesktopScanImportViewModel::retry(const UUID& id)
+{
+    const auto* found = job(id);
+    if (!found) {
+        return;
+    }
+    if (retryStoredDraft(*found)) {
+        startEnrichmentRetry(id);
+        return;
+    }
+    updateJob(id, [](DesktopScanJob& retried) { retried.status = DesktopScanJob::Status::queued; });
+    updateJob(id, [](DesktopScanJob& retried) { retried.errorMessage.reset(); });
+    scheduleQueueProcessing();
+}
+
+std::shared_ptr<DesktopScanImportViewModel::TaskHandle> DesktopScanImportViewModel::replaceEnrichmentTask()
+{
+    if (m_enrichmentTask) {
+        m_enrichmentTask->cancellation.cancel();
+    }
+    auto task = std::make_shared<TaskHandle>();
+    setEnrichmentTask(task);
+    return task;
+}
+
+void DesktopScanImportViewModel::startEnrichmentRetry(const UUID& id)
+{
+    auto task = replaceEnrichmentTask();
+    // Posted with this model as context: a model gone before it runs runs nothing.
+    QTimer::singleShot(0, this, [this, id, task] {
+        if (!task->cancellation.isCancelled()) {
+            retryEnrichment(id, task);
+        }
+    });
+}
+
+void DesktopScanImportViewModel::remove(const UUID& id)
+{
+    removePersisted(id);
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::removePersisted(UUID id)
+{
+    const auto* found = job(id);
+    if (found && found->scanRecord) {
+        const auto row = *found->scanRecord;
+        const QPointer<DesktopScanImportViewModel> self(this);
+        try {
+            auto deleting = onWorker([persistence = m_persistence, row] { persistence->deleteScan(row); });
+            co_await std::move(deleting);
+        } catch (...) {
+            // The user asked for the job to go; a scan that could not be deleted is swept with the queue later.
+        }
+        if (!self) {
+            co_return;
+        }
+        if (m_dependencies.scanQueue) {
+            m_dependencies.scanQueue->releaseTransientState(row.id);
+        }
+    }
+    std::erase_if(m_jobs, [&id](const DesktopScanJob& removed) { return removed.id == id; });
+    notifyJobsChanged();
+    if (m_selectedID != id) {
+        co_return;
+    }
+    if (const auto newest = DesktopScanActiveQueuePolicy::newestActiveID(m_jobs)) {
+        applySelection(*newest);
+        revealQueueItem(*newest);
+    } else {
+        clearReviewSelection();
+    }
+}
+
+void DesktopScanImportViewModel::clearQueue()
+{
+    advanceQueueEpoch();
+    if (m_processingTask) {
+        m_processingTask->cancellation.cancel();
+    }
+    if (m_enrichmentTask) {
+        m_enrichmentTask->cancellation.cancel();
+    }
+    setReviewLoad({.generation = retryNextGeneration(m_reviewLoad.generation), .isLoading = false});
+    std::vector<Bytes> buffers;
+    buffers.reserve(m_jobs.size());
+    for (auto& cleared : m_jobs) {
+        buffers.push_back(std::move(cleared.imageData));
+    }
+    setJobs({});
+    setSelectedID(std::nullopt);
+    setReviewDisplayJPEG(std::nullopt);
+    setEditSourceJPEG(std::nullopt);
+    setPendingScanAttachment(std::nullopt);
+    setPendingAddJobID(std::nullopt);
+    setCreateCardDraft(std::nullopt);
+    setShowAdd(std::nullopt);
+    m_catalogSearch->reset();
+    m_matchComparison->setSuggested(std::nullopt);
+    m_matchComparison->setSelected(std::nullopt);
+    // The image bytes are freed on a worker, not on the main thread.
+    static_cast<void>(QtConcurrent::run([buffers = std::move(buffers)] {}));
+    QTimer::singleShot(0, this, [this] {
+        if (m_dependencies.scanQueue) {
+            m_dependencies.scanQueue->clearPendingQueue();
+        }
+    });
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id)
+{
+    // The page's own retry: nothing cancels it.
+    auto retrying = retryEnrichment(id, std::make_shared<TaskHandle>());
+    co_await std::move(retrying);
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shared_ptr<TaskHandle> task)
+{
+    const auto* found = job(id);
+    if (!found) {
+        co_return;
+    }
+    const auto draft = retryStoredDraft(*found);
+    auto* engine = dynamic_cast<ScanMetadataExtracting*>(m_dependencies.recognition.get());
+    if (!draft || !engine) {
+        co_return;
+    }
+    const auto row = *found->scanRecord;
+    const auto formerStatus = found->status;
+    const auto formerResult = found->result;
+    const QPointer<DesktopScanImportViewModel> self(this);
+
+    try {
+        auto releasing = onWorker([persistence = m_persistence, row] {
+            return persistence->releaseCommittedFiles(row, ScanCommitDisposition::retry);
+        });
+        co_await std::move(releasing);
+    } catch (...) {
+        // The derived images are made again by the completion below.
+    }
+    if (!self || !job(id)) {
+        co_return;
+    }
+    auto& imageCache = *m_persistence->imageCache();
+    auto original = retryOriginalBytes(imageCache, row, job(id)->imageData);
+    updateJob(id, [](DesktopScanJob& retried) {
+        retried.status = DesktopScanJob::Status::processing;
+        retried.result.reset();
+    });
+    auto normalized = retryReadScanFile(imageCache, row.id, "normalized.jpg").value_or(original);
+    const auto images =
+        std::make_shared<const RecognizedCardImage>(retryImages(std::move(original), std::move(normalized)));
+    const auto ocr = std::make_shared<const OCRCardResult>(retryOCR(row, *draft));
+    const auto restore = [this, id, formerStatus, formerResult](std::optional<std::string> message) {
+        updateJob(id, [&](DesktopScanJob& retried) {
+            retried.status = formerStatus;
+            retried.result = formerResult;
+            if (message) {
+                retried.errorMessage = std::move(message);
+            }
+        });
+    };
+
+    std::optional<CardRecognitionResult> result;
+    std::exception_ptr failure;
+    try {
+        auto enriching = runScanRecognitionStage<CardRecognitionResult>(
+            m_dependencies.timers, "recognition-enrich", task->cancellation,
+            [keep = m_dependencies.recognition, engine, images, ocr, extracted = draft->extracted,
+             scanned = draft->scanned](const CancellationToken& cancellation) {
+                return engine->enrichDraft(*images, extracted, scanned, *ocr, ImageQualityReport{}, cancellation);
+            });
+        result = co_await std::move(enriching);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        // Stopped or out of time, the job goes back to what it showed; a failed lookup stays retryable.
+        if (retryIsTimeout(failure)) {
+            restore(userFacingScanError(failure));
+        } else if (task->cancellation.isCancelled() || ScanRecognitionOutcome::isCancellation(failure)) {
+            restore(std::nullopt);
+        } else {
+            updateJob(id, [&](DesktopScanJob& retried) {
+                retried.status = DesktopScanJob::Status::pendingEnrichment;
+                retried.errorMessage = userFacingScanError(failure);
+            });
+        }
+        co_return;
+    }
+
+    // A job removed meanwhile took its stored scan with it: nothing is written back.
+    if (!job(id)) {
+        co_return;
+    }
+    updateJob(id, [&result](DesktopScanJob& retried) {
+        retried.result = ScanRecognitionOutcome::withoutImageBytes(*result);
+        retried.imageData.clear();
+    });
+    if (m_dependencies.artworkPrefetcher) {
+        ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, *result, row.id);
+    }
+    if (m_selectedID == id) {
+        m_catalogSearch->syncHints(&*result);
+        m_matchComparison->setSuggested(
+            result->candidates.empty()
+                ? std::nullopt
+                : std::optional(ScanMatchComparisonCandidate::fromAutomatic(
+                      result->candidates.front(), ScanMatchComparisonOrigin::automaticSuggestion)));
+        m_matchComparison->setSelected(std::nullopt);
+    }
+    if (task->cancellation.isCancelled()) {
+        restore(std::nullopt);
+        co_return;
+    }
+
+    const auto outcome = result->classificationOutcome;
+    const auto category = result->matchCategory;
+    try {
+        const auto full = std::make_shared<const CardRecognitionResult>(std::move(*result));
+        auto completing = onWorker([persistence = m_persistence, row, full] {
+            const auto predicted =
+                full->candidates.empty() ? std::nullopt : std::optional<CardID>(full->candidates.front().cardID);
+            const auto completed = persistence->completeScan(
+                row, *full, ScanRecognitionOutcome::rowStatus(full->classificationOutcome), predicted, std::nullopt,
+                std::nullopt, ScanOriginalWritePolicy::replaceWithProcessed);
+            return completed.recognitionStatus == RecognitionStatus::confirmed
+                       ? persistence->releaseConfirmedRecognitionFiles(completed)
+                       : persistence->releaseCommittedFiles(completed, ScanCommitDisposition::failed);
+        });
+        const auto completed = co_await std::move(completing);
+        if (!self) {
+            co_return;
+        }
+        updateJob(id, [&completed](DesktopScanJob& retried) { retried.scanRecord = completed; });
+        updateJob(id, [&](DesktopScanJob& retried) { retried.status = desktopStatus(outcome, category); });
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        const auto error = std::current_exception();
+        updateJob(id, [&](DesktopScanJob& retried) {
+            retried.status = DesktopScanJob::Status::pendingEnrichment;
+            retried.errorMessage = userFacingScanError(error);
+        });
+        co_return;
+    }
+    if (m_selectedID == id) {
+        auto loading = loadReviewDisplay(id, m_reviewLoad.generation);
+        co_await std::move(loading);
+    }
+}
+
+} // namespace tessavane

@@ -52,6 +52,7 @@ class SearchRepository;
 class SQLiteCardRepository;
 class SQLiteDatabase;
 class UserActionFeedbackCenter;
+struct UserCreatedCardService;
 
 // What the scan import model reaches of the application's services; built by the container, which outlives the
 // model.
@@ -458,7 +459,24 @@ private:
 
     CollectionScanAttachment makeScanAttachment(const DesktopScanJob& job) const;
     void presentCollectionSheet(CatalogCardDetail detail);
+    // Claims the scan against the scan queue's other resolutions; false when one is under way.
+    bool claimScan(const ScanID& scanID);
+    void releaseScanClaim(const std::optional<ScanID>& claim);
+    // The settings' commit mode; interactive when they cannot be read.
+    QCoro::Task<CollectionCommitMode> readCommitMode();
+    // Rolls a failed confirmation back to idle and reports it.
+    void failConfirmation(const UUID& jobID, const std::exception_ptr& error, const std::optional<ScanID>& claim,
+                          bool clearAttachment);
+    void startPriceRefresh(const CardID& cardID);
     QCoro::Task<void> removePersisted(UUID id);
+    // Cancels the task in the enrichment slot and puts a new one there.
+    std::shared_ptr<TaskHandle> replaceEnrichmentTask();
+    void startEnrichmentRetry(const UUID& id);
+    // A cancelled or timed-out retry puts the job back to the status and result it had.
+    QCoro::Task<void> retryEnrichment(UUID id, std::shared_ptr<TaskHandle> task);
+    UserCreatedCardService userCardService() const;
+    QCoro::Task<void> runImageReplacement(UUID id, ScanHistoryRecord row, Bytes optimized,
+                                          std::shared_ptr<TaskHandle> task);
 };
 
 } // namespace tessavane
