@@ -77,7 +77,7 @@ ScriptedPricingProvider::Answer coordinatorAnswers(std::vector<NormalizedMarketQ
 TEST_F(PricingRequestCoordinatorTest, CardThatCannotBePricedIsUnsupportedAndWritesNothing)
 {
     auto subject = coordinator(coordinatorAnswers({pricingTestQuote(Keys::userPikachu, std::nullopt, "3")}));
-    for (const CardID card : {CardID(Keys::userPikachu), CardID("card.unknown")}) {
+    for (const auto& card : {CardID(Keys::userPikachu), CardID("card.unknown")}) {
         const auto result = subject->refreshCard(card, std::nullopt, PricingNetworkSource::manualRefresh);
         EXPECT_EQ(result.failure, PricingFailureCategory::unsupported);
         EXPECT_EQ(result.errorDescription, "Card is not available for pricing");
