@@ -16,6 +16,7 @@
 #include "foundation/network/http_client.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/image_processing/card_image_storage_policy.h"
+#include "support/pending_scans_raw_read.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 #include "support/scratch_database.h"
@@ -23,7 +24,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 namespace tessavane {
 namespace {
@@ -77,27 +77,6 @@ struct ScanQueueBenchStore {
     ScanPersistenceService service{scratch.database, imageCache};
 };
 
-// The pending rows and their candidate counts through the plain C interface, every column read.
-std::size_t scanQueueBenchRawRead(SQLiteDatabase& database)
-{
-    static const std::string sql =
-        "SELECT sc.*, (SELECT COUNT(*) FROM scan_candidates c WHERE c.scan_id = sc.id) FROM scan_history sc "
-        "WHERE sc.recognition_status NOT IN ('confirmed', 'cancelled') ORDER BY sc.created_at DESC LIMIT 10000;";
-    auto probe = database.prepare("SELECT 1;");
-    sqlite3* connection = sqlite3_db_handle(probe.handle());
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
-    std::size_t rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-        }
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    return rows;
-}
-
 void BM_ScanQueuePendingQueueVersusRawSQL(benchmark::State& state)
 {
     static ScanQueueBenchStore store;
@@ -106,7 +85,7 @@ void BM_ScanQueuePendingQueueVersusRawSQL(benchmark::State& state)
     std::size_t listed = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(scanQueueBenchRawRead(*store.scratch.database));
+        benchmark::DoNotOptimize(bench::pendingScansRawRead(*store.scratch.database));
         rawTotal += millisecondsSince(start);
         start = std::chrono::steady_clock::now();
         const auto items = store.service.pendingQueue(ScanPersistenceService::pendingQueueLimit);
