@@ -80,10 +80,9 @@ DesktopScanJob::Status desktopScanIntakeRestoredStatus(ScanQueueDisplayState sta
     return Status::failed;
 }
 
-// A stored scan as a job, without its result yet.
-DesktopScanJob desktopScanIntakeRestoredJob(ScanQueueItem item)
+// A stored scan as a job, without its result yet. Filled where it lies: a job is kilobytes, 10,000 are restored.
+void desktopScanIntakeFillRestoredJob(DesktopScanJob& job, ScanQueueItem&& item)
 {
-    DesktopScanJob job;
     job.id = UUID::fromString(item.record.id.rawValue()).value_or(UUID::random());
     job.url = std::filesystem::path(item.record.id.rawValue());
     job.status = desktopScanIntakeRestoredStatus(item.displayState);
@@ -91,7 +90,6 @@ DesktopScanJob desktopScanIntakeRestoredJob(ScanQueueItem item)
         job.errorMessage = item.record.notes;
     }
     job.scanRecord = std::move(item.record);
-    return job;
 }
 
 } // namespace
@@ -184,11 +182,11 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
         restored.jobs.reserve(items->size());
         for (auto& item : *items) {
             const auto relativePath = ScanPersistenceService::scanFileRelativePath(item.record.id, "original.jpg");
-            auto job = desktopScanIntakeRestoredJob(std::move(item));
+            auto& job = restored.jobs.emplace_back();
+            desktopScanIntakeFillRestoredJob(job, std::move(item));
             if (relativePath) {
                 restored.storedImages.emplace_back(job.id, *relativePath);
             }
-            restored.jobs.push_back(std::move(job));
         }
         DesktopScanActiveQueuePolicy::sortNewestFirst(restored.jobs);
         // The newest job is the one the page opens on; the others' results follow in the background.
