@@ -4,6 +4,7 @@
 #include "domain/models/recognition/recognition_match_category.h"
 #include "domain/models/recognition/scan_classification_outcome.h"
 #include "domain/models/recognition/scan_history_record.h"
+#include "features/scanner/desktop_scan_job_result.h"
 #include "foundation/ids/uuid.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ struct DesktopScanJob {
     Bytes previewJPEG;
     Status status = Status::queued;
     // Without image bytes, trace or footer debug image: the full result goes only to the scan row.
-    std::optional<CardRecognitionResult> result;
+    DesktopScanJobResult result;
     std::optional<ScanHistoryRecord> scanRecord;
     // The user-facing text of the last failure.
     std::optional<std::string> errorMessage;
