@@ -194,6 +194,7 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
             auto& newest = restored.jobs.front();
             newest.result = persistence->reconstructResult(*newest.scanRecord, false);
         }
+        restored.laterResults.reserve(restored.jobs.size());
         for (std::size_t index = 1; index < restored.jobs.size(); ++index) {
             const auto& job = restored.jobs[index];
             restored.laterResults.push_back({job.id, *job.scanRecord, job.status});

@@ -5,6 +5,7 @@
 #include "data/stores/scans/scan_history_sql.h"
 #include "foundation/time/iso8601.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tessavane {
@@ -17,6 +18,9 @@ std::optional<std::string> scanTimestampText(const std::optional<Timestamp>& ins
     }
     return std::nullopt;
 }
+
+// The most pending rows reserved ahead of a read: the queue's own bound.
+constexpr std::int64_t scanStorePendingReserveCap = 10'000;
 
 std::int64_t scanFlag(bool value)
 {
@@ -90,12 +94,22 @@ std::vector<ScanHistoryRecord> ScanStore::pendingScans(std::int64_t limit)
 
 std::vector<PendingScanRow> ScanStore::pendingQueueRows(std::int64_t limit)
 {
-    return m_db.query(ScanHistorySQL::pendingQueueRows(), bindValues(limit),
-                      byColumnName([](const SQLiteRowReader& row) {
-                          return PendingScanRow{.record = mapScan(row),
-                                                .candidateCount = row.int64("candidate_count"),
-                                                .classificationOutcome = row.text("classification")};
-                      }));
+    const auto access = m_db.exclusiveAccess();
+    auto statement = m_db.prepare(ScanHistorySQL::pendingQueueRows());
+    bindAll(statement, limit);
+    std::vector<PendingScanRow> rows;
+    // Rows are large and the whole queue is read at launch: reserved once rather than moved on every growth.
+    rows.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, scanStorePendingReserveCap)));
+    std::optional<SQLiteRowReader> reader;
+    while (statement.step()) {
+        if (!reader) {
+            reader.emplace(statement);
+        }
+        rows.push_back({.record = mapScan(*reader),
+                        .candidateCount = reader->int64("candidate_count"),
+                        .classificationOutcome = reader->text("classification")});
+    }
+    return rows;
 }
 
 std::int64_t ScanStore::scanHistoryIntentionallyWithoutOriginalCount()
