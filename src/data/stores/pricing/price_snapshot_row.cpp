@@ -87,10 +87,8 @@ std::optional<Decimal> figure(const SQLiteStatement& row, int index)
 
 std::optional<std::string_view> pricingColumnTextInPlace(const SQLiteStatement& row, int column)
 {
+    // NULL reads as a null pointer, so no separate type check (each call takes the connection's mutex).
     auto* handle = row.handle();
-    if (sqlite3_column_type(handle, column) == SQLITE_NULL) {
-        return std::nullopt;
-    }
     const auto* bytes = sqlite3_column_text(handle, column);
     if (!bytes) {
         return std::nullopt;
