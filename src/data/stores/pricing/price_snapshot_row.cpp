@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <sqlite3.h>
 
 namespace tessavane {
 namespace {
@@ -68,7 +69,7 @@ std::string priceSnapshotRowJoined(std::string_view alias)
 
 std::optional<Decimal> figure(const SQLiteStatement& row, int index)
 {
-    if (auto value = DecimalMoney::decode(row.text(firstTextFigure + index))) {
+    if (auto value = DecimalMoney::decode(pricingColumnTextInPlace(row, firstTextFigure + index))) {
         return value;
     }
     const auto stored = row.optionalDouble(firstRealFigure + index);
@@ -83,6 +84,18 @@ std::optional<Decimal> figure(const SQLiteStatement& row, int index)
 }
 
 } // namespace
+
+std::optional<std::string_view> pricingColumnTextInPlace(const SQLiteStatement& row, int column)
+{
+    // NULL reads as a null pointer, so no separate type check (each call takes the connection's mutex).
+    auto* handle = row.handle();
+    const auto* bytes = sqlite3_column_text(handle, column);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::string_view(reinterpret_cast<const char*>(bytes),
+                            static_cast<std::size_t>(sqlite3_column_bytes(handle, column)));
+}
 
 std::string_view priceSnapshotColumns()
 {
@@ -132,11 +145,11 @@ PriceSnapshot mapPriceSnapshot(const SQLiteStatement& row)
     snapshot.average7Day = figure(row, 8);
     snapshot.average30Day = figure(row, 9);
     snapshot.marketplaceName = row.text(27).value_or("");
-    snapshot.providerTimestamp = row.date(28);
-    snapshot.retrievedAt = row.date(29).value_or(std::chrono::system_clock::now());
+    snapshot.providerTimestamp = ISO8601::date(pricingColumnTextInPlace(row, 28));
+    snapshot.retrievedAt = ISO8601::date(pricingColumnTextInPlace(row, 29)).value_or(std::chrono::system_clock::now());
     snapshot.dataSource = row.text(30).value_or("tcgdex");
-    snapshot.observationKind =
-        priceObservationKindFromString(row.text(31).value_or("")).value_or(PriceObservationKind::localSnapshot);
+    snapshot.observationKind = priceObservationKindFromString(pricingColumnTextInPlace(row, 31).value_or(""))
+                                   .value_or(PriceObservationKind::localSnapshot);
     snapshot.observationHash = row.text(32).value_or("");
     snapshot.rawPayload = row.text(33);
     return snapshot;

@@ -3,6 +3,7 @@
 #include "data/database/sqlite_statement.h"
 #include "domain/models/pricing/price_snapshot.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ std::string_view priceSnapshotColumns();
 std::string priceSnapshotColumns(std::string_view alias);
 // The order that puts the newest observation first, over columns qualified by the alias (none: bare columns).
 std::string newestObservationOrder(std::string_view alias = {});
+
+// A column's text read in place, for values that are only parsed; valid until the statement steps again. None for
+// NULL, as SQLiteStatement::text.
+std::optional<std::string_view> pricingColumnTextInPlace(const SQLiteStatement& row, int column);
 
 // The current row of a statement that selected priceSnapshotColumns(). Never fails: unreadable values take their
 // defaults (currency "USD", source "tcgdex", retrieval time now); a figure whose text is missing or unreadable

@@ -1,4 +1,3 @@
-#include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -35,44 +34,79 @@ constexpr std::string_view ownedValuationRowsSQL =
     "LEFT JOIN pokemon p ON p.id = cp.pokemon_id\n"
     "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id;";
 
+// Result column positions of ownedValuationRowsSQL, read by index: a lookup by name per column costs more than the
+// rest of the row.
+enum OwnedValuationColumn : int {
+    ownedItemIDColumn,
+    ownedCardIDColumn,
+    ownedVariantIDColumn,
+    ownedVariantKeyColumn,
+    ownedQuantityColumn,
+    ownedIsGradedColumn,
+    ownedPurchasePriceColumn,
+    ownedPurchaseCurrencyColumn,
+    ownedCardNameColumn,
+    ownedSetIDColumn,
+    ownedSetNameColumn,
+    ownedSeriesNameColumn,
+    ownedCollectorNumberColumn,
+    ownedVariantNameColumn,
+    ownedPokemonIDColumn,
+    ownedPokemonNameColumn,
+    ownedProviderCardIDColumn,
+    ownedManualValueColumn,
+    ownedManualCurrencyColumn,
+    ownedValuationSourceColumn,
+    ownedValuationModeColumn,
+    ownedManualUpdatedAtColumn,
+};
+
 // Stored as a binary double; the shortest text that reads back as the same double keeps 0.1 as 0.1.
-std::optional<Decimal> ownedPurchasePrice(const SQLiteRowReader& row)
+std::optional<Decimal> ownedPurchasePrice(const SQLiteStatement& row)
 {
-    const auto stored = row.optionalDouble("purchase_price");
+    const auto stored = row.optionalDouble(ownedPurchasePriceColumn);
     if (!stored || !std::isfinite(*stored)) {
         return std::nullopt;
     }
     return Decimal::fromDouble(*stored);
 }
 
-OwnedValuationRow ownedValuationRow(const SQLiteRowReader& row)
+template <typename ID> std::optional<ID> ownedOptionalID(const SQLiteStatement& row, int column)
+{
+    auto value = row.text(column);
+    return value ? std::optional<ID>(ID(std::move(*value))) : std::nullopt;
+}
+
+OwnedValuationRow ownedValuationRow(const SQLiteStatement& row)
 {
     OwnedValuationRow result;
-    result.itemID = CollectionItemID(row.text("item_id").value_or(""));
-    result.cardID = CardID(row.text("card_id").value_or(""));
-    result.variantID = row.optionalID<CardVariantID>("variant_id");
-    result.variantKey = row.text("variant_key");
-    result.quantity = row.optionalInt64("quantity").value_or(1);
-    result.isGraded = row.optionalInt64("is_graded").value_or(0) != 0;
+    result.itemID = CollectionItemID(row.string(ownedItemIDColumn));
+    result.cardID = CardID(row.string(ownedCardIDColumn));
+    result.variantID = ownedOptionalID<CardVariantID>(row, ownedVariantIDColumn);
+    result.variantKey = row.text(ownedVariantKeyColumn);
+    result.quantity = row.optionalInt64(ownedQuantityColumn).value_or(1);
+    result.isGraded = row.int64(ownedIsGradedColumn) != 0;
     result.purchasePrice = ownedPurchasePrice(row);
-    result.purchaseCurrency = row.text("purchase_currency");
-    result.cardName = row.text("card_name").value_or("");
-    result.setID = SetID(row.text("set_id").value_or(""));
-    result.setName = row.text("set_name").value_or("");
-    result.seriesName = row.text("series_name").value_or("");
-    result.collectorNumber = row.text("collector_number");
-    result.variantName = row.text("variant_name");
-    result.pokemonID = row.optionalID<PokemonID>("pokemon_id");
-    result.pokemonName = row.text("pokemon_name");
-    result.providerCardID = row.text("provider_card_id").value_or("");
-    result.manualEstimatedValue = DecimalMoney::decode(row.text("manual_estimated_value"));
-    result.manualValueCurrency = row.text("manual_value_currency");
+    result.purchaseCurrency = row.text(ownedPurchaseCurrencyColumn);
+    result.cardName = row.string(ownedCardNameColumn);
+    result.setID = SetID(row.string(ownedSetIDColumn));
+    result.setName = row.string(ownedSetNameColumn);
+    result.seriesName = row.string(ownedSeriesNameColumn);
+    result.collectorNumber = row.text(ownedCollectorNumberColumn);
+    result.variantName = row.text(ownedVariantNameColumn);
+    result.pokemonID = ownedOptionalID<PokemonID>(row, ownedPokemonIDColumn);
+    result.pokemonName = row.text(ownedPokemonNameColumn);
+    result.providerCardID = row.string(ownedProviderCardIDColumn);
+    result.manualEstimatedValue = DecimalMoney::decode(pricingColumnTextInPlace(row, ownedManualValueColumn));
+    result.manualValueCurrency = row.text(ownedManualCurrencyColumn);
     // Only the exact raw value chooses the manual value; anything else, or no row, is automatic.
-    result.valuationSourcePreference = itemValuationPreferenceFromString(row.text("valuation_source").value_or(""))
-                                           .value_or(ItemValuationPreference::automatic);
-    result.gradedValuationMode = gradedValuationModeFromString(row.text("valuation_mode").value_or(""))
-                                     .value_or(GradedValuationMode::unavailable);
-    result.manualValueUpdatedAt = row.date("manual_value_updated_at");
+    result.valuationSourcePreference =
+        itemValuationPreferenceFromString(pricingColumnTextInPlace(row, ownedValuationSourceColumn).value_or(""))
+            .value_or(ItemValuationPreference::automatic);
+    result.gradedValuationMode =
+        gradedValuationModeFromString(pricingColumnTextInPlace(row, ownedValuationModeColumn).value_or(""))
+            .value_or(GradedValuationMode::unavailable);
+    result.manualValueUpdatedAt = ISO8601::date(pricingColumnTextInPlace(row, ownedManualUpdatedAtColumn));
     return result;
 }
 
@@ -103,7 +137,7 @@ std::vector<UniqueOwnedCard> PricingStore::uniqueOwnedCards()
 
 std::vector<OwnedValuationRow> PricingStore::ownedValuationRows()
 {
-    return m_db.query(ownedValuationRowsSQL, {}, byColumnName(ownedValuationRow));
+    return m_db.query(ownedValuationRowsSQL, {}, [](SQLiteStatement& row) { return ownedValuationRow(row); });
 }
 
 std::vector<PriceSnapshot> PricingStore::latestSnapshotsForOwnedCards()
