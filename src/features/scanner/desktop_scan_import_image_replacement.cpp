@@ -7,7 +7,10 @@
 #include "recognition/image_processing/card_image_storage_policy.h"
 #include "ui/concurrency/worker_call.h"
 
+#include <QCoroTimer>
 #include <QTimer>
+
+#include <chrono>
 
 namespace tessavane {
 
@@ -41,6 +44,10 @@ QCoro::Task<void> DesktopScanImportViewModel::loadEditSource()
         original = co_await std::move(reading);
     } catch (...) {
     }
+    // A read that was done before it was awaited still lets the page act first, so a selection changed meanwhile
+    // is always seen.
+    auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await std::move(turn);
     // Bytes read for a job no longer selected belong to no editor the page shows.
     if (!self || m_selectedID != jobID) {
         co_return;
