@@ -8,20 +8,18 @@
 //   raw SQL read of the same rows (the pending rows with their candidate counts, every column stepped).
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/scans/scan_store.h"
-#include "domain/models/recognition/persisted_scan_draft.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/scanning/scan_review_image_loader.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
-#include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/engine/card_recognition_service.h"
-#include "support/pending_scans_raw_read.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/scratch_database.h"
+#include "support/stored_scans.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -179,39 +177,8 @@ struct ScanImportBenchStore {
     ScanImportBenchStore()
     {
         AppLogger::setStandardErrorEnabled(false);
-        // The candidates name cards this scratch database does not hold.
-        scratch.database->execute("PRAGMA foreign_keys = OFF;");
-        CardRecognitionResult result;
-        result.scannedMetadata.title = "Pikachu";
-        result.scannedMetadata.collectorNumber = "58";
-        result.scannedMetadata.rawText = "Pikachu 60 HP Thunder Jolt Gnaw 58/102";
-        result.extractedMetadata.probableName = "Pikachu";
-        result.extractedMetadata.rawText = result.scannedMetadata.rawText;
-        result.classificationOutcome = ScanClassificationOutcome::needsReview;
-        const auto draft = JSONCoding::encodeToString(nlohmann::json(PersistedScanDraft::fromResult(result, "00ff")));
-        ScanStore store(*scratch.database);
-        const auto start = std::chrono::system_clock::now();
-        scratch.database->transaction([&] {
-            for (int index = 0; index < scanImportBenchStoredScans; ++index) {
-                ScanHistoryRecord record;
-                record.id = ScanID(UUID::random().lowercasedString());
-                record.recognitionStatus = RecognitionStatus::identified;
-                record.createdAt = start + std::chrono::milliseconds(index);
-                record.parsedMetadataJSON = draft;
-                record.ocrText = result.scannedMetadata.rawText;
-                record.confidence = 0.7;
-                std::vector<ScanCandidateRecord> candidates;
-                for (int rank = 1; rank <= 3; ++rank) {
-                    candidates.push_back({.scanID = record.id,
-                                          .cardID = CardID("card.bench-" + std::to_string(rank)),
-                                          .rank = rank,
-                                          .score = 1.0 / rank,
-                                          .finalScore = 0.9 / rank,
-                                          .createdAt = record.createdAt});
-                }
-                store.insertScan(record, candidates);
-            }
-        });
+        bench::fillPendingScans(*scratch.database, scanImportBenchStoredScans,
+                                [](int) { return ScanID(UUID::random().lowercasedString()); });
     }
 
     bench::ScratchDatabase scratch{"scan-import-restore"};

@@ -10,16 +10,15 @@
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/scanning/scan_review_image_loader.h"
-#include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/image_processing/card_image_storage_policy.h"
-#include "support/pending_scans_raw_read.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 #include "support/scratch_database.h"
+#include "support/stored_scans.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -35,39 +34,8 @@ struct ScanQueueBenchStore {
     ScanQueueBenchStore()
     {
         AppLogger::setStandardErrorEnabled(false);
-        // The candidates name cards this scratch database does not hold.
-        scratch.database->execute("PRAGMA foreign_keys = OFF;");
-        CardRecognitionResult result;
-        result.scannedMetadata.title = "Pikachu";
-        result.scannedMetadata.collectorNumber = "58";
-        result.scannedMetadata.rawText = "Pikachu 60 HP Thunder Jolt Gnaw 58/102";
-        result.extractedMetadata.probableName = "Pikachu";
-        result.extractedMetadata.rawText = result.scannedMetadata.rawText;
-        result.classificationOutcome = ScanClassificationOutcome::needsReview;
-        const auto draft = JSONCoding::encodeToString(nlohmann::json(PersistedScanDraft::fromResult(result, "00ff")));
-        ScanStore store(*scratch.database);
-        const auto start = std::chrono::system_clock::now();
-        scratch.database->transaction([&] {
-            for (int index = 0; index < scanQueueBenchScans; ++index) {
-                ScanHistoryRecord record;
-                record.id = ScanID("scan-" + std::to_string(index));
-                record.recognitionStatus = RecognitionStatus::identified;
-                record.createdAt = start + std::chrono::milliseconds(index);
-                record.parsedMetadataJSON = draft;
-                record.ocrText = result.scannedMetadata.rawText;
-                record.confidence = 0.7;
-                std::vector<ScanCandidateRecord> candidates;
-                for (int rank = 1; rank <= 3; ++rank) {
-                    candidates.push_back({.scanID = record.id,
-                                          .cardID = CardID("card.bench-" + std::to_string(rank)),
-                                          .rank = rank,
-                                          .score = 1.0 / rank,
-                                          .finalScore = 0.9 / rank,
-                                          .createdAt = record.createdAt});
-                }
-                store.insertScan(record, candidates);
-            }
-        });
+        bench::fillPendingScans(*scratch.database, scanQueueBenchScans,
+                                [](int index) { return ScanID("scan-" + std::to_string(index)); });
     }
 
     bench::ScratchDatabase scratch{"scan-queue"};
