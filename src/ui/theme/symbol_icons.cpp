@@ -24,6 +24,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
 {
     static const std::map<std::string_view, std::string_view> table{
         {"archivebox", "symbols/archivebox.svg"},
+        {"arrow.down.doc.fill", "symbols/arrow.down.doc.fill.svg"},
         {"arrow.left.arrow.right", "symbols/arrow.left.arrow.right.svg"},
         {"arrow.triangle.branch", "symbols/arrow.triangle.branch.svg"},
         {"arrow.up.arrow.down", "symbols/arrow.up.arrow.down.svg"},
