@@ -95,7 +95,8 @@ DesktopScanImportView::SplitLayout DesktopScanImportView::splitWorkspace(QSize s
     SplitLayout layout;
     if (width >= sideBySideMinimumWidth && width - queue >= minimumLeftWidth) {
         const int queueWidth = static_cast<int>(std::lround(queue));
-        const int leftWidth = std::max(minimumLeftWidth, width - regionSpacing - queueWidth);
+        // At the narrowest the left region gives up the spacing rather than push the queue past the edge.
+        const int leftWidth = std::max(0, width - regionSpacing - queueWidth);
         layout.sideBySide = true;
         layout.left = QRect(0, 0, leftWidth, height);
         layout.queue = QRect(leftWidth + regionSpacing, 0, queueWidth, height);
