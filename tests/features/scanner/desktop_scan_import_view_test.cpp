@@ -57,6 +57,18 @@ DesktopScanJob scanImportViewJob(Status status)
 
 class DesktopScanImportViewTest : public DesktopScanImportPageTest {};
 
+TEST(DesktopScanImportViewTexts, EveryKeyOfThePageHasAText)
+{
+    for (const char* key :
+         {"desktop.scan_import", "desktop.scan_page_intro", "welcome.set_up_catalog", "camera.resume_camera",
+          "camera.scan_with_camera", "camera.use_camera", "desktop.scan_card_image", "desktop.scan_multiple_images",
+          "desktop.scan_status_section", "desktop.completed", "desktop.needs_review", "desktop.unidentified",
+          "desktop.remaining", "desktop.scan_drop_release", "desktop.scan_drop_primary", "desktop.scan_drop_hint",
+          "desktop.or_choose_images", "desktop.drop_zone_formats", "desktop.invalid_file_type"}) {
+        EXPECT_TRUE(L10n::isUsableFormat(L10n::text(key), key)) << key;
+    }
+}
+
 TEST_F(DesktopScanImportViewTest, TheQueueColumnFollowsTheContentWidthAndStacksBelow600)
 {
     const struct {
