@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace tessavane {
@@ -55,14 +57,22 @@ private:
     void sync();
     void syncEnablement();
     Content contentFor(const DesktopScanJob& job) const;
+    // What the built widgets depend on; a change rebuilds them.
+    std::string shapeKey(const DesktopScanJob& job, Content content) const;
     void rebuild(const DesktopScanJob& job, Content content);
+    void clearBuilt();
+    void dropSearch();
+    void add(QWidget* widget, Qt::Alignment alignment = {});
     void addOtherMatches(const DesktopScanJob& job);
     void addUnidentifiedPanel(const CardRecognitionResult& result);
     void addSuggestedMatches(const CardRecognitionResult& result);
     void addMetadataSummary(const CardRecognitionResult& result);
     void addUnidentifiedActions(const CardRecognitionResult& result);
     void addFailure(const DesktopScanJob& job);
+    // Keeps the job's search section (and its field's focus and text) while the job and its result stay.
     void placeSearch(const DesktopScanJob& job);
+    QPushButton* actionButton(const char* key, std::function<void()> action);
+    void pick(const CardRecognitionCandidate& candidate);
     void retryEnrichment();
     void retryScan();
 
@@ -70,10 +80,14 @@ private:
     Inputs m_inputs;
     bool m_showOthers = false;
     QVBoxLayout* m_layout;
-    // What the current widgets were built for: the job, its shape and the active candidate.
     std::string m_builtKey;
+    std::vector<QWidget*> m_built;
+    // The rows that pick a candidate; disabled while the review actions are.
+    std::vector<QPushButton*> m_pickButtons;
     std::optional<UUID> m_searchJob;
+    std::string m_searchKey;
     ScanCatalogMatchSearchSection* m_search = nullptr;
+    bool m_tearingDown = false;
 };
 
 } // namespace tessavane

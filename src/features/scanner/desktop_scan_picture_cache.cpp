@@ -4,9 +4,13 @@
 #include "features/artwork/catalog_image_load_controller.h"
 #include "ui/concurrency/worker_call.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace tessavane {
@@ -17,9 +21,14 @@ namespace {
 // of a large image on the UI thread.
 constexpr std::size_t scanPictureFingerprintSpan = 256;
 
+std::atomic<std::int64_t> scanPictureUIThreadDecodes{0};
+
 // The picture ready to paint: premultiplied, the raster engine's fast format.
 QImage scanPictureDecoded(const DesktopScanPictureCache::Bytes& bytes, int maxPixel)
 {
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        ++scanPictureUIThreadDecodes;
+    }
     const QImage image = catalogImageFromBitmap(PlatformImageCodec::thumbnail(bytes, maxPixel));
     return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
@@ -30,7 +39,9 @@ QCoro::Task<void> scanPictureDecode(std::weak_ptr<bool> alive, DesktopScanPictur
 {
     QImage image;
     try {
-        image = co_await onWorker([bytes = std::move(bytes), maxPixel] { return scanPictureDecoded(bytes, maxPixel); });
+        // Named before it is awaited: a temporary in the awaited expression is destroyed twice by this compiler.
+        auto decoding = onWorker([bytes = std::move(bytes), maxPixel] { return scanPictureDecoded(bytes, maxPixel); });
+        image = co_await std::move(decoding);
     } catch (...) {
         // A picture that cannot be made leaves the row without one.
     }
@@ -57,6 +68,11 @@ DesktopScanPictureCache::DesktopScanPictureCache(int maxPixel, std::size_t capac
 }
 
 DesktopScanPictureCache::~DesktopScanPictureCache() = default;
+
+std::int64_t DesktopScanPictureCache::uiThreadDecodeCount()
+{
+    return scanPictureUIThreadDecodes.load();
+}
 
 std::uint64_t DesktopScanPictureCache::fingerprint(std::span<const std::uint8_t> bytes)
 {

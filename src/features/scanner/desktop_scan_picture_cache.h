@@ -36,8 +36,10 @@ public:
     void retain(const std::vector<UUID>& jobIDs);
 
     int maxPixel() const { return m_maxPixel; }
-    // Decodes started so far; they all ran on workers.
+    // Decodes started so far.
     std::int64_t decodeCount() const { return m_decodeCount; }
+    // Decodes of every cache that ran on the application's thread; none should.
+    static std::int64_t uiThreadDecodeCount();
 
 Q_SIGNALS:
     // A decode ended; the picture (possibly null) can be asked for now.

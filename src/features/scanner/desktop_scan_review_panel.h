@@ -11,6 +11,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QStackedLayout;
 class QStackedWidget;
 
 namespace tessavane {
@@ -21,8 +22,10 @@ class DesktopScanImportViewModel;
 class DesktopScanMatchDetails;
 class DesktopScanPictureCache;
 class DesktopScanReviewNavigationBar;
+class DesktopScanReviewPictureView;
 class ReviewComparisonColumns;
 class SettingsRepository;
+class TzPrimaryButton;
 
 // The review of one scan on the scan import page: a title row with the "Review n of m" navigation, then loading,
 // the comparison of the catalog candidate ("scan.review.catalogImage" and its footer) with the scanned picture
@@ -53,7 +56,7 @@ public:
     bool catalogSearchFocused() const { return m_catalogSearchFocused; }
     bool showOthers() const;
 
-    QPushButton* confirmButton() const { return m_confirm; }
+    QPushButton* confirmButton() const;
     QPushButton* createCardButton() const { return m_createCard; }
     DesktopScanMatchDetails* details() const { return m_details; }
     DesktopScanAddSheetPresenter& addSheet() const { return *m_addSheet; }
@@ -63,6 +66,9 @@ Q_SIGNALS:
     // The edit-image button was pressed; the page opens its crop editor.
     void editImageRequested();
     void catalogSearchFocusChanged(bool focused);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class State { loading, reviewing, nothingSelected };
@@ -80,8 +86,11 @@ private:
     void reportSearchFocus(bool focused);
 
     DesktopScanImportViewModel& m_model;
+    // The display pictures, and the previews that stand in for them.
     DesktopScanPictureCache* m_pictures;
+    DesktopScanPictureCache* m_previewPictures;
     DesktopScanAddSheetPresenter* m_addSheet;
+    std::shared_ptr<SettingsRepository> m_settings;
     bool m_catalogSearchFocused = false;
 
     DesktopScanReviewNavigationBar* m_titleNavigation = nullptr;
@@ -92,8 +101,9 @@ private:
     QWidget* m_emptyPage = nullptr;
     ReviewComparisonColumns* m_columns = nullptr;
     QWidget* m_catalogImage = nullptr;
-    QStackedWidget* m_catalogImageStates = nullptr;
+    QStackedLayout* m_catalogImageStates = nullptr;
     CatalogImageView* m_catalogArtwork = nullptr;
+    DesktopScanReviewPictureView* m_catalogPhoto = nullptr;
     QWidget* m_footer = nullptr;
     QLabel* m_footerName = nullptr;
     QLabel* m_footerSet = nullptr;
@@ -104,9 +114,9 @@ private:
     QPushButton* m_otherMatches = nullptr;
     QWidget* m_confirmSlot = nullptr;
     QWidget* m_rejectSlot = nullptr;
-    QPushButton* m_confirm = nullptr;
+    TzPrimaryButton* m_confirm = nullptr;
     QPushButton* m_createCard = nullptr;
-    QWidget* m_scannedImage = nullptr;
+    DesktopScanReviewPictureView* m_scannedImage = nullptr;
     QPushButton* m_editImage = nullptr;
     QScrollArea* m_detailsScroll = nullptr;
     DesktopScanMatchDetails* m_details = nullptr;
