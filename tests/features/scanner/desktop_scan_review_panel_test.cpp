@@ -190,12 +190,12 @@ TEST_F(DesktopScanReviewPanelTest, TheScannedPictureIsDecodedOnAWorkerAndFallsBa
 
 TEST_F(DesktopScanReviewPanelTest, ConfirmingOpensTheAddSheetWhoseCommitRemovesTheJob)
 {
-    saveSettings([](AppSettings& settings) { settings.addExistingBehavior = AddExistingBehavior::ask; });
+    saveSettings([](AppSettings& settings) { settings.addExistingBehavior = AddExistingBehavior::alwaysCreateCopy; });
     showPanel();
-    const auto row = storedScan();
-    const auto id =
-        queueJobs({jobOf(Status::review, row, matchOf(CatalogFixtureKeys::pikachuBase)), jobOf(Status::failed)})
-            .front();
+    const auto owned = catalog.database().scalarInt("SELECT COUNT(*) FROM collection_items;");
+    const auto id = queueJobs({jobOf(Status::review, storedScan(), matchOf(CatalogFixtureKeys::pikachuBase)),
+                               jobOf(Status::failed)})
+                        .front();
     selectJob(id);
 
     // Refused while the review actions are disabled, by the button and by the page's key alike.
@@ -225,19 +225,23 @@ TEST_F(DesktopScanReviewPanelTest, ConfirmingOpensTheAddSheetWhoseCommitRemovesT
     EXPECT_NE(model->jobs().front().id, id);
     EXPECT_FALSE(model->showAdd());
     EXPECT_EQ(model->sessionCompletedCount(), 1);
-    EXPECT_EQ(catalog.database().scalarInt("SELECT COUNT(*) FROM collection_items;"), 1);
+    EXPECT_EQ(catalog.database().scalarInt("SELECT COUNT(*) FROM collection_items;"), owned + 1);
 }
 
 TEST_F(DesktopScanReviewPanelTest, ClosingTheSheetWithoutAddingKeepsTheJob)
 {
-    saveSettings([](AppSettings& settings) { settings.addExistingBehavior = AddExistingBehavior::ask; });
+    saveSettings([](AppSettings& settings) { settings.addExistingBehavior = AddExistingBehavior::alwaysCreateCopy; });
     showPanel();
     const auto id = queueJobs({jobOf(Status::review, storedScan(), matchOf(CatalogFixtureKeys::pikachuBase))}).front();
     selectJob(id);
     panel->confirmActiveMatch();
     ASSERT_TRUE(eventually([&] { return openSheet() != nullptr; }));
 
+    // A scan's sheet closes only through its own buttons.
     openSheet()->reject();
+    QCoreApplication::processEvents();
+    ASSERT_NE(openSheet(), nullptr);
+    openSheet()->findChild<QPushButton*>("addToCollection.cancel")->click();
 
     ASSERT_TRUE(eventually([&] { return openSheet() == nullptr && !model->reviewActionsDisabled(); }));
     ASSERT_EQ(model->jobs().size(), 1U);
