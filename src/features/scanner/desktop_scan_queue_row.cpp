@@ -45,17 +45,11 @@ QColor queueRowTint(DesktopScanQueueRowContent::Tint tint)
     return tint == DesktopScanQueueRowContent::Tint::warning ? TessavaneColor::warning() : TessavaneColor::textMuted();
 }
 
-std::optional<std::string> queueRowReadTitle(const DesktopScanJob& job)
+std::optional<std::string> queueRowDecodedDraftTitle(const ScanHistoryRecord& record)
 {
-    if (job.result && job.result->scannedMetadata.title) {
-        return job.result->scannedMetadata.title;
-    }
-    if (job.scanRecord && job.scanRecord->parsedMetadataJSON) {
-        if (const auto draft = PersistedScanDraft::decode(*job.scanRecord->parsedMetadataJSON)) {
-            return draft->scanned.title;
-        }
-    }
-    return std::nullopt;
+    const auto draft =
+        record.parsedMetadataJSON ? PersistedScanDraft::decode(*record.parsedMetadataJSON) : std::nullopt;
+    return draft ? draft->scanned.title : std::nullopt;
 }
 
 int queueRowLineHeight(const DesktopScanQueueRowContent::Line& line)
@@ -149,7 +143,7 @@ QString desktopScanConfidenceText(double confidence)
     return text + QString::number(std::llround(percent)) + QStringLiteral("%");
 }
 
-DesktopScanQueueRowContent DesktopScanQueueRowContent::of(const DesktopScanJob& job)
+DesktopScanQueueRowContent DesktopScanQueueRowContent::of(const DesktopScanJob& job, const DraftTitleReader& draftTitle)
 {
     DesktopScanQueueRowContent content;
     content.fileName = QString::fromStdString(job.url.filename().string());
@@ -162,13 +156,25 @@ DesktopScanQueueRowContent DesktopScanQueueRowContent::of(const DesktopScanJob& 
         const auto setLine = L10n::resolved("%@ · %@", "%@ · %@", {best.setName, best.collectorNumber.value_or("")});
         content.detail.push_back({QString::fromStdString(setLine), Style::caption2, Tint::muted, 1});
         content.detail.push_back({desktopScanConfidenceText(best.confidence), Style::caption2, Tint::muted, 0});
-    } else if (const auto title = queueRowReadTitle(job)) {
+    } else if (const auto title = readTitle(job, draftTitle)) {
         content.detail.push_back(
             {QString::fromStdString(ScanMetadataNormalizer::normalizeTitle(*title)), Style::caption, Tint::muted, 1});
     } else if (job.errorMessage) {
         content.detail.push_back({QString::fromStdString(*job.errorMessage), Style::caption2, Tint::warning, 2});
     }
     return content;
+}
+
+std::optional<std::string> DesktopScanQueueRowContent::readTitle(const DesktopScanJob& job,
+                                                                 const DraftTitleReader& draftTitle)
+{
+    if (job.result && job.result->scannedMetadata.title) {
+        return job.result->scannedMetadata.title;
+    }
+    if (!job.scanRecord || !job.scanRecord->parsedMetadataJSON) {
+        return std::nullopt;
+    }
+    return draftTitle ? draftTitle(*job.scanRecord) : queueRowDecodedDraftTitle(*job.scanRecord);
 }
 
 const DesktopScanJob::Bytes& DesktopScanQueueRowContent::pictureBytes(const DesktopScanJob& job)
@@ -181,7 +187,22 @@ DesktopScanQueueRowDelegate::DesktopScanQueueRowDelegate(const DesktopScanImport
     : QStyledItemDelegate(parent)
     , m_model(model)
     , m_thumbnails(thumbnails)
+    , m_draftTitleReader([this](const ScanHistoryRecord& record) { return draftTitle(record); })
 {
+}
+
+std::optional<std::string> DesktopScanQueueRowDelegate::draftTitle(const ScanHistoryRecord& record) const
+{
+    // A stored draft only changes with its text, and a new text has a new length often enough; decoding it again on
+    // every change of the jobs would stall a long restored queue.
+    const auto length = record.parsedMetadataJSON->size();
+    auto found = m_draftTitles.find(record.id.rawValue());
+    if (found == m_draftTitles.end() || found->second.first != length) {
+        found =
+            m_draftTitles.insert_or_assign(record.id.rawValue(), std::pair{length, queueRowDecodedDraftTitle(record)})
+                .first;
+    }
+    return found->second.second;
 }
 
 void DesktopScanQueueRowDelegate::invalidate()
@@ -202,7 +223,7 @@ const DesktopScanQueueRowContent& DesktopScanQueueRowDelegate::contentOf(const D
 {
     auto found = m_contents.find(job.id);
     if (found == m_contents.end()) {
-        found = m_contents.emplace(job.id, DesktopScanQueueRowContent::of(job)).first;
+        found = m_contents.emplace(job.id, DesktopScanQueueRowContent::of(job, m_draftTitleReader)).first;
     }
     return found->second;
 }

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -52,7 +54,13 @@ struct DesktopScanQueueRowContent {
     // The best candidate (name, set and number, confidence), else the title read, else the failure; or nothing.
     std::vector<Line> detail;
 
-    static DesktopScanQueueRowContent of(const DesktopScanJob& job);
+    // The title of a stored scan's draft; none when the draft does not decode or has none.
+    using DraftTitleReader = std::function<std::optional<std::string>(const ScanHistoryRecord&)>;
+
+    // Decodes a stored draft unless `draftTitle` reads it.
+    static DesktopScanQueueRowContent of(const DesktopScanJob& job, const DraftTitleReader& draftTitle = {});
+    // The title read from the card: the result's, else the stored draft's.
+    static std::optional<std::string> readTitle(const DesktopScanJob& job, const DraftTitleReader& draftTitle = {});
     // The bytes a row's picture is made from: the preview, else the image.
     static const DesktopScanJob::Bytes& pictureBytes(const DesktopScanJob& job);
 };
@@ -84,6 +92,7 @@ public:
 private:
     const DesktopScanJob* jobAt(const QModelIndex& index) const;
     const DesktopScanQueueRowContent& contentOf(const DesktopScanJob& job) const;
+    std::optional<std::string> draftTitle(const ScanHistoryRecord& record) const;
     void paintSelection(QPainter& painter, const QRectF& row) const;
     void paintPicture(QPainter& painter, const QRectF& frame, const QImage& picture) const;
     void paintPicturePlaceholder(QPainter& painter, const QRectF& frame) const;
@@ -96,6 +105,10 @@ private:
     int m_spinnerPhase = 0;
     // What each row says, worked out once per change of the jobs.
     mutable std::unordered_map<UUID, DesktopScanQueueRowContent> m_contents;
+    // The titles of stored drafts by scan identifier, with the length of the text they were read from; kept across
+    // changes of the jobs.
+    mutable std::unordered_map<std::string, std::pair<std::size_t, std::optional<std::string>>> m_draftTitles;
+    DesktopScanQueueRowContent::DraftTitleReader m_draftTitleReader;
 };
 
 } // namespace tessavane
