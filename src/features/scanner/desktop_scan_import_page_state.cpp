@@ -19,19 +19,9 @@ DesktopScanImportPageState::DesktopScanImportPageState(QObject* parent)
 {
 }
 
-void DesktopScanImportPageState::setShowOthers(bool show)
-{
-    storePageFlag(this, m_showOthers, show, &DesktopScanImportPageState::showOthersChanged);
-}
-
 void DesktopScanImportPageState::setShowLiveCamera(bool show)
 {
     storePageFlag(this, m_showLiveCamera, show, &DesktopScanImportPageState::showLiveCameraChanged);
-}
-
-void DesktopScanImportPageState::setShowImageCrop(bool show)
-{
-    storePageFlag(this, m_showImageCrop, show, &DesktopScanImportPageState::showImageCropChanged);
 }
 
 void DesktopScanImportPageState::setCatalogSearchFocused(bool focused)

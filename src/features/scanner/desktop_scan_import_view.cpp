@@ -5,6 +5,8 @@
 #include "features/scanner/desktop_scan_import_drop_zone.h"
 #include "features/scanner/desktop_scan_import_header.h"
 #include "features/scanner/desktop_scan_import_page_state.h"
+#include "features/scanner/desktop_scan_queue_panel.h"
+#include "features/scanner/desktop_scan_queue_row.h"
 #include "features/scanner/desktop_scan_status_summary.h"
 #include "features/scanner/scan_confirm_default_action_shortcut_host.h"
 #include "features/scanner/scan_import_page_workspace.h"
@@ -50,10 +52,13 @@ DesktopScanImportView::DesktopScanImportView(ScanImportPageWorkspace& workspace,
     setObjectName("desktop.scanImport");
     setWindowTitle(localizedText("desktop.scan_import"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    std::optional<DesktopScanReviewPanel::Services> reviewServices;
     if (dependencies) {
+        reviewServices = DesktopScanReviewPanel::Services{
+            {dependencies->collectionItems, dependencies->commitGate, dependencies->timers, {}}, dependencies->store};
         m_model = new DesktopScanImportViewModel(std::move(*dependencies), this);
     }
-    buildRegions();
+    buildRegions(std::move(reviewServices));
 
     connect(m_state, &DesktopScanImportPageState::showLiveCameraChanged, this, &DesktopScanImportView::syncRegions);
     connect(&m_workspace, &ScanImportPageWorkspace::pendingImageURLsChanged, this, [this] {
@@ -79,7 +84,18 @@ DesktopScanImportView::DesktopScanImportView(ScanImportPageWorkspace& workspace,
     syncRegions();
 }
 
-DesktopScanImportView::~DesktopScanImportView() = default;
+DesktopScanImportView::~DesktopScanImportView()
+{
+    // The regions hold the model by reference, so they go before it.
+    if (m_model) {
+        disconnect(m_model, nullptr, this, nullptr);
+    }
+    delete m_left;
+    delete m_queueColumn;
+    delete m_importActions;
+    delete m_header;
+    delete m_model.data();
+}
 
 double DesktopScanImportView::queueColumnWidth(double width)
 {
@@ -111,7 +127,7 @@ DesktopScanImportView::SplitLayout DesktopScanImportView::splitWorkspace(QSize s
     return layout;
 }
 
-void DesktopScanImportView::buildRegions()
+void DesktopScanImportView::buildRegions(std::optional<DesktopScanReviewPanel::Services> reviewServices)
 {
     DesktopScanImportPageActions actions;
     if (m_hosts.liveCamera) {
@@ -134,7 +150,7 @@ void DesktopScanImportView::buildRegions()
         }
     });
     m_left->addWidget(m_dropZone);
-    m_reviewRegion = buildReviewRegion();
+    m_reviewRegion = buildReviewRegion(std::move(reviewServices));
     m_left->addWidget(m_reviewRegion);
     m_emptyLeft = new QWidget(m_left);
     m_emptyLeft->setObjectName("scanImport.emptyLeft");
@@ -143,14 +159,22 @@ void DesktopScanImportView::buildRegions()
     m_queueColumn = buildQueueColumn();
 }
 
-QWidget* DesktopScanImportView::buildReviewRegion()
+QWidget* DesktopScanImportView::buildReviewRegion(std::optional<DesktopScanReviewPanel::Services> reviewServices)
 {
     auto* region = new QWidget(m_left);
     region->setObjectName("scanImport.reviewRegion");
     auto* layout = new QVBoxLayout(region);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(scanImportRegionPlaceholder("scanImport.reviewPanel", region), 1);
+    if (m_model && reviewServices) {
+        m_reviewPanel = new DesktopScanReviewPanel(*m_model, std::move(*reviewServices), region);
+        connect(m_reviewPanel, &DesktopScanReviewPanel::catalogSearchFocusChanged, m_state,
+                &DesktopScanImportPageState::setCatalogSearchFocused);
+        layout->addWidget(m_reviewPanel, 1);
+    } else {
+        // The review shows only once the model holds jobs.
+        layout->addWidget(scanImportRegionPlaceholder("scanImport.reviewPanel", region), 1);
+    }
     // Live exactly while the review is on screen.
     m_confirmShortcut = new ScanConfirmDefaultActionShortcutHost(
         region, {[this] { return m_state->catalogSearchFocused(); },
@@ -167,7 +191,13 @@ QWidget* DesktopScanImportView::buildQueueColumn()
     layout->setSpacing(regionSpacing);
     m_statusSummary = new DesktopScanStatusSummary(m_model, column);
     layout->addWidget(m_statusSummary);
-    layout->addWidget(scanImportRegionPlaceholder("scanImport.queuePanel", column), 1);
+    if (m_model) {
+        m_queuePanel = new DesktopScanQueuePanel(*m_model, column);
+        layout->addWidget(m_queuePanel, 1);
+    } else {
+        // Without a model the queue shows nothing at all.
+        layout->addWidget(scanImportRegionPlaceholder("scanImport.queuePanel", column), 1);
+    }
     return column;
 }
 
@@ -232,9 +262,14 @@ bool DesktopScanImportView::handleDrop(const QMimeData& data)
 
 void DesktopScanImportView::confirmActiveMatch()
 {
-    if (m_model) {
-        static_cast<void>(m_model->confirmPrimary());
+    if (m_reviewPanel) {
+        m_reviewPanel->confirmActiveMatch();
     }
+}
+
+QString DesktopScanImportView::confidenceText(double confidence)
+{
+    return desktopScanConfidenceText(confidence);
 }
 
 QCoro::Task<void> DesktopScanImportView::appear()

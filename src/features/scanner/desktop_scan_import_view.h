@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_review_panel.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -20,6 +21,7 @@ class DesktopScanImportActions;
 class DesktopScanImportDropZone;
 class DesktopScanImportHeader;
 class DesktopScanImportPageState;
+class DesktopScanQueuePanel;
 class DesktopScanStatusSummary;
 class ScanConfirmDefaultActionShortcutHost;
 class ScanImportPageWorkspace;
@@ -70,6 +72,8 @@ public:
     static double queueColumnWidth(double width);
     // The two regions for a workspace size; negative sizes count as 0.
     static SplitLayout splitWorkspace(QSize size);
+    // A candidate's confidence as the queue and the review show it: "desktop.confidence", two spaces, "88%".
+    static QString confidenceText(double confidence);
 
     DesktopScanImportViewModel* model() const { return m_model; }
     DesktopScanImportPageState& state() const { return *m_state; }
@@ -94,6 +98,9 @@ public:
     DesktopScanStatusSummary* statusSummary() const { return m_statusSummary; }
     QWidget* reviewRegion() const { return m_reviewRegion; }
     QWidget* queueColumn() const { return m_queueColumn; }
+    // Null without a model.
+    DesktopScanQueuePanel* queuePanel() const { return m_queuePanel; }
+    DesktopScanReviewPanel* reviewPanel() const { return m_reviewPanel; }
     QWidget* leftWorkspace() const;
     ScanConfirmDefaultActionShortcutHost* confirmShortcut() const { return m_confirmShortcut; }
 
@@ -109,8 +116,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void buildRegions();
-    QWidget* buildReviewRegion();
+    void buildRegions(std::optional<DesktopScanReviewPanel::Services> reviewServices);
+    QWidget* buildReviewRegion(std::optional<DesktopScanReviewPanel::Services> reviewServices);
     QWidget* buildQueueColumn();
     QCoro::Task<void> appear();
     void takePendingImages();
@@ -137,6 +144,8 @@ private:
     QPointer<QWidget> m_camera;
     QWidget* m_queueColumn = nullptr;
     DesktopScanStatusSummary* m_statusSummary = nullptr;
+    DesktopScanQueuePanel* m_queuePanel = nullptr;
+    DesktopScanReviewPanel* m_reviewPanel = nullptr;
     ScanConfirmDefaultActionShortcutHost* m_confirmShortcut = nullptr;
 };
 

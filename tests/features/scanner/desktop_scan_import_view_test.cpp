@@ -1,8 +1,12 @@
+#include "features/scanner/desktop_scan_add_sheet_presenter.h"
 #include "features/scanner/desktop_scan_import_drop_zone.h"
 #include "features/scanner/desktop_scan_import_header.h"
 #include "features/scanner/desktop_scan_import_page_fixture.h"
 #include "features/scanner/desktop_scan_import_page_state.h"
+#include "features/scanner/desktop_scan_match_details.h"
+#include "features/scanner/desktop_scan_queue_panel.h"
 #include "features/scanner/desktop_scan_status_summary.h"
+#include "features/scanner/scan_catalog_match_search_section.h"
 #include "foundation/localization/l10n.h"
 #include "ui/components/tz_section_header.h"
 
@@ -11,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -139,6 +144,9 @@ TEST_F(DesktopScanImportViewTest, WaitingFilesAreQueuedAfterThePersistedQueueLoa
     EXPECT_TRUE(std::ranges::any_of(
         shown.model()->jobs(), [&](const auto& job) { return job.scanRecord && job.scanRecord->id == persisted.id; }));
     EXPECT_EQ(shown.leftRegion(), Region::review);
+    EXPECT_TRUE(shown.reviewPanel()->isVisible());
+    ASSERT_NE(shown.queuePanel(), nullptr);
+    EXPECT_EQ(shown.queuePanel()->list()->model()->rowCount(), 3);
     EXPECT_TRUE(shown.importActions()->isVisible());
     EXPECT_EQ(shown.model()->feedback(), &workspace.actionFeedback());
 
@@ -381,41 +389,65 @@ public:
     }
 };
 
-TEST_F(DesktopScanImportReturnKeyTest, ReturnConfirmsTheActiveMatchUnlessATextFieldHasTheFocusOrActionsAreDisabled)
+TEST_F(DesktopScanImportReturnKeyTest, ReturnConfirmsAsTheButtonDoesUnlessTheSearchOrAnotherFieldIsBeingEdited)
 {
     auto& shown = showPage();
     QApplication::setActiveWindow(&shown);
     reviewJob();
     ASSERT_EQ(shown.leftRegion(), Region::review);
-    auto* field = new QLineEdit(shown.reviewRegion());
-    field->show();
+    ASSERT_NE(shown.reviewPanel(), nullptr);
+    QLineEdit* search = shown.reviewPanel()->details()->searchSection()->field();
+    auto* other = new QLineEdit(shown.reviewRegion());
+    other->show();
 
-    // Typing in a text field.
-    field->setFocus();
-    ASSERT_TRUE(field->hasFocus());
-    pressReturn(field);
-    // The manual catalog search reports its focus through the page.
-    field->clearFocus();
-    shown.state().setCatalogSearchFocused(true);
-    pressReturn(shown.reviewRegion());
-    shown.state().setCatalogSearchFocused(false);
+    for (QLineEdit* field : {search, other}) {
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        pressReturn(field);
+    }
+    EXPECT_FALSE(shown.state().catalogSearchFocused());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.model()->showAdd(), std::nullopt);
-    EXPECT_FALSE(shown.model()->isConfirmingMatch());
+    EXPECT_EQ(shown.reviewPanel()->addSheet().sheet(), nullptr);
 
+    other->clearFocus();
     shown.reviewRegion()->setFocus();
     pressReturn(shown.reviewRegion());
-    ASSERT_TRUE(eventually([&] { return shown.model()->showAdd().has_value(); }));
+    // As the "scan.confirm.card" button: the add sheet opens for the active match.
+    ASSERT_TRUE(eventually([&] { return shown.reviewPanel()->addSheet().sheet() != nullptr; }));
+    ASSERT_TRUE(shown.model()->showAdd());
     EXPECT_EQ(shown.model()->showAdd()->card.id, CardID(CatalogFixtureKeys::pikachuBase));
+    EXPECT_FALSE(shown.reviewPanel()->confirmButton()->isEnabled());
 
-    // While the add sheet is asked for, the review actions are disabled and Return changes nothing.
+    // While the sheet is open the review actions are disabled and Return changes nothing.
     ASSERT_TRUE(shown.model()->reviewActionsDisabled());
     const auto* pending = shown.model()->pendingAddModel();
+    const auto* sheet = shown.reviewPanel()->addSheet().sheet();
     pressReturn(shown.reviewRegion());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.model()->pendingAddModel(), pending);
+    EXPECT_EQ(shown.reviewPanel()->addSheet().sheet(), sheet);
+    QApplication::setActiveWindow(nullptr);
+}
+
+TEST_F(DesktopScanImportReturnKeyTest, TheSearchFieldsFocusReachesThePageWhoseReturnThenStandsAside)
+{
+    auto& shown = showPage();
+    QApplication::setActiveWindow(&shown);
+    reviewJob();
+    QLineEdit* search = shown.reviewPanel()->details()->searchSection()->field();
+    search->setFocus();
+    EXPECT_TRUE(shown.state().catalogSearchFocused());
+    search->clearFocus();
+    EXPECT_FALSE(shown.state().catalogSearchFocused());
+    // Reported focused while the field has just let go: Return still does nothing.
+    shown.state().setCatalogSearchFocused(true);
+    pressReturn(shown.reviewRegion());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.model()->showAdd(), std::nullopt);
     QApplication::setActiveWindow(nullptr);
 }
 
