@@ -1,6 +1,7 @@
 #include "features/scanner/desktop_scan_import_view.h"
 
 #include "features/feedback/user_action_feedback_center.h"
+#include "features/scanner/desktop_scan_create_card_sheet_presenter.h"
 #include "features/scanner/desktop_scan_drop_intake.h"
 #include "features/scanner/desktop_scan_import_drop_zone.h"
 #include "features/scanner/desktop_scan_import_header.h"
@@ -59,6 +60,9 @@ DesktopScanImportView::DesktopScanImportView(ScanImportPageWorkspace& workspace,
         m_model = new DesktopScanImportViewModel(std::move(*dependencies), this);
     }
     buildRegions(std::move(reviewServices));
+    if (m_model) {
+        m_createCardSheet = new DesktopScanCreateCardSheetPresenter(*m_model, *this, this);
+    }
 
     connect(m_state, &DesktopScanImportPageState::showLiveCameraChanged, this, &DesktopScanImportView::syncRegions);
     connect(&m_workspace, &ScanImportPageWorkspace::pendingImageURLsChanged, this, [this] {
@@ -94,6 +98,7 @@ DesktopScanImportView::~DesktopScanImportView()
     delete m_queueColumn;
     delete m_importActions;
     delete m_header;
+    delete m_createCardSheet;
     delete m_model.data();
 }
 

@@ -17,6 +17,7 @@ class QStackedWidget;
 
 namespace tessavane {
 
+class DesktopScanCreateCardSheetPresenter;
 class DesktopScanImportActions;
 class DesktopScanImportDropZone;
 class DesktopScanImportHeader;
@@ -103,6 +104,8 @@ public:
     DesktopScanReviewPanel* reviewPanel() const { return m_reviewPanel; }
     QWidget* leftWorkspace() const;
     ScanConfirmDefaultActionShortcutHost* confirmShortcut() const { return m_confirmShortcut; }
+    // Null without a model.
+    DesktopScanCreateCardSheetPresenter* createCardSheet() const { return m_createCardSheet; }
 
 signals:
     // An appearance has served the window's requests.
@@ -147,6 +150,7 @@ private:
     DesktopScanQueuePanel* m_queuePanel = nullptr;
     DesktopScanReviewPanel* m_reviewPanel = nullptr;
     ScanConfirmDefaultActionShortcutHost* m_confirmShortcut = nullptr;
+    DesktopScanCreateCardSheetPresenter* m_createCardSheet = nullptr;
 };
 
 } // namespace tessavane

@@ -1,4 +1,6 @@
+#include "features/scanner/create_user_card_view.h"
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
+#include "features/scanner/desktop_scan_create_card_sheet_presenter.h"
 #include "features/scanner/desktop_scan_import_drop_zone.h"
 #include "features/scanner/desktop_scan_import_header.h"
 #include "features/scanner/desktop_scan_import_page_fixture.h"
@@ -11,6 +13,7 @@
 #include "ui/components/tz_section_header.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDropEvent>
 #include <QImage>
 #include <QLabel>
@@ -360,6 +363,37 @@ TEST_F(DesktopScanImportViewTest, LeavingThePageStopsTheModelsWorkAndComingBackH
     shown.show();
     ASSERT_TRUE(eventually([&] { return appeared; }));
     EXPECT_EQ(shown.model()->feedback(), &workspace.actionFeedback());
+}
+
+TEST_F(DesktopScanImportViewTest, TheCreateCardSheetEditsTheModelsDraftAndClosingItClearsTheRequest)
+{
+    auto& shown = showPage();
+    UserCreatedCardDraft draft;
+    draft.title = "Pikachu";
+    shown.model()->setCreateCardDraft(draft);
+    shown.model()->setShowCreateCard(true);
+
+    QDialog* sheet = shown.createCardSheet()->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_GE(sheet->minimumWidth(), 520);
+    EXPECT_GE(sheet->minimumHeight(), 560);
+    auto* form = sheet->findChild<CreateUserCardView*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->draft().title, "Pikachu");
+
+    form->cancelButton()->click();
+    ASSERT_TRUE(eventually([&] { return shown.createCardSheet()->sheet() == nullptr; }));
+    EXPECT_FALSE(shown.model()->showCreateCard());
+    EXPECT_EQ(shown.model()->createCardDraft(), std::nullopt);
+
+    // The model withdrawing its request closes the sheet as well.
+    shown.model()->setCreateCardDraft(draft);
+    shown.model()->setShowCreateCard(true);
+    ASSERT_NE(shown.createCardSheet()->sheet(), nullptr);
+    shown.model()->setShowCreateCard(false);
+    ASSERT_TRUE(eventually([&] { return shown.createCardSheet()->sheet() == nullptr; }));
+    EXPECT_EQ(shown.model()->createCardDraft(), std::nullopt);
 }
 
 class DesktopScanImportReturnKeyTest : public DesktopScanImportViewTest {
