@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QPainter>
+#include <QPainterPath>
 #include <QThread>
 
 #include <algorithm>
@@ -23,24 +25,52 @@ constexpr std::size_t scanPictureFingerprintSpan = 256;
 
 std::atomic<std::int64_t> scanPictureUIThreadDecodes{0};
 
-// The picture ready to paint: premultiplied, the raster engine's fast format.
-QImage scanPictureDecoded(const DesktopScanPictureCache::Bytes& bytes, int maxPixel)
+// The picture filled into the finish's size with rounded corners, so painting it is one unscaled copy.
+QImage scanPictureFinished(const QImage& image, const DesktopScanPictureCache::Finish& finish)
+{
+    const QSizeF target = QSizeF(finish.size) * finish.devicePixelRatio;
+    QImage finished(target.toSize(), QImage::Format_ARGB32_Premultiplied);
+    finished.fill(Qt::transparent);
+    const double scale = std::max(target.width() / image.width(), target.height() / image.height());
+    const QSizeF drawn(image.width() * scale, image.height() * scale);
+    QPainter painter(&finished);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath shape;
+    const double radius = finish.radius * finish.devicePixelRatio;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), target), radius, radius);
+    painter.setClipPath(shape);
+    painter.drawImage(
+        QRectF(QPointF((target.width() - drawn.width()) / 2, (target.height() - drawn.height()) / 2), drawn), image);
+    painter.end();
+    finished.setDevicePixelRatio(finish.devicePixelRatio);
+    return finished;
+}
+
+// The picture ready to paint: premultiplied, the raster engine's fast format, finished when asked.
+QImage scanPictureDecoded(const DesktopScanPictureCache::Bytes& bytes, int maxPixel,
+                          const std::optional<DesktopScanPictureCache::Finish>& finish)
 {
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
         ++scanPictureUIThreadDecodes;
     }
     const QImage image = catalogImageFromBitmap(PlatformImageCodec::thumbnail(bytes, maxPixel));
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return {};
+    }
+    return finish ? scanPictureFinished(image, *finish) : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // Launches the decode and lands its picture through `land`, unless the cache went meanwhile.
 QCoro::Task<void> scanPictureDecode(std::weak_ptr<bool> alive, DesktopScanPictureCache::Bytes bytes, int maxPixel,
+                                    std::optional<DesktopScanPictureCache::Finish> finish,
                                     std::function<void(QImage)> land)
 {
     QImage image;
     try {
         // Named before it is awaited: a temporary in the awaited expression is destroyed twice by this compiler.
-        auto decoding = onWorker([bytes = std::move(bytes), maxPixel] { return scanPictureDecoded(bytes, maxPixel); });
+        auto decoding = onWorker(
+            [bytes = std::move(bytes), maxPixel, finish] { return scanPictureDecoded(bytes, maxPixel, finish); });
         image = co_await std::move(decoding);
     } catch (...) {
         // A picture that cannot be made leaves the row without one.
@@ -59,10 +89,12 @@ struct DesktopScanPictureCache::Entry {
     std::list<UUID>::iterator recency;
 };
 
-DesktopScanPictureCache::DesktopScanPictureCache(int maxPixel, std::size_t capacity, QObject* parent)
+DesktopScanPictureCache::DesktopScanPictureCache(int maxPixel, std::size_t capacity, std::optional<Finish> finish,
+                                                 QObject* parent)
     : QObject(parent)
     , m_maxPixel(maxPixel)
     , m_capacity(std::max<std::size_t>(capacity, 1))
+    , m_finish(finish)
     , m_alive(std::make_shared<bool>(true))
 {
 }
@@ -135,9 +167,9 @@ void DesktopScanPictureCache::startDecode(const UUID& jobID, std::uint64_t print
     m_entries.emplace(jobID, Entry{.print = print, .settled = false, .image = {}, .recency = m_recency.begin()});
     ++m_decodeCount;
     trim();
-    static_cast<void>(scanPictureDecode(m_alive, std::move(bytes), m_maxPixel, [this, jobID, print](QImage image) {
-        receive(jobID, print, std::move(image));
-    }));
+    static_cast<void>(
+        scanPictureDecode(m_alive, std::move(bytes), m_maxPixel, m_finish,
+                          [this, jobID, print](QImage image) { receive(jobID, print, std::move(image)); }));
 }
 
 void DesktopScanPictureCache::receive(const UUID& jobID, std::uint64_t print, QImage image)

@@ -4,11 +4,13 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -24,7 +26,16 @@ class DesktopScanPictureCache : public QObject {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    DesktopScanPictureCache(int maxPixel, std::size_t capacity, QObject* parent = nullptr);
+    // How a picture is finished on the worker for a view that paints it as it is: filled into `size` (aspect kept, the
+    // overflow cut) at the device pixel ratio, with corners rounded by `radius`.
+    struct Finish {
+        QSize size;
+        double radius = 0;
+        double devicePixelRatio = 1;
+    };
+
+    DesktopScanPictureCache(int maxPixel, std::size_t capacity, std::optional<Finish> finish = std::nullopt,
+                            QObject* parent = nullptr);
     ~DesktopScanPictureCache() override;
 
     // The job's picture of these bytes; null while it decodes, when the bytes are empty or when they do not decode.
@@ -56,6 +67,7 @@ private:
 
     int m_maxPixel;
     std::size_t m_capacity;
+    std::optional<Finish> m_finish;
     std::unordered_map<UUID, Entry> m_entries;
     std::list<UUID> m_recency;
     std::int64_t m_decodeCount = 0;

@@ -11,6 +11,7 @@
 #include "ui/theme/tessavane_surface.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMenu>
@@ -43,7 +44,13 @@ std::optional<int> queueRowOf(const DesktopScanImportViewModel& model, const UUI
 DesktopScanQueuePanel::DesktopScanQueuePanel(DesktopScanImportViewModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_thumbnails(new DesktopScanPictureCache(thumbnailMaxPixel, queueThumbnailCapacity, this))
+    , m_thumbnails(new DesktopScanPictureCache(
+          thumbnailMaxPixel, queueThumbnailCapacity,
+          DesktopScanPictureCache::Finish{
+              .size = QSize(DesktopScanQueueRowDelegate::pictureWidth, DesktopScanQueueRowDelegate::pictureHeight),
+              .radius = DesktopScanQueueRowDelegate::pictureCornerRadius,
+              .devicePixelRatio = qApp->devicePixelRatio()},
+          this))
     , m_delegate(new DesktopScanQueueRowDelegate(model, *m_thumbnails, this))
     , m_header(TzSectionHeader::localized(LocalizableResource{"desktop.scan_queue_section"}, std::nullopt))
     , m_clear(new QPushButton(localizedText("desktop.clear_scan_queue")))

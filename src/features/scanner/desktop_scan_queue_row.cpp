@@ -290,24 +290,14 @@ void DesktopScanQueueRowDelegate::paintSelection(QPainter& painter, const QRectF
 
 void DesktopScanQueueRowDelegate::paintPicture(QPainter& painter, const QRectF& frame, const QImage& picture) const
 {
-    // Aspect kept, the overflow cut: the picture fills the frame.
-    const double scale = std::max(frame.width() / picture.width(), frame.height() / picture.height());
-    const QSizeF drawn(picture.width() * scale, picture.height() * scale);
-    const QRectF target(frame.center().x() - drawn.width() / 2, frame.center().y() - drawn.height() / 2, drawn.width(),
-                        drawn.height());
-    painter.save();
-    QPainterPath clip;
-    clip.addRoundedRect(frame, 4, 4);
-    painter.setClipPath(clip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture);
-    painter.restore();
+    // Filled, cut and rounded on the worker: one copy here.
+    painter.drawImage(frame.topLeft().toPoint(), picture);
 }
 
 void DesktopScanQueueRowDelegate::paintPicturePlaceholder(QPainter& painter, const QRectF& frame) const
 {
     QPainterPath shape;
-    shape.addRoundedRect(frame, 4, 4);
+    shape.addRoundedRect(frame, pictureCornerRadius, pictureCornerRadius);
     painter.fillPath(shape, TessavaneColor::surfaceElevated());
 }
 

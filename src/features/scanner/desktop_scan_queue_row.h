@@ -73,6 +73,7 @@ class DesktopScanQueueRowDelegate : public QStyledItemDelegate {
 public:
     static constexpr int pictureWidth = 36;
     static constexpr int pictureHeight = 50;
+    static constexpr int pictureCornerRadius = 4;
 
     DesktopScanQueueRowDelegate(const DesktopScanImportViewModel& model, DesktopScanPictureCache& thumbnails,
                                 QObject* parent = nullptr);

@@ -57,8 +57,9 @@ QLabel* reviewLabel(const QString& text, const QFont& font, QColor (*color)(), Q
 DesktopScanReviewPanel::DesktopScanReviewPanel(DesktopScanImportViewModel& model, Services services, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_pictures(new DesktopScanPictureCache(reviewPictureMaxPixel, reviewDisplayPictureCapacity, this))
-    , m_previewPictures(new DesktopScanPictureCache(reviewPictureMaxPixel, reviewPreviewPictureCapacity, this))
+    , m_pictures(new DesktopScanPictureCache(reviewPictureMaxPixel, reviewDisplayPictureCapacity, std::nullopt, this))
+    , m_previewPictures(
+          new DesktopScanPictureCache(reviewPictureMaxPixel, reviewPreviewPictureCapacity, std::nullopt, this))
     , m_addSheet(new DesktopScanAddSheetPresenter(model, *this, std::move(services.addSheet), this))
     , m_settings(std::move(services.settings))
 {

@@ -198,7 +198,9 @@ TEST_F(DesktopScanQueuePanelTest, ThumbnailsArriveFromWorkersAndPaintingNeverDec
          {std::pair{ids[0], withPreview.previewJPEG}, std::pair{ids[1], fromImage.imageData}}) {
         const QImage picture = thumbnails.picture(id, bytes);
         ASSERT_FALSE(picture.isNull());
-        EXPECT_EQ(std::max(picture.width(), picture.height()), DesktopScanQueuePanel::thumbnailMaxPixel);
+        // Filled into the row's picture frame on the worker.
+        EXPECT_EQ(picture.deviceIndependentSize().toSize(),
+                  QSize(DesktopScanQueueRowDelegate::pictureWidth, DesktopScanQueueRowDelegate::pictureHeight));
     }
     EXPECT_TRUE(thumbnails.picture(ids[2], broken.previewJPEG).isNull());
     // Painting again reuses what arrived.
