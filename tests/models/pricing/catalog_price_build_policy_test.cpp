@@ -1,4 +1,5 @@
 #include "domain/models/pricing/catalog_price_build_policy.h"
+#include "domain/models/pricing/missing_price_row_status_names.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,36 @@ TEST(CatalogPriceBuildPolicyTest, SnapshotPaceWinsOverTheRecordsAndIdleCopiesAre
     changed.coverage.failedCount = 1;
     EXPECT_NE(changed, CatalogPriceBuildSnapshot::idle());
     EXPECT_EQ(CatalogPriceBuildSnapshot::idle().coverage, CatalogPricingCoverage::empty());
+}
+
+TEST(MissingCatalogPriceRowTest, StatusNamesTitlesAndRowIdentities)
+{
+    const struct {
+        MissingPriceRowStatus status;
+        const char* name;
+        const char* titleKey;
+    } cases[] = {
+        {MissingPriceRowStatus::missing, "missing", "pricing.build.row_missing"},
+        {MissingPriceRowStatus::neverChecked, "neverChecked", "pricing.build.row_never_checked"},
+        {MissingPriceRowStatus::refreshing, "refreshing", "pricing.build.row_refreshing"},
+        {MissingPriceRowStatus::retryLater, "retryLater", "pricing.build.row_retry_later"},
+        {MissingPriceRowStatus::noPriceAvailable, "noPriceAvailable", "pricing.build.row_no_price"},
+        {MissingPriceRowStatus::failed, "failed", "pricing.build.row_failed"},
+        {MissingPriceRowStatus::priced, "priced", "pricing.build.row_priced"},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(toString(item.status), item.name);
+        EXPECT_EQ(missingPriceRowStatusFromString(item.name), item.status);
+        EXPECT_EQ(missingPriceRowStatusTitleKey(item.status), item.titleKey);
+    }
+    EXPECT_EQ(missingPriceRowStatusFromString("Priced"), std::nullopt);
+    EXPECT_EQ(missingPriceRowStatusFromString(""), std::nullopt);
+
+    MissingCatalogPriceRow row;
+    row.cardID = CardID("card.tcgdex.base1-4");
+    EXPECT_EQ(missingCatalogPriceRowID(row), "card.tcgdex.base1-4|");
+    row.variantID = CardVariantID("card.tcgdex.base1-4.variant.holo");
+    EXPECT_EQ(missingCatalogPriceRowID(row), "card.tcgdex.base1-4|card.tcgdex.base1-4.variant.holo");
 }
 
 } // namespace
