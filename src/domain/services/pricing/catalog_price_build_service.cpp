@@ -195,8 +195,8 @@ void CatalogPriceBuildService::stop()
 
 CatalogPriceBuildSnapshot CatalogPriceBuildService::currentSnapshot() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_snapshot;
+    const std::lock_guard lock(m_publishedMutex);
+    return m_published;
 }
 
 void CatalogPriceBuildService::applicationDidEnterBackground()
@@ -273,6 +273,7 @@ bool CatalogPriceBuildService::runIteration(const std::stop_token& stop, const C
             persistRecord(record);
             m_snapshot.record.nextAllowedAt = nextAllowedAt;
             m_snapshot.nextAllowedAt = nextAllowedAt;
+            publishSnapshot();
         }
     }
     if (wait) {
@@ -443,6 +444,13 @@ void CatalogPriceBuildService::refreshSnapshot()
     }
     snapshot.nextAllowedAt = snapshot.record.nextAllowedAt;
     m_snapshot = std::move(snapshot);
+    publishSnapshot();
+}
+
+void CatalogPriceBuildService::publishSnapshot()
+{
+    const std::lock_guard lock(m_publishedMutex);
+    m_published = m_snapshot;
 }
 
 void CatalogPriceBuildService::persistRecord(CatalogPriceBuildRecord record)
@@ -461,6 +469,7 @@ void CatalogPriceBuildService::persistRecord(CatalogPriceBuildRecord record)
         record.updatedAt = m_clock->now();
     }
     m_snapshot.record = std::move(record);
+    publishSnapshot();
 }
 
 void CatalogPriceBuildService::cancelWorker()

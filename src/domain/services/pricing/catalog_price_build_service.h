@@ -81,6 +81,8 @@ private:
     void persistProgress(const CardID& lastCard, const std::optional<CardVariantID>& lastVariant);
     void markCompleted();
     void refreshSnapshot();
+    // Hands the actor's snapshot to currentSnapshot().
+    void publishSnapshot();
     void persistRecord(CatalogPriceBuildRecord record);
     // Cancels the current worker, if any, and forgets it; it may still finish the item it is in.
     void cancelWorker();
@@ -99,6 +101,9 @@ private:
     // Cancelled workers that may still be finishing an item.
     std::vector<std::unique_ptr<Worker>> m_retired;
     CatalogPriceBuildSnapshot m_snapshot = CatalogPriceBuildSnapshot::idle();
+    // A copy of m_snapshot under a lock of its own, so polling never waits for the store reads of the actor.
+    mutable std::mutex m_publishedMutex;
+    CatalogPriceBuildSnapshot m_published = CatalogPriceBuildSnapshot::idle();
     std::optional<Timestamp> m_lastBackgroundStart;
 };
 
