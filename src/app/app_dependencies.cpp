@@ -38,6 +38,7 @@
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "domain/services/pricing/catalog_price_build_service.h"
 #include "domain/services/pricing/pricing_refresh_service.h"
 #include "domain/services/pricing/pricing_request_coordinator.h"
 #include "domain/services/pricing/refresh_service_card_price_refresh.h"
@@ -305,6 +306,7 @@ AppDependencies::AppDependencies(Services services)
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     buildVisualRecognition();
     buildPricing();
+    buildCatalogPriceBuild();
     buildScanQueue();
     // Until prices can be fetched, the stored prices stay; one change here turns refreshes on everywhere.
     m_priceRefresh = std::make_shared<NoCardPriceRefresh>();
@@ -325,6 +327,14 @@ void AppDependencies::buildPricing()
     m_pricingRefresh = std::make_shared<PricingRefreshService>(providers, m_services.repository, m_pricingCoordinator,
                                                                pricingRefreshMaxConcurrent);
     m_cardPriceRefresh = std::make_shared<RefreshServiceCardPriceRefresh>(m_pricingRefresh);
+}
+
+void AppDependencies::buildCatalogPriceBuild()
+{
+    // A test host keeps the build's state but never runs its worker.
+    m_catalogPriceBuild = std::make_shared<CatalogPriceBuildService>(
+        CatalogPriceBuildService::refreshThrough(m_pricingCoordinator), m_services.repository,
+        CatalogPriceBuildPolicy{}, std::make_shared<SystemCatalogPriceBuildClock>(), !StorageRoot::isTestHost());
 }
 
 void AppDependencies::buildVisualRecognition()
@@ -586,6 +596,10 @@ AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork,
         opened(outcome.services.database);
     }
     auto container = std::make_shared<AppDependencies>(std::move(outcome.services));
+    // A build left running is found paused before anything else starts; the user resumes it.
+    QFuture<void> reconciled =
+        QtConcurrent::run([build = container->catalogPriceBuild()] { build->reconcileLaunchState(); });
+    co_await reconciled;
     auto recovering = container->scanQueue()->recoverInterrupted();
     co_await std::move(recovering);
     AppLogger(AppLogCategory::app).info("[Launch] collection ready");

@@ -36,6 +36,7 @@ class HTTPTransport;
 class ImageFeatureGenerationService;
 class CatalogScanArtworkPrefetcher;
 class CardPriceRefreshing;
+class CatalogPriceBuildService;
 struct CollectionItemModelServices;
 struct DesktopScanImportDependencies;
 class LocalVisualCardRecognitionService;
@@ -194,6 +195,8 @@ public:
     const std::shared_ptr<PricingRequestCoordinator>& pricingCoordinator() const { return m_pricingCoordinator; }
     // The collection, missing-price and one-card price refreshes, two card refreshes in flight at most.
     const std::shared_ptr<PricingRefreshService>& pricingRefresh() const { return m_pricingRefresh; }
+    // The background price build of the whole catalog; paused when the application goes to the background.
+    const std::shared_ptr<CatalogPriceBuildService>& catalogPriceBuild() const { return m_catalogPriceBuild; }
     // The card page's price refresh, through the refresh service.
     const std::shared_ptr<CardPriceRefreshing>& cardPriceRefresh() const { return m_cardPriceRefresh; }
     // Scan rows and scan files; stateless, shared by the queue and the pages that replace a scan's photo.
@@ -242,6 +245,7 @@ private:
     void buildVisualRecognition();
     void buildScanQueue();
     void buildPricing();
+    void buildCatalogPriceBuild();
 
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
@@ -271,6 +275,7 @@ private:
     std::shared_ptr<PricingRequestCoordinator> m_pricingCoordinator;
     std::shared_ptr<PricingRefreshService> m_pricingRefresh;
     std::shared_ptr<CardPriceRefreshing> m_cardPriceRefresh;
+    std::shared_ptr<CatalogPriceBuildService> m_catalogPriceBuild;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

@@ -11,6 +11,7 @@
 #include "domain/services/images/local_image_store.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
+#include "domain/services/pricing/catalog_price_build_service.h"
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/install/desktop_install_launch_model.h"
@@ -146,6 +147,7 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
             container->handleWindowActivation();
         } else if (phase == DesktopScenePhase::background) {
             container->releaseTrustManifestActivation();
+            container->catalogPriceBuild()->applicationDidEnterBackground();
         }
     }
 }

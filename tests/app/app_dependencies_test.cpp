@@ -1,5 +1,6 @@
 #include "app/app_dependencies.h"
 #include "data/database/sqlite_database.h"
+#include "data/repositories/pricing_repository.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/card_details/card_details_snapshot.h"
@@ -9,6 +10,7 @@
 #include "domain/services/images/local_catalog_artwork_service.h"
 #include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "domain/services/memory/memory_management_service.h"
+#include "domain/services/pricing/catalog_price_build_service.h"
 #include "domain/services/pricing/pricing_refresh_service.h"
 #include "domain/services/pricing/pricing_request_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
@@ -219,6 +221,28 @@ TEST_F(AppDependenciesTest, StartUpSettlesTheScansAnInterruptionLeftProcessingAn
     EXPECT_EQ(items.front().record.recognitionStatus, RecognitionStatus::unidentified);
     EXPECT_EQ(items.front().record.notes, "interrupted:recovered");
     EXPECT_EQ(container->scanQueue()->memoryParticipant()->memoryParticipantID(), "scan-queue");
+}
+
+TEST_F(AppDependenciesTest, StartUpFindsAPriceBuildLeftRunningPausedAndRunsNoWorkerInATestHost)
+{
+    {
+        const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
+        ASSERT_TRUE(first && first->catalogPriceBuild());
+        first->database()->execute("INSERT INTO pricing_build_state (id, status, completed_count) "
+                                   "VALUES ('catalog', 'running', 4) ON CONFLICT(id) DO UPDATE SET "
+                                   "status = 'running', completed_count = 4;");
+    }
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container && container->catalogPriceBuild());
+    auto& build = *container->catalogPriceBuild();
+    const auto snapshot = build.currentSnapshot();
+    EXPECT_EQ(snapshot.record.status, CatalogPriceBuildStatus::paused);
+    EXPECT_EQ(snapshot.record.completedCount, 4);
+    EXPECT_EQ(container->pricing().catalogPriceBuildRecord(), snapshot.record);
+
+    build.start();
+    EXPECT_NE(build.currentSnapshot().record.status, CatalogPriceBuildStatus::paused);
+    EXPECT_FALSE(build.hasWorker());
 }
 
 TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecognitionWithTheCardPagesPriceRefresh)

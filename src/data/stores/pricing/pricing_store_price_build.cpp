@@ -46,7 +46,9 @@ CatalogPriceBuildRecord mapPriceBuildRecord(const SQLiteRowReader& row)
     record.unavailableCount = row.optionalInt64("unavailable_count").value_or(0);
     record.pricedCount = row.optionalInt64("priced_count").value_or(0);
     record.missingCount = row.optionalInt64("missing_count").value_or(0);
-    record.lastProcessedCardID = row.optionalID<CardID>("last_processed_card_id");
+    if (const auto card = row.text("last_processed_card_id"); card && !card->empty()) {
+        record.lastProcessedCardID = CardID(*card);
+    }
     if (const auto variant = row.text("last_processed_variant_id"); variant && !variant->empty()) {
         record.lastProcessedVariantID = CardVariantID(*variant);
     }

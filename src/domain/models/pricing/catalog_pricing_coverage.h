@@ -17,6 +17,9 @@ struct CatalogPricingCoverage {
     std::int64_t pendingCount = 0;
     std::optional<Timestamp> lastPriceUpdateAt;
 
+    // Every count 0, no time.
+    static CatalogPricingCoverage empty() { return {}; }
+
     friend bool operator==(const CatalogPricingCoverage&, const CatalogPricingCoverage&) = default;
 };
 

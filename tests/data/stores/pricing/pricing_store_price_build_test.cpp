@@ -145,10 +145,13 @@ TEST(CatalogPriceBuildRecordTest, ReadsIdleWithoutRowAndRoundTripsEveryField)
     PricingStore(database).saveCatalogPriceBuildRecord(record);
     EXPECT_EQ(PricingStore(database).catalogPriceBuildRecord(), record);
 
-    database.execute("UPDATE pricing_build_state SET status = 'exploded', last_processed_variant_id = '';");
+    database.execute("UPDATE pricing_build_state SET status = 'exploded', last_processed_variant_id = '', "
+                     "last_processed_card_id = '', started_at = '';");
     const auto odd = PricingStore(database).catalogPriceBuildRecord();
     EXPECT_EQ(odd.status, CatalogPriceBuildStatus::idle);
     EXPECT_FALSE(odd.lastProcessedVariantID);
+    EXPECT_FALSE(odd.lastProcessedCardID);
+    EXPECT_FALSE(odd.startedAt);
 }
 
 TEST(CatalogPriceBuildCompletionsTest, KeepsTheLastEightHoursOldestFirst)
