@@ -4,7 +4,7 @@
 // three times at TCGplayer and twice at Cardmarket, a quarter of the items in a variant of their own.
 // Ceiling: both reads within 1.5x their bare statements and under 500 ms together.
 #include "data/database/sqlite_database.h"
-#include "data/stores/pricing/price_snapshot_row.h"
+#include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "generated_collection.h"
 #include "real_catalog.h"
@@ -20,28 +20,6 @@ using namespace tessavane;
 
 constexpr int ownedCardCount = 25'000;
 constexpr int ownedItemCount = 50'000;
-
-// The statements the store runs, as the baseline steps them.
-constexpr const char* bareOwnedRowsSQL =
-    "SELECT ci.id, ci.card_id, ci.card_variant_id, cv.provider_variant_key, ci.quantity, ci.is_graded, "
-    "ci.purchase_price, ci.purchase_currency, c.name, c.set_id, st.name, s.name, c.collector_number, "
-    "cv.display_name, cp.pokemon_id, p.name, c.provider_card_id, civ.manual_estimated_value, "
-    "civ.manual_value_currency, civ.valuation_source, civ.valuation_mode, civ.manual_value_updated_at\n"
-    "FROM collection_items ci JOIN cards c ON c.id = ci.card_id JOIN sets st ON st.id = c.set_id\n"
-    "JOIN series s ON s.id = st.series_id LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
-    "LEFT JOIN card_pokemon cp ON cp.card_id = c.id AND cp.pokemon_id = (SELECT first.pokemon_id FROM card_pokemon "
-    "first WHERE first.card_id = c.id ORDER BY first.display_order, first.pokemon_id LIMIT 1)\n"
-    "LEFT JOIN pokemon p ON p.id = cp.pokemon_id\n"
-    "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id;";
-std::string bareLatestSnapshotsSQL()
-{
-    return "SELECT " + std::string(priceSnapshotColumns()) +
-           " FROM price_snapshots WHERE rowid IN (SELECT rid FROM (SELECT ps.rowid AS rid, ROW_NUMBER() OVER "
-           "(PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), ps.marketplace_id ORDER BY " +
-           newestObservationOrder("ps") +
-           ") AS rn FROM price_snapshots ps WHERE ps.card_id IN (SELECT DISTINCT card_id FROM collection_items)) "
-           "WHERE rn = 1);";
-}
 
 class OwnedValuationDatabase : public bench::ScratchDatabase {
 public:
@@ -104,19 +82,26 @@ OwnedValuationDatabase& shared()
     return data;
 }
 
-// Steps a statement and touches every column's bytes, as a map would read them.
-std::int64_t bareRows(SQLiteDatabase& database, const char* sql)
+// Steps the store's own statement through the plain C interface and touches every column's bytes, as a map would
+// read them.
+std::int64_t bareRows(SQLiteDatabase& database, const std::string& sql)
 {
+    auto probe = database.prepare("SELECT 1;");
+    sqlite3* connection = sqlite3_db_handle(probe.handle());
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    std::int64_t rows = 0;
     std::int64_t bytes = 0;
-    const auto rows = database.query(sql, {}, [&bytes](SQLiteStatement& row) {
-        const int columns = sqlite3_column_count(row.handle());
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(statement);
         for (int column = 0; column < columns; ++column) {
-            bytes += sqlite3_column_bytes(row.handle(), column);
+            bytes += sqlite3_column_bytes(statement, column);
         }
-        return 0;
-    });
+        ++rows;
+    }
+    sqlite3_finalize(statement);
     benchmark::DoNotOptimize(bytes);
-    return static_cast<std::int64_t>(rows.size());
+    return rows;
 }
 
 void BM_OwnedValuationReads(benchmark::State& state)
@@ -140,7 +125,6 @@ void BM_OwnedValuationSingleRead(benchmark::State& state)
 {
     auto& data = shared();
     PricingStore store(*data.database);
-    const auto latestSQL = bareLatestSnapshotsSQL();
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0:
@@ -150,10 +134,10 @@ void BM_OwnedValuationSingleRead(benchmark::State& state)
             benchmark::DoNotOptimize(store.latestSnapshotsForOwnedCards().size());
             break;
         case 2:
-            benchmark::DoNotOptimize(bareRows(*data.database, bareOwnedRowsSQL));
+            benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::ownedRows()));
             break;
         default:
-            benchmark::DoNotOptimize(bareRows(*data.database, latestSQL.c_str()));
+            benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::newestOwnedSnapshots()));
             break;
         }
     }
@@ -165,10 +149,9 @@ void BM_OwnedValuationBareSQL(benchmark::State& state)
     auto& data = shared();
     std::int64_t rows = 0;
     std::int64_t snapshots = 0;
-    const auto latestSQL = bareLatestSnapshotsSQL();
     for (auto _ : state) {
-        rows = bareRows(*data.database, bareOwnedRowsSQL);
-        snapshots = bareRows(*data.database, latestSQL.c_str());
+        rows = bareRows(*data.database, OwnedValuationSQL::ownedRows());
+        snapshots = bareRows(*data.database, OwnedValuationSQL::newestOwnedSnapshots());
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["snapshots"] = static_cast<double>(snapshots);

@@ -156,3 +156,11 @@ CREATE INDEX IF NOT EXISTS idx_sync_outbox_entity ON sync_outbox (entity_type, e
 -- dearer as the collection grew; letting 64 gather leaves that merging to its incremental work.
 INSERT INTO collection_fts (collection_fts, rank) SELECT 'crisismerge', 64
 WHERE NOT EXISTS (SELECT 1 FROM collection_fts_config WHERE k = 'crisismerge' AND v = 64);
+
+-- The newest observation of a card, variant (none and "" alike) and marketplace is the first entry of its key, so
+-- the collection valuation reads one entry per key instead of ranking every observation; card_variant_id last
+-- keeps that read inside the index.
+CREATE INDEX IF NOT EXISTS idx_price_snapshots_newest ON price_snapshots (
+    card_id, COALESCE(card_variant_id, ''), marketplace_id,
+    retrieved_at DESC, provider_timestamp DESC, observation_hash DESC, id DESC, card_variant_id
+);

@@ -32,6 +32,11 @@ struct DesktopScanImportViewModel::PreviewWorkers {
     }
 };
 
+struct DesktopScanImportViewModel::RestoredJob {
+    UUID id;
+    DesktopScanJob::Status status = DesktopScanJob::Status::failed;
+};
+
 struct DesktopScanImportViewModel::RestoredResult {
     UUID id;
     ScanHistoryRecord record;
@@ -41,7 +46,7 @@ struct DesktopScanImportViewModel::RestoredResult {
 struct DesktopScanImportViewModel::RestoredQueue {
     std::vector<DesktopScanJob> jobs;
     // Every restored job but the newest, whose result comes with the list.
-    std::vector<RestoredResult> laterResults;
+    std::vector<RestoredJob> laterResults;
     // Relative to the storage root.
     std::vector<std::pair<UUID, std::string>> storedImages;
 };
@@ -164,30 +169,22 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
         co_return;
     }
     // Results travel as shared pointers: a worker's value is copied on its way back, and 10,000 rows are large.
+    // Each stored row becomes its job as it is read, so the rows are never held twice.
     auto reading = onWorker([persistence] {
+        auto queue = std::make_shared<RestoredQueue>();
         try {
-            return std::make_shared<std::vector<ScanQueueItem>>(
-                persistence->pendingQueue(desktopScanIntakeRestoreLimit));
+            readRestoredJobs(*persistence, *queue);
         } catch (...) {
-            return std::make_shared<std::vector<ScanQueueItem>>();
+            return std::make_shared<RestoredQueue>();
         }
+        return queue;
     });
-    const auto items = co_await std::move(reading);
+    const auto read = co_await std::move(reading);
     if (!self || !m_jobs.empty()) {
         co_return;
     }
-    auto rebuilding = onWorker([persistence, items] {
-        auto queue = std::make_shared<RestoredQueue>();
-        auto& restored = *queue;
-        restored.jobs.reserve(items->size());
-        for (auto& item : *items) {
-            const auto relativePath = ScanPersistenceService::scanFileRelativePath(item.record.id, "original.jpg");
-            auto& job = restored.jobs.emplace_back();
-            desktopScanIntakeFillRestoredJob(job, std::move(item));
-            if (relativePath) {
-                restored.storedImages.emplace_back(job.id, *relativePath);
-            }
-        }
+    auto rebuilding = onWorker([persistence, read] {
+        auto& restored = *read;
         DesktopScanActiveQueuePolicy::sortNewestFirst(restored.jobs);
         // The newest job is the one the page opens on; the others' results follow in the background.
         if (!restored.jobs.empty()) {
@@ -197,9 +194,9 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
         restored.laterResults.reserve(restored.jobs.size());
         for (std::size_t index = 1; index < restored.jobs.size(); ++index) {
             const auto& job = restored.jobs[index];
-            restored.laterResults.push_back({job.id, *job.scanRecord, job.status});
+            restored.laterResults.push_back({job.id, job.status});
         }
-        return queue;
+        return read;
     });
     const auto queue = co_await std::move(rebuilding);
     if (!self) {
@@ -221,18 +218,43 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
     rebuildRestoredResults(std::move(restored.laterResults));
 }
 
-QCoro::Task<void> DesktopScanImportViewModel::rebuildRestoredResults(std::vector<RestoredResult> pending)
+void DesktopScanImportViewModel::readRestoredJobs(ScanPersistenceService& persistence, RestoredQueue& restored)
+{
+    restored.jobs.reserve(static_cast<std::size_t>(desktopScanIntakeRestoreLimit));
+    restored.storedImages.reserve(static_cast<std::size_t>(desktopScanIntakeRestoreLimit));
+    persistence.forEachPendingQueueItem(desktopScanIntakeRestoreLimit, [&restored](ScanQueueItem&& item) {
+        const auto relativePath = ScanPersistenceService::scanFileRelativePath(item.record.id, "original.jpg");
+        auto& job = restored.jobs.emplace_back();
+        desktopScanIntakeFillRestoredJob(job, std::move(item));
+        if (relativePath) {
+            restored.storedImages.emplace_back(job.id, *relativePath);
+        }
+    });
+    // A short queue keeps no room for the longest.
+    if (restored.jobs.size() < restored.jobs.capacity() / 2) {
+        restored.jobs.shrink_to_fit();
+        restored.storedImages.shrink_to_fit();
+    }
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::rebuildRestoredResults(std::vector<RestoredJob> pending)
 {
     const QPointer<DesktopScanImportViewModel> self(this);
     const auto persistence = m_persistence;
-    const auto shared = std::make_shared<const std::vector<RestoredResult>>(std::move(pending));
-    for (std::size_t start = 0; start < shared->size(); start += desktopScanIntakeResultBatch) {
-        const auto end = std::min(shared->size(), start + desktopScanIntakeResultBatch);
-        auto rebuilding = onWorker([persistence, shared, start, end] {
+    for (std::size_t start = 0; start < pending.size(); start += desktopScanIntakeResultBatch) {
+        const auto end = std::min(pending.size(), start + desktopScanIntakeResultBatch);
+        // Rows are copied as their batch begins, not all at the restore: the list shows sooner, and a job worked on
+        // meanwhile is passed over.
+        const auto batch =
+            std::make_shared<const std::vector<RestoredResult>>(restoredRowsAwaitingResults(pending, start, end));
+        if (batch->empty()) {
+            continue;
+        }
+        auto rebuilding = onWorker([persistence, batch] {
             std::vector<std::optional<CardRecognitionResult>> results;
-            results.reserve(end - start);
-            for (auto index = start; index < end; ++index) {
-                results.push_back(persistence->reconstructResult((*shared)[index].record, false));
+            results.reserve(batch->size());
+            for (const auto& restored : *batch) {
+                results.push_back(persistence->reconstructResult(restored.record, false));
             }
             return results;
         });
@@ -240,29 +262,56 @@ QCoro::Task<void> DesktopScanImportViewModel::rebuildRestoredResults(std::vector
         if (!self) {
             co_return;
         }
-        applyRestoredResults(*shared, start, std::move(results));
+        applyRestoredResults(*batch, std::move(results));
     }
 }
 
-void DesktopScanImportViewModel::applyRestoredResults(const std::vector<RestoredResult>& restored, std::size_t start,
-                                                      std::vector<std::optional<CardRecognitionResult>> results)
+std::unordered_map<UUID, DesktopScanJob*> DesktopScanImportViewModel::restoredJobsByID()
 {
     std::unordered_map<UUID, DesktopScanJob*> jobsByID;
+    jobsByID.reserve(m_jobs.size());
     for (auto& candidate : m_jobs) {
         jobsByID.try_emplace(candidate.id, &candidate);
     }
-    bool changed = false;
-    bool selectedChanged = false;
-    for (std::size_t offset = 0; offset < results.size(); ++offset) {
-        const auto& expected = restored[start + offset];
+    return jobsByID;
+}
+
+std::vector<DesktopScanImportViewModel::RestoredResult>
+DesktopScanImportViewModel::restoredRowsAwaitingResults(const std::vector<RestoredJob>& pending, std::size_t start,
+                                                        std::size_t end)
+{
+    const auto jobsByID = restoredJobsByID();
+    std::vector<RestoredResult> rows;
+    rows.reserve(end - start);
+    for (auto index = start; index < end; ++index) {
+        const auto& expected = pending[index];
         const auto found = jobsByID.find(expected.id);
         // A job worked on since the restore has a newer result, or none for a reason of its own.
-        if (!results[offset] || found == jobsByID.end() || found->second->result ||
+        if (found == jobsByID.end() || found->second->result || found->second->status != expected.status ||
+            !found->second->scanRecord) {
+            continue;
+        }
+        rows.push_back({expected.id, *found->second->scanRecord, expected.status});
+    }
+    return rows;
+}
+
+void DesktopScanImportViewModel::applyRestoredResults(const std::vector<RestoredResult>& restored,
+                                                      std::vector<std::optional<CardRecognitionResult>> results)
+{
+    const auto jobsByID = restoredJobsByID();
+    bool changed = false;
+    bool selectedChanged = false;
+    for (std::size_t index = 0; index < results.size(); ++index) {
+        const auto& expected = restored[index];
+        const auto found = jobsByID.find(expected.id);
+        // The job may have been worked on while its result was rebuilt.
+        if (!results[index] || found == jobsByID.end() || found->second->result ||
             found->second->status != expected.status || !found->second->scanRecord ||
             found->second->scanRecord->id != expected.record.id) {
             continue;
         }
-        found->second->result = std::move(results[offset]);
+        found->second->result = std::move(results[index]);
         changed = true;
         selectedChanged = selectedChanged || m_selectedID == expected.id;
         if (m_dependencies.artworkPrefetcher) {

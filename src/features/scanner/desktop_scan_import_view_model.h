@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -432,6 +433,8 @@ private:
     // What the restore rebuilt off the main thread: the jobs, newest first, and the stored image of each.
     struct RestoredQueue;
     // A restored job whose result is rebuilt after the list is shown.
+    struct RestoredJob;
+    // The row such a job's result is rebuilt from, as the job held it when its batch began.
     struct RestoredResult;
 
     // Makes the job's 160 px preview off the main thread; it lands while the job is there without a preview.
@@ -442,9 +445,17 @@ private:
     void applyArrivedPreviews();
     // The restored jobs' previews, a batch of stored pictures per task.
     void startStoredPreviews(std::vector<std::pair<UUID, std::string>> relativePaths);
+    // The stored queue as jobs, each row made a job as it is read, with the stored image of each. Throws what the
+    // read throws.
+    static void readRestoredJobs(ScanPersistenceService& persistence, RestoredQueue& restored);
     // The restored jobs' results in batches, each landing as one change of `jobs` on a job still as restored.
-    QCoro::Task<void> rebuildRestoredResults(std::vector<RestoredResult> pending);
-    void applyRestoredResults(const std::vector<RestoredResult>& restored, std::size_t start,
+    QCoro::Task<void> rebuildRestoredResults(std::vector<RestoredJob> pending);
+    // The first job with each identifier.
+    std::unordered_map<UUID, DesktopScanJob*> restoredJobsByID();
+    // The rows of the batch's jobs still without a result and in their restored status.
+    std::vector<RestoredResult> restoredRowsAwaitingResults(const std::vector<RestoredJob>& pending, std::size_t start,
+                                                            std::size_t end);
+    void applyRestoredResults(const std::vector<RestoredResult>& restored,
                               std::vector<std::optional<CardRecognitionResult>> results);
     // Drops a finished review load; one still current no longer blocks the review actions.
     void dropReviewLoad(std::uint64_t generation);

@@ -66,25 +66,23 @@ std::optional<UUID> newestActiveID(const std::vector<DesktopScanJob>& jobs)
 void sortNewestFirst(std::vector<DesktopScanJob>& jobs)
 {
     // Jobs are large and a restored queue holds up to 10,000, mostly in order already: the keys are made once and
-    // only jobs out of place are moved, along the cycles of the order.
+    // only jobs out of place are moved, along the cycles of the order. Identifier texts are made only for ties.
     struct SortKey {
         // None for a job without a row: as created in the distant past.
         std::optional<Timestamp> createdAt;
-        std::string idText;
         std::size_t index = 0;
     };
     std::vector<SortKey> keys;
     keys.reserve(jobs.size());
     for (std::size_t index = 0; index < jobs.size(); ++index) {
         const auto& job = jobs[index];
-        keys.push_back(
-            {job.scanRecord ? std::optional(job.scanRecord->createdAt) : std::nullopt, job.id.uuidString(), index});
+        keys.push_back({job.scanRecord ? std::optional(job.scanRecord->createdAt) : std::nullopt, index});
     }
-    std::ranges::stable_sort(keys, [](const SortKey& a, const SortKey& b) {
+    std::ranges::stable_sort(keys, [&jobs](const SortKey& a, const SortKey& b) {
         if (a.createdAt != b.createdAt) {
             return a.createdAt > b.createdAt;
         }
-        return a.idText > b.idText;
+        return jobs[a.index].id.uuidString() > jobs[b.index].id.uuidString();
     });
     for (std::size_t start = 0; start < keys.size(); ++start) {
         if (keys[start].index == start) {

@@ -118,6 +118,12 @@ std::string newestObservationOrder(std::string_view alias)
 PriceSnapshot mapPriceSnapshot(const SQLiteStatement& row)
 {
     PriceSnapshot snapshot;
+    readPriceSnapshot(row, snapshot);
+    return snapshot;
+}
+
+void readPriceSnapshot(const SQLiteStatement& row, PriceSnapshot& snapshot)
+{
     snapshot.id = PriceSnapshotID(row.text(0).value_or(""));
     if (auto cardID = row.text(1)) {
         snapshot.cardID = CardID(std::move(*cardID));
@@ -152,7 +158,6 @@ PriceSnapshot mapPriceSnapshot(const SQLiteStatement& row)
                                    .value_or(PriceObservationKind::localSnapshot);
     snapshot.observationHash = row.text(32).value_or("");
     snapshot.rawPayload = row.text(33);
-    return snapshot;
 }
 
 } // namespace tessavane

@@ -24,5 +24,7 @@ std::optional<std::string_view> pricingColumnTextInPlace(const SQLiteStatement& 
 // defaults (currency "USD", source "tcgdex", retrieval time now); a figure whose text is missing or unreadable
 // falls back to its REAL column when that holds a finite amount.
 PriceSnapshot mapPriceSnapshot(const SQLiteStatement& row);
+// The same row written into a default-made snapshot, for a read that builds its snapshots where they are kept.
+void readPriceSnapshot(const SQLiteStatement& row, PriceSnapshot& snapshot);
 
 } // namespace tessavane

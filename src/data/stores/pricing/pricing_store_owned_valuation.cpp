@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/collection/collection_item.h"
@@ -12,30 +13,8 @@
 namespace tessavane {
 namespace {
 
-// The first Pokémon is picked by one identifier, so a card whose Pokémon share a display order still gives one row
-// per owned item.
-constexpr std::string_view ownedValuationRowsSQL =
-    "SELECT ci.id AS item_id, ci.card_id AS card_id, ci.card_variant_id AS variant_id,\n"
-    "  cv.provider_variant_key AS variant_key, ci.quantity AS quantity, ci.is_graded AS is_graded,\n"
-    "  ci.purchase_price AS purchase_price, ci.purchase_currency AS purchase_currency, c.name AS card_name,\n"
-    "  c.set_id AS set_id, st.name AS set_name, s.name AS series_name, c.collector_number AS collector_number,\n"
-    "  cv.display_name AS variant_name, cp.pokemon_id AS pokemon_id, p.name AS pokemon_name,\n"
-    "  c.provider_card_id AS provider_card_id, civ.manual_estimated_value AS manual_estimated_value,\n"
-    "  civ.manual_value_currency AS manual_value_currency, civ.valuation_source AS valuation_source,\n"
-    "  civ.valuation_mode AS valuation_mode, civ.manual_value_updated_at AS manual_value_updated_at\n"
-    "FROM collection_items ci\n"
-    "JOIN cards c ON c.id = ci.card_id\n"
-    "JOIN sets st ON st.id = c.set_id\n"
-    "JOIN series s ON s.id = st.series_id\n"
-    "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
-    "LEFT JOIN card_pokemon cp ON cp.card_id = c.id AND cp.pokemon_id = (\n"
-    "  SELECT first.pokemon_id FROM card_pokemon first WHERE first.card_id = c.id\n"
-    "  ORDER BY first.display_order, first.pokemon_id LIMIT 1)\n"
-    "LEFT JOIN pokemon p ON p.id = cp.pokemon_id\n"
-    "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id;";
-
-// Result column positions of ownedValuationRowsSQL, read by index: a lookup by name per column costs more than the
-// rest of the row.
+// Result column positions of OwnedValuationSQL::ownedRows(), read by index: a lookup by name per column costs more than
+// the rest of the row.
 enum OwnedValuationColumn : int {
     ownedItemIDColumn,
     ownedCardIDColumn,
@@ -77,9 +56,8 @@ template <typename ID> std::optional<ID> ownedOptionalID(const SQLiteStatement& 
     return value ? std::optional<ID>(ID(std::move(*value))) : std::nullopt;
 }
 
-OwnedValuationRow ownedValuationRow(const SQLiteStatement& row)
+void readOwnedValuationRow(const SQLiteStatement& row, OwnedValuationRow& result)
 {
-    OwnedValuationRow result;
     result.itemID = CollectionItemID(row.string(ownedItemIDColumn));
     result.cardID = CardID(row.string(ownedCardIDColumn));
     result.variantID = ownedOptionalID<CardVariantID>(row, ownedVariantIDColumn);
@@ -107,7 +85,6 @@ OwnedValuationRow ownedValuationRow(const SQLiteStatement& row)
         gradedValuationModeFromString(pricingColumnTextInPlace(row, ownedValuationModeColumn).value_or(""))
             .value_or(GradedValuationMode::unavailable);
     result.manualValueUpdatedAt = ISO8601::date(pricingColumnTextInPlace(row, ownedManualUpdatedAtColumn));
-    return result;
 }
 
 } // namespace
@@ -137,21 +114,27 @@ std::vector<UniqueOwnedCard> PricingStore::uniqueOwnedCards()
 
 std::vector<OwnedValuationRow> PricingStore::ownedValuationRows()
 {
-    return m_db.query(ownedValuationRowsSQL, {}, [](SQLiteStatement& row) { return ownedValuationRow(row); });
+    const auto access = m_db.exclusiveAccess();
+    // Rows are large: room for every item is made once and each row is filled where it is kept.
+    std::vector<OwnedValuationRow> rows;
+    rows.reserve(static_cast<std::size_t>(m_db.scalarInt("SELECT COUNT(*) FROM collection_items;")));
+    auto statement = m_db.prepare(OwnedValuationSQL::ownedRows());
+    while (statement.step()) {
+        readOwnedValuationRow(statement, rows.emplace_back());
+    }
+    return rows;
 }
 
 std::vector<PriceSnapshot> PricingStore::latestSnapshotsForOwnedCards()
 {
-    // The ranking sorts only keys and row ids; the wide rows are read for the winners alone.
-    const std::string sql = "SELECT " + std::string(priceSnapshotColumns()) +
-                            " FROM price_snapshots WHERE rowid IN (\n  SELECT rid FROM (\n    SELECT ps.rowid AS rid, "
-                            "ROW_NUMBER() OVER (PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), "
-                            "ps.marketplace_id ORDER BY " +
-                            newestObservationOrder("ps") +
-                            ") AS rn\n    FROM price_snapshots ps\n"
-                            "    WHERE ps.card_id IN (SELECT DISTINCT card_id FROM collection_items)\n  )\n"
-                            "  WHERE rn = 1\n);";
-    return m_db.query(sql, {}, [](SQLiteStatement& row) { return mapPriceSnapshot(row); });
+    const auto access = m_db.exclusiveAccess();
+    auto statement = m_db.prepare(OwnedValuationSQL::newestOwnedSnapshots());
+    // Snapshots are large: each is filled where it is kept rather than moved there.
+    std::vector<PriceSnapshot> snapshots;
+    while (statement.step()) {
+        readPriceSnapshot(statement, snapshots.emplace_back());
+    }
+    return snapshots;
 }
 
 std::vector<OwnedValuationRow> PricingStore::itemsMissingPricing(PreferredPricingMarket preferredMarket,

@@ -94,22 +94,27 @@ std::vector<ScanHistoryRecord> ScanStore::pendingScans(std::int64_t limit)
 
 std::vector<PendingScanRow> ScanStore::pendingQueueRows(std::int64_t limit)
 {
-    const auto access = m_db.exclusiveAccess();
-    auto statement = m_db.prepare(ScanHistorySQL::pendingQueueRows());
-    bindAll(statement, limit);
     std::vector<PendingScanRow> rows;
     // Rows are large and the whole queue is read at launch: reserved once rather than moved on every growth.
     rows.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, scanStorePendingReserveCap)));
+    forEachPendingQueueRow(limit, [&rows](PendingScanRow&& row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+void ScanStore::forEachPendingQueueRow(std::int64_t limit, const std::function<void(PendingScanRow&&)>& visit)
+{
+    const auto access = m_db.exclusiveAccess();
+    auto statement = m_db.prepare(ScanHistorySQL::pendingQueueRows());
+    bindAll(statement, limit);
     std::optional<SQLiteRowReader> reader;
     while (statement.step()) {
         if (!reader) {
             reader.emplace(statement);
         }
-        rows.push_back({.record = mapScan(*reader),
-                        .candidateCount = reader->int64("candidate_count"),
-                        .classificationOutcome = reader->text("classification")});
+        visit({.record = mapScan(*reader),
+               .candidateCount = reader->int64("candidate_count"),
+               .classificationOutcome = reader->text("classification")});
     }
-    return rows;
 }
 
 std::int64_t ScanStore::scanHistoryIntentionallyWithoutOriginalCount()

@@ -6,6 +6,7 @@
 #include "foundation/ids/typed_id.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ public:
     std::vector<ScanHistoryRecord> pendingScans(std::int64_t limit);
     // pendingScans with candidate counts and classifications, in one statement.
     std::vector<PendingScanRow> pendingQueueRows(std::int64_t limit);
+    // The rows of pendingQueueRows handed over one at a time, in order, for a caller that keeps them in a shape of
+    // its own; the database stays held meanwhile.
+    void forEachPendingQueueRow(std::int64_t limit, const std::function<void(PendingScanRow&&)>& visit);
     std::int64_t scanHistoryIntentionallyWithoutOriginalCount();
     // The scan row and its candidates, all or nothing: a candidate naming a card twice stores neither.
     void insertScan(const ScanHistoryRecord& record, const std::vector<ScanCandidateRecord>& candidates);

@@ -7,6 +7,7 @@
 #include "foundation/json/json_coding.h"
 #include "foundation/storage/storage_path.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -77,17 +78,26 @@ std::optional<ScanHistoryRecord> ScanPersistenceService::scanRecord(const ScanID
 
 std::vector<ScanQueueItem> ScanPersistenceService::pendingQueue(std::int64_t limit)
 {
-    // One statement: the queue of 10,000 scans is read at launch and after every clearing.
-    auto rows = m_scans->pendingQueueRows(limit);
     std::vector<ScanQueueItem> items;
-    items.reserve(rows.size());
-    for (auto& row : rows) {
+    // Items are large and the whole queue is read at launch and after every clearing: reserved once.
+    items.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, pendingQueueLimit)));
+    forEachPendingQueueItem(limit, [&items](ScanQueueItem&& item) { items.push_back(std::move(item)); });
+    if (items.size() < items.capacity() / 2) {
+        items.shrink_to_fit();
+    }
+    return items;
+}
+
+void ScanPersistenceService::forEachPendingQueueItem(std::int64_t limit,
+                                                     const std::function<void(ScanQueueItem&&)>& visit)
+{
+    // One statement, each row mapped straight to its item: the queue of 10,000 scans is read at launch.
+    m_scans->forEachPendingQueueRow(limit, [&visit](PendingScanRow&& row) {
         const auto classification =
             row.classificationOutcome ? scanClassificationOutcomeFromString(*row.classificationOutcome) : std::nullopt;
         const auto state = ScanQueueDisplayStates::resolve(row.record, row.candidateCount, classification);
-        items.push_back({.record = std::move(row.record), .candidateCount = row.candidateCount, .displayState = state});
-    }
-    return items;
+        visit({.record = std::move(row.record), .candidateCount = row.candidateCount, .displayState = state});
+    });
 }
 
 std::optional<CardRecognitionResult> ScanPersistenceService::reconstructResult(const ScanHistoryRecord& record,

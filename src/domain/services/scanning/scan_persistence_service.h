@@ -16,6 +16,7 @@
 #include "recognition/engine/extracted_scan_payload.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,9 @@ public:
     // Scans neither confirmed nor cancelled, newest first, with their candidate counts (0 when the count fails) and
     // display states. Throws when the scans cannot be read.
     std::vector<ScanQueueItem> pendingQueue(std::int64_t limit = pendingQueueLimit);
+    // The items of pendingQueue handed over one at a time, in order, for a caller that keeps them in a shape of its
+    // own; the database stays held meanwhile. Throws as pendingQueue does.
+    void forEachPendingQueueItem(std::int64_t limit, const std::function<void(ScanQueueItem&&)>& visit);
     // The stored recognition of a scan without recognising it again. Never throws; none only when image bytes were
     // asked for and the original is missing or the images are not valid.
     std::optional<CardRecognitionResult> reconstructResult(const ScanHistoryRecord& record, bool includeImageBytes);

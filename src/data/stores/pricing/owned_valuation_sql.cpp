@@ -1,0 +1,57 @@
+#include "data/stores/pricing/owned_valuation_sql.h"
+
+#include "data/stores/pricing/price_snapshot_row.h"
+
+namespace tessavane::OwnedValuationSQL {
+
+const std::string& ownedRows()
+{
+    // The first Pokémon is picked by one identifier, so a card whose Pokémon share a display order still gives one
+    // row per owned item.
+    static const std::string sql =
+        "SELECT ci.id AS item_id, ci.card_id AS card_id, ci.card_variant_id AS variant_id,\n"
+        "  cv.provider_variant_key AS variant_key, ci.quantity AS quantity, ci.is_graded AS is_graded,\n"
+        "  ci.purchase_price AS purchase_price, ci.purchase_currency AS purchase_currency, c.name AS card_name,\n"
+        "  c.set_id AS set_id, st.name AS set_name, s.name AS series_name, c.collector_number AS collector_number,\n"
+        "  cv.display_name AS variant_name, cp.pokemon_id AS pokemon_id, p.name AS pokemon_name,\n"
+        "  c.provider_card_id AS provider_card_id, civ.manual_estimated_value AS manual_estimated_value,\n"
+        "  civ.manual_value_currency AS manual_value_currency, civ.valuation_source AS valuation_source,\n"
+        "  civ.valuation_mode AS valuation_mode, civ.manual_value_updated_at AS manual_value_updated_at\n"
+        "FROM collection_items ci\n"
+        "JOIN cards c ON c.id = ci.card_id\n"
+        "JOIN sets st ON st.id = c.set_id\n"
+        "JOIN series s ON s.id = st.series_id\n"
+        "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
+        "LEFT JOIN card_pokemon cp ON cp.card_id = c.id AND cp.pokemon_id = (\n"
+        "  SELECT first.pokemon_id FROM card_pokemon first WHERE first.card_id = c.id\n"
+        "  ORDER BY first.display_order, first.pokemon_id LIMIT 1)\n"
+        "LEFT JOIN pokemon p ON p.id = cp.pokemon_id\n"
+        "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id;";
+    return sql;
+}
+
+const std::string& newestOwnedSnapshots()
+{
+    // Each observed key of an owned card is taken once from idx_price_snapshots_newest, whose first entry per key is
+    // the newest observation: no sort and no ranking of every row, and the wide rows are read for the winners alone.
+    static const std::string sql =
+        "SELECT " + std::string(priceSnapshotColumns()) +
+        " FROM price_snapshots WHERE rowid IN (\n"
+        "  SELECT (\n"
+        "    SELECT newest.rowid FROM price_snapshots newest\n"
+        "    WHERE newest.card_id = observed.card_id AND COALESCE(newest.card_variant_id, '') = observed.variant_key\n"
+        "      AND newest.marketplace_id = observed.marketplace_id\n"
+        "    ORDER BY " +
+        newestObservationOrder("newest") +
+        " LIMIT 1)\n"
+        "  FROM (\n"
+        "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
+        "      ps.marketplace_id AS marketplace_id\n"
+        "    FROM price_snapshots ps\n"
+        "    WHERE ps.card_id IN (SELECT card_id FROM collection_items)\n"
+        "  ) observed\n"
+        ");";
+    return sql;
+}
+
+} // namespace tessavane::OwnedValuationSQL
