@@ -38,6 +38,9 @@
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "domain/services/owned_variants/owned_card_market_pricing.h"
+#include "domain/services/owned_variants/owned_card_variant_hydrator.h"
+#include "domain/services/owned_variants/tcgdex_owned_card_detail_source.h"
 #include "domain/services/pricing/catalog_price_build_service.h"
 #include "domain/services/pricing/pricing_refresh_service.h"
 #include "domain/services/pricing/pricing_request_coordinator.h"
@@ -327,6 +330,9 @@ void AppDependencies::buildPricing()
     m_pricingRefresh = std::make_shared<PricingRefreshService>(providers, m_services.repository, m_pricingCoordinator,
                                                                pricingRefreshMaxConcurrent);
     m_cardPriceRefresh = std::make_shared<RefreshServiceCardPriceRefresh>(m_pricingRefresh);
+    m_variantHydrator = std::make_shared<OwnedCardVariantHydrator>(
+        m_services.database, std::make_shared<TCGdexOwnedCardDetailSource>(m_tcgdexProvider),
+        std::make_shared<OwnedCardMarketPricing>(m_services.repository, m_pricingCoordinator));
 }
 
 void AppDependencies::buildCatalogPriceBuild()
@@ -583,8 +589,7 @@ std::string AppDependencies::applicationVersion()
 }
 
 QCoro::Task<std::shared_ptr<AppDependencies>>
-AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork,
-                           std::function<void(const std::shared_ptr<SQLiteDatabase>&)> opened)
+AppDependencies::bootstrap(bool deferBackgroundWork, std::function<void(const std::shared_ptr<SQLiteDatabase>&)> opened)
 {
     // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
     QFuture<BootstrapOutcome> building = QtConcurrent::run(buildServices);
@@ -603,6 +608,9 @@ AppDependencies::bootstrap([[maybe_unused]] bool deferBackgroundWork,
     auto recovering = container->scanQueue()->recoverInterrupted();
     co_await std::move(recovering);
     AppLogger(AppLogCategory::app).info("[Launch] collection ready");
+    if (!deferBackgroundWork && !StorageRoot::isTestHost()) {
+        container->variantHydrator()->start();
+    }
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
     container->trustManifest().activate();
     container->catalogReleaseInstaller().discardIncompleteStaging();
@@ -614,6 +622,9 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
 {
     // Nobody awaits this work: the window and its session may be gone before it resumes.
     const auto keepAlive = shared_from_this();
+    if (!StorageRoot::isTestHost()) {
+        m_variantHydrator->start();
+    }
     // Network, files and database: the refresh blocks. The worker holds the service and the database it writes to.
     // The future is named: the compiler destroys a temporary with captures inside an awaited expression twice.
     // Its install's stages show as the release phase, on the setup sheet and the home page.

@@ -57,6 +57,7 @@ class NoticeReleaseActions;
 class PricingRepository;
 class PricingRefreshService;
 class PricingRequestCoordinator;
+class OwnedCardVariantHydrator;
 class CardPriceRefreshing;
 class QtNetworkPathSource;
 class ScanPersistenceService;
@@ -193,6 +194,8 @@ public:
     const std::shared_ptr<const CatalogImageLoading>& artworkLoading() const { return m_artworkLoading; }
     // The one per-card price request coordinator, shared by every caller that asks for one card's prices.
     const std::shared_ptr<PricingRequestCoordinator>& pricingCoordinator() const { return m_pricingCoordinator; }
+    // Fetches owned cards' TCGdex documents for their variants and prices; started at launch outside a test host.
+    const std::shared_ptr<OwnedCardVariantHydrator>& variantHydrator() const { return m_variantHydrator; }
     // The collection, missing-price and one-card price refreshes, two card refreshes in flight at most.
     const std::shared_ptr<PricingRefreshService>& pricingRefresh() const { return m_pricingRefresh; }
     // The background price build of the whole catalog; paused when the application goes to the background.
@@ -273,6 +276,7 @@ private:
     std::shared_ptr<CatalogScanArtworkPrefetcher> m_scanArtworkPrefetcher;
     std::shared_ptr<MetadataCardRecognitionService> m_cardRecognition;
     std::shared_ptr<PricingRequestCoordinator> m_pricingCoordinator;
+    std::shared_ptr<OwnedCardVariantHydrator> m_variantHydrator;
     std::shared_ptr<PricingRefreshService> m_pricingRefresh;
     std::shared_ptr<CardPriceRefreshing> m_cardPriceRefresh;
     std::shared_ptr<CatalogPriceBuildService> m_catalogPriceBuild;

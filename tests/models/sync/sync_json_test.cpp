@@ -104,3 +104,26 @@ TEST(SyncJSONTest, TextsThatAreNotUTF8KeepTheRecordWithReplacementCharacters)
 
 } // namespace
 } // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+TEST(SyncJSONTest, DecodeReadsBackWhatEncodeWroteAndRefusesWhatIsNoRecord)
+{
+    auto full = photoRecord();
+    full.deleted = true;
+    full.deletedAt = "2024-06-01T00:00:00.000Z";
+    full.checksum = "c0ffee";
+    full.payloadVersion = 1;
+    full.unknownFields = {{"zeta", "1"}};
+    EXPECT_EQ(SyncJSON::decode(SyncJSON::encode(full)), full);
+    EXPECT_EQ(SyncJSON::decode(SyncJSON::encode(photoRecord())), photoRecord());
+
+    for (const std::string text : {"not json", R"({"recordName":"x"})", R"({"recordType":"nope","recordName":"x"})",
+                                   R"({"recordType":"cardVariant","recordName":"x","fields":{"a":1}})"}) {
+        EXPECT_THROW(SyncJSON::decode(text), JSONCoding::DecodingError) << text;
+    }
+}
+
+} // namespace
+} // namespace tessavane

@@ -2,6 +2,7 @@
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/usable_price_sql.h"
+#include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/catalog_sync/catalog_foreign_key_violation.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
@@ -358,44 +359,7 @@ std::vector<CatalogForeignKeyViolation> CatalogSnapshotStore::foreignKeyViolatio
 
 void CatalogSnapshotStore::reprojectEnrichedVariants()
 {
-    const auto lock = m_db.exclusiveAccess();
-    struct ConfirmedVariant {
-        std::string id;
-        std::string cardID;
-        std::optional<std::string> provider;
-        std::string key;
-        std::string displayName;
-    };
-    const auto variants =
-        m_db.query("SELECT id, card_id, provider, provider_variant_key, display_name FROM main.enriched_card_variants "
-                   "WHERE provenance = 'provider_confirmed';",
-                   {}, [](SQLiteStatement& row) {
-                       return ConfirmedVariant{row.text(0).value_or(""), row.text(1).value_or(""), row.text(2),
-                                               row.text(3).value_or(""), row.text(4).value_or("")};
-                   });
-    for (const auto& variant : variants) {
-        if (m_db.scalarInt("SELECT COUNT(*) FROM main.cards WHERE id = ?;",
-                           [&](SQLiteStatement& statement) { bindAll(statement, variant.cardID); }) == 0) {
-            continue;
-        }
-        m_db.run(
-            "INSERT INTO main.card_variants (id, card_id, provider, provider_variant_key, display_name, is_default, "
-            "created_at) VALUES (?1, ?2, ?3, ?4, ?5, "
-            "CASE WHEN EXISTS (SELECT 1 FROM main.card_variants WHERE card_id = ?2) THEN 0 ELSE 1 END, ?6) "
-            "ON CONFLICT(id) DO UPDATE SET display_name = excluded.display_name, "
-            "provider = COALESCE(excluded.provider, card_variants.provider), "
-            "provider_variant_key = excluded.provider_variant_key;",
-            [&](SQLiteStatement& statement) {
-                bindAll(statement, variant.id, variant.cardID, variant.provider, variant.key, variant.displayName,
-                        ISO8601::nowString());
-            });
-        // The attribute of the five confirmed keys, linked only when the catalog knows it.
-        m_db.run("INSERT OR IGNORE INTO main.card_variant_attributes (card_variant_id, variant_id) "
-                 "SELECT ?1, attribute.id FROM main.variants attribute WHERE attribute.id = CASE ?2 "
-                 "WHEN 'normal' THEN 'var-normal' WHEN 'holo' THEN 'var-holo' WHEN 'reverse' THEN 'var-reverse' "
-                 "WHEN 'first_edition' THEN 'var-first-edition' WHEN 'promotional' THEN 'var-promo' END;",
-                 [&](SQLiteStatement& statement) { bindAll(statement, variant.id, variant.key); });
-    }
+    OwnedVariantStore(m_db).reprojectEnrichedVariants();
 }
 
 } // namespace tessavane

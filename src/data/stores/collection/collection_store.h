@@ -113,8 +113,6 @@ public:
     void setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync);
     // Every card in one transaction, each queued for sync like the single form.
     void setCardFavoriteFlags(const std::vector<CardID>& cardIDs, bool isFavorite);
-    // Queues a pending owned-variant hydration row for a TCGdex card not yet queued; true when one was added.
-    bool enqueueOwnedVariantHydration(const CardID& cardID);
 
     // ---- Collection updates (collection_store_updates.cpp) ----
     // Writes every editable field over the stored row with its favourite, valuation, full-text, activity and sync

@@ -2,6 +2,7 @@
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -57,20 +58,6 @@ void CollectionStore::recordScannerCapture(const UUID& captureID, const Collecti
              [&](SQLiteStatement& s) { bindAll(s, captureID.uuidString(), itemID.rawValue(), ISO8601::nowString()); });
 }
 
-bool CollectionStore::enqueueOwnedVariantHydration(const CardID& cardID)
-{
-    const auto lock = m_db.exclusiveAccess();
-    // The conflict clause rather than a NOT EXISTS on the same table, which would copy the selected row to a
-    // temporary table before inserting it.
-    m_db.run("INSERT INTO owned_variant_hydration (card_id, provider, provider_card_id, status, attempt_count, "
-             "updated_at)\n"
-             "SELECT c.id, c.primary_provider, c.provider_card_id, 'pending', 0, ? FROM cards c\n"
-             "WHERE c.id = ? AND c.primary_provider = 'tcgdex' AND COALESCE(c.provider_card_id, '') != ''\n"
-             "ON CONFLICT(card_id) DO NOTHING;",
-             [&](SQLiteStatement& s) { bindAll(s, ISO8601::nowString(), cardID.rawValue()); });
-    return m_db.lastChangeCount() > 0;
-}
-
 bool CollectionStore::insertCollectionItem(const CollectionItem& item, CollectionActivitySource source,
                                            CollectionWriteOptions options)
 {
@@ -116,7 +103,7 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
         if (enqueueSync) {
             SyncStore(m_db).enqueueLocalCollectionChange(item.id, SyncOperation::create, newItemChangedFields());
         }
-        hydrationQueued = enqueueOwnedVariantHydration(item.cardID);
+        hydrationQueued = OwnedVariantStore(m_db).enqueueOwnedVariantHydration(item.cardID);
         return true;
     });
     if (inserted && hydrationQueued) {

@@ -1,6 +1,7 @@
 #include "domain/models/sync/sync_json.h"
 
 #include "foundation/json/json_coding.h"
+#include "foundation/json/json_fields.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -213,7 +214,97 @@ void writeRecord(Writer& writer, const PersonalSyncRecord& record)
     writer.endObject();
 }
 
+SyncFieldMap syncJSONStringMap(const nlohmann::json& object, const char* key)
+{
+    SyncFieldMap map;
+    const auto* member = JSONFields::optional(object, key);
+    if (!member) {
+        return map;
+    }
+    if (!member->is_object()) {
+        throw JSONCoding::DecodingError(std::string("Expected an object: ") + key);
+    }
+    for (const auto& [name, value] : member->items()) {
+        map.emplace(name, JSONFields::text(value, key));
+    }
+    return map;
+}
+
+std::vector<QuantityEvent> syncJSONQuantityEvents(const nlohmann::json& object)
+{
+    std::vector<QuantityEvent> events;
+    const auto* member = JSONFields::optional(object, "quantityEvents");
+    if (!member) {
+        return events;
+    }
+    if (!member->is_array()) {
+        throw JSONCoding::DecodingError("Expected an array: quantityEvents");
+    }
+    for (const auto& event : *member) {
+        events.push_back(QuantityEvent{.id = JSONFields::requiredText(event, "id"),
+                                       .itemID = JSONFields::requiredText(event, "itemID"),
+                                       .delta = JSONFields::requiredInteger(event, "delta"),
+                                       .createdAt = JSONFields::requiredText(event, "createdAt"),
+                                       .originDeviceID = JSONFields::requiredText(event, "originDeviceID")});
+    }
+    return events;
+}
+
+std::optional<PortableCatalogIdentity> syncJSONCatalog(const nlohmann::json& object)
+{
+    const auto* member = JSONFields::optional(object, "catalog");
+    if (!member) {
+        return std::nullopt;
+    }
+    return PortableCatalogIdentity{.cardID = JSONFields::optionalText(*member, "cardID"),
+                                   .provider = JSONFields::optionalText(*member, "provider"),
+                                   .providerCardID = JSONFields::optionalText(*member, "providerCardID"),
+                                   .setName = JSONFields::optionalText(*member, "setName"),
+                                   .setProviderID = JSONFields::optionalText(*member, "setProviderID"),
+                                   .collectorNumber = JSONFields::optionalText(*member, "collectorNumber"),
+                                   .cardName = JSONFields::optionalText(*member, "cardName")};
+}
+
+std::optional<PersonalSyncAsset> syncJSONAsset(const nlohmann::json& object)
+{
+    const auto* member = JSONFields::optional(object, "asset");
+    if (!member) {
+        return std::nullopt;
+    }
+    return PersonalSyncAsset{.checksum = JSONFields::requiredText(*member, "checksum"),
+                             .relativePath = JSONFields::requiredText(*member, "relativePath"),
+                             .byteCount = JSONFields::requiredInteger(*member, "byteCount")};
+}
+
 } // namespace
+
+PersonalSyncRecord decode(std::string_view text)
+{
+    const auto object = JSONCoding::parse(text);
+    PersonalSyncRecord record;
+    const auto type = syncEntityTypeFromString(JSONFields::requiredText(object, "recordType"));
+    if (!type) {
+        throw JSONCoding::DecodingError("Unknown record type");
+    }
+    record.recordType = *type;
+    record.recordName = JSONFields::requiredText(object, "recordName");
+    record.syncVersion = JSONFields::optionalInteger(object, "syncVersion").value_or(1);
+    if (const auto* deleted = JSONFields::optional(object, "deleted")) {
+        record.deleted = JSONFields::boolean(*deleted, "deleted");
+    }
+    record.deletedAt = JSONFields::optionalText(object, "deletedAt");
+    record.originDeviceID = JSONFields::optionalText(object, "originDeviceID").value_or("");
+    record.updatedAt = JSONFields::optionalText(object, "updatedAt").value_or("");
+    record.fields = syncJSONStringMap(object, "fields");
+    record.fieldModifiedAt = syncJSONStringMap(object, "fieldModifiedAt");
+    record.quantityEvents = syncJSONQuantityEvents(object);
+    record.catalog = syncJSONCatalog(object);
+    record.checksum = JSONFields::optionalText(object, "checksum");
+    record.asset = syncJSONAsset(object);
+    record.unknownFields = syncJSONStringMap(object, "unknownFields");
+    record.payloadVersion = JSONFields::optionalInteger(object, "payloadVersion");
+    return record;
+}
 
 std::string encode(const PersonalSyncRecord& record)
 {

@@ -3,6 +3,7 @@
 #include "domain/models/sync/personal_sync_record.h"
 
 #include <string>
+#include <string_view>
 
 namespace tessavane::SyncJSON {
 
@@ -10,5 +11,8 @@ namespace tessavane::SyncJSON {
 // written as null. Bytes that are not valid UTF-8 are written as U+FFFD.
 std::string encode(const PersonalSyncRecord& record);
 std::string encode(const SyncFieldMap& map);
+// Reads what encode wrote. Throws JSONCoding::DecodingError for text that is not JSON, a record without its type
+// (or of an unknown one) or name, or a member of the wrong type; absent members take their defaults.
+PersonalSyncRecord decode(std::string_view text);
 
 } // namespace tessavane::SyncJSON
