@@ -47,8 +47,7 @@ PricingRequest priceGuideRequest(std::string providerCardID)
     request.cardID = CardID("card.tcgdex." + providerCardID);
     request.providerCardID = std::move(providerCardID);
     request.variants = {priceGuideVariant("v-normal", "Normal"), priceGuideVariant("v-holo", "Holofoil"),
-                        priceGuideVariant("v-reverse", "Reverse Holofoil"),
-                        priceGuideVariant("v-promo", "Promo")};
+                        priceGuideVariant("v-reverse", "Reverse Holofoil"), priceGuideVariant("v-promo", "Promo")};
     return request;
 }
 
