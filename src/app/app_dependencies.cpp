@@ -2,6 +2,9 @@
 
 #include "app/qt_network_path_monitor.h"
 #include "data/database/sqlite_database.h"
+#include "data/providers/pricing/ebay_marketplace_provider.h"
+#include "data/providers/pricing/price_charting_pricing_provider.h"
+#include "data/providers/pricing/tcgplayer_price_guide_provider.h"
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/desktop_collection_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
@@ -45,6 +48,7 @@
 #include "domain/services/pricing/pricing_refresh_service.h"
 #include "domain/services/pricing/pricing_request_coordinator.h"
 #include "domain/services/pricing/refresh_service_card_price_refresh.h"
+#include "domain/services/pricing/tcgdex_pricing_provider.h"
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
@@ -56,6 +60,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
+#include "foundation/environment/environment_variables.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
@@ -253,6 +258,20 @@ void scheduleOnMainThread(std::chrono::milliseconds delay, std::function<void()>
         Qt::QueuedConnection);
 }
 
+// The taxonomy's marketplaces; none when they cannot be read, so the built-in records stand in.
+std::vector<Marketplace> taxonomyMarketplaces(TaxonomyRepository* taxonomy)
+{
+    if (taxonomy == nullptr) {
+        return {};
+    }
+    try {
+        return taxonomy->marketplaces();
+    } catch (const std::exception& error) {
+        AppLogger(AppLogCategory::pricing).error("marketplaces unreadable", error);
+        return {};
+    }
+}
+
 // One line per start; a new catalog is announced to every page that shows catalog content.
 void reportChannelRefresh(const std::optional<CatalogRefreshOutcome>& outcome)
 {
@@ -311,8 +330,6 @@ AppDependencies::AppDependencies(Services services)
     buildPricing();
     buildCatalogPriceBuild();
     buildScanQueue();
-    // Until prices can be fetched, the stored prices stay; one change here turns refreshes on everywhere.
-    m_priceRefresh = std::make_shared<NoCardPriceRefresh>();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
         TrustManifestTransport::live(m_httpTransport, TrustManifestPublisher::mainThreadDispatch())));
@@ -323,13 +340,21 @@ AppDependencies::AppDependencies(Services services)
 
 void AppDependencies::buildPricing()
 {
-    // The price sources in their fixed order: "pp-tcgdex", "pp-tcgplayer-guide", "pp-pricecharting". None is built
-    // here yet, so until they are every request finds no source to ask.
-    const std::vector<std::shared_ptr<PricingProvider>> providers;
+    // The price sources in their fixed order: "pp-tcgdex", "pp-tcgplayer-guide", "pp-pricecharting".
+    auto guide = std::make_shared<TCGplayerGuideHTTPClient>(TCGplayerGuideHTTPClient::Options{
+        .root = TCGplayerGuideEndpoint::resolveRoot(EnvironmentVariables::value), .transport = m_httpTransport});
+    const std::vector<std::shared_ptr<PricingProvider>> providers{
+        std::make_shared<TCGdexPricingProvider>(m_tcgdexProvider),
+        std::make_shared<TCGplayerPriceGuideProvider>(std::move(guide), TCGplayerPriceGuideProvider::defaultCacheTTL),
+        std::make_shared<PriceChartingPricingProvider>(m_services.credentials)};
     m_pricingCoordinator = std::make_shared<PricingRequestCoordinator>(providers, m_services.repository);
     m_pricingRefresh = std::make_shared<PricingRefreshService>(providers, m_services.repository, m_pricingCoordinator,
                                                                pricingRefreshMaxConcurrent);
     m_cardPriceRefresh = std::make_shared<RefreshServiceCardPriceRefresh>(m_pricingRefresh);
+    m_priceRefresh = m_cardPriceRefresh;
+    m_ebayListings = std::make_shared<EBayMarketplaceProvider>(
+        EBayMarketplaceProvider::marketplaceFrom(taxonomyMarketplaces(m_services.settings.get())),
+        m_services.credentials);
     m_variantHydrator = std::make_shared<OwnedCardVariantHydrator>(
         m_services.database, std::make_shared<TCGdexOwnedCardDetailSource>(m_tcgdexProvider),
         std::make_shared<OwnedCardMarketPricing>(m_services.repository, m_pricingCoordinator));

@@ -56,6 +56,7 @@ class NetworkReachability;
 class NoticeReleaseActions;
 class PricingRepository;
 class PricingRefreshService;
+class EBayMarketplaceProvider;
 class PricingRequestCoordinator;
 class OwnedCardVariantHydrator;
 class CardPriceRefreshing;
@@ -206,8 +207,10 @@ public:
     const std::shared_ptr<ScanPersistenceService>& scanPersistence() const { return m_scanPersistence; }
     // The one recognition queue of stored scans, registered with the memory service as "scan-queue". Main thread.
     const std::shared_ptr<ScanQueueService>& scanQueue() const { return m_scanQueue; }
-    // The one price refresh of a card, held by the card pages and the scan import alike.
+    // The one price refresh of a card, held by the card pages and the scan import alike: `cardPriceRefresh()`.
     const std::shared_ptr<CardPriceRefreshing>& priceRefresh() const { return m_priceRefresh; }
+    // The eBay listings of the price comparison; none without an injected source.
+    const std::shared_ptr<EBayMarketplaceProvider>& ebayListings() const { return m_ebayListings; }
     // What the add and edit sheets of an owned copy reach.
     CollectionItemModelServices collectionItemServices() const;
     // What a scan import model reaches: its own recognition loop beside the scan queue, over the same stores.
@@ -280,6 +283,7 @@ private:
     std::shared_ptr<PricingRefreshService> m_pricingRefresh;
     std::shared_ptr<CardPriceRefreshing> m_cardPriceRefresh;
     std::shared_ptr<CatalogPriceBuildService> m_catalogPriceBuild;
+    std::shared_ptr<EBayMarketplaceProvider> m_ebayListings;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

@@ -1,5 +1,6 @@
 #include "app/app_dependencies.h"
 #include "data/database/sqlite_database.h"
+#include "data/providers/pricing/ebay_marketplace_provider.h"
 #include "data/repositories/pricing_repository.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/support/catalog_fixture.h"
@@ -272,6 +273,10 @@ TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container && container->pricingCoordinator() && container->pricingRefresh());
     ASSERT_TRUE(container->cardPriceRefresh());
+    // The card pages and the scan import refresh through the engine.
+    EXPECT_EQ(container->priceRefresh(), container->cardPriceRefresh());
+    ASSERT_TRUE(container->ebayListings());
+    EXPECT_EQ(container->ebayListings()->marketplace().code, "ebay");
 
     const auto unknown = container->pricingCoordinator()->refreshCard(CardID("card.unknown"), std::nullopt,
                                                                       PricingNetworkSource::manualRefresh);

@@ -107,6 +107,15 @@ std::optional<std::string> host(std::string_view url)
     return text;
 }
 
+std::optional<std::string> path(std::string_view url)
+{
+    const auto handle = parsed(url);
+    if (!handle) {
+        return std::nullopt;
+    }
+    return part(handle.get(), CURLUPART_PATH).value_or("/");
+}
+
 bool isLoopbackHost(std::string_view host)
 {
     if (host == "localhost" || host == "::1") {

@@ -21,6 +21,8 @@ std::string pathReference(std::string_view relativePath);
 std::optional<std::string> scheme(std::string_view url);
 // Lower-case host of an absolute URL, without brackets for an IPv6 address; empty when it has none.
 std::optional<std::string> host(std::string_view url);
+// The path of an absolute URL as written, without query or fragment ("/" when it names none).
+std::optional<std::string> path(std::string_view url);
 // localhost, 127.0.0.0/8 and ::1.
 bool isLoopbackHost(std::string_view host);
 // The local path of a file URL, percent-decoded; none for any other URL or a file URL naming another host.
