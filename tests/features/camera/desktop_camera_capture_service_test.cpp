@@ -39,15 +39,25 @@ bool cameraServicePumpUntil(const std::function<bool()>& done)
     return done();
 }
 
+// The kind of the AppError the still fails with. Awaited inside a coroutine: waitFor alone never returns from a task
+// that throws.
 AppError::Kind cameraServiceErrorKind(QCoro::Task<ScanCapturedFrame> task)
 {
-    try {
-        QCoro::waitFor(std::move(task));
-    } catch (const AppError& error) {
-        return error.kind();
+    const auto failure = [](QCoro::Task<ScanCapturedFrame> still) -> QCoro::Task<std::optional<AppError::Kind>> {
+        try {
+            co_await still;
+        } catch (const AppError& error) {
+            co_return error.kind();
+        }
+        co_return std::nullopt;
+    };
+    auto waiting = failure(std::move(task));
+    const auto kind = QCoro::waitFor(waiting);
+    if (!kind) {
+        ADD_FAILURE() << "the still did not fail";
+        return AppError::Kind::validation;
     }
-    ADD_FAILURE() << "the still did not fail";
-    return AppError::Kind::validation;
+    return *kind;
 }
 
 class DesktopCameraCaptureServiceTest : public ::testing::Test {
@@ -167,7 +177,7 @@ TEST_F(DesktopCameraCaptureServiceTest, ReportsSessionErrorsOfTheCamera)
     EXPECT_TRUE(service->isRunning());
 }
 
-TEST_F(DesktopCameraCaptureServiceTest, DISABLED_TakesStillsFromTheCameraOrTheLatestFrame)
+TEST_F(DesktopCameraCaptureServiceTest, TakesStillsFromTheCameraOrTheLatestFrame)
 {
     makeService({device("A"), device("C", CameraDeviceKind::continuity)});
     acquire(CameraSessionClient::liveScanner, "A");
@@ -186,7 +196,7 @@ TEST_F(DesktopCameraCaptureServiceTest, DISABLED_TakesStillsFromTheCameraOrTheLa
     EXPECT_EQ(photo.imageData, (std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}));
 }
 
-TEST_F(DesktopCameraCaptureServiceTest, DISABLED_AllowsOneStillAtATimeAndGivesUpAfterTheTimeOut)
+TEST_F(DesktopCameraCaptureServiceTest, AllowsOneStillAtATimeAndGivesUpAfterTheTimeOut)
 {
     makeService({device("A")});
     acquire(CameraSessionClient::liveScanner);
@@ -209,7 +219,7 @@ TEST_F(DesktopCameraCaptureServiceTest, DISABLED_AllowsOneStillAtATimeAndGivesUp
     EXPECT_EQ(QCoro::waitFor(service->captureStill()).imageData, (std::vector<std::uint8_t>{4, 5, 6}));
 }
 
-TEST_F(DesktopCameraCaptureServiceTest, DISABLED_StoppingFailsTheStillInFlight)
+TEST_F(DesktopCameraCaptureServiceTest, StoppingFailsTheStillInFlight)
 {
     makeService({device("A")});
     acquire(CameraSessionClient::liveScanner);
