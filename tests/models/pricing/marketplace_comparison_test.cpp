@@ -23,7 +23,7 @@ MarketplaceProduct product(const char* id, const char* marketplaceID, ProductMat
                               .matchType = matchType};
 }
 
-PriceSnapshot snapshot(const char* id, const char* marketplaceID)
+PriceSnapshot marketplaceComparisonSnapshot(const char* id, const char* marketplaceID)
 {
     return PriceSnapshot{.id = PriceSnapshotID(id), .marketplaceID = MarketplaceID(marketplaceID)};
 }
@@ -65,8 +65,9 @@ TEST(MarketplaceComparisonTest, FollowsTheMarketplaceOrderTakingTheFirstProductA
         {marketplace("b"), marketplace("a"), marketplace("c")},
         {product("a-1", "a", ProductMatchType::exact, "https://a.example/p/1"),
          product("a-2", "a", ProductMatchType::exact, "https://a.example/p/2")},
-        {snapshot("price-a-holo", "a"), snapshot("price-a-normal", "a"), snapshot("price-b", "b")}, "Mew",
-        "https://web.example");
+        {marketplaceComparisonSnapshot("price-a-holo", "a"), marketplaceComparisonSnapshot("price-a-normal", "a"),
+         marketplaceComparisonSnapshot("price-b", "b")},
+        "Mew", "https://web.example");
 
     ASSERT_EQ(comparisons.size(), 3u);
     EXPECT_EQ(comparisons[0].marketplace.id, MarketplaceID("b"));
