@@ -90,7 +90,8 @@ public:
     // delivering frames, late frames dropped.
     virtual CameraOpenResult open(const std::optional<std::string>& uniqueID) = 0;
     virtual bool isRunning() = 0;
-    virtual void close() = 0;
+    // Stops delivering and releases the device; calls `closed` once it is released, possibly before returning.
+    virtual void close(std::function<void()> closed) = 0;
     // Whether the open camera can take stills of its own; otherwise stills come from the latest frame.
     virtual bool canCaptureStill() = 0;
     // Answers once through `handler`, from any thread; a backend may also never answer.

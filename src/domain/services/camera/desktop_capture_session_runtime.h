@@ -39,6 +39,8 @@ public:
         std::optional<FrameSize> previewSize;
         // The camera the session actually runs; none when not running.
         std::optional<CameraDevice> device;
+        // Why the camera did not run, when the system said.
+        std::optional<CameraSessionEvent> failure;
     };
 
     using FrameAnalysis = std::function<CardFrameObservation(const LiveCameraFrame&)>;
@@ -74,6 +76,8 @@ public:
     // Answers through the photo callback: the backend's still, or the latest frame as JPEG when the backend takes
     // none or its still fails; `AppError::unrecognizedCard` without a frame. Each capture id is delivered once.
     void capturePhoto(const UUID& captureID);
+    // Closes the delivery gate for a capture its owner gave up on, so a late answer is dropped.
+    void abandonCapture(const UUID& captureID);
     void setAnalyzeFrames(bool analyze);
     bool analyzeFrames() const { return m_analyzeFrames.load(); }
 
@@ -96,6 +100,7 @@ private:
     void runWorker();
     Snapshot configureAndStartLocked(const std::optional<std::string>& uniqueID);
     void stopLocked();
+    void finishStopLocked();
     Snapshot publishSnapshotLocked(bool running);
     void analyzeLocked(const SharedCameraFrame& frame);
     void capturePhotoLocked(const UUID& captureID);

@@ -41,6 +41,9 @@ public:
     void raiseEvent(const CameraSessionEvent& event);
     // Answers the still requests kept in silent mode.
     void answerPendingStills(CameraPhotoResult result);
+    // While held, closing the camera completes only on completePendingClose, as a slow device would.
+    void setHoldsClose(bool holds);
+    void completePendingClose();
 
     std::int64_t openCount() const;
     std::optional<std::string> openDeviceID() const;
@@ -58,7 +61,7 @@ public:
     void setEventHandler(EventHandler handler) override;
     CameraOpenResult open(const std::optional<std::string>& uniqueID) override;
     bool isRunning() override;
-    void close() override;
+    void close(std::function<void()> closed) override;
     bool canCaptureStill() override;
     void captureStill(StillHandler handler) override;
 
@@ -82,6 +85,8 @@ private:
     std::optional<CameraDevice> m_open;
     std::optional<FrameSize> m_lastFrameSize;
     std::int64_t m_openCount = 0;
+    bool m_holdsClose = false;
+    std::vector<std::function<void()>> m_pendingCloses;
 };
 
 } // namespace tessavane

@@ -1,0 +1,182 @@
+#include "domain/services/camera/camera_availability_monitor.h"
+#include "domain/services/camera/camera_discovery_diagnostics.h"
+#include "domain/services/camera/file_fed_camera_backend.h"
+#include "support/captured_log.h"
+#include "support/manual_feedback_timer_source.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+// Counts the log lines written while `log` lives, whole or by their start.
+class CameraMonitorLogLines {
+public:
+    std::int64_t count(const std::string& text) const
+    {
+        const auto lines = m_log.messages();
+        return std::count(lines.begin(), lines.end(), text) - countAtClear(text, false);
+    }
+    std::int64_t countStarting(const std::string& prefix) const
+    {
+        return countPrefix(m_log.messages(), prefix) - countAtClear(prefix, true);
+    }
+    // Later counts leave out what was written so far.
+    void clear() { m_cleared = m_log.messages(); }
+
+private:
+    static std::int64_t countPrefix(const std::vector<std::string>& lines, const std::string& prefix)
+    {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(prefix); });
+    }
+    std::int64_t countAtClear(const std::string& text, bool prefix) const
+    {
+        return prefix ? countPrefix(m_cleared, text) : std::count(m_cleared.begin(), m_cleared.end(), text);
+    }
+
+    testing::CapturedLog m_log;
+    std::vector<std::string> m_cleared;
+};
+
+struct CameraMonitorCall {
+    std::vector<std::string> ids;
+    std::string reason;
+};
+
+class CameraAvailabilityMonitorTest : public ::testing::Test {
+protected:
+    static CameraDevice device(std::string id, std::string name, CameraDeviceKind kind = CameraDeviceKind::external)
+    {
+        return CameraDevice{std::move(id), std::move(name), true, kind};
+    }
+
+    void makeMonitor()
+    {
+        monitor = std::make_unique<CameraAvailabilityMonitor>(CameraAvailabilityMonitor::Collaborators{
+            backend, timers, [] { return std::chrono::system_clock::time_point{}; }, {}});
+    }
+
+    void attachHandler()
+    {
+        monitor->addChangeHandler([this](const std::vector<CameraDevice>& devices, const std::string& reason) {
+            CameraMonitorCall call{{}, reason};
+            for (const auto& each : devices) {
+                call.ids.push_back(each.uniqueID);
+            }
+            calls.push_back(call);
+        });
+    }
+
+    CameraMonitorLogLines log;
+    std::shared_ptr<FileFedCameraBackend> backend = std::make_shared<FileFedCameraBackend>();
+    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::unique_ptr<CameraAvailabilityMonitor> monitor;
+    std::vector<CameraMonitorCall> calls;
+};
+
+TEST_F(CameraAvailabilityMonitorTest, UnchangedListsCallNoHandlerAndReconcileOnTheIdleAndActivePeriods)
+{
+    backend->setDevices({device("usb-1", "Webcam")});
+    makeMonitor();
+    attachHandler();
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls[0].reason, "handler-attached");
+    log.clear();
+
+    timers->advance(std::chrono::milliseconds(9000));
+    EXPECT_EQ(log.count("reconcileCompleted reason=idle-reconcile"), 3);
+    EXPECT_EQ(log.countStarting("[CameraDiscoveryRaw]"), 0);
+
+    monitor->beginInterest();
+    timers->advance(std::chrono::milliseconds(3000));
+    EXPECT_EQ(log.count("reconcileCompleted reason=active-reconcile"), 3);
+    EXPECT_EQ(log.count("reconcileCompleted reason=idle-reconcile"), 3);
+    EXPECT_EQ(calls.size(), 1U);
+
+    monitor->endInterest();
+    monitor->endInterest();
+    EXPECT_EQ(monitor->interestedClients(), 0);
+    timers->advance(std::chrono::milliseconds(3000));
+    EXPECT_EQ(log.count("reconcileCompleted reason=active-reconcile"), 3);
+    EXPECT_EQ(log.count("reconcileCompleted reason=idle-reconcile"), 4);
+}
+
+TEST_F(CameraAvailabilityMonitorTest, PublishesPlugChangesWithoutGenericPhoneEntries)
+{
+    backend->setDevices({device("usb-1", "Webcam"), device("phone", " iPhone\n")});
+    makeMonitor();
+    attachHandler();
+    EXPECT_EQ(monitor->cache().size(), 1U);
+
+    backend->setDevices({device("usb-1", "Webcam"), device("phone", " iPhone\n"), device("usb-2", "Desk cam")});
+    ASSERT_EQ(calls.size(), 2U);
+    EXPECT_EQ(calls[1].reason, "was-connected");
+    EXPECT_EQ(calls[1].ids, (std::vector<std::string>{"usb-1", "usb-2"}));
+
+    backend->setDevices({device("usb-2", "Desk cam")});
+    ASSERT_EQ(calls.size(), 3U);
+    EXPECT_EQ(calls[2].reason, "was-disconnected");
+    EXPECT_EQ(calls[2].ids, (std::vector<std::string>{"usb-2"}));
+
+    monitor->publish("capture-refresh");
+    EXPECT_EQ(calls.size(), 3U);
+}
+
+TEST_F(CameraAvailabilityMonitorTest, InterestChecksAtOnceAndEveryRegisteredHandlerHearsIt)
+{
+    makeMonitor();
+    attachHandler();
+    backend->setDevicesChangedHandler({});
+    backend->setDevices({device("usb-1", "Webcam")});
+    monitor->beginInterest();
+    ASSERT_EQ(calls.size(), 2U);
+    EXPECT_EQ(calls[1].reason, "interest-began");
+    EXPECT_EQ(calls[1].ids, (std::vector<std::string>{"usb-1"}));
+}
+
+TEST_F(CameraAvailabilityMonitorTest, AdoptsAccessGrantedAfterCreationOnce)
+{
+    backend->setDevices({device("usb-1", "Webcam")});
+    backend->setAccessStatus(CameraAccessStatus::notDetermined);
+    makeMonitor();
+    monitor->adoptAuthorizationForDiscovery();
+    EXPECT_EQ(log.countStarting("discoveryRuntimeCreated"), 1);
+
+    backend->requestAccess();
+    log.clear();
+    monitor->adoptAuthorizationForDiscovery();
+    EXPECT_EQ(log.countStarting("discoveryRuntimeCreated discoverySessionID=2 authorized=true "
+                                "reason=authorization-authorized"),
+              1);
+    // The raw device log is written again for the new discovery.
+    EXPECT_GE(log.countStarting("[CameraDiscoveryRaw]"), 1);
+
+    log.clear();
+    monitor->adoptAuthorizationForDiscovery();
+    EXPECT_EQ(log.countStarting("discoveryRuntimeCreated"), 0);
+}
+
+TEST(CameraDiscoveryPickerLog, WritesOnlyWhenTheIdentifiersChange)
+{
+    CameraMonitorLogLines log;
+    const CameraDevice a{"picker-a", "A", true, CameraDeviceKind::builtIn};
+    const CameraDevice b{"picker-b", "B", true, CameraDeviceKind::external};
+    auto renamedA = a;
+    renamedA.localizedName = "Renamed";
+
+    CameraDiscoveryDiagnostics::logPicker({a, b});
+    CameraDiscoveryDiagnostics::logPicker({renamedA, b});
+    EXPECT_EQ(log.countStarting("[CameraPicker]"), 1);
+    CameraDiscoveryDiagnostics::logPicker({b, a});
+    EXPECT_EQ(log.countStarting("[CameraPicker]"), 2);
+    EXPECT_EQ(CameraDiscoveryDiagnostics::pickerLogText({a}),
+              "[CameraPicker]\ncount=1\n[0]\ntitle=\"A\"\nsourceKind=builtIn\nid=picker-a");
+}
+
+} // namespace
+} // namespace tessavane
