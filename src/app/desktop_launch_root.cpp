@@ -66,6 +66,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .scanQueue = container.scanQueue(),
                                                    .scanImages = container.scanPersistence()};
     services.desktopCollection = container.desktopCollection();
+    services.scanImport = container.desktopScanImport();
     return services;
 }
 

@@ -3,6 +3,7 @@
 #include "features/card_details/card_details_dependencies.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
+#include "features/scanner/desktop_scan_import_view_model.h"
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ struct DesktopRootServices {
     std::optional<CardDetailsDependencies> cardDetails;
     // What the Collection page reads and writes; the page shows its loading placeholder when null.
     std::shared_ptr<DesktopCollectionRepository> desktopCollection;
+    // What the scan import page's model reaches; the page queues nothing without it.
+    std::optional<DesktopScanImportDependencies> scanImport;
 };
 
 } // namespace tessavane

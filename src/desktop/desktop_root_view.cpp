@@ -3,6 +3,7 @@
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
+#include "desktop/desktop_scan_import_page.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/models/analytics/analytics_collection_query_box.h"
@@ -146,6 +147,7 @@ void DesktopRootView::registerPages()
                                      std::string(DesktopDetailColumn::setRouteType),
                                      std::string(DesktopDetailRoute::catalogCardType), nullptr}));
     registerCollectionPage();
+    registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {

@@ -1,6 +1,8 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/catalog/catalog_store.h"
 #include "desktop/desktop_detail_column.h"
+#include "desktop/desktop_file_panels.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_menu_bar.h"
 #include "desktop/desktop_root_view.h"
@@ -22,6 +24,8 @@
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_center_control.h"
+#include "features/scanner/desktop_scan_import_view.h"
+#include "features/scanner/scan_queue_test_fixture.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/notifications/notification_center.h"
@@ -44,6 +48,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -208,6 +214,8 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_TRUE(browser->scope().isCatalog());
             } else if (destination == DesktopDestination::collection) {
                 EXPECT_NE(qobject_cast<DesktopCollectionWorkspace*>(page), nullptr);
+            } else if (destination == DesktopDestination::scanImport) {
+                EXPECT_NE(qobject_cast<DesktopScanImportView*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
@@ -215,6 +223,56 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
             }
         }
     }
+}
+
+// Answers the images panel with the files a test chose.
+class ScriptedRootImagePanels final : public DesktopFilePanels {
+public:
+    explicit ScriptedRootImagePanels(std::vector<std::filesystem::path> chosen)
+        : m_chosen(std::move(chosen))
+    {
+    }
+    std::vector<std::filesystem::path> openImages(bool) override { return m_chosen; }
+
+private:
+    std::vector<std::filesystem::path> m_chosen;
+};
+
+TEST_F(DesktopRootViewTest, FilesChosenFromTheFileMenuBecomeJobsOfTheScanImportPageAfterItsQueueLoads)
+{
+    testing::ScanQueueHarness scanQueue(database, folder / "root");
+    std::vector<std::filesystem::path> chosen;
+    for (const char* name : {"front.jpg", "back.png"}) {
+        chosen.push_back(folder / name);
+        const auto bytes = testing::scanQueueTestPhoto(Qt::darkGreen);
+        std::ofstream(chosen.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    workspace.setPanels({nullptr, std::make_shared<ScriptedRootImagePanels>(chosen), nullptr});
+    auto made = services();
+    made.scanImport = DesktopScanImportDependencies{.database = database,
+                                                    .scans = scanQueue.scans,
+                                                    .search = std::make_shared<CatalogStore>(*database),
+                                                    .imageCache = scanQueue.imageCache,
+                                                    .scanQueue = scanQueue.queue,
+                                                    .recognition = scanQueue.engine,
+                                                    .decodedImages = scanQueue.decoded,
+                                                    .timers = scanQueue.timers};
+    auto view = std::make_unique<DesktopRootView>(&workspace, made);
+    view->resize(1280, 800);
+    view->show();
+
+    workspace.openCardImages(true);
+
+    EXPECT_EQ(workspace.destination(), DesktopDestination::scanImport);
+    auto* page = qobject_cast<DesktopScanImportView*>(view->detailColumn().rootPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->model(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->model()->jobs().size() == 2; }));
+    EXPECT_TRUE(page->hasLoadedQueue());
+    EXPECT_TRUE(workspace.pendingImageURLs().empty());
+    EXPECT_EQ(page->model()->feedback(), &workspace.actionFeedback());
+    view.reset();
 }
 
 TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)

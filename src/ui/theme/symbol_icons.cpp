@@ -24,6 +24,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
 {
     static const std::map<std::string_view, std::string_view> table{
         {"archivebox", "symbols/archivebox.svg"},
+        {"arrow.down.doc.fill", "symbols/arrow.down.doc.fill.svg"},
         {"arrow.left.arrow.right", "symbols/arrow.left.arrow.right.svg"},
         {"arrow.triangle.branch", "symbols/arrow.triangle.branch.svg"},
         {"arrow.up.arrow.down", "symbols/arrow.up.arrow.down.svg"},
@@ -59,6 +60,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"pencil", "symbols/pencil.svg"},
         {"photo", "symbols/photo.svg"},
         {"photo.on.rectangle.angled", "symbols/photo.on.rectangle.angled.svg"},
+        {"rectangle.and.hand.point.up.left", "symbols/rectangle.and.hand.point.up.left.svg"},
         {"rectangle.grid.2x2", "symbols/rectangle.grid.2x2.svg"},
         {"rectangle.grid.3x2", "symbols/rectangle.grid.3x2.svg"},
         {"rectangle.portrait", "symbols/rectangle.portrait.svg"},

@@ -1,0 +1,73 @@
+#include "desktop/desktop_scan_import_page.h"
+
+#include "desktop/desktop_destination_page_registry.h"
+#include "desktop/desktop_file_panels.h"
+#include "desktop/desktop_workspace.h"
+#include "features/scanner/desktop_scan_import_view.h"
+
+#include <QPointer>
+
+namespace tessavane {
+
+DesktopScanImportWorkspace::DesktopScanImportWorkspace(DesktopWorkspace& workspace, QObject* parent)
+    : ScanImportPageWorkspace(parent)
+    , m_workspace(workspace)
+{
+    connect(&workspace, &DesktopWorkspace::pendingImageURLsChanged, this,
+            &ScanImportPageWorkspace::pendingImageURLsChanged);
+    connect(&workspace, &DesktopWorkspace::openLiveCameraChanged, this,
+            &ScanImportPageWorkspace::openLiveCameraChanged);
+}
+
+const std::vector<std::filesystem::path>& DesktopScanImportWorkspace::pendingImageURLs() const
+{
+    return m_workspace.pendingImageURLs();
+}
+
+void DesktopScanImportWorkspace::setPendingImageURLs(std::vector<std::filesystem::path> urls)
+{
+    m_workspace.setPendingImageURLs(std::move(urls));
+}
+
+bool DesktopScanImportWorkspace::openLiveCamera() const
+{
+    return m_workspace.openLiveCamera();
+}
+
+void DesktopScanImportWorkspace::setOpenLiveCamera(bool open)
+{
+    m_workspace.setOpenLiveCamera(open);
+}
+
+void DesktopScanImportWorkspace::setShowCatalogSetup(bool show)
+{
+    m_workspace.setShowCatalogSetup(show);
+}
+
+UserActionFeedbackCenter& DesktopScanImportWorkspace::actionFeedback() const
+{
+    return m_workspace.actionFeedback();
+}
+
+std::vector<std::filesystem::path> DesktopScanImportWorkspace::chooseImages(bool multiple)
+{
+    const auto& panel = m_workspace.panels().images;
+    return panel ? panel->openImages(multiple) : std::vector<std::filesystem::path>();
+}
+
+void registerDesktopScanImportPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
+                                   std::optional<DesktopScanImportDependencies> dependencies)
+{
+    pages.registerPage(DesktopDestination::scanImport,
+                       [workspace = QPointer<DesktopWorkspace>(&workspace), dependencies](QWidget* parent) -> QWidget* {
+                           if (!workspace) {
+                               return nullptr;
+                           }
+                           auto* pageWorkspace = new DesktopScanImportWorkspace(*workspace);
+                           auto* page = new DesktopScanImportView(*pageWorkspace, dependencies, {}, parent);
+                           pageWorkspace->setParent(page);
+                           return page;
+                       });
+}
+
+} // namespace tessavane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/scan_import_page_workspace.h"
+
+#include <optional>
+
+namespace tessavane {
+
+class DesktopDestinationPageRegistry;
+class DesktopWorkspace;
+
+// The window's workspace as the scan import page sees it: its waiting files, camera request, catalog setup request,
+// banners and the images panel of its panels.
+class DesktopScanImportWorkspace final : public ScanImportPageWorkspace {
+    Q_OBJECT
+
+public:
+    explicit DesktopScanImportWorkspace(DesktopWorkspace& workspace, QObject* parent = nullptr);
+
+    const std::vector<std::filesystem::path>& pendingImageURLs() const override;
+    void setPendingImageURLs(std::vector<std::filesystem::path> urls) override;
+    bool openLiveCamera() const override;
+    void setOpenLiveCamera(bool open) override;
+    void setShowCatalogSetup(bool show) override;
+    UserActionFeedbackCenter& actionFeedback() const override;
+    std::vector<std::filesystem::path> chooseImages(bool multiple) override;
+
+private:
+    DesktopWorkspace& m_workspace;
+};
+
+// Shows the scan import page at the scan import destination, its model over `dependencies` (none: the page queues
+// nothing).
+void registerDesktopScanImportPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
+                                   std::optional<DesktopScanImportDependencies> dependencies);
+
+} // namespace tessavane

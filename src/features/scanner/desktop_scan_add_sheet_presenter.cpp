@@ -1,0 +1,54 @@
+#include "features/scanner/desktop_scan_add_sheet_presenter.h"
+
+#include "features/scanner/desktop_scan_import_view_model.h"
+
+#include <QCoroTask>
+
+namespace tessavane {
+
+DesktopScanAddSheetPresenter::DesktopScanAddSheetPresenter(DesktopScanImportViewModel& model, QWidget& host,
+                                                           AddToCollectionViewServices services, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_host(host)
+    , m_services(std::move(services))
+{
+    connect(&model, &DesktopScanImportViewModel::showAddChanged, this, &DesktopScanAddSheetPresenter::followShowAdd);
+    followShowAdd();
+}
+
+DesktopScanAddSheetPresenter::~DesktopScanAddSheetPresenter()
+{
+    if (m_sheet) {
+        // The sheet edits the model's add model; it must not outlive the page that presented it.
+        disconnect(m_sheet, nullptr, this, nullptr);
+        delete m_sheet.data();
+    }
+}
+
+void DesktopScanAddSheetPresenter::followShowAdd()
+{
+    const auto& card = m_model.showAdd();
+    if (!card) {
+        if (m_sheet) {
+            m_sheet->dismiss();
+        }
+        return;
+    }
+    if (m_sheet) {
+        return;
+    }
+    auto* view = new AddToCollectionView(*card, false, false, m_model.pendingScanAttachment(),
+                                         m_model.pendingCommitMode(), m_model.pendingAddModel(), {}, m_services);
+    m_sheet = presentAddToCollectionSheet(m_host.window(), view);
+    connect(m_sheet, &QObject::destroyed, this, &DesktopScanAddSheetPresenter::sheetClosed);
+}
+
+void DesktopScanAddSheetPresenter::sheetClosed()
+{
+    m_model.setShowAdd(std::nullopt);
+    // Releases a committed job from the queue, or gives up the commit claim.
+    static_cast<void>(m_model.handleAddSheetDismissed());
+}
+
+} // namespace tessavane

@@ -1,0 +1,12 @@
+#include "features/scanner/scan_import_page_workspace.h"
+
+namespace tessavane {
+
+ScanImportPageWorkspace::ScanImportPageWorkspace(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ScanImportPageWorkspace::~ScanImportPageWorkspace() = default;
+
+} // namespace tessavane

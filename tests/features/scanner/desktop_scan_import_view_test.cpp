@@ -1,0 +1,423 @@
+#include "features/scanner/desktop_scan_import_drop_zone.h"
+#include "features/scanner/desktop_scan_import_header.h"
+#include "features/scanner/desktop_scan_import_page_fixture.h"
+#include "features/scanner/desktop_scan_import_page_state.h"
+#include "features/scanner/desktop_scan_status_summary.h"
+#include "foundation/localization/l10n.h"
+#include "ui/components/tz_section_header.h"
+
+#include <QBuffer>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tessavane::testing {
+namespace {
+
+using Status = DesktopScanJob::Status;
+using Region = DesktopScanImportView::LeftRegion;
+
+QByteArray scanImportViewPNG()
+{
+    QImage image(40, 56, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Drags `data` onto `target` and drops it there, as the window would; returns whether the drop was accepted.
+bool scanImportViewDrop(QWidget* target, QMimeData& data)
+{
+    // The drop goes to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+DesktopScanJob scanImportViewJob(Status status)
+{
+    DesktopScanJob job;
+    job.id = UUID::random();
+    job.url = "/tmp/" + std::string(toString(status)) + ".jpg";
+    job.status = status;
+    return job;
+}
+
+class DesktopScanImportViewTest : public DesktopScanImportPageTest {};
+
+TEST(DesktopScanImportViewTexts, EveryKeyOfThePageHasAText)
+{
+    for (const char* key :
+         {"desktop.scan_import", "desktop.scan_page_intro", "welcome.set_up_catalog", "camera.resume_camera",
+          "camera.scan_with_camera", "camera.use_camera", "desktop.scan_card_image", "desktop.scan_multiple_images",
+          "desktop.scan_status_section", "desktop.completed", "desktop.needs_review", "desktop.unidentified",
+          "desktop.remaining", "desktop.scan_drop_release", "desktop.scan_drop_primary", "desktop.scan_drop_hint",
+          "desktop.or_choose_images", "desktop.drop_zone_formats", "desktop.invalid_file_type"}) {
+        EXPECT_TRUE(L10n::isUsableFormat(L10n::text(key), key)) << key;
+    }
+}
+
+TEST_F(DesktopScanImportViewTest, TheQueueColumnFollowsTheContentWidthAndStacksBelow600)
+{
+    const struct {
+        int width;
+        bool sideBySide;
+        int queueWidth;
+    } cases[] = {
+        {600, true, 240},  {700, true, 252},  {800, true, 288}, {1000, true, 360},
+        {1200, true, 420}, {599, false, 599}, {0, false, 0},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.width);
+        const auto split = DesktopScanImportView::splitWorkspace(QSize(testCase.width, 900));
+        EXPECT_EQ(split.sideBySide, testCase.sideBySide);
+        EXPECT_EQ(split.queue.width(), testCase.queueWidth);
+        if (split.sideBySide) {
+            EXPECT_EQ(split.queue.left(), split.left.right() + 1 + DesktopScanImportView::regionSpacing);
+            EXPECT_EQ(split.queue.right() + 1, testCase.width);
+            EXPECT_EQ(split.queue.height(), 900);
+        } else {
+            EXPECT_EQ(split.left.width(), testCase.width);
+            EXPECT_EQ(split.queue.top(), split.left.bottom() + 1 + DesktopScanImportView::regionSpacing);
+        }
+    }
+    // Stacked, the queue is 220 to 320 high whatever height is offered.
+    for (const int height : {0, 300, 600, 700, 2000}) {
+        SCOPED_TRACE(height);
+        const auto split = DesktopScanImportView::splitWorkspace(QSize(599, height));
+        EXPECT_GE(split.queue.height(), 220);
+        EXPECT_LE(split.queue.height(), 320);
+        EXPECT_GE(split.left.height(), 360);
+    }
+}
+
+TEST_F(DesktopScanImportViewTest, ThePageLaysItsWorkspaceOutForItsSizeLessTheInsetsAndNeverBelowZero)
+{
+    auto& shown = showPage(QSize(648, 800));
+    EXPECT_TRUE(shown.currentSplit().sideBySide);
+    EXPECT_EQ(shown.queueColumn()->width(), 240);
+    EXPECT_EQ(shown.queueColumn()->geometry().right() + 1, 648 - DesktopScanImportView::pageInset);
+
+    shown.resize(1248, 800);
+    EXPECT_EQ(shown.queueColumn()->width(), 420);
+    shown.resize(647, 800);
+    EXPECT_FALSE(shown.currentSplit().sideBySide);
+    EXPECT_GE(shown.queueColumn()->height(), 220);
+    EXPECT_LE(shown.queueColumn()->height(), 320);
+
+    shown.resize(40, 30);
+    EXPECT_EQ(shown.currentSplit().left.width(), 0);
+    EXPECT_EQ(shown.currentSplit().queue.width(), 0);
+    EXPECT_EQ(shown.leftWorkspace()->width(), 0);
+}
+
+TEST_F(DesktopScanImportViewTest, WaitingFilesAreQueuedAfterThePersistedQueueLoadsAndOnceWhileShown)
+{
+    const auto persisted = harness.openScan();
+    workspace.setPendingImageURLs({photoFile("one.jpg"), photoFile("two.jpg")});
+
+    auto& shown = showPage();
+
+    ASSERT_TRUE(shown.hasLoadedQueue());
+    EXPECT_TRUE(workspace.pendingImageURLs().empty());
+    // The restored scan is kept: the files joined the loaded queue rather than replacing it.
+    ASSERT_EQ(shown.model()->jobs().size(), 3u);
+    EXPECT_EQ(jobNames()[0], "two.jpg");
+    EXPECT_EQ(jobNames()[1], "one.jpg");
+    EXPECT_TRUE(std::ranges::any_of(
+        shown.model()->jobs(), [&](const auto& job) { return job.scanRecord && job.scanRecord->id == persisted.id; }));
+    EXPECT_EQ(shown.leftRegion(), Region::review);
+    EXPECT_TRUE(shown.importActions()->isVisible());
+    EXPECT_EQ(shown.model()->feedback(), &workspace.actionFeedback());
+
+    workspace.setPendingImageURLs({photoFile("three.jpg")});
+    EXPECT_EQ(jobNames()[0], "three.jpg");
+    EXPECT_TRUE(workspace.pendingImageURLs().empty());
+}
+
+TEST_F(DesktopScanImportViewTest, TheChooseButtonsRunThePanelAndQueueWhatWasChosen)
+{
+    auto& shown = showPage();
+    EXPECT_EQ(shown.leftRegion(), Region::dropZone);
+    EXPECT_FALSE(shown.importActions()->isVisible());
+    // Without a camera the camera actions are not offered.
+    EXPECT_EQ(shown.dropZone()->cameraButton(), nullptr);
+    EXPECT_EQ(shown.importActions()->cameraButton(), nullptr);
+
+    workspace.panelAnswers = {{photoFile("a.jpg"), photoFile("b.png")}, {}};
+    shown.dropZone()->chooseMultipleButton()->click();
+    ASSERT_EQ(shown.model()->jobs().size(), 2u);
+    EXPECT_EQ(shown.leftRegion(), Region::review);
+    ASSERT_TRUE(shown.importActions()->isVisible());
+
+    shown.model()->setInvalidDropMessage("earlier");
+    shown.importActions()->chooseSingleButton()->click();
+    EXPECT_EQ(workspace.panelRequests, (std::vector<bool>{true, false}));
+    EXPECT_EQ(shown.model()->jobs().size(), 2u);
+    // A cancelled panel still clears the message.
+    EXPECT_EQ(shown.model()->invalidDropMessage(), std::nullopt);
+}
+
+TEST_F(DesktopScanImportViewTest, DroppedItemsAreTakenInOrderAsFilesOrNamedImageData)
+{
+    const std::string refusal = L10n::text("desktop.invalid_file_type");
+    ASSERT_NE(refusal, "desktop.invalid_file_type");
+    const auto folder = catalog.folder() / "a-folder";
+    std::filesystem::create_directories(folder);
+    const auto pdf = catalog.folder() / "photos" / "notes.pdf";
+    photoFile("seed.jpg");
+    std::ofstream(pdf) << "%PDF-1.4";
+    const struct {
+        const char* name;
+        QList<QUrl> urls;
+        bool withImage;
+        std::vector<std::string> queued;
+        bool refused;
+    } cases[] = {
+        {"a PDF and a PNG",
+         {QUrl::fromLocalFile(QString::fromStdString(pdf.string())),
+          QUrl::fromLocalFile(QString::fromStdString(photoFile("card.png").string()))},
+         false,
+         {"card.png"},
+         true},
+        {"a web image second after a skipped item",
+         {QUrl("https://example.com/gallery"), QUrl("https://example.com/card.png")},
+         true,
+         {"dropped-image-2.jpg"},
+         false},
+        {"image data alone", {}, true, {"dropped-image-1.jpg"}, false},
+        {"a folder", {QUrl::fromLocalFile(QString::fromStdString(folder.string()))}, false, {}, true},
+        {"upper-case extensions",
+         {QUrl::fromLocalFile(QString::fromStdString(photoFile("A.JPG").string())),
+          QUrl::fromLocalFile(QString::fromStdString(photoFile("B.HEIC").string()))},
+         false,
+         {"B.HEIC", "A.JPG"},
+         false},
+        {"a file and its image data",
+         {QUrl::fromLocalFile(QString::fromStdString(photoFile("both.jpg").string()))},
+         true,
+         {"both.jpg"},
+         false},
+        {"nothing usable", {QUrl("https://example.com/page")}, false, {}, true},
+    };
+    auto& shown = showPage();
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        shown.model()->setJobs({});
+        shown.model()->setInvalidDropMessage(std::nullopt);
+        QMimeData data;
+        data.setUrls(testCase.urls);
+        if (testCase.withImage) {
+            data.setData("image/png", scanImportViewPNG());
+        }
+        // The jobs move the drop zone aside; the import row takes drops as well.
+        QWidget* target =
+            shown.leftRegion() == Region::dropZone ? static_cast<QWidget*>(shown.dropZone()) : shown.importActions();
+
+        ASSERT_TRUE(scanImportViewDrop(target, data));
+        // Accepted at once, handed over afterwards.
+        EXPECT_TRUE(shown.model()->jobs().empty());
+        ASSERT_TRUE(eventually([&] {
+            return shown.model()->jobs().size() == testCase.queued.size() &&
+                   shown.model()->invalidDropMessage().has_value() == testCase.refused;
+        }));
+        EXPECT_EQ(jobNames(), testCase.queued);
+        if (testCase.refused) {
+            EXPECT_EQ(shown.model()->invalidDropMessage(), refusal);
+        }
+    }
+    QMimeData empty;
+    EXPECT_FALSE(shown.handleDrop(empty));
+}
+
+TEST_F(DesktopScanImportViewTest, TheDropZoneShowsTheDragAndTheMessageTheModelHolds)
+{
+    auto& shown = showPage();
+    auto* zone = shown.dropZone();
+    const QString primary = zone->title()->text();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/card.jpg")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &enter);
+
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(shown.model()->dropTargeted());
+    EXPECT_TRUE(zone->isTargeted());
+    EXPECT_NE(zone->title()->text(), primary);
+    EXPECT_TRUE(zone->isBouncing());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(zone, &leave);
+    EXPECT_FALSE(shown.model()->dropTargeted());
+    EXPECT_EQ(zone->title()->text(), primary);
+
+    QMimeData text;
+    text.setText("not a picture");
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_FALSE(shown.model()->dropTargeted());
+
+    shown.model()->setInvalidDropMessage("Some files were not added.");
+    EXPECT_TRUE(zone->messageLine()->isVisible());
+    EXPECT_EQ(zone->messageLine()->text(), "Some files were not added.");
+    shown.model()->setInvalidDropMessage(std::nullopt);
+    EXPECT_FALSE(zone->messageLine()->isVisible());
+}
+
+TEST_F(DesktopScanImportViewTest, TheStatusSummaryCountsTheJobsByStatus)
+{
+    auto& shown = showPage();
+    auto* summary = shown.statusSummary();
+    EXPECT_EQ(summary->sectionHeader()->accessoryText(), std::nullopt);
+
+    std::vector<DesktopScanJob> jobs;
+    for (const auto status : {Status::queued, Status::processing, Status::matching, Status::recognized, Status::review,
+                              Status::pendingEnrichment, Status::unidentified, Status::failed, Status::confirmed}) {
+        jobs.push_back(scanImportViewJob(status));
+    }
+    shown.model()->setSessionCompletedCount(5);
+    shown.model()->setJobs(jobs);
+
+    EXPECT_EQ(summary->shownValue("desktop.completed"), 5);
+    EXPECT_EQ(summary->shownValue("desktop.needs_review"), 3);
+    EXPECT_EQ(summary->shownValue("desktop.unidentified"), 1);
+    EXPECT_EQ(summary->shownValue("desktop.remaining"), 3);
+    EXPECT_EQ(summary->sectionHeader()->accessoryText(), QStringLiteral("Scanning 9 Images"));
+
+    jobs.resize(4);
+    shown.model()->setJobs(jobs);
+    EXPECT_EQ(summary->sectionHeader()->accessoryText(), QStringLiteral("Scanning 4 Images"));
+    shown.model()->setJobs({});
+    EXPECT_EQ(summary->sectionHeader()->accessoryText(), std::nullopt);
+    EXPECT_EQ(summary->shownValue("desktop.completed"), 5);
+}
+
+TEST_F(DesktopScanImportViewTest, TheHeaderOffersTheCatalogSetupWhileTheCatalogIsEmpty)
+{
+    auto& shown = showPage();
+    auto* header = shown.header();
+    EXPECT_FALSE(header->setUpCatalogButton()->isVisible());
+    EXPECT_FALSE(header->resumeCameraButton()->isVisible());
+
+    shown.model()->setCatalogEmpty(true);
+    ASSERT_TRUE(header->setUpCatalogButton()->isVisible());
+    header->setUpCatalogButton()->click();
+    EXPECT_TRUE(workspace.showCatalogSetup);
+    shown.model()->setCatalogEmpty(false);
+    EXPECT_FALSE(header->setUpCatalogButton()->isVisible());
+}
+
+TEST_F(DesktopScanImportViewTest, WithoutAModelTheDropZoneShowsAndWaitingFilesAreDiscarded)
+{
+    workspace.setPendingImageURLs({photoFile("one.jpg")});
+    workspace.setOpenLiveCamera(true);
+    auto& shown = showPage(QSize(1100, 800), false);
+
+    EXPECT_EQ(shown.model(), nullptr);
+    EXPECT_EQ(shown.leftRegion(), Region::dropZone);
+    EXPECT_TRUE(workspace.pendingImageURLs().empty());
+    EXPECT_FALSE(workspace.openLiveCamera());
+    EXPECT_EQ(shown.statusSummary()->shownValue("desktop.remaining"), 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(photoFile("two.jpg").string()))});
+    EXPECT_TRUE(scanImportViewDrop(shown.dropZone(), data));
+    workspace.panelAnswers = {{photoFile("three.jpg")}};
+    shown.dropZone()->chooseSingleButton()->click();
+    EXPECT_EQ(workspace.panelRequests.size(), 1u);
+}
+
+TEST_F(DesktopScanImportViewTest, LeavingThePageStopsTheModelsWorkAndComingBackHandsTheBannersAgain)
+{
+    auto& shown = showPage();
+    shown.model()->setFeedback(nullptr);
+    const auto epoch = shown.model()->queueEpoch();
+
+    shown.hide();
+    EXPECT_GT(shown.model()->queueEpoch(), epoch);
+
+    bool appeared = false;
+    QObject::connect(&shown, &DesktopScanImportView::appeared, [&appeared] { appeared = true; });
+    shown.show();
+    ASSERT_TRUE(eventually([&] { return appeared; }));
+    EXPECT_EQ(shown.model()->feedback(), &workspace.actionFeedback());
+}
+
+class DesktopScanImportReturnKeyTest : public DesktopScanImportViewTest {
+public:
+    // A stored, recognised scan under review with its match suggested, its picture loaded.
+    UUID reviewJob()
+    {
+        auto job = scanImportViewJob(Status::review);
+        job.scanRecord = harness.openScan();
+        CardRecognitionResult result;
+        result.candidates.push_back(
+            {.cardID = CardID(CatalogFixtureKeys::pikachuBase), .cardName = "Pikachu", .confidence = 0.9});
+        result.classificationOutcome = ScanClassificationOutcome::autoMatch;
+        result.matchCategory = RecognitionMatchCategory::likely;
+        job.result = result;
+        const auto id = job.id;
+        page->model()->setJobs({job});
+        page->model()->select(id);
+        EXPECT_TRUE(eventually([&] { return !page->model()->reviewActionsDisabled(); }));
+        return id;
+    }
+
+    void pressReturn(QWidget* target)
+    {
+        QTest::keyClick(target, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(DesktopScanImportReturnKeyTest, ReturnConfirmsTheActiveMatchUnlessATextFieldHasTheFocusOrActionsAreDisabled)
+{
+    auto& shown = showPage();
+    QApplication::setActiveWindow(&shown);
+    reviewJob();
+    ASSERT_EQ(shown.leftRegion(), Region::review);
+    auto* field = new QLineEdit(shown.reviewRegion());
+    field->show();
+
+    // Typing in a text field.
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    pressReturn(field);
+    // The manual catalog search reports its focus through the page.
+    field->clearFocus();
+    shown.state().setCatalogSearchFocused(true);
+    pressReturn(shown.reviewRegion());
+    shown.state().setCatalogSearchFocused(false);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.model()->showAdd(), std::nullopt);
+    EXPECT_FALSE(shown.model()->isConfirmingMatch());
+
+    shown.reviewRegion()->setFocus();
+    pressReturn(shown.reviewRegion());
+    ASSERT_TRUE(eventually([&] { return shown.model()->showAdd().has_value(); }));
+    EXPECT_EQ(shown.model()->showAdd()->card.id, CardID(CatalogFixtureKeys::pikachuBase));
+
+    // While the add sheet is asked for, the review actions are disabled and Return changes nothing.
+    ASSERT_TRUE(shown.model()->reviewActionsDisabled());
+    const auto* pending = shown.model()->pendingAddModel();
+    pressReturn(shown.reviewRegion());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.model()->pendingAddModel(), pending);
+    QApplication::setActiveWindow(nullptr);
+}
+
+} // namespace
+} // namespace tessavane::testing
