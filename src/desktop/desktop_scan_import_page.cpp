@@ -1,5 +1,6 @@
 #include "desktop/desktop_scan_import_page.h"
 
+#include "data/repositories/sqlite_card_repository.h"
 #include "desktop/desktop_destination_page_registry.h"
 #include "desktop/desktop_file_panels.h"
 #include "desktop/desktop_workspace.h"
