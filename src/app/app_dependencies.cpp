@@ -44,6 +44,8 @@
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
+#include "features/camera/desktop_camera_capture_service.h"
+#include "features/camera/desktop_camera_services.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection_item/collection_item_photo_stores.h"
@@ -600,6 +602,9 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
 {
     // Nobody awaits this work: the window and its session may be gone before it resumes.
     const auto keepAlive = shared_from_this();
+    if (auto* cameras = DesktopCameraServices::shared()) {
+        m_memory->registerParticipant(cameras->capture().memoryParticipant());
+    }
     // Network, files and database: the refresh blocks. The worker holds the service and the database it writes to.
     // The future is named: the compiler destroys a temporary with captures inside an awaited expression twice.
     // Its install's stages show as the release phase, on the setup sheet and the home page.

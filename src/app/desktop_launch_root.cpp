@@ -12,6 +12,8 @@
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/scanning/scan_persistence_service.h"
+#include "features/camera/desktop_camera_capture_service.h"
+#include "features/camera/desktop_camera_services.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/desktop_install_support_onboarding_view.h"
@@ -134,6 +136,9 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
         } else if (phase == DesktopScenePhase::active) {
             container->memory().handleScenePhaseActive();
         }
+    }
+    if (auto* cameras = DesktopCameraServices::shared(); cameras && phase == DesktopScenePhase::active) {
+        cameras->capture().handleSceneBecameActive();
     }
     if (StorageRoot::isTestHost()) {
         return;

@@ -8,6 +8,8 @@
 #include "domain/services/license/license_document.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
+#include "features/camera/desktop_camera_services.h"
+#include "features/camera/qt_multimedia/qt_multimedia_camera_backend.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
@@ -64,6 +66,10 @@ std::function<void()> defaultTerminate()
 TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QObject* parent)
     : QObject(parent)
 {
+    // The cameras are watched from the start, as every camera screen shares them.
+    m_cameras = std::make_shared<DesktopCameraServices>(
+        options.cameraBackend ? std::move(options.cameraBackend) : std::make_shared<QtMultimediaCameraBackend>());
+    DesktopCameraServices::install(m_cameras);
     // Card tiles show their artwork through the loading image view.
     CardArtworkViewFactory::install(std::make_shared<CatalogImageViewFactory>());
     ApplicationLaunchOptions launchOptions;
@@ -96,6 +102,8 @@ TessavaneDesktopApp::~TessavaneDesktopApp()
     m_window.reset();
     m_workspace.reset();
     delete m_session;
+    DesktopCameraServices::uninstall(m_cameras.get());
+    m_cameras.reset();
     // Work that never resumes once the event loop has stopped (a launch step, the deferred launch work, an activation)
     // still holds the container: the database closes all the same, so its write-ahead log folds into the file.
     if (const auto database = m_launchedDatabase->lock()) {

@@ -12,6 +12,8 @@
 namespace tessavane {
 
 class ApplicationWindow;
+class CameraCaptureBackend;
+class DesktopCameraServices;
 class DesktopWorkspace;
 class SQLiteDatabase;
 
@@ -22,11 +24,13 @@ struct TessavaneDesktopAppOptions {
     std::shared_ptr<LaunchHoldClock> clock;
     std::function<void()> terminate;
     DesktopLaunchRoot::InstallServicesFactory installServices;
+    // The cameras; Qt Multimedia's when none.
+    std::shared_ptr<CameraCaptureBackend> cameraBackend;
 };
 
-// The application object: the launch session, built with the bootstrap of the dependency container, the one
-// workspace of the process, and the one window whose content is the launch root. Going away it closes the database
-// its launch opened, whoever still holds it.
+// The application object: the launch session, built with the bootstrap of the dependency container, the camera
+// services, the one workspace of the process, and the one window whose content is the launch root. Going away it closes
+// the database its launch opened, whoever still holds it.
 class TessavaneDesktopApp : public QObject {
     Q_OBJECT
 
@@ -49,6 +53,7 @@ private:
     // The database the default bootstrap opened last, so the quit can close it.
     std::shared_ptr<std::weak_ptr<SQLiteDatabase>> m_launchedDatabase =
         std::make_shared<std::weak_ptr<SQLiteDatabase>>();
+    std::shared_ptr<DesktopCameraServices> m_cameras;
     ApplicationLaunchSession* m_session = nullptr;
     std::unique_ptr<DesktopWorkspace> m_workspace;
     std::unique_ptr<ApplicationWindow> m_window;

@@ -17,6 +17,7 @@
 #include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 #include "domain/models/notices/app_notices_file.h"
 #include "domain/models/notices/catalog_notice_plan.h"
+#include "domain/services/camera/file_fed_camera_backend.h"
 #include "domain/services/catalog_distribution/catalog_distribution_service.h"
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/license/license_document.h"
@@ -24,6 +25,8 @@
 #include "domain/services/notices/app_notice_center.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
+#include "features/camera/desktop_camera_capture_service.h"
+#include "features/camera/desktop_camera_services.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -111,6 +114,7 @@ protected:
         options.clock = clock;
         options.terminate = [this] { ++terminateCalls; };
         options.installServices = installServices;
+        options.cameraBackend = cameras;
         return std::make_unique<TessavaneDesktopApp>(std::move(options));
     }
 
@@ -150,6 +154,7 @@ protected:
     std::shared_ptr<InstantClock> clock = std::make_shared<InstantClock>();
     int terminateCalls = 0;
     DesktopLaunchRoot::InstallServicesFactory installServices;
+    std::shared_ptr<FileFedCameraBackend> cameras = std::make_shared<FileFedCameraBackend>();
 
 private:
     struct LogSink {
@@ -558,10 +563,10 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     const auto log = logLines();
     EXPECT_NE(std::find(log.begin(), log.end(), "[Memory] monitor started platform=Linux"), log.end());
 
-    const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
     // The compressed and decoded image caches, the URL cache, the feature generation, the card recognition, the
-    // visual card index and the scan queue.
-    EXPECT_EQ(snapshot.registeredParticipantCount, 7);
+    // visual card index, the scan queue and, from the deferred launch work on, the camera.
+    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 8; }));
+    const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
     EXPECT_EQ(snapshot.platform, MemoryPlatform::macOS);
     EXPECT_TRUE(snapshot.application.sampleAvailable);
     EXPECT_FALSE(snapshot.lastReclaim);
@@ -569,8 +574,37 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     app->window().hide();
     ASSERT_TRUE(waitFor([&] { return container->memory().lastReclaimEffect().has_value(); }));
     EXPECT_EQ(container->memory().lastReclaimEffect()->level, MemoryReclaimLevel::background);
-    EXPECT_EQ(container->memory().lastCleanupRecord()->reports, std::vector<std::string>{});
+    // Only the idle camera had something to let go.
+    EXPECT_EQ(container->memory().lastCleanupRecord()->reports,
+              std::vector<std::string>{"desktop-camera:camera-inactive"});
     EXPECT_EQ(container->memoryDiagnosticsSnapshot().lastReclaim, container->memory().lastReclaimEffect());
+}
+
+TEST_F(LaunchFlowTest, TheCamerasAreWatchedFromTheStartAndTheCaptureServiceJoinsMemoryManagement)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    cameras->setDevices({CameraDevice{"cam-1", "Webcam", true, CameraDeviceKind::external}});
+    auto app = makeApp();
+    ASSERT_NE(DesktopCameraServices::shared(), nullptr);
+    DesktopCameraCaptureService& capture = DesktopCameraServices::shared()->capture();
+    ASSERT_EQ(capture.devices().size(), 1U);
+
+    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    const auto container = app->launchSession().dependencies();
+    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 8; }));
+
+    // Becoming active again reads the devices anew.
+    cameras->setDevicesChangedHandler({});
+    cameras->setDevices({CameraDevice{"cam-1", "Webcam", true, CameraDeviceKind::external},
+                         CameraDevice{"cam-2", "Desk", true, CameraDeviceKind::external}});
+    capture.handleSceneBecameActive();
+    EXPECT_EQ(capture.devices().size(), 2U);
+
+    app.reset();
+    EXPECT_EQ(DesktopCameraServices::shared(), nullptr);
 }
 
 TEST_F(LaunchFlowTest, TheContainerHoldsOneEnglishCatalogSourceOnTheSharedTCGdexScheduler)

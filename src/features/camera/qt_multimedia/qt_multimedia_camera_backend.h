@@ -1,0 +1,72 @@
+#pragma once
+
+#include "domain/services/camera/camera_capture_backend.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QCamera;
+class QImageCapture;
+class QMediaCaptureSession;
+class QMediaDevices;
+class QVideoFrame;
+class QVideoSink;
+
+namespace tessavane {
+
+// The cameras of Qt Multimedia behind the capture backend interface. Lives on the thread that makes it (the main
+// thread), where Qt's camera objects live; session calls from other threads are carried over and waited for. Devices
+// are identified by name plus bus path from sysfs, never by video node. Frames are converted to BGRA on arrival, and a
+// frame that arrives while the previous one is still being converted is dropped.
+class QtMultimediaCameraBackend final : public QObject, public CameraCaptureBackend {
+    Q_OBJECT
+
+public:
+    explicit QtMultimediaCameraBackend(QObject* parent = nullptr);
+    ~QtMultimediaCameraBackend() override;
+
+    std::vector<CameraDevice> devices() override;
+    std::optional<CameraDevice> defaultDevice() override;
+    CameraAccessStatus accessStatus() override;
+    bool requestAccess() override;
+    void setDevicesChangedHandler(DevicesChangedHandler handler) override;
+    void setFrameHandler(FrameHandler handler) override;
+    void setEventHandler(EventHandler handler) override;
+    CameraOpenResult open(const std::optional<std::string>& uniqueID) override;
+    bool isRunning() override;
+    void close(std::function<void()> closed) override;
+    bool canCaptureStill() override;
+    void captureStill(StillHandler handler) override;
+
+private:
+    struct KnownDevice;
+
+    void reloadDevices();
+    void runHere(const std::function<void()>& work);
+    CameraOpenResult openHere(const std::optional<std::string>& uniqueID);
+    void closeHere();
+    void handleVideoFrame(const QVideoFrame& frame);
+    void reportEvent(const CameraSessionEvent& event);
+
+    QMediaDevices* m_mediaDevices = nullptr;
+    mutable std::mutex m_mutex;
+    std::vector<KnownDevice> m_devices;
+    DevicesChangedHandler m_devicesChanged;
+    FrameHandler m_frameHandler;
+    EventHandler m_eventHandler;
+
+    QPointer<QCamera> m_camera;
+    QPointer<QMediaCaptureSession> m_session;
+    QPointer<QVideoSink> m_sink;
+    QPointer<QImageCapture> m_imageCapture;
+    std::vector<StillHandler> m_stills;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_converting{false};
+};
+
+} // namespace tessavane
