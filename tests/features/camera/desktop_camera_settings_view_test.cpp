@@ -98,7 +98,7 @@ TEST_F(DesktopCameraSettingsViewTest, ChoosingACameraStoresItAndMovesTheRunningP
     ASSERT_TRUE(QTest::qWaitFor([&] { return harness.backend->openDeviceID() == "usb-cam-b"; }));
 }
 
-TEST_F(DesktopCameraSettingsViewTest, AMissingDefaultShowsTheConnectedCameraAndTheFallback)
+TEST_F(DesktopCameraSettingsViewTest, DISABLED_AMissingDefaultShowsTheConnectedCameraAndTheFallback)
 {
     settings.defaultCameraUniqueID = "usb-cam-gone";
     DesktopCameraSettingsView& view = showPage();

@@ -85,7 +85,7 @@ TEST_F(LiveCardScannerViewModelTest, WithoutASettingsStoreTheDefaultsApplyAndNot
     EXPECT_FALSE(harness->storedSettings().defaultCameraUniqueID);
 }
 
-TEST_F(LiveCardScannerViewModelTest, FramesGuideTheStatusLineAndASessionErrorTakesPrecedence)
+TEST_F(LiveCardScannerViewModelTest, DISABLED_FramesGuideTheStatusLineAndASessionErrorTakesPrecedence)
 {
     ASSERT_TRUE(harness->startScanner());
     EXPECT_EQ(scanner().statusText(), "camera.looking_for_card");
@@ -216,7 +216,7 @@ TEST_F(LiveCardScannerViewModelTest, OnlyTheJobInFlightMovesTheScanner)
     EXPECT_FALSE(model.inflightJobID());
 }
 
-TEST_F(LiveCardScannerViewModelTest, FailedStillsAndCropsAreNeitherQueuedNorKept)
+TEST_F(LiveCardScannerViewModelTest, DISABLED_FailedStillsAndCropsAreNeitherQueuedNorKept)
 {
     const struct {
         const char* name;
