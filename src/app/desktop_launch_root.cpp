@@ -70,6 +70,11 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .scanImages = container.scanPersistence()};
     services.desktopCollection = container.desktopCollection();
     services.scanImport = container.desktopScanImport();
+    if (auto* cameras = DesktopCameraServices::shared()) {
+        // The application object owns the cameras and outlives the window's pages.
+        services.camera =
+            std::shared_ptr<DesktopCameraCaptureService>(&cameras->capture(), [](DesktopCameraCaptureService*) {});
+    }
     return services;
 }
 

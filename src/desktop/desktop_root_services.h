@@ -15,6 +15,7 @@ class AppNoticeRouter;
 class CatalogBrowserRepository;
 class CatalogBootstrapCoordinator;
 class CollectionDashboardRepository;
+class DesktopCameraCaptureService;
 class DesktopCollectionRepository;
 class NoticeReleaseActions;
 
@@ -43,6 +44,8 @@ struct DesktopRootServices {
     std::shared_ptr<DesktopCollectionRepository> desktopCollection;
     // What the scan import page's model reaches; the page queues nothing without it.
     std::optional<DesktopScanImportDependencies> scanImport;
+    // The shared camera; the scan import page offers no camera without it.
+    std::shared_ptr<DesktopCameraCaptureService> camera;
 };
 
 } // namespace tessavane

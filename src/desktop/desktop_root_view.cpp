@@ -147,7 +147,8 @@ void DesktopRootView::registerPages()
                                      std::string(DesktopDetailColumn::setRouteType),
                                      std::string(DesktopDetailRoute::catalogCardType), nullptr}));
     registerCollectionPage();
-    registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt);
+    registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
+                                  m_services ? m_services->camera : nullptr);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {

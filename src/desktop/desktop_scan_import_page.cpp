@@ -1,8 +1,11 @@
 #include "desktop/desktop_scan_import_page.h"
 
+#include "data/repositories/sqlite_card_repository.h"
 #include "desktop/desktop_destination_page_registry.h"
 #include "desktop/desktop_file_panels.h"
 #include "desktop/desktop_workspace.h"
+#include "features/camera/desktop_camera_capture_service.h"
+#include "features/camera/live_card_scanner_host.h"
 #include "features/scanner/desktop_scan_import_view.h"
 
 #include <QPointer>
@@ -56,18 +59,25 @@ std::vector<std::filesystem::path> DesktopScanImportWorkspace::chooseImages(bool
 }
 
 void registerDesktopScanImportPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
-                                   std::optional<DesktopScanImportDependencies> dependencies)
+                                   std::optional<DesktopScanImportDependencies> dependencies,
+                                   std::shared_ptr<DesktopCameraCaptureService> camera)
 {
-    pages.registerPage(DesktopDestination::scanImport,
-                       [workspace = QPointer<DesktopWorkspace>(&workspace), dependencies](QWidget* parent) -> QWidget* {
-                           if (!workspace) {
-                               return nullptr;
-                           }
-                           auto* pageWorkspace = new DesktopScanImportWorkspace(*workspace);
-                           auto* page = new DesktopScanImportView(*pageWorkspace, dependencies, {}, parent);
-                           pageWorkspace->setParent(page);
-                           return page;
-                       });
+    pages.registerPage(
+        DesktopDestination::scanImport,
+        [workspace = QPointer<DesktopWorkspace>(&workspace), dependencies, camera](QWidget* parent) -> QWidget* {
+            if (!workspace) {
+                return nullptr;
+            }
+            auto* pageWorkspace = new DesktopScanImportWorkspace(*workspace);
+            DesktopScanImportHosts hosts;
+            if (camera) {
+                // The pane keeps its settings in the repository facade the page's model reads.
+                hosts = liveCardScannerHosts(*camera, dependencies ? dependencies->store : nullptr);
+            }
+            auto* page = new DesktopScanImportView(*pageWorkspace, dependencies, hosts, parent);
+            pageWorkspace->setParent(page);
+            return page;
+        });
 }
 
 } // namespace tessavane

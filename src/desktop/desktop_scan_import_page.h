@@ -7,6 +7,7 @@
 
 namespace tessavane {
 
+class DesktopCameraCaptureService;
 class DesktopDestinationPageRegistry;
 class DesktopWorkspace;
 
@@ -31,8 +32,9 @@ private:
 };
 
 // Shows the scan import page at the scan import destination, its model over `dependencies` (none: the page queues
-// nothing).
+// nothing) and its live camera over `camera` (none: no camera is offered).
 void registerDesktopScanImportPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
-                                   std::optional<DesktopScanImportDependencies> dependencies);
+                                   std::optional<DesktopScanImportDependencies> dependencies,
+                                   std::shared_ptr<DesktopCameraCaptureService> camera = nullptr);
 
 } // namespace tessavane

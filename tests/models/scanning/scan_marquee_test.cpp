@@ -24,6 +24,7 @@ TEST(CardScanFrameGeometryTest, StandardFrameIsLimitedByTheNarrowerSide)
     expectNear(CardScanFrameGeometry::standard({1080, 1920}), {0.19, 0.256429, 0.62, 0.487143}, "portrait");
     EXPECT_EQ(CardScanFrameGeometry::standard({0, 100}), FrameRect{});
     expectNear(ScanMarqueeState::standard({1, 500}, true).normalizedRect, {0.19, 0.19, 0.62, 0.62}, "card size");
+    expectNear(ScanMarqueeState::standard({63, 88}, false).normalizedRect, {0.19, 0.19, 0.62, 0.62}, "63 x 88");
 }
 
 TEST(CardScanFrameGeometryTest, ClampsToTheUnitSquare)
