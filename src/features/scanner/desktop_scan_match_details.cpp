@@ -354,9 +354,8 @@ void DesktopScanMatchDetails::addSuggestedMatches(const CardRecognitionResult& r
     const std::size_t shown = std::min(result.candidates.size(), scanDetailsSuggestionLimit);
     for (std::size_t position = 0; position < shown; ++position) {
         const auto& candidate = result.candidates[position];
-        const auto text = L10n::resolved("%lld. %@ — %@ — %@", "%lld. %@ — %@ — %@",
-                                         {static_cast<std::int64_t>(position + 1), candidate.cardName,
-                                          candidate.setName, candidate.collectorNumber.value_or("")});
+        const auto text = std::to_string(position + 1) + ". " + candidate.cardName + " — " + candidate.setName + " — " +
+                          candidate.collectorNumber.value_or("");
         auto* face =
             scanDetailsLabel(QString::fromStdString(text), TessavaneTypography::caption(), TessavaneColor::textMuted);
         auto* button = new ScanDetailsPickButton(face);

@@ -153,7 +153,7 @@ DesktopScanQueueRowContent DesktopScanQueueRowContent::of(const DesktopScanJob& 
     if (job.result && !job.result->candidates.empty()) {
         const auto& best = job.result->candidates.front();
         content.detail.push_back({QString::fromStdString(best.cardName), Style::caption, Tint::muted, 1});
-        const auto setLine = L10n::resolved("%@ · %@", "%@ · %@", {best.setName, best.collectorNumber.value_or("")});
+        const auto setLine = best.setName + " · " + best.collectorNumber.value_or("");
         content.detail.push_back({QString::fromStdString(setLine), Style::caption2, Tint::muted, 1});
         content.detail.push_back({desktopScanConfidenceText(best.confidence), Style::caption2, Tint::muted, 0});
     } else if (const auto title = readTitle(job, draftTitle)) {

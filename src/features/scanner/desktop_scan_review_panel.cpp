@@ -372,8 +372,7 @@ void DesktopScanReviewPanel::syncFooter(const DesktopScanJob& job)
     }
     m_footerName->setText(QString::fromStdString(active->cardName));
     m_footerName->setAccessibleName(m_footerName->text());
-    m_footerSet->setText(QString::fromStdString(
-        L10n::resolved("%@  %@", "%@  %@", {active->setName, active->collectorNumber.value_or("")})));
+    m_footerSet->setText(QString::fromStdString(active->setName + "  " + active->collectorNumber.value_or("")));
     m_footerRarity->setVisible(active->rarityName.has_value());
     m_footerRarity->setText(QString::fromStdString(active->rarityName.value_or("")));
     m_footerFinish->setVisible(active->finishSummary.has_value());
