@@ -113,6 +113,7 @@ DesktopCameraCaptureService::DesktopCameraCaptureService(Collaborators collabora
         if (!posted->exchange(true)) {
             postToSelf([](DesktopCameraCaptureService& service) {
                 service.m_previewPosted->store(false);
+                service.adoptLatestFrameSize();
                 emit service.previewFrameChanged();
             });
         }
@@ -160,6 +161,18 @@ template <typename Value> void DesktopCameraCaptureService::assign(Value& field,
 void DesktopCameraCaptureService::setSessionError(std::optional<LiveCardScanError> error)
 {
     assign(m_sessionError, error);
+}
+
+// The cameras say their picture's size only through the frames they deliver, so a session may start without it.
+void DesktopCameraCaptureService::adoptLatestFrameSize()
+{
+    if (!m_isRunning) {
+        return;
+    }
+    if (const auto frame = m_runtime->latestFrame()) {
+        assign(m_orientedPreviewSize,
+               std::optional(FrameSize{static_cast<double>(frame->width), static_cast<double>(frame->height)}));
+    }
 }
 
 SharedCameraFrame DesktopCameraCaptureService::latestFrame() const

@@ -121,6 +121,7 @@ private:
     void finishCapture(const UUID& captureID, CameraPhotoResult result);
     void failPendingStill(std::exception_ptr error);
     void setSessionError(std::optional<LiveCardScanError> error);
+    void adoptLatestFrameSize();
     void postToSelf(std::function<void(DesktopCameraCaptureService&)> work);
     template <typename Value> void assign(Value& field, Value value);
 

@@ -258,5 +258,21 @@ TEST_F(DesktopCameraCaptureServiceTest, HandsFrameObservationsToTheLiveScanner)
     EXPECT_TRUE(service->latestObservation().has_value());
 }
 
+TEST_F(DesktopCameraCaptureServiceTest, PublishesThePictureSizeOnceFramesShowItAndForgetsItOnStop)
+{
+    makeService({device("A")});
+    acquire(CameraSessionClient::settingsPreview);
+    ASSERT_TRUE(service->isRunning());
+    EXPECT_FALSE(service->orientedPreviewSize());
+
+    feedFrame();
+    ASSERT_TRUE(cameraServicePumpUntil([&] { return service->orientedPreviewSize().has_value(); }));
+    EXPECT_EQ(*service->orientedPreviewSize(), (FrameSize{64, 48}));
+
+    service->release(CameraSessionClient::settingsPreview);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(service->orientedPreviewSize());
+}
+
 } // namespace
 } // namespace tessavane

@@ -98,16 +98,24 @@ TEST_F(DesktopCameraSettingsViewTest, ChoosingACameraStoresItAndMovesTheRunningP
     ASSERT_TRUE(QTest::qWaitFor([&] { return harness.backend->openDeviceID() == "usb-cam-b"; }));
 }
 
-TEST_F(DesktopCameraSettingsViewTest, DISABLED_AMissingDefaultShowsTheConnectedCameraAndTheFallback)
+TEST_F(DesktopCameraSettingsViewTest, AMissingDefaultShowsTheConnectedCameraAndTheFallback)
 {
     settings.defaultCameraUniqueID = "usb-cam-gone";
     DesktopCameraSettingsView& view = showPage();
     EXPECT_EQ(view.cameraPicker()->menu()->currentText(), "Desk Camera");
     EXPECT_EQ(status(), localizedText("camera.connected"));
+    // The page tests the camera it shows, so the service opens that one without falling back.
     view.testButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->previewEnabled(); }));
-    EXPECT_FALSE(view.fallbackCaption()->isHidden());
+    EXPECT_EQ(harness.backend->openDeviceID(), "usb-cam-a");
+    EXPECT_TRUE(view.fallbackCaption()->isHidden());
     EXPECT_EQ(settings.defaultCameraUniqueID, "usb-cam-gone");
+
+    // Asked for the stored default, as the live scanner asks, the service falls back and the caption says so.
+    QCoro::waitFor(harness.capture->switchDevice(std::string("usb-cam-gone")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.fallbackCaption()->isHidden(); }));
+    EXPECT_EQ(view.cameraPicker()->menu()->currentText(), "Desk Camera");
+    EXPECT_EQ(harness.backend->openDeviceID(), "usb-cam-a");
 }
 
 TEST_F(DesktopCameraSettingsViewTest, DeniedAccessExplainsWhyAndKeepsThePreviewOff)

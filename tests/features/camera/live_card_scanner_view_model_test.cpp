@@ -1,3 +1,4 @@
+#include "domain/models/scanning/card_scan_frame_geometry.h"
 #include "features/camera/live_card_scanner_fixture.h"
 
 #include <gtest/gtest.h>
@@ -85,10 +86,13 @@ TEST_F(LiveCardScannerViewModelTest, WithoutASettingsStoreTheDefaultsApplyAndNot
     EXPECT_FALSE(harness->storedSettings().defaultCameraUniqueID);
 }
 
-TEST_F(LiveCardScannerViewModelTest, DISABLED_FramesGuideTheStatusLineAndASessionErrorTakesPrecedence)
+TEST_F(LiveCardScannerViewModelTest, FramesGuideTheStatusLineAndASessionErrorTakesPrecedence)
 {
     ASSERT_TRUE(harness->startScanner());
     EXPECT_EQ(scanner().statusText(), "camera.looking_for_card");
+    // The model starts with the marquee of a card-sized picture; the steady card fills the one the pane places for a
+    // 1080 × 1920 camera.
+    scanner().placeMarquee(CardScanFrameGeometry::standard({1080, 1920}));
 
     harness->setObservation(liveScannerSteadyCard());
     harness->feedAnalysedFrames(2);
@@ -216,7 +220,7 @@ TEST_F(LiveCardScannerViewModelTest, OnlyTheJobInFlightMovesTheScanner)
     EXPECT_FALSE(model.inflightJobID());
 }
 
-TEST_F(LiveCardScannerViewModelTest, DISABLED_FailedStillsAndCropsAreNeitherQueuedNorKept)
+TEST_F(LiveCardScannerViewModelTest, FailedStillsAndCropsAreNeitherQueuedNorKept)
 {
     const struct {
         const char* name;
@@ -237,7 +241,10 @@ TEST_F(LiveCardScannerViewModelTest, DISABLED_FailedStillsAndCropsAreNeitherQueu
 
         scanner().captureNow();
         EXPECT_EQ(scanner().engine().state, LiveScannerState::capturing) << testCase.name;
-        harness->timers->advance(DesktopCameraCaptureService::stillTimeout);
+        // Only a camera that never answers is given up on; a still that is on its way is waited for.
+        if (testCase.silentBackend) {
+            harness->timers->advance(DesktopCameraCaptureService::stillTimeout);
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return scanner().engine().state == LiveScannerState::error; }))
             << testCase.name;
         EXPECT_EQ(scanner().engine().lastError, testCase.error) << testCase.name;

@@ -62,7 +62,7 @@ TEST_F(LiveCardScannerViewTest, BeforeItsModelExistsThePaneAsksForTheCamera)
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(LiveCardScannerViewTest, DISABLED_TheLivePicturePaintsAspectFillUnderTheMarquee)
+TEST_F(LiveCardScannerViewTest, TheLivePicturePaintsAspectFillUnderTheMarquee)
 {
     LiveCardScannerView& view = makePane();
     ASSERT_TRUE(showAndWaitForCamera());
