@@ -96,6 +96,9 @@ public:
     virtual bool canCaptureStill() = 0;
     // Answers once through `handler`, from any thread; a backend may also never answer.
     virtual void captureStill(StillHandler handler) = 0;
+    // While set, a call from another thread that has not yet reached the backend's own thread returns without
+    // effect, so an owner that waits on that thread for a worker in such a call cannot deadlock.
+    virtual void setAbandonsCrossThreadCalls(bool) {}
 };
 
 } // namespace tessavane

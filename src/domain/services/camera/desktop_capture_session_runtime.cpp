@@ -84,7 +84,10 @@ DesktopCaptureSessionRuntime::~DesktopCaptureSessionRuntime()
         m_stopping = true;
     }
     m_queueChanged.notify_all();
+    // The worker may be waiting for this thread inside a backend call.
+    m_backend->setAbandonsCrossThreadCalls(true);
     m_worker.join();
+    m_backend->setAbandonsCrossThreadCalls(false);
     m_backend->setFrameHandler({});
     m_backend->setEventHandler({});
     if (m_backend->isRunning()) {

@@ -15,9 +15,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <linux/videodev2.h>
+#include <memory>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -146,7 +149,43 @@ void QtMultimediaCameraBackend::runHere(const std::function<void()>& work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+    struct CarriedCall {
+        std::mutex mutex;
+        bool started = false;
+        bool abandoned = false;
+        std::promise<void> finished;
+    };
+    auto call = std::make_shared<CarriedCall>();
+    auto finished = call->finished.get_future();
+    QMetaObject::invokeMethod(
+        this,
+        [call, &work] {
+            {
+                std::lock_guard lock(call->mutex);
+                if (call->abandoned) {
+                    return;
+                }
+                call->started = true;
+            }
+            work();
+            call->finished.set_value();
+        },
+        Qt::QueuedConnection);
+    while (finished.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (!m_abandonsCrossThreadCalls) {
+            continue;
+        }
+        std::lock_guard lock(call->mutex);
+        if (!call->started) {
+            call->abandoned = true;
+            return;
+        }
+    }
+}
+
+void QtMultimediaCameraBackend::setAbandonsCrossThreadCalls(bool abandons)
+{
+    m_abandonsCrossThreadCalls = abandons;
 }
 
 std::vector<CameraDevice> QtMultimediaCameraBackend::devices()

@@ -42,6 +42,7 @@ public:
     void close(std::function<void()> closed) override;
     bool canCaptureStill() override;
     void captureStill(StillHandler handler) override;
+    void setAbandonsCrossThreadCalls(bool abandons) override;
 
 private:
     struct KnownDevice;
@@ -67,6 +68,7 @@ private:
     std::vector<StillHandler> m_stills;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_converting{false};
+    std::atomic<bool> m_abandonsCrossThreadCalls{false};
 };
 
 } // namespace tessavane
