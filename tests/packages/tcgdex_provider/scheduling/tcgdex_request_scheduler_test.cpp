@@ -318,6 +318,15 @@ TEST(TCGdexRequestSchedulerJoinTest, AJoinerSharesTheRequestAndRaisesItsPriority
     auto owner = std::async(std::launch::async, [&] {
         return scheduler.fetch(url, TCGdexRequestClass::card, std::nullopt, background, counted);
     });
+    // The joiner comes once the owner holds the request at the gate; arriving first, it would own the request
+    // itself and leave the background fetch deferred for ever.
+    for (int round = 0; round < 500 && gate->questions.load() < 1; ++round) {
+        std::this_thread::sleep_for(10ms);
+    }
+    if (gate->questions.load() < 1) {
+        gate->defer = false;
+        FAIL() << "the background owner never reached the gate";
+    }
     auto joiner = std::async(std::launch::async, [&] {
         return scheduler.fetch(url, TCGdexRequestClass::card, std::nullopt, interactive, counted);
     });
