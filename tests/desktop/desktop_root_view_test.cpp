@@ -13,6 +13,8 @@
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "domain/services/catalog_distribution/catalog_sync_service.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "features/camera/live_card_scanner_fixture.h"
+#include "features/camera/live_card_scanner_view.h"
 #include "features/card_details/card_details_view.h"
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "features/collection/collection_browse_session.h"
@@ -25,6 +27,7 @@
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_center_control.h"
 #include "features/scanner/desktop_scan_import_view.h"
+#include "features/scanner/desktop_scan_queue_panel.h"
 #include "features/scanner/scan_queue_test_fixture.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/localizable_resource.h"
@@ -45,6 +48,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -272,6 +277,46 @@ TEST_F(DesktopRootViewTest, FilesChosenFromTheFileMenuBecomeJobsOfTheScanImportP
     EXPECT_TRUE(page->hasLoadedQueue());
     EXPECT_TRUE(workspace.pendingImageURLs().empty());
     EXPECT_EQ(page->model()->feedback(), &workspace.actionFeedback());
+    view.reset();
+}
+
+TEST_F(DesktopRootViewTest, ScanWithCameraFromTheFileMenuShowsTheRunningLivePaneAndItsCaptureJoinsTheQueuePanel)
+{
+    testing::ScanQueueHarness scanQueue(database, folder / "root");
+    testing::LiveCameraRig camera;
+    auto made = services();
+    made.scanImport = DesktopScanImportDependencies{.database = database,
+                                                    .scans = scanQueue.scans,
+                                                    .search = std::make_shared<CatalogStore>(*database),
+                                                    .imageCache = scanQueue.imageCache,
+                                                    .scanQueue = scanQueue.queue,
+                                                    .recognition = scanQueue.engine,
+                                                    .decodedImages = scanQueue.decoded,
+                                                    .timers = scanQueue.timers};
+    made.camera = camera.capture;
+    auto view = std::make_unique<DesktopRootView>(&workspace, made);
+    view->resize(1280, 800);
+    view->show();
+    DesktopMenuBar menus(workspace, nullptr);
+
+    menus.action(DesktopCommandID::scanWithCamera)->trigger();
+
+    EXPECT_EQ(workspace.destination(), DesktopDestination::scanImport);
+    auto* page = qobject_cast<DesktopScanImportView*>(view->detailColumn().rootPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->leftRegion() == DesktopScanImportView::LeftRegion::camera; }));
+    EXPECT_FALSE(workspace.openLiveCamera());
+    auto* pane = page->findChild<LiveCardScannerView*>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return pane->model() && camera.capture->isRunning() &&
+               pane->model()->engine().state == LiveCardScanState::lookingForCard;
+    }));
+
+    pane->captureButton()->click();
+    ASSERT_TRUE(waitFor([&] { return page->queuePanel()->list()->model()->rowCount() == 1; }));
+    ASSERT_EQ(page->model()->jobs().size(), 1U);
+    EXPECT_EQ(page->model()->jobs().front().url.filename(), "camera-capture.jpg");
     view.reset();
 }
 

@@ -51,7 +51,7 @@ public:
             std::lock_guard lock(m_observationMutex);
             return m_observation;
         };
-        capture = std::make_unique<DesktopCameraCaptureService>(std::move(collaborators));
+        capture = std::make_shared<DesktopCameraCaptureService>(std::move(collaborators));
     }
 
     ~LiveCameraRig()
@@ -80,7 +80,8 @@ public:
     std::shared_ptr<FileFedCameraBackend> backend = std::make_shared<FileFedCameraBackend>();
     std::shared_ptr<ManualFeedbackTimerSource> timers = std::make_shared<ManualFeedbackTimerSource>();
     std::shared_ptr<CameraAvailabilityMonitor> monitor;
-    std::unique_ptr<DesktopCameraCaptureService> capture;
+    // Shared, as the window's root services hold it.
+    std::shared_ptr<DesktopCameraCaptureService> capture;
 
 private:
     std::mutex m_observationMutex;
