@@ -3,6 +3,8 @@
 #include "features/card_details/card_details_dependencies.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
+#include "features/pricing/pricing_page_view_model.h"
+#include "features/pricing/pricing_screen_dependencies.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 
 #include <memory>
@@ -46,6 +48,10 @@ struct DesktopRootServices {
     std::optional<DesktopScanImportDependencies> scanImport;
     // The shared camera; the scan import page offers no camera without it.
     std::shared_ptr<DesktopCameraCaptureService> camera;
+    // What the pricing page reaches; it stays on its spinner without it.
+    std::optional<PricingPageDependencies> pricingPage;
+    // What the price history, comparison and manual value screens reach; they read nothing without it.
+    std::optional<PricingScreenDependencies> pricingScreens;
 };
 
 } // namespace tessavane

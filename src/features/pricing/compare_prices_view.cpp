@@ -135,9 +135,8 @@ QAbstractButton* ComparePricesView::linkButton(const QString& text, const std::s
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("url", QString::fromStdString(url));
-    connect(button, &QPushButton::clicked, this, [opener = m_openLink, url] {
-        openExternalLink(QUrl(QString::fromStdString(url)), opener);
-    });
+    connect(button, &QPushButton::clicked, this,
+            [opener = m_openLink, url] { openExternalLink(QUrl(QString::fromStdString(url)), opener); });
     return button;
 }
 
@@ -157,8 +156,10 @@ void ComparePricesView::rebuildReferences()
         } else {
             const PriceSnapshot& snapshot = *entry.latestSnapshot;
             const std::pair<const char*, const std::optional<Decimal>*> figures[] = {
-                {"pricing.tcgplayer_market", &snapshot.market}, {"pricing.cardmarket_trend", &snapshot.trend},
-                {"pricing.low", &snapshot.low},                 {"pricing.mid", &snapshot.mid},
+                {"pricing.tcgplayer_market", &snapshot.market},
+                {"pricing.cardmarket_trend", &snapshot.trend},
+                {"pricing.low", &snapshot.low},
+                {"pricing.mid", &snapshot.mid},
                 {"pricing.high", &snapshot.high}};
             for (const auto& [key, amount] : figures) {
                 const auto text = PricingPageQuery::moneyText(*amount, snapshot.currency);
@@ -168,18 +169,19 @@ void ComparePricesView::rebuildReferences()
                 auto* row = new QWidget(content);
                 auto* line = new QHBoxLayout(row);
                 line->setContentsMargins(0, 0, 0, 0);
-                line->addWidget(compareLabel(localizedText(key), TessavaneTypography::body(),
-                                             &TessavaneColor::textSecondary, row));
+                line->addWidget(
+                    compareLabel(localizedText(key), TessavaneTypography::body(), &TessavaneColor::textSecondary, row));
                 line->addStretch(1);
                 line->addWidget(compareLabel(QString::fromStdString(*text), TessavaneTypography::body(),
                                              &TessavaneColor::textPrimary, row));
                 rows->addWidget(row);
             }
         }
-        rows->addWidget(linkButton(localizedText(linkKey(entry.isExactMatch)), entry.destinationURL, content),
-                        0, Qt::AlignLeft);
+        rows->addWidget(linkButton(localizedText(linkKey(entry.isExactMatch)), entry.destinationURL, content), 0,
+                        Qt::AlignLeft);
         auto* card = new CardChrome(content, 12, m_references);
-        card->setObjectName(QStringLiteral("pricing.compare.reference.") + QString::fromStdString(entry.marketplace.code));
+        card->setObjectName(QStringLiteral("pricing.compare.reference.") +
+                            QString::fromStdString(entry.marketplace.code));
         layout->addWidget(card);
     }
 
@@ -193,7 +195,8 @@ void ComparePricesView::rebuildReferences()
                                      &TessavaneColor::textPrimary, row));
         line->addStretch(1);
         auto* link = linkButton(localizedText(linkKey(entry.isExactMatch)), entry.destinationURL, row);
-        link->setObjectName(QStringLiteral("pricing.compare.searchLink.") + QString::fromStdString(entry.marketplace.code));
+        link->setObjectName(QStringLiteral("pricing.compare.searchLink.") +
+                            QString::fromStdString(entry.marketplace.code));
         line->addWidget(link);
         links->addWidget(row);
     }

@@ -52,8 +52,7 @@ CollectionItem ManualValueViewModel::updatedItem(Timestamp now) const
     updated.updatedAt = now;
     updated.manualEstimatedValue = std::nullopt;
     if (holdsDigit(amount)) {
-        const auto reading =
-            CollectionPriceText::read(amount, QLocale().decimalPoint().toStdString());
+        const auto reading = CollectionPriceText::read(amount, QLocale().decimalPoint().toStdString());
         if (!reading.readable) {
             throw AppError::validation("The manual value is not a number: " + amount);
         }

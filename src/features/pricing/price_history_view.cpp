@@ -18,8 +18,8 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace tessavane {
 namespace {
@@ -162,7 +162,8 @@ void PriceHistoryView::syncMarketplaces()
     const auto& marketplaces = m_model->marketplaces();
     m_marketplaces->clear();
     for (const auto& marketplace : marketplaces) {
-        m_marketplaces->addItem(QString::fromStdString(marketplace.name), QString::fromStdString(marketplace.id.rawValue()));
+        m_marketplaces->addItem(QString::fromStdString(marketplace.name),
+                                QString::fromStdString(marketplace.id.rawValue()));
     }
     if (const auto& selected = m_model->marketplaceID()) {
         m_marketplaces->setCurrentIndex(m_marketplaces->findData(QString::fromStdString(selected->rawValue())));

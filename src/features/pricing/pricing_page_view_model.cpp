@@ -395,9 +395,8 @@ std::vector<std::string> PricingPageViewModel::availableSetNames() const
     if (m_tab == PricingPageTab::missing) {
         return PricingPageQuery::uniqueSorted(m_missingPage.setNames);
     }
-    const std::vector<CollectionPricingLedgerRow> tabRows(m_ledgerIndex.rows().begin(),
-                                                          m_ledgerIndex.rows().begin() +
-                                                              static_cast<std::ptrdiff_t>(tabRowCount()));
+    const std::vector<CollectionPricingLedgerRow> tabRows(
+        m_ledgerIndex.rows().begin(), m_ledgerIndex.rows().begin() + static_cast<std::ptrdiff_t>(tabRowCount()));
     return PricingPageQuery::setNames(tabRows, {}, m_tab);
 }
 
@@ -406,9 +405,8 @@ std::vector<std::string> PricingPageViewModel::availableSeriesNames() const
     if (m_tab == PricingPageTab::missing) {
         return PricingPageQuery::uniqueSorted(m_missingPage.seriesNames);
     }
-    const std::vector<CollectionPricingLedgerRow> tabRows(m_ledgerIndex.rows().begin(),
-                                                          m_ledgerIndex.rows().begin() +
-                                                              static_cast<std::ptrdiff_t>(tabRowCount()));
+    const std::vector<CollectionPricingLedgerRow> tabRows(
+        m_ledgerIndex.rows().begin(), m_ledgerIndex.rows().begin() + static_cast<std::ptrdiff_t>(tabRowCount()));
     return PricingPageQuery::seriesNames(tabRows, {}, m_tab);
 }
 
@@ -417,9 +415,8 @@ std::vector<std::string> PricingPageViewModel::availableVariantNames() const
     if (m_tab == PricingPageTab::missing) {
         return PricingPageQuery::uniqueSorted(m_missingPage.variantNames);
     }
-    const std::vector<CollectionPricingLedgerRow> tabRows(m_ledgerIndex.rows().begin(),
-                                                          m_ledgerIndex.rows().begin() +
-                                                              static_cast<std::ptrdiff_t>(tabRowCount()));
+    const std::vector<CollectionPricingLedgerRow> tabRows(
+        m_ledgerIndex.rows().begin(), m_ledgerIndex.rows().begin() + static_cast<std::ptrdiff_t>(tabRowCount()));
     return PricingPageQuery::variantNames(tabRows, {}, m_tab);
 }
 

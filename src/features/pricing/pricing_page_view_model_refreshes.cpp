@@ -70,10 +70,11 @@ QCoro::Task<void> PricingPageViewModel::refreshMissingPrices()
     if (!self || outcome == Outcome::failed) {
         co_return;
     }
-    setMissingRefreshSummary(L10n::resolved(
-        "pricing.missing_refresh_result", "%lld missing · %lld checked · %lld TCGplayer prices found · %lld unavailable",
-        {missingBefore, m_collectionRefreshProgress.completed, m_collectionRefreshProgress.cardsUpdated,
-         m_ledger.summary.missingItemCount}));
+    setMissingRefreshSummary(
+        L10n::resolved("pricing.missing_refresh_result",
+                       "%lld missing · %lld checked · %lld TCGplayer prices found · %lld unavailable",
+                       {missingBefore, m_collectionRefreshProgress.completed, m_collectionRefreshProgress.cardsUpdated,
+                        m_ledger.summary.missingItemCount}));
 }
 
 QCoro::Task<void> PricingPageViewModel::refreshCollectionRow(CollectionPricingLedgerRow row)

@@ -24,6 +24,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
 {
     static const std::map<std::string_view, std::string_view> table{
         {"archivebox", "symbols/archivebox.svg"},
+        {"arrow.clockwise", "symbols/arrow.clockwise.svg"},
         {"arrow.down.doc.fill", "symbols/arrow.down.doc.fill.svg"},
         {"arrow.left.arrow.right", "symbols/arrow.left.arrow.right.svg"},
         {"arrow.triangle.branch", "symbols/arrow.triangle.branch.svg"},
@@ -35,6 +36,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"chart.bar", "symbols/chart.bar.svg"},
         {"checklist", "symbols/checklist.svg"},
         {"checkmark", "symbols/checkmark.svg"},
+        {"checkmark.circle", "symbols/checkmark.circle.svg"},
         {"checkmark.circle.fill", "symbols/checkmark.circle.fill.svg"},
         {"chevron.backward", "symbols/chevron.backward.svg"},
         {"chevron.down", "symbols/chevron.down.svg"},
@@ -43,6 +45,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"circle.grid.3x3.fill", "symbols/circle.grid.3x3.fill.svg"},
         {"dollarsign.circle", "symbols/dollarsign.circle.svg"},
         {"exclamationmark.circle.fill", "symbols/exclamationmark.circle.fill.svg"},
+        {"exclamationmark.triangle", "symbols/exclamationmark.triangle.svg"},
         {"exclamationmark.triangle.fill", "symbols/exclamationmark.triangle.fill.svg"},
         {"externaldrive", "symbols/externaldrive.svg"},
         {"forward.end", "symbols/forward.end.svg"},
@@ -57,6 +60,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"magnifyingglass", "symbols/magnifyingglass.svg"},
         {"memorychip", "symbols/memorychip.svg"},
         {"memorychip.fill", "symbols/memorychip.fill.svg"},
+        {"minus.circle", "symbols/minus.circle.svg"},
         {"pencil", "symbols/pencil.svg"},
         {"photo", "symbols/photo.svg"},
         {"photo.on.rectangle.angled", "symbols/photo.on.rectangle.angled.svg"},

@@ -133,8 +133,8 @@ bool showsProgressLines(CatalogPriceBuildStatus status)
 
 std::string lastUpdatedText(const CatalogPriceBuildSnapshot& snapshot)
 {
-    const auto& updated = snapshot.coverage.lastPriceUpdateAt ? snapshot.coverage.lastPriceUpdateAt
-                                                              : snapshot.record.lastPriceUpdateAt;
+    const auto& updated =
+        snapshot.coverage.lastPriceUpdateAt ? snapshot.coverage.lastPriceUpdateAt : snapshot.record.lastPriceUpdateAt;
     if (!updated) {
         return L10n::text("dashboard.never_updated");
     }

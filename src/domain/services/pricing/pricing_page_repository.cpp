@@ -27,8 +27,8 @@ CollectionPricingLedger FacadePricingPageRepository::collectionPricingLedger()
 
 CatalogMissingPricePage FacadePricingPageRepository::missingCatalogPrices(const CatalogMissingPriceQuery& query)
 {
-    return m_pricing->missingCatalogPrices(query.sort, query.filter, query.limit, query.offset, query.now,
-                                           query.search, query.setName, query.seriesName, query.variantName);
+    return m_pricing->missingCatalogPrices(query.sort, query.filter, query.limit, query.offset, query.now, query.search,
+                                           query.setName, query.seriesName, query.variantName);
 }
 
 void FacadePricingPageRepository::persistPageSize(std::int64_t size)
