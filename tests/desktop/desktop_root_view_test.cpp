@@ -26,6 +26,7 @@
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_center_control.h"
+#include "features/pricing/pricing_page_view.h"
 #include "features/scanner/desktop_scan_import_view.h"
 #include "features/scanner/desktop_scan_queue_panel.h"
 #include "features/scanner/scan_queue_test_fixture.h"
@@ -221,6 +222,8 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_NE(qobject_cast<DesktopCollectionWorkspace*>(page), nullptr);
             } else if (destination == DesktopDestination::scanImport) {
                 EXPECT_NE(qobject_cast<DesktopScanImportView*>(page), nullptr);
+            } else if (destination == DesktopDestination::pricing) {
+                EXPECT_NE(qobject_cast<PricingPageView*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
@@ -405,9 +408,9 @@ TEST_F(DesktopRootViewTest, GoingBackFromASetPageClearsItsRequestAndAnotherDesti
     ASSERT_EQ(column.depth(), 1);
     EXPECT_EQ(qobject_cast<UnbuiltRoutePage*>(column.currentPage())->route().type, DesktopDetailColumn::setRouteType);
 
-    workspace.setDestination(DesktopDestination::pricing);
+    workspace.setDestination(DesktopDestination::analytics);
     EXPECT_EQ(column.depth(), 1);
-    EXPECT_EQ(qobject_cast<UnbuiltDestinationPage*>(column.rootPage())->destination(), DesktopDestination::pricing);
+    EXPECT_EQ(qobject_cast<UnbuiltDestinationPage*>(column.rootPage())->destination(), DesktopDestination::analytics);
 
     column.goBack();
     EXPECT_EQ(workspace.showSetDetail(), std::nullopt);

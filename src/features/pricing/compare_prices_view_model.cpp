@@ -123,7 +123,7 @@ QCoro::Task<void> ComparePricesViewModel::load()
         std::optional<CatalogCardDetail> detail;
         std::vector<MarketplaceComparison> comparisons;
     };
-    const Reads reads = co_await onWorker([store, database, endpoint, card = m_cardID] {
+    auto reading = onWorker([store, database, endpoint, card = m_cardID] {
         Reads result;
         try {
             result.detail = store->card(card);
@@ -142,6 +142,7 @@ QCoro::Task<void> ComparePricesViewModel::load()
                                                     MarketplaceLinks::searchText(*result.detail), endpoint);
         return result;
     });
+    const Reads reads = co_await reading;
     if (!self || !reads.detail) {
         co_return;
     }
@@ -152,9 +153,10 @@ QCoro::Task<void> ComparePricesViewModel::load()
     const auto provider = m_dependencies->listings;
     std::vector<MarketplaceListing> listings;
     if (provider) {
-        listings = co_await onWorker([provider, request = listingRequest(*reads.detail)] {
+        auto listing = onWorker([provider, request = listingRequest(*reads.detail)] {
             return emptyOnFailure<MarketplaceListing>([&] { return provider->listings(request); });
         });
+        listings = co_await listing;
     }
     if (!self) {
         co_return;

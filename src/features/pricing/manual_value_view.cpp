@@ -120,7 +120,8 @@ ManualValueView::ManualValueView(CollectionItem item, std::shared_ptr<SQLiteCard
 QCoro::Task<void> ManualValueView::save()
 {
     const QPointer<ManualValueView> self(this);
-    const bool saved = co_await m_model->save();
+    QCoro::Task<bool> saving = m_model->save();
+    const bool saved = co_await saving;
     if (saved && self) {
         self->dismiss();
     }

@@ -75,13 +75,16 @@ QCoro::Task<bool> ManualValueViewModel::save()
         if (!store) {
             throw AppError::featureUnavailable();
         }
-        co_await onWorker([store, updated] {
+        auto writing = onWorker([store, updated] {
             store->upsertItemValuation(updated);
             store->update(updated);
         });
+        co_await writing;
     };
-    co_return co_await feedback.perform(std::nullopt, LocalizableResource{"feedback.value_updated"},
-                                        LocalizableResource{"feedback.unable_to_save"}, "save_manual_value", work);
+    QCoro::Task<bool> saving =
+        feedback.perform(std::nullopt, LocalizableResource{"feedback.value_updated"},
+                         LocalizableResource{"feedback.unable_to_save"}, "save_manual_value", work);
+    co_return co_await saving;
 }
 
 } // namespace tessavane

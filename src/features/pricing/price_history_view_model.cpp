@@ -61,8 +61,8 @@ QCoro::Task<void> PriceHistoryViewModel::load()
         std::vector<PriceSnapshot> history;
         std::vector<Marketplace> marketplaces;
     };
-    const Reads reads = co_await onWorker([store, database, readsMarketplaces, from, card = m_cardID,
-                                           variant = m_variantID, marketplace = m_marketplaceID] {
+    auto reading = onWorker([store, database, readsMarketplaces, from, card = m_cardID, variant = m_variantID,
+                             marketplace = m_marketplaceID] {
         Reads result;
         try {
             result.history = store->priceHistory(card, variant, marketplace, from);
@@ -78,6 +78,7 @@ QCoro::Task<void> PriceHistoryViewModel::load()
         }
         return result;
     });
+    const Reads reads = co_await reading;
     if (!self || generation != m_generation) {
         co_return;
     }

@@ -403,7 +403,8 @@ void PricingPageContent::runBuildControl(void (*control)(CatalogPriceBuildContro
     [](std::shared_ptr<CatalogPriceBuildControls> build, void (*control)(CatalogPriceBuildControls&),
        QPointer<PricingPageViewModel> model) -> QCoro::Task<void> {
         try {
-            co_await onWorker([build, control] { control(*build); });
+            auto running = onWorker([build, control] { control(*build); });
+            co_await running;
         } catch (...) {
             // The build reports nothing to its controls; its snapshot says what happened.
         }
@@ -417,30 +418,34 @@ QCoro::Task<void> PricingPageContent::refreshCollection(CollectionPricingLedgerR
 {
     UserActionFeedbackCenter& feedback = m_feedback ? *m_feedback : UserActionFeedbackCenter::uninjected();
     const QPointer<PricingPageViewModel> model(&m_model);
-    co_await feedback.perform(LocalizableResource{"feedback.refreshing_pricing"},
-                              LocalizableResource{"feedback.price_refreshed"},
-                              LocalizableResource{"feedback.unable_to_refresh_price"}, "refresh_collection_price_row",
-                              [model, row]() -> QCoro::Task<void> {
-                                  if (!model) {
-                                      throw CancellationError();
-                                  }
-                                  co_await model->refreshCollectionRow(row);
-                              });
+    UserActionFeedbackCenter::Work work = [model, row]() -> QCoro::Task<void> {
+        if (!model) {
+            throw CancellationError();
+        }
+        QCoro::Task<void> refreshing = model->refreshCollectionRow(row);
+        co_await refreshing;
+    };
+    QCoro::Task<bool> performing = feedback.perform(
+        LocalizableResource{"feedback.refreshing_pricing"}, LocalizableResource{"feedback.price_refreshed"},
+        LocalizableResource{"feedback.unable_to_refresh_price"}, "refresh_collection_price_row", work);
+    co_await performing;
 }
 
 QCoro::Task<void> PricingPageContent::refreshMissing(MissingCatalogPriceRow row)
 {
     UserActionFeedbackCenter& feedback = m_feedback ? *m_feedback : UserActionFeedbackCenter::uninjected();
     const QPointer<PricingPageViewModel> model(&m_model);
-    co_await feedback.perform(LocalizableResource{"feedback.refreshing_pricing"},
-                              LocalizableResource{"feedback.price_refreshed"},
-                              LocalizableResource{"feedback.unable_to_refresh_price"}, "refresh_missing_price_row",
-                              [model, row]() -> QCoro::Task<void> {
-                                  if (!model) {
-                                      throw CancellationError();
-                                  }
-                                  co_await model->refreshRow(row);
-                              });
+    UserActionFeedbackCenter::Work work = [model, row]() -> QCoro::Task<void> {
+        if (!model) {
+            throw CancellationError();
+        }
+        QCoro::Task<void> refreshing = model->refreshRow(row);
+        co_await refreshing;
+    };
+    QCoro::Task<bool> performing = feedback.perform(
+        LocalizableResource{"feedback.refreshing_pricing"}, LocalizableResource{"feedback.price_refreshed"},
+        LocalizableResource{"feedback.unable_to_refresh_price"}, "refresh_missing_price_row", work);
+    co_await performing;
 }
 
 // ---- Page ----
@@ -520,7 +525,8 @@ QCoro::Task<void> PricingPageView::start()
     observeNotifications();
     const QPointer<PricingPageView> self(this);
     const QPointer<PricingPageViewModel> model = m_model;
-    co_await model->load(true);
+    QCoro::Task<void> loading = model->load(true);
+    co_await loading;
     if (self && model && self->m_shown) {
         model->startBuildMonitor();
     }

@@ -257,6 +257,11 @@ std::int64_t PricingPageViewModel::externalReloadRuns() const
     return m_externalReload->runCount();
 }
 
+bool PricingPageViewModel::isExternalReloadActive() const
+{
+    return m_externalReload->isActive();
+}
+
 // ---- Derived ----
 
 PricingPageMetrics PricingPageViewModel::metrics() const
@@ -468,7 +473,8 @@ QCoro::Task<void> PricingPageViewModel::load(bool showsLoading)
 
     std::int64_t pageSize = defaultPageSize;
     try {
-        pageSize = offeredPageSize(co_await onWorker([repository] { return repository->itemsPerPage(); }));
+        auto reading = onWorker([repository] { return repository->itemsPerPage(); });
+        pageSize = offeredPageSize(co_await reading);
     } catch (...) {
         // The default size.
     }
@@ -484,7 +490,8 @@ QCoro::Task<void> PricingPageViewModel::load(bool showsLoading)
 
     std::optional<CollectionPricingLedger> ledger;
     try {
-        ledger = co_await onWorker([repository] { return repository->collectionPricingLedger(); });
+        auto reading = onWorker([repository] { return repository->collectionPricingLedger(); });
+        ledger = co_await reading;
     } catch (...) {
         // Dropped: the previous ledger stays.
     }
@@ -522,7 +529,8 @@ QCoro::Task<void> PricingPageViewModel::loadMissing()
     const auto repository = m_dependencies.repository;
     std::optional<CatalogMissingPricePage> page;
     try {
-        page = co_await onWorker([repository, query] { return repository->missingCatalogPrices(query); });
+        auto reading = onWorker([repository, query] { return repository->missingCatalogPrices(query); });
+        page = co_await reading;
     } catch (...) {
         // Shown as an empty page; the next load tries again.
     }
@@ -571,7 +579,8 @@ QCoro::Task<void> PricingPageViewModel::persistPageSize(std::int64_t size)
     setMissingWindow(missingWindow);
     const auto repository = m_dependencies.repository;
     try {
-        co_await onWorker([repository, size] { repository->persistPageSize(size); });
+        auto storing = onWorker([repository, size] { repository->persistPageSize(size); });
+        co_await storing;
     } catch (...) {
         // Storing the preference handles its own failures; the size applies to the tables in any case.
     }
@@ -589,7 +598,8 @@ void PricingPageViewModel::reloadAfterExternalChange()
     const QPointer<PricingPageViewModel> self(this);
     m_externalReload->request([self]() -> QCoro::Task<void> {
         if (self) {
-            co_await self->load(false);
+            QCoro::Task<void> loading = self->load(false);
+            co_await loading;
         }
     });
 }

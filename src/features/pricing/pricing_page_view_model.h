@@ -109,6 +109,7 @@ public:
     std::int64_t missingLoadGeneration() const { return m_missingLoadGeneration; }
     // Reloads the external-change gate has started; diagnostics and tests.
     std::int64_t externalReloadRuns() const;
+    bool isExternalReloadActive() const;
 
     // ---- Derived ----
     PricingPageMetrics metrics() const;

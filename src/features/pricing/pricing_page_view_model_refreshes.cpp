@@ -51,7 +51,8 @@ QCoro::Task<void> PricingPageViewModel::refreshMissingPrices()
     enum class Outcome { succeeded, cancelled, failed };
     Outcome outcome = Outcome::succeeded;
     try {
-        co_await onWorker([refresher] { refresher->refreshMissingCollection(); });
+        auto refreshing = onWorker([refresher] { refresher->refreshMissingCollection(); });
+        co_await refreshing;
     } catch (const CancellationError&) {
         outcome = Outcome::cancelled;
     } catch (const AppError& error) {
@@ -79,12 +80,14 @@ QCoro::Task<void> PricingPageViewModel::refreshMissingPrices()
 
 QCoro::Task<void> PricingPageViewModel::refreshCollectionRow(CollectionPricingLedgerRow row)
 {
-    co_await refreshCard(row.id.rawValue(), row.cardID, row.variantID, false);
+    QCoro::Task<void> refreshing = refreshCard(row.id.rawValue(), row.cardID, row.variantID, false);
+    co_await refreshing;
 }
 
 QCoro::Task<void> PricingPageViewModel::refreshRow(MissingCatalogPriceRow row)
 {
-    co_await refreshCard(missingCatalogPriceRowID(row), row.cardID, row.variantID, true);
+    QCoro::Task<void> refreshing = refreshCard(missingCatalogPriceRowID(row), row.cardID, row.variantID, true);
+    co_await refreshing;
 }
 
 QCoro::Task<void> PricingPageViewModel::refreshCard(std::string key, CardID cardID,
@@ -101,9 +104,10 @@ QCoro::Task<void> PricingPageViewModel::refreshCard(std::string key, CardID card
         if (!coordinator) {
             throw AppError::featureUnavailable();
         }
-        const PricingCardFetchResult result = co_await onWorker([coordinator, cardID, variantID] {
+        auto requesting = onWorker([coordinator, cardID, variantID] {
             return coordinator->refreshCard(cardID, variantID, PricingNetworkSource::manualRefresh);
         });
+        const PricingCardFetchResult result = co_await requesting;
         throwWhenNothingWasPriced(result);
     } catch (...) {
         failure = std::current_exception();
@@ -184,7 +188,8 @@ QCoro::Task<void> PricingPageViewModel::monitorPass()
             const auto repository = m_dependencies.repository;
             std::optional<CollectionPricingLedger> ledger;
             try {
-                ledger = co_await onWorker([repository] { return repository->collectionPricingLedger(); });
+                auto reading = onWorker([repository] { return repository->collectionPricingLedger(); });
+                ledger = co_await reading;
             } catch (...) {
                 // The next change of status tries again.
             }
