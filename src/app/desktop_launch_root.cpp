@@ -72,11 +72,12 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .pricingRefresh = container.priceRefresh(),
                                                    .scanQueue = container.scanQueue(),
                                                    .scanImages = container.scanPersistence()};
-    services.pricingPage = PricingPageDependencies{.repository = std::make_shared<FacadePricingPageRepository>(
-                                                       container.cardRepository(), container.cardRepository()),
-                                                   .priceBuild = container.catalogPriceBuild(),
-                                                   .collectionRefresh = container.pricingRefresh(),
-                                                   .coordinator = container.pricingCoordinator()};
+    services.pricingPage =
+        PricingPageDependencies{.repository = std::make_shared<FacadePricingPageRepository>(
+                                    container.cardRepository(), container.cardRepository(), container.database()),
+                                .priceBuild = container.catalogPriceBuild(),
+                                .collectionRefresh = container.pricingRefresh(),
+                                .coordinator = container.pricingCoordinator()};
     services.pricingScreens = PricingScreenDependencies{.store = container.cardRepository(),
                                                         .database = container.database(),
                                                         .listings = container.ebayListings(),

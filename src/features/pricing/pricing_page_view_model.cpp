@@ -470,6 +470,8 @@ QCoro::Task<void> PricingPageViewModel::load(bool showsLoading)
     }
     const std::int64_t generation = ++m_ledgerGeneration;
     const auto repository = m_dependencies.repository;
+    // The data may have changed: the name lists are read again.
+    m_namesFilter.reset();
 
     std::int64_t pageSize = defaultPageSize;
     try {
@@ -525,7 +527,8 @@ QCoro::Task<void> PricingPageViewModel::loadMissing()
 {
     const QPointer<PricingPageViewModel> self(this);
     const std::int64_t generation = ++m_missingLoadGeneration;
-    const CatalogMissingPriceQuery query = missingQuery();
+    CatalogMissingPriceQuery query = missingQuery();
+    query.includesNames = m_namesFilter != query.filter;
     const auto repository = m_dependencies.repository;
     std::optional<CatalogMissingPricePage> page;
     try {
@@ -536,6 +539,15 @@ QCoro::Task<void> PricingPageViewModel::loadMissing()
     }
     if (!self || generation != m_missingLoadGeneration) {
         co_return;
+    }
+    if (!page) {
+        m_namesFilter.reset();
+    } else if (query.includesNames) {
+        m_namesFilter = query.filter;
+    } else {
+        page->setNames = m_missingPage.setNames;
+        page->seriesNames = m_missingPage.seriesNames;
+        page->variantNames = m_missingPage.variantNames;
     }
     setMissingPage(page ? std::move(*page) : CatalogMissingPricePage{});
     syncWindows(false);

@@ -238,6 +238,8 @@ private:
     std::optional<CardID> m_openedCardID;
 
     std::int64_t m_missingLoadGeneration = 0;
+    // The status filter whose name lists the missing page holds; none after anything but a query change.
+    std::optional<MissingPriceStatusFilter> m_namesFilter;
     // Full loads and the monitor's ledger reads: only the newest started one writes the ledger.
     std::int64_t m_ledgerGeneration = 0;
     PresentationReloadGate* m_externalReload;

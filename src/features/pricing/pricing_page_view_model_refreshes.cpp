@@ -123,6 +123,7 @@ QCoro::Task<void> PricingPageViewModel::refreshCard(std::string key, CardID card
         std::rethrow_exception(failure);
     }
     if (reloadsMissingFirst) {
+        m_namesFilter.reset();
         co_await loadMissing();
         if (!self) {
             co_return;
@@ -178,6 +179,7 @@ QCoro::Task<void> PricingPageViewModel::monitorPass()
 
     if (countChanged || statusChanged) {
         if (countChanged || now.status != CatalogPriceBuildStatus::running) {
+            m_namesFilter.reset();
             co_await loadMissing();
             if (!self) {
                 co_return;

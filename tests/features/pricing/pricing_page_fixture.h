@@ -178,8 +178,8 @@ class PricingPageFixture {
 public:
     PricingPageFixture()
         : store(std::shared_ptr<SQLiteCardRepository>(std::shared_ptr<void>(), &items.repository))
-        , repository(
-              std::make_shared<GatedPricingPageRepository>(std::make_shared<FacadePricingPageRepository>(store, store)))
+        , repository(std::make_shared<GatedPricingPageRepository>(
+              std::make_shared<FacadePricingPageRepository>(store, store, items.database)))
         , build(std::make_shared<ScriptedPriceBuild>())
         , refresh(std::make_shared<ScriptedCollectionRefresh>())
     {

@@ -155,9 +155,8 @@ TEST_F(PricingPageViewTest, TheMissingTabListsCatalogRowsWhoseRefreshButtonAsksF
     ASSERT_NE(refresh, nullptr);
     EXPECT_EQ(refresh->objectName(), "pricing-refresh-row");
     refresh->click();
-    ASSERT_TRUE(pageEventually([&] {
-        return center.current() && center.current()->kind == UserActionFeedbackKind::success;
-    }));
+    ASSERT_TRUE(
+        pageEventually([&] { return center.current() && center.current()->kind == UserActionFeedbackKind::success; }));
     EXPECT_EQ(source->asked, 1);
     EXPECT_TRUE(page.model()->refreshingRowIDs().empty());
 }
@@ -212,9 +211,8 @@ TEST_F(PricingPageViewTest, TheBuildBannerShowsWhileTheBuildRunsAndItsControlsCa
     auto* pause = page.content()->findChild<QAbstractButton*>("catalog-price-build-pause");
     ASSERT_NE(pause, nullptr);
     pause->click();
-    ASSERT_TRUE(pageEventually([&] {
-        return page.content()->findChild<QAbstractButton*>("catalog-price-build-resume") != nullptr;
-    }));
+    ASSERT_TRUE(pageEventually(
+        [&] { return page.content()->findChild<QAbstractButton*>("catalog-price-build-resume") != nullptr; }));
     EXPECT_EQ(fixture.build->pauses, 1);
     EXPECT_TRUE(page.content()->showsBuildBanner());
     EXPECT_NE(page.content()->findChild<QAbstractButton*>("catalog-price-build-stop"), nullptr);

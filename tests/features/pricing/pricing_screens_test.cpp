@@ -1,5 +1,5 @@
-#include "data/providers/pricing/ebay_marketplace_provider.h"
 #include "data/database/statement_values.h"
+#include "data/providers/pricing/ebay_marketplace_provider.h"
 #include "features/card_details/card_details_view.h"
 #include "features/card_details/desktop_card_details_later_sheets.h"
 #include "features/collection_item/collection_item_model_fixture.h"
@@ -63,17 +63,18 @@ protected:
                        [&](SQLiteStatement& statement) {
                            bindAll(statement, id, std::string(card), std::string(marketplace), std::string(currency),
                                    market ? std::optional<std::string>(*market) : std::nullopt,
-                                   trend ? std::optional<std::string>(*trend) : std::nullopt, retrieved,
-                                   "hash-" + id, std::string(marketplace));
+                                   trend ? std::optional<std::string>(*trend) : std::nullopt, retrieved, "hash-" + id,
+                                   std::string(marketplace));
                        });
     }
 
     std::string ownedItem(const char* card)
     {
         return database()
-            .query("SELECT id FROM collection_items WHERE card_id = ? ORDER BY id LIMIT 1;",
-                   [&](SQLiteStatement& statement) { statement.bind(std::string(card), 1); },
-                   [](SQLiteStatement& row) { return row.text(0).value_or(""); })
+            .query(
+                "SELECT id FROM collection_items WHERE card_id = ? ORDER BY id LIMIT 1;",
+                [&](SQLiteStatement& statement) { statement.bind(std::string(card), 1); },
+                [](SQLiteStatement& row) { return row.text(0).value_or(""); })
             .front();
     }
 
@@ -88,7 +89,8 @@ TEST_F(PricingScreensTest, TheStatusSectionOffersTheButtonsOfItsStatusAndCallsIt
 {
     int resumes = 0;
     int stops = 0;
-    CatalogPricingStatusSection section({.compact = true}, {.onStop = [&] { ++stops; }, .onResume = [&] { ++resumes; }});
+    CatalogPricingStatusSection section({.compact = true},
+                                        {.onStop = [&] { ++stops; }, .onResume = [&] { ++resumes; }});
     CatalogPriceBuildSnapshot snapshot;
     snapshot.record.status = CatalogPriceBuildStatus::paused;
     section.model().setSnapshot(snapshot);
@@ -205,8 +207,9 @@ TEST_F(PricingScreensTest, TheListingTogglesKeepRawOrGradedListings)
     MarketplaceListing graded{.id = "2", .currency = "USD", .cardKind = ListingCardKind::graded, .grade = "9"};
     MarketplaceListing unknown{.id = "3", .currency = "USD"};
     auto listings = std::make_shared<EBayMarketplaceProvider>(
-        EBayMarketplaceProvider::marketplaceFrom({}), nullptr,
-        [=](const PricingRequest&) { return std::vector<MarketplaceListing>{raw, graded, unknown}; });
+        EBayMarketplaceProvider::marketplaceFrom({}), nullptr, [=](const PricingRequest&) {
+            return std::vector<MarketplaceListing>{raw, graded, unknown};
+        });
     auto screens = dependencies();
     screens.listings = listings;
     ComparePricesViewModel model(CardID(PricingKeys::pikachuBase), screens);
@@ -236,7 +239,9 @@ TEST_F(PricingScreensTest, SavingTwiceKeepsOneValuationRowAndAnAmountWithoutDigi
             "SELECT manual_estimated_value, valuation_source FROM collection_item_valuations WHERE "
             "collection_item_id = ?;",
             [&](SQLiteStatement& statement) { statement.bind(item.item.id.rawValue(), 1); },
-            [](SQLiteStatement& row) { return std::pair{row.text(0), row.text(1).value_or("")}; });
+            [](SQLiteStatement& row) {
+                return std::pair{row.text(0), row.text(1).value_or("")};
+            });
     };
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0].first, std::nullopt);
@@ -260,8 +265,8 @@ TEST_F(PricingScreensTest, TheCardPagesManualValueSheetSavesAndThePageShowsTheVa
     services.dependencies = cardDependencies;
     services.collectionItems = fixture.services();
     services.feedback = &center;
-    services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(
-        DesktopCardDetailsLaterSheets::Services{store, &center});
+    services.laterSheets =
+        std::make_shared<DesktopCardDetailsLaterSheets>(DesktopCardDetailsLaterSheets::Services{store, &center});
     std::vector<std::string> pushed;
     services.openComparePrices = [&](const CardID& card) { pushed.push_back("compare " + card.rawValue()); };
     services.openPriceHistory = [&](const CardID& card, const std::optional<CardVariantID>&) {

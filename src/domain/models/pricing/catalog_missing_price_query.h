@@ -22,6 +22,8 @@ struct CatalogMissingPriceQuery {
     std::optional<std::string> setName;
     std::optional<std::string> seriesName;
     std::optional<std::string> variantName;
+    // The name lists depend on the filter alone: a keystroke reuses those it has.
+    bool includesNames = true;
 
     friend bool operator==(const CatalogMissingPriceQuery&, const CatalogMissingPriceQuery&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "data/repositories/catalog_repositories.h"
 #include "data/repositories/pricing_repository.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "domain/services/collection/pagination_preference.h"
 
 #include <utility>
@@ -9,9 +10,11 @@
 namespace tessavane {
 
 FacadePricingPageRepository::FacadePricingPageRepository(std::shared_ptr<PricingRepository> pricing,
-                                                         std::shared_ptr<SettingsRepository> settings)
+                                                         std::shared_ptr<SettingsRepository> settings,
+                                                         std::shared_ptr<SQLiteDatabase> database)
     : m_pricing(std::move(pricing))
     , m_settings(std::move(settings))
+    , m_database(std::move(database))
 {
 }
 
@@ -27,8 +30,13 @@ CollectionPricingLedger FacadePricingPageRepository::collectionPricingLedger()
 
 CatalogMissingPricePage FacadePricingPageRepository::missingCatalogPrices(const CatalogMissingPriceQuery& query)
 {
-    return m_pricing->missingCatalogPrices(query.sort, query.filter, query.limit, query.offset, query.now, query.search,
-                                           query.setName, query.seriesName, query.variantName);
+    PricingStore store(*m_database);
+    if (query.includesNames) {
+        return store.missingCatalogPrices(query.sort, query.filter, query.limit, query.offset, query.now, query.search,
+                                          query.setName, query.seriesName, query.variantName);
+    }
+    return store.missingCatalogPriceRows(query.sort, query.filter, query.limit, query.offset, query.now, query.search,
+                                         query.setName, query.seriesName, query.variantName);
 }
 
 void FacadePricingPageRepository::persistPageSize(std::int64_t size)

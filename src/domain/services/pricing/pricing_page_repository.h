@@ -10,6 +10,7 @@ namespace tessavane {
 
 class PricingRepository;
 class SettingsRepository;
+class SQLiteDatabase;
 
 // What the pricing page reads and stores. Blocking calls that throw database errors; the page runs them on worker
 // threads, several at once.
@@ -25,11 +26,12 @@ public:
     virtual void persistPageSize(std::int64_t size) = 0;
 };
 
-// The page's reads forwarded to the repository facade's interfaces. Holds its sources for as long as it lives.
+// The page's reads forwarded to the repository facade's interfaces, the missing prices to the pricing store over
+// the database. Holds its sources for as long as it lives.
 class FacadePricingPageRepository final : public PricingPageRepository {
 public:
     FacadePricingPageRepository(std::shared_ptr<PricingRepository> pricing,
-                                std::shared_ptr<SettingsRepository> settings);
+                                std::shared_ptr<SettingsRepository> settings, std::shared_ptr<SQLiteDatabase> database);
 
     std::int64_t itemsPerPage() override;
     CollectionPricingLedger collectionPricingLedger() override;
@@ -39,6 +41,7 @@ public:
 private:
     std::shared_ptr<PricingRepository> m_pricing;
     std::shared_ptr<SettingsRepository> m_settings;
+    std::shared_ptr<SQLiteDatabase> m_database;
 };
 
 } // namespace tessavane
