@@ -314,6 +314,7 @@ QCoro::Task<void> AddToCollectionViewModel::save(bool forceNew, bool increment)
 
 QCoro::Task<void> AddToCollectionViewModel::markFavorite()
 {
+    const QPointer<AddToCollectionViewModel> self(this);
     auto* collection = m_services.collection;
     const auto cardID = m_detail.card.id;
     try {
@@ -322,7 +323,9 @@ QCoro::Task<void> AddToCollectionViewModel::markFavorite()
     } catch (...) {
         // The copy is written; failing the add here would make a retry write a second copy.
         UserFacingFailure::log(std::current_exception(), "mark_favorite");
-        setWarningMessage(localizedText("collection.favorite_not_set"));
+        if (self) {
+            setWarningMessage(localizedText("collection.favorite_not_set"));
+        }
     }
 }
 

@@ -281,6 +281,39 @@ TEST_F(AddToCollectionViewModelTest, AFavouriteThatCannotBeSetStillReportsTheAdd
     EXPECT_EQ(fixture.copies(Keys::mrMime), 1);
 }
 
+TEST_F(AddToCollectionViewModelTest, AFavouriteRefusedAfterTheSheetClosedIsNotReported)
+{
+    testing::FavoriteRefusingCollection collection(fixture.repository);
+    auto services = fixture.services();
+    services.collection = &collection;
+    auto added = std::make_unique<AddToCollectionViewModel>(fixture.card(Keys::mrMime), services, std::nullopt,
+                                                            Mode::interactive, gate);
+    QCoro::waitFor(added->load());
+    auto draft = added->draft();
+    draft.isFavorite = true;
+    added->setDraft(draft);
+    testing::HeldWorkers writing;
+    added->save(true, false);
+    // The copy is written once the workers are let go; its answer is taken in with them held again, so the favourite
+    // waits.
+    writing.release();
+    QThreadPool::globalInstance()->waitForDone();
+    testing::HeldWorkers marking;
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(fixture.copies(Keys::mrMime), 1);
+    ASSERT_TRUE(added->isSaving());
+
+    added.reset();
+    marking.release();
+    for (int turn = 0; turn < 20; ++turn) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(fixture.copies(Keys::mrMime), 1);
+}
+
 TEST_F(AddToCollectionViewModelTest, ASheetClosedWhileItsCopyIsWrittenLeavesTheScanToTheQueue)
 {
     struct Case {
