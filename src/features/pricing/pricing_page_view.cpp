@@ -194,6 +194,9 @@ PricingPageContent::PricingPageContent(PricingPageViewModel& model, UserActionFe
         m_syncingPagination = false;
     });
     m_paginationModel->setOnNavigate([this] {
+        // The new page shows from its first row.
+        m_ledgerTable->scrollToTop();
+        m_missingTable->scrollToTop();
         if (m_model.tab() == PricingPageTab::missing) {
             m_model.loadMissing();
         }
