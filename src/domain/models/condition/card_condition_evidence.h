@@ -1,56 +1,20 @@
 #pragma once
 
+#include "domain/models/condition/condition_evidence_vocabulary.h"
 #include "domain/models/geometry/normalized_rect.h"
 #include "foundation/ids/typed_id.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessavane {
 
 // What the on-device condition analysis measured on the photos of one card. The evidence of a run is stored
-// as JSON, keyed by the field names below; enumerations are stored as their case names.
-
-enum class CardSide { front, back };
-enum class CardCorner { topLeft, topRight, bottomLeft, bottomRight };
-enum class CardEdge { top, right, bottom, left };
-enum class CenteringGradeBand { excellent, good, fair, poor, unavailable };
-enum class CornerObservation { sharp, minorWear, whitening, rounding, crease, damage, uncertain };
-enum class EdgeObservation { clean, whitening, chipping, fraying, dent, wear, peeling, cut, uncertain };
-enum class CardDefectType {
-    whitening,
-    scratch,
-    scuff,
-    crease,
-    dent,
-    stain,
-    edgeWear,
-    cornerWear,
-    rounding,
-    chipping,
-    printLine,
-    miscut,
-    discoloration,
-    surfaceDamage,
-    unknown,
-};
-enum class DefectSeverity { minor, moderate, severe };
-enum class ConditionQualityWarning {
-    blurry,
-    tooDark,
-    tooBright,
-    glare,
-    poorPerspective,
-    lowCoverage,
-    lowResolution,
-    sleeveOrHolder,
-    slabbed,
-    missingBack,
-    surfaceLimited,
-};
-enum class AnalysisConfidenceBand { high, medium, low, unavailable };
+// as JSON, keyed by the field names below; enumerations are stored as their case names. Normalized regions are
+// fractions of the analysed card image, origin at its top-left corner.
 
 // Border split of one side in whole percent.
 struct CenteringRatios {
@@ -152,6 +116,9 @@ struct CardConditionEvidence {
     bool operator==(const CardConditionEvidence&) const = default;
 };
 
+// The stored JSON text: every field under its own name, absent optionals left out, cases as their names. Throws
+// std::invalid_argument for a number JSON cannot hold (NaN, infinity).
+std::string encodeCardConditionEvidence(const CardConditionEvidence& evidence);
 // Strict: a missing required key, a value of the wrong type or an unknown case text fails the whole document
 // (none); a missing or null optional key reads as absent; unlisted keys are ignored.
 std::optional<CardConditionEvidence> decodeCardConditionEvidence(std::string_view jsonText);
