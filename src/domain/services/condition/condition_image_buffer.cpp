@@ -1,10 +1,11 @@
 #include "domain/services/condition/condition_image_buffer.h"
 
 #include "domain/services/images/codec/image_bitmap.h"
-#include "domain/services/images/codec/platform_image_codec.h"
 
 #include <algorithm>
 #include <cmath>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
 namespace tessavane {
@@ -86,22 +87,37 @@ std::optional<ConditionImageBuffer> ConditionImageBuffer::from(const ImageBitmap
     const int width = std::min(image.width(), maximumWidth);
     const int height = std::min(image.height(), maximumHeight);
     if (width == image.width() && height == image.height()) {
-        return rasterized(image);
+        return rasterized(image.pixels().data(), width, height);
     }
-    const auto scaled = PlatformImageCodec::redraw(image, width, height);
-    if (!scaled) {
+    try {
+        // The bitmap's own R, G, B, A bytes: no channel order to convert.
+        const cv::Mat source(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()));
+        // Area averaging where many source pixels meet in one; a straightened card (1500 × 2100 to 900 × 1260) is a
+        // gentle reduction, for which bilinear gives the same picture many times faster.
+        const bool strong = width * 2 < image.width() || height * 2 < image.height();
+        cv::Mat scaled;
+        cv::resize(source, scaled, cv::Size(width, height), 0, 0, strong ? cv::INTER_AREA : cv::INTER_LINEAR);
+        if (!scaled.isContinuous() || scaled.cols != width || scaled.rows != height) {
+            return std::nullopt;
+        }
+        return rasterized(scaled.ptr<std::uint8_t>(), width, height);
+    } catch (const std::exception&) {
         return std::nullopt;
     }
-    return rasterized(*scaled);
 }
 
 ConditionImageBuffer ConditionImageBuffer::rasterized(const ImageBitmap& image)
 {
+    return rasterized(image.pixels().data(), image.width(), image.height());
+}
+
+ConditionImageBuffer ConditionImageBuffer::rasterized(const std::uint8_t* rgba, int width, int height)
+{
     const auto& tables = conditionRasterTables();
-    const std::size_t count = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     Plane luminance(count);
     Plane saturation(count);
-    const std::uint8_t* pixel = image.pixels().data();
+    const std::uint8_t* pixel = rgba;
     for (std::size_t index = 0; index < count; ++index, pixel += 4) {
         const std::uint8_t r = pixel[0];
         const std::uint8_t g = pixel[1];
@@ -111,7 +127,7 @@ ConditionImageBuffer ConditionImageBuffer::rasterized(const ImageBitmap& image)
         const std::uint8_t smallest = std::min({r, g, b});
         saturation[index] = tables.saturation[largest * 256 + smallest];
     }
-    return ConditionImageBuffer(image.width(), image.height(), std::move(luminance), std::move(saturation));
+    return ConditionImageBuffer(width, height, std::move(luminance), std::move(saturation));
 }
 
 double ConditionImageBuffer::luminanceAt(std::int64_t column, std::int64_t row) const

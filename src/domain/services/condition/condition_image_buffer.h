@@ -60,6 +60,8 @@ public:
     static std::optional<ConditionImageBuffer> from(const ImageBitmap& image);
     // The planes of the image at its own size: Rec. 709 luminance and HSV saturation of its (premultiplied) colours.
     static ConditionImageBuffer rasterized(const ImageBitmap& image);
+    // Of `width` × `height` pixels of R, G, B, A bytes, rows without padding.
+    static ConditionImageBuffer rasterized(const std::uint8_t* rgba, int width, int height);
 
     // Bright and nearly colourless: luminance above 242 with saturation at most 27.
     static bool isGlarePixel(std::uint8_t luminance, std::uint8_t saturation)
