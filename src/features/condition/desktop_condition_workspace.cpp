@@ -4,6 +4,7 @@
 #include "features/condition/condition_fitting_pair_layout.h"
 #include "features/condition/condition_image_intake.h"
 #include "features/condition/desktop_image_drop_zone.h"
+#include "ui/accessibility/accessible_role.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/tz_empty_state.h"
@@ -194,7 +195,7 @@ QWidget* DesktopConditionWorkspace::buildHeader()
     auto* title = conditionLine(localizedText("desktop.condition_page_title"), TessavaneTypography::title2(),
                                 &TessavaneColor::textPrimary);
     title->setObjectName("condition.pageTitle");
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    setAccessibleRole(*title, QAccessible::Heading);
     layout->addWidget(title);
     layout->addWidget(conditionLine(localizedText("desktop.condition_page_intro"), TessavaneTypography::body(),
                                     &TessavaneColor::textSecondary));

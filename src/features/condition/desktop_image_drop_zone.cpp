@@ -3,6 +3,7 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "features/condition/condition_picture_view.h"
 #include "foundation/localization/l10n.h"
+#include "ui/accessibility/accessible_role.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
@@ -127,7 +128,7 @@ DesktopImageDropZone::DesktopImageDropZone(std::string titleKey, std::string det
     m_title = desktopBrandLabel(localizedText(m_titleKey), TessavaneTypography::headline(),
                                 &TessavaneColor::textPrimary, this);
     m_title->setObjectName(identifier + QStringLiteral(".title"));
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    setAccessibleRole(*m_title, QAccessible::Heading);
     layout->addWidget(m_title);
     m_detail = desktopBrandLabel(localizedText(detailKey), TessavaneTypography::caption(),
                                  &TessavaneColor::textSecondary, this);

@@ -124,6 +124,18 @@ TEST_F(DesktopConditionWorkspaceTest, ADropTakesExactlyOneImageFileOrImageData)
     DesktopImageDropZone* front = shown.zone(CardSide::front);
     DesktopImageDropZone* back = shown.zone(CardSide::back);
 
+    // A drag of a file over the empty slot marks it; leaving restores the idle look.
+    QMimeData hovering;
+    hovering.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/card.jpg"))});
+    QDragEnterEvent entering(QPoint(10, 10), Qt::CopyAction, &hovering, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(front->emptyTarget(), &entering);
+    EXPECT_TRUE(front->isTargeted());
+    EXPECT_EQ(front->promptLabel()->text(), localizedText("desktop.drop_release_image"));
+    QDragLeaveEvent leaving;
+    QApplication::sendEvent(front->emptyTarget(), &leaving);
+    EXPECT_FALSE(front->isTargeted());
+    EXPECT_EQ(front->promptLabel()->text(), localizedText("desktop.drop_zone_prompt"));
+
     QMimeData two;
     two.setUrls({QUrl::fromLocalFile(QString::fromStdString(writePicture("a.jpg").string())),
                  QUrl::fromLocalFile(QString::fromStdString(writePicture("b.jpg").string()))});

@@ -93,6 +93,23 @@ TEST(ConditionRecords, EvidenceEncodesEveryFieldAndReadsBackEqual)
     EXPECT_EQ(json["imageQuality"]["warnings"], Json::array({"missingBack"}));
 }
 
+TEST(ConditionRecords, EqualRecordsHashEqualAndAnyFieldChangesTheHash)
+{
+    const CardConditionEvidence evidence = twoSidedEvidence();
+    EXPECT_EQ(std::hash<CardConditionEvidence>{}(evidence), std::hash<CardConditionEvidence>{}(twoSidedEvidence()));
+    auto changed = evidence;
+    changed.edges[5].glareLimited = false;
+    EXPECT_NE(std::hash<CardConditionEvidence>{}(changed), std::hash<CardConditionEvidence>{}(evidence));
+    changed = evidence;
+    changed.backCentering.reset();
+    EXPECT_NE(std::hash<CardConditionEvidence>{}(changed), std::hash<CardConditionEvidence>{}(evidence));
+
+    CardConditionAnalysisResult result{"condition-v1", evidence, std::nullopt, 0.5, {}, std::nullopt, std::nullopt};
+    const auto resultHash = std::hash<CardConditionAnalysisResult>{}(result);
+    result.frontImage = ConditionCaptureFrame{{1, 2}, {3}, 0, 0, false, {}};
+    EXPECT_NE(std::hash<CardConditionAnalysisResult>{}(result), resultHash);
+}
+
 TEST(ConditionRecords, EvidenceDecodingIsStrictAboutRequiredKeysAndCases)
 {
     const Json valid = Json::parse(encodeCardConditionEvidence(twoSidedEvidence()));

@@ -5,7 +5,9 @@
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@ struct SuggestedConditionRange {
     // When false, `minimum` is never mint.
     bool allowMint = false;
 
+    std::size_t hashValue() const;
     friend bool operator==(const SuggestedConditionRange&, const SuggestedConditionRange&) = default;
 };
 
@@ -30,6 +33,7 @@ struct ConditionAnalysisWeights {
     double surface = 0;
     double centering = 0;
 
+    std::size_t hashValue() const;
     friend bool operator==(const ConditionAnalysisWeights&, const ConditionAnalysisWeights&) = default;
 };
 
@@ -44,6 +48,7 @@ struct ConditionStageTimings {
     double fusionMS = 0;
     double totalMS = 0;
 
+    std::size_t hashValue() const;
     friend bool operator==(const ConditionStageTimings&, const ConditionStageTimings&) = default;
 };
 
@@ -56,6 +61,7 @@ struct ConditionCaptureFrame {
     bool didDetectQuad = false;
     Timestamp capturedAt;
 
+    std::size_t hashValue() const;
     friend bool operator==(const ConditionCaptureFrame&, const ConditionCaptureFrame&) = default;
 };
 
@@ -67,6 +73,7 @@ struct ConditionCaptureSession {
     std::vector<ConditionCaptureFrame> backFrames;
     Timestamp createdAt;
 
+    std::size_t hashValue() const;
     friend bool operator==(const ConditionCaptureSession&, const ConditionCaptureSession&) = default;
 };
 
@@ -80,6 +87,7 @@ struct CardConditionAnalysisResult {
     std::optional<ConditionCaptureFrame> frontImage;
     std::optional<ConditionCaptureFrame> backImage;
 
+    std::size_t hashValue() const;
     friend bool operator==(const CardConditionAnalysisResult&, const CardConditionAnalysisResult&) = default;
 };
 
@@ -92,3 +100,28 @@ std::string encodeConditionStageTimings(const ConditionStageTimings& timings);
 std::optional<ConditionStageTimings> decodeConditionStageTimings(std::string_view jsonText);
 
 } // namespace tessavane
+
+template <> struct std::hash<tessavane::SuggestedConditionRange> {
+    std::size_t operator()(const tessavane::SuggestedConditionRange& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::ConditionAnalysisWeights> {
+    std::size_t operator()(const tessavane::ConditionAnalysisWeights& value) const noexcept
+    {
+        return value.hashValue();
+    }
+};
+template <> struct std::hash<tessavane::ConditionStageTimings> {
+    std::size_t operator()(const tessavane::ConditionStageTimings& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::ConditionCaptureFrame> {
+    std::size_t operator()(const tessavane::ConditionCaptureFrame& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::ConditionCaptureSession> {
+    std::size_t operator()(const tessavane::ConditionCaptureSession& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::CardConditionAnalysisResult> {
+    std::size_t operator()(const tessavane::CardConditionAnalysisResult& value) const noexcept
+    {
+        return value.hashValue();
+    }
+};

@@ -4,7 +4,9 @@
 #include "domain/models/geometry/normalized_rect.h"
 #include "foundation/ids/typed_id.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,9 @@ struct CenteringRatios {
     std::int64_t right = 50;
     std::int64_t top = 50;
     std::int64_t bottom = 50;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const CenteringRatios&) const = default;
 };
 
@@ -35,6 +40,9 @@ struct CenteringEvidence {
     double rightBorder = 0;
     double topBorder = 0;
     double bottomBorder = 0;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const CenteringEvidence&) const = default;
 };
 
@@ -46,6 +54,9 @@ struct CornerEvidence {
     double confidence = 0;
     NormalizedRect region;
     bool glareLimited = false;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const CornerEvidence&) const = default;
 };
 
@@ -57,6 +68,9 @@ struct EdgeEvidence {
     double confidence = 0;
     NormalizedRect region;
     bool glareLimited = false;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const EdgeEvidence&) const = default;
 };
 
@@ -67,6 +81,9 @@ struct SurfaceEvidence {
     bool majorDefectsDetected = false;
     double confidence = 0;
     std::vector<ConditionQualityWarning> notes;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const SurfaceEvidence&) const = default;
 };
 
@@ -77,6 +94,9 @@ struct DetectedCardDefect {
     double confidence = 0;
     std::optional<NormalizedRect> region;
     CardSide side = CardSide::front;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const DetectedCardDefect&) const = default;
 };
 
@@ -84,6 +104,9 @@ struct ConditionObstruction {
     bool sleeveOrHolder = false;
     bool slab = false;
     double confidence = 0;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const ConditionObstruction&) const = default;
 };
 
@@ -98,6 +121,9 @@ struct ConditionImageQuality {
     std::int64_t height = 0;
     AnalysisConfidenceBand band = AnalysisConfidenceBand::unavailable;
     std::vector<ConditionQualityWarning> warnings;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const ConditionImageQuality&) const = default;
 };
 
@@ -113,6 +139,9 @@ struct CardConditionEvidence {
     ConditionImageQuality imageQuality;
     ConditionObstruction obstruction;
     bool possibleMiscut = false;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const CardConditionEvidence&) const = default;
 };
 
@@ -124,3 +153,31 @@ std::string encodeCardConditionEvidence(const CardConditionEvidence& evidence);
 std::optional<CardConditionEvidence> decodeCardConditionEvidence(std::string_view jsonText);
 
 } // namespace tessavane
+
+template <> struct std::hash<tessavane::CenteringRatios> {
+    std::size_t operator()(const tessavane::CenteringRatios& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::CenteringEvidence> {
+    std::size_t operator()(const tessavane::CenteringEvidence& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::CornerEvidence> {
+    std::size_t operator()(const tessavane::CornerEvidence& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::EdgeEvidence> {
+    std::size_t operator()(const tessavane::EdgeEvidence& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::SurfaceEvidence> {
+    std::size_t operator()(const tessavane::SurfaceEvidence& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::DetectedCardDefect> {
+    std::size_t operator()(const tessavane::DetectedCardDefect& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::ConditionObstruction> {
+    std::size_t operator()(const tessavane::ConditionObstruction& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::ConditionImageQuality> {
+    std::size_t operator()(const tessavane::ConditionImageQuality& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::CardConditionEvidence> {
+    std::size_t operator()(const tessavane::CardConditionEvidence& value) const noexcept { return value.hashValue(); }
+};
