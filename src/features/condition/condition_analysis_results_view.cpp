@@ -36,7 +36,6 @@ std::pair<QWidget*, QVBoxLayout*> resultPanel(int inset, int spacing, const char
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(inset, inset, inset, inset);
     layout->setSpacing(spacing);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignLeading);
     return {panel, layout};
 }
 
@@ -48,8 +47,8 @@ QWidget* labeledRow(std::string_view titleKey, const QString& value)
     auto* title = resultLine(localizedText(titleKey), TessavaneTypography::callout(), &TessavaneColor::textSecondary);
     title->setMinimumWidth(static_cast<int>(ConditionAnalysisResultsView::rowTitleMinimumWidth));
     layout->addWidget(title, 0, Qt::AlignTop);
-    layout->addWidget(resultLine(value, TessavaneTypography::callout(), &TessavaneColor::textPrimary), 0, Qt::AlignTop);
-    layout->addStretch(1);
+    // The value takes the rest of the row, so it wraps only when the row is full.
+    layout->addWidget(resultLine(value, TessavaneTypography::callout(), &TessavaneColor::textPrimary), 1, Qt::AlignTop);
     // One element for accessibility: the title and its value.
     row->setAccessibleName(title->text() + QStringLiteral(": ") + value);
     return row;

@@ -72,7 +72,6 @@ QVBoxLayout* conditionStack(QWidget* owner, int spacing)
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    layout->setAlignment(Qt::AlignTop);
     return layout;
 }
 

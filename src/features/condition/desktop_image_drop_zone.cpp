@@ -13,6 +13,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,6 +52,16 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         m_painter(painter, QRectF(rect()));
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // The empty zone is one large button: Space presses it from the keyboard.
+        if (m_click && event->key() == Qt::Key_Space) {
+            m_click();
+            return;
+        }
+        DesktopScanDropTarget::keyPressEvent(event);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -193,13 +204,13 @@ void DesktopImageDropZone::buildEmptyTarget(const Actions& actions)
     m_empty->setTargetedBinding([this](bool targeted) { setTargeted(targeted); });
     m_empty->setAttribute(Qt::WA_Hover);
     m_empty->setCursor(Qt::PointingHandCursor);
+    m_empty->setFocusPolicy(Qt::StrongFocus);
     m_empty->installEventFilter(this);
     m_empty->setAccessibleName(localizedText(m_titleKey));
     m_empty->setAccessibleDescription(localizedText("desktop.drop_zone_hint"));
     auto* layout = new QVBoxLayout(m_empty);
     layout->setContentsMargins(18, 24, 18, 24);
     layout->setSpacing(12);
-    layout->setAlignment(Qt::AlignHCenter);
     const int symbolBox = static_cast<int>(std::ceil(symbolSize * (1 + imageDropBounceGrowth)));
     m_symbol = new QLabel(m_empty);
     m_symbol->setFixedSize(symbolBox, symbolBox);

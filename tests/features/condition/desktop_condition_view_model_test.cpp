@@ -4,6 +4,7 @@
 #include "foundation/localization/l10n.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,6 +18,15 @@ using testing::ScriptedConditionAnalysis;
 
 class DesktopConditionViewModelTest : public ::testing::Test {
 protected:
+    // A gated analysis left waiting by a failed expectation would hold its worker for ever.
+    void TearDown() override
+    {
+        if (analysis) {
+            analysis->release();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
     std::unique_ptr<DesktopConditionViewModel> makeModel(bool withCopies = true, bool gated = false)
     {
         collection = std::make_unique<testing::ConditionCollection>(withCopies);

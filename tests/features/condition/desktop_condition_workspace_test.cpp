@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <filesystem>
@@ -40,6 +41,15 @@ bool conditionDrop(QWidget* target, QMimeData& data)
 
 class DesktopConditionWorkspaceTest : public ::testing::Test {
 protected:
+    // A gated analysis left waiting by a failed expectation would hold its worker for ever.
+    void TearDown() override
+    {
+        if (analysis) {
+            analysis->release();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
     DesktopConditionWorkspace& showPage(bool gated = false, bool withServices = true)
     {
         analysis = std::make_shared<ScriptedConditionAnalysis>(gated);
