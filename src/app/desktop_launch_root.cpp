@@ -8,6 +8,7 @@
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/services/catalog_provider/app_catalog_provider.h"
+#include "domain/services/condition/card_condition_analysis_service.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_image_store.h"
 #include "domain/services/license/license_document.h"
@@ -84,6 +85,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                         .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess()};
     services.desktopCollection = container.desktopCollection();
     services.scanImport = container.desktopScanImport();
+    services.condition = DesktopConditionDependencies{container.cardRepository(), container.conditionAnalysis()};
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.
         services.camera =

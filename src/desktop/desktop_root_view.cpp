@@ -1,5 +1,6 @@
 #include "desktop/desktop_root_view.h"
 
+#include "desktop/desktop_condition_page.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
@@ -147,6 +148,7 @@ void DesktopRootView::registerPages()
     registerCollectionPage();
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
                                   m_services ? m_services->camera : nullptr);
+    registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {
