@@ -18,10 +18,7 @@ struct UserEvolutionChainDraft;
 
 class EvolutionStore {
 public:
-    explicit EvolutionStore(SQLiteDatabase& database)
-        : m_db(database)
-    {
-    }
+    explicit EvolutionStore(SQLiteDatabase& database);
 
     // ---- Evolution data (evolution_store_relationships.cpp) ----
     // Brings the species evolution links up to date when the catalog's evolution facts changed.
@@ -39,8 +36,10 @@ public:
     bool userEvolutionChainIsCatalogVerified(const std::vector<CardID>& cardIDs);
 
     // ---- Evolution catalog load (evolution_store_catalog.cpp) ----
+    // Rebuilds the relationships when due, reads the evolution cards and the user chains, builds the per-set
+    // families, merges the chains and indexes the result, all in one database call.
     EvolutionCatalogIndex loadEvolutionCatalog();
-    // Without builders the load returns its cards unassembled and no families.
+    // Replaces the steps that turn the cards into families (tests); none puts the real ones back.
     void setEvolutionCatalogBuilders(std::shared_ptr<EvolutionCatalogBuilders> builders);
 
 private:

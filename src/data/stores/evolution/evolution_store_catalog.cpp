@@ -8,6 +8,7 @@
 #include "domain/models/evolution/evolution_catalog_builders.h"
 #include "domain/models/evolution/evolution_catalog_index.h"
 #include "domain/models/evolution/evolution_graph_builder.h"
+#include "domain/models/evolution/evolution_set_chain_builder.h"
 #include "domain/models/evolution/user_evolution_chain.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/text/text_folding.h"
@@ -165,9 +166,6 @@ std::optional<EvolutionCardRecord> evolutionCardRecord(SQLiteDatabase& database,
         "AS pokemon_id, " +
             std::string(recordColumns) + " FROM cards c" + std::string(recordJoins) + " WHERE c.id = ?;",
         bindValues(id), byColumnName(mapEvolutionCardRecord));
-    if (record && record->pokemonID.rawValue().empty()) {
-        record->pokemonID = PokemonID("unlinked." + record->id.rawValue());
-    }
     return record;
 }
 
@@ -320,19 +318,22 @@ void addChainCards(SQLiteDatabase& database, const std::vector<StoredUserEvoluti
 
 } // namespace
 
+EvolutionStore::EvolutionStore(SQLiteDatabase& database)
+    : m_db(database)
+    , m_evolutionCatalogBuilders(std::make_shared<EvolutionCatalogBuilders>())
+{
+}
+
 void EvolutionStore::setEvolutionCatalogBuilders(std::shared_ptr<EvolutionCatalogBuilders> builders)
 {
     auto access = m_db.exclusiveAccess();
-    m_evolutionCatalogBuilders = std::move(builders);
+    m_evolutionCatalogBuilders = builders ? std::move(builders) : std::make_shared<EvolutionCatalogBuilders>();
 }
 
 EvolutionCatalogIndex EvolutionStore::loadEvolutionCatalog()
 {
     auto access = m_db.exclusiveAccess();
-    std::shared_ptr<EvolutionCatalogBuilders> builders = m_evolutionCatalogBuilders;
-    if (!builders) {
-        builders = std::make_shared<NoEvolutionCatalogBuilders>();
-    }
+    const auto builders = m_evolutionCatalogBuilders;
     rebuildEvolutionRelationships();
     const auto records = relationshipCards(m_db);
     const auto graph = EvolutionGraphBuilder::build(EvolutionSetChainBuilder::facts(records));

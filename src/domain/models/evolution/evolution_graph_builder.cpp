@@ -1,6 +1,8 @@
 #include "domain/models/evolution/evolution_graph_builder.h"
 
 #include "domain/models/catalog/pokemon_species.h"
+#include "domain/models/evolution/evolution_name_keys.h"
+#include "domain/models/evolution/evolution_text.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/text/unicode_normalization.h"
 
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,17 +17,6 @@ namespace tessavane {
 namespace {
 
 using Counts = std::map<std::string, std::int64_t>;
-
-std::string collapsedBlanks(const std::string& text)
-{
-    std::istringstream pieces(text);
-    std::string piece;
-    std::string joined;
-    while (pieces >> piece) {
-        joined += joined.empty() ? piece : " " + piece;
-    }
-    return joined;
-}
 
 std::int64_t evolutionGraphBuilderWordCount(const std::string& key)
 {
@@ -52,7 +42,10 @@ public:
     }
 
 private:
-    static bool isPokemonFact(const EvolutionCardFact& fact) { return Text::fold(fact.supertype) == "pokemon"; }
+    static bool isPokemonFact(const EvolutionCardFact& fact)
+    {
+        return EvolutionText::folded(fact.supertype) == "pokemon";
+    }
 
     static bool isEligible(const EvolutionCardFact& fact)
     {
@@ -78,13 +71,13 @@ private:
             if (!cardName.empty()) {
                 m_cardNames[fact.pokemonID].push_back(cardName);
             }
-            addSupport(EvolutionAlias::key(fact.cardName), fact.pokemonID);
+            addSupport(m_keys.alias(fact.cardName), fact.pokemonID);
             if (seen.insert(fact.pokemonID).second) {
                 const auto storedName = Text::trimmed(fact.storedSpeciesName);
                 if (!storedName.empty()) {
                     m_storedNames[fact.pokemonID] = storedName;
                 }
-                addSupport(EvolutionAlias::key(fact.storedSpeciesName), fact.pokemonID);
+                addSupport(m_keys.alias(fact.storedSpeciesName), fact.pokemonID);
             }
         }
     }
@@ -114,13 +107,12 @@ private:
                 ++m_result.unresolvedCount;
                 continue;
             }
-            if (const auto cardOwner = alias(EvolutionAlias::key(fact.cardName));
-                cardOwner && *cardOwner != fact.pokemonID) {
+            if (const auto cardOwner = alias(m_keys.alias(fact.cardName)); cardOwner && *cardOwner != fact.pokemonID) {
                 ++m_result.unresolvedCount;
                 ++m_result.disregardedIdentityCount;
                 continue;
             }
-            const auto parent = alias(EvolutionAlias::key(Text::trimmed(*fact.evolveFrom)));
+            const auto parent = alias(m_keys.alias(Text::trimmed(*fact.evolveFrom)));
             if (parent && *parent != fact.pokemonID && m_dexByID.count(*parent)) {
                 ++m_candidates[fact.pokemonID][parent->rawValue()];
             } else {
@@ -137,7 +129,7 @@ private:
         };
         const auto left = number(lhs);
         const auto right = number(rhs);
-        return left != right ? left < right : lhs.rawValue() < rhs.rawValue();
+        return left != right ? left < right : EvolutionText::less(lhs.rawValue(), rhs.rawValue());
     }
 
     bool introducesCycle(const PokemonID& child, const PokemonID& parent) const
@@ -272,6 +264,7 @@ private:
     }
 
     const std::vector<EvolutionCardFact>& m_facts;
+    EvolutionNameKeys m_keys;
     EvolutionBuildResult m_result;
     std::unordered_map<PokemonID, std::int64_t> m_dexByID;
     std::unordered_map<PokemonID, std::vector<std::string>> m_cardNames;
@@ -285,7 +278,7 @@ private:
 
 std::string EvolutionAlias::key(std::string_view name)
 {
-    return collapsedBlanks(Text::fold(PokemonNameNormalizer::speciesName(name)));
+    return EvolutionText::collapsedWords(EvolutionText::folded(PokemonNameNormalizer::speciesName(name)));
 }
 
 std::optional<PokemonID> EvolutionAliasConfidence::owner(const std::map<std::string, std::int64_t>& countsBySpecies)

@@ -70,7 +70,7 @@ protected:
     static std::vector<std::string> ids(const EvolutionCatalogIndex& index)
     {
         std::vector<std::string> ids;
-        for (const auto& card : index.cards) {
+        for (const auto& card : index.cards()) {
             ids.push_back(card.id.rawValue());
         }
         std::sort(ids.begin(), ids.end());
@@ -79,9 +79,9 @@ protected:
 
     static const EvolutionCardRecord& card(const EvolutionCatalogIndex& index, const char* id)
     {
-        const auto found = std::find_if(index.cards.begin(), index.cards.end(),
+        const auto found = std::find_if(index.cards().begin(), index.cards().end(),
                                         [&](const EvolutionCardRecord& record) { return record.id == CardID(id); });
-        if (found == index.cards.end()) {
+        if (found == index.cards().end()) {
             throw std::runtime_error(std::string("missing ") + id);
         }
         return *found;
@@ -99,7 +99,7 @@ TEST_F(EvolutionCatalogLoadTest, LoadsFamilyCardsAndCardsInSameSetRelations)
     // Pikachu and Raichu have a family after the rebuild; both Charizards name a parent.
     EXPECT_EQ(ids(index), (std::vector<std::string>{Keys::raichu, Keys::charizard, Keys::pikachuBase,
                                                     Keys::pikachuScarletViolet, Keys::charizardEx, Keys::userPikachu}));
-    EXPECT_EQ(index.unresolvedEvolveFromCount, 2);
+    EXPECT_EQ(index.unresolvedEvolveFromCount(), 2);
     EXPECT_EQ(builders->receivedAliases.at("raichu"), PokemonID("pokemon.national.026"));
 
     const auto& charizard = card(index, Keys::charizard);
@@ -130,7 +130,7 @@ TEST_F(EvolutionCatalogLoadTest, ACardNamedAsChildAndAsParentIsReadOnce)
 
     const auto all = ids(index);
     EXPECT_EQ(std::count(all.begin(), all.end(), "card.test.charmeleon"), 1);
-    EXPECT_EQ(card(index, "card.test.charmeleon").pokemonID, PokemonID("unlinked.card.test.charmeleon"));
+    EXPECT_EQ(card(index, "card.test.charmeleon").pokemonID, PokemonID(""));
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 
     // With the stamp unchanged: stamp and stored stamp, the family cards, both candidate lists, one read for each
@@ -155,14 +155,14 @@ TEST_F(EvolutionCatalogLoadTest, UserChainsBringTheirCardsAndStandInsForDeletedO
     EXPECT_EQ(std::count(all.begin(), all.end(), "card.test.jungle-farfetchd-2"), 1);
     EXPECT_TRUE(card(index, Keys::mrMime).isWishlisted);
     ASSERT_EQ(builders->receivedChains.size(), 1u);
-    EXPECT_EQ(builders->receivedCardCount, index.cards.size());
+    EXPECT_EQ(builders->receivedCardCount, index.cards().size());
 }
 
 TEST_F(EvolutionCatalogLoadTest, UnreadableUnresolvedCountReadsAsZero)
 {
     evolution.loadEvolutionCatalog();
     SettingsStore(database()).setMetadata("evolution_unresolved_count", "many");
-    EXPECT_EQ(evolution.loadEvolutionCatalog().unresolvedEvolveFromCount, 0);
+    EXPECT_EQ(evolution.loadEvolutionCatalog().unresolvedEvolveFromCount(), 0);
 }
 
 } // namespace

@@ -1,0 +1,384 @@
+#include "domain/models/evolution/evolution_catalog_index.h"
+
+#include "domain/models/evolution/evolution_catalog_index_storage.h"
+#include "domain/models/evolution/evolution_graph_builder.h"
+#include "domain/models/evolution/evolution_name_keys.h"
+#include "domain/models/evolution/evolution_representative_selector.h"
+#include "foundation/text/text_folding.h"
+
+#include <algorithm>
+#include <map>
+
+namespace tessavane {
+namespace {
+
+using Storage = EvolutionCatalogIndex::Storage;
+using FamilyID = std::string;
+
+template <typename Key, typename Value>
+const Value& valueOrEmpty(const std::unordered_map<Key, Value>& map, const Key& key)
+{
+    static const Value empty;
+    const auto found = map.find(key);
+    return found == map.end() ? empty : found->second;
+}
+
+// The construction's working tables; none survives it.
+class IndexBuild {
+public:
+    explicit IndexBuild(Storage& storage)
+        : m_storage(storage)
+    {
+    }
+
+    void run()
+    {
+        fileCards();
+        readFamilies();
+        fileCardsUnderFamilies();
+        fileAnchoredFamilies();
+        fileSetScopedFamilies();
+        searchSetScopedFamilyCards();
+        joinSearchTexts();
+        prepareQueryFacts();
+    }
+
+private:
+    // The search forms of a card's name, set name and series name that are not empty.
+    const std::vector<std::string>& cardSearchParts(std::size_t card)
+    {
+        auto& parts = m_cardParts[card];
+        if (!parts) {
+            parts.emplace();
+            const auto& record = m_storage.cards[card];
+            for (const auto* text : {&record.name, &record.setName, &record.seriesName}) {
+                if (const auto& form = m_keys.alias(*text); !form.empty()) {
+                    parts->push_back(form);
+                }
+            }
+        }
+        return *parts;
+    }
+
+    void appendSearch(std::size_t card, const FamilyID& familyID)
+    {
+        auto& parts = m_searchParts[familyID];
+        const auto& cardParts = cardSearchParts(card);
+        parts.insert(parts.end(), cardParts.begin(), cardParts.end());
+    }
+
+    void fileCards()
+    {
+        auto& cards = m_storage.cards;
+        m_cardParts.resize(cards.size());
+        for (const auto& card : cards) {
+            m_storage.cardsByPokemon[card.pokemonID].push_back(&card);
+            m_storage.cardsByID.emplace(card.id, &card);
+            m_storage.firstCardOfSet.emplace(card.setID, &card);
+        }
+    }
+
+    void readFamilies()
+    {
+        for (const auto& family : m_storage.families) {
+            if (family.setID) {
+                m_setByFamily[family.id] = *family.setID;
+            }
+            if (family.seriesID) {
+                m_seriesByFamily[family.id] = *family.seriesID;
+            }
+            bool speciesLinked = false;
+            for (const auto& member : family.members) {
+                m_familyByMember[member.id] = family.id;
+                if (const auto& form = m_keys.alias(member.name); !form.empty()) {
+                    m_searchParts[family.id].push_back(form);
+                }
+                speciesLinked = speciesLinked || member.speciesPokemonID.has_value();
+            }
+            if (speciesLinked) {
+                m_speciesLinked.insert(family.id);
+            }
+            if (family.source == EvolutionRelationshipSource::userDefined) {
+                m_userDefined.insert(family.id);
+                for (const auto& member : family.members) {
+                    if (member.speciesPokemonID) {
+                        m_userFamilyBySpecies[*member.speciesPokemonID] = family.id;
+                    }
+                }
+            }
+        }
+    }
+
+    void fileUnderScope(const FamilyID& familyID, const EvolutionCardRecord& card)
+    {
+        m_storage.familiesBySet[card.setID].insert(familyID);
+        m_storage.familiesBySeries[card.seriesID].insert(familyID);
+    }
+
+    std::optional<FamilyID> familyOfCard(const EvolutionCardRecord& card) const
+    {
+        if (const auto found = m_familyByMember.find(card.pokemonID); found != m_familyByMember.end()) {
+            return found->second;
+        }
+        if (const auto found = m_userFamilyBySpecies.find(card.pokemonID); found != m_userFamilyBySpecies.end()) {
+            return found->second;
+        }
+        return std::nullopt;
+    }
+
+    void fileCardsUnderFamilies()
+    {
+        const auto& cards = m_storage.cards;
+        for (std::size_t index = 0; index < cards.size(); ++index) {
+            const auto& card = cards[index];
+            const auto familyID = familyOfCard(card);
+            if (!familyID) {
+                continue;
+            }
+            if (const auto set = m_setByFamily.find(*familyID);
+                set != m_setByFamily.end() && set->second != card.setID) {
+                continue;
+            }
+            appendSearch(index, *familyID);
+            const bool userDefined = m_userDefined.count(*familyID) > 0;
+            const bool speciesLinked = m_speciesLinked.count(*familyID) > 0;
+            if (!userDefined) {
+                fileUnderScope(*familyID, card);
+            } else if (speciesLinked && valueOrEmpty(m_userFamilyBySpecies, card.pokemonID) == *familyID) {
+                fileUnderScope(*familyID, card);
+            } else if (card.anchorsScope && !speciesLinked) {
+                m_anchors[*familyID].push_back(&card);
+            }
+        }
+    }
+
+    void fileAnchoredFamilies()
+    {
+        for (const auto& [familyID, anchors] : m_anchors) {
+            const auto& first = *anchors.front();
+            const auto sameSet = std::all_of(anchors.begin(), anchors.end(), [&](const EvolutionCardRecord* card) {
+                return card->setID == first.setID;
+            });
+            const auto sameSeries = std::all_of(anchors.begin(), anchors.end(), [&](const EvolutionCardRecord* card) {
+                return card->seriesID == first.seriesID;
+            });
+            if (sameSet) {
+                m_storage.familiesBySet[first.setID].insert(familyID);
+            }
+            if (sameSeries) {
+                m_storage.familiesBySeries[first.seriesID].insert(familyID);
+            }
+        }
+    }
+
+    void fileSetScopedFamilies()
+    {
+        for (const auto& [familyID, setID] : m_setByFamily) {
+            m_storage.familiesBySet[setID].insert(familyID);
+        }
+        for (const auto& [familyID, seriesID] : m_seriesByFamily) {
+            m_storage.familiesBySeries[seriesID].insert(familyID);
+        }
+    }
+
+    // Each card of a set-scoped family's own set that stands for one of its members adds its search parts.
+    void searchSetScopedFamilyCards()
+    {
+        const auto& cards = m_storage.cards;
+        std::unordered_map<SetID, std::vector<std::size_t>> cardsBySet;
+        for (std::size_t index = 0; index < cards.size(); ++index) {
+            cardsBySet[cards[index].setID].push_back(index);
+        }
+        for (const auto& family : m_storage.families) {
+            if (!family.setID) {
+                continue;
+            }
+            std::vector<const PokemonID*> memberIDs;
+            std::vector<const CardID*> preferred;
+            for (const auto& member : family.members) {
+                memberIDs.push_back(&member.id);
+                if (member.speciesPokemonID) {
+                    memberIDs.push_back(&*member.speciesPokemonID);
+                }
+                if (member.preferredCardID) {
+                    preferred.push_back(&*member.preferredCardID);
+                }
+            }
+            for (const auto index : valueOrEmpty(cardsBySet, *family.setID)) {
+                const auto& card = cards[index];
+                const auto standsForMember =
+                    std::any_of(memberIDs.begin(), memberIDs.end(),
+                                [&](const PokemonID* id) { return *id == card.pokemonID; }) ||
+                    std::any_of(preferred.begin(), preferred.end(), [&](const CardID* id) { return *id == card.id; });
+                if (standsForMember) {
+                    appendSearch(index, family.id);
+                }
+            }
+        }
+    }
+
+    void joinSearchTexts()
+    {
+        for (const auto& [familyID, parts] : m_searchParts) {
+            if (parts.empty()) {
+                continue;
+            }
+            std::string text;
+            for (const auto& part : parts) {
+                if (!text.empty()) {
+                    text += '\n';
+                }
+                text += part;
+            }
+            m_storage.searchTextByFamily.emplace(familyID, std::move(text));
+        }
+    }
+
+    void prepareQueryFacts()
+    {
+        auto& storage = m_storage;
+        storage.cardFacts.reserve(storage.cards.size());
+        for (const auto& card : storage.cards) {
+            Storage::CardFacts facts;
+            facts.nameSearchForm = m_keys.alias(card.name);
+            const auto trimmed = Text::trimmed(card.name);
+            facts.plainNameKey = trimmed == card.name ? facts.nameSearchForm : m_keys.alias(trimmed);
+            facts.wordCount = EvolutionRepresentativeSelector::wordCount(trimmed);
+            facts.collectorRank = EvolutionRepresentativeSelector::collectorValue(card.collectorNumber);
+            facts.stage = m_keys.stage(card.printedStage);
+            storage.cardFacts.push_back(std::move(facts));
+        }
+        std::unordered_map<FamilyID, std::vector<std::size_t>> positionsByID;
+        for (std::size_t position = 0; position < storage.families.size(); ++position) {
+            const auto& family = storage.families[position];
+            positionsByID[family.id].push_back(position);
+            Storage::FamilyFacts facts;
+            const auto root = family.root();
+            facts.rootName = root ? root->name : std::string();
+            for (const auto& member : family.members) {
+                facts.memberSearchForms.push_back(m_keys.alias(member.name));
+            }
+            const auto text = storage.searchTextByFamily.find(family.id);
+            facts.searchText = text == storage.searchTextByFamily.end() ? nullptr : &text->second;
+            storage.familyFacts.push_back(std::move(facts));
+        }
+        const auto positionsOf = [&](const std::unordered_set<FamilyID>& ids) {
+            std::vector<std::size_t> positions;
+            for (const auto& id : ids) {
+                const auto& found = valueOrEmpty(positionsByID, id);
+                positions.insert(positions.end(), found.begin(), found.end());
+            }
+            std::sort(positions.begin(), positions.end());
+            return positions;
+        };
+        for (const auto& [setID, ids] : storage.familiesBySet) {
+            storage.familyPositionsBySet.emplace(setID, positionsOf(ids));
+        }
+        for (const auto& [seriesID, ids] : storage.familiesBySeries) {
+            storage.familyPositionsBySeries.emplace(seriesID, positionsOf(ids));
+        }
+    }
+
+    Storage& m_storage;
+    EvolutionNameKeys m_keys;
+    std::vector<std::optional<std::vector<std::string>>> m_cardParts;
+    std::unordered_map<FamilyID, std::vector<std::string>> m_searchParts;
+    std::unordered_map<PokemonID, FamilyID> m_familyByMember;
+    std::unordered_map<FamilyID, SetID> m_setByFamily;
+    std::unordered_map<FamilyID, SeriesID> m_seriesByFamily;
+    std::unordered_map<PokemonID, FamilyID> m_userFamilyBySpecies;
+    std::unordered_set<FamilyID> m_userDefined;
+    std::unordered_set<FamilyID> m_speciesLinked;
+    std::map<FamilyID, std::vector<const EvolutionCardRecord*>> m_anchors;
+};
+
+std::shared_ptr<const Storage> emptyStorage()
+{
+    static const auto empty = std::make_shared<const Storage>();
+    return empty;
+}
+
+} // namespace
+
+EvolutionCatalogIndex::EvolutionCatalogIndex()
+    : m_storage(emptyStorage())
+{
+}
+
+EvolutionCatalogIndex::EvolutionCatalogIndex(std::vector<EvolutionFamily> families,
+                                             std::vector<EvolutionCardRecord> cards,
+                                             std::int64_t unresolvedEvolveFromCount)
+{
+    auto storage = std::make_shared<Storage>();
+    storage->families = std::move(families);
+    storage->cards = std::move(cards);
+    storage->unresolvedEvolveFromCount = unresolvedEvolveFromCount;
+    IndexBuild(*storage).run();
+    m_storage = std::move(storage);
+}
+
+const std::vector<EvolutionFamily>& EvolutionCatalogIndex::families() const
+{
+    return m_storage->families;
+}
+
+const std::vector<EvolutionCardRecord>& EvolutionCatalogIndex::cards() const
+{
+    return m_storage->cards;
+}
+
+std::int64_t EvolutionCatalogIndex::unresolvedEvolveFromCount() const
+{
+    return m_storage->unresolvedEvolveFromCount;
+}
+
+const std::vector<const EvolutionCardRecord*>& EvolutionCatalogIndex::cardsByPokemon(const PokemonID& pokemonID) const
+{
+    return valueOrEmpty(m_storage->cardsByPokemon, pokemonID);
+}
+
+const EvolutionCardRecord* EvolutionCatalogIndex::cardByID(const CardID& cardID) const
+{
+    const auto found = m_storage->cardsByID.find(cardID);
+    return found == m_storage->cardsByID.end() ? nullptr : found->second;
+}
+
+const std::unordered_set<std::string>& EvolutionCatalogIndex::familiesBySet(const SetID& setID) const
+{
+    return valueOrEmpty(m_storage->familiesBySet, setID);
+}
+
+const std::unordered_set<std::string>& EvolutionCatalogIndex::familiesBySeries(const SeriesID& seriesID) const
+{
+    return valueOrEmpty(m_storage->familiesBySeries, seriesID);
+}
+
+std::optional<std::string_view> EvolutionCatalogIndex::searchText(const std::string& familyID) const
+{
+    const auto found = m_storage->searchTextByFamily.find(familyID);
+    if (found == m_storage->searchTextByFamily.end()) {
+        return std::nullopt;
+    }
+    return std::string_view(found->second);
+}
+
+std::string EvolutionCatalogIndex::searchForm(std::string_view text)
+{
+    return EvolutionAlias::key(text);
+}
+
+std::int64_t EvolutionCatalogIndex::collectorRank(const std::optional<std::string>& collectorNumber)
+{
+    return EvolutionRepresentativeSelector::collectorValue(collectorNumber);
+}
+
+bool operator==(const EvolutionCatalogIndex& lhs, const EvolutionCatalogIndex& rhs)
+{
+    const auto& left = *lhs.m_storage;
+    const auto& right = *rhs.m_storage;
+    return &left == &right || (left.unresolvedEvolveFromCount == right.unresolvedEvolveFromCount &&
+                               EvolutionRecordFields::same(left.families, right.families) &&
+                               EvolutionRecordFields::same(left.cards, right.cards));
+}
+
+} // namespace tessavane

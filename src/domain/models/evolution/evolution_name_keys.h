@@ -1,0 +1,29 @@
+#pragma once
+
+#include "domain/models/catalog/card_family.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tessavane {
+
+// Remembers the name keys, brief keys and printed stages read in one build: catalog names repeat across thousands of
+// cards. Not shared between threads; one per build.
+class EvolutionNameKeys {
+public:
+    // `EvolutionAlias::key` of the text.
+    const std::string& alias(const std::string& text);
+    // `EvolutionBriefName::key` of the text.
+    const std::string& brief(const std::string& text);
+    // The printed stage as `StageParser` reads it; none for an absent text or one naming no stage.
+    std::optional<CardEvolutionStage> stage(const std::optional<std::string>& printedStage);
+
+private:
+    std::unordered_map<std::string, std::string> m_aliases;
+    std::unordered_map<std::string, std::string> m_briefs;
+    std::unordered_map<std::string, std::optional<CardEvolutionStage>> m_stages;
+};
+
+} // namespace tessavane
