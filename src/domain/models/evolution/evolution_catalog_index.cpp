@@ -15,6 +15,17 @@ namespace {
 using Storage = EvolutionCatalogIndex::Storage;
 using FamilyID = std::string;
 
+// A mechanic suffix is only seen at the very end of the text, so trailing blanks go first; leading ones stay, so a
+// lone " ex" still reads as a suffix.
+std::string_view withoutTrailingBlanks(std::string_view text)
+{
+    const auto trimmed = Text::trimmedView(text);
+    if (trimmed.empty()) {
+        return {};
+    }
+    return text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
+}
+
 template <typename Key, typename Value>
 const Value& valueOrEmpty(const std::unordered_map<Key, Value>& map, const Key& key)
 {
@@ -44,6 +55,18 @@ public:
     }
 
 private:
+    const std::string& searchForm(const std::string& text)
+    {
+        const auto kept = withoutTrailingBlanks(text);
+        return kept.size() == text.size() ? m_keys.alias(text) : m_keys.alias(std::string(kept));
+    }
+
+    const std::string& plainNameKey(const std::string& name)
+    {
+        const auto trimmed = Text::trimmedView(name);
+        return trimmed.size() == name.size() ? m_keys.alias(name) : m_keys.alias(std::string(trimmed));
+    }
+
     // The search forms of a card's name, set name and series name that are not empty.
     const std::vector<std::string>& cardSearchParts(std::size_t card)
     {
@@ -52,7 +75,7 @@ private:
             parts.emplace();
             const auto& record = m_storage.cards[card];
             for (const auto* text : {&record.name, &record.setName, &record.seriesName}) {
-                if (const auto& form = m_keys.alias(*text); !form.empty()) {
+                if (const auto& form = searchForm(*text); !form.empty()) {
                     parts->push_back(form);
                 }
             }
@@ -90,7 +113,7 @@ private:
             bool speciesLinked = false;
             for (const auto& member : family.members) {
                 m_familyByMember[member.id] = family.id;
-                if (const auto& form = m_keys.alias(member.name); !form.empty()) {
+                if (const auto& form = searchForm(member.name); !form.empty()) {
                     m_searchParts[family.id].push_back(form);
                 }
                 speciesLinked = speciesLinked || member.speciesPokemonID.has_value();
@@ -240,10 +263,9 @@ private:
         storage.cardFacts.reserve(storage.cards.size());
         for (const auto& card : storage.cards) {
             Storage::CardFacts facts;
-            facts.nameSearchForm = m_keys.alias(card.name);
-            const auto trimmed = Text::trimmed(card.name);
-            facts.plainNameKey = trimmed == card.name ? facts.nameSearchForm : m_keys.alias(trimmed);
-            facts.wordCount = EvolutionRepresentativeSelector::wordCount(trimmed);
+            facts.nameSearchForm = searchForm(card.name);
+            facts.plainNameKey = plainNameKey(card.name);
+            facts.wordCount = EvolutionRepresentativeSelector::wordCount(card.name);
             facts.collectorRank = EvolutionRepresentativeSelector::collectorValue(card.collectorNumber);
             facts.stage = m_keys.stage(card.printedStage);
             storage.cardFacts.push_back(std::move(facts));
@@ -256,7 +278,7 @@ private:
             const auto root = family.root();
             facts.rootName = root ? root->name : std::string();
             for (const auto& member : family.members) {
-                facts.memberSearchForms.push_back(m_keys.alias(member.name));
+                facts.memberSearchForms.push_back(searchForm(member.name));
             }
             const auto text = storage.searchTextByFamily.find(family.id);
             facts.searchText = text == storage.searchTextByFamily.end() ? nullptr : &text->second;
@@ -364,7 +386,7 @@ std::optional<std::string_view> EvolutionCatalogIndex::searchText(const std::str
 
 std::string EvolutionCatalogIndex::searchForm(std::string_view text)
 {
-    return EvolutionAlias::key(text);
+    return EvolutionAlias::key(withoutTrailingBlanks(text));
 }
 
 std::int64_t EvolutionCatalogIndex::collectorRank(const std::optional<std::string>& collectorNumber)

@@ -39,8 +39,8 @@ public:
     // family's cards, one part a line. None for a family without any part.
     std::optional<std::string_view> searchText(const std::string& familyID) const;
 
-    // The name key a search compares: species name, folded, blanks collapsed ("  Charizard  ex " gives
-    // "charizard").
+    // The name key a search compares, trailing blanks dropped first: species name, folded, blanks collapsed
+    // ("  Charizard  ex " gives "charizard", " ex" gives nothing).
     static std::string searchForm(std::string_view text);
     // A collector number's rank in stage order: the value of its digits ("TG07" 7, "25/198" 25198), the largest
     // integer without digits or without a number.
