@@ -12,7 +12,8 @@ namespace tessavane {
 
 class EvolutionRelationshipBuilder;
 class EvolutionCatalogBuilders;
-struct EvolutionCatalogIndex;
+class EvolutionCatalogIndex;
+struct EvolutionCardRecord;
 struct StoredUserEvolutionChain;
 struct UserEvolutionChainDraft;
 
@@ -39,6 +40,8 @@ public:
     // Rebuilds the relationships when due, reads the evolution cards and the user chains, builds the per-set
     // families, merges the chains and indexes the result, all in one database call.
     EvolutionCatalogIndex loadEvolutionCatalog();
+    // The load's main read: every Pokémon card linked to exactly one species that has an evolution family.
+    std::vector<EvolutionCardRecord> evolutionCardRecords();
     // Replaces the steps that turn the cards into families (tests); none puts the real ones back.
     void setEvolutionCatalogBuilders(std::shared_ptr<EvolutionCatalogBuilders> builders);
 

@@ -126,16 +126,21 @@ std::vector<CardID> evolutionExplicitChildIDs(SQLiteDatabase& database)
                     "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id));");
 }
 
+// The cards another card of their set names as the one it evolves from. The names wanted are gathered per set
+// first, so the cards of a set are not compared pairwise.
 std::vector<CardID> evolutionSameSetParentIDs(SQLiteDatabase& database)
 {
     return idColumn(
         database,
-        "SELECT DISTINCT parent.id FROM cards parent JOIN cards child ON child.set_id = parent.set_id AND "
-        "child.id != parent.id AND lower(trim(child.evolves_from)) = lower(trim(parent.name)) "
+        "WITH wanted AS MATERIALIZED (SELECT child.set_id AS set_id, lower(trim(child.evolves_from)) AS name_key, "
+        "COUNT(*) AS children, MIN(child.id) AS first_child FROM cards child "
         "WHERE length(trim(child.evolves_from)) > 0 AND child.primary_provider != 'user' AND "
-        "parent.primary_provider != 'user' AND (lower(COALESCE(child.supertype, '')) IN ('pokemon', 'pokémon') OR "
-        "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = child.id)) AND (parent.supertype IS NULL OR "
-        "trim(parent.supertype) = '' OR lower(parent.supertype) IN ('pokemon', 'pokémon') OR "
+        "(lower(COALESCE(child.supertype, '')) IN ('pokemon', 'pokémon') OR "
+        "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = child.id)) GROUP BY 1, 2) "
+        "SELECT DISTINCT parent.id FROM cards parent JOIN wanted w ON w.set_id = parent.set_id AND "
+        "w.name_key = lower(trim(parent.name)) AND (w.children > 1 OR w.first_child != parent.id) "
+        "WHERE parent.primary_provider != 'user' AND (parent.supertype IS NULL OR trim(parent.supertype) = '' OR "
+        "lower(parent.supertype) IN ('pokemon', 'pokémon') OR "
         "EXISTS (SELECT 1 FROM card_pokemon pp WHERE pp.card_id = parent.id));");
 }
 
@@ -148,7 +153,7 @@ std::vector<CardID> evolutionCardIDs(SQLiteDatabase& database, const PokemonID& 
                     [&](SQLiteStatement& statement) { bindAll(statement, pokemonID.rawValue(), setID.rawValue()); });
 }
 
-std::vector<EvolutionCardRecord> evolutionCardRecords(SQLiteDatabase& database)
+std::vector<EvolutionCardRecord> mainEvolutionCardRecords(SQLiteDatabase& database)
 {
     return database.query("SELECT cp.pokemon_id, " + std::string(recordColumns) +
                               " FROM card_pokemon cp JOIN pokemon p ON p.id = cp.pokemon_id "
@@ -253,7 +258,7 @@ private:
 
 std::vector<EvolutionCardRecord> relationshipCards(SQLiteDatabase& database)
 {
-    auto records = evolutionCardRecords(database);
+    auto records = mainEvolutionCardRecords(database);
     std::unordered_set<CardID> known;
     for (const auto& record : records) {
         known.insert(record.id);
@@ -328,6 +333,12 @@ void EvolutionStore::setEvolutionCatalogBuilders(std::shared_ptr<EvolutionCatalo
 {
     auto access = m_db.exclusiveAccess();
     m_evolutionCatalogBuilders = builders ? std::move(builders) : std::make_shared<EvolutionCatalogBuilders>();
+}
+
+std::vector<EvolutionCardRecord> EvolutionStore::evolutionCardRecords()
+{
+    auto access = m_db.exclusiveAccess();
+    return mainEvolutionCardRecords(m_db);
 }
 
 EvolutionCatalogIndex EvolutionStore::loadEvolutionCatalog()

@@ -165,5 +165,27 @@ TEST_F(EvolutionCatalogLoadTest, UnreadableUnresolvedCountReadsAsZero)
     EXPECT_EQ(evolution.loadEvolutionCatalog().unresolvedEvolveFromCount(), 0);
 }
 
+TEST(EvolutionCatalogDefaultLoadTest, TheLoadBuildsTheChainsOfEachSetWithTheRealBuilders)
+{
+    testing::CatalogFixture fixture;
+    testing::addBaseSetCharmanderLine(fixture.database());
+    const auto index = EvolutionStore(fixture.database()).loadEvolutionCatalog();
+
+    std::vector<std::vector<std::string>> baseSetLines;
+    for (const auto& family : index.families()) {
+        EXPECT_EQ(family.source, EvolutionRelationshipSource::catalog);
+        if (family.setID == SetID(Keys::baseSet)) {
+            std::vector<std::string> names;
+            for (const auto& member : family.members) {
+                names.push_back(member.name);
+            }
+            baseSetLines.push_back(names);
+        }
+    }
+    EXPECT_EQ(baseSetLines, (std::vector<std::vector<std::string>>{{"Charmander", "Charmeleon", "Charizard"},
+                                                                   {"Pikachu", "Raichu"}}));
+    EXPECT_EQ(index.boards({}).size(), 2u);
+}
+
 } // namespace
 } // namespace tessavane
