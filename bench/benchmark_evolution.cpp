@@ -210,11 +210,12 @@ void evolutionLoadStep(benchmark::State& state)
 }
 BENCHMARK(evolutionLoadStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// Arguments: 0 searches "ar", 1 "ch" (in real card names the most frequent pair and a common one).
 void boardsWithTwoLetterSearch(benchmark::State& state)
 {
     const auto& index = catalog().index;
     EvolutionBrowserQuery query;
-    query.text = "ch";
+    query.text = state.range(0) == 0 ? "ar" : "ch";
     std::size_t boards = 0;
     for (auto _ : state) {
         boards = index.boards(query).size();
@@ -223,7 +224,19 @@ void boardsWithTwoLetterSearch(benchmark::State& state)
     state.counters["boards"] = static_cast<double>(boards);
     state.counters["families"] = static_cast<double>(index.families().size());
 }
-BENCHMARK(boardsWithTwoLetterSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(boardsWithTwoLetterSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void boardsWithoutSearch(benchmark::State& state)
+{
+    const auto& index = catalog().index;
+    std::size_t boards = 0;
+    for (auto _ : state) {
+        boards = index.boards({}).size();
+        benchmark::DoNotOptimize(boards);
+    }
+    state.counters["boards"] = static_cast<double>(boards);
+}
+BENCHMARK(boardsWithoutSearch)->Unit(benchmark::kMillisecond);
 
 void setSummariesOfASeries(benchmark::State& state)
 {

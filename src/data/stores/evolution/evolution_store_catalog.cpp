@@ -118,30 +118,68 @@ std::vector<CardID> idColumn(SQLiteDatabase& database, std::string_view sql, con
     return cards;
 }
 
-std::vector<CardID> evolutionExplicitChildIDs(SQLiteDatabase& database)
+// A card with its set and a name as SQLite's lower(trim()) reads it.
+struct KeyedCard {
+    CardID id;
+    std::string setID;
+    std::string nameKey;
+};
+
+std::vector<KeyedCard> keyedCards(SQLiteDatabase& database, std::string_view sql)
 {
-    return idColumn(database,
-                    "SELECT c.id FROM cards c WHERE length(trim(c.evolves_from)) > 0 AND c.primary_provider != 'user' "
-                    "AND (lower(COALESCE(c.supertype, '')) IN ('pokemon', 'pokémon') OR "
-                    "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id));");
+    return database.query(sql, {}, [](SQLiteStatement& row) {
+        return KeyedCard{CardID(row.string(0)), row.string(1), row.string(2)};
+    });
 }
 
-// The cards another card of their set names as the one it evolves from. The names wanted are gathered per set
-// first, so the cards of a set are not compared pairwise.
-std::vector<CardID> evolutionSameSetParentIDs(SQLiteDatabase& database)
+// Catalog cards that name a card they evolve from, keyed by that name.
+std::vector<KeyedCard> evolutionExplicitChildren(SQLiteDatabase& database)
 {
-    return idColumn(
-        database,
-        "WITH wanted AS MATERIALIZED (SELECT child.set_id AS set_id, lower(trim(child.evolves_from)) AS name_key, "
-        "COUNT(*) AS children, MIN(child.id) AS first_child FROM cards child "
-        "WHERE length(trim(child.evolves_from)) > 0 AND child.primary_provider != 'user' AND "
-        "(lower(COALESCE(child.supertype, '')) IN ('pokemon', 'pokémon') OR "
-        "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = child.id)) GROUP BY 1, 2) "
-        "SELECT DISTINCT parent.id FROM cards parent JOIN wanted w ON w.set_id = parent.set_id AND "
-        "w.name_key = lower(trim(parent.name)) AND (w.children > 1 OR w.first_child != parent.id) "
-        "WHERE parent.primary_provider != 'user' AND (parent.supertype IS NULL OR trim(parent.supertype) = '' OR "
-        "lower(parent.supertype) IN ('pokemon', 'pokémon') OR "
-        "EXISTS (SELECT 1 FROM card_pokemon pp WHERE pp.card_id = parent.id));");
+    return keyedCards(database,
+                      "SELECT c.id, c.set_id, lower(trim(c.evolves_from)) FROM cards c "
+                      "WHERE length(trim(c.evolves_from)) > 0 AND c.primary_provider != 'user' "
+                      "AND (lower(COALESCE(c.supertype, '')) IN ('pokemon', 'pokémon') OR "
+                      "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id));");
+}
+
+// Catalog cards that could be a parent, keyed by their name.
+std::vector<KeyedCard> evolutionParentCandidates(SQLiteDatabase& database)
+{
+    return keyedCards(database, "SELECT c.id, c.set_id, lower(trim(c.name)) FROM cards c WHERE "
+                                "c.primary_provider != 'user' AND (c.supertype IS NULL OR trim(c.supertype) = '' OR "
+                                "lower(c.supertype) IN ('pokemon', 'pokémon') OR "
+                                "EXISTS (SELECT 1 FROM card_pokemon pp WHERE pp.card_id = c.id));");
+}
+
+// The explicit children and the same-set parents the main read lacks: a parent is a card another card of its set
+// names, by SQLite's lower(trim()) of both names. Matched here, so a set's cards are never compared pairwise.
+std::vector<CardID> relationshipCardsOutsideRead(SQLiteDatabase& database, const std::unordered_set<CardID>& known)
+{
+    struct Named {
+        std::int64_t children = 0;
+        CardID firstChild;
+    };
+    std::vector<CardID> lacking;
+    std::map<std::pair<std::string, std::string>, Named> named;
+    for (auto& child : evolutionExplicitChildren(database)) {
+        auto& entry = named[{child.setID, child.nameKey}];
+        if (entry.children++ == 0) {
+            entry.firstChild = child.id;
+        }
+        if (!known.count(child.id)) {
+            lacking.push_back(std::move(child.id));
+        }
+    }
+    for (auto& parent : evolutionParentCandidates(database)) {
+        if (known.count(parent.id)) {
+            continue;
+        }
+        const auto entry = named.find({parent.setID, parent.nameKey});
+        if (entry != named.end() && (entry->second.children > 1 || entry->second.firstChild != parent.id)) {
+            lacking.push_back(std::move(parent.id));
+        }
+    }
+    return lacking;
 }
 
 std::vector<CardID> evolutionCardIDs(SQLiteDatabase& database, const PokemonID& pokemonID, const SetID& setID)
@@ -249,6 +287,7 @@ public:
     }
 
     const std::vector<EvolutionCardRecord>& cards() const { return m_cards; }
+    std::vector<EvolutionCardRecord> takeCards() { return std::move(m_cards); }
     const std::unordered_map<CardID, EvolutionCardRecord>& byID() const { return m_byID; }
 
 private:
@@ -263,17 +302,7 @@ std::vector<EvolutionCardRecord> relationshipCards(SQLiteDatabase& database)
     for (const auto& record : records) {
         known.insert(record.id);
     }
-    std::vector<CardID> candidates;
-    for (const auto& id : evolutionExplicitChildIDs(database)) {
-        if (!known.count(id)) {
-            candidates.push_back(id);
-        }
-    }
-    for (const auto& id : evolutionSameSetParentIDs(database)) {
-        if (!known.count(id)) {
-            candidates.push_back(id);
-        }
-    }
+    const auto candidates = relationshipCardsOutsideRead(database, known);
     if (candidates.empty()) {
         return records;
     }
@@ -351,8 +380,8 @@ EvolutionCatalogIndex EvolutionStore::loadEvolutionCatalog()
     CardList list(builders->preparedCards(records, graph.aliases));
     const auto chains = storedUserEvolutionChains();
     addChainCards(m_db, chains, list);
-    const auto families = builders->families(list.cards());
-    auto merged = builders->merge(families, list.cards(), chains, list.byID());
+    auto families = builders->families(list.cards());
+    auto merged = builders->merge(std::move(families), list.takeCards(), chains, list.byID());
     return EvolutionCatalogIndex(std::move(merged.families), std::move(merged.cards), storedUnresolvedCount(m_db));
 }
 

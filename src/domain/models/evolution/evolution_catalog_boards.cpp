@@ -20,29 +20,23 @@ using Cards = std::vector<Card>;
 
 constexpr auto largestRank = std::numeric_limits<std::int64_t>::max();
 
-struct StageView {
-    const EvolutionSpeciesNode* species = nullptr;
-    Cards cards;
-    Card representative = nullptr;
+using Stages = std::vector<Storage::StageCards>;
 
-    bool hasSingleSpeciesCard() const
-    {
-        return std::any_of(cards.begin(), cards.end(), [](Card card) { return !card->isMultiSpecies; });
-    }
-    bool isOwned() const
-    {
-        return std::any_of(cards.begin(), cards.end(),
-                           [](Card card) { return !card->isMultiSpecies && card->ownedQuantity > 0; });
-    }
-};
-
+// One family evaluated: its global stages (kept by the index for its own families) and its scoped ones, which are
+// the global ones whenever the scope keeps every family card.
 struct EvaluationView {
     const EvolutionFamily* family = nullptr;
-    std::vector<StageView> stages;
+    const Stages* cachedGlobal = nullptr;
+    Stages ownGlobal;
+    Stages ownScoped;
+    bool scopedIsGlobal = false;
     EvolutionCompletion scoped;
     EvolutionCompletion global;
     std::int64_t familyOwned = 0;
     std::int64_t familySpecies = 0;
+
+    const Stages& globalStages() const { return cachedGlobal ? *cachedGlobal : ownGlobal; }
+    const Stages& scopedStages() const { return scopedIsGlobal ? globalStages() : ownScoped; }
 };
 
 std::optional<CardEvolutionStage> stageOfLabel(const EvolutionStageLabel& label)
@@ -65,7 +59,7 @@ bool standsFor(const EvolutionCardRecord& card, const EvolutionSpeciesNode& memb
            (member.preferredCardID && *member.preferredCardID == card.id);
 }
 
-EvolutionCompletion completion(EvolutionCompletionKind kind, const std::vector<StageView>& stages)
+EvolutionCompletion completion(EvolutionCompletionKind kind, const Stages& stages)
 {
     EvolutionCompletion result;
     result.kind = std::move(kind);
@@ -102,107 +96,38 @@ public:
     {
     }
 
-    // Each card standing for a member, once, the first time its identifier is met.
-    Cards familyCards(const EvolutionFamily& family) const
+    // `position` is the family's place in the index, when it is one of the index's own.
+    EvaluationView evaluate(const EvolutionFamily& family, std::optional<std::size_t> position,
+                            const std::optional<SeriesID>& seriesID, const std::optional<SetID>& setID) const
     {
-        Cards cards;
-        std::unordered_set<std::string_view> seen;
-        const auto add = [&](Card card) {
-            if (seen.insert(card->id.rawValue()).second) {
-                cards.push_back(card);
-            }
-        };
-        for (const auto& member : family.members) {
-            for (const auto card : cardsFiledUnder(member.id)) {
-                add(card);
-            }
-            if (member.speciesPokemonID) {
-                for (const auto card : cardsFiledUnder(*member.speciesPokemonID)) {
-                    add(card);
-                }
-            }
-            if (member.preferredCardID) {
-                if (const auto found = m_storage.cardsByID.find(*member.preferredCardID);
-                    found != m_storage.cardsByID.end()) {
-                    add(found->second);
-                }
-            }
-        }
-        return cards;
-    }
-
-    Card representative(const Cards& sorted, const EvolutionSpeciesNode& species) const
-    {
-        if (species.preferredCardID) {
-            const auto preferred = std::find_if(sorted.begin(), sorted.end(), [&](Card card) {
-                return card->id == *species.preferredCardID && !card->isMultiSpecies;
-            });
-            if (preferred != sorted.end()) {
-                return *preferred;
-            }
-        }
-        std::vector<EvolutionRepresentativeSelector::Candidate> candidates;
-        candidates.reserve(sorted.size());
-        for (const auto card : sorted) {
-            const auto& facts = m_storage.facts(card);
-            candidates.push_back({card, facts.stage, facts.plainNameKey, facts.wordCount, facts.collectorRank});
-        }
-        return EvolutionRepresentativeSelector::choose(candidates, species.name, stageOfLabel(species.stageLabel));
-    }
-
-    std::vector<StageView> stages(const EvolutionFamily& family, const Cards& cards) const
-    {
-        std::vector<StageView> stages;
-        stages.reserve(family.members.size());
-        for (const auto& member : family.members) {
-            StageView stage;
-            stage.species = &member;
-            std::copy_if(cards.begin(), cards.end(), std::back_inserter(stage.cards),
-                         [&](Card card) { return standsFor(*card, member); });
-            std::stable_sort(stage.cards.begin(), stage.cards.end(), [&](Card lhs, Card rhs) {
-                const auto left = m_storage.facts(lhs).collectorRank;
-                const auto right = m_storage.facts(rhs).collectorRank;
-                if (left != right) {
-                    return left < right;
-                }
-                return EvolutionText::less(lhs->id.rawValue(), rhs->id.rawValue());
-            });
-            stage.representative = representative(stage.cards, member);
-            stages.push_back(std::move(stage));
-        }
-        return stages;
-    }
-
-    EvaluationView evaluate(const EvolutionFamily& family, const std::optional<SeriesID>& seriesID,
-                            const std::optional<SetID>& setID) const
-    {
-        auto cards = familyCards(family);
-        if (family.setID) {
-            std::erase_if(cards, [&](Card card) { return !(card->setID == *family.setID); });
-        }
         EvaluationView view;
         view.family = &family;
-        const auto globalStages = stages(family, cards);
-        Cards scopedCards;
-        if (setID) {
-            std::copy_if(cards.begin(), cards.end(), std::back_inserter(scopedCards),
-                         [&](Card card) { return card->setID == *setID; });
-        } else if (seriesID) {
-            std::copy_if(cards.begin(), cards.end(), std::back_inserter(scopedCards),
-                         [&](Card card) { return card->seriesID == *seriesID; });
+        Cards ownCards;
+        if (position) {
+            view.cachedGlobal = &m_storage.familyFacts[*position].stages;
         } else {
-            scopedCards = cards;
+            ownCards = m_storage.familyCards(family);
+            view.ownGlobal = m_storage.stages(family, ownCards);
         }
-        view.stages = stages(family, scopedCards);
+        const auto& cards = position ? m_storage.familyFacts[*position].cards : ownCards;
+        const auto inScope = [&](Card card) {
+            return setID ? card->setID == *setID : !seriesID || card->seriesID == *seriesID;
+        };
+        view.scopedIsGlobal = std::all_of(cards.begin(), cards.end(), inScope);
+        if (!view.scopedIsGlobal) {
+            Cards scopedCards;
+            std::copy_if(cards.begin(), cards.end(), std::back_inserter(scopedCards), inScope);
+            view.ownScoped = m_storage.stages(family, scopedCards);
+        }
         const auto kind = setID      ? EvolutionCompletionKind::set(*setID)
                           : seriesID ? EvolutionCompletionKind::series(*seriesID)
                                      : EvolutionCompletionKind::global();
-        view.scoped = completion(kind, view.stages);
-        view.global = completion(EvolutionCompletionKind::global(), globalStages);
-        const auto& counting = family.setID ? view.stages : globalStages;
+        view.scoped = completion(kind, view.scopedStages());
+        view.global = completion(EvolutionCompletionKind::global(), view.globalStages());
+        const auto& counting = family.setID ? view.scopedStages() : view.globalStages();
         view.familySpecies = static_cast<std::int64_t>(counting.size());
-        view.familyOwned =
-            std::count_if(counting.begin(), counting.end(), [](const StageView& stage) { return stage.isOwned(); });
+        view.familyOwned = std::count_if(counting.begin(), counting.end(),
+                                         [](const Storage::StageCards& stage) { return stage.isOwned(); });
         return view;
     }
 
@@ -218,9 +143,9 @@ public:
         if (!family.isLinear || family.longestChainLength < 2 || family.longestChainLength > 3) {
             return std::nullopt;
         }
-        auto view = evaluate(family, query.seriesID, query.setID);
-        if (!coversEveryMemberFromOneSet(view) || !matchesScope(view, query.scope) || !matchesFilters(view, query) ||
-            !matchesOwnership(view.scoped, query)) {
+        auto view = evaluate(family, position, query.seriesID, query.setID);
+        if (!coversEveryMemberFromOneSet(view) || !matchesScope(view, query.scope) ||
+            !matchesFilters(view, query) || !matchesOwnership(view.scoped, query)) {
             return std::nullopt;
         }
         return view;
@@ -234,14 +159,15 @@ public:
             return emphasized;
         }
         const auto& memberForms = m_storage.familyFacts[position].memberSearchForms;
-        for (std::size_t index = 0; index < view.stages.size(); ++index) {
-            const auto& stage = view.stages[index];
+        const auto& stages = view.scopedStages();
+        for (std::size_t index = 0; index < stages.size(); ++index) {
+            const auto& cards = stages[index].cards;
             const auto matches = memberForms[index].find(needle) != std::string::npos ||
-                                 std::any_of(stage.cards.begin(), stage.cards.end(), [&](Card card) {
+                                 std::any_of(cards.begin(), cards.end(), [&](Card card) {
                                      return m_storage.facts(card).nameSearchForm.find(needle) != std::string::npos;
                                  });
             if (matches) {
-                emphasized.insert(stage.species->id);
+                emphasized.insert(view.family->members[index].id);
             }
         }
         return emphasized;
@@ -251,14 +177,17 @@ public:
     {
         EvolutionFamilyEvaluation evaluation;
         evaluation.family = *view.family;
-        for (const auto& stage : view.stages) {
+        const auto& stages = view.scopedStages();
+        evaluation.stages.reserve(stages.size());
+        for (std::size_t index = 0; index < stages.size(); ++index) {
             EvolutionStagePresentation presentation;
-            presentation.species = *stage.species;
-            for (const auto card : stage.cards) {
+            presentation.species = view.family->members[index];
+            presentation.cards.reserve(stages[index].cards.size());
+            for (const auto card : stages[index].cards) {
                 presentation.cards.push_back(*card);
             }
-            if (stage.representative) {
-                presentation.representative = *stage.representative;
+            if (const auto* representative = stages[index].representative) {
+                presentation.representative = *representative;
             }
             evaluation.stages.push_back(std::move(presentation));
         }
@@ -272,10 +201,10 @@ public:
     // Name order: the root's name in the user's order, then the family identifier.
     bool nameOrder(std::size_t lhs, std::size_t rhs) const
     {
-        const auto order =
-            Text::localizedStandardCompare(m_storage.familyFacts[lhs].rootName, m_storage.familyFacts[rhs].rootName);
-        if (order != 0) {
-            return order < 0;
+        const auto& left = m_storage.familyFacts[lhs].rootSortKey;
+        const auto& right = m_storage.familyFacts[rhs].rootSortKey;
+        if (left != right) {
+            return left < right;
         }
         return EvolutionText::less(m_storage.families[lhs].id, m_storage.families[rhs].id);
     }
@@ -283,7 +212,7 @@ public:
     std::int64_t setOrderRank(const EvaluationView& view) const
     {
         auto rank = largestRank;
-        for (const auto& stage : view.stages) {
+        for (const auto& stage : view.scopedStages()) {
             if (stage.representative && stage.representative->collectorNumber) {
                 rank = std::min(rank, m_storage.facts(stage.representative).collectorRank);
             }
@@ -306,18 +235,11 @@ public:
     }
 
 private:
-    const Cards& cardsFiledUnder(const PokemonID& id) const
-    {
-        static const Cards none;
-        const auto found = m_storage.cardsByPokemon.find(id);
-        return found == m_storage.cardsByPokemon.end() ? none : found->second;
-    }
-
     static bool coversEveryMemberFromOneSet(const EvaluationView& view)
     {
         std::int64_t required = 0;
         const SetID* set = nullptr;
-        for (const auto& stage : view.stages) {
+        for (const auto& stage : view.scopedStages()) {
             if (!stage.hasSingleSpeciesCard()) {
                 continue;
             }
@@ -332,6 +254,14 @@ private:
         return required == static_cast<std::int64_t>(view.family->members.size()) && required >= 2;
     }
 
+    template <typename Test> static bool anyStageCard(const EvaluationView& view, Test test)
+    {
+        const auto& stages = view.scopedStages();
+        return std::any_of(stages.begin(), stages.end(), [&](const Storage::StageCards& stage) {
+            return std::any_of(stage.cards.begin(), stage.cards.end(), [&](Card card) { return test(*card); });
+        });
+    }
+
     static bool matchesScope(const EvaluationView& view, EvolutionBrowseScope scope)
     {
         switch (scope) {
@@ -340,19 +270,9 @@ private:
         case EvolutionBrowseScope::collection:
             return view.scoped.ownedSpecies > 0;
         case EvolutionBrowseScope::wishlist:
-            return std::any_of(view.stages.begin(), view.stages.end(), [](const StageView& stage) {
-                return std::any_of(stage.cards.begin(), stage.cards.end(),
-                                   [](Card card) { return card->isWishlisted; });
-            });
+            return anyStageCard(view, [](const EvolutionCardRecord& card) { return card.isWishlisted; });
         }
         return false;
-    }
-
-    static bool anyStageCard(const EvaluationView& view, const std::function<bool(const EvolutionCardRecord&)>& test)
-    {
-        return std::any_of(view.stages.begin(), view.stages.end(), [&](const StageView& stage) {
-            return std::any_of(stage.cards.begin(), stage.cards.end(), [&](Card card) { return test(*card); });
-        });
     }
 
     static bool matchesFilters(const EvaluationView& view, const EvolutionBrowserQuery& query)
@@ -372,9 +292,8 @@ private:
             })) {
             return false;
         }
-        return !query.releaseYear || anyStageCard(view, [&](const EvolutionCardRecord& card) {
-            return card.releaseYear == query.releaseYear;
-        });
+        return !query.releaseYear ||
+               anyStageCard(view, [&](const EvolutionCardRecord& card) { return card.releaseYear == query.releaseYear; });
     }
 
     static bool matchesOwnership(const EvolutionCompletion& scoped, const EvolutionBrowserQuery& query)
@@ -431,11 +350,93 @@ template <typename Option> void sortByName(std::vector<Option>& options)
 
 } // namespace
 
+bool Storage::StageCards::hasSingleSpeciesCard() const
+{
+    return std::any_of(cards.begin(), cards.end(), [](Card card) { return !card->isMultiSpecies; });
+}
+
+bool Storage::StageCards::isOwned() const
+{
+    return std::any_of(cards.begin(), cards.end(),
+                       [](Card card) { return !card->isMultiSpecies && card->ownedQuantity > 0; });
+}
+
+Cards Storage::familyCards(const EvolutionFamily& family) const
+{
+    Cards result;
+    const auto add = [&](Card card) {
+        if (family.setID && !(card->setID == *family.setID)) {
+            return;
+        }
+        const auto& id = card->id.rawValue();
+        if (std::none_of(result.begin(), result.end(), [&](Card known) { return known->id.rawValue() == id; })) {
+            result.push_back(card);
+        }
+    };
+    const auto addFiledUnder = [&](const PokemonID& id) {
+        if (const auto found = cardsByPokemon.find(id); found != cardsByPokemon.end()) {
+            std::for_each(found->second.begin(), found->second.end(), add);
+        }
+    };
+    for (const auto& member : family.members) {
+        addFiledUnder(member.id);
+        if (member.speciesPokemonID) {
+            addFiledUnder(*member.speciesPokemonID);
+        }
+        if (member.preferredCardID) {
+            if (const auto found = cardsByID.find(*member.preferredCardID); found != cardsByID.end()) {
+                add(found->second);
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<Storage::StageCards> Storage::stages(const EvolutionFamily& family, const Cards& familyCards) const
+{
+    std::vector<StageCards> stages;
+    stages.reserve(family.members.size());
+    std::vector<EvolutionRepresentativeSelector::Candidate> candidates;
+    for (const auto& member : family.members) {
+        StageCards stage;
+        std::copy_if(familyCards.begin(), familyCards.end(), std::back_inserter(stage.cards),
+                     [&](Card card) { return standsFor(*card, member); });
+        std::stable_sort(stage.cards.begin(), stage.cards.end(), [&](Card lhs, Card rhs) {
+            const auto left = facts(lhs).collectorRank;
+            const auto right = facts(rhs).collectorRank;
+            if (left != right) {
+                return left < right;
+            }
+            return EvolutionText::less(lhs->id.rawValue(), rhs->id.rawValue());
+        });
+        if (member.preferredCardID) {
+            const auto preferred = std::find_if(stage.cards.begin(), stage.cards.end(), [&](Card card) {
+                return card->id == *member.preferredCardID && !card->isMultiSpecies;
+            });
+            if (preferred != stage.cards.end()) {
+                stage.representative = *preferred;
+            }
+        }
+        if (!stage.representative) {
+            candidates.clear();
+            for (const auto card : stage.cards) {
+                const auto& cardFacts = facts(card);
+                candidates.push_back(
+                    {card, cardFacts.stage, cardFacts.plainNameKey, cardFacts.wordCount, cardFacts.collectorRank});
+            }
+            stage.representative =
+                EvolutionRepresentativeSelector::choose(candidates, member.name, stageOfLabel(member.stageLabel));
+        }
+        stages.push_back(std::move(stage));
+    }
+    return stages;
+}
+
 EvolutionFamilyEvaluation EvolutionCatalogIndex::evaluate(const EvolutionFamily& family,
                                                           const std::optional<SeriesID>& seriesID,
                                                           const std::optional<SetID>& setID) const
 {
-    return Queries::materialized(Queries(*m_storage).evaluate(family, seriesID, setID));
+    return Queries::materialized(Queries(*m_storage).evaluate(family, std::nullopt, seriesID, setID));
 }
 
 std::vector<EvolutionFamilyEvaluation> EvolutionCatalogIndex::boards(const EvolutionBrowserQuery& query) const

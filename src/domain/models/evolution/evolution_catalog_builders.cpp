@@ -17,12 +17,11 @@ std::vector<EvolutionFamily> EvolutionCatalogBuilders::families(const std::vecto
 }
 
 EvolutionUserChainMerge
-EvolutionCatalogBuilders::merge(const std::vector<EvolutionFamily>& families,
-                                const std::vector<EvolutionCardRecord>& cards,
+EvolutionCatalogBuilders::merge(std::vector<EvolutionFamily> families, std::vector<EvolutionCardRecord> cards,
                                 const std::vector<StoredUserEvolutionChain>& chains,
                                 const std::unordered_map<CardID, EvolutionCardRecord>& cardsByID)
 {
-    return EvolutionUserChainMerger::merge(families, cards, chains, cardsByID);
+    return EvolutionUserChainMerger::merge(std::move(families), std::move(cards), chains, cardsByID);
 }
 
 } // namespace tessavane

@@ -21,8 +21,7 @@ public:
     virtual std::vector<EvolutionCardRecord> preparedCards(const std::vector<EvolutionCardRecord>& cards,
                                                            const std::map<std::string, PokemonID>& aliases);
     virtual std::vector<EvolutionFamily> families(const std::vector<EvolutionCardRecord>& cards);
-    virtual EvolutionUserChainMerge merge(const std::vector<EvolutionFamily>& families,
-                                          const std::vector<EvolutionCardRecord>& cards,
+    virtual EvolutionUserChainMerge merge(std::vector<EvolutionFamily> families, std::vector<EvolutionCardRecord> cards,
                                           const std::vector<StoredUserEvolutionChain>& chains,
                                           const std::unordered_map<CardID, EvolutionCardRecord>& cardsByID);
 };

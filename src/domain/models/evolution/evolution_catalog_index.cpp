@@ -204,38 +204,51 @@ private:
         }
     }
 
-    // Each card of a set-scoped family's own set that stands for one of its members adds its search parts.
+    // Each card of a set-scoped family's own set that stands for one of its members adds its search parts, in card
+    // order.
     void searchSetScopedFamilyCards()
     {
         const auto& cards = m_storage.cards;
-        std::unordered_map<SetID, std::vector<std::size_t>> cardsBySet;
-        for (std::size_t index = 0; index < cards.size(); ++index) {
-            cardsBySet[cards[index].setID].push_back(index);
-        }
+        const auto position = [&](const EvolutionCardRecord* card) { return static_cast<std::size_t>(card - cards.data()); };
+        std::vector<std::size_t> matching;
+        std::unordered_map<CardID, std::vector<std::size_t>> positionsByID;
         for (const auto& family : m_storage.families) {
             if (!family.setID) {
                 continue;
             }
-            std::vector<const PokemonID*> memberIDs;
-            std::vector<const CardID*> preferred;
-            for (const auto& member : family.members) {
-                memberIDs.push_back(&member.id);
-                if (member.speciesPokemonID) {
-                    memberIDs.push_back(&*member.speciesPokemonID);
+            matching.clear();
+            const auto addFiledUnder = [&](const PokemonID& id) {
+                for (const auto* card : valueOrEmpty(m_storage.cardsByPokemon, id)) {
+                    if (card->setID == *family.setID) {
+                        matching.push_back(position(card));
+                    }
                 }
-                if (member.preferredCardID) {
-                    preferred.push_back(&*member.preferredCardID);
+            };
+            for (const auto& member : family.members) {
+                addFiledUnder(member.id);
+                if (member.speciesPokemonID) {
+                    addFiledUnder(*member.speciesPokemonID);
                 }
             }
-            for (const auto index : valueOrEmpty(cardsBySet, *family.setID)) {
-                const auto& card = cards[index];
-                const auto standsForMember =
-                    std::any_of(memberIDs.begin(), memberIDs.end(),
-                                [&](const PokemonID* id) { return *id == card.pokemonID; }) ||
-                    std::any_of(preferred.begin(), preferred.end(), [&](const CardID* id) { return *id == card.id; });
-                if (standsForMember) {
-                    appendSearch(index, family.id);
+            for (const auto& member : family.members) {
+                if (!member.preferredCardID) {
+                    continue;
                 }
+                if (positionsByID.empty()) {
+                    for (std::size_t index = 0; index < cards.size(); ++index) {
+                        positionsByID[cards[index].id].push_back(index);
+                    }
+                }
+                for (const auto index : valueOrEmpty(positionsByID, *member.preferredCardID)) {
+                    if (cards[index].setID == *family.setID) {
+                        matching.push_back(index);
+                    }
+                }
+            }
+            std::sort(matching.begin(), matching.end());
+            matching.erase(std::unique(matching.begin(), matching.end()), matching.end());
+            for (const auto index : matching) {
+                appendSearch(index, family.id);
             }
         }
     }
@@ -246,8 +259,13 @@ private:
             if (parts.empty()) {
                 continue;
             }
+            std::size_t size = 0;
+            for (const auto part : parts) {
+                size += part.size() + 1;
+            }
             std::string text;
-            for (const auto& part : parts) {
+            text.reserve(size);
+            for (const auto part : parts) {
                 if (!text.empty()) {
                     text += '\n';
                 }
@@ -265,7 +283,7 @@ private:
             Storage::CardFacts facts;
             facts.nameSearchForm = searchForm(card.name);
             facts.plainNameKey = plainNameKey(card.name);
-            facts.wordCount = EvolutionRepresentativeSelector::wordCount(card.name);
+            facts.wordCount = m_keys.wordCount(card.name);
             facts.collectorRank = EvolutionRepresentativeSelector::collectorValue(card.collectorNumber);
             facts.stage = m_keys.stage(card.printedStage);
             storage.cardFacts.push_back(std::move(facts));
@@ -277,12 +295,18 @@ private:
             Storage::FamilyFacts facts;
             const auto root = family.root();
             facts.rootName = root ? root->name : std::string();
+            facts.rootSortKey = m_keys.sortKey(facts.rootName);
             for (const auto& member : family.members) {
                 facts.memberSearchForms.push_back(searchForm(member.name));
             }
             const auto text = storage.searchTextByFamily.find(family.id);
             facts.searchText = text == storage.searchTextByFamily.end() ? nullptr : &text->second;
             storage.familyFacts.push_back(std::move(facts));
+        }
+        for (std::size_t position = 0; position < storage.families.size(); ++position) {
+            auto& facts = storage.familyFacts[position];
+            facts.cards = storage.familyCards(storage.families[position]);
+            facts.stages = storage.stages(storage.families[position], facts.cards);
         }
         const auto positionsOf = [&](const std::unordered_set<FamilyID>& ids) {
             std::vector<std::size_t> positions;
@@ -304,7 +328,8 @@ private:
     Storage& m_storage;
     EvolutionNameKeys m_keys;
     std::vector<std::optional<std::vector<std::string>>> m_cardParts;
-    std::unordered_map<FamilyID, std::vector<std::string>> m_searchParts;
+    // Views into `m_cardParts` and the key memo, which keep their texts in place.
+    std::unordered_map<FamilyID, std::vector<std::string_view>> m_searchParts;
     std::unordered_map<PokemonID, FamilyID> m_familyByMember;
     std::unordered_map<FamilyID, SetID> m_setByFamily;
     std::unordered_map<FamilyID, SeriesID> m_seriesByFamily;

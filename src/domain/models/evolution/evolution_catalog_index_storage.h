@@ -25,11 +25,26 @@ struct EvolutionCatalogIndex::Storage {
         std::optional<CardEvolutionStage> stage;
     };
 
+    // One stage's cards in stage order, and its representative.
+    struct StageCards {
+        std::vector<const EvolutionCardRecord*> cards;
+        const EvolutionCardRecord* representative = nullptr;
+
+        bool hasSingleSpeciesCard() const;
+        bool isOwned() const;
+    };
+
     struct FamilyFacts {
         std::string rootName;
+        // The root name's key in the user's order.
+        std::string rootSortKey;
         std::vector<std::string> memberSearchForms;
         // Into `searchTextByFamily`; none without search parts.
         const std::string* searchText = nullptr;
+        // The cards standing for the members (of the family's set, for a family of one set), and the stages
+        // they make: what every evaluation of the family starts from.
+        std::vector<const EvolutionCardRecord*> cards;
+        std::vector<StageCards> stages;
     };
 
     std::vector<EvolutionFamily> families;
@@ -52,6 +67,13 @@ struct EvolutionCatalogIndex::Storage {
     {
         return cardFacts[static_cast<std::size_t>(card - cards.data())];
     }
+
+    // Each card standing for a member, once, the first time its identifier is met; only those of the family's set
+    // when it has one.
+    std::vector<const EvolutionCardRecord*> familyCards(const EvolutionFamily& family) const;
+    // One stage per member: its cards in collector-rank order and its representative.
+    std::vector<StageCards> stages(const EvolutionFamily& family,
+                                   const std::vector<const EvolutionCardRecord*>& cards) const;
 };
 
 } // namespace tessavane

@@ -18,7 +18,7 @@ namespace {
 
 using Counts = std::map<std::string, std::int64_t>;
 
-std::int64_t evolutionGraphBuilderWordCount(const std::string& key)
+std::int64_t evolutionGraphBuilderWordCount(std::string_view key)
 {
     return static_cast<std::int64_t>(std::count(key.begin(), key.end(), ' ')) + 1;
 }
@@ -252,7 +252,7 @@ private:
                 const auto stored = m_storedNames.find(member);
                 record.name = EvolutionSpeciesTitle::preferred(
                     names == m_cardNames.end() ? std::vector<std::string>{} : names->second,
-                    stored == m_storedNames.end() ? std::string() : stored->second);
+                    stored == m_storedNames.end() ? std::string() : stored->second, m_keys);
                 record.generation = PokemonNameNormalizer::generation(record.nationalPokedexID);
                 record.familyID = familyID;
                 if (const auto parent = m_edges.find(member); parent != m_edges.end()) {
@@ -303,57 +303,62 @@ std::optional<PokemonID> EvolutionAliasConfidence::owner(const std::map<std::str
 
 std::string EvolutionSpeciesTitle::preferred(const std::vector<std::string>& cardNames, const std::string& fallback)
 {
-    std::map<std::string, std::int64_t> keyCounts;
-    std::map<std::string, std::map<std::string, std::int64_t>> writtenForms;
+    EvolutionNameKeys keys;
+    return preferred(cardNames, fallback, keys);
+}
+
+std::string EvolutionSpeciesTitle::preferred(const std::vector<std::string>& cardNames, const std::string& fallback,
+                                             EvolutionNameKeys& keys)
+{
+    // Few names per species: small sorted lists beat maps here.
+    std::vector<std::pair<std::string_view, std::int64_t>> keyCounts;
+    std::vector<std::pair<std::pair<std::string_view, std::string_view>, std::int64_t>> writtenForms;
+    const auto count = [](auto& list, const auto& value) {
+        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == value; });
+        if (found == list.end()) {
+            list.emplace_back(value, 1);
+        } else {
+            ++found->second;
+        }
+    };
     for (const auto& cardName : cardNames) {
-        const auto name = Text::trimmed(cardName);
-        if (name.empty() || name.find('&') != std::string::npos) {
+        const auto& part = keys.titlePart(cardName);
+        if (part.key.empty()) {
             continue;
         }
-        const auto species = Text::nfc(PokemonNameNormalizer::speciesName(name));
-        if (species.empty() || species.find('&') != std::string::npos) {
-            continue;
-        }
-        const auto key = EvolutionAlias::key(species);
-        if (key.empty()) {
-            continue;
-        }
-        ++keyCounts[key];
-        ++writtenForms[key][species];
+        count(keyCounts, std::string_view(part.key));
+        count(writtenForms, std::pair<std::string_view, std::string_view>(part.key, part.writtenForm));
     }
     if (keyCounts.empty()) {
         return fallback;
     }
-    std::vector<std::string> pool;
-    for (const auto& [key, count] : keyCounts) {
-        if (key.find(' ') == std::string::npos && count >= 2) {
-            pool.push_back(key);
-        }
-    }
+    std::sort(keyCounts.begin(), keyCounts.end());
+    std::vector<std::pair<std::string_view, std::int64_t>> pool;
+    std::copy_if(keyCounts.begin(), keyCounts.end(), std::back_inserter(pool), [](const auto& entry) {
+        return entry.first.find(' ') == std::string_view::npos && entry.second >= 2;
+    });
     if (pool.empty()) {
-        for (const auto& entry : keyCounts) {
-            pool.push_back(entry.first);
-        }
+        pool = keyCounts;
     }
     // The pool is in text order, so the first of equals wins.
-    std::string best = pool.front();
-    for (const auto& key : pool) {
-        const auto count = keyCounts[key];
-        const auto bestCount = keyCounts[best];
-        if (count > bestCount ||
-            (count == bestCount && evolutionGraphBuilderWordCount(key) < evolutionGraphBuilderWordCount(best))) {
-            best = key;
+    auto best = pool.front();
+    for (const auto& entry : pool) {
+        if (entry.second > best.second ||
+            (entry.second == best.second &&
+             evolutionGraphBuilderWordCount(entry.first) < evolutionGraphBuilderWordCount(best.first))) {
+            best = entry;
         }
     }
-    std::string title;
+    std::sort(writtenForms.begin(), writtenForms.end());
+    std::string_view title;
     std::int64_t titleCount = 0;
-    for (const auto& [form, count] : writtenForms[best]) {
-        if (count > titleCount) {
-            title = form;
-            titleCount = count;
+    for (const auto& [form, formCount] : writtenForms) {
+        if (form.first == best.first && formCount > titleCount) {
+            title = form.second;
+            titleCount = formCount;
         }
     }
-    return title;
+    return std::string(title);
 }
 
 EvolutionBuildResult EvolutionGraphBuilder::build(const std::vector<EvolutionCardFact>& facts)

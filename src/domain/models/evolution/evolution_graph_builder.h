@@ -20,9 +20,14 @@ struct EvolutionAliasConfidence {
     static std::optional<PokemonID> owner(const std::map<std::string, std::int64_t>& countsBySpecies);
 };
 
+class EvolutionNameKeys;
+
 // The display name of a species chosen from the names on its cards.
 struct EvolutionSpeciesTitle {
     static std::string preferred(const std::vector<std::string>& cardNames, const std::string& fallback);
+    // The same, reading the names through a build's memo.
+    static std::string preferred(const std::vector<std::string>& cardNames, const std::string& fallback,
+                                 EvolutionNameKeys& keys);
 };
 
 struct EvolutionBuildResult {

@@ -5,6 +5,7 @@
 #include "foundation/text/text_folding.h"
 #include "foundation/text/unicode_scalars.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tessavane {
@@ -73,6 +74,24 @@ std::int64_t EvolutionRepresentativeSelector::collectorValue(const std::optional
 {
     if (!collectorNumber) {
         return unnumbered;
+    }
+    // Among ASCII characters only the digits are numeric.
+    if (std::all_of(collectorNumber->begin(), collectorNumber->end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        bool taken = false;
+        std::int64_t value = 0;
+        for (const char c : *collectorNumber) {
+            if (c < '0' || c > '9') {
+                continue;
+            }
+            taken = true;
+            const auto digit = static_cast<std::int64_t>(c - '0');
+            if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10) {
+                return unnumbered;
+            }
+            value = value * 10 + digit;
+        }
+        return taken ? value : unnumbered;
     }
     const auto scalars = UnicodeScalars::decode(*collectorNumber);
     if (!scalars) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -47,7 +48,7 @@ std::optional<Species> ownerOf(const Aliases& aliases, const std::string& key)
 }
 
 // Cards of one name in one set settle on one species.
-void prepareIdentities(std::vector<EvolutionCardRecord>& cards, const Aliases& aliases, EvolutionNameKeys& keys)
+void prepareIdentities(std::span<EvolutionCardRecord> cards, const Aliases& aliases, EvolutionNameKeys& keys)
 {
     std::unordered_map<std::string, std::vector<std::size_t>> groups;
     for (std::size_t index = 0; index < cards.size(); ++index) {
@@ -72,6 +73,7 @@ void prepareIdentities(std::vector<EvolutionCardRecord>& cards, const Aliases& a
             chosen = *distinct.begin();
         } else if (distinct.size() >= 2) {
             std::vector<EvolutionCardRecord> group;
+            group.reserve(members.size());
             for (const auto index : members) {
                 group.push_back(cards[index]);
             }
@@ -94,7 +96,7 @@ void prepareIdentities(std::vector<EvolutionCardRecord>& cards, const Aliases& a
 // The chains of one set: species linked by the evolves-from names and printed stages of the set's own cards.
 class SetChains {
 public:
-    SetChains(const SetID& setID, const std::vector<EvolutionCardRecord>& cards, const Aliases& aliases,
+    SetChains(const SetID& setID, std::span<const EvolutionCardRecord> cards, const Aliases& aliases,
               EvolutionNameKeys& keys)
         : m_setID(setID)
         , m_cards(cards)
@@ -271,23 +273,31 @@ private:
             for (const auto card : m_buckets.at(species)) {
                 names.push_back(m_cards[card].name);
             }
-            found = m_titles.emplace(species, EvolutionSpeciesTitle::preferred(names, "")).first;
+            found = m_titles.emplace(species, EvolutionSpeciesTitle::preferred(names, "", m_keys)).first;
         }
         return found->second;
     }
 
+    // By title in the user's order, then identifier.
     void sortSpecies(std::vector<Species>& species)
     {
-        for (const auto& one : species) {
-            title(one);
+        if (species.size() < 2) {
+            return;
         }
-        std::stable_sort(species.begin(), species.end(), [&](const Species& lhs, const Species& rhs) {
-            const auto order = Text::localizedStandardCompare(m_titles.at(lhs), m_titles.at(rhs));
-            if (order != 0) {
-                return order < 0;
+        std::vector<std::pair<const std::string*, Species>> keyed;
+        keyed.reserve(species.size());
+        for (auto& one : species) {
+            keyed.emplace_back(&m_keys.sortKey(title(one)), std::move(one));
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& lhs, const auto& rhs) {
+            if (*lhs.first != *rhs.first) {
+                return *lhs.first < *rhs.first;
             }
-            return EvolutionText::less(lhs, rhs);
+            return EvolutionText::less(lhs.second, rhs.second);
         });
+        for (std::size_t index = 0; index < keyed.size(); ++index) {
+            species[index] = std::move(keyed[index].second);
+        }
     }
 
     std::vector<Species> roots()
@@ -361,7 +371,8 @@ private:
         EvolutionSpeciesNode node;
         node.id = PokemonID(species);
         node.nationalPokedexID = EvolutionSetChainBuilder::nationalPokedexNumber(node.id);
-        node.name = EvolutionSpeciesTitle::preferred(singleNames, speciesNameOrName(m_cards[cards.front()].name));
+        node.name =
+            EvolutionSpeciesTitle::preferred(singleNames, speciesNameOrName(m_cards[cards.front()].name), m_keys);
         node.generation = node.nationalPokedexID >= 1 ? PokemonNameNormalizer::generation(node.nationalPokedexID) : 0;
         node.familyID = familyID;
         if (position > 0) {
@@ -405,7 +416,7 @@ private:
     }
 
     const SetID& m_setID;
-    const std::vector<EvolutionCardRecord>& m_cards;
+    std::span<const EvolutionCardRecord> m_cards;
     const Aliases& m_aliases;
     EvolutionNameKeys& m_keys;
     std::vector<CardFacts> m_facts;
@@ -425,13 +436,11 @@ std::vector<EvolutionCardRecord> prepared(const std::vector<EvolutionCardRecord>
     std::vector<EvolutionCardRecord> result;
     result.reserve(cards.size());
     for (const auto& [setID, members] : cardsBySet(cards)) {
-        std::vector<EvolutionCardRecord> setCards;
-        setCards.reserve(members.size());
+        const auto start = result.size();
         for (const auto index : members) {
-            setCards.push_back(cards[index]);
+            result.push_back(cards[index]);
         }
-        prepareIdentities(setCards, aliases, keys);
-        std::move(setCards.begin(), setCards.end(), std::back_inserter(result));
+        prepareIdentities(std::span(result).subspan(start), aliases, keys);
     }
     return result;
 }
@@ -495,23 +504,22 @@ std::vector<EvolutionFamily> EvolutionSetChainBuilder::families(const std::vecto
                EvolutionText::equal(preparedCards[end].setID.rawValue(), preparedCards[start].setID.rawValue())) {
             ++end;
         }
-        const std::vector<EvolutionCardRecord> setCards(preparedCards.begin() + static_cast<std::ptrdiff_t>(start),
-                                                        preparedCards.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto setCards = std::span(preparedCards).subspan(start, end - start);
         const auto setID = preparedCards[start].setID;
         auto chains = SetChains(setID, setCards, aliases, keys).build();
         std::move(chains.begin(), chains.end(), std::back_inserter(families));
         start = end;
     }
-    std::vector<std::pair<std::string, std::size_t>> rootNames;
+    std::vector<std::pair<const std::string*, std::size_t>> rootNames;
     rootNames.reserve(families.size());
+    const std::string unnamed;
     for (std::size_t index = 0; index < families.size(); ++index) {
         const auto root = families[index].root();
-        rootNames.emplace_back(root ? root->name : std::string(), index);
+        rootNames.emplace_back(&keys.sortKey(root ? root->name : unnamed), index);
     }
     std::stable_sort(rootNames.begin(), rootNames.end(), [&](const auto& lhs, const auto& rhs) {
-        const auto order = Text::localizedStandardCompare(lhs.first, rhs.first);
-        if (order != 0) {
-            return order < 0;
+        if (*lhs.first != *rhs.first) {
+            return *lhs.first < *rhs.first;
         }
         return EvolutionText::less(families[lhs.second].id, families[rhs.second].id);
     });

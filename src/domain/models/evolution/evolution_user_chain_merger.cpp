@@ -99,11 +99,13 @@ std::string nodeName(const EvolutionCardRecord* card)
     return species.empty() ? card->name : species;
 }
 
-const EvolutionCardRecord* firstCardOfSpecies(const PokemonID& species, const std::vector<EvolutionCardRecord>& cards)
+const EvolutionCardRecord* firstCardOfSpecies(const PokemonID& species, const std::vector<EvolutionCardRecord>& cards,
+                                              std::size_t catalogCount)
 {
-    const auto found = std::find_if(cards.begin(), cards.end(),
-                                    [&](const EvolutionCardRecord& card) { return card.pokemonID == species; });
-    return found == cards.end() ? nullptr : &*found;
+    const auto end = cards.begin() + static_cast<std::ptrdiff_t>(catalogCount);
+    const auto found =
+        std::find_if(cards.begin(), end, [&](const EvolutionCardRecord& card) { return card.pokemonID == species; });
+    return found == end ? nullptr : &*found;
 }
 
 // One identifier shared by every found card, or none.
@@ -123,8 +125,10 @@ auto sharedValue(const Members& members, const CardsByID& cardsByID, Read read)
     return shared;
 }
 
+// `cards` starts with the catalog cards, `catalogCount` of them.
 EvolutionUserChainMerge userFamily(const StoredUserEvolutionChain& chain, const Members& members,
-                                   const CardsByID& cardsByID, const std::vector<EvolutionCardRecord>& catalogCards)
+                                   const CardsByID& cardsByID, const std::vector<EvolutionCardRecord>& cards,
+                                   std::size_t catalogCount)
 {
     EvolutionUserChainMerge result;
     EvolutionFamily family;
@@ -135,7 +139,7 @@ EvolutionUserChainMerge userFamily(const StoredUserEvolutionChain& chain, const 
         const auto* mappedCard = cardOf(member, cardsByID);
         const auto* card = mappedCard;
         if (!card && member.pokemonID) {
-            card = firstCardOfSpecies(*member.pokemonID, catalogCards);
+            card = firstCardOfSpecies(*member.pokemonID, cards, catalogCount);
         }
         EvolutionSpeciesNode node;
         node.id = nodeID(index);
@@ -263,15 +267,16 @@ std::optional<std::string> EvolutionUserChainMerger::catalogFamilyID(const std::
     return std::nullopt;
 }
 
-EvolutionUserChainMerge EvolutionUserChainMerger::merge(const std::vector<EvolutionFamily>& families,
-                                                        const std::vector<EvolutionCardRecord>& cards,
+EvolutionUserChainMerge EvolutionUserChainMerger::merge(std::vector<EvolutionFamily> families,
+                                                        std::vector<EvolutionCardRecord> cards,
                                                         const std::vector<StoredUserEvolutionChain>& chains,
                                                         const CardsByID& cardsByID)
 {
     auto sorted = chains;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& lhs, const auto& rhs) { return EvolutionText::less(lhs.id, rhs.id); });
-    EvolutionUserChainMerge result{families, cards};
+    const auto catalogCount = cards.size();
+    EvolutionUserChainMerge result{std::move(families), std::move(cards)};
     for (const auto& chain : sorted) {
         const auto members = orderedMembers(chain);
         if (!members) {
@@ -290,7 +295,7 @@ EvolutionUserChainMerge EvolutionUserChainMerger::merge(const std::vector<Evolut
             }
             continue;
         }
-        auto own = userFamily(chain, *members, cardsByID, cards);
+        auto own = userFamily(chain, *members, cardsByID, result.cards, catalogCount);
         std::move(own.families.begin(), own.families.end(), std::back_inserter(result.families));
         std::move(own.cards.begin(), own.cards.end(), std::back_inserter(result.cards));
     }

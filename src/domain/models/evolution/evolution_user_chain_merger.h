@@ -21,8 +21,7 @@ struct EvolutionUserChainMerge {
 struct EvolutionUserChainMerger {
     // The merged families (catalog families in their order, then user families in chain-id order) and the catalog
     // cards followed by the cards the user families attach.
-    static EvolutionUserChainMerge merge(const std::vector<EvolutionFamily>& families,
-                                         const std::vector<EvolutionCardRecord>& cards,
+    static EvolutionUserChainMerge merge(std::vector<EvolutionFamily> families, std::vector<EvolutionCardRecord> cards,
                                          const std::vector<StoredUserEvolutionChain>& chains,
                                          const std::unordered_map<CardID, EvolutionCardRecord>& cardsByID);
     // The first catalog family of the set (or of no set) whose members are exactly these catalog species, each

@@ -24,8 +24,7 @@ public:
         return cards;
     }
     std::vector<EvolutionFamily> families(const std::vector<EvolutionCardRecord>&) override { return {}; }
-    EvolutionUserChainMerge merge(const std::vector<EvolutionFamily>& families,
-                                  const std::vector<EvolutionCardRecord>& cards,
+    EvolutionUserChainMerge merge(std::vector<EvolutionFamily> families, std::vector<EvolutionCardRecord> cards,
                                   const std::vector<StoredUserEvolutionChain>& chains,
                                   const std::unordered_map<CardID, EvolutionCardRecord>& cardsByID) override
     {
