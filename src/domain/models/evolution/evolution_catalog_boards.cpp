@@ -144,8 +144,8 @@ public:
             return std::nullopt;
         }
         auto view = evaluate(family, position, query.seriesID, query.setID);
-        if (!coversEveryMemberFromOneSet(view) || !matchesScope(view, query.scope) ||
-            !matchesFilters(view, query) || !matchesOwnership(view.scoped, query)) {
+        if (!coversEveryMemberFromOneSet(view) || !matchesScope(view, query.scope) || !matchesFilters(view, query) ||
+            !matchesOwnership(view.scoped, query)) {
             return std::nullopt;
         }
         return view;
@@ -292,8 +292,9 @@ private:
             })) {
             return false;
         }
-        return !query.releaseYear ||
-               anyStageCard(view, [&](const EvolutionCardRecord& card) { return card.releaseYear == query.releaseYear; });
+        return !query.releaseYear || anyStageCard(view, [&](const EvolutionCardRecord& card) {
+            return card.releaseYear == query.releaseYear;
+        });
     }
 
     static bool matchesOwnership(const EvolutionCompletion& scoped, const EvolutionBrowserQuery& query)
@@ -449,13 +450,15 @@ std::vector<EvolutionFamilyEvaluation> EvolutionCatalogIndex::boards(const Evolu
         std::int64_t setRank;
     };
     std::vector<Board> boards;
+    const auto* positions = queries.candidates(query);
+    boards.reserve(positions ? positions->size() : m_storage->families.size());
     const auto consider = [&](std::size_t position) {
         if (auto view = queries.board(position, query, needle)) {
             const auto rank = query.sort == EvolutionSort::setOrder && query.setID ? queries.setOrderRank(*view) : 0;
             boards.push_back({position, std::move(*view), rank});
         }
     };
-    if (const auto* positions = queries.candidates(query)) {
+    if (positions) {
         std::for_each(positions->begin(), positions->end(), consider);
     } else {
         for (std::size_t position = 0; position < m_storage->families.size(); ++position) {
