@@ -53,7 +53,7 @@ std::vector<std::string> rootNames(const std::vector<EvolutionFamilyEvaluation>&
 {
     std::vector<std::string> names;
     for (const auto& board : boards) {
-        names.push_back(board.family.members.front().name);
+        names.push_back(board.family().members.front().name);
     }
     return names;
 }
@@ -206,12 +206,12 @@ TEST(EvolutionCatalogIndexTest, AFamilyOfOneSetCountsItsScopedStagesAndStagesSor
     EXPECT_EQ(evaluation.scoped.missingSpecies, 1);
     EXPECT_FALSE(evaluation.scoped.isMasterComplete);
     std::vector<std::string> order;
-    for (const auto& card : evaluation.stages.front().cards) {
-        order.push_back(card.id.rawValue());
+    for (const auto* card : evaluation.stages.front().cards()) {
+        order.push_back(card->id.rawValue());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"c1-4a", "c1-4b", "c1-4", "c1-4z"}));
-    EXPECT_EQ(evaluation.stages.front().representative->id, CardID("c1-4a"));
-    EXPECT_EQ(evaluation.stages.back().representative->id, CardID("c1-6"));
+    EXPECT_EQ(evaluation.stages.front().representative()->id, CardID("c1-4a"));
+    EXPECT_EQ(evaluation.stages.back().representative()->id, CardID("c1-6"));
 }
 
 TEST(EvolutionCatalogIndexTest, APreferredCardStandsForItsStageUnlessItShowsSeveralSpecies)
@@ -225,22 +225,24 @@ TEST(EvolutionCatalogIndexTest, APreferredCardStandsForItsStageUnlessItShowsSeve
     cards.push_back(second);
     pikachuLine.members.front().preferredCardID = CardID("c1-99");
     const EvolutionCatalogIndex preferred(families, cards, 0);
-    EXPECT_EQ(preferred.evaluate(pikachuLine, std::nullopt, std::nullopt).stages.front().representative->id,
+    EXPECT_EQ(preferred.evaluate(pikachuLine, std::nullopt, std::nullopt).stages.front().representative()->id,
               CardID("c1-99"));
 
     cards.back().isMultiSpecies = true;
     const EvolutionCatalogIndex multi(families, cards, 0);
-    EXPECT_EQ(multi.evaluate(pikachuLine, std::nullopt, std::nullopt).stages.front().representative->id,
+    EXPECT_EQ(multi.evaluate(pikachuLine, std::nullopt, std::nullopt).stages.front().representative()->id,
               CardID("c1-25"));
 }
 
 TEST(EvolutionCatalogIndexTest, MetricsCountBoardsAndRoundTheSetPercent)
 {
     const auto boards = [](int complete, int total) {
-        std::vector<EvolutionFamilyEvaluation> list(static_cast<std::size_t>(total));
-        for (int index = 0; index < complete; ++index) {
-            list[static_cast<std::size_t>(index)].scoped.isChainComplete = true;
-            list[static_cast<std::size_t>(index)].family.longestChainLength = 3;
+        EvolutionFamily threeStages;
+        threeStages.longestChainLength = 3;
+        std::vector<EvolutionFamilyEvaluation> list;
+        for (int index = 0; index < total; ++index) {
+            list.emplace_back(index < complete ? threeStages : EvolutionFamily{});
+            list.back().scoped.isChainComplete = index < complete;
         }
         return list;
     };

@@ -28,20 +28,22 @@ TEST(EvolutionRecordsTest, StageLabelFollowsDepth)
     EXPECT_NE(EvolutionStageLabel::stage(2), EvolutionStageLabel::stage(1));
 }
 
-EvolutionStagePresentation stageOf(std::vector<std::pair<bool, std::int64_t>> multiAndOwned)
+EvolutionStagePresentation stageOf(std::vector<std::pair<bool, std::int64_t>> multiAndOwned,
+                                   bool withRepresentative = true)
 {
-    EvolutionStagePresentation stage;
+    std::vector<EvolutionCardRecord> cards;
     int index = 0;
     for (const auto& [multi, owned] : multiAndOwned) {
         auto card = evolutionCard("card." + std::to_string(++index), "pokemon.national.25", "Pikachu");
         card.isMultiSpecies = multi;
         card.ownedQuantity = owned;
-        stage.cards.push_back(card);
+        cards.push_back(card);
     }
-    if (!stage.cards.empty()) {
-        stage.representative = stage.cards.front();
+    std::optional<EvolutionCardRecord> representative;
+    if (withRepresentative && !cards.empty()) {
+        representative = cards.front();
     }
-    return stage;
+    return EvolutionStagePresentation({}, cards, representative);
 }
 
 TEST(EvolutionBrowserRecordsTest, OnlySingleSpeciesCardsOwnAStage)
@@ -60,17 +62,18 @@ TEST(EvolutionBrowserRecordsTest, OnlySingleSpeciesCardsOwnAStage)
 TEST(EvolutionBrowserRecordsTest, MissingWishlistCardsAreTheUnownedStagesRepresentativesWithRepeats)
 {
     EvolutionFamilyEvaluation evaluation;
-    auto first = stageOf({{false, 0}});
-    auto second = stageOf({{false, 0}});
-    second.representative.reset();
-    auto third = stageOf({{true, 4}});
-    evaluation.stages = {first, second, third, first, stageOf({{false, 1}})};
+    const auto first = stageOf({{false, 0}});
+    evaluation.stages = {first, stageOf({{false, 0}}, false), stageOf({{true, 4}}), first, stageOf({{false, 1}})};
     EXPECT_EQ(evaluation.missingWishlistCardIDs(),
               (std::vector<CardID>{CardID("card.1"), CardID("card.1"), CardID("card.1")}));
 
     EvolutionFamilyEvaluation other = evaluation;
+    EXPECT_EQ(evaluation, other);
     other.emphasizedSpeciesIDs.insert(PokemonID("pokemon.national.25"));
     EXPECT_NE(evaluation, other);
+    // Stages compare by the records they show, wherever those are kept.
+    EXPECT_EQ(stageOf({{false, 2}}), stageOf({{false, 2}}));
+    EXPECT_NE(stageOf({{false, 2}}), stageOf({{false, 3}}));
 }
 
 TEST(EvolutionBrowserRecordsTest, ArtworkMatchesOnlyIdentifiersThatReadBackFromTheirPaths)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,28 +166,54 @@ struct EvolutionCompletion {
     TESSAVANE_EVOLUTION_RECORD_EQUALITY(EvolutionCompletion)
 };
 
-// One stage of a family as a board shows it.
-struct EvolutionStagePresentation {
-    EvolutionSpeciesNode species;
-    // The species' cards in the evaluated scope, multi-species cards included.
-    std::vector<EvolutionCardRecord> cards;
-    // The card whose artwork stands for the stage.
-    std::optional<EvolutionCardRecord> representative;
+// One stage of a family as a board shows it. It shares the records it shows with their owner (the index that made
+// it, or a body of its own when made from records), so copies stay cheap; it compares by what it shows.
+class EvolutionStagePresentation {
+public:
+    EvolutionStagePresentation();
+    EvolutionStagePresentation(EvolutionSpeciesNode species, std::vector<EvolutionCardRecord> cards,
+                               std::optional<EvolutionCardRecord> representative);
+    // Over records that `owner` keeps alive.
+    EvolutionStagePresentation(std::shared_ptr<const void> owner, const EvolutionSpeciesNode* species,
+                               std::vector<const EvolutionCardRecord*> cards,
+                               const EvolutionCardRecord* representative);
 
-    const PokemonID& id() const { return species.id; }
-    std::vector<EvolutionCardRecord> singleSpeciesCards() const;
+    // The member this stage shows.
+    const EvolutionSpeciesNode& species() const { return *m_species; }
+    // The species' cards in the evaluated scope, multi-species cards included, in stage order.
+    const std::vector<const EvolutionCardRecord*>& cards() const { return m_cards; }
+    // The card whose artwork stands for the stage; none when no card does.
+    const EvolutionCardRecord* representative() const { return m_representative; }
+
+    const PokemonID& id() const { return m_species->id; }
+    std::vector<const EvolutionCardRecord*> singleSpeciesCards() const;
     // A copy of a single-species card is owned; multi-species cards never own a stage.
     bool isOwned() const;
     // Copies of the single-species cards; a negative quantity counts as none.
     std::int64_t ownedQuantity() const;
 
-    auto fields() const { return std::tie(species, cards, representative); }
-    TESSAVANE_EVOLUTION_RECORD_EQUALITY(EvolutionStagePresentation)
+    friend bool operator==(const EvolutionStagePresentation& lhs, const EvolutionStagePresentation& rhs);
+
+private:
+    std::shared_ptr<const void> m_owner;
+    const EvolutionSpeciesNode* m_species;
+    std::vector<const EvolutionCardRecord*> m_cards;
+    const EvolutionCardRecord* m_representative = nullptr;
 };
 
-// One family evaluated for one scope: one board of the browser.
-struct EvolutionFamilyEvaluation {
-    EvolutionFamily family;
+// One family evaluated for one scope: one board of the browser. Shares its family like its stages do.
+class EvolutionFamilyEvaluation {
+public:
+    EvolutionFamilyEvaluation();
+    explicit EvolutionFamilyEvaluation(EvolutionFamily family);
+    // Over a family that `owner` keeps alive.
+    EvolutionFamilyEvaluation(std::shared_ptr<const void> owner, const EvolutionFamily* family);
+
+    const EvolutionFamily& family() const { return *m_family; }
+    const std::string& id() const { return m_family->id; }
+    // The representatives of the stages not owned, in stage order, repeats kept; wishlisted cards included.
+    std::vector<CardID> missingWishlistCardIDs() const;
+
     std::vector<EvolutionStagePresentation> stages;
     // In the selected set, else series, else the whole catalog.
     EvolutionCompletion scoped;
@@ -196,15 +223,11 @@ struct EvolutionFamilyEvaluation {
     // The species that match the search text.
     std::unordered_set<PokemonID> emphasizedSpeciesIDs;
 
-    const std::string& id() const { return family.id; }
-    // The representatives of the stages not owned, in stage order, repeats kept; wishlisted cards included.
-    std::vector<CardID> missingWishlistCardIDs() const;
+    friend bool operator==(const EvolutionFamilyEvaluation& lhs, const EvolutionFamilyEvaluation& rhs);
 
-    auto fields() const
-    {
-        return std::tie(family, stages, scoped, global, familyOwned, familySpecies, emphasizedSpeciesIDs);
-    }
-    TESSAVANE_EVOLUTION_RECORD_EQUALITY(EvolutionFamilyEvaluation)
+private:
+    std::shared_ptr<const void> m_owner;
+    const EvolutionFamily* m_family;
 };
 
 // One set's line in a series overview.
@@ -270,8 +293,12 @@ struct EvolutionArtworkIdentity {
 TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionBrowserQuery)
 TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionCompletionKind)
 TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionCompletion)
-TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionStagePresentation)
-TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionFamilyEvaluation)
+template <> struct std::hash<tessavane::EvolutionStagePresentation> {
+    std::size_t operator()(const tessavane::EvolutionStagePresentation& stage) const;
+};
+template <> struct std::hash<tessavane::EvolutionFamilyEvaluation> {
+    std::size_t operator()(const tessavane::EvolutionFamilyEvaluation& evaluation) const;
+};
 TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionSetSummary)
 TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionMetrics)
 TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionSeriesOption)

@@ -173,23 +173,15 @@ public:
         return emphasized;
     }
 
-    static EvolutionFamilyEvaluation materialized(const EvaluationView& view)
+    // The evaluation over records that `owner` keeps alive.
+    static EvolutionFamilyEvaluation materialized(const EvaluationView& view, const std::shared_ptr<const void>& owner)
     {
-        EvolutionFamilyEvaluation evaluation;
-        evaluation.family = *view.family;
+        EvolutionFamilyEvaluation evaluation(owner, view.family);
         const auto& stages = view.scopedStages();
         evaluation.stages.reserve(stages.size());
         for (std::size_t index = 0; index < stages.size(); ++index) {
-            EvolutionStagePresentation presentation;
-            presentation.species = view.family->members[index];
-            presentation.cards.reserve(stages[index].cards.size());
-            for (const auto card : stages[index].cards) {
-                presentation.cards.push_back(*card);
-            }
-            if (const auto* representative = stages[index].representative) {
-                presentation.representative = *representative;
-            }
-            evaluation.stages.push_back(std::move(presentation));
+            evaluation.stages.emplace_back(owner, &view.family->members[index], stages[index].cards,
+                                           stages[index].representative);
         }
         evaluation.scoped = view.scoped;
         evaluation.global = view.global;
@@ -437,7 +429,13 @@ EvolutionFamilyEvaluation EvolutionCatalogIndex::evaluate(const EvolutionFamily&
                                                           const std::optional<SeriesID>& seriesID,
                                                           const std::optional<SetID>& setID) const
 {
-    return Queries::materialized(Queries(*m_storage).evaluate(family, std::nullopt, seriesID, setID));
+    // The caller's family may not outlive the evaluation: it keeps a copy, beside the index's cards.
+    struct Held {
+        std::shared_ptr<const Storage> storage;
+        EvolutionFamily family;
+    };
+    const auto held = std::make_shared<const Held>(Held{m_storage, family});
+    return Queries::materialized(Queries(*m_storage).evaluate(held->family, std::nullopt, seriesID, setID), held);
 }
 
 std::vector<EvolutionFamilyEvaluation> EvolutionCatalogIndex::boards(const EvolutionBrowserQuery& query) const
@@ -495,7 +493,7 @@ std::vector<EvolutionFamilyEvaluation> EvolutionCatalogIndex::boards(const Evolu
     std::vector<EvolutionFamilyEvaluation> result;
     result.reserve(boards.size());
     for (const auto& board : boards) {
-        auto evaluation = Queries::materialized(board.view);
+        auto evaluation = Queries::materialized(board.view, m_storage);
         evaluation.emphasizedSpeciesIDs = queries.emphasizedSpecies(board.view, board.position, needle);
         result.push_back(std::move(evaluation));
     }
@@ -510,7 +508,7 @@ EvolutionMetrics EvolutionCatalogIndex::metrics(const std::vector<EvolutionFamil
         metrics.complete += board.scoped.isChainComplete ? 1 : 0;
         metrics.inProgress += board.scoped.status == EvolutionProgressStatus::inProgress ? 1 : 0;
         metrics.notStarted += board.scoped.status == EvolutionProgressStatus::notStarted ? 1 : 0;
-        metrics.completeThreeStage += board.family.longestChainLength > 2 && board.scoped.isChainComplete ? 1 : 0;
+        metrics.completeThreeStage += board.family().longestChainLength > 2 && board.scoped.isChainComplete ? 1 : 0;
     }
     if (setScoped && metrics.families > 0) {
         metrics.setCompletionPercent = static_cast<std::int64_t>(

@@ -209,7 +209,9 @@ private:
     void searchSetScopedFamilyCards()
     {
         const auto& cards = m_storage.cards;
-        const auto position = [&](const EvolutionCardRecord* card) { return static_cast<std::size_t>(card - cards.data()); };
+        const auto position = [&](const EvolutionCardRecord* card) {
+            return static_cast<std::size_t>(card - cards.data());
+        };
         std::vector<std::size_t> matching;
         std::unordered_map<CardID, std::vector<std::size_t>> positionsByID;
         for (const auto& family : m_storage.families) {

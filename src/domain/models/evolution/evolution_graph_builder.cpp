@@ -314,7 +314,8 @@ std::string EvolutionSpeciesTitle::preferred(const std::vector<std::string>& car
     std::vector<std::pair<std::string_view, std::int64_t>> keyCounts;
     std::vector<std::pair<std::pair<std::string_view, std::string_view>, std::int64_t>> writtenForms;
     const auto count = [](auto& list, const auto& value) {
-        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == value; });
+        const auto found =
+            std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == value; });
         if (found == list.end()) {
             list.emplace_back(value, 1);
         } else {

@@ -1,7 +1,7 @@
 #include "domain/models/evolution/evolution_name_keys.h"
 
-#include "domain/models/evolution/evolution_brief_name.h"
 #include "domain/models/catalog/pokemon_species.h"
+#include "domain/models/evolution/evolution_brief_name.h"
 #include "domain/models/evolution/evolution_graph_builder.h"
 #include "domain/models/evolution/evolution_text.h"
 #include "foundation/text/localized_comparison.h"
@@ -66,7 +66,8 @@ std::int64_t EvolutionNameKeys::wordCount(const std::string& text)
 {
     auto found = m_wordCounts.find(text);
     if (found == m_wordCounts.end()) {
-        found = m_wordCounts.emplace(text, static_cast<std::int64_t>(Text::whitespaceSeparatedWords(text).size())).first;
+        found =
+            m_wordCounts.emplace(text, static_cast<std::int64_t>(Text::whitespaceSeparatedWords(text).size())).first;
     }
     return found->second;
 }
