@@ -16,7 +16,7 @@ class EvolutionCatalogLoadCoordinator {
 public:
     using Loader = std::function<EvolutionCatalogIndex()>;
 
-    // The one process-wide coordinator.
+    // The one process-wide coordinator, which the application uses; tests make coordinators of their own.
     static EvolutionCatalogLoadCoordinator& shared();
     EvolutionCatalogLoadCoordinator() = default;
     EvolutionCatalogLoadCoordinator(const EvolutionCatalogLoadCoordinator&) = delete;
