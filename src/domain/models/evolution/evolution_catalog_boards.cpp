@@ -69,12 +69,8 @@ EvolutionCompletion completion(EvolutionCompletionKind kind, const Stages& stage
         }
         ++result.requiredSpecies;
         result.ownedSpecies += stage.isOwned() ? 1 : 0;
-        for (const auto card : stage.cards) {
-            if (!card->isMultiSpecies) {
-                ++result.requiredCards;
-                result.ownedCards += card->ownedQuantity > 0 ? 1 : 0;
-            }
-        }
+        result.requiredCards += stage.singleSpeciesCards;
+        result.ownedCards += stage.ownedSingleSpeciesCards;
     }
     result.missingSpecies = std::max<std::int64_t>(result.requiredSpecies - result.ownedSpecies, 0);
     if (result.requiredSpecies == 0 || result.ownedSpecies == 0) {
@@ -193,12 +189,12 @@ public:
     // Name order: the root's name in the user's order, then the family identifier.
     bool nameOrder(std::size_t lhs, std::size_t rhs) const
     {
-        const auto& left = m_storage.familyFacts[lhs].rootSortKey;
-        const auto& right = m_storage.familyFacts[rhs].rootSortKey;
-        if (left != right) {
-            return left < right;
+        const auto& left = m_storage.familyFacts[lhs];
+        const auto& right = m_storage.familyFacts[rhs];
+        if (left.rootSortKey != right.rootSortKey) {
+            return left.rootSortKey < right.rootSortKey;
         }
-        return EvolutionText::less(m_storage.families[lhs].id, m_storage.families[rhs].id);
+        return left.composedID < right.composedID;
     }
 
     std::int64_t setOrderRank(const EvaluationView& view) const
@@ -343,17 +339,6 @@ template <typename Option> void sortByName(std::vector<Option>& options)
 
 } // namespace
 
-bool Storage::StageCards::hasSingleSpeciesCard() const
-{
-    return std::any_of(cards.begin(), cards.end(), [](Card card) { return !card->isMultiSpecies; });
-}
-
-bool Storage::StageCards::isOwned() const
-{
-    return std::any_of(cards.begin(), cards.end(),
-                       [](Card card) { return !card->isMultiSpecies && card->ownedQuantity > 0; });
-}
-
 Cards Storage::familyCards(const EvolutionFamily& family) const
 {
     Cards result;
@@ -394,6 +379,12 @@ std::vector<Storage::StageCards> Storage::stages(const EvolutionFamily& family, 
         StageCards stage;
         std::copy_if(familyCards.begin(), familyCards.end(), std::back_inserter(stage.cards),
                      [&](Card card) { return standsFor(*card, member); });
+        for (const auto card : stage.cards) {
+            if (!card->isMultiSpecies) {
+                ++stage.singleSpeciesCards;
+                stage.ownedSingleSpeciesCards += card->ownedQuantity > 0 ? 1 : 0;
+            }
+        }
         std::stable_sort(stage.cards.begin(), stage.cards.end(), [&](Card lhs, Card rhs) {
             const auto left = facts(lhs).collectorRank;
             const auto right = facts(rhs).collectorRank;
@@ -463,7 +454,15 @@ std::vector<EvolutionFamilyEvaluation> EvolutionCatalogIndex::boards(const Evolu
             consider(position);
         }
     }
-    std::stable_sort(boards.begin(), boards.end(), [&](const Board& lhs, const Board& rhs) {
+    // Sorted by reference: an evaluation is too large to move about.
+    std::vector<const Board*> order;
+    order.reserve(boards.size());
+    for (const auto& board : boards) {
+        order.push_back(&board);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const Board* left, const Board* right) {
+        const auto& lhs = *left;
+        const auto& rhs = *right;
         switch (query.sort) {
         case EvolutionSort::name:
             break;
@@ -491,10 +490,11 @@ std::vector<EvolutionFamilyEvaluation> EvolutionCatalogIndex::boards(const Evolu
         return queries.nameOrder(lhs.position, rhs.position);
     });
     std::vector<EvolutionFamilyEvaluation> result;
-    result.reserve(boards.size());
-    for (const auto& board : boards) {
-        auto evaluation = Queries::materialized(board.view, m_storage);
-        evaluation.emphasizedSpeciesIDs = queries.emphasizedSpecies(board.view, board.position, needle);
+    result.reserve(order.size());
+    const std::shared_ptr<const void> owner = m_storage;
+    for (const auto* board : order) {
+        auto evaluation = Queries::materialized(board->view, owner);
+        evaluation.emphasizedSpeciesIDs = queries.emphasizedSpecies(board->view, board->position, needle);
         result.push_back(std::move(evaluation));
     }
     return result;

@@ -4,6 +4,7 @@
 #include "domain/models/evolution/evolution_graph_builder.h"
 #include "domain/models/evolution/evolution_name_keys.h"
 #include "domain/models/evolution/evolution_representative_selector.h"
+#include "domain/models/evolution/evolution_text.h"
 #include "foundation/text/text_folding.h"
 
 #include <algorithm>
@@ -298,6 +299,7 @@ private:
             const auto root = family.root();
             facts.rootName = root ? root->name : std::string();
             facts.rootSortKey = m_keys.sortKey(facts.rootName);
+            facts.composedID = EvolutionText::composed(family.id);
             for (const auto& member : family.members) {
                 facts.memberSearchForms.push_back(searchForm(member.name));
             }

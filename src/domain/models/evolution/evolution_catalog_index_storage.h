@@ -29,15 +29,19 @@ struct EvolutionCatalogIndex::Storage {
     struct StageCards {
         std::vector<const EvolutionCardRecord*> cards;
         const EvolutionCardRecord* representative = nullptr;
+        // Single-species cards, and those of them owned.
+        std::int64_t singleSpeciesCards = 0;
+        std::int64_t ownedSingleSpeciesCards = 0;
 
-        bool hasSingleSpeciesCard() const;
-        bool isOwned() const;
+        bool hasSingleSpeciesCard() const { return singleSpeciesCards > 0; }
+        bool isOwned() const { return ownedSingleSpeciesCards > 0; }
     };
 
     struct FamilyFacts {
         std::string rootName;
-        // The root name's key in the user's order.
+        // The root name's key in the user's order, and the identifier composed, for plain text order.
         std::string rootSortKey;
+        std::string composedID;
         std::vector<std::string> memberSearchForms;
         // Into `searchTextByFamily`; none without search parts.
         const std::string* searchText = nullptr;

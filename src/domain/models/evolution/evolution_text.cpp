@@ -15,13 +15,13 @@ bool isASCII(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
+} // namespace
+
 // Scalar order is UTF-8 byte order; composing first makes equivalent spellings meet.
 std::string composed(std::string_view text)
 {
     return isASCII(text) ? std::string(text) : Text::nfc(text);
 }
-
-} // namespace
 
 bool equal(std::string_view lhs, std::string_view rhs)
 {

@@ -10,6 +10,8 @@ namespace tessavane::EvolutionText {
 bool equal(std::string_view lhs, std::string_view rhs);
 // Text order: Unicode scalar values compared after canonical composition.
 bool less(std::string_view lhs, std::string_view rhs);
+// The canonical composition, whose byte order is text order.
+std::string composed(std::string_view text);
 // Alike for canonically equivalent texts.
 std::size_t hash(std::string_view text);
 // Names as the user's locale sorts them, digits by value.
