@@ -66,6 +66,15 @@ TEST(EvolutionGraphBuilderTest, LinksAThreeStageChainIntoOneLinearFamily)
     EXPECT_EQ(result.unresolvedCount, 0);
 }
 
+TEST(EvolutionGraphBuilderTest, TheNameOwnersAloneAreThoseOfTheWholeBuild)
+{
+    const std::vector<EvolutionCardFact> facts{fact(4, "Charmander"), fact(5, "Charmeleon", "Charmander"),
+                                               fact(6, "Charizard ex", "Charmeleon"), fact(25, "Pikachu"),
+                                               fact(26, "Pikachu")};
+    EXPECT_EQ(EvolutionGraphBuilder::aliases(facts), EvolutionGraphBuilder::build(facts).aliases);
+    EXPECT_EQ(EvolutionGraphBuilder::aliases(facts).at("charizard"), PokemonID("pokemon.national.6"));
+}
+
 TEST(EvolutionGraphBuilderTest, CountsStatementsThatGiveNoLink)
 {
     struct Case {

@@ -119,64 +119,64 @@ std::vector<CardID> idColumn(SQLiteDatabase& database, std::string_view sql, con
 }
 
 // A card with its set and a name as SQLite's lower(trim()) reads it.
-struct KeyedCard {
+// A catalog card as the relation search reads it: names as SQLite's lower(trim()) gives them.
+struct RelationCard {
     CardID id;
     std::string setID;
     std::string nameKey;
+    // Only when the card names one.
+    std::optional<std::string> evolvesFromKey;
+    bool pokemon = false;
+    bool untyped = false;
+    bool linked = false;
 };
 
-std::vector<KeyedCard> keyedCards(SQLiteDatabase& database, std::string_view sql)
+std::vector<RelationCard> relationCards(SQLiteDatabase& database)
 {
-    return database.query(sql, {}, [](SQLiteStatement& row) {
-        return KeyedCard{CardID(row.string(0)), row.string(1), row.string(2)};
-    });
+    return database.query(
+        "SELECT c.id, c.set_id, lower(trim(c.name)), CASE WHEN length(trim(c.evolves_from)) > 0 THEN "
+        "lower(trim(c.evolves_from)) END, lower(COALESCE(c.supertype, '')) IN ('pokemon', 'pokémon'), "
+        "c.supertype IS NULL OR trim(c.supertype) = '', EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id) "
+        "FROM cards c WHERE c.primary_provider != 'user';",
+        {}, [](SQLiteStatement& row) {
+            return RelationCard{CardID(row.string(0)), row.string(1),     row.string(2),    row.text(3),
+                                row.int64(4) != 0,     row.int64(5) != 0, row.int64(6) != 0};
+        });
 }
 
-// Catalog cards that name a card they evolve from, keyed by that name.
-std::vector<KeyedCard> evolutionExplicitChildren(SQLiteDatabase& database)
-{
-    return keyedCards(database,
-                      "SELECT c.id, c.set_id, lower(trim(c.evolves_from)) FROM cards c "
-                      "WHERE length(trim(c.evolves_from)) > 0 AND c.primary_provider != 'user' "
-                      "AND (lower(COALESCE(c.supertype, '')) IN ('pokemon', 'pokémon') OR "
-                      "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id));");
-}
-
-// Catalog cards that could be a parent, keyed by their name.
-std::vector<KeyedCard> evolutionParentCandidates(SQLiteDatabase& database)
-{
-    return keyedCards(database, "SELECT c.id, c.set_id, lower(trim(c.name)) FROM cards c WHERE "
-                                "c.primary_provider != 'user' AND (c.supertype IS NULL OR trim(c.supertype) = '' OR "
-                                "lower(c.supertype) IN ('pokemon', 'pokémon') OR "
-                                "EXISTS (SELECT 1 FROM card_pokemon pp WHERE pp.card_id = c.id));");
-}
-
-// The explicit children and the same-set parents the main read lacks: a parent is a card another card of its set
-// names, by SQLite's lower(trim()) of both names. Matched here, so a set's cards are never compared pairwise.
+// The explicit children (cards naming the card they evolve from) and the same-set parents (cards another card of
+// their set names) that the main read lacks. Matched here, so a set's cards are never compared pairwise.
 std::vector<CardID> relationshipCardsOutsideRead(SQLiteDatabase& database, const std::unordered_set<CardID>& known)
 {
     struct Named {
         std::int64_t children = 0;
-        CardID firstChild;
+        const CardID* firstChild = nullptr;
+    };
+    const auto cards = relationCards(database);
+    const auto setAndName = [](const std::string& setID, const std::string& nameKey) {
+        return setID + '\x1f' + nameKey;
     };
     std::vector<CardID> lacking;
-    std::map<std::pair<std::string, std::string>, Named> named;
-    for (auto& child : evolutionExplicitChildren(database)) {
-        auto& entry = named[{child.setID, child.nameKey}];
-        if (entry.children++ == 0) {
-            entry.firstChild = child.id;
-        }
-        if (!known.count(child.id)) {
-            lacking.push_back(std::move(child.id));
-        }
-    }
-    for (auto& parent : evolutionParentCandidates(database)) {
-        if (known.count(parent.id)) {
+    std::unordered_map<std::string, Named> named;
+    for (const auto& card : cards) {
+        if (!card.evolvesFromKey || !(card.pokemon || card.linked)) {
             continue;
         }
-        const auto entry = named.find({parent.setID, parent.nameKey});
-        if (entry != named.end() && (entry->second.children > 1 || entry->second.firstChild != parent.id)) {
-            lacking.push_back(std::move(parent.id));
+        auto& entry = named[setAndName(card.setID, *card.evolvesFromKey)];
+        if (entry.children++ == 0) {
+            entry.firstChild = &card.id;
+        }
+        if (!known.count(card.id)) {
+            lacking.push_back(card.id);
+        }
+    }
+    for (const auto& card : cards) {
+        if (known.count(card.id) || !(card.untyped || card.pokemon || card.linked)) {
+            continue;
+        }
+        const auto entry = named.find(setAndName(card.setID, card.nameKey));
+        if (entry != named.end() && (entry->second.children > 1 || *entry->second.firstChild != card.id)) {
+            lacking.push_back(card.id);
         }
     }
     return lacking;
@@ -269,18 +269,18 @@ public:
     explicit CardList(std::vector<EvolutionCardRecord> cards)
         : m_cards(std::move(cards))
     {
-        for (const auto& card : m_cards) {
-            m_byID.emplace(card.id, card);
+        for (std::size_t index = 0; index < m_cards.size(); ++index) {
+            m_positions.emplace(m_cards[index].id, index);
         }
     }
 
-    bool contains(const CardID& id) const { return m_byID.count(id) > 0; }
-    const EvolutionCardRecord& at(const CardID& id) const { return m_byID.at(id); }
+    bool contains(const CardID& id) const { return m_positions.count(id) > 0; }
+    const EvolutionCardRecord& at(const CardID& id) const { return m_cards[m_positions.at(id)]; }
 
     void addNew(const std::vector<EvolutionCardRecord>& records)
     {
         for (const auto& record : records) {
-            if (m_byID.emplace(record.id, record).second) {
+            if (m_positions.emplace(record.id, m_cards.size()).second) {
                 m_cards.push_back(record);
             }
         }
@@ -288,11 +288,20 @@ public:
 
     const std::vector<EvolutionCardRecord>& cards() const { return m_cards; }
     std::vector<EvolutionCardRecord> takeCards() { return std::move(m_cards); }
-    const std::unordered_map<CardID, EvolutionCardRecord>& byID() const { return m_byID; }
+    // Every card by its identifier, the first of a repeated one.
+    std::unordered_map<CardID, EvolutionCardRecord> byID() const
+    {
+        std::unordered_map<CardID, EvolutionCardRecord> map;
+        map.reserve(m_positions.size());
+        for (const auto& [id, position] : m_positions) {
+            map.emplace(id, m_cards[position]);
+        }
+        return map;
+    }
 
 private:
     std::vector<EvolutionCardRecord> m_cards;
-    std::unordered_map<CardID, EvolutionCardRecord> m_byID;
+    std::unordered_map<CardID, std::size_t> m_positions;
 };
 
 std::vector<EvolutionCardRecord> relationshipCards(SQLiteDatabase& database)
@@ -376,12 +385,14 @@ EvolutionCatalogIndex EvolutionStore::loadEvolutionCatalog()
     const auto builders = m_evolutionCatalogBuilders;
     rebuildEvolutionRelationships();
     const auto records = relationshipCards(m_db);
-    const auto graph = EvolutionGraphBuilder::build(EvolutionSetChainBuilder::facts(records));
-    CardList list(builders->preparedCards(records, graph.aliases));
+    const auto aliases = EvolutionGraphBuilder::aliases(EvolutionSetChainBuilder::facts(records));
+    CardList list(builders->preparedCards(records, aliases));
     const auto chains = storedUserEvolutionChains();
     addChainCards(m_db, chains, list);
     auto families = builders->families(list.cards());
-    auto merged = builders->merge(std::move(families), list.takeCards(), chains, list.byID());
+    // Only chains read the card map: without any, it stays empty.
+    const auto cardsByID = chains.empty() ? std::unordered_map<CardID, EvolutionCardRecord>() : list.byID();
+    auto merged = builders->merge(std::move(families), list.takeCards(), chains, cardsByID);
     return EvolutionCatalogIndex(std::move(merged.families), std::move(merged.cards), storedUnresolvedCount(m_db));
 }
 

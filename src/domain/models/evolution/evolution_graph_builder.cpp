@@ -41,6 +41,13 @@ public:
         return std::move(m_result);
     }
 
+    std::map<std::string, PokemonID> aliasesOnly()
+    {
+        gatherNamesAndSupport();
+        resolveAliases();
+        return std::move(m_result.aliases);
+    }
+
 private:
     static bool isPokemonFact(const EvolutionCardFact& fact)
     {
@@ -360,6 +367,11 @@ std::string EvolutionSpeciesTitle::preferred(const std::vector<std::string>& car
         }
     }
     return std::string(title);
+}
+
+std::map<std::string, PokemonID> EvolutionGraphBuilder::aliases(const std::vector<EvolutionCardFact>& facts)
+{
+    return GraphBuild(facts).aliasesOnly();
 }
 
 EvolutionBuildResult EvolutionGraphBuilder::build(const std::vector<EvolutionCardFact>& facts)

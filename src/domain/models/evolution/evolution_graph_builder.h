@@ -43,6 +43,8 @@ struct EvolutionBuildResult {
 // links nothing, and no link may close a cycle. Pure.
 struct EvolutionGraphBuilder {
     static EvolutionBuildResult build(const std::vector<EvolutionCardFact>& facts);
+    // `build(facts).aliases` alone, without linking species: the owners of the name keys.
+    static std::map<std::string, PokemonID> aliases(const std::vector<EvolutionCardFact>& facts);
 };
 
 } // namespace tessavane

@@ -493,7 +493,7 @@ std::vector<EvolutionCardRecord> EvolutionSetChainBuilder::preparedCards(const s
 
 std::vector<EvolutionFamily> EvolutionSetChainBuilder::families(const std::vector<EvolutionCardRecord>& cards)
 {
-    const auto aliases = EvolutionGraphBuilder::build(facts(cards)).aliases;
+    const auto aliases = EvolutionGraphBuilder::aliases(facts(cards));
     EvolutionNameKeys keys;
     const auto preparedCards = prepared(cards, aliases, keys);
     std::vector<EvolutionFamily> families;

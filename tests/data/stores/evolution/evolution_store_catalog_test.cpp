@@ -132,11 +132,11 @@ TEST_F(EvolutionCatalogLoadTest, ACardNamedAsChildAndAsParentIsReadOnce)
     EXPECT_EQ(card(index, "card.test.charmeleon").pokemonID, PokemonID(""));
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 
-    // With the stamp unchanged: stamp and stored stamp, the family cards, both candidate lists, one read for each
-    // of Charizard, Charizard ex and Charmeleon, chains and members, the unresolved count.
+    // With the stamp unchanged: stamp and stored stamp, the family cards, the one read of the cards in relations, one
+    // read for each of Charizard, Charizard ex and Charmeleon, chains and members, the unresolved count.
     database().resetSQLOperationCount();
     evolution.loadEvolutionCatalog();
-    EXPECT_EQ(database().currentSQLOperationCount(), 11);
+    EXPECT_EQ(database().currentSQLOperationCount(), 10);
 }
 
 TEST_F(EvolutionCatalogLoadTest, UserChainsBringTheirCardsAndStandInsForDeletedOnes)
