@@ -19,7 +19,7 @@ namespace tessavane {
 namespace {
 
 using Aliases = std::map<std::string, PokemonID>;
-using Species = std::string;
+using SpeciesText = std::string;
 
 struct TextLess {
     bool operator()(const std::string& lhs, const std::string& rhs) const { return EvolutionText::less(lhs, rhs); }
@@ -41,10 +41,11 @@ std::string speciesNameOrName(const std::string& cardName)
     return species.empty() ? cardName : species;
 }
 
-std::optional<Species> ownerOf(const Aliases& aliases, const std::string& key)
+// A view into the alias table.
+std::optional<std::string_view> ownerOf(const Aliases& aliases, const std::string& key)
 {
     const auto found = aliases.find(key);
-    return found == aliases.end() ? std::nullopt : std::optional(found->second.rawValue());
+    return found == aliases.end() ? std::nullopt : std::optional<std::string_view>(found->second.rawValue());
 }
 
 // Cards of one name in one set settle on one species.
@@ -58,7 +59,7 @@ void prepareIdentities(std::span<EvolutionCardRecord> cards, const Aliases& alia
         if (key.empty()) {
             continue;
         }
-        std::set<Species> distinct;
+        std::set<SpeciesText> distinct;
         for (const auto index : members) {
             if (!cards[index].pokemonID.rawValue().empty()) {
                 distinct.insert(cards[index].pokemonID.rawValue());
@@ -66,9 +67,9 @@ void prepareIdentities(std::span<EvolutionCardRecord> cards, const Aliases& alia
         }
         const auto& first = cards[members.front()];
         const auto owner = ownerOf(aliases, keys.alias(first.name));
-        Species chosen = "brief." + key;
-        if (owner && distinct.count(*owner)) {
-            chosen = *owner;
+        SpeciesText chosen = "brief." + key;
+        if (owner && distinct.count(SpeciesText(*owner))) {
+            chosen = SpeciesText(*owner);
         } else if (distinct.size() == 1) {
             chosen = *distinct.begin();
         } else if (distinct.size() >= 2) {
@@ -95,6 +96,9 @@ void prepareIdentities(std::span<EvolutionCardRecord> cards, const Aliases& alia
 
 // The chains of one set: species linked by the evolves-from names and printed stages of the set's own cards.
 class SetChains {
+    // Views into the set's cards and the alias table, which outlive the chains.
+    using Species = std::string_view;
+
 public:
     SetChains(const SetID& setID, std::span<const EvolutionCardRecord> cards, const Aliases& aliases,
               EvolutionNameKeys& keys)
@@ -125,7 +129,7 @@ private:
         std::optional<Species> resolvedParent;
     };
 
-    const Species& speciesOf(std::size_t card) const { return m_cards[card].pokemonID.rawValue(); }
+    Species speciesOf(std::size_t card) const { return m_cards[card].pokemonID.rawValue(); }
 
     void readCards()
     {
@@ -369,17 +373,17 @@ private:
             }
         }
         EvolutionSpeciesNode node;
-        node.id = PokemonID(species);
+        node.id = PokemonID(std::string(species));
         node.nationalPokedexID = EvolutionSetChainBuilder::nationalPokedexNumber(node.id);
         node.name =
             EvolutionSpeciesTitle::preferred(singleNames, speciesNameOrName(m_cards[cards.front()].name), m_keys);
         node.generation = node.nationalPokedexID >= 1 ? PokemonNameNormalizer::generation(node.nationalPokedexID) : 0;
         node.familyID = familyID;
         if (position > 0) {
-            node.evolvesFromID = PokemonID(m_parent.at(species));
+            node.evolvesFromID = PokemonID(std::string(m_parent.at(species)));
         }
         if (position + 1 < chain.size()) {
-            node.childIDs = {PokemonID(chain[position + 1])};
+            node.childIDs = {PokemonID(std::string(chain[position + 1]))};
         }
         node.depth = static_cast<std::int64_t>(position);
         node.stageLabel = EvolutionStageLabel::stage(node.depth);
@@ -396,8 +400,9 @@ private:
         }
         EvolutionFamily family;
         family.id = "set." + m_setID.rawValue();
-        for (const auto& species : chain) {
-            family.id += "." + species;
+        for (const auto species : chain) {
+            family.id += '.';
+            family.id += species;
         }
         for (std::size_t position = 0; position < chain.size(); ++position) {
             family.members.push_back(makeNode(chain, position, family.id));
@@ -423,7 +428,7 @@ private:
     std::vector<Species> m_species;
     std::unordered_map<Species, std::vector<std::size_t>> m_buckets;
     // Single-species cards with a species, by the brief key of their name.
-    std::unordered_map<std::string, std::vector<std::size_t>> m_namesakes;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> m_namesakes;
     std::unordered_map<Species, Species> m_parent;
     std::unordered_map<Species, std::vector<Species>> m_children;
     std::unordered_set<Species> m_ambiguous;
