@@ -70,7 +70,8 @@ TEST(LocalizedComparisonTest, StandardSortKeysOrderAsTheComparisonDoes)
         return Text::localizedStandardSortKey(lhs) < Text::localizedStandardSortKey(rhs);
     });
     EXPECT_EQ(names, (std::vector<std::string>{"apple", "Banana", "eclair", "Éclair", "Set 1", "set 2", "Set 10"}));
-    EXPECT_EQ(Text::localizedStandardSortKey("Flab\u00e9b\u00e9"), Text::localizedStandardSortKey("Flabe\u0301be\u0301"));
+    EXPECT_EQ(Text::localizedStandardSortKey("Flab\u00e9b\u00e9"),
+              Text::localizedStandardSortKey("Flabe\u0301be\u0301"));
 }
 
 TEST(LocalizedComparisonTest, FollowsTheCurrentLocale)
