@@ -26,7 +26,8 @@ constexpr int cardsPerSet = 100;
 constexpr int linesPerSet = 25;
 constexpr int lineCount = (speciesCount + 2) / 3;
 
-// A distinct, pronounceable name per species number.
+// A distinct name per species number from 16 syllables; two letters match many more of these names than of real ones,
+// so the searches below are harder than on the real catalog.
 std::string speciesName(int number)
 {
     static const std::vector<std::string> syllables{"char", "bul", "squir", "pi",  "ka", "mander", "saur", "tle",
@@ -210,7 +211,8 @@ void evolutionLoadStep(benchmark::State& state)
 }
 BENCHMARK(evolutionLoadStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// Arguments: 0 searches "ar", 1 "ch" (in real card names the most frequent pair and a common one).
+// Arguments: 0 searches "ar" (matching about a quarter of the families; among real card names the most frequent pair
+// is in a fifth of them), 1 "ch" (almost half of the families; in a fifteenth of real names).
 void boardsWithTwoLetterSearch(benchmark::State& state)
 {
     const auto& index = catalog().index;
