@@ -1,0 +1,336 @@
+#include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_sql_filter.h"
+#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/catalog/card_family_sql.h"
+#include "foundation/localization/l10n.h"
+
+#include <algorithm>
+#include <chrono>
+#include <tuple>
+#include <unordered_map>
+
+namespace tessavane {
+namespace {
+
+// Prices refreshed longer ago than this count as stale.
+constexpr auto stalePriceAge = std::chrono::seconds(604'800);
+
+// The per-set figures of the whole collection that the set matrix carries.
+struct SetStrategyStats {
+    std::int64_t wishlist = 0;
+    std::int64_t duplicates = 0;
+    std::int64_t tradeStacks = 0;
+};
+
+enum class InventoryDimension {
+    set,
+    pokemon,
+    rarity,
+    language,
+};
+
+struct DimensionSQL {
+    std::string columns;
+    std::string join;
+    std::string grouping;
+};
+
+// The group of a duplicate breakdown, over the stacks `grouped` joined to their card `c`, set `st` and override `ov`.
+DimensionSQL duplicateDimension(InventoryDimension dimension)
+{
+    switch (dimension) {
+    case InventoryDimension::set:
+        return {"st.id, COALESCE(ov.name, st.name)", "", "st.id"};
+    case InventoryDimension::pokemon:
+        return {"p.id, p.name",
+                "JOIN card_pokemon cp ON cp.card_id = grouped.card_id\nJOIN pokemon p ON p.id = cp.pokemon_id", "p.id"};
+    case InventoryDimension::rarity:
+        return {"COALESCE(r.id, 'unknown'), COALESCE(r.name, 'unknown')", "LEFT JOIN rarities r ON r.id = c.rarity_id",
+                "COALESCE(r.id, 'unknown')"};
+    case InventoryDimension::language:
+        return {"COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')",
+                "LEFT JOIN languages lang ON lang.id = grouped.language_id", "COALESCE(lang.id, 'unspecified')"};
+    }
+    return {};
+}
+
+// The group of a trade breakdown, over the filter's own aliases.
+DimensionSQL tradeDimension(InventoryDimension dimension)
+{
+    switch (dimension) {
+    case InventoryDimension::set:
+        return {"st.id, COALESCE(ov.name, st.name)", "", "st.id"};
+    case InventoryDimension::rarity:
+        return {"COALESCE(r.id, 'unknown'), COALESCE(r.name, 'unknown')", "", "COALESCE(r.id, 'unknown')"};
+    case InventoryDimension::language:
+        return {"COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')",
+                "LEFT JOIN languages lang ON lang.id = ci.language_id", "COALESCE(lang.id, 'unspecified')"};
+    case InventoryDimension::pokemon:
+        break;
+    }
+    return {};
+}
+
+std::string stackSQL(const AnalyticsSQLFilter& filter, std::string_view having, std::string_view sum)
+{
+    return "SELECT COALESCE(" + std::string(sum) +
+           ", 0) FROM (\n"
+           "SELECT SUM(ci.quantity) AS total,\n"
+           "SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) AS traded\n" +
+           AnalyticsSQLFilter::fromClause() + "\n" + filter.whereClause() +
+           "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n" + std::string(having) + "\n);";
+}
+
+std::string groupedSQL(const std::string& columns, const AnalyticsSQLFilter& filter, std::string_view join,
+                       std::string_view conditions, std::string_view tail)
+{
+    return "SELECT " + columns + "\n" + AnalyticsSQLFilter::fromClause() + "\n" +
+           (join.empty() ? std::string() : std::string(join) + "\n") + filter.whereClause() + std::string(conditions) +
+           "\n" + std::string(tail);
+}
+
+std::int64_t countOfUnassigned(const std::vector<NamedCount>& locations)
+{
+    const auto found = std::ranges::find(locations, std::string("unassigned"), &NamedCount::id);
+    return found != locations.end() ? found->count : 0;
+}
+
+} // namespace
+
+std::vector<NamedCount> AnalyticsStore::namedCounts(const std::string& sql,
+                                                    const std::function<void(SQLiteStatement&)>& bind)
+{
+    return m_db.query(sql, bind, [](SQLiteStatement& row) {
+        return NamedCount{row.text(0).value_or(""), row.text(1).value_or(""), row.int64(2), row.optionalInt64(3),
+                          std::nullopt};
+    });
+}
+
+std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::optional<SeriesID>& seriesID,
+                                                                     const std::optional<SetID>& setID)
+{
+    std::string conditions;
+    if (seriesID) {
+        conditions = "s.id = ?";
+    }
+    if (setID) {
+        conditions += (conditions.empty() ? "" : " AND ") + std::string("st.id = ?");
+    }
+    const std::string official =
+        "c.collector_number IS NOT NULL AND c.collector_number GLOB '[0-9]*' AND "
+        "CAST(c.collector_number AS INTEGER) BETWEEN 1 AND COALESCE(st.official_card_count, 0)";
+    const auto sql = "SELECT st.id, COALESCE(ov.name, st.name), s.id, s.name,\n"
+                     "       COUNT(DISTINCT CASE WHEN ci.id IS NOT NULL AND " +
+                     official +
+                     " THEN c.id END),\n"
+                     "       COUNT(DISTINCT CASE WHEN " +
+                     official +
+                     " THEN c.id END),\n"
+                     "       COUNT(DISTINCT CASE WHEN ci.id IS NOT NULL THEN c.id END),\n"
+                     "       COUNT(DISTINCT c.id)\n"
+                     "FROM sets st\n"
+                     "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+                     "JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
+                     "LEFT JOIN cards c ON c.set_id = st.id\n"
+                     "LEFT JOIN collection_items ci ON ci.card_id = c.id\n" +
+                     (conditions.empty() ? std::string() : "WHERE " + conditions + "\n") +
+                     "GROUP BY st.id\n"
+                     "HAVING COUNT(DISTINCT c.id) > 0\n"
+                     "ORDER BY s.name COLLATE NOCASE, COALESCE(ov.name, st.name) COLLATE NOCASE;";
+    return m_db.query(
+        sql,
+        [&](SQLiteStatement& statement) {
+            StatementBinder binder(statement);
+            if (seriesID) {
+                binder(*seriesID);
+            }
+            if (setID) {
+                binder(*setID);
+            }
+        },
+        [](SQLiteStatement& row) {
+            AnalyticsSetProgress progress;
+            progress.setID = SetID(row.text(0).value_or(""));
+            progress.setName = row.text(1).value_or("");
+            progress.seriesID = row.text(2).value_or("");
+            progress.seriesName = row.text(3).value_or("");
+            const auto officialCards = row.int64(5);
+            progress.total = officialCards > 0 ? officialCards : row.int64(7);
+            progress.ownedUnique = officialCards > 0 ? row.int64(4) : row.int64(6);
+            progress.percentage =
+                progress.total > 0 ? Decimal(progress.ownedUnique).divided(Decimal(progress.total), Decimal::maxScale)
+                                   : Decimal();
+            return progress;
+        });
+}
+
+AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashboardFilter& filter)
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto sql = sqlFilter(filter);
+    const auto bindFilter = [&sql](SQLiteStatement& statement) { sql.bind(statement); };
+    const auto count = [&](std::string_view select, std::string_view conditions = {}) {
+        return scalar(std::string(select) + "\n" + AnalyticsSQLFilter::fromClause() + "\n" + sql.whereClause() +
+                          std::string(conditions) + ";",
+                      sql);
+    };
+    const auto stacks = [&](std::string_view having, std::string_view sum) {
+        return scalar(stackSQL(sql, having, sum), sql);
+    };
+    const auto duplicateBreakdown = [&](InventoryDimension dimension) {
+        const auto group = duplicateDimension(dimension);
+        return namedCounts("SELECT " + group.columns +
+                               ",\nCOALESCE(SUM(grouped.total - 1), 0),\nCOUNT(*)\nFROM (\n"
+                               "SELECT ci.card_id, ci.card_variant_id, SUM(ci.quantity) AS total,\n"
+                               "MAX(ci.language_id) AS language_id\n" +
+                               AnalyticsSQLFilter::fromClause() + "\n" + sql.whereClause() +
+                               "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
+                               "HAVING SUM(ci.quantity) > 1\n"
+                               ") grouped\n"
+                               "JOIN cards c ON c.id = grouped.card_id\n"
+                               "JOIN sets st ON st.id = c.set_id\n"
+                               "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n" +
+                               (group.join.empty() ? std::string() : group.join + "\n") + "GROUP BY " + group.grouping +
+                               "\nORDER BY 3 DESC\nLIMIT 8;",
+                           bindFilter);
+    };
+    const auto tradeBreakdown = [&](InventoryDimension dimension) {
+        const auto group = tradeDimension(dimension);
+        return namedCounts(groupedSQL(group.columns + ", COUNT(*), COALESCE(SUM(ci.quantity), 0)", sql, group.join,
+                                      " AND ci.is_for_trade = 1",
+                                      "GROUP BY " + group.grouping + "\nORDER BY COUNT(*) DESC\nLIMIT 8;"),
+                           bindFilter);
+    };
+
+    AnalyticsInsightFacts facts;
+    facts.catalogOwned = count("SELECT COUNT(DISTINCT ci.card_id)");
+    facts.catalogTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards;");
+    facts.languages =
+        namedCounts(groupedSQL("COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'), "
+                               "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                               sql, "LEFT JOIN languages lang ON lang.id = ci.language_id", "",
+                               "GROUP BY COALESCE(lang.id, 'unspecified')\nORDER BY SUM(ci.quantity) DESC;"),
+                    bindFilter);
+    for (const auto& [family, id, key] : std::vector<std::tuple<CardFamily, const char*, const char*>>{
+             {CardFamily::pokemon, "pokemon", "collection.card_category_pokemon"},
+             {CardFamily::trainer, "trainer", "collection.card_category_trainer"},
+             {CardFamily::energy, "energy", "collection.card_category_energy"}}) {
+        const auto condition = " AND " + CardFamilySQL::matches(family, "c.supertype");
+        const auto copies = count("SELECT COALESCE(SUM(ci.quantity), 0)", condition);
+        if (copies < 1) {
+            continue;
+        }
+        facts.families.push_back(
+            {id, L10n::text(key), copies, count("SELECT COUNT(DISTINCT ci.card_id)", condition), std::nullopt});
+    }
+    facts.locations =
+        namedCounts(groupedSQL("COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'), "
+                               "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                               sql, "LEFT JOIN collection_locations loc ON loc.id = ci.location_id", "",
+                               "GROUP BY COALESCE(loc.id, 'unassigned')\nORDER BY SUM(ci.quantity) DESC;"),
+                    bindFilter);
+    facts.unassignedCopies = countOfUnassigned(facts.locations);
+    facts.gradingCompanies = namedCounts(
+        groupedSQL("COALESCE(g.id, 'other'), COALESCE(g.name, 'other'),\n"
+                   "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                   sql, "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", " AND ci.is_graded = 1",
+                   "GROUP BY COALESCE(g.id, 'other')\nORDER BY SUM(ci.quantity) DESC;"),
+        bindFilter);
+    facts.grades = namedCounts(
+        groupedSQL("COALESCE(NULLIF(ci.grade, ''), 'ungraded'), COALESCE(NULLIF(ci.grade, ''), 'ungraded'), "
+                   "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                   sql, "", " AND ci.is_graded = 1",
+                   "GROUP BY COALESCE(NULLIF(ci.grade, ''), 'ungraded')\nORDER BY SUM(ci.quantity) DESC;"),
+        bindFilter);
+    facts.releaseYears = namedCounts(
+        groupedSQL("substr(st.release_date, 1, 4), substr(st.release_date, 1, 4), COALESCE(SUM(ci.quantity), 0), "
+                   "COUNT(DISTINCT ci.card_id)",
+                   sql, "", "\nAND st.release_date IS NOT NULL\nAND length(st.release_date) >= 4",
+                   "GROUP BY substr(st.release_date, 1, 4)\nORDER BY 1;"),
+        bindFilter);
+    facts.tradeUnique = count("SELECT COUNT(DISTINCT ci.card_id)", " AND ci.is_for_trade = 1");
+    facts.tradeCopies = scalar("SELECT COALESCE(SUM(grouped.total), 0) FROM (\nSELECT SUM(ci.quantity) AS total\n" +
+                                   AnalyticsSQLFilter::fromClause() + "\n" + sql.whereClause() +
+                                   "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
+                                   "HAVING SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) > 0\n) grouped;",
+                               sql);
+    facts.duplicateGroups = stacks("HAVING total > 1", "COUNT(*)");
+    facts.tradeMarkedRows = stacks("HAVING traded > 0", "COUNT(*)");
+    facts.tradableDuplicateGroups = stacks("HAVING total > 1 AND traded > 0", "COUNT(*)");
+    facts.opportunityCards = stacks("HAVING total > 1 AND traded = 0", "COUNT(*)");
+    facts.opportunityCopies = std::max<std::int64_t>(0, stacks("HAVING total > 1 AND traded = 0", "SUM(total - 1)"));
+    facts.wishlistTotal = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items;");
+    facts.wishlistOwned = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items wi\nWHERE EXISTS (\n"
+                                         "SELECT 1 FROM collection_items ci\n"
+                                         "WHERE ci.card_id = wi.card_id AND ci.quantity > 0\n);");
+    facts.duplicateBySet = duplicateBreakdown(InventoryDimension::set);
+    facts.duplicateByPokemon = duplicateBreakdown(InventoryDimension::pokemon);
+    facts.duplicateByRarity = duplicateBreakdown(InventoryDimension::rarity);
+    facts.duplicateByLanguage = duplicateBreakdown(InventoryDimension::language);
+    facts.tradeBySet = tradeBreakdown(InventoryDimension::set);
+    facts.tradeByRarity = tradeBreakdown(InventoryDimension::rarity);
+    facts.tradeByLanguage = tradeBreakdown(InventoryDimension::language);
+    facts.tradeByType = namedCounts("SELECT t.name, t.name, COUNT(*), COALESCE(SUM(grouped.total), 0)\nFROM (\n"
+                                    "SELECT ci.card_id, SUM(ci.quantity) AS total\n" +
+                                        AnalyticsSQLFilter::fromClause() + "\n" + sql.whereClause() +
+                                        "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
+                                        "HAVING SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) > 0\n"
+                                        ") grouped\n"
+                                        "JOIN card_types ct ON ct.card_id = grouped.card_id\n"
+                                        "JOIN tcg_types t ON t.id = ct.tcg_type_id\n"
+                                        "GROUP BY t.id\nORDER BY 3 DESC\nLIMIT 12;",
+                                    bindFilter);
+    facts.gradingPairs = namedCounts(
+        groupedSQL("COALESCE(g.id, 'other') || '|' || COALESCE(NULLIF(ci.grade, ''), 'ungraded'),\n"
+                   "TRIM(COALESCE(g.name, 'other') || ' ' || COALESCE(NULLIF(ci.grade, ''), '')),\n"
+                   "COALESCE(SUM(ci.quantity), 0),\nCOUNT(*)",
+                   sql, "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", " AND ci.is_graded = 1",
+                   "GROUP BY COALESCE(g.id, 'other'), COALESCE(NULLIF(ci.grade, ''), 'ungraded')\n"
+                   "ORDER BY SUM(ci.quantity) DESC\nLIMIT 6;"),
+        bindFilter);
+    facts.stalePricedCopies = m_db.scalarInt(
+        "SELECT COALESCE(SUM(ci.quantity), 0)\n" + AnalyticsSQLFilter::fromClause() +
+            "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n" + sql.whereClause() +
+            "\nAND COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NOT NULL\n"
+            "AND ci.price_refreshed_at IS NOT NULL\n"
+            "AND ci.price_refreshed_at < ?;",
+        [&](SQLiteStatement& statement) {
+            sql.bind(statement);
+            StatementBinder(statement, sql.nextIndex())(ISO8601::string(now() - stalePriceAge));
+        });
+    facts.trackedSetIDs =
+        m_db.query("SELECT set_id FROM set_goals;", {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    facts.matrix = analyticsSetMatrix(filter.seriesID, filter.setID);
+    std::unordered_map<std::string, SetStrategyStats> strategy;
+    const auto readStrategy = [&](const char* statement, std::int64_t SetStrategyStats::*field) {
+        m_db.query(statement, {}, [&](SQLiteStatement& row) {
+            strategy[row.text(0).value_or("")].*field = row.int64(1);
+            return 0;
+        });
+    };
+    readStrategy("SELECT c.set_id, COUNT(*)\nFROM wishlist_items wi\nJOIN cards c ON c.id = wi.card_id\n"
+                 "GROUP BY c.set_id;",
+                 &SetStrategyStats::wishlist);
+    readStrategy("SELECT c.set_id, COALESCE(SUM(grouped.total - 1), 0)\nFROM (\n"
+                 "SELECT card_id, SUM(quantity) AS total\nFROM collection_items\n"
+                 "GROUP BY card_id, COALESCE(card_variant_id, '')\nHAVING SUM(quantity) > 1\n) grouped\n"
+                 "JOIN cards c ON c.id = grouped.card_id\nGROUP BY c.set_id;",
+                 &SetStrategyStats::duplicates);
+    readStrategy("SELECT c.set_id, COUNT(*)\nFROM (\nSELECT card_id\nFROM collection_items\n"
+                 "GROUP BY card_id, COALESCE(card_variant_id, '')\n"
+                 "HAVING SUM(CASE WHEN is_for_trade = 1 THEN 1 ELSE 0 END) > 0\n) grouped\n"
+                 "JOIN cards c ON c.id = grouped.card_id\nGROUP BY c.set_id;",
+                 &SetStrategyStats::tradeStacks);
+    for (auto& row : facts.matrix) {
+        if (const auto stats = strategy.find(row.setID.rawValue()); stats != strategy.end()) {
+            row.wishlistCards = stats->second.wishlist;
+            row.duplicateCopies = stats->second.duplicates;
+            row.tradeMarkedStacks = stats->second.tradeStacks;
+        }
+        facts.setOwnership.push_back(
+            {row.setID.rawValue(), row.setName, row.seriesID, row.seriesName, row.ownedUnique});
+    }
+    return facts;
+}
+
+} // namespace tessavane
