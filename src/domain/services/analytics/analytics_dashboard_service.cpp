@@ -22,6 +22,9 @@ CollectionValuationSnapshot AnalyticsDashboardService::openSnapshot(const Analyt
 
 void AnalyticsDashboardService::recordOpenSnapshot(const AnalyticsDashboardSnapshot& dashboard) const
 {
+    if (dashboard.filter.isActive()) {
+        return;
+    }
     analytics.recordCollectionValuationSnapshot(openSnapshot(dashboard), true);
 }
 

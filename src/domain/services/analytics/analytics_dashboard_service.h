@@ -21,7 +21,8 @@ struct AnalyticsDashboardService {
 
     // The stored record of a dashboard: its value, currency and counts at its assembly time.
     static CollectionValuationSnapshot openSnapshot(const AnalyticsDashboardSnapshot& dashboard);
-    // Stores the dashboard's record unless a snapshot of the same UTC day is stored already; the store's error passes.
+    // Stores the dashboard's record unless a snapshot of the same UTC day is stored already, or the dashboard was
+    // filtered (the value history is the whole collection's); the store's error passes.
     void recordOpenSnapshot(const AnalyticsDashboardSnapshot& dashboard) const;
 };
 
