@@ -84,6 +84,12 @@ AnalyticsSQLFilter::AnalyticsSQLFilter(const AnalyticsDashboardFilter& filter, T
         }
     }
     m_whereClause = conditions.empty() ? "WHERE 1=1" : "WHERE " + conditions;
+    if (filter.foilType) {
+        m_joins |= variantJoin;
+    }
+    if (filter.favoritesOnly) {
+        m_joins |= flagsJoin;
+    }
 }
 
 AnalyticsSQLFilter::AnalyticsSQLFilter(const AnalyticsDashboardFilter& filter)
@@ -101,6 +107,26 @@ const std::string& AnalyticsSQLFilter::fromClause()
                                     "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
                                     "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
                                     "LEFT JOIN collection_card_flags f ON f.card_id = ci.card_id";
+    return text;
+}
+
+std::string AnalyticsSQLFilter::from(unsigned needed) const
+{
+    const auto joins = needed | m_joins;
+    std::string text = "FROM collection_items ci\n"
+                       "JOIN cards c ON c.id = ci.card_id\n"
+                       "JOIN sets st ON st.id = c.set_id\n"
+                       "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+                       "JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)";
+    if (joins & variantJoin) {
+        text += "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id";
+    }
+    if (joins & rarityJoin) {
+        text += "\nLEFT JOIN rarities r ON r.id = c.rarity_id";
+    }
+    if (joins & flagsJoin) {
+        text += "\nLEFT JOIN collection_card_flags f ON f.card_id = ci.card_id";
+    }
     return text;
 }
 

@@ -36,8 +36,20 @@ public:
     AnalyticsSQLFilter(const AnalyticsDashboardFilter& filter, Timestamp now, const CalendarSettings& calendar);
     explicit AnalyticsSQLFilter(const AnalyticsDashboardFilter& filter);
 
+    // The optional joins of the FROM text: the owned variant (cv), the card's rarity (r) and the card flags (f).
+    enum Joins : unsigned {
+        noJoins = 0,
+        variantJoin = 1,
+        rarityJoin = 2,
+        flagsJoin = 4,
+        allJoins = 7,
+    };
+
     // Eight lines of FROM and JOIN text, the same for every filter.
     static const std::string& fromClause();
+    // The same text with only the optional joins the statement (`needed`) or the filter's conditions use. Each of
+    // them is on a unique key, so leaving an unused one out changes no row.
+    std::string from(unsigned needed) const;
     // "WHERE 1=1" without a condition, else "WHERE " and the conditions joined with " AND ".
     const std::string& whereClause() const { return m_whereClause; }
     // Binds every condition's values, in order, from parameter 1.
@@ -56,6 +68,8 @@ private:
     std::vector<int> m_firstIndexes;
     std::string m_whereClause;
     int m_nextIndex = 1;
+    // The optional joins the conditions refer to.
+    unsigned m_joins = noJoins;
 };
 
 } // namespace tessavane

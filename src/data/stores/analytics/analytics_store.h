@@ -127,6 +127,12 @@ private:
         std::function<void(const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots)>;
     PagesRead forEachValuationPage(const AnalyticsSQLFilter& filter, std::int64_t chunkSize, const PageVisitor& visit);
     std::int64_t scalar(const std::string& sql, const AnalyticsSQLFilter& filter);
+    // Distinct cards, and those with an item marked for trade.
+    void addCardCounts(AnalyticsInsightFacts& facts, const AnalyticsSQLFilter& sql);
+    // Copies and distinct cards per card family (Pokémon, Trainer, Energy), each only with copies.
+    std::vector<NamedCount> familyCounts(const AnalyticsSQLFilter& sql);
+    // The stack figures: duplicates, trade marks and trade opportunities.
+    void addStackCounts(AnalyticsInsightFacts& facts, const AnalyticsSQLFilter& sql);
     std::vector<NamedCount> namedCounts(const std::string& sql, const std::function<void(SQLiteStatement&)>& bind);
 
     SQLiteDatabase& m_db;

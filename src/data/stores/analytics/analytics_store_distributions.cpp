@@ -73,9 +73,38 @@ std::string_view finishNameKey(FoilType finish)
     return {};
 }
 
-std::string filteredSelect(std::string_view select, const AnalyticsSQLFilter& filter)
+std::string filteredSelect(std::string_view select, const AnalyticsSQLFilter& filter,
+                           unsigned joins = AnalyticsSQLFilter::noJoins)
 {
-    return std::string(select) + "\n" + AnalyticsSQLFilter::fromClause() + "\n" + filter.whereClause();
+    return std::string(select) + "\n" + filter.from(joins) + "\n" + filter.whereClause();
+}
+
+unsigned groupDimensionJoins(AnalyticsStore::AnalyticsGroupDimension dimension)
+{
+    using Dimension = AnalyticsStore::AnalyticsGroupDimension;
+    switch (dimension) {
+    case Dimension::rarity:
+        return AnalyticsSQLFilter::rarityJoin;
+    case Dimension::foil:
+        return AnalyticsSQLFilter::variantJoin;
+    case Dimension::series:
+    case Dimension::set:
+        break;
+    }
+    return AnalyticsSQLFilter::noJoins;
+}
+
+// Every energy type of every card, by its catalog types and by the species it shows.
+std::string cardTypeCodes()
+{
+    return "SELECT ct.card_id AS card_id, " + TCGTypeSQL::classificationCode("mtt") +
+           " AS code\n"
+           "FROM card_types ct JOIN tcg_types mtt ON mtt.id = ct.tcg_type_id\n"
+           "UNION\n"
+           "SELECT mcp.card_id, mpt.code\n"
+           "FROM card_pokemon mcp\n"
+           "JOIN pokemon_species_type_links mpl ON mpl.pokemon_id = mcp.pokemon_id\n"
+           "JOIN pokemon_species_types mpt ON mpt.id = mpl.species_type_id";
 }
 
 } // namespace
@@ -87,7 +116,7 @@ std::vector<NamedCount> AnalyticsStore::analyticsGroupedCounts(const AnalyticsDa
     const auto group = groupDimensionSQL(dimension);
     auto counts = namedCounts(filteredSelect("SELECT " + std::string(group.columns) +
                                                  ", COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                                             sql) +
+                                             sql, groupDimensionJoins(dimension)) +
                                   "\nGROUP BY " + group.grouping + "\nORDER BY " + group.order + ";",
                               [&sql](SQLiteStatement& statement) { sql.bind(statement); });
     return dimension == AnalyticsGroupDimension::foil ? canonicalizeFoilCounts(counts) : counts;
@@ -177,23 +206,24 @@ std::vector<SetCompletionSummary> AnalyticsStore::analyticsStartedSetCompletions
 
 std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)
 {
-    const auto access = m_db.exclusiveAccess();
     const auto sql = sqlFilter(filter);
-    const auto predicate = "\n  AND " + TCGTypeSQL::membership("ci.card_id") + ";";
+    // One statement for all eighteen types: each item counts once for every type its card has.
+    const auto found = namedCounts(
+        std::string("SELECT typed.code, typed.code, COALESCE(SUM(typed.quantity), 0), COUNT(DISTINCT typed.card_id)\n"
+                    "FROM (\n") +
+            "SELECT DISTINCT ci.id AS item_id, ci.card_id AS card_id, ci.quantity AS quantity, types.code AS code\n" +
+            sql.from(AnalyticsSQLFilter::noJoins) + "\nJOIN (\n" + cardTypeCodes() +
+            "\n) types ON types.card_id = ci.card_id\n" + sql.whereClause() +
+            "\n) typed\nWHERE typed.code IS NOT NULL\nGROUP BY typed.code;",
+        [&sql](SQLiteStatement& statement) { sql.bind(statement); });
     std::vector<NamedCount> counts;
     for (const auto type : allPokemonTypeClassifications()) {
         const auto code = std::string(toString(type));
-        const auto bind = [&](SQLiteStatement& statement) {
-            sql.bind(statement);
-            StatementBinder(statement, sql.nextIndex())(code, code);
-        };
-        const auto copies =
-            m_db.scalarInt(filteredSelect("SELECT COALESCE(SUM(ci.quantity), 0)", sql) + predicate, bind);
-        if (copies <= 0) {
-            continue;
+        const auto entry = std::ranges::find(found, code, &NamedCount::id);
+        if (entry != found.end() && entry->count > 0) {
+            counts.push_back(
+                NamedCount{code, pokemonTypeDisplayName(type), entry->count, entry->secondary, std::nullopt});
         }
-        const auto cards = m_db.scalarInt(filteredSelect("SELECT COUNT(DISTINCT ci.card_id)", sql) + predicate, bind);
-        counts.push_back({code, pokemonTypeDisplayName(type), copies, cards, std::nullopt});
     }
     std::ranges::stable_sort(counts, [](const NamedCount& a, const NamedCount& b) { return a.count > b.count; });
     return counts;
@@ -203,7 +233,7 @@ std::vector<NamedCount> AnalyticsStore::analyticsTopPokemon(const AnalyticsDashb
 {
     const auto sql = sqlFilter(filter);
     return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)\n" +
-                           AnalyticsSQLFilter::fromClause() +
+                           sql.from(AnalyticsSQLFilter::noJoins) +
                            "\nJOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
                            "JOIN pokemon p ON p.id = cp.pokemon_id\n" +
                            sql.whereClause() +
@@ -227,7 +257,7 @@ std::vector<AnalyticsDuplicateRow> AnalyticsStore::analyticsTopDuplicates(const 
         "    SELECT ci.card_id, ci.card_variant_id, MIN(ci.id) AS item_id, SUM(ci.quantity) AS total,\n"
         "           MAX(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS traded\n"
         "    " +
-            AnalyticsSQLFilter::fromClause() + "\n    " + sql.whereClause() +
+            sql.from(AnalyticsSQLFilter::noJoins) + "\n    " + sql.whereClause() +
             "\n    GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
             "    HAVING SUM(ci.quantity) > 1\n"
             ") grouped\n"

@@ -5,6 +5,7 @@
 #include "foundation/localization/l10n.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <tuple>
 #include <unordered_map>
@@ -71,20 +72,10 @@ DimensionSQL tradeDimension(InventoryDimension dimension)
     return {};
 }
 
-std::string stackSQL(const AnalyticsSQLFilter& filter, std::string_view having, std::string_view sum)
-{
-    return "SELECT COALESCE(" + std::string(sum) +
-           ", 0) FROM (\n"
-           "SELECT SUM(ci.quantity) AS total,\n"
-           "SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) AS traded\n" +
-           AnalyticsSQLFilter::fromClause() + "\n" + filter.whereClause() +
-           "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n" + std::string(having) + "\n);";
-}
-
 std::string groupedSQL(const std::string& columns, const AnalyticsSQLFilter& filter, std::string_view join,
-                       std::string_view conditions, std::string_view tail)
+                       std::string_view conditions, std::string_view tail, unsigned joins = AnalyticsSQLFilter::noJoins)
 {
-    return "SELECT " + columns + "\n" + AnalyticsSQLFilter::fromClause() + "\n" +
+    return "SELECT " + columns + "\n" + filter.from(joins) + "\n" +
            (join.empty() ? std::string() : std::string(join) + "\n") + filter.whereClause() + std::string(conditions) +
            "\n" + std::string(tail);
 }
@@ -164,26 +155,89 @@ std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::
         });
 }
 
+void AnalyticsStore::addCardCounts(AnalyticsInsightFacts& facts, const AnalyticsSQLFilter& sql)
+{
+    const auto counts = m_db.queryOne(
+        "SELECT COUNT(DISTINCT ci.card_id), COUNT(DISTINCT CASE WHEN ci.is_for_trade = 1 THEN ci.card_id END)\n" +
+            sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() + ";",
+        [&sql](SQLiteStatement& statement) { sql.bind(statement); },
+        [](SQLiteStatement& row) {
+            return std::pair{row.int64(0), row.int64(1)};
+        });
+    facts.catalogOwned = counts ? counts->first : 0;
+    facts.tradeUnique = counts ? counts->second : 0;
+}
+
+std::vector<NamedCount> AnalyticsStore::familyCounts(const AnalyticsSQLFilter& sql)
+{
+    // The three family conditions exclude each other, so one grouping counts every family.
+    const std::vector<std::tuple<CardFamily, const char*, const char*>> families{
+        {CardFamily::pokemon, "pokemon", "collection.card_category_pokemon"},
+        {CardFamily::trainer, "trainer", "collection.card_category_trainer"},
+        {CardFamily::energy, "energy", "collection.card_category_energy"}};
+    std::string grouping = "CASE";
+    for (const auto& [family, id, key] : families) {
+        grouping += " WHEN " + CardFamilySQL::matches(family, "c.supertype") + " THEN '" + id + "'";
+    }
+    grouping += " END";
+    const auto counted = namedCounts(
+        "SELECT family, family, COALESCE(SUM(quantity), 0), COUNT(DISTINCT card_id) FROM (\nSELECT " + grouping +
+            " AS family, ci.quantity AS quantity, ci.card_id AS card_id\n" + sql.from(AnalyticsSQLFilter::noJoins) +
+            "\n" + sql.whereClause() + "\n) WHERE family IS NOT NULL GROUP BY family;",
+        [&sql](SQLiteStatement& statement) { sql.bind(statement); });
+    std::vector<NamedCount> result;
+    for (const auto& [family, id, key] : families) {
+        const auto found = std::ranges::find(counted, std::string(id), &NamedCount::id);
+        if (found != counted.end() && found->count >= 1) {
+            result.push_back({id, L10n::text(key), found->count, found->secondary, std::nullopt});
+        }
+    }
+    return result;
+}
+
+void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts, const AnalyticsSQLFilter& sql)
+{
+    // Every stack figure from one pass over the stacks: copies, copies marked for trade and items marked for trade.
+    const auto row = m_db.queryOne(
+        "SELECT COALESCE(SUM(total > 1), 0), COALESCE(SUM(traded > 0), 0), COALESCE(SUM(total > 1 AND traded > 0), "
+        "0),\n"
+        "       COALESCE(SUM(total > 1 AND traded = 0), 0),\n"
+        "       COALESCE(SUM(CASE WHEN total > 1 AND traded = 0 THEN total - 1 ELSE 0 END), 0),\n"
+        "       COALESCE(SUM(CASE WHEN trade_rows > 0 THEN total ELSE 0 END), 0)\n"
+        "FROM (\n"
+        "SELECT SUM(ci.quantity) AS total,\n"
+        "SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) AS traded,\n"
+        "SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS trade_rows\n" +
+            sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() +
+            "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n);",
+        [&sql](SQLiteStatement& statement) { sql.bind(statement); },
+        [](SQLiteStatement& result) {
+            return std::array{result.int64(0), result.int64(1), result.int64(2),
+                              result.int64(3), result.int64(4), result.int64(5)};
+        });
+    if (!row) {
+        return;
+    }
+    facts.duplicateGroups = (*row)[0];
+    facts.tradeMarkedRows = (*row)[1];
+    facts.tradableDuplicateGroups = (*row)[2];
+    facts.opportunityCards = (*row)[3];
+    facts.opportunityCopies = std::max<std::int64_t>(0, (*row)[4]);
+    facts.tradeCopies = (*row)[5];
+}
+
 AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
     const auto sql = sqlFilter(filter);
     const auto bindFilter = [&sql](SQLiteStatement& statement) { sql.bind(statement); };
-    const auto count = [&](std::string_view select, std::string_view conditions = {}) {
-        return scalar(std::string(select) + "\n" + AnalyticsSQLFilter::fromClause() + "\n" + sql.whereClause() +
-                          std::string(conditions) + ";",
-                      sql);
-    };
-    const auto stacks = [&](std::string_view having, std::string_view sum) {
-        return scalar(stackSQL(sql, having, sum), sql);
-    };
     const auto duplicateBreakdown = [&](InventoryDimension dimension) {
         const auto group = duplicateDimension(dimension);
         return namedCounts("SELECT " + group.columns +
                                ",\nCOALESCE(SUM(grouped.total - 1), 0),\nCOUNT(*)\nFROM (\n"
                                "SELECT ci.card_id, ci.card_variant_id, SUM(ci.quantity) AS total,\n"
                                "MAX(ci.language_id) AS language_id\n" +
-                               AnalyticsSQLFilter::fromClause() + "\n" + sql.whereClause() +
+                               sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() +
                                "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
                                "HAVING SUM(ci.quantity) > 1\n"
                                ") grouped\n"
@@ -198,12 +252,14 @@ AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashb
         const auto group = tradeDimension(dimension);
         return namedCounts(groupedSQL(group.columns + ", COUNT(*), COALESCE(SUM(ci.quantity), 0)", sql, group.join,
                                       " AND ci.is_for_trade = 1",
-                                      "GROUP BY " + group.grouping + "\nORDER BY COUNT(*) DESC\nLIMIT 8;"),
+                                      "GROUP BY " + group.grouping + "\nORDER BY COUNT(*) DESC\nLIMIT 8;",
+                                      dimension == InventoryDimension::rarity ? AnalyticsSQLFilter::rarityJoin
+                                                                              : AnalyticsSQLFilter::noJoins),
                            bindFilter);
     };
 
     AnalyticsInsightFacts facts;
-    facts.catalogOwned = count("SELECT COUNT(DISTINCT ci.card_id)");
+    addCardCounts(facts, sql);
     facts.catalogTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards;");
     facts.languages =
         namedCounts(groupedSQL("COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'), "
@@ -211,18 +267,7 @@ AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashb
                                sql, "LEFT JOIN languages lang ON lang.id = ci.language_id", "",
                                "GROUP BY COALESCE(lang.id, 'unspecified')\nORDER BY SUM(ci.quantity) DESC;"),
                     bindFilter);
-    for (const auto& [family, id, key] : std::vector<std::tuple<CardFamily, const char*, const char*>>{
-             {CardFamily::pokemon, "pokemon", "collection.card_category_pokemon"},
-             {CardFamily::trainer, "trainer", "collection.card_category_trainer"},
-             {CardFamily::energy, "energy", "collection.card_category_energy"}}) {
-        const auto condition = " AND " + CardFamilySQL::matches(family, "c.supertype");
-        const auto copies = count("SELECT COALESCE(SUM(ci.quantity), 0)", condition);
-        if (copies < 1) {
-            continue;
-        }
-        facts.families.push_back(
-            {id, L10n::text(key), copies, count("SELECT COUNT(DISTINCT ci.card_id)", condition), std::nullopt});
-    }
+    facts.families = familyCounts(sql);
     facts.locations =
         namedCounts(groupedSQL("COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'), "
                                "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
@@ -248,17 +293,7 @@ AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashb
                    sql, "", "\nAND st.release_date IS NOT NULL\nAND length(st.release_date) >= 4",
                    "GROUP BY substr(st.release_date, 1, 4)\nORDER BY 1;"),
         bindFilter);
-    facts.tradeUnique = count("SELECT COUNT(DISTINCT ci.card_id)", " AND ci.is_for_trade = 1");
-    facts.tradeCopies = scalar("SELECT COALESCE(SUM(grouped.total), 0) FROM (\nSELECT SUM(ci.quantity) AS total\n" +
-                                   AnalyticsSQLFilter::fromClause() + "\n" + sql.whereClause() +
-                                   "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
-                                   "HAVING SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) > 0\n) grouped;",
-                               sql);
-    facts.duplicateGroups = stacks("HAVING total > 1", "COUNT(*)");
-    facts.tradeMarkedRows = stacks("HAVING traded > 0", "COUNT(*)");
-    facts.tradableDuplicateGroups = stacks("HAVING total > 1 AND traded > 0", "COUNT(*)");
-    facts.opportunityCards = stacks("HAVING total > 1 AND traded = 0", "COUNT(*)");
-    facts.opportunityCopies = std::max<std::int64_t>(0, stacks("HAVING total > 1 AND traded = 0", "SUM(total - 1)"));
+    addStackCounts(facts, sql);
     facts.wishlistTotal = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items;");
     facts.wishlistOwned = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items wi\nWHERE EXISTS (\n"
                                          "SELECT 1 FROM collection_items ci\n"
@@ -272,7 +307,7 @@ AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashb
     facts.tradeByLanguage = tradeBreakdown(InventoryDimension::language);
     facts.tradeByType = namedCounts("SELECT t.name, t.name, COUNT(*), COALESCE(SUM(grouped.total), 0)\nFROM (\n"
                                     "SELECT ci.card_id, SUM(ci.quantity) AS total\n" +
-                                        AnalyticsSQLFilter::fromClause() + "\n" + sql.whereClause() +
+                                        sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() +
                                         "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
                                         "HAVING SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) > 0\n"
                                         ") grouped\n"
@@ -289,7 +324,7 @@ AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashb
                    "ORDER BY SUM(ci.quantity) DESC\nLIMIT 6;"),
         bindFilter);
     facts.stalePricedCopies = m_db.scalarInt(
-        "SELECT COALESCE(SUM(ci.quantity), 0)\n" + AnalyticsSQLFilter::fromClause() +
+        "SELECT COALESCE(SUM(ci.quantity), 0)\n" + sql.from(AnalyticsSQLFilter::noJoins) +
             "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n" + sql.whereClause() +
             "\nAND COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NOT NULL\n"
             "AND ci.price_refreshed_at IS NOT NULL\n"

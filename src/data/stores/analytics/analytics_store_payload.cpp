@@ -16,12 +16,6 @@ constexpr std::int64_t payloadListLimit = 8;
 // The value history also holds the week before the value range, so the chart's first point has a predecessor.
 constexpr auto valueHistoryLead = std::chrono::seconds(604'800);
 
-std::string filteredCount(std::string_view select, const AnalyticsSQLFilter& filter, std::string_view tail = {})
-{
-    return std::string(select) + "\n" + AnalyticsSQLFilter::fromClause() + " " + filter.whereClause() +
-           std::string(tail) + ";";
-}
-
 } // namespace
 
 AnalyticsStore::AnalyticsStore(SQLiteDatabase& database, Clock clock, CalendarSettings calendar)
@@ -50,30 +44,37 @@ AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilt
 {
     const auto access = m_db.exclusiveAccess();
     const auto sql = sqlFilter(filter);
+    const auto bindFilter = [&sql](SQLiteStatement& statement) { sql.bind(statement); };
     AnalyticsKPIFacts facts;
-    facts.totalPhysical = scalar(filteredCount("SELECT COALESCE(SUM(ci.quantity), 0)", sql), sql);
-    facts.uniqueCards = scalar(
-        filteredCount("SELECT COUNT(DISTINCT ci.card_id || char(31) || COALESCE(ci.card_variant_id, ''))", sql), sql);
-    facts.gradedCount =
-        scalar(filteredCount("SELECT COALESCE(SUM(ci.quantity), 0)", sql, "\n  AND ci.is_graded = 1"), sql);
-    facts.favoriteCount =
-        scalar(filteredCount("SELECT COUNT(DISTINCT ci.card_id)", sql, "\n  AND COALESCE(f.is_favorite, 0) = 1"), sql);
-    facts.setsStarted = scalar(filteredCount("SELECT COUNT(DISTINCT c.set_id)", sql), sql);
+    // The counts over the filtered items in one pass; a stack is one card and one variant, no variant the empty one.
+    m_db.queryOne("SELECT COALESCE(SUM(ci.quantity), 0),\n"
+                  "       COUNT(DISTINCT ci.card_id || char(31) || COALESCE(ci.card_variant_id, '')),\n"
+                  "       COALESCE(SUM(CASE WHEN ci.is_graded = 1 THEN ci.quantity ELSE 0 END), 0),\n"
+                  "       COUNT(DISTINCT CASE WHEN COALESCE(f.is_favorite, 0) = 1 THEN ci.card_id END),\n"
+                  "       COUNT(DISTINCT c.set_id),\n"
+                  "       COUNT(DISTINCT CASE WHEN NOT EXISTS (\n"
+                  "           SELECT 1 FROM card_images img\n"
+                  "           WHERE img.card_id = c.id\n"
+                  "             AND img.kind IN ('cardSmall', 'cardLarge')\n"
+                  "             AND img.local_relative_path IS NOT NULL\n"
+                  "       ) THEN ci.card_id END),\n"
+                  "       COUNT(DISTINCT CASE WHEN c.is_hydrated = 0 THEN ci.card_id END)\n" +
+                      sql.from(AnalyticsSQLFilter::flagsJoin) + "\n" + sql.whereClause() + ";",
+                  bindFilter, [&facts](SQLiteStatement& row) {
+                      facts.totalPhysical = row.int64(0);
+                      facts.uniqueCards = row.int64(1);
+                      facts.gradedCount = row.int64(2);
+                      facts.favoriteCount = row.int64(3);
+                      facts.setsStarted = row.int64(4);
+                      facts.missingImageCount = row.int64(5);
+                      facts.missingHydrationCount = row.int64(6);
+                      return 0;
+                  });
     facts.pokemonRepresented =
-        scalar("SELECT COUNT(DISTINCT cp.pokemon_id)\n" + AnalyticsSQLFilter::fromClause() +
+        scalar("SELECT COUNT(DISTINCT cp.pokemon_id)\n" + sql.from(AnalyticsSQLFilter::noJoins) +
                    "\nJOIN card_pokemon cp ON cp.card_id = ci.card_id\n" + sql.whereClause() + ";",
                sql);
     facts.pokemonKnown = m_db.scalarInt("SELECT COUNT(*) FROM pokemon;");
-    facts.missingImageCount = scalar(filteredCount("SELECT COUNT(DISTINCT ci.card_id)", sql,
-                                                   "\n  AND NOT EXISTS (\n"
-                                                   "        SELECT 1 FROM card_images img\n"
-                                                   "        WHERE img.card_id = c.id\n"
-                                                   "          AND img.kind IN ('cardSmall', 'cardLarge')\n"
-                                                   "          AND img.local_relative_path IS NOT NULL\n"
-                                                   "  )"),
-                                     sql);
-    facts.missingHydrationCount =
-        scalar(filteredCount("SELECT COUNT(DISTINCT ci.card_id)", sql, "\n  AND c.is_hydrated = 0"), sql);
     facts.extraCopies = std::max<std::int64_t>(0, facts.totalPhysical - facts.uniqueCards);
     facts.rawCount = std::max<std::int64_t>(0, facts.totalPhysical - facts.gradedCount);
     return facts;

@@ -300,36 +300,46 @@ std::string moverAmount(std::string_view alias)
            moverFigure(alias, "mid") + ")";
 }
 
+// The observations of one card, variant-or-none and marketplace, the key of the row `observed` names.
+std::string sameKey(std::string_view alias)
+{
+    const std::string a(alias);
+    return a + ".card_id = observed.card_id AND COALESCE(" + a + ".card_variant_id, '') = observed.variant_key AND " +
+           a + ".marketplace_id = observed.marketplace_id";
+}
+
+// The first observation since the start and the newest one of every key of an owned card: each is picked by one
+// index probe (idx_price_snapshots_newest), so no observation is ranked against all others.
 std::string boundedMoversSQL(const AnalyticsSQLFilter& filter)
 {
-    const std::string partition = "PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), ps.marketplace_id";
     return "WITH owned AS (\n"
            "SELECT DISTINCT ci.card_id AS card_id, c.name AS card_name, COALESCE(ov.name, st.name) AS set_name\n" +
-           AnalyticsSQLFilter::fromClause() + "\n" + filter.whereClause() +
-           "\n), bounded AS (\n"
-           "SELECT ps.id, ps.card_id, ps.card_variant_id, ps.marketplace_id, ps.currency, ps.market, ps.market_text,\n"
-           "       ps.mid, ps.mid_text, ps.trend, ps.trend_text, ps.retrieved_at,\n"
-           "       ROW_NUMBER() OVER (" +
-           partition +
-           " ORDER BY ps.retrieved_at ASC, ps.id ASC) AS rn_first,\n"
-           "       ROW_NUMBER() OVER (" +
-           partition + " ORDER BY " + newestObservationOrder("ps") +
-           ") AS rn_last\n"
+           filter.from(AnalyticsSQLFilter::noJoins) + "\n" + filter.whereClause() +
+           "\n), observed AS (\n"
+           "SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
+           "       ps.marketplace_id AS marketplace_id\n"
            "FROM price_snapshots ps\n"
            "WHERE ps.card_id IN (SELECT card_id FROM owned)\n"
            "  AND ps.retrieved_at >= ?\n"
-           "), firsts AS (SELECT * FROM bounded WHERE rn_first = 1),\n"
-           "lasts AS (SELECT * FROM bounded WHERE rn_last = 1)\n"
+           "), ends AS (\n"
+           "SELECT observed.card_id AS card_id,\n"
+           "  (SELECT first.rowid FROM price_snapshots first WHERE " +
+           sameKey("first") +
+           " AND first.retrieved_at >= ?\n"
+           "   ORDER BY first.retrieved_at ASC, first.id ASC LIMIT 1) AS first_row,\n"
+           "  (SELECT newest.rowid FROM price_snapshots newest WHERE " +
+           sameKey("newest") + "\n   ORDER BY " + newestObservationOrder("newest") +
+           " LIMIT 1) AS last_row\n"
+           "FROM observed\n"
+           ")\n"
            "SELECT o.card_id, l.card_variant_id, l.marketplace_id, o.card_name, o.set_name, " +
            moverAmount("f") + ", " + moverAmount("l") +
            ", COALESCE(NULLIF(l.currency, ''), ?)\n"
-           "FROM lasts l\n"
-           "JOIN firsts f ON f.card_id = l.card_id\n"
-           "  AND COALESCE(f.card_variant_id, '') = COALESCE(l.card_variant_id, '')\n"
-           "  AND f.marketplace_id = l.marketplace_id\n"
-           "  AND f.retrieved_at < l.retrieved_at\n"
-           "JOIN owned o ON o.card_id = l.card_id\n"
-           "WHERE " +
+           "FROM ends e\n"
+           "JOIN price_snapshots f ON f.rowid = e.first_row\n"
+           "JOIN price_snapshots l ON l.rowid = e.last_row\n"
+           "JOIN owned o ON o.card_id = e.card_id\n"
+           "WHERE f.retrieved_at < l.retrieved_at AND " +
            moverAmount("f") + " IS NOT NULL AND " + moverAmount("l") + " IS NOT NULL;";
 }
 
@@ -404,26 +414,31 @@ std::string orderedRows(const AnalyticsSQLFilter& filter)
 {
     // The item's identifier ends the order: copies added together share name and time, and without it pages could
     // repeat or skip them.
-    return rowColumns() + "\n" + AnalyticsSQLFilter::fromClause() +
+    return rowColumns() + "\n" + filter.from(AnalyticsSQLFilter::allJoins) +
            "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n" + filter.whereClause() +
            "\nORDER BY c.name COLLATE NOCASE, ci.created_at, ci.id";
 }
 
 const std::string& newestSnapshotsOfCards()
 {
+    // Each observed key is taken once from idx_price_snapshots_newest, whose first entry per key is the newest
+    // observation: no ranking of every row, and the wide rows are read for the winners alone.
     static const std::string sql = "SELECT " + std::string(priceSnapshotColumns()) +
-                                   "\nFROM (\n"
-                                   "    SELECT ps.*, ROW_NUMBER() OVER (\n"
-                                   "        PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), "
-                                   "ps.marketplace_id\n"
-                                   "        ORDER BY " +
-                                   newestObservationOrder("ps") +
-                                   "\n    ) AS rn\n"
+                                   "\nFROM price_snapshots WHERE rowid IN (\n"
+                                   "  SELECT (\n"
+                                   "    SELECT newest.rowid FROM price_snapshots newest\n"
+                                   "    WHERE " +
+                                   sameKey("newest") + "\n    ORDER BY " + newestObservationOrder("newest") +
+                                   " LIMIT 1)\n"
+                                   "  FROM (\n"
+                                   "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS "
+                                   "variant_key,\n"
+                                   "      ps.marketplace_id AS marketplace_id\n"
                                    "    FROM price_snapshots ps\n"
                                    "    WHERE ps.card_id IN " +
                                    std::string(SQLiteInList::sql) +
-                                   "\n) ranked\n"
-                                   "WHERE rn = 1;";
+                                   "\n  ) observed\n"
+                                   ");";
     return sql;
 }
 
@@ -481,8 +496,8 @@ AnalyticsStore::PagesRead AnalyticsStore::forEachValuationPage(const AnalyticsSQ
 {
     const auto access = m_db.exclusiveAccess();
     PagesRead read;
-    const auto count =
-        scalar("SELECT COUNT(*) " + AnalyticsSQLFilter::fromClause() + " " + filter.whereClause() + ";", filter);
+    const auto count = scalar(
+        "SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " + filter.whereClause() + ";", filter);
     if (count < 1) {
         return read;
     }
@@ -526,7 +541,8 @@ UsableCurrentPrices AnalyticsStore::usableCurrentPrices(const CardValuationServi
     const auto filter = sqlFilter(AnalyticsDashboardFilter::empty);
     UsableCurrentPrices prices;
     prices.reserve(static_cast<std::size_t>(std::max<std::int64_t>(
-        0, scalar("SELECT COUNT(*) " + AnalyticsSQLFilter::fromClause() + " " + filter.whereClause() + ";", filter))));
+        0, scalar("SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " + filter.whereClause() + ";",
+                  filter))));
     forEachValuationPage(
         filter, chunkSize, [&](const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots) {
             const PageValuation valuation(service, std::move(snapshots));
@@ -556,7 +572,8 @@ AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const Analyti
         const auto access = m_db.exclusiveAccess();
         auto statement = m_db.prepare(boundedMoversSQL(sql));
         sql.bind(statement);
-        StatementBinder(statement, sql.nextIndex())(ISO8601::string(from), currency);
+        const auto start = ISO8601::string(from);
+        StatementBinder(statement, sql.nextIndex())(start, start, currency);
         while (statement.step()) {
             if (auto mover = mapBoundedMover(statement, currency)) {
                 movers.push_back(std::move(*mover));
