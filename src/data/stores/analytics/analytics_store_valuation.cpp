@@ -125,6 +125,10 @@ public:
         if (found == m_byCard.end()) {
             return m_service.itemValuation(row.ownedValuationRow(), {});
         }
+        // Without a variant every observation of the card applies: the card's group as it is.
+        if (!row.variantID) {
+            return m_service.itemValuation(row.ownedValuationRow(), found->second);
+        }
         return m_service.itemValuation(row.ownedValuationRow(), CollectionPricingLedgerBuilder::relevantSnapshots(
                                                                     found->second, row.cardID, row.variantID));
     }
@@ -233,14 +237,21 @@ private:
 
     void addValuableCard(const AnalyticsCollectionRow& row, const ItemValuation& valuation)
     {
-        AnalyticsValuableCard card{valuation.id,        row.cardID,          row.cardName,
-                                   row.setName,         row.foilType,        valuation.quantity,
-                                   valuation.unitValue, valuation.lineValue, m_context.preferredCurrency};
-        if (!m_bundle.lowestCard ||
-            (m_bundle.lowestCard->unitPrice && *valuation.unitValue < *m_bundle.lowestCard->unitPrice)) {
-            m_bundle.lowestCard = card;
+        const auto card = [&] {
+            return AnalyticsValuableCard{valuation.id,        row.cardID,          row.cardName,
+                                         row.setName,         row.foilType,        valuation.quantity,
+                                         valuation.unitValue, valuation.lineValue, m_context.preferredCurrency};
+        };
+        // An absent lowest price counts as the greatest; on equal prices the earlier row stays.
+        const auto& lowest = m_bundle.lowestCard;
+        if (!lowest || !lowest->unitPrice || *valuation.unitValue < *lowest->unitPrice) {
+            m_bundle.lowestCard = card();
         }
-        AnalyticsDashboardAssembler::insertTop(m_bundle.mostValuable, std::move(card), m_context.mostValuableLimit);
+        const auto& top = m_bundle.mostValuable;
+        const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(m_context.mostValuableLimit, 0));
+        if (top.size() < limit || valuation.lineValue.value_or(Decimal()) > top.back().totalValue.value_or(Decimal())) {
+            AnalyticsDashboardAssembler::insertTop(m_bundle.mostValuable, card(), m_context.mostValuableLimit);
+        }
     }
 
     static void joinStack(StackAcc& stack, const AnalyticsCollectionRow& row, const std::optional<Decimal>& unit)

@@ -170,12 +170,20 @@ std::optional<Decimal> topValueShare(const std::vector<AnalyticsValuableCard>& c
 
 void insertTop(std::vector<AnalyticsValuableCard>& list, AnalyticsValuableCard card, std::int64_t limit)
 {
-    list.push_back(std::move(card));
-    std::ranges::stable_sort(list, [](const AnalyticsValuableCard& a, const AnalyticsValuableCard& b) {
-        return a.totalValue.value_or(Decimal()) > b.totalValue.value_or(Decimal());
-    });
-    if (static_cast<std::int64_t>(list.size()) > limit) {
-        list.resize(static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
+    const auto total = [](const AnalyticsValuableCard& entry) { return entry.totalValue.value_or(Decimal()); };
+    const auto kept = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
+    // A newcomer that only ties the last kept card goes after it, so it is dropped.
+    if (list.size() >= kept && (kept == 0 || total(card) <= total(list.back()))) {
+        list.resize(std::min(list.size(), kept));
+        return;
+    }
+    // After every card of an equal or greater total, as a stable sort would place it.
+    const auto at = std::upper_bound(
+        list.begin(), list.end(), total(card),
+        [&total](const Decimal& value, const AnalyticsValuableCard& entry) { return value > total(entry); });
+    list.insert(at, std::move(card));
+    if (list.size() > kept) {
+        list.resize(kept);
     }
 }
 
