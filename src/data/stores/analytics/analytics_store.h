@@ -35,9 +35,10 @@ class AnalyticsStore final : public AnalyticsDashboardRepository, public Collect
 public:
     using Clock = std::function<Timestamp()>;
 
-    // Range starts and the stale-price cutoff are taken from `clock` in `calendar`.
+    // Range starts and the stale-price cutoff are taken from `clock` (the system clock without one) in `calendar`
+    // (the user's calendar at each call without one).
     explicit AnalyticsStore(SQLiteDatabase& database, Clock clock = {},
-                            CalendarSettings calendar = CalendarSettings::current());
+                            std::optional<CalendarSettings> calendar = std::nullopt);
 
     // Rows of one page of the valuation reads; the payload loader and the collection browse read 100 at a time.
     static constexpr std::int64_t valuationChunkSize = 100;
@@ -116,6 +117,7 @@ public:
 
 private:
     Timestamp now() const;
+    CalendarSettings calendar() const;
     AnalyticsSQLFilter sqlFilter(const AnalyticsDashboardFilter& filter) const;
     // Reads the filtered rows in page order, `chunkSize` at a time, handing each page and its cards' newest
     // observations (by card) to `visit`; returns the rows read and the largest page.
@@ -137,7 +139,7 @@ private:
 
     SQLiteDatabase& m_db;
     Clock m_clock;
-    CalendarSettings m_calendar;
+    std::optional<CalendarSettings> m_calendar;
 };
 
 // The statements of the valuation reads, shared by the store and what measures it.

@@ -18,7 +18,7 @@ constexpr auto valueHistoryLead = std::chrono::seconds(604'800);
 
 } // namespace
 
-AnalyticsStore::AnalyticsStore(SQLiteDatabase& database, Clock clock, CalendarSettings calendar)
+AnalyticsStore::AnalyticsStore(SQLiteDatabase& database, Clock clock, std::optional<CalendarSettings> calendar)
     : m_db(database)
     , m_clock(std::move(clock))
     , m_calendar(std::move(calendar))
@@ -30,9 +30,14 @@ Timestamp AnalyticsStore::now() const
     return m_clock ? m_clock() : Timestamp(std::chrono::system_clock::now());
 }
 
+CalendarSettings AnalyticsStore::calendar() const
+{
+    return m_calendar.value_or(CalendarSettings::current());
+}
+
 AnalyticsSQLFilter AnalyticsStore::sqlFilter(const AnalyticsDashboardFilter& filter) const
 {
-    return AnalyticsSQLFilter(filter, now(), m_calendar);
+    return AnalyticsSQLFilter(filter, now(), calendar());
 }
 
 std::int64_t AnalyticsStore::scalar(const std::string& sql, const AnalyticsSQLFilter& filter)
@@ -86,10 +91,11 @@ AnalyticsDashboardPayload AnalyticsStore::loadAnalyticsDashboardPayload(
 {
     const auto access = m_db.exclusiveAccess();
     const auto stamp = now();
+    const auto userCalendar = calendar();
     AnalyticsDashboardPayload payload;
     payload.facts = analyticsKPIFacts(filter);
     std::optional<Timestamp> historyStart;
-    if (const auto valueStart = startDate(valueRange, stamp, m_calendar)) {
+    if (const auto valueStart = startDate(valueRange, stamp, userCalendar)) {
         historyStart = *valueStart - valueHistoryLead;
     }
     const auto moverStart = startDate(priceMoverPeriod(moverRange), stamp);
@@ -113,7 +119,7 @@ AnalyticsDashboardPayload AnalyticsStore::loadAnalyticsDashboardPayload(
     payload.rarityCounts = analyticsGroupedCounts(filter, AnalyticsGroupDimension::rarity);
     payload.foilCounts = analyticsGroupedCounts(filter, AnalyticsGroupDimension::foil);
     payload.setCounts = analyticsGroupedCounts(filter, AnalyticsGroupDimension::set);
-    payload.activityPoints = analyticsActivityPoints(filter, startDate(activityRange, stamp, m_calendar));
+    payload.activityPoints = analyticsActivityPoints(filter, startDate(activityRange, stamp, userCalendar));
     payload.valuationHistory = PricingStore(m_db).collectionValuationSnapshots(historyStart);
     payload.setCompletions = analyticsStartedSetCompletions(filter);
     payload.types = analyticsTypeDistribution(filter);

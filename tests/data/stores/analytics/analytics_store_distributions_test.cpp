@@ -1,5 +1,6 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/support/analytics_fixture.h"
+#include "domain/models/catalog/pokemon_type_classification.h"
 #include "foundation/localization/l10n.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@ namespace {
 
 AnalyticsStore distributionStore(testing::AnalyticsFixture& fixture)
 {
-    return AnalyticsStore(fixture.database(), [] { return *ISO8601::date("2024-05-31T00:00:00.000Z"); },
-                          {"UTC", "en_US"});
+    return AnalyticsStore(
+        fixture.database(), [] { return *ISO8601::date("2024-05-31T00:00:00.000Z"); },
+        CalendarSettings{"UTC", "en_US"});
 }
 
 TEST(AnalyticsDistributionTest, VariantKeysMergeIntoFinishesInOrderOfFirstAppearance)
@@ -103,6 +105,27 @@ TEST(AnalyticsDistributionTest, StartedSetsGiveTheCompletionOfTheWholeCollection
     ASSERT_EQ(completions.size(), 1U);
     EXPECT_EQ(completions[0].setID, SetID("set-a"));
     EXPECT_EQ(completions[0].fullOwned, 2);
+}
+
+TEST(AnalyticsDistributionTest, EnergyTypesCountEachItemOncePerTypeOfItsCard)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(3);
+    fixture.database().execute(
+        "INSERT INTO tcg_types (id, provider, name, code, sort_order) VALUES ('t-fire', 'tcgdex', 'Fire', NULL, 1), "
+        "('t-water', 'tcgdex', 'Water', 'water', 2), ('t-odd', 'tcgdex', 'Sparkle', NULL, 3);"
+        "INSERT INTO card_types (card_id, tcg_type_id, display_order) VALUES ('card-1', 't-fire', 0), "
+        "('card-2', 't-water', 0), ('card-2', 't-fire', 1), ('card-3', 't-odd', 0);");
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
+    fixture.addItem({.id = "item-2", .cardID = "card-2"});
+    fixture.addItem({.id = "item-3", .cardID = "card-3"});
+    const auto types = distributionStore(fixture).analyticsTypeDistribution({});
+    ASSERT_EQ(types.size(), 2U);
+    EXPECT_EQ(types[0].id, "fire");
+    EXPECT_EQ(types[0].count, 3);
+    EXPECT_EQ(types[0].secondary, 2);
+    EXPECT_EQ(types[1],
+              (NamedCount{"water", pokemonTypeDisplayName(PokemonTypeClassification::water), 1, 1, std::nullopt}));
 }
 
 } // namespace

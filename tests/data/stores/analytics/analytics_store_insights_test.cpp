@@ -11,8 +11,9 @@ namespace {
 
 AnalyticsStore insightStore(testing::AnalyticsFixture& fixture)
 {
-    return AnalyticsStore(fixture.database(), [] { return *ISO8601::date("2024-05-31T00:00:00.000Z"); },
-                          {"UTC", "en_US"});
+    return AnalyticsStore(
+        fixture.database(), [] { return *ISO8601::date("2024-05-31T00:00:00.000Z"); },
+        CalendarSettings{"UTC", "en_US"});
 }
 
 TEST(AnalyticsInsightFactsTest, ATradeMarkOnOneItemOfAStackMakesTheStackTradableNotAnOpportunity)

@@ -13,7 +13,8 @@ const Timestamp payloadNow = *ISO8601::date("2024-05-31T12:00:00.000Z");
 
 AnalyticsStore payloadStore(testing::AnalyticsFixture& fixture)
 {
-    return AnalyticsStore(fixture.database(), [] { return payloadNow; }, {"UTC", "en_US"});
+    return AnalyticsStore(
+        fixture.database(), [] { return payloadNow; }, CalendarSettings{"UTC", "en_US"});
 }
 
 void addValuationSnapshot(testing::AnalyticsFixture& fixture, const std::string& id, const std::string& capturedAt)

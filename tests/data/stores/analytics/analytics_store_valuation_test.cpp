@@ -15,7 +15,8 @@ const Timestamp valuationNow = *ISO8601::date("2024-05-02T00:00:00.000Z");
 
 AnalyticsStore valuationStore(testing::AnalyticsFixture& fixture)
 {
-    return AnalyticsStore(fixture.database(), [] { return valuationNow; }, {"UTC", "en_US"});
+    return AnalyticsStore(
+        fixture.database(), [] { return valuationNow; }, CalendarSettings{"UTC", "en_US"});
 }
 
 AnalyticsValuationContext valuationContext(std::int64_t mostValuableLimit = 20)
