@@ -129,12 +129,12 @@ private:
         std::function<void(const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots)>;
     PagesRead forEachValuationPage(const AnalyticsSQLFilter& filter, std::int64_t chunkSize, const PageVisitor& visit);
     std::int64_t scalar(const std::string& sql, const AnalyticsSQLFilter& filter);
-    // Distinct cards, and those with an item marked for trade.
-    void addCardCounts(AnalyticsInsightFacts& facts, const AnalyticsSQLFilter& sql);
+    // Over the items an insight call gathered: distinct cards, and those with an item marked for trade.
+    void addCardCounts(AnalyticsInsightFacts& facts);
     // Copies and distinct cards per card family (Pokémon, Trainer, Energy), each only with copies.
-    std::vector<NamedCount> familyCounts(const AnalyticsSQLFilter& sql);
+    std::vector<NamedCount> familyCounts();
     // The stack figures: duplicates, trade marks and trade opportunities.
-    void addStackCounts(AnalyticsInsightFacts& facts, const AnalyticsSQLFilter& sql);
+    void addStackCounts(AnalyticsInsightFacts& facts);
     std::vector<NamedCount> namedCounts(const std::string& sql, const std::function<void(SQLiteStatement&)>& bind);
 
     SQLiteDatabase& m_db;

@@ -73,6 +73,16 @@ std::string_view finishNameKey(FoilType finish)
     return {};
 }
 
+// What the filter's conditions may test of an activity event: its item (gone for removed items), card and catalog.
+constexpr std::string_view activityFilterJoins = "LEFT JOIN collection_items ci ON ci.id = a.collection_item_id\n"
+                                                 "LEFT JOIN cards c ON c.id = COALESCE(ci.card_id, a.card_id)\n"
+                                                 "LEFT JOIN sets st ON st.id = c.set_id\n"
+                                                 "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+                                                 "LEFT JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
+                                                 "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
+                                                 "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
+                                                 "LEFT JOIN collection_card_flags f ON f.card_id = c.id\n";
+
 std::string filteredSelect(std::string_view select, const AnalyticsSQLFilter& filter,
                            unsigned joins = AnalyticsSQLFilter::noJoins)
 {
@@ -153,17 +163,10 @@ std::vector<AnalyticsActivityRawPoint> AnalyticsStore::analyticsActivityPoints(c
                     "                         THEN COALESCE(a.quantity_delta, 0) ELSE 0 END), 0),\n"
                     "       COALESCE(SUM(CASE WHEN a.event_type = 'cardRemoved'\n"
                     "                         THEN ABS(COALESCE(a.quantity_delta, 0)) ELSE 0 END), 0)\n"
-                    "FROM collection_activity a\n"
-                    "LEFT JOIN collection_items ci ON ci.id = a.collection_item_id\n"
-                    "LEFT JOIN cards c ON c.id = COALESCE(ci.card_id, a.card_id)\n"
-                    "LEFT JOIN sets st ON st.id = c.set_id\n"
-                    "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
-                    "LEFT JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
-                    "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
-                    "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
-                    "LEFT JOIN collection_card_flags f ON f.card_id = c.id\n"
-                    "WHERE a.event_type IN ('cardAdded', 'quantityIncreased', 'imported', 'restored', "
-                    "'cardRemoved')") +
+                    "FROM collection_activity a\n") +
+        // Every join is on a unique key, so without a condition to test none of them changes a count.
+        (rebased.sql.empty() ? std::string() : std::string(activityFilterJoins)) +
+        "WHERE a.event_type IN ('cardAdded', 'quantityIncreased', 'imported', 'restored', 'cardRemoved')" +
         (from ? " AND a.created_at >= ?" : "") + rebased.sql + " GROUP BY substr(a.created_at, 1, 10) ORDER BY 1;";
     const auto stamp = now();
     return m_db.query(

@@ -36,6 +36,74 @@ struct DimensionSQL {
     std::string grouping;
 };
 
+// The filtered items with what the insight statements read of them and of their card, set and rarity, gathered
+// once per call: each statement then scans them without joining the catalog again.
+constexpr std::string_view insightItems = "temp.analytics_insight_items";
+
+std::string insightItemsSQL(const AnalyticsSQLFilter& filter)
+{
+    return "CREATE TEMP TABLE analytics_insight_items AS\n"
+           "SELECT ci.id AS id, ci.card_id AS card_id, ci.card_variant_id AS card_variant_id, ci.quantity AS "
+           "quantity,\n"
+           "       ci.is_graded AS is_graded, ci.is_for_trade AS is_for_trade, ci.language_id AS language_id,\n"
+           "       ci.location_id AS location_id, ci.grading_company_id AS grading_company_id, ci.grade AS grade,\n"
+           "       ci.estimated_value AS estimated_value, ci.price_refreshed_at AS price_refreshed_at,\n"
+           "       c.supertype AS supertype, c.rarity_id AS rarity_id, r.name AS rarity_name, st.id AS set_id,\n"
+           "       COALESCE(ov.name, st.name) AS set_name, st.release_date AS release_date\n" +
+           filter.from(AnalyticsSQLFilter::rarityJoin) + "\n" + filter.whereClause() + ";";
+}
+
+// The stacks of the gathered items: copies, copies marked for trade, items marked for trade, a language.
+constexpr std::string_view insightStacks =
+    "SELECT ci.card_id AS card_id, ci.card_variant_id AS card_variant_id,\n"
+    "       SUM(ci.quantity) AS total,\n"
+    "       SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) "
+    "AS traded,\n"
+    "       SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS trade_rows,\n"
+    "       MAX(ci.language_id) AS language_id\n"
+    "FROM temp.analytics_insight_items ci\n"
+    "GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')";
+
+// Gathers the items for the life of one call and drops them after it, also after a failure.
+class InsightItemsScope {
+public:
+    InsightItemsScope(SQLiteDatabase& database, const AnalyticsSQLFilter& filter)
+        : m_db(database)
+    {
+        dropTables();
+        m_db.run(insightItemsSQL(filter), [&filter](SQLiteStatement& statement) { filter.bind(statement); });
+        m_db.execute("CREATE TEMP TABLE analytics_insight_stacks AS\n" + std::string(insightStacks) + ";");
+    }
+    ~InsightItemsScope()
+    {
+        try {
+            dropTables();
+        } catch (...) {
+            // The next call drops it before gathering again.
+        }
+    }
+    InsightItemsScope(const InsightItemsScope&) = delete;
+    InsightItemsScope& operator=(const InsightItemsScope&) = delete;
+
+private:
+    void dropTables()
+    {
+        m_db.execute("DROP TABLE IF EXISTS temp.analytics_insight_items;"
+                     "DROP TABLE IF EXISTS temp.analytics_insight_stacks;");
+    }
+
+    SQLiteDatabase& m_db;
+};
+
+// "SELECT <columns> FROM the gathered items [join] [WHERE conditions] <tail>".
+std::string overItems(std::string_view columns, std::string_view join, std::string_view conditions,
+                      std::string_view tail)
+{
+    return "SELECT " + std::string(columns) + "\nFROM " + std::string(insightItems) + " ci\n" +
+           (join.empty() ? std::string() : std::string(join) + "\n") +
+           (conditions.empty() ? std::string() : "WHERE " + std::string(conditions) + "\n") + std::string(tail);
+}
+
 // The group of a duplicate breakdown, over the stacks `grouped` joined to their card `c`, set `st` and override `ov`.
 DimensionSQL duplicateDimension(InventoryDimension dimension)
 {
@@ -55,14 +123,15 @@ DimensionSQL duplicateDimension(InventoryDimension dimension)
     return {};
 }
 
-// The group of a trade breakdown, over the filter's own aliases.
+// The group of a trade breakdown, over the gathered items.
 DimensionSQL tradeDimension(InventoryDimension dimension)
 {
     switch (dimension) {
     case InventoryDimension::set:
-        return {"st.id, COALESCE(ov.name, st.name)", "", "st.id"};
+        return {"ci.set_id, ci.set_name", "", "ci.set_id"};
     case InventoryDimension::rarity:
-        return {"COALESCE(r.id, 'unknown'), COALESCE(r.name, 'unknown')", "", "COALESCE(r.id, 'unknown')"};
+        return {"COALESCE(ci.rarity_id, 'unknown'), COALESCE(ci.rarity_name, 'unknown')", "",
+                "COALESCE(ci.rarity_id, 'unknown')"};
     case InventoryDimension::language:
         return {"COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')",
                 "LEFT JOIN languages lang ON lang.id = ci.language_id", "COALESCE(lang.id, 'unspecified')"};
@@ -70,14 +139,6 @@ DimensionSQL tradeDimension(InventoryDimension dimension)
         break;
     }
     return {};
-}
-
-std::string groupedSQL(const std::string& columns, const AnalyticsSQLFilter& filter, std::string_view join,
-                       std::string_view conditions, std::string_view tail, unsigned joins = AnalyticsSQLFilter::noJoins)
-{
-    return "SELECT " + columns + "\n" + filter.from(joins) + "\n" +
-           (join.empty() ? std::string() : std::string(join) + "\n") + filter.whereClause() + std::string(conditions) +
-           "\n" + std::string(tail);
 }
 
 std::int64_t countOfUnassigned(const std::vector<NamedCount>& locations)
@@ -155,20 +216,19 @@ std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::
         });
 }
 
-void AnalyticsStore::addCardCounts(AnalyticsInsightFacts& facts, const AnalyticsSQLFilter& sql)
+void AnalyticsStore::addCardCounts(AnalyticsInsightFacts& facts)
 {
     const auto counts = m_db.queryOne(
-        "SELECT COUNT(DISTINCT ci.card_id), COUNT(DISTINCT CASE WHEN ci.is_for_trade = 1 THEN ci.card_id END)\n" +
-            sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() + ";",
-        [&sql](SQLiteStatement& statement) { sql.bind(statement); },
-        [](SQLiteStatement& row) {
+        overItems("COUNT(DISTINCT ci.card_id), COUNT(DISTINCT CASE WHEN ci.is_for_trade = 1 THEN ci.card_id END)", "",
+                  "", ";"),
+        {}, [](SQLiteStatement& row) {
             return std::pair{row.int64(0), row.int64(1)};
         });
     facts.catalogOwned = counts ? counts->first : 0;
     facts.tradeUnique = counts ? counts->second : 0;
 }
 
-std::vector<NamedCount> AnalyticsStore::familyCounts(const AnalyticsSQLFilter& sql)
+std::vector<NamedCount> AnalyticsStore::familyCounts()
 {
     // The three family conditions exclude each other, so one grouping counts every family.
     const std::vector<std::tuple<CardFamily, const char*, const char*>> families{
@@ -177,14 +237,15 @@ std::vector<NamedCount> AnalyticsStore::familyCounts(const AnalyticsSQLFilter& s
         {CardFamily::energy, "energy", "collection.card_category_energy"}};
     std::string grouping = "CASE";
     for (const auto& [family, id, key] : families) {
-        grouping += " WHEN " + CardFamilySQL::matches(family, "c.supertype") + " THEN '" + id + "'";
+        grouping += " WHEN " + CardFamilySQL::matches(family, "ci.supertype") + " THEN '" + id + "'";
     }
     grouping += " END";
-    const auto counted = namedCounts(
-        "SELECT family, family, COALESCE(SUM(quantity), 0), COUNT(DISTINCT card_id) FROM (\nSELECT " + grouping +
-            " AS family, ci.quantity AS quantity, ci.card_id AS card_id\n" + sql.from(AnalyticsSQLFilter::noJoins) +
-            "\n" + sql.whereClause() + "\n) WHERE family IS NOT NULL GROUP BY family;",
-        [&sql](SQLiteStatement& statement) { sql.bind(statement); });
+    const auto counted =
+        namedCounts("SELECT family, family, COALESCE(SUM(quantity), 0), COUNT(DISTINCT card_id) "
+                    "FROM (\n" +
+                        overItems(grouping + " AS family, ci.quantity AS quantity, ci.card_id AS card_id", "", "", "") +
+                        ") WHERE family IS NOT NULL GROUP BY family;",
+                    {});
     std::vector<NamedCount> result;
     for (const auto& [family, id, key] : families) {
         const auto found = std::ranges::find(counted, std::string(id), &NamedCount::id);
@@ -195,26 +256,20 @@ std::vector<NamedCount> AnalyticsStore::familyCounts(const AnalyticsSQLFilter& s
     return result;
 }
 
-void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts, const AnalyticsSQLFilter& sql)
+void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts)
 {
-    // Every stack figure from one pass over the stacks: copies, copies marked for trade and items marked for trade.
-    const auto row = m_db.queryOne(
-        "SELECT COALESCE(SUM(total > 1), 0), COALESCE(SUM(traded > 0), 0), COALESCE(SUM(total > 1 AND traded > 0), "
-        "0),\n"
-        "       COALESCE(SUM(total > 1 AND traded = 0), 0),\n"
-        "       COALESCE(SUM(CASE WHEN total > 1 AND traded = 0 THEN total - 1 ELSE 0 END), 0),\n"
-        "       COALESCE(SUM(CASE WHEN trade_rows > 0 THEN total ELSE 0 END), 0)\n"
-        "FROM (\n"
-        "SELECT SUM(ci.quantity) AS total,\n"
-        "SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) AS traded,\n"
-        "SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS trade_rows\n" +
-            sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() +
-            "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n);",
-        [&sql](SQLiteStatement& statement) { sql.bind(statement); },
-        [](SQLiteStatement& result) {
-            return std::array{result.int64(0), result.int64(1), result.int64(2),
-                              result.int64(3), result.int64(4), result.int64(5)};
-        });
+    // Every stack figure from one pass over the stacks.
+    const auto row =
+        m_db.queryOne("SELECT COALESCE(SUM(total > 1), 0), COALESCE(SUM(traded > 0), 0), COALESCE(SUM(total > 1 AND "
+                      "traded > 0), 0),\n"
+                      "       COALESCE(SUM(total > 1 AND traded = 0), 0),\n"
+                      "       COALESCE(SUM(CASE WHEN total > 1 AND traded = 0 THEN total - 1 ELSE 0 END), 0),\n"
+                      "       COALESCE(SUM(CASE WHEN trade_rows > 0 THEN total ELSE 0 END), 0)\n"
+                      "FROM temp.analytics_insight_stacks;",
+                      {}, [](SQLiteStatement& result) {
+                          return std::array{result.int64(0), result.int64(1), result.int64(2),
+                                            result.int64(3), result.int64(4), result.int64(5)};
+                      });
     if (!row) {
         return;
     }
@@ -229,71 +284,62 @@ void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts, const Analytic
 AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const auto sql = sqlFilter(filter);
-    const auto bindFilter = [&sql](SQLiteStatement& statement) { sql.bind(statement); };
+    const InsightItemsScope items(m_db, sqlFilter(filter));
     const auto duplicateBreakdown = [&](InventoryDimension dimension) {
         const auto group = duplicateDimension(dimension);
         return namedCounts("SELECT " + group.columns +
-                               ",\nCOALESCE(SUM(grouped.total - 1), 0),\nCOUNT(*)\nFROM (\n"
-                               "SELECT ci.card_id, ci.card_variant_id, SUM(ci.quantity) AS total,\n"
-                               "MAX(ci.language_id) AS language_id\n" +
-                               sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() +
-                               "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
-                               "HAVING SUM(ci.quantity) > 1\n"
-                               ") grouped\n"
+                               ",\nCOALESCE(SUM(grouped.total - 1), 0),\nCOUNT(*)\n"
+                               "FROM (SELECT * FROM temp.analytics_insight_stacks WHERE total > 1) grouped\n"
                                "JOIN cards c ON c.id = grouped.card_id\n"
                                "JOIN sets st ON st.id = c.set_id\n"
                                "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n" +
                                (group.join.empty() ? std::string() : group.join + "\n") + "GROUP BY " + group.grouping +
                                "\nORDER BY 3 DESC\nLIMIT 8;",
-                           bindFilter);
+                           {});
     };
     const auto tradeBreakdown = [&](InventoryDimension dimension) {
         const auto group = tradeDimension(dimension);
-        return namedCounts(groupedSQL(group.columns + ", COUNT(*), COALESCE(SUM(ci.quantity), 0)", sql, group.join,
-                                      " AND ci.is_for_trade = 1",
-                                      "GROUP BY " + group.grouping + "\nORDER BY COUNT(*) DESC\nLIMIT 8;",
-                                      dimension == InventoryDimension::rarity ? AnalyticsSQLFilter::rarityJoin
-                                                                              : AnalyticsSQLFilter::noJoins),
-                           bindFilter);
+        return namedCounts(overItems(group.columns + ", COUNT(*), COALESCE(SUM(ci.quantity), 0)", group.join,
+                                     "ci.is_for_trade = 1",
+                                     "GROUP BY " + group.grouping + "\nORDER BY COUNT(*) DESC\nLIMIT 8;"),
+                           {});
     };
 
     AnalyticsInsightFacts facts;
-    addCardCounts(facts, sql);
+    addCardCounts(facts);
     facts.catalogTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards;");
     facts.languages =
-        namedCounts(groupedSQL("COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'), "
-                               "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                               sql, "LEFT JOIN languages lang ON lang.id = ci.language_id", "",
-                               "GROUP BY COALESCE(lang.id, 'unspecified')\nORDER BY SUM(ci.quantity) DESC;"),
-                    bindFilter);
-    facts.families = familyCounts(sql);
-    facts.locations =
-        namedCounts(groupedSQL("COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'), "
-                               "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                               sql, "LEFT JOIN collection_locations loc ON loc.id = ci.location_id", "",
-                               "GROUP BY COALESCE(loc.id, 'unassigned')\nORDER BY SUM(ci.quantity) DESC;"),
-                    bindFilter);
+        namedCounts(overItems("COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'), "
+                              "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                              "LEFT JOIN languages lang ON lang.id = ci.language_id", "",
+                              "GROUP BY COALESCE(lang.id, 'unspecified')\nORDER BY SUM(ci.quantity) DESC;"),
+                    {});
+    facts.families = familyCounts();
+    facts.locations = namedCounts(overItems("COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'), "
+                                            "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                                            "LEFT JOIN collection_locations loc ON loc.id = ci.location_id", "",
+                                            "GROUP BY COALESCE(loc.id, 'unassigned')\nORDER BY SUM(ci.quantity) DESC;"),
+                                  {});
     facts.unassignedCopies = countOfUnassigned(facts.locations);
-    facts.gradingCompanies = namedCounts(
-        groupedSQL("COALESCE(g.id, 'other'), COALESCE(g.name, 'other'),\n"
-                   "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                   sql, "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", " AND ci.is_graded = 1",
-                   "GROUP BY COALESCE(g.id, 'other')\nORDER BY SUM(ci.quantity) DESC;"),
-        bindFilter);
-    facts.grades = namedCounts(
-        groupedSQL("COALESCE(NULLIF(ci.grade, ''), 'ungraded'), COALESCE(NULLIF(ci.grade, ''), 'ungraded'), "
-                   "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                   sql, "", " AND ci.is_graded = 1",
-                   "GROUP BY COALESCE(NULLIF(ci.grade, ''), 'ungraded')\nORDER BY SUM(ci.quantity) DESC;"),
-        bindFilter);
+    facts.gradingCompanies =
+        namedCounts(overItems("COALESCE(g.id, 'other'), COALESCE(g.name, 'other'),\n"
+                              "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                              "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", "ci.is_graded = 1",
+                              "GROUP BY COALESCE(g.id, 'other')\nORDER BY SUM(ci.quantity) DESC;"),
+                    {});
+    facts.grades =
+        namedCounts(overItems("COALESCE(NULLIF(ci.grade, ''), 'ungraded'), COALESCE(NULLIF(ci.grade, ''), 'ungraded'), "
+                              "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                              "", "ci.is_graded = 1",
+                              "GROUP BY COALESCE(NULLIF(ci.grade, ''), 'ungraded')\nORDER BY SUM(ci.quantity) DESC;"),
+                    {});
     facts.releaseYears = namedCounts(
-        groupedSQL("substr(st.release_date, 1, 4), substr(st.release_date, 1, 4), COALESCE(SUM(ci.quantity), 0), "
-                   "COUNT(DISTINCT ci.card_id)",
-                   sql, "", "\nAND st.release_date IS NOT NULL\nAND length(st.release_date) >= 4",
-                   "GROUP BY substr(st.release_date, 1, 4)\nORDER BY 1;"),
-        bindFilter);
-    addStackCounts(facts, sql);
+        overItems("substr(ci.release_date, 1, 4), substr(ci.release_date, 1, 4), COALESCE(SUM(ci.quantity), 0), "
+                  "COUNT(DISTINCT ci.card_id)",
+                  "", "ci.release_date IS NOT NULL\nAND length(ci.release_date) >= 4",
+                  "GROUP BY substr(ci.release_date, 1, 4)\nORDER BY 1;"),
+        {});
+    addStackCounts(facts);
     facts.wishlistTotal = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items;");
     facts.wishlistOwned = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items wi\nWHERE EXISTS (\n"
                                          "SELECT 1 FROM collection_items ci\n"
@@ -305,34 +351,28 @@ AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashb
     facts.tradeBySet = tradeBreakdown(InventoryDimension::set);
     facts.tradeByRarity = tradeBreakdown(InventoryDimension::rarity);
     facts.tradeByLanguage = tradeBreakdown(InventoryDimension::language);
-    facts.tradeByType = namedCounts("SELECT t.name, t.name, COUNT(*), COALESCE(SUM(grouped.total), 0)\nFROM (\n"
-                                    "SELECT ci.card_id, SUM(ci.quantity) AS total\n" +
-                                        sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() +
-                                        "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
-                                        "HAVING SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) > 0\n"
-                                        ") grouped\n"
-                                        "JOIN card_types ct ON ct.card_id = grouped.card_id\n"
-                                        "JOIN tcg_types t ON t.id = ct.tcg_type_id\n"
-                                        "GROUP BY t.id\nORDER BY 3 DESC\nLIMIT 12;",
-                                    bindFilter);
-    facts.gradingPairs = namedCounts(
-        groupedSQL("COALESCE(g.id, 'other') || '|' || COALESCE(NULLIF(ci.grade, ''), 'ungraded'),\n"
-                   "TRIM(COALESCE(g.name, 'other') || ' ' || COALESCE(NULLIF(ci.grade, ''), '')),\n"
-                   "COALESCE(SUM(ci.quantity), 0),\nCOUNT(*)",
-                   sql, "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", " AND ci.is_graded = 1",
-                   "GROUP BY COALESCE(g.id, 'other'), COALESCE(NULLIF(ci.grade, ''), 'ungraded')\n"
-                   "ORDER BY SUM(ci.quantity) DESC\nLIMIT 6;"),
-        bindFilter);
-    facts.stalePricedCopies = m_db.scalarInt(
-        "SELECT COALESCE(SUM(ci.quantity), 0)\n" + sql.from(AnalyticsSQLFilter::noJoins) +
-            "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n" + sql.whereClause() +
-            "\nAND COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NOT NULL\n"
-            "AND ci.price_refreshed_at IS NOT NULL\n"
-            "AND ci.price_refreshed_at < ?;",
-        [&](SQLiteStatement& statement) {
-            sql.bind(statement);
-            StatementBinder(statement, sql.nextIndex())(ISO8601::string(now() - stalePriceAge));
-        });
+    facts.tradeByType = namedCounts("SELECT t.name, t.name, COUNT(*), COALESCE(SUM(grouped.total), 0)\n"
+                                    "FROM (SELECT * FROM temp.analytics_insight_stacks WHERE trade_rows > 0) grouped\n"
+                                    "JOIN card_types ct ON ct.card_id = grouped.card_id\n"
+                                    "JOIN tcg_types t ON t.id = ct.tcg_type_id\n"
+                                    "GROUP BY t.id\nORDER BY 3 DESC\nLIMIT 12;",
+                                    {});
+    facts.gradingPairs =
+        namedCounts(overItems("COALESCE(g.id, 'other') || '|' || COALESCE(NULLIF(ci.grade, ''), 'ungraded'),\n"
+                              "TRIM(COALESCE(g.name, 'other') || ' ' || COALESCE(NULLIF(ci.grade, ''), '')),\n"
+                              "COALESCE(SUM(ci.quantity), 0),\nCOUNT(*)",
+                              "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", "ci.is_graded = 1",
+                              "GROUP BY COALESCE(g.id, 'other'), COALESCE(NULLIF(ci.grade, ''), 'ungraded')\n"
+                              "ORDER BY SUM(ci.quantity) DESC\nLIMIT 6;"),
+                    {});
+    facts.stalePricedCopies =
+        m_db.scalarInt(overItems("COALESCE(SUM(ci.quantity), 0)",
+                                 "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id",
+                                 "COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NOT NULL\n"
+                                 "AND ci.price_refreshed_at IS NOT NULL\n"
+                                 "AND ci.price_refreshed_at < ?",
+                                 ";"),
+                       bindValues(ISO8601::string(now() - stalePriceAge)));
     facts.trackedSetIDs =
         m_db.query("SELECT set_id FROM set_goals;", {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
     facts.matrix = analyticsSetMatrix(filter.seriesID, filter.setID);

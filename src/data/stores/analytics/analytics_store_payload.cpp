@@ -57,12 +57,6 @@ AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilt
                   "       COALESCE(SUM(CASE WHEN ci.is_graded = 1 THEN ci.quantity ELSE 0 END), 0),\n"
                   "       COUNT(DISTINCT CASE WHEN COALESCE(f.is_favorite, 0) = 1 THEN ci.card_id END),\n"
                   "       COUNT(DISTINCT c.set_id),\n"
-                  "       COUNT(DISTINCT CASE WHEN NOT EXISTS (\n"
-                  "           SELECT 1 FROM card_images img\n"
-                  "           WHERE img.card_id = c.id\n"
-                  "             AND img.kind IN ('cardSmall', 'cardLarge')\n"
-                  "             AND img.local_relative_path IS NOT NULL\n"
-                  "       ) THEN ci.card_id END),\n"
                   "       COUNT(DISTINCT CASE WHEN c.is_hydrated = 0 THEN ci.card_id END)\n" +
                       sql.from(AnalyticsSQLFilter::flagsJoin) + "\n" + sql.whereClause() + ";",
                   bindFilter, [&facts](SQLiteStatement& row) {
@@ -71,10 +65,20 @@ AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilt
                       facts.gradedCount = row.int64(2);
                       facts.favoriteCount = row.int64(3);
                       facts.setsStarted = row.int64(4);
-                      facts.missingImageCount = row.int64(5);
-                      facts.missingHydrationCount = row.int64(6);
+                      facts.missingHydrationCount = row.int64(5);
                       return 0;
                   });
+    // The picture test runs once per distinct card, not once per copy.
+    facts.missingImageCount = scalar("SELECT COUNT(*) FROM (\nSELECT DISTINCT c.id AS card_id\n" +
+                                         sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() +
+                                         "\n) owned\n"
+                                         "WHERE NOT EXISTS (\n"
+                                         "    SELECT 1 FROM card_images img\n"
+                                         "    WHERE img.card_id = owned.card_id\n"
+                                         "      AND img.kind IN ('cardSmall', 'cardLarge')\n"
+                                         "      AND img.local_relative_path IS NOT NULL\n"
+                                         ");",
+                                     sql);
     facts.pokemonRepresented =
         scalar("SELECT COUNT(DISTINCT cp.pokemon_id)\n" + sql.from(AnalyticsSQLFilter::noJoins) +
                    "\nJOIN card_pokemon cp ON cp.card_id = ci.card_id\n" + sql.whereClause() + ";",

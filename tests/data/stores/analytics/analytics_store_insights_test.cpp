@@ -32,6 +32,16 @@ TEST(AnalyticsInsightFactsTest, ATradeMarkOnOneItemOfAStackMakesTheStackTradable
         EXPECT_EQ(facts.opportunityCopies, marked ? 0 : 2);
         EXPECT_EQ(facts.tradeCopies, marked ? 3 : 0);
         EXPECT_EQ(facts.tradeUnique, marked ? 1 : 0);
+        EXPECT_EQ(facts.duplicateBySet, (std::vector<NamedCount>{{"set-a", "Set A", 2, 1, std::nullopt}}));
+        ASSERT_EQ(facts.duplicateByLanguage.size(), 1U);
+        EXPECT_EQ(facts.duplicateByLanguage[0].id, "unspecified");
+        if (marked) {
+            EXPECT_EQ(facts.tradeBySet, (std::vector<NamedCount>{{"set-a", "Set A", 1, 1, std::nullopt}}));
+            ASSERT_EQ(facts.tradeByRarity.size(), 1U);
+            EXPECT_EQ(facts.tradeByRarity[0].id, "unknown");
+        } else {
+            EXPECT_TRUE(facts.tradeBySet.empty());
+        }
     }
 }
 
