@@ -10,6 +10,8 @@
 
 namespace tessavane {
 
+class AnalyticsDashboardRepository;
+class AnalyticsStore;
 class AppCatalogProvider;
 class AppNoticeCenter;
 class AppNoticeRouter;
@@ -94,6 +96,8 @@ public:
         std::shared_ptr<SettingsStore> settings;
         std::shared_ptr<ScanStore> scans;
         std::shared_ptr<AuditStore> audits;
+        // The analytics queries; also the collection browse's usable prices.
+        std::shared_ptr<AnalyticsStore> analytics;
         std::filesystem::path storageRoot;
         std::shared_ptr<KeychainCredentialStore> credentials;
         // The catalog update job and the setup state, derived from the catalog counts while bootstrapping.
@@ -132,6 +136,8 @@ public:
     TaxonomyRepository& taxonomy() const;
     ScanRepository& scans() const;
     CollectionAuditRepository& audits() const;
+    // What the analytics page loads and records.
+    AnalyticsDashboardRepository& analyticsDashboard() const;
     // What the home dashboard reads: the facade's reads with the audit store's issue count.
     std::shared_ptr<CollectionDashboardRepository> collectionDashboard() const;
     // What the catalog browser reads: the facade's catalog and settings reads with the catalog store's card search;
