@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/feedback/user_action_feedback_center.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -8,7 +10,6 @@ class QWidget;
 namespace tessavane {
 
 class UserActionFeedbackBanner;
-class UserActionFeedbackCenter;
 
 // Shows the current banner of a center at the top centre of a window's or sheet's content: 12 points from the top,
 // at most 440 points wide less 16 on each side. A new banner slides in from the top edge and fades in; the old one

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "features/analytics/analytics_palette.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tessavane {
+
+// What one legend or ranked-list line shows, from the leading side: an optional rank, a colour swatch, the name
+// (never read as markup), a flexible gap, the annotation and an optional percentage.
+struct AnalyticsMetricLineContent {
+    enum class Swatch {
+        // A circle of 8 points.
+        dot,
+        // A rounded square of 10 points.
+        square,
+    };
+
+    std::optional<QString> rank;
+    AnalyticsColor color = AnalyticsBrandColor::accent;
+    Swatch swatch = Swatch::dot;
+    QString name;
+    bool semiboldName = false;
+    QString annotation;
+    std::optional<QString> percent;
+    // Between the parts: 6 in legends, 8 in ranked lists.
+    double spacing = 6;
+};
+
+// One line of a legend or a ranked list. With an action the whole line is a button (its gap included) that calls
+// the action once per click and carries the given automation identifier; without one it is plain content.
+class AnalyticsMetricLine : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double rankWidth = 16;
+
+    AnalyticsMetricLine(AnalyticsMetricLineContent content, std::function<void()> action,
+                        const std::optional<std::string>& identifier, QWidget* parent = nullptr);
+
+    const AnalyticsMetricLineContent& content() const { return m_content; }
+    bool isButton() const { return static_cast<bool>(m_action); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    AnalyticsMetricLineContent m_content;
+    std::function<void()> m_action;
+    bool m_pressed = false;
+};
+
+} // namespace tessavane

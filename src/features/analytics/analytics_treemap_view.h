@@ -1,0 +1,52 @@
+#pragma once
+
+#include "features/analytics/analytics_treemap_layout.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// The owned sets banded by series: a tinted band per series with its name as a clickable header, and a row of
+// tiles per band, one per set of positive weight, coloured by the set's completion. A click on a header reports
+// the series, one on a tile the set; neither reports the other.
+class AnalyticsTreemapView : public QWidget {
+    Q_OBJECT
+
+public:
+    using Pick = std::function<void(const std::string& id)>;
+
+    AnalyticsTreemapView(std::vector<AnalyticsTreemapSeries> series, Pick onSeries, Pick onSet,
+                         QWidget* parent = nullptr);
+
+    bool showsEmptyState() const { return m_series.empty(); }
+    // The bands at the current width.
+    std::vector<AnalyticsTreemapLayout::Band> bands() const;
+    static double headerHeight();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct Hit {
+        enum class Kind { none, series, set } kind = Kind::none;
+        std::string id;
+    };
+    Hit hitAt(const QPointF& point) const;
+    int contentHeight() const;
+
+    std::vector<AnalyticsTreemapSeries> m_series;
+    Pick m_onSeries;
+    Pick m_onSet;
+    Hit m_pressed;
+};
+
+} // namespace tessavane
