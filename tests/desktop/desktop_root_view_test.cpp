@@ -627,7 +627,8 @@ TEST_F(DesktopRootViewTest, ARefreshFindingTheCatalogReadyClosesTheSetupSheetWhi
 
     QSignalSpy refreshed(view.get(), &DesktopRootView::catalogStateRefreshed);
     NotificationCenter::shared().post(NotificationName::desktopRefresh);
-    ASSERT_TRUE(refreshed.wait(5000));
+    // A read that is over before the post returns ends the refresh inside it, before any wait could start.
+    ASSERT_TRUE(waitFor([&] { return refreshed.count() > 0; }));
     EXPECT_EQ(view->catalogSetupState(), CatalogSetupState::required());
     EXPECT_TRUE(workspace.showCatalogSetup());
 
