@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QTest>
+#include <QThreadPool>
 
 #include <chrono>
 #include <condition_variable>
@@ -49,7 +50,13 @@ public:
         std::unique_lock lock(m_mutex);
         m_calls.push_back({session, isGraded, experimentalSurface});
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
+        if (!m_open) {
+            // A held run gives its pool thread back meanwhile: with one core the pool has one thread, and the main
+            // thread's scaled paints and picture reads wait for the pool.
+            QThreadPool::globalInstance()->releaseThread();
+            m_changed.wait(lock, [this] { return m_open; });
+            QThreadPool::globalInstance()->reserveThread();
+        }
         if (m_fails) {
             throw std::runtime_error("unreadable photo");
         }
