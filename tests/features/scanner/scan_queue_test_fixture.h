@@ -105,7 +105,11 @@ public:
             if (m_held > 0) {
                 --m_held;
                 ++heldNow;
+                // The held run gives its pool thread back meanwhile: with one core the pool has a single thread, and
+                // the runs the test starts next need one.
+                QThreadPool::globalInstance()->releaseThread();
                 m_released.wait(lock, [this] { return m_releases > 0; });
+                QThreadPool::globalInstance()->reserveThread();
                 --m_releases;
                 --heldNow;
             }
