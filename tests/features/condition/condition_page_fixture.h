@@ -5,13 +5,13 @@
 #include "data/support/catalog_fixture.h"
 #include "domain/services/condition/card_condition_analysis_service.h"
 #include "features/condition/desktop_condition_view_model.h"
+#include "support/held_workers.h"
 #include "support/test_environment.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QTest>
-#include <QThreadPool>
 
 #include <chrono>
 #include <condition_variable>
@@ -50,13 +50,7 @@ public:
         std::unique_lock lock(m_mutex);
         m_calls.push_back({session, isGraded, experimentalSurface});
         m_changed.notify_all();
-        if (!m_open) {
-            // A held run gives its pool thread back meanwhile: with one core the pool has one thread, and the main
-            // thread's scaled paints and picture reads wait for the pool.
-            QThreadPool::globalInstance()->releaseThread();
-            m_changed.wait(lock, [this] { return m_open; });
-            QThreadPool::globalInstance()->reserveThread();
-        }
+        waitOutsideThePool(m_changed, lock, [this] { return m_open; });
         if (m_fails) {
             throw std::runtime_error("unreadable photo");
         }
