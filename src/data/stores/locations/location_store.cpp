@@ -105,6 +105,25 @@ std::optional<CollectionLocation> LocationStore::location(const LocationID& id)
                          bindValues(id), byColumnName(mapLocation));
 }
 
+std::vector<CollectionLocation> LocationStore::childLocations(const LocationID& parentID)
+{
+    return m_db.query(std::string(locationSelect) +
+                          "FROM collection_locations loc WHERE loc.parent_id = ? ORDER BY loc.sort_order, loc.name;",
+                      bindValues(parentID), byColumnName(mapLocation));
+}
+
+std::int64_t LocationStore::subtreeCardCount(const LocationID& id)
+{
+    // UNION drops ids already reached, so a parent cycle cannot keep the walk going.
+    return m_db.scalarInt(
+        "WITH RECURSIVE tree(id) AS (\n"
+        "  SELECT id FROM collection_locations WHERE id = ?\n"
+        "  UNION\n"
+        "  SELECT c.id FROM collection_locations c JOIN tree ON c.parent_id = tree.id\n"
+        ")\nSELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE location_id IN (SELECT id FROM tree);",
+        bindValues(id));
+}
+
 std::vector<LocationID> LocationStore::locationIDs(const LocationID& rootID)
 {
     // UNION (not UNION ALL) drops ids already reached, so a cycle cannot keep the walk going.
