@@ -69,6 +69,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .scanQueue = container.scanQueue(),
                                                    .scanImages = container.scanPersistence()};
     services.desktopCollection = container.desktopCollection();
+    services.storage = container.storageServices();
     services.scanImport = container.desktopScanImport();
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.

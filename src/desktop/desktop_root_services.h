@@ -4,6 +4,7 @@
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/storage/storage_services.h"
 
 #include <memory>
 #include <optional>
@@ -44,6 +45,8 @@ struct DesktopRootServices {
     std::shared_ptr<DesktopCollectionRepository> desktopCollection;
     // What the scan import page's model reaches; the page queues nothing without it.
     std::optional<DesktopScanImportDependencies> scanImport;
+    // What the storage, location and inventory issues pages read and write; they load nothing without it.
+    std::optional<StorageServices> storage;
     // The shared camera; the scan import page offers no camera without it.
     std::shared_ptr<DesktopCameraCaptureService> camera;
 };

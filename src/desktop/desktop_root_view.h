@@ -77,6 +77,7 @@ private:
     QCoro::Task<void> runStartTask();
     void registerPages();
     void registerCollectionPage();
+    void registerStorageArea();
 
     QPointer<DesktopWorkspace> m_workspace;
     std::optional<DesktopRootServices> m_services;

@@ -32,9 +32,10 @@ QCoro::Task<void> AuditExportModel::load()
     std::optional<std::string> text;
     if (m_sessionID) {
         try {
-            text = co_await storageCall(*m_services, [session = *m_sessionID](const StorageServices& s) {
+            auto reading = storageCall(*m_services, [session = *m_sessionID](const StorageServices& s) {
                 return AuditExportText::report(s.audits->exportRows(session));
             });
+            text = co_await reading;
         } catch (...) {
         }
     }
@@ -43,9 +44,10 @@ QCoro::Task<void> AuditExportModel::load()
     }
     if (!text && self->m_locationID) {
         try {
-            text = co_await storageCall(*self->m_services, [location = *self->m_locationID](const StorageServices& s) {
+            auto reading = storageCall(*self->m_services, [location = *self->m_locationID](const StorageServices& s) {
                 return AuditExportText::checklist(s.audits->checklistRows(location));
             });
+            text = co_await reading;
         } catch (...) {
         }
     }

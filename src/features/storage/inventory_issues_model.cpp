@@ -143,8 +143,9 @@ QCoro::Task<void> InventoryIssuesModel::reload()
     std::int64_t size = PageWindow::defaultPageSize;
     if (m_services) {
         try {
-            issues = co_await storageCall(*m_services,
-                                          [](const StorageServices& s) { return s.audits->unresolvedIssues(); });
+            auto reading =
+                storageCall(*m_services, [](const StorageServices& s) { return s.audits->unresolvedIssues(); });
+            issues = co_await reading;
         } catch (...) {
             issues.clear();
         }
@@ -152,8 +153,9 @@ QCoro::Task<void> InventoryIssuesModel::reload()
             co_return;
         }
         try {
-            size = co_await storageCall(*self->m_services,
-                                        [](const StorageServices& s) { return s.settings->load().itemsPerPage; });
+            auto reading = storageCall(*self->m_services,
+                                       [](const StorageServices& s) { return s.settings->load().itemsPerPage; });
+            size = co_await reading;
         } catch (...) {
             size = PageWindow::defaultPageSize;
         }
@@ -172,9 +174,10 @@ QCoro::Task<void> InventoryIssuesModel::persistPageSize(std::int64_t size)
 {
     const QPointer<InventoryIssuesModel> self(this);
     if (m_services) {
-        co_await storageCall(*m_services, [size](const StorageServices& services) {
+        auto storing = storageCall(*m_services, [size](const StorageServices& services) {
             PaginationPreference::persist(size, *services.settings);
         });
+        co_await storing;
     }
     if (self) {
         PageWindow page = self->m_page;
@@ -193,13 +196,16 @@ QCoro::Task<void> InventoryIssuesModel::resolve(AuditIssue issue, AuditResolutio
     setResolving(id, true);
     if (m_services) {
         try {
-            co_await storageCall(*m_services, [recorded = resolution(issue, kind, std::chrono::system_clock::now())](
-                                                  const StorageServices& s) { s.audits->resolve(recorded); });
+            auto recording =
+                storageCall(*m_services, [recorded = resolution(issue, kind, std::chrono::system_clock::now())](
+                                             const StorageServices& s) { s.audits->resolve(recorded); });
+            co_await recording;
         } catch (...) {
         }
     }
     if (self) {
-        co_await self->reload();
+        auto reloading = self->reload();
+        co_await reloading;
     }
     if (self) {
         self->setResolving(id, false);

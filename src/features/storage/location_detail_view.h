@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/storage/location_detail_view_model.h"
+#include "features/storage/location_editor_view.h"
 #include "features/storage/storage_page_services.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -16,7 +17,6 @@ namespace tessavane {
 class BinderPageView;
 class LocationDetailActionCard;
 class LocationDetailMetricGrid;
-class LocationEditorView;
 class PaginationBarModel;
 class StorageActionLabel;
 class TzPaginationBar;

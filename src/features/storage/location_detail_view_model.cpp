@@ -111,10 +111,11 @@ QCoro::Task<void> LocationDetailViewModel::load()
     }
     const std::int64_t generation = ++m_generation;
     const QPointer<LocationDetailViewModel> self(this);
-    LocationDetailSnapshot read =
-        co_await storageCall(*m_services, [id = m_locationID, page = m_snapshot.page](const StorageServices& services) {
+    auto reading =
+        storageCall(*m_services, [id = m_locationID, page = m_snapshot.page](const StorageServices& services) {
             return readLocationDetail(services, id, page);
         });
+    LocationDetailSnapshot read = co_await reading;
     if (self && self->m_generation == generation) {
         self->apply(std::move(read));
     }
@@ -131,10 +132,11 @@ QCoro::Task<void> LocationDetailViewModel::showPage(PageWindow page)
     std::vector<CollectionItemRecord> records;
     if (m_snapshot.recordCount > 0) {
         try {
-            records = co_await storageCall(
+            auto reading = storageCall(
                 *m_services, [query = locationCopiesQuery(m_locationID, page)](const StorageServices& services) {
                     return services.collection->browse(query);
                 });
+            records = co_await reading;
         } catch (...) {
             records.clear();
         }
@@ -152,9 +154,10 @@ QCoro::Task<void> LocationDetailViewModel::persistPageSize(std::int64_t size)
     if (!m_services) {
         co_return;
     }
-    co_await storageCall(*m_services, [size](const StorageServices& services) {
+    auto storing = storageCall(*m_services, [size](const StorageServices& services) {
         PaginationPreference::persist(size, *services.settings);
     });
+    co_await storing;
 }
 
 } // namespace tessavane

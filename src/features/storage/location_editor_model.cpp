@@ -109,8 +109,8 @@ QCoro::Task<void> LocationEditorModel::load()
     std::vector<CollectionLocation> loaded;
     if (m_services) {
         try {
-            loaded =
-                co_await storageCall(*m_services, [](const StorageServices& s) { return s.collection->locations(); });
+            auto reading = storageCall(*m_services, [](const StorageServices& s) { return s.collection->locations(); });
+            loaded = co_await reading;
         } catch (...) {
             loaded.clear();
         }
@@ -139,18 +139,20 @@ QCoro::Task<bool> LocationEditorModel::save()
     const bool editing = isEditing();
     setSaving(true);
     UserActionFeedbackCenter& center = m_feedback ? *m_feedback : UserActionFeedbackCenter::uninjected();
-    const bool saved = co_await center.perform(
-        std::nullopt, LocalizableResource{editing ? "feedback.location_updated" : "feedback.location_created"},
-        LocalizableResource{"feedback.unable_to_update_location"}, "save_location",
-        [services = *m_services, location, editing]() -> QCoro::Task<void> {
-            co_await storageCall(services, [location, editing](const StorageServices& s) {
-                if (editing) {
-                    s.collection->updateLocation(location);
-                } else {
-                    s.collection->insertLocation(location);
-                }
-            });
+    UserActionFeedbackCenter::Work work = [services = *m_services, location, editing]() -> QCoro::Task<void> {
+        auto writing = storageCall(services, [location, editing](const StorageServices& s) {
+            if (editing) {
+                s.collection->updateLocation(location);
+            } else {
+                s.collection->insertLocation(location);
+            }
         });
+        co_await writing;
+    };
+    QCoro::Task<bool> running = center.perform(
+        std::nullopt, LocalizableResource{editing ? "feedback.location_updated" : "feedback.location_created"},
+        LocalizableResource{"feedback.unable_to_update_location"}, "save_location", work);
+    const bool saved = co_await running;
     if (self) {
         self->setSaving(false);
     }

@@ -71,7 +71,8 @@ LocationEditorView::LocationEditorView(std::optional<CollectionLocation> existin
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {
         static_cast<void>([](QPointer<LocationEditorView> sheet) -> QCoro::Task<void> {
-            const bool saved = co_await sheet->m_model->save();
+            QCoro::Task<bool> saving = sheet->m_model->save();
+            const bool saved = co_await saving;
             if (saved && sheet) {
                 sheet->accept();
             }

@@ -32,8 +32,8 @@ QCoro::Task<void> MoveCardModel::load()
     std::vector<CollectionLocation> loaded;
     if (m_services) {
         try {
-            loaded =
-                co_await storageCall(*m_services, [](const StorageServices& s) { return s.collection->locations(); });
+            auto reading = storageCall(*m_services, [](const StorageServices& s) { return s.collection->locations(); });
+            loaded = co_await reading;
         } catch (...) {
             loaded.clear();
         }
@@ -52,13 +52,16 @@ QCoro::Task<bool> MoveCardModel::move(LocationID destination)
     const QPointer<MoveCardModel> self(this);
     setMoving(true);
     UserActionFeedbackCenter& center = m_feedback ? *m_feedback : UserActionFeedbackCenter::uninjected();
-    const bool moved = co_await center.perform(
-        std::nullopt, LocalizableResource{"feedback.card_moved"}, LocalizableResource{"feedback.unable_to_move_card"},
-        "move_card", [services = *m_services, item = m_itemID, destination]() -> QCoro::Task<void> {
-            co_await storageCall(services, [item, destination](const StorageServices& s) {
-                s.collection->move(item, destination, std::nullopt, std::nullopt);
-            });
+    UserActionFeedbackCenter::Work work = [services = *m_services, item = m_itemID,
+                                           destination]() -> QCoro::Task<void> {
+        auto moving = storageCall(services, [item, destination](const StorageServices& s) {
+            s.collection->move(item, destination, std::nullopt, std::nullopt);
         });
+        co_await moving;
+    };
+    QCoro::Task<bool> running = center.perform(std::nullopt, LocalizableResource{"feedback.card_moved"},
+                                               LocalizableResource{"feedback.unable_to_move_card"}, "move_card", work);
+    const bool moved = co_await running;
     if (self) {
         self->setMoving(false);
     }

@@ -115,7 +115,8 @@ void MoveCardSheet::fillDestinations()
                 return;
             }
             static_cast<void>([](QPointer<MoveCardSheet> sheet, LocationID destination) -> QCoro::Task<void> {
-                const bool moved = co_await sheet->m_model->move(std::move(destination));
+                QCoro::Task<bool> moving = sheet->m_model->move(std::move(destination));
+                const bool moved = co_await moving;
                 if (moved && sheet) {
                     sheet->accept();
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/collection/collection_location.h"
+#include "features/storage/location_editor_view.h"
 #include "features/storage/storage_page_services.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -13,7 +14,6 @@ class QVBoxLayout;
 
 namespace tessavane {
 
-class LocationEditorView;
 class StorageActionRow;
 class StorageLocationCollection;
 class StorageSectionToolbar;

@@ -4,6 +4,7 @@
 #include "data/repositories/location_inventory_repository.h"
 #include "domain/models/collection/storage_view_preferences.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/defaults/user_defaults.h"
 
 #include <QPointer>
@@ -107,7 +108,8 @@ QCoro::Task<void> StorageViewModel::load()
     const QPointer<StorageViewModel> self(this);
     std::vector<CollectionLocation> loaded;
     try {
-        loaded = co_await storageCall(*m_services, [](const StorageServices& s) { return s.collection->locations(); });
+        auto reading = storageCall(*m_services, [](const StorageServices& s) { return s.collection->locations(); });
+        loaded = co_await reading;
     } catch (...) {
         loaded.clear();
     }
@@ -130,11 +132,13 @@ QCoro::Task<void> StorageViewModel::deleteLocation(CollectionLocation location, 
         co_return;
     }
     const QPointer<StorageViewModel> self(this);
-    co_await storageCall(*m_services, [id = location.id, movingTo](const StorageServices& s) {
+    auto deleting = storageCall(*m_services, [id = location.id, movingTo](const StorageServices& s) {
         s.collection->deleteLocation(id, movingTo);
     });
+    co_await deleting;
     if (self) {
-        co_await self->load();
+        auto reloading = self->load();
+        co_await reloading;
     }
 }
 
@@ -147,8 +151,9 @@ QCoro::Task<void> StorageViewModel::requestDelete(CollectionLocation location)
     // Cards in sub-locations lose their place as well, so they are asked about too; an unreadable total asks.
     std::int64_t held = 1;
     try {
-        held = co_await storageCall(
+        auto counting = storageCall(
             *m_services, [id = location.id](const StorageServices& s) { return s.inventory->subtreeCardCount(id); });
+        held = co_await counting;
     } catch (...) {
     }
     if (!self) {
@@ -158,7 +163,8 @@ QCoro::Task<void> StorageViewModel::requestDelete(CollectionLocation location)
         self->setConfirmDelete(std::move(location));
         co_return;
     }
-    co_await self->deleteWithFeedback(std::move(location), std::nullopt);
+    auto deleting = self->deleteWithFeedback(std::move(location), std::nullopt);
+    co_await deleting;
 }
 
 QCoro::Task<void> StorageViewModel::deleteMovingCards()
@@ -170,7 +176,8 @@ QCoro::Task<void> StorageViewModel::deleteMovingCards()
     setMoveDestination(moveCardsDestination(m_locations, location.id));
     const auto destination = m_moveDestination;
     setConfirmDelete(std::nullopt);
-    co_await deleteWithFeedback(std::move(location), destination);
+    auto deleting = deleteWithFeedback(std::move(location), destination);
+    co_await deleting;
 }
 
 QCoro::Task<void> StorageViewModel::deleteLeavingCards()
@@ -180,7 +187,8 @@ QCoro::Task<void> StorageViewModel::deleteLeavingCards()
     }
     CollectionLocation location = *m_confirmDelete;
     setConfirmDelete(std::nullopt);
-    co_await deleteWithFeedback(std::move(location), std::nullopt);
+    auto deleting = deleteWithFeedback(std::move(location), std::nullopt);
+    co_await deleting;
 }
 
 std::optional<LocationID> StorageViewModel::moveCardsDestination(const std::vector<CollectionLocation>& locations,
@@ -198,14 +206,17 @@ std::optional<LocationID> StorageViewModel::moveCardsDestination(const std::vect
 QCoro::Task<void> StorageViewModel::deleteWithFeedback(CollectionLocation location, std::optional<LocationID> movingTo)
 {
     const QPointer<StorageViewModel> self(this);
-    const bool succeeded =
-        co_await feedback().perform(std::nullopt, LocalizableResource{"feedback.location_deleted"},
-                                    LocalizableResource{"feedback.unable_to_delete_location"}, "delete_location",
-                                    [self, location = std::move(location), movingTo]() -> QCoro::Task<void> {
-                                        if (self) {
-                                            co_await self->deleteLocation(location, movingTo);
-                                        }
-                                    });
+    UserActionFeedbackCenter::Work work = [self, location = std::move(location), movingTo]() -> QCoro::Task<void> {
+        if (!self) {
+            throw CancellationError();
+        }
+        auto deleting = self->deleteLocation(location, movingTo);
+        co_await deleting;
+    };
+    QCoro::Task<bool> running =
+        feedback().perform(std::nullopt, LocalizableResource{"feedback.location_deleted"},
+                           LocalizableResource{"feedback.unable_to_delete_location"}, "delete_location", work);
+    const bool succeeded = co_await running;
     if (self) {
         emit self->deletionFinished(succeeded);
     }
