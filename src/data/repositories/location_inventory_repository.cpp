@@ -12,6 +12,11 @@ StoreLocationInventoryRepository::StoreLocationInventoryRepository(std::shared_p
 {
 }
 
+LocationInventory StoreLocationInventoryRepository::locationInventory(const LocationID& id)
+{
+    return LocationStore(*m_database).locationInventory(id);
+}
+
 std::int64_t StoreLocationInventoryRepository::subtreeCardCount(const LocationID& id)
 {
     return LocationStore(*m_database).subtreeCardCount(id);

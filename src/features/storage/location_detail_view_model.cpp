@@ -54,10 +54,11 @@ LocationDetailSnapshot readLocationDetail(const StorageServices& services, const
                                           PageWindow page)
 {
     LocationDetailSnapshot snapshot;
-    snapshot.location = readOr([&] { return services.collection->location(locationID); }, std::nullopt);
+    const auto inventory =
+        readOr([&] { return services.inventory->locationInventory(locationID); }, LocationInventory{});
+    snapshot.location = inventory.location;
+    snapshot.recordCount = inventory.copyCount;
     page.setPageSize(storedPageSize(services));
-    const auto everyCopy = locationCopiesQuery(locationID, page);
-    snapshot.recordCount = readOr([&] { return services.collection->browseCount(everyCopy); }, std::int64_t{0});
     page.updateTotalCount(snapshot.recordCount);
     snapshot.page = page;
     if (snapshot.recordCount > 0) {

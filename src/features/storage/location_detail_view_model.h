@@ -36,7 +36,7 @@ struct LocationDetailSnapshot {
 
 // The collection browse of the copies stored directly at the location, for the window's page.
 CollectionQuery locationCopiesQuery(const LocationID& locationID, const PageWindow& page);
-// Blocking and never throws: the location, its copy count and the window's page of copies (the page size from the
+// Blocking and never throws: the location with its copy count, the window's page of copies (the page size from the
 // settings, 25 when they cannot be read or hold no page-size option), its binder pockets, latest audit with its open
 // issues and its direct children.
 LocationDetailSnapshot readLocationDetail(const StorageServices& services, const LocationID& locationID,

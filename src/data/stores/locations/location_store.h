@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_database.h"
 #include "domain/models/collection/collection_location.h"
+#include "domain/models/collection/location_inventory.h"
 #include "domain/models/sync/personal_sync_record.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
@@ -23,6 +24,8 @@ public:
     // Ordered by sort order, then name; each with the quantity kept directly there and its path from the root.
     std::vector<CollectionLocation> allLocations();
     std::optional<CollectionLocation> location(const LocationID& id);
+    // The location with both totals of its own copies, counted in one pass.
+    LocationInventory locationInventory(const LocationID& id);
     // The locations whose parent is `parentID`, in list order.
     std::vector<CollectionLocation> childLocations(const LocationID& parentID);
     // The total quantity of the copies stored in the location or in any location inside it; 0 for an unknown id.

@@ -95,6 +95,15 @@ TEST_F(LocationsTest, ChildrenAreDirectAndSubtreeTotalsCoverEveryLevel)
     EXPECT_EQ(LocationStore(db()).subtreeCardCount(LocationID("p1")), 2);
     EXPECT_EQ(LocationStore(db()).subtreeCardCount(LocationID("p0")), 0);
     EXPECT_EQ(LocationStore(db()).subtreeCardCount(LocationID("nowhere")), 0);
+
+    insertAt("i4", "b", 2);
+    const auto inventory = LocationStore(db()).locationInventory(LocationID("b"));
+    ASSERT_TRUE(inventory.location);
+    EXPECT_EQ(inventory.location->pathNames, std::vector<std::string>{"Binder"});
+    EXPECT_EQ(inventory.copyCount, 2);
+    EXPECT_EQ(inventory.cardCount, 5);
+    EXPECT_EQ(inventory.location->cardCount, 5);
+    EXPECT_EQ(LocationStore(db()).locationInventory(LocationID("nowhere")), LocationInventory{});
 }
 
 TEST_F(LocationsTest, InsertUpdateAndDeleteQueueLocationRecords)
