@@ -216,10 +216,7 @@ QCoro::Task<void> StorageViewModel::deleteWithFeedback(CollectionLocation locati
     QCoro::Task<bool> running =
         feedback().perform(std::nullopt, LocalizableResource{"feedback.location_deleted"},
                            LocalizableResource{"feedback.unable_to_delete_location"}, "delete_location", work);
-    const bool succeeded = co_await running;
-    if (self) {
-        emit self->deletionFinished(succeeded);
-    }
+    co_await running;
 }
 
 UserActionFeedbackCenter& StorageViewModel::feedback() const

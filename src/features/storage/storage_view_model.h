@@ -68,8 +68,6 @@ signals:
     void moveDestinationChanged();
     void viewStyleChanged();
     void editingChanged();
-    // A deletion with its banner has finished, whichever way.
-    void deletionFinished(bool succeeded);
 
 private:
     QCoro::Task<void> deleteWithFeedback(CollectionLocation location, std::optional<LocationID> movingTo);

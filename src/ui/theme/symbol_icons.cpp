@@ -74,6 +74,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"rectangle.grid.2x2", "symbols/rectangle.grid.2x2.svg"},
         {"rectangle.grid.3x2", "symbols/rectangle.grid.3x2.svg"},
         {"rectangle.portrait", "symbols/rectangle.portrait.svg"},
+        {"rectangle.portrait.and.arrow.right", "symbols/rectangle.portrait.and.arrow.right.svg"},
         {"rectangle.split.3x1", "symbols/rectangle.split.3x1.svg"},
         {"rectangle.stack", "symbols/rectangle.stack.svg"},
         {"rectangle.stack.fill", "symbols/rectangle.stack.fill.svg"},
