@@ -31,6 +31,7 @@
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/catalog_provider/http_query_inspector_tcgdex_observer.h"
 #include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
+#include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/catalog_artwork_service.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
@@ -333,6 +334,7 @@ AppDependencies::AppDependencies(Services services)
     buildVisualRecognition();
     buildPricing();
     buildCatalogPriceBuild();
+    m_conditionAnalysis = LocalCardConditionAnalysisService::live();
     buildScanQueue();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),

@@ -24,6 +24,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
 {
     static const std::map<std::string_view, std::string_view> table{
         {"archivebox", "symbols/archivebox.svg"},
+        {"arrow.clockwise", "symbols/arrow.clockwise.svg"},
         {"arrow.down.doc.fill", "symbols/arrow.down.doc.fill.svg"},
         {"arrow.left.arrow.right", "symbols/arrow.left.arrow.right.svg"},
         {"arrow.triangle.2.circlepath", "symbols/arrow.triangle.2.circlepath.svg"},
@@ -35,6 +36,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"bell.badge.fill", "symbols/bell.badge.fill.svg"},
         {"book.closed", "symbols/book.closed.svg"},
         {"chart.bar", "symbols/chart.bar.svg"},
+        {"chart.bar.doc.horizontal", "symbols/chart.bar.doc.horizontal.svg"},
         {"checklist", "symbols/checklist.svg"},
         {"checkmark", "symbols/checkmark.svg"},
         {"checkmark.circle", "symbols/checkmark.circle.svg"},
@@ -44,6 +46,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"chevron.forward", "symbols/chevron.forward.svg"},
         {"chevron.right", "symbols/chevron.forward.svg"},
         {"chevron.up", "symbols/chevron.up.svg"},
+        {"circle", "symbols/circle.svg"},
         {"circle.grid.3x3.fill", "symbols/circle.grid.3x3.fill.svg"},
         {"doc", "symbols/doc.svg"},
         {"dollarsign.circle", "symbols/dollarsign.circle.svg"},
@@ -65,6 +68,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"magnifyingglass", "symbols/magnifyingglass.svg"},
         {"memorychip", "symbols/memorychip.svg"},
         {"memorychip.fill", "symbols/memorychip.fill.svg"},
+        {"minus.circle", "symbols/minus.circle.svg"},
         {"pencil", "symbols/pencil.svg"},
         {"photo", "symbols/photo.svg"},
         {"photo.on.rectangle.angled", "symbols/photo.on.rectangle.angled.svg"},
