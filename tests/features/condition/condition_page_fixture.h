@@ -69,6 +69,12 @@ public:
         return {imageData, imageData, 0, 0, false, std::chrono::system_clock::now()};
     }
 
+    // The analyses that start from now on wait for release().
+    void hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = false;
+    }
     void release()
     {
         std::lock_guard lock(m_mutex);

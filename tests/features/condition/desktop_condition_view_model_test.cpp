@@ -140,10 +140,12 @@ TEST_F(DesktopConditionViewModelTest, AFailedAnalysisShowsItsMessageAndKeepsTheP
     EXPECT_EQ(model->result(), previous);
 
     analysis->setFails(false);
+    analysis->hold();
     model->analyze();
     // Starting clears the message at once; the result stays until the new one arrives.
     EXPECT_FALSE(model->errorMessage());
     EXPECT_EQ(model->result(), previous);
+    analysis->release();
     ASSERT_TRUE(conditionEventually([&] { return !model->isAnalyzing(); }));
     EXPECT_NE(model->result(), previous);
 }
