@@ -142,6 +142,8 @@ public:
     // file goes with it.
     std::shared_ptr<DesktopCollectionRepository> desktopCollection() const;
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
+    // The evolution data over the database: relationship rebuild, user chains and the evolution catalog load.
+    EvolutionStore& evolution() const { return *m_evolution; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
     MemoryManagementService& memory() const { return *m_memory; }

@@ -2,10 +2,12 @@
 #include "data/database/sqlite_database.h"
 #include "data/providers/pricing/ebay_marketplace_provider.h"
 #include "data/repositories/pricing_repository.h"
+#include "data/stores/evolution/evolution_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/card_details/card_details_snapshot.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
+#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
 #include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
@@ -142,6 +144,28 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
         EXPECT_FALSE(report.networkAttempted) << picture.name;
         EXPECT_EQ(server.requestCount(picture.served), 1u) << picture.name;
     }
+}
+
+TEST_F(AppDependenciesTest, TheEvolutionLoadBuildsOneFamilyFromTheThreeStagesOfOneSet)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    testing::fillSmallCatalog(*container->database());
+    testing::addBaseSetCharmanderLine(*container->database());
+
+    const auto index =
+        EvolutionCatalogLoadCoordinator::shared().load([&] { return container->evolution().loadEvolutionCatalog(); });
+    std::vector<std::vector<std::string>> lines;
+    for (const auto& family : index.families()) {
+        if (family.setID == SetID(testing::CatalogFixtureKeys::baseSet) && family.longestChainLength == 3) {
+            std::vector<std::string> names;
+            for (const auto& member : family.members) {
+                names.push_back(member.name);
+            }
+            lines.push_back(names);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"Charmander", "Charmeleon", "Charizard"}}));
 }
 
 TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndexCountsIt)
