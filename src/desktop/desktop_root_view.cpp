@@ -24,6 +24,7 @@
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_destination_opening.h"
 #include "features/notices/notice_route_on_change.h"
+#include "features/storage/storage_pages.h"
 #include "features/pricing/pricing_detail_pages.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
@@ -146,6 +147,7 @@ void DesktopRootView::registerPages()
     registerPricingDetailPages(m_detail->routePages(), m_services ? m_services->pricingScreens : std::nullopt);
     registerDesktopPricingPage(m_detail->pages(), *m_workspace, m_services ? m_services->pricingPage : std::nullopt);
     registerCollectionPage();
+    registerStorageArea();
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
                                   m_services ? m_services->camera : nullptr);
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
@@ -189,6 +191,25 @@ void DesktopRootView::registerCollectionPage()
         DesktopDestination::collection, [workspace = m_workspace, pageServices](QWidget* parent) -> QWidget* {
             return workspace ? new DesktopCollectionWorkspace(*workspace, pageServices, parent) : nullptr;
         });
+}
+
+void DesktopRootView::registerStorageArea()
+{
+    StoragePageServices services;
+    services.storage = m_services ? m_services->storage : std::nullopt;
+    services.feedback = &m_workspace->actionFeedback();
+    services.navigation = m_detail->catalogClient();
+    services.locationRouteType = std::string(DesktopDetailColumn::locationRouteType);
+    services.openOwnedCopy = [workspace = m_workspace](const CollectionItemID& item) {
+        if (workspace) {
+            // Cleared first, so a copy opened again after going back is requested again.
+            workspace->setShowOwnedDetail(std::nullopt);
+            workspace->openOwned(item, CardDetailOrigin::storage);
+        }
+    };
+    const StorageDestinationPages pages = registerStoragePages(m_detail->routePages(), std::move(services));
+    m_detail->pages().registerPage(DesktopDestination::storage, pages.storage);
+    m_detail->pages().registerPage(DesktopDestination::audit, pages.inventoryIssues);
 }
 
 void DesktopRootView::observeNotifications()
