@@ -24,8 +24,8 @@
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_destination_opening.h"
 #include "features/notices/notice_route_on_change.h"
-#include "features/storage/storage_pages.h"
 #include "features/pricing/pricing_detail_pages.h"
+#include "features/storage/storage_pages.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/navigation/desktop_detail_route.h"
@@ -167,9 +167,12 @@ CardDetailsPageServices DesktopRootView::cardDetailsPageServices()
     services.collectionItems = m_services ? std::optional(m_services->collectionItems) : std::nullopt;
     services.feedback = &m_workspace->actionFeedback();
     services.filePanels = m_workspace->panels().files;
-    if (m_services && m_services->pricingScreens) {
-        services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(
-            DesktopCardDetailsLaterSheets::Services{m_services->pricingScreens->store, &m_workspace->actionFeedback()});
+    if (m_services && (m_services->pricingScreens || m_services->storage)) {
+        DesktopCardDetailsLaterSheets::Services sheets;
+        sheets.store = m_services->pricingScreens ? m_services->pricingScreens->store : nullptr;
+        sheets.storage = m_services->storage;
+        sheets.feedback = &m_workspace->actionFeedback();
+        services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(std::move(sheets));
     }
     NavigationPath* path = &m_detail->path();
     services.openComparePrices = [path](const CardID& card) { path->push(PricingDetailRoutes::comparePrices(card)); };

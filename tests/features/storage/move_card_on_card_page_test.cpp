@@ -1,4 +1,5 @@
 #include "features/card_details/card_details_view.h"
+#include "features/card_details/desktop_card_details_later_sheets.h"
 #include "features/storage/move_card_sheet.h"
 #include "features/storage/storage_fixture.h"
 
@@ -12,33 +13,6 @@ namespace tessavane {
 namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
-
-// The card page's later sheets with only the move sheet, as the application's wires it.
-class MoveOnlyLaterSheets final : public CardDetailsLaterSheets {
-public:
-    MoveOnlyLaterSheets(StorageServices services, UserActionFeedbackCenter* feedback)
-        : m_services(std::move(services))
-        , m_feedback(feedback)
-    {
-    }
-
-    bool offers(CardDetailsPageFlag flag) const override { return flag == CardDetailsPageFlag::showMove; }
-    bool presentMove(QWidget* window, const CollectionItemID& item, std::function<void()> closed) override
-    {
-        MoveCardSheet::present(window, item, m_services, m_feedback, std::move(closed));
-        return true;
-    }
-    bool presentManualValue(QWidget*, const CollectionItem&, std::function<void()>) override { return false; }
-    bool presentPhotoCrop(QWidget*, const std::optional<QByteArray>&,
-                          std::function<void(std::optional<QByteArray>)>) override
-    {
-        return false;
-    }
-
-private:
-    StorageServices m_services;
-    UserActionFeedbackCenter* m_feedback;
-};
 
 MoveCardSheet* openMoveSheet()
 {
@@ -59,7 +33,8 @@ TEST(MoveCardOnCardPage, TheCopysMoveControlOpensTheSheetAndThePageShowsTheNewLo
     services.dependencies = CardDetailsDependencies{
         .store = fixture.repository, .database = fixture.database, .notifications = &fixture.notifications};
     services.feedback = &fixture.feedback;
-    services.laterSheets = std::make_shared<MoveOnlyLaterSheets>(fixture.services(), &fixture.feedback);
+    services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(
+        DesktopCardDetailsLaterSheets::Services{.storage = fixture.services(), .feedback = &fixture.feedback});
     QWidget window;
     auto* page = new CardDetailsView(CardDetailsIdentity::owned(CollectionItemID("copy")), CardDetailOrigin::storage,
                                      services, &window);
