@@ -48,6 +48,8 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_condition_created
     ON collection_items (condition_id, created_at DESC, id);
 CREATE INDEX IF NOT EXISTS idx_collection_items_location_created
     ON collection_items (location_id, created_at DESC, id);
+-- A location's card total (the sum of its copies' quantities) reads this index alone, however many copies it holds.
+CREATE INDEX IF NOT EXISTS idx_collection_items_location_quantity ON collection_items (location_id, quantity);
 CREATE INDEX IF NOT EXISTS idx_collection_items_value_asc
     ON collection_items (estimated_value IS NULL, estimated_value, id);
 CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc
@@ -164,3 +166,7 @@ CREATE INDEX IF NOT EXISTS idx_price_snapshots_newest ON price_snapshots (
     card_id, COALESCE(card_variant_id, ''), marketplace_id,
     retrieved_at DESC, provider_timestamp DESC, observation_hash DESC, id DESC, card_variant_id
 );
+
+-- A card's first Pokémon (lowest display order, then identifier) is the first entry of its card here, so the
+-- collection valuation finds it with one covering lookup instead of sorting the card's rows for every owned copy.
+CREATE INDEX IF NOT EXISTS idx_card_pokemon_first ON card_pokemon (card_id, display_order, pokemon_id);

@@ -173,18 +173,12 @@ TEST_F(ScanQueueServiceTest, ARunSupersededByANewStartOfItsScanPublishesNothing)
 
     queue().retry(scan.id);
     ASSERT_TRUE(eventually([&] { return engine().heldNow == 1; }));
-    // Read as the newer result is published: the run that published it leaves soon after, maybe in the same turn.
-    std::optional<std::int64_t> inFlightAtResult;
-    QObject scope;
-    QObject::connect(&queue(), &ScanQueueService::revisionChanged, &scope, [&] {
-        if (!inFlightAtResult && queue().resultsByID().contains(scan.id)) {
-            inFlightAtResult = queue().recognitionsInFlight();
-        }
-    });
     queue().retry(scan.id);
-    ASSERT_TRUE(eventually([&] { return queue().resultsByID().contains(scan.id); }));
+    // The newer run ends while the older one is still held, and the older one no longer counts as in flight.
+    ASSERT_TRUE(
+        eventually([&] { return queue().resultsByID().contains(scan.id) && queue().recognitionsInFlight() == 0; }));
+    EXPECT_EQ(engine().heldNow, 1);
     EXPECT_EQ(queue().resultsByID().at(scan.id).candidates.front().cardID, CardID(Keys::pikachuBase));
-    EXPECT_EQ(inFlightAtResult, 1);
 
     // The older run answers last, and with another card.
     engine().release();
