@@ -2,6 +2,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/providers/pricing/ebay_marketplace_provider.h"
 #include "data/repositories/pricing_repository.h"
+#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/card_details/card_details_snapshot.h"
@@ -24,6 +25,9 @@
 #include "recognition/visual/visual_card_index.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
+#include "sync/catalog_artwork_prefetch_coordinator.h"
+#include "sync/catalog_image_download_manager.h"
+#include "sync/reference_artwork_prefetch_coordinator.h"
 #include "ui/components/tz_card_tile.h"
 
 #include <QBuffer>
@@ -158,6 +162,33 @@ TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndex
     EXPECT_EQ(result.width, 12);
     EXPECT_EQ(result.height, 16);
     EXPECT_EQ(container->visualCardIndex()->detailedStatus().visionRevision, 1);
+}
+
+TEST_F(AppDependenciesTest, AnArtworkDownloadLeftRunningIsFoundInterruptedAtTheNextLaunch)
+{
+    {
+        const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
+        ASSERT_TRUE(first);
+        CatalogImageDownloadJob job;
+        job.id = "LEFT-RUNNING";
+        job.state = CatalogImageDownloadState::downloading;
+        job.startedAt = ISO8601::date("2025-03-01T08:00:00Z").value();
+        job.updatedAt = job.startedAt;
+        job.currentCardID = "card.tcgdex.swsh3-140";
+        ArtworkStore(*first->database()).saveCatalogImageDownloadJob(job);
+    }
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    const auto job = container->imageDownloads()->currentJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->id, "LEFT-RUNNING");
+    EXPECT_EQ(job->state, CatalogImageDownloadState::interrupted);
+    EXPECT_FALSE(job->currentCardID);
+    EXPECT_TRUE(job->completedAt);
+    EXPECT_EQ(container->artworkPrefetch()->memoryParticipantID(), "catalog-artwork-prefetch");
+    EXPECT_EQ(container->referenceArtworkPrefetch()->memoryParticipantID(), "reference-artwork-prefetch");
+    // A test host starts no run by itself.
+    EXPECT_FALSE(container->referenceArtworkPrefetch()->isRunning());
 }
 
 TEST_F(AppDependenciesTest, StartUpDrawsTheTypeSymbolTemplatesOnAWorkerThread)

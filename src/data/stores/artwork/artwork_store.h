@@ -53,6 +53,8 @@ public:
     std::int64_t artworkCount(const SetID& setID);
     std::int64_t featureCount(const SetID& setID, std::string_view algorithm, std::int64_t version);
     std::int64_t prefetchFailureCount(const SetID& setID);
+    // Sets stored with the series, set overrides not applied.
+    std::int64_t countSetsStoredInSeries(const SeriesID& seriesID);
     SetOfflineArtworkStatus offlineArtworkStatus(const SetID& setID, std::string_view algorithm, std::int64_t version);
     OfflineArtworkCounts offlineArtworkStatus(const std::vector<SetID>& setIDs, std::string_view algorithm,
                                               std::int64_t version);
@@ -128,6 +130,8 @@ public:
     // Absent checksum or dimensions keep the stored values; an unknown identifier touches nothing.
     void markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
                         std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id);
+    // Forgets the row's local file; an unknown identifier touches nothing.
+    void clearImageLocalPath(const ImageID& id);
 
     // ---- Reference artwork (artwork_store_reference.cpp) ----
     std::vector<ReferenceArtworkSeriesLogoRow> referenceArtworkSeriesLogoRows();

@@ -135,6 +135,12 @@ std::int64_t ArtworkStore::featureCount(const SetID& setID, std::string_view alg
         [&](SQLiteStatement& statement) { bindAll(statement, setID, algorithm, algorithm, version); });
 }
 
+std::int64_t ArtworkStore::countSetsStoredInSeries(const SeriesID& seriesID)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM sets WHERE series_id = ?;",
+                          [&](SQLiteStatement& statement) { bindAll(statement, seriesID.rawValue()); });
+}
+
 std::int64_t ArtworkStore::prefetchFailureCount(const SetID& setID)
 {
     return m_db.scalarInt(
