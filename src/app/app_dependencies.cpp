@@ -531,10 +531,9 @@ void AppDependencies::buildCatalogRelease()
 
 AppDependencies::~AppDependencies()
 {
-    // The launch clean-up walks folders the cache owns: it ends before them.
-    if (m_artworkMaintenance) {
-        m_artworkMaintenance.reset();
-    }
+    // The launch clean-up walks folders the cache owns: it stops and ends before them.
+    m_artworkMaintenanceCancellation.cancel();
+    m_artworkMaintenance.reset();
 }
 
 void AppDependencies::buildCatalogSource()
@@ -757,12 +756,13 @@ void AppDependencies::startArtworkMaintenance()
     if (StorageRoot::isTestHost()) {
         return;
     }
-    m_artworkMaintenance->spawn([cache = m_imageCache, database = m_services.database, decoded = m_decodedImages] {
+    m_artworkMaintenance->spawn([cache = m_imageCache, database = m_services.database, decoded = m_decodedImages,
+                                 cancellation = m_artworkMaintenanceCancellation] {
         // Idle priority: the walk yields to everything the user does.
         sched_param parameters{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
         CatalogRecognitionDerivativeCleanup::removeRedundantDerivatives(cache->rootURL() / "Images" / "Cards");
-        CleanupGate::shared().runIfNeeded(*cache, *database, decoded.get());
+        CleanupGate::shared().runIfNeeded(*cache, *database, decoded.get(), {}, cancellation);
     });
 }
 

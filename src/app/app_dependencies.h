@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/concurrency/cancellation.h"
+
 #include <QCoroTask>
 
 #include <filesystem>
@@ -291,6 +293,7 @@ private:
     std::shared_ptr<CatalogArtworkPrefetchCoordinator> m_artworkPrefetch;
     std::shared_ptr<ReferenceArtworkPrefetchCoordinator> m_referenceArtworkPrefetch;
     std::unique_ptr<TaskGroup> m_artworkMaintenance;
+    CancellationToken m_artworkMaintenanceCancellation;
     std::shared_ptr<ScanPersistenceService> m_scanPersistence;
     std::shared_ptr<ScanQueueService> m_scanQueue;
     std::shared_ptr<CardPriceRefreshing> m_priceRefresh;

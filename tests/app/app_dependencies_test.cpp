@@ -231,8 +231,8 @@ TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemo
     ASSERT_TRUE(participant);
     EXPECT_EQ(participant->memoryParticipantID(), "card-recognition");
     // The compressed and decoded image caches, the URL cache, the feature generation, the card recognition, the
-    // visual card index and the scan queue.
-    EXPECT_EQ(container->memory().registeredParticipantCount(), 7);
+    // visual card index, the two artwork prefetches and the scan queue.
+    EXPECT_EQ(container->memory().registeredParticipantCount(), 9);
     EXPECT_EQ(&container->scanArtworkPrefetchGate(), &ScanCandidateArtworkPrefetchGate::shared());
     EXPECT_TRUE(container->scanArtworkPrefetcher());
 }

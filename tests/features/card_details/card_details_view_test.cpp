@@ -1,4 +1,5 @@
 #include "domain/services/images/local_catalog_artwork_service.h"
+#include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/card_details_view.h"
@@ -316,6 +317,9 @@ TEST_F(CardDetailsViewTest, AMissingPictureIsOfferedAndItsDownloadStoresAndShows
     ASSERT_TRUE(eventually([&] { return cardDetailsViewChild(*page, "cardDetails.missingArtwork") != nullptr; }));
     auto* download = cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.missingArtwork.download");
     ASSERT_NE(download, nullptr);
+    // From now on views read the page's image cache, as the container installs it.
+    CatalogImageLoading::install(CatalogImageLoading::live(host.cache, nullptr, nullptr));
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { CatalogImageLoading::install(nullptr); });
 
     download->click();
     ASSERT_TRUE(eventually([&] { return cardDetailsViewChild(*page, "cardDetails.missingArtwork") == nullptr; }));
@@ -331,7 +335,8 @@ TEST_F(CardDetailsViewTest, AMissingPictureIsOfferedAndItsDownloadStoresAndShows
         return false;
     };
     EXPECT_TRUE(eventually(shown));
-    EXPECT_FALSE(center.current());
+    ASSERT_TRUE(center.current());
+    EXPECT_EQ(center.current()->kind, UserActionFeedbackKind::success);
 }
 
 } // namespace

@@ -41,6 +41,23 @@ public:
     std::int64_t countMissingArtworkCards();
     bool cardExists(const CardID& id);
     std::vector<RegisteredArtworkRecord> registeredArtworkRecords(std::int64_t limit, std::int64_t offset);
+    // Where a walk over the registered rows stands: after the row with this card, kind text and identifier.
+    struct RegisteredArtworkKey {
+        std::string cardID;
+        std::string kind;
+        std::string imageID;
+
+        friend bool operator==(const RegisteredArtworkKey&, const RegisteredArtworkKey&) = default;
+    };
+    struct RegisteredArtworkPage {
+        std::vector<RegisteredArtworkRecord> records;
+        // The key of the page's last row; none for an empty page.
+        std::optional<RegisteredArtworkKey> last;
+    };
+    // The rows of registeredArtworkRecords, in the same order, `limit` after `after`: each page seeks straight to
+    // its key, so a walk reads every row once, and rows cleared behind it make it skip none.
+    RegisteredArtworkPage registeredArtworkRecordsAfter(const std::optional<RegisteredArtworkKey>& after,
+                                                        std::int64_t limit);
     // Cards with a local picture and no current feature print.
     std::int64_t countCardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version);
     std::vector<RecognitionCatalogRow> cardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version,

@@ -14,7 +14,8 @@ CleanupGate& CleanupGate::shared()
 
 RedundantSmallThumbnailCleanupReport CleanupGate::walk(ImageCacheManager& cache, SQLiteDatabase& database,
                                                        DecodedImageMemoryCache* decodedImages,
-                                                       const std::function<void()>& beforeCompletionMutation)
+                                                       const std::function<void()>& beforeCompletionMutation,
+                                                       const CancellationToken& cancellation)
 {
     // Released however the walk ends, so no waiting caller is left behind.
     struct Release {
@@ -32,7 +33,8 @@ RedundantSmallThumbnailCleanupReport CleanupGate::walk(ImageCacheManager& cache,
 
 RedundantSmallThumbnailCleanupReport CleanupGate::runIfNeeded(ImageCacheManager& cache, SQLiteDatabase& database,
                                                               DecodedImageMemoryCache* decodedImages,
-                                                              const std::function<void()>& beforeCompletionMutation)
+                                                              const std::function<void()>& beforeCompletionMutation,
+                                                              const CancellationToken& cancellation)
 {
     {
         std::unique_lock lock(m_mutex);
@@ -45,7 +47,7 @@ RedundantSmallThumbnailCleanupReport CleanupGate::runIfNeeded(ImageCacheManager&
         }
         m_inFlight = true;
     }
-    const auto first = walk(cache, database, decodedImages, beforeCompletionMutation);
+    const auto first = walk(cache, database, decodedImages, beforeCompletionMutation, cancellation);
     if (first.interrupted || first.skippedRemovalFailure != 0 ||
         RedundantSmallCleanupMaintenance::isSatisfied(cache.rootURL())) {
         return first;
@@ -55,7 +57,7 @@ RedundantSmallThumbnailCleanupReport CleanupGate::runIfNeeded(ImageCacheManager&
         m_walkEnded.wait(lock, [this] { return !m_inFlight; });
         m_inFlight = true;
     }
-    return walk(cache, database, decodedImages, beforeCompletionMutation);
+    return walk(cache, database, decodedImages, beforeCompletionMutation, cancellation);
 }
 
 } // namespace tessavane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/artwork/redundant_small_thumbnail_cleanup_report.h"
+#include "foundation/concurrency/cancellation.h"
 
 #include <condition_variable>
 #include <functional>
@@ -19,15 +20,17 @@ class CleanupGate {
 public:
     static CleanupGate& shared();
 
-    // Walks on the calling thread; never throws.
+    // Walks on the calling thread; never throws. A cancelled walk stops before its next folder.
     RedundantSmallThumbnailCleanupReport runIfNeeded(ImageCacheManager& cache, SQLiteDatabase& database,
                                                      DecodedImageMemoryCache* decodedImages,
-                                                     const std::function<void()>& beforeCompletionMutation = {});
+                                                     const std::function<void()>& beforeCompletionMutation = {},
+                                                     const CancellationToken& cancellation = {});
 
 private:
     RedundantSmallThumbnailCleanupReport walk(ImageCacheManager& cache, SQLiteDatabase& database,
                                               DecodedImageMemoryCache* decodedImages,
-                                              const std::function<void()>& beforeCompletionMutation);
+                                              const std::function<void()>& beforeCompletionMutation,
+                                              const CancellationToken& cancellation);
 
     std::mutex m_mutex;
     std::condition_variable m_walkEnded;

@@ -12,9 +12,11 @@
 #include "foundation/network/url_reference.h"
 #include "foundation/storage/storage_path.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace tessavane {
@@ -22,16 +24,35 @@ namespace {
 
 constexpr std::string_view artworkServiceUserCardPrefix = "card.user.";
 
-std::optional<std::vector<std::uint8_t>> artworkServiceRead(const std::filesystem::path& file)
+// The whole file in one read; none, with the error number, when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> artworkServiceRead(const std::filesystem::path& file, int& failure)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        failure = errno;
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        failure = errno == 0 ? EISDIR : errno;
+        ::close(descriptor);
         return std::nullopt;
     }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const auto count = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            failure = count < 0 ? errno : EIO;
+            ::close(descriptor);
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(count);
+    }
+    ::close(descriptor);
     return bytes;
 }
 
@@ -286,12 +307,21 @@ void LocalCatalogArtworkService::runRedundantSmallThumbnailCleanup(std::uint64_t
 
 ArtworkValidationResult LocalCatalogArtworkService::validate(const std::string& relativePath) const
 {
-    using Status = ArtworkValidationResult::Status;
     if (!fileExists(relativePath)) {
-        return {Status::missing, std::nullopt, std::nullopt, std::nullopt};
+        return {ArtworkValidationResult::Status::missing, std::nullopt, std::nullopt, std::nullopt};
     }
-    const auto bytes = artworkServiceRead(*StoragePath::resolve(m_root, relativePath));
-    if (!bytes || bytes->empty()) {
+    return validateFile(*StoragePath::resolve(m_root, relativePath));
+}
+
+ArtworkValidationResult LocalCatalogArtworkService::validateFile(const std::filesystem::path& file)
+{
+    using Status = ArtworkValidationResult::Status;
+    int failure = 0;
+    const auto bytes = artworkServiceRead(file, failure);
+    if (!bytes) {
+        return {failure == ENOENT ? Status::missing : Status::corrupt, std::nullopt, std::nullopt, std::nullopt};
+    }
+    if (bytes->empty()) {
         return {Status::corrupt, std::nullopt, std::nullopt, std::nullopt};
     }
     const auto size = PlatformImageCodec::pixelSize(*bytes);
@@ -305,7 +335,13 @@ ArtworkValidationResult LocalCatalogArtworkService::validate(const std::string& 
 ArtworkValidationResult LocalCatalogArtworkService::registerArtwork(const std::string& relativePath,
                                                                     const CardID& cardID, ImageKind kind)
 {
-    const auto validation = validate(relativePath);
+    return registerValidated(relativePath, cardID, kind, validate(relativePath));
+}
+
+ArtworkValidationResult LocalCatalogArtworkService::registerValidated(const std::string& relativePath,
+                                                                      const CardID& cardID, ImageKind kind,
+                                                                      const ArtworkValidationResult& validation)
+{
     if (validation.status != ArtworkValidationResult::Status::valid) {
         return validation;
     }

@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/catalog_artwork_availability_scheduler.h"
+#include "domain/models/artwork/registered_artwork_record.h"
 #include "domain/services/card_details/card_details_later_services.h"
 #include "domain/services/images/catalog_artwork_service.h"
 #include "foundation/concurrency/task_group.h"
@@ -15,6 +16,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tessavane {
 
@@ -46,6 +49,8 @@ public:
 
     // Reads the header for the size only; never throws.
     ArtworkValidationResult validate(const std::string& relativePath) const;
+    // The same for a file already known to lie inside the storage root.
+    static ArtworkValidationResult validateFile(const std::filesystem::path& file);
 
     CatalogArtworkEnsureResult ensureCatalogArtworkAvailable(const CardID& cardID,
                                                              CatalogRequestPriority priority) override;
@@ -69,7 +74,19 @@ private:
         std::int64_t missing = 0;
         std::int64_t cleared = 0;
     };
+    // What one reconciliation knows: the registered rows as the walk began, with what the walk read of their files.
+    struct ReconcileRun {
+        struct Row {
+            RegisteredArtworkRecord record;
+            // Set when the walk read the row's file.
+            std::optional<ArtworkValidationResult> validation;
+        };
+        // By image identifier.
+        std::unordered_map<std::string, Row> rows;
+    };
 
+    ArtworkValidationResult registerValidated(const std::string& relativePath, const CardID& cardID, ImageKind kind,
+                                              const ArtworkValidationResult& validation);
     CatalogArtworkEnsureResult performEnsure(const CardID& cardID);
     CatalogArtworkEnsureResult afterFetchFailure(const std::string& largePath, const std::exception_ptr& failure);
     std::optional<std::string> fetchableAddress(const std::optional<std::string>& address) const;
@@ -77,9 +94,14 @@ private:
     void scheduleRedundantSmallThumbnailCleanup();
     void runRedundantSmallThumbnailCleanup(std::uint64_t schedule);
 
-    void reconcileFolder(const std::filesystem::path& folder, ArtworkReconciliationResult& result);
-    void reconcileFile(const std::string& relativePath, ArtworkReconciliationResult& result);
-    DatabaseSweep reconcileDatabaseReferences();
+    ReconcileRun startReconcileRun();
+    void reconcileFolder(const std::filesystem::directory_entry& folder, ArtworkReconciliationResult& result,
+                         ReconcileRun& run);
+    // `file` is where the walk found it, or none when it must be resolved from the path (a linked entry).
+    void reconcileFile(const std::string& folderName, const std::string& fileName,
+                       const std::optional<std::filesystem::path>& file, ArtworkReconciliationResult& result,
+                       ReconcileRun& run);
+    DatabaseSweep reconcileDatabaseReferences(const ReconcileRun& run);
     std::int64_t countMissingReferencedFiles();
     bool fileExists(const std::string& relativePath) const;
 

@@ -1,5 +1,4 @@
 #include "data/stores/artwork/artwork_store.h"
-#include "domain/models/artwork/catalog_artwork_path.h"
 #include "domain/services/images/local_catalog_artwork_service.h"
 #include "foundation/storage/storage_path.h"
 
@@ -24,6 +23,7 @@ bool reconcileIsDirectory(const fs::directory_entry& entry)
 ArtworkReconciliationResult LocalCatalogArtworkService::reconcile()
 {
     ArtworkReconciliationResult result;
+    auto run = startReconcileRun();
     const auto cardRoot = m_root / "Images" / "Cards";
     std::error_code error;
     if (fs::exists(cardRoot, error)) {
@@ -38,10 +38,10 @@ ArtworkReconciliationResult LocalCatalogArtworkService::reconcile()
                 ++result.skipped;
                 continue;
             }
-            reconcileFolder(entry.path(), result);
+            reconcileFolder(entry, result, run);
         }
     }
-    const auto sweep = reconcileDatabaseReferences();
+    const auto sweep = reconcileDatabaseReferences(run);
     result.missing = sweep.missing;
     result.cleared = sweep.cleared;
     m_log.info("artwork_reconcile scanned=" + std::to_string(result.scanned) +
@@ -50,46 +50,85 @@ ArtworkReconciliationResult LocalCatalogArtworkService::reconcile()
     return result;
 }
 
-void LocalCatalogArtworkService::reconcileFolder(const fs::path& folder, ArtworkReconciliationResult& result)
+LocalCatalogArtworkService::ReconcileRun LocalCatalogArtworkService::startReconcileRun()
 {
-    // Hidden files count too: every entry of a card folder is looked at.
-    std::error_code error;
-    fs::directory_iterator files(folder, error);
-    for (; !error && files != fs::directory_iterator(); files.increment(error)) {
-        ++result.scanned;
-        reconcileFile("Images/Cards/" + folder.filename().string() + "/" + files->path().filename().string(), result);
+    // Read once up front, so the walk asks the store only about files it must register.
+    ReconcileRun run;
+    ArtworkStore store(m_database);
+    std::optional<ArtworkStore::RegisteredArtworkKey> after;
+    for (;;) {
+        auto page = store.registeredArtworkRecordsAfter(after, reconcileSweepPage);
+        if (page.records.empty()) {
+            return run;
+        }
+        after = page.last;
+        for (auto& record : page.records) {
+            auto key = record.imageID.rawValue();
+            run.rows.emplace(std::move(key), ReconcileRun::Row{std::move(record), std::nullopt});
+        }
     }
 }
 
-void LocalCatalogArtworkService::reconcileFile(const std::string& relativePath, ArtworkReconciliationResult& result)
+void LocalCatalogArtworkService::reconcileFolder(const fs::directory_entry& folder, ArtworkReconciliationResult& result,
+                                                 ReconcileRun& run)
+{
+    std::error_code error;
+    const bool linkedFolder = folder.is_symlink(error);
+    // Hidden files count too: every entry of a card folder is looked at.
+    fs::directory_iterator files(folder.path(), error);
+    for (; !error && files != fs::directory_iterator(); files.increment(error)) {
+        std::error_code entryError;
+        // A plain file of a plain folder the walk listed lies inside the root; anything linked is resolved.
+        const bool direct = !linkedFolder && !files->is_symlink(entryError) && !entryError;
+        ++result.scanned;
+        reconcileFile(folder.path().filename().string(), files->path().filename().string(),
+                      direct ? std::optional(files->path()) : std::nullopt, result, run);
+    }
+}
+
+void LocalCatalogArtworkService::reconcileFile(const std::string& folderName, const std::string& fileName,
+                                               const std::optional<fs::path>& file, ArtworkReconciliationResult& result,
+                                               ReconcileRun& run)
 {
     using Status = ArtworkValidationResult::Status;
-    const auto parsed = CatalogArtworkPath::parse(relativePath);
-    if (!parsed || !StoragePath::isSafeIdentifier(parsed->cardID.rawValue())) {
+    // "Images/Cards/<card.…>/large.webp" or "small.webp", as CatalogArtworkPath reads it.
+    const bool large = fileName == "large.webp";
+    if ((!large && fileName != "small.webp") || !folderName.starts_with("card.") ||
+        !StoragePath::isSafeIdentifier(folderName)) {
         ++result.skipped;
         return;
     }
-    ArtworkStore store(m_database);
-    if (!store.cardExists(parsed->cardID)) {
+    const CardID cardID(folderName);
+    const auto kind = large ? ImageKind::cardLarge : ImageKind::cardSmall;
+    const auto relativePath = "Images/Cards/" + folderName + "/" + fileName;
+    const auto row = run.rows.find(folderName + ".image." + std::string(toString(kind)));
+    // A registered row belongs to a card of the catalog; only other files need the store's answer.
+    if (row == run.rows.end() && !ArtworkStore(m_database).cardExists(cardID)) {
         ++result.skipped;
         return;
     }
-    const auto row =
-        store.imageRecord(ImageID(parsed->cardID.rawValue() + ".image." + std::string(toString(parsed->kind))));
-    if (row && row->localRelativePath == relativePath && row->checksumSHA256) {
-        const auto status = validate(relativePath).status;
-        if (status == Status::valid) {
+    const auto validation = file ? validateFile(*file) : validate(relativePath);
+    const bool recorded = row != run.rows.end() && row->second.record.localRelativePath == relativePath;
+    if (recorded) {
+        row->second.validation = validation;
+    }
+    if (recorded && row->second.record.checksumSHA256) {
+        if (validation.status == Status::valid) {
             ++result.registered;
             return;
         }
-        if (status == Status::corrupt) {
+        if (validation.status == Status::corrupt) {
             ++result.corrupt;
             return;
         }
     }
-    switch (registerArtwork(relativePath, parsed->cardID, parsed->kind).status) {
+    switch (registerValidated(relativePath, cardID, kind, validation).status) {
     case Status::valid:
         ++result.matched;
+        // The row now names this valid file: nothing is left to sweep.
+        if (row != run.rows.end()) {
+            run.rows.erase(row);
+        }
         break;
     case Status::missing:
         ++result.skipped;
@@ -100,55 +139,58 @@ void LocalCatalogArtworkService::reconcileFile(const std::string& relativePath, 
     }
 }
 
-LocalCatalogArtworkService::DatabaseSweep LocalCatalogArtworkService::reconcileDatabaseReferences()
+LocalCatalogArtworkService::DatabaseSweep
+LocalCatalogArtworkService::reconcileDatabaseReferences(const ReconcileRun& run)
 {
     using Status = ArtworkValidationResult::Status;
     ArtworkStore store(m_database);
     DatabaseSweep sweep;
-    std::int64_t offset = 0;
-    for (;;) {
-        const auto records = store.registeredArtworkRecords(reconcileSweepPage, offset);
-        if (records.empty()) {
-            return sweep;
+    // The rows read as the run began, less those the walk has just registered anew.
+    for (const auto& [imageID, row] : run.rows) {
+        const auto& record = row.record;
+        // A file the walk has just read is there; any other path comes from the row and is resolved.
+        const bool read = row.validation && row.validation->status != Status::missing;
+        if (!read && !fileExists(record.localRelativePath)) {
+            store.clearImageLocalPath(record.imageID);
+            ++sweep.missing;
+            ++sweep.cleared;
+            continue;
         }
-        // A cleared row leaves the listing, so the next page starts that much earlier and skips no row.
-        offset += static_cast<std::int64_t>(records.size());
-        for (const auto& record : records) {
-            if (!fileExists(record.localRelativePath)) {
-                store.clearImageLocalPath(record.imageID);
-                ++sweep.missing;
-                ++sweep.cleared;
-                --offset;
-                continue;
+        const auto validation = read ? *row.validation : validate(record.localRelativePath);
+        if (validation.status == Status::missing) {
+            store.clearImageLocalPath(record.imageID);
+            ++sweep.missing;
+            ++sweep.cleared;
+            continue;
+        }
+        if (validation.status == Status::corrupt) {
+            store.clearImageLocalPath(record.imageID);
+            ++sweep.cleared;
+            continue;
+        }
+        if (validation.checksum != record.checksumSHA256) {
+            std::optional<std::pair<std::int64_t, std::int64_t>> size;
+            if (validation.width && validation.height) {
+                size = std::pair{*validation.width, *validation.height};
             }
-            const auto validation = validate(record.localRelativePath);
-            if (validation.status == Status::corrupt) {
-                store.clearImageLocalPath(record.imageID);
-                ++sweep.cleared;
-                --offset;
-                continue;
-            }
-            if (validation.checksum != record.checksumSHA256) {
-                std::optional<std::pair<std::int64_t, std::int64_t>> size;
-                if (validation.width && validation.height) {
-                    size = std::pair{*validation.width, *validation.height};
-                }
-                store.markImageLocal(record.localRelativePath, validation.checksum, size, record.imageID);
-            }
+            store.markImageLocal(record.localRelativePath, validation.checksum, size, record.imageID);
         }
     }
+    return sweep;
 }
 
 std::int64_t LocalCatalogArtworkService::countMissingReferencedFiles()
 {
     ArtworkStore store(m_database);
     std::int64_t missing = 0;
-    for (std::int64_t offset = 0;; offset += reconcileMissingCountPage) {
-        const auto records = store.registeredArtworkRecords(reconcileMissingCountPage, offset);
-        if (records.empty()) {
+    std::optional<ArtworkStore::RegisteredArtworkKey> after;
+    for (;;) {
+        const auto page = store.registeredArtworkRecordsAfter(after, reconcileMissingCountPage);
+        if (page.records.empty()) {
             return missing;
         }
-        for (const auto& record : records) {
+        after = page.last;
+        for (const auto& record : page.records) {
             if (!fileExists(record.localRelativePath)) {
                 ++missing;
             }
