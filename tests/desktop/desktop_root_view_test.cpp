@@ -85,6 +85,19 @@ protected:
         return made;
     }
 
+    // The scan import page's model over a real scan queue and this database.
+    DesktopScanImportDependencies scanImportOver(const testing::ScanQueueHarness& scanQueue) const
+    {
+        return DesktopScanImportDependencies{.database = database,
+                                             .scans = scanQueue.scans,
+                                             .search = std::make_shared<CatalogStore>(*database),
+                                             .imageCache = scanQueue.imageCache,
+                                             .scanQueue = scanQueue.queue,
+                                             .recognition = scanQueue.engine,
+                                             .decodedImages = scanQueue.decoded,
+                                             .timers = scanQueue.timers};
+    }
+
     std::unique_ptr<DesktopRootView> makeView(bool withServices = true)
     {
         auto view = std::make_unique<DesktopRootView>(
@@ -255,14 +268,7 @@ TEST_F(DesktopRootViewTest, FilesChosenFromTheFileMenuBecomeJobsOfTheScanImportP
     }
     workspace.setPanels({nullptr, std::make_shared<ScriptedRootImagePanels>(chosen), nullptr});
     auto made = services();
-    made.scanImport = DesktopScanImportDependencies{.database = database,
-                                                    .scans = scanQueue.scans,
-                                                    .search = std::make_shared<CatalogStore>(*database),
-                                                    .imageCache = scanQueue.imageCache,
-                                                    .scanQueue = scanQueue.queue,
-                                                    .recognition = scanQueue.engine,
-                                                    .decodedImages = scanQueue.decoded,
-                                                    .timers = scanQueue.timers};
+    made.scanImport = scanImportOver(scanQueue);
     auto view = std::make_unique<DesktopRootView>(&workspace, made);
     view->resize(1280, 800);
     view->show();
@@ -285,14 +291,7 @@ TEST_F(DesktopRootViewTest, ScanWithCameraFromTheFileMenuShowsTheRunningLivePane
     testing::ScanQueueHarness scanQueue(database, folder / "root");
     testing::LiveCameraRig camera;
     auto made = services();
-    made.scanImport = DesktopScanImportDependencies{.database = database,
-                                                    .scans = scanQueue.scans,
-                                                    .search = std::make_shared<CatalogStore>(*database),
-                                                    .imageCache = scanQueue.imageCache,
-                                                    .scanQueue = scanQueue.queue,
-                                                    .recognition = scanQueue.engine,
-                                                    .decodedImages = scanQueue.decoded,
-                                                    .timers = scanQueue.timers};
+    made.scanImport = scanImportOver(scanQueue);
     made.camera = camera.capture;
     auto view = std::make_unique<DesktopRootView>(&workspace, made);
     view->resize(1280, 800);

@@ -123,11 +123,12 @@ QCoro::Task<void> CardDetailsViewModel::deleteFocusedCopy()
         throw CancellationError();
     }
     const auto store = m_dependencies.store;
+    // Taken before the wait: the photo file goes with the copy even when the page closes meanwhile.
+    const auto dependencies = m_dependencies;
     const QPointer<CardDetailsViewModel> self(this);
     auto removal = onWorker([store, itemID] { store->deleteItem(itemID); });
     co_await removal;
 
-    const auto dependencies = m_dependencies;
     auto fileRemoval = runOnWorker([dependencies, itemID] {
         changePhoto(dependencies, itemID,
                     [](CollectionItemPhotoService& service, const CollectionItemID& id) { service.removeFile(id); });

@@ -2,6 +2,8 @@
 
 #include "foundation/logging/app_logger.h"
 
+#include <QPointer>
+
 #include <exception>
 #include <utility>
 
@@ -25,12 +27,17 @@ void PresentationReloadGate::request(Operation operation)
 
 QCoro::Task<void> PresentationReloadGate::perform(Operation operation)
 {
+    const QPointer<PresentationReloadGate> self(this);
     ++m_runCount;
     try {
         co_await operation();
     } catch (const std::exception& error) {
         // A failed reload must not leave the gate closed for good.
         AppLogger(AppLogCategory::ui).error("Reload failed", error);
+    }
+    // The screen that owns the gate may have closed while the reload ran.
+    if (!self) {
+        co_return;
     }
     m_active = false;
     if (m_pending) {

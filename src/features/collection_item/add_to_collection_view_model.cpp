@@ -314,6 +314,7 @@ QCoro::Task<void> AddToCollectionViewModel::save(bool forceNew, bool increment)
 
 QCoro::Task<void> AddToCollectionViewModel::markFavorite()
 {
+    const QPointer<AddToCollectionViewModel> self(this);
     auto* collection = m_services.collection;
     const auto cardID = m_detail.card.id;
     try {
@@ -322,7 +323,9 @@ QCoro::Task<void> AddToCollectionViewModel::markFavorite()
     } catch (...) {
         // The copy is written; failing the add here would make a retry write a second copy.
         UserFacingFailure::log(std::current_exception(), "mark_favorite");
-        setWarningMessage(localizedText("collection.favorite_not_set"));
+        if (self) {
+            setWarningMessage(localizedText("collection.favorite_not_set"));
+        }
     }
 }
 
@@ -378,6 +381,8 @@ AddToCollectionViewModel::persistCollection(CollectionItem item, bool forceNew, 
 
 QCoro::Task<CollectionCommitOutcome> AddToCollectionViewModel::insertItem(CollectionItem item)
 {
+    // A sheet closed during the commit takes no further step; its caller stops there too.
+    const QPointer<AddToCollectionViewModel> self(this);
     auto* collection = m_services.collection;
     const auto capture = item.sourceCaptureID;
     if (capture) {
@@ -390,10 +395,19 @@ QCoro::Task<CollectionCommitOutcome> AddToCollectionViewModel::insertItem(Collec
         if (capture) {
             ScanCaptureTrace::commitCompleted(*capture, item.id);
         }
+        if (!self) {
+            co_return CollectionCommitOutcome::added();
+        }
         auto pending33 = attachScanPhoto(item.id, true);
         co_await std::move(pending33);
+        if (!self) {
+            co_return CollectionCommitOutcome::added();
+        }
         auto pending34 = linkScan(item.id);
         co_await std::move(pending34);
+        if (!self) {
+            co_return CollectionCommitOutcome::added();
+        }
         auto pending35 = releaseScanResources(ScanCommitDisposition::collectionCardAdded);
         co_await std::move(pending35);
         co_return CollectionCommitOutcome::added();
@@ -402,9 +416,15 @@ QCoro::Task<CollectionCommitOutcome> AddToCollectionViewModel::insertItem(Collec
         ScanCaptureTrace::commitIgnored(*capture);
         auto pending12 = onWorker([collection, capture] { return collection->collectionItemID(*capture); });
         const auto existing = co_await std::move(pending12);
+        if (!self) {
+            co_return CollectionCommitOutcome::added();
+        }
         if (existing) {
             auto pending36 = linkScan(*existing);
             co_await std::move(pending36);
+            if (!self) {
+                co_return CollectionCommitOutcome::added();
+            }
         }
     }
     auto pending37 = releaseScanResources(ScanCommitDisposition::collectionCardAdded);
@@ -415,14 +435,22 @@ QCoro::Task<CollectionCommitOutcome> AddToCollectionViewModel::insertItem(Collec
 QCoro::Task<CollectionCommitOutcome>
 AddToCollectionViewModel::applyIncrement(CollectionItem existing, std::int64_t amount, std::optional<UUID> capture)
 {
+    // A sheet closed during the commit takes no further step; its caller stops there too.
+    const QPointer<AddToCollectionViewModel> self(this);
     auto* collection = m_services.collection;
     const auto before = existing.quantity;
     const auto id = existing.id;
     if (!capture) {
         auto pending13 = onWorker([collection, id, amount] { return collection->incrementQuantity(id, amount); });
         co_await std::move(pending13);
+        if (!self) {
+            co_return CollectionCommitOutcome::quantityIncreased(before, before + amount);
+        }
         auto pending38 = linkScan(id);
         co_await std::move(pending38);
+        if (!self) {
+            co_return CollectionCommitOutcome::quantityIncreased(before, before + amount);
+        }
         auto pending39 = releaseScanResources(ScanCommitDisposition::quantityIncremented);
         co_await std::move(pending39);
         co_return CollectionCommitOutcome::quantityIncreased(before, before + amount);
@@ -435,8 +463,14 @@ AddToCollectionViewModel::applyIncrement(CollectionItem existing, std::int64_t a
     const bool applied = co_await std::move(pending14);
     if (applied) {
         ScanCaptureTrace::commitCompleted(captureID, id);
+        if (!self) {
+            co_return CollectionCommitOutcome::quantityIncreased(before, before + amount);
+        }
         auto pending40 = linkScan(id);
         co_await std::move(pending40);
+        if (!self) {
+            co_return CollectionCommitOutcome::quantityIncreased(before, before + amount);
+        }
         auto pending41 = releaseScanResources(ScanCommitDisposition::quantityIncremented);
         co_await std::move(pending41);
         co_return CollectionCommitOutcome::quantityIncreased(before, before + amount);
@@ -444,9 +478,15 @@ AddToCollectionViewModel::applyIncrement(CollectionItem existing, std::int64_t a
     ScanCaptureTrace::commitIgnored(captureID);
     auto pending15 = onWorker([collection, captureID] { return collection->collectionItemID(captureID); });
     const auto committed = co_await std::move(pending15);
+    if (!self) {
+        co_return CollectionCommitOutcome::quantityIncreased(before, before);
+    }
     if (committed) {
         auto pending42 = linkScan(*committed);
         co_await std::move(pending42);
+        if (!self) {
+            co_return CollectionCommitOutcome::quantityIncreased(before, before);
+        }
     }
     auto pending43 = releaseScanResources(ScanCommitDisposition::quantityIncremented);
     co_await std::move(pending43);
@@ -554,6 +594,9 @@ QCoro::Task<void> AddToCollectionViewModel::markScanReviewCompleted()
     }
     auto pending47 = resolvedCollectionItemID(*record);
     const auto itemID = co_await std::move(pending47);
+    if (!self) {
+        co_return;
+    }
     if (!itemID) {
         throw AppError::database("collection-item-missing");
     }

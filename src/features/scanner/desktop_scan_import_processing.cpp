@@ -168,10 +168,15 @@ QCoro::Task<void> DesktopScanImportViewModel::loadAttemptImage(ProcessingAttempt
     attempt.createdThisAttempt = !held->scanRecord;
     Bytes data = held->imageData;
     if (data.empty()) {
+        const QPointer<DesktopScanImportViewModel> self(this);
         auto reading = onWorker([imageCache = m_dependencies.imageCache, row = held->scanRecord, url = held->url] {
             return desktopScanImportStoredImage(*imageCache, row, url);
         });
         data = co_await std::move(reading);
+        // A model gone meanwhile is left alone; the caller ends the run.
+        if (!self) {
+            co_return;
+        }
     }
     attempt.imageData = std::make_shared<const Bytes>(std::move(data));
     // From here on only the loop holds the bytes.

@@ -88,6 +88,10 @@ QCoro::Task<void> ScanQueueService::runRecognition(RunContext context, Bytes ima
             auto stage = runOneStage(context, std::move(imageData));
             result = co_await std::move(stage);
         }
+        // The queue may have gone while the engine worked; nothing of it may be touched then.
+        if (!self) {
+            co_return;
+        }
         auto completing = completeRun(context, std::move(*result));
         co_await std::move(completing);
     } catch (...) {

@@ -2,11 +2,14 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
+#include "domain/services/collection/collection_item_photo_service.h"
+#include "domain/services/images/local_image_store.h"
 #include "features/card_details/card_details_view_model.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_names.h"
 #include "packages/tcgdex_provider/catalog_provider/catalog_provider.h"
+#include "support/held_workers.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -195,6 +198,33 @@ TEST_F(CardDetailsOperationsTest, DeletingTheFocusedCopyOfACardPagePostsARefresh
     EXPECT_FALSE(page->didDeleteFocusedCopy());
     ASSERT_TRUE(page->snapshot().has_value());
     EXPECT_FALSE(page->snapshot()->focusedCopy.has_value());
+    notifications.removeObserver(token);
+}
+
+TEST_F(CardDetailsOperationsTest, APageClosedWhileItsCopyIsDeletedStillRemovesTheCopysPhotoAndPostsNothing)
+{
+    int refreshes = 0;
+    const auto token =
+        notifications.addObserver(NotificationName::desktopRefresh, [&](const Notification&) { ++refreshes; });
+    const auto photos = std::make_shared<LocalImageStore>(catalog.folder());
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)), {.localImages = photos});
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    const auto itemID = page->snapshot()->focusedCopy->item.id;
+    const auto photo = CollectionItemPhotoService::photoRelativePath(itemID);
+    photos->storeLocal({0xFF, 0xD8, 0xFF, 0xD9}, photo);
+    testing::HeldWorkers workers;
+    page->deleteFocusedCopy();
+
+    page.reset();
+    workers.release();
+    for (int turn = 0; turn < 20; ++turn) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM collection_items WHERE id = '" + itemID.rawValue() + "';"), 0);
+    EXPECT_FALSE(photos->readLocal(photo).has_value());
+    EXPECT_EQ(refreshes, 0);
     notifications.removeObserver(token);
 }
 

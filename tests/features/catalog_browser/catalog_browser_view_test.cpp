@@ -536,8 +536,12 @@ TEST_F(CatalogBrowserViewTest, ShowingThePageAgainReloadsTheSameModelAndANarrowT
     view->resize(420, 700);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->toolbar()->isSingleRow());
-    EXPECT_LT(view->toolbar()->searchField()->geometry().bottom(),
-              view->toolbar()->filterMenuButton()->mapTo(view->toolbar(), QPoint(0, 0)).y());
+    // The stacked rows are placed once the toolbar's layout request has been handled.
+    const auto searchAboveFilters = [&] {
+        return view->toolbar()->searchField()->geometry().bottom() <
+               view->toolbar()->filterMenuButton()->mapTo(view->toolbar(), QPoint(0, 0)).y();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(searchAboveFilters));
 }
 
 TEST_F(CatalogBrowserViewTest, WithoutServicesThePageShowsOnlyItsTitle)

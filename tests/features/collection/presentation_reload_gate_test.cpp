@@ -4,7 +4,9 @@
 #include <QCoroSignal>
 #include <QObject>
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 
 namespace tessavane {
@@ -103,6 +105,27 @@ TEST(PresentationReloadGateTest, FailedReloadReopensTheGate)
     EXPECT_FALSE(gate.isActive());
     gate.request(failing);
     EXPECT_EQ(runs, 2);
+}
+
+TEST(PresentationReloadGateTest, AGateDestroyedWhileItsReloadRunsStartsNoFurtherRun)
+{
+    ManualGate manual;
+    int started = 0;
+    auto reload = [&]() -> QCoro::Task<void> {
+        ++started;
+        co_await manual.wait();
+    };
+    // The storage outlives the gate, so anything the gate still did after its end would show here.
+    alignas(PresentationReloadGate) std::byte storage[sizeof(PresentationReloadGate)];
+    auto* gate = new (storage) PresentationReloadGate;
+    gate->request(reload);
+    gate->request(reload);
+    ASSERT_TRUE(gate->isPending());
+    gate->~PresentationReloadGate();
+
+    manual.open();
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(manual.isWaiting());
 }
 
 } // namespace

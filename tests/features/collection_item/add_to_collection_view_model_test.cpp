@@ -2,9 +2,12 @@
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "support/captured_log.h"
+#include "support/held_workers.h"
 #include "ui/localization/localized_text.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -276,6 +279,89 @@ TEST_F(AddToCollectionViewModelTest, AFavouriteThatCannotBeSetStillReportsTheAdd
     EXPECT_EQ(added->warningMessage(), localizedText("collection.favorite_not_set"));
     QCoro::waitFor(added->save(true, false));
     EXPECT_EQ(fixture.copies(Keys::mrMime), 1);
+}
+
+TEST_F(AddToCollectionViewModelTest, AFavouriteRefusedAfterTheSheetClosedIsNotReported)
+{
+    testing::FavoriteRefusingCollection collection(fixture.repository);
+    auto services = fixture.services();
+    services.collection = &collection;
+    auto added = std::make_unique<AddToCollectionViewModel>(fixture.card(Keys::mrMime), services, std::nullopt,
+                                                            Mode::interactive, gate);
+    QCoro::waitFor(added->load());
+    auto draft = added->draft();
+    draft.isFavorite = true;
+    added->setDraft(draft);
+    testing::HeldWorkers writing;
+    added->save(true, false);
+    // The copy is written once the workers are let go; its answer is taken in with them held again, so the favourite
+    // waits.
+    writing.release();
+    QThreadPool::globalInstance()->waitForDone();
+    testing::HeldWorkers marking;
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(fixture.copies(Keys::mrMime), 1);
+    ASSERT_TRUE(added->isSaving());
+
+    added.reset();
+    marking.release();
+    for (int turn = 0; turn < 20; ++turn) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(fixture.copies(Keys::mrMime), 1);
+}
+
+TEST_F(AddToCollectionViewModelTest, ASheetClosedWhileItsCopyIsWrittenLeavesTheScanToTheQueue)
+{
+    struct Case {
+        const char* name;
+        bool forceNew;
+        bool increment;
+    };
+    const Case cases[] = {
+        {"a new copy", true, false},
+        {"more of the copy owned", false, true},
+    };
+    for (const auto& testCase : cases) {
+        testing::CollectionItemModelFixture caseFixture;
+        caseFixture.addScan("scan-1");
+        const auto cardID = std::string(testCase.increment ? Keys::pikachuBase : Keys::mrMime);
+        if (testCase.increment) {
+            AddToCollectionViewModel probe(caseFixture.card(cardID), caseFixture.services(), std::nullopt,
+                                           Mode::interactive, gate);
+            QCoro::waitFor(probe.load());
+            auto draft = probe.draft();
+            draft.quantity = 3;
+            ASSERT_TRUE(
+                caseFixture.repository.insert(draft.makeItem(CollectionItemID(ownedCopy), std::nullopt, std::nullopt)));
+        }
+        const auto before = caseFixture.copies(cardID);
+        auto added = std::make_unique<AddToCollectionViewModel>(
+            caseFixture.card(cardID), caseFixture.services(),
+            CollectionScanAttachment{ScanID("scan-1"), {}, UUID::random(), std::nullopt}, Mode::interactive, gate);
+        QCoro::waitFor(added->load());
+        testing::HeldWorkers workers;
+        added->save(testCase.forceNew, testCase.increment);
+
+        added.reset();
+        workers.release();
+        for (int turn = 0; turn < 20; ++turn) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+
+        // The write itself was under way and stands; nothing after it runs for the closed sheet.
+        if (testCase.increment) {
+            EXPECT_EQ(caseFixture.quantity(ownedCopy), 4) << testCase.name;
+        } else {
+            EXPECT_EQ(caseFixture.copies(cardID), before + 1) << testCase.name;
+        }
+        EXPECT_FALSE(caseFixture.scanStore.scanRecord(ScanID("scan-1"))->collectionItemID) << testCase.name;
+        EXPECT_TRUE(caseFixture.scanQueue->releases.empty()) << testCase.name;
+    }
 }
 
 TEST_F(AddToCollectionViewModelTest, TheSameCaptureCommittedTwiceInsertsOnceAndLinksTheCopy)

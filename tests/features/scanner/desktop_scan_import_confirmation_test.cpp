@@ -173,7 +173,9 @@ TEST_F(DesktopScanImportConfirmationTest, ACardMissingFromTheCatalogReleasesTheJ
     const auto id = showJob(jobOf(Status::review, row, matchOf(Keys::pikachuBase)));
     // The card leaves the catalog once the choice is stored and before its detail is read.
     bool removed = false;
-    QObject::connect(model.get(), &DesktopScanImportViewModel::jobsChanged, [&] {
+    // The connection ends with this body, whose locals it reads; the model outlives it until teardown.
+    QObject scope;
+    QObject::connect(model.get(), &DesktopScanImportViewModel::jobsChanged, &scope, [&] {
         if (!removed && findJob(id) && findJob(id)->status == Status::recognized) {
             removed = true;
             catalog.database().execute("PRAGMA foreign_keys = OFF;");

@@ -2,6 +2,7 @@
 #include "features/scanner/desktop_scan_import_fixture.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
+#include "support/held_workers.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -226,6 +227,31 @@ TEST_F(DesktopScanImportProcessingTest, OnlyTheSelectedJobsRecognitionReplacesTh
     EXPECT_EQ(jobNamed(other).status, DesktopScanJob::Status::review);
     // The selected job's stored photo was loaded for the review before its status was final.
     EXPECT_TRUE(model().reviewDisplayJPEG());
+}
+
+TEST_F(DesktopScanImportProcessingTest, AModelClosedWhileAJobsFileIsReadEndsTheRunWithoutARow)
+{
+    const auto photo = folder.path() / "dropped.jpg";
+    const auto bytes = scanQueueTestPhoto(Qt::red);
+    std::ofstream(photo, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto id = queueStill({});
+    auto jobs = model().jobs();
+    jobs.front().url = photo;
+    model().setJobs(std::move(jobs));
+    HeldWorkers workers;
+    process();
+    ASSERT_TRUE(eventually([&] { return jobNamed(id).status == DesktopScanJob::Status::processing; }));
+
+    harness->model.reset();
+    workers.release();
+    QThreadPool::globalInstance()->waitForDone();
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+    }
+
+    EXPECT_EQ(storedScanCount(), 0);
+    EXPECT_EQ(engine().extractions, 0);
 }
 
 } // namespace

@@ -189,6 +189,25 @@ TEST_F(ScanQueueServiceTest, ARunSupersededByANewStartOfItsScanPublishesNothing)
     EXPECT_FALSE(queue().progressByID().contains(scan.id));
 }
 
+TEST_F(ScanQueueServiceTest, ARunAnsweredAfterItsQueueIsGoneStoresNothing)
+{
+    engine().answer({{Keys::charizard}});
+    engine().holdEnrichments(1);
+    const auto scan = harness.openScan();
+    queue().retry(scan.id);
+    ASSERT_TRUE(eventually([&] { return engine().heldNow == 1; }));
+
+    harness.queue.reset();
+    engine().release();
+    QThreadPool::globalInstance()->waitForDone();
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+    }
+
+    EXPECT_TRUE(storedCandidates(scan.id).empty());
+    EXPECT_FALSE(stored(scan.id).initialPredictedCardID.has_value());
+}
+
 TEST_F(ScanQueueServiceTest, ACompletionThatCannotBeStoredKeepsThePreviousCandidatesAndRecordsTheFailure)
 {
     engine().answer({{Keys::pikachuBase}, {Keys::charizard, "card.not-in-catalog"}});

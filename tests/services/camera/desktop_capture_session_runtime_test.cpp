@@ -108,6 +108,16 @@ TEST_F(DesktopCaptureSessionRuntimeTest, StartsTheAskedCameraAndKeepsARunningOne
     EXPECT_EQ(snapshot.device->uniqueID, "usb-1");
 }
 
+TEST_F(DesktopCaptureSessionRuntimeTest, SwitchingCamerasForgetsTheFormerCamerasPicture)
+{
+    start("usb-1");
+    feedFrames(1);
+    ASSERT_NE(runtime->latestFrame(), nullptr);
+
+    EXPECT_TRUE(start("usb-2").running);
+    EXPECT_EQ(runtime->latestFrame(), nullptr);
+}
+
 TEST_F(DesktopCaptureSessionRuntimeTest, WithoutCamerasOrOnABusyOneTheSnapshotDoesNotRun)
 {
     backend->setBusyDeviceIDs({"usb-1"});

@@ -170,6 +170,11 @@ DesktopCaptureSessionRuntime::configureAndStartLocked(const std::optional<std::s
         return publishSnapshotLocked(true);
     }
     m_phase = DesktopCapturePhase::starting;
+    // The camera left behind must lend neither its picture size nor a fallback still to the one that replaces it.
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_latestFrame.reset();
+    }
     auto opened = m_backend->open(uniqueID);
     m_activeDevice = opened.device;
     m_activeSize = opened.pixelSize;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace tessavane::testing {
+
+// Keeps every thread of the global pool busy until released, so work started meanwhile waits for the release: the
+// coroutine awaiting it stays suspended as long as the test wants.
+class HeldWorkers {
+public:
+    HeldWorkers()
+        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int worker = 0; worker < m_count; ++worker) {
+            QThreadPool::globalInstance()->start([held = m_held] { held->acquire(); });
+        }
+    }
+    ~HeldWorkers() { release(); }
+    HeldWorkers(const HeldWorkers&) = delete;
+    HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+    void release()
+    {
+        if (!m_released) {
+            m_released = true;
+            m_held->release(m_count);
+        }
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_held = std::make_shared<QSemaphore>();
+    int m_count;
+    bool m_released = false;
+};
+
+} // namespace tessavane::testing
