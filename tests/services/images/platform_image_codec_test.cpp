@@ -99,7 +99,7 @@ TEST(PlatformImageCodecTest, FileSizesComeFromTheHeaderAlsoBehindLongMetadata)
             // Four 50 KB comment segments before the frame header: past the first read of the file.
             std::vector<std::uint8_t> comments;
             for (int segment = 0; segment < 4; ++segment) {
-                comments.insert(comments.end(), {0xFF, 0xFE, 0xC3, 0x52});
+                comments.insert(comments.end(), {0xFF, 0xFE, 0xC3, 0x50});
                 comments.insert(comments.end(), 0xC350 - 2, 'x');
             }
             bytes.insert(bytes.begin() + 2, comments.begin(), comments.end());
