@@ -6,6 +6,7 @@
 #include "sync/reference_artwork_prefetch_coordinator.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,67 @@ TEST_F(ReferenceArtworkPrefetchTest, DownloadsWhatIsMissingAndRecordsWhatCannotB
     coordinator->waitUntilFinished();
     EXPECT_TRUE(host.server.requests().empty());
     EXPECT_EQ(coordinator->currentStatus().workerStatus, WorkerStatus::completed);
+}
+
+TEST_F(ReferenceArtworkPrefetchTest, SeriesLogosSetLogosAndSetSymbolsAreStoredInTheirFolders)
+{
+    const auto png = VisualCatalogFixture::artworkPNG(3, 30, 30);
+    host.serve("/sets/sv01/logo.png", png);
+    host.serve("/sets/sv01/symbol.png", png);
+    const auto coordinator = makeCoordinator(host.assets);
+    coordinator->downloadMissing();
+    coordinator->waitUntilFinished();
+    for (const char* path : {"Images/Series/series.test.sv/logo.png", "Images/Sets/set.test.sv01/logo.png",
+                             "Images/Sets/set.test.sv01/symbol.png"}) {
+        EXPECT_TRUE(fs::exists(fixture.root() / path)) << path;
+    }
+    EXPECT_TRUE(failureRows().empty());
+    const auto status = coordinator->currentStatus();
+    EXPECT_EQ(status.setSymbols, (ReferenceArtworkBucketProgress{1, 1, 0, 0}));
+    EXPECT_EQ(status.workerStatus, WorkerStatus::completed);
+}
+
+TEST_F(ReferenceArtworkPrefetchTest, MemoryPressureHoldsARunningPrefetchAndReleasesIt)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool received = false;
+    bool released = false;
+    host.server.route("GET", "/series/sv/logo.png", [&](const testing::LocalHTTPRequest&) {
+        std::unique_lock lock(mutex);
+        received = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        return LocalHTTPResponse::text(testing::asText(VisualCatalogFixture::artworkPNG(1, 40, 20)));
+    });
+    const auto coordinator = makeCoordinator(host.assets);
+    coordinator->downloadMissing();
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return received; });
+    }
+    MemoryPressureEvent event;
+    event.level = MemoryPressureLevel::critical;
+    event.policy = MemoryConcurrencyPolicy::initial();
+    event.policy.imagePrefetchEnabled = false;
+    event.policy.prefetchDownloadWorkers = 1;
+    EXPECT_EQ(coordinator->handleMemoryPressure(event).detail, "paused");
+    EXPECT_EQ(coordinator->handleMemoryPressure(event).detail, "workers=1");
+    EXPECT_EQ(coordinator->currentStatus().workerStatus, WorkerStatus::paused);
+    event.level = MemoryPressureLevel::normal;
+    event.policy = MemoryConcurrencyPolicy::initial();
+    event.isRecovering = true;
+    EXPECT_EQ(coordinator->handleMemoryPressure(event).detail, "workers=2");
+    event.isRecovering = false;
+    EXPECT_EQ(coordinator->handleMemoryPressure(event).detail, "resumed");
+    EXPECT_EQ(coordinator->currentStatus().workerStatus, WorkerStatus::downloading);
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    coordinator->waitUntilFinished();
+    EXPECT_TRUE(fs::exists(fixture.root() / "Images/Series/series.test.sv/logo.png"));
 }
 
 TEST_F(ReferenceArtworkPrefetchTest, ATimeOutWritesNoRowAndLeavesThePictureMissing)
