@@ -12,6 +12,7 @@
 #include "foundation/network/url_reference.h"
 #include "foundation/storage/storage_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,8 +25,18 @@ namespace {
 
 constexpr std::string_view artworkServiceUserCardPrefix = "card.user.";
 
-// The whole file in one read; none, with the error number, when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> artworkServiceRead(const std::filesystem::path& file, int& failure)
+// Bytes kept for the header read; the file is hashed as it streams past.
+constexpr std::size_t artworkServiceHeaderBytes = 64 * 1024;
+
+struct ArtworkServiceScan {
+    std::vector<std::uint8_t> head;
+    std::string checksum;
+    std::uint64_t size = 0;
+};
+
+// Reads the file in chunks, hashing all of it and keeping its start; none, with the error number, when it cannot be
+// opened or read.
+std::optional<ArtworkServiceScan> artworkServiceScan(const std::filesystem::path& file, int& failure)
 {
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
@@ -38,22 +49,34 @@ std::optional<std::vector<std::uint8_t>> artworkServiceRead(const std::filesyste
         ::close(descriptor);
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const auto count = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+    ArtworkServiceScan scan;
+    Checksum::SHA256Stream hash;
+    // Sized to the file, so a small picture costs no large buffer.
+    const auto expected = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    std::vector<std::uint8_t> buffer(std::clamp<std::size_t>(expected, 1, artworkServiceHeaderBytes));
+    scan.head.reserve(buffer.size());
+    for (;;) {
+        const auto count = ::read(descriptor, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR) {
             continue;
         }
-        if (count <= 0) {
-            failure = count < 0 ? errno : EIO;
+        if (count < 0) {
+            failure = errno;
             ::close(descriptor);
             return std::nullopt;
         }
-        filled += static_cast<std::size_t>(count);
+        if (count == 0) {
+            break;
+        }
+        const auto read = static_cast<std::size_t>(count);
+        hash.update(std::string_view(reinterpret_cast<const char*>(buffer.data()), read));
+        const auto kept = std::min(read, artworkServiceHeaderBytes - scan.head.size());
+        scan.head.insert(scan.head.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(kept));
+        scan.size += read;
     }
     ::close(descriptor);
-    return bytes;
+    scan.checksum = hash.hexDigest();
+    return scan;
 }
 
 ImageID artworkServiceImageID(const CardID& cardID, ImageKind kind)
@@ -317,19 +340,22 @@ ArtworkValidationResult LocalCatalogArtworkService::validateFile(const std::file
 {
     using Status = ArtworkValidationResult::Status;
     int failure = 0;
-    const auto bytes = artworkServiceRead(file, failure);
-    if (!bytes) {
+    const auto scan = artworkServiceScan(file, failure);
+    if (!scan) {
         return {failure == ENOENT ? Status::missing : Status::corrupt, std::nullopt, std::nullopt, std::nullopt};
     }
-    if (bytes->empty()) {
+    if (scan->size == 0) {
         return {Status::corrupt, std::nullopt, std::nullopt, std::nullopt};
     }
-    const auto size = PlatformImageCodec::pixelSize(*bytes);
+    auto size = PlatformImageCodec::pixelSize(scan->head);
+    // A header further in than the kept start (long JPEG metadata, late HEIF boxes) is looked up in the file.
+    if (!size && scan->size > scan->head.size()) {
+        size = PlatformImageCodec::pixelSizeOfFile(file);
+    }
     if (!size) {
         return {Status::corrupt, std::nullopt, std::nullopt, std::nullopt};
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    return {Status::valid, Checksum::sha256(text), size->width, size->height};
+    return {Status::valid, scan->checksum, size->width, size->height};
 }
 
 ArtworkValidationResult LocalCatalogArtworkService::registerArtwork(const std::string& relativePath,
