@@ -51,6 +51,22 @@ TEST(RedundantSmallCleanupMaintenanceTest, MarkersReadOneDecimalIntegerAndTrackT
     EXPECT_FALSE(Maintenance::isSatisfied(root));
 }
 
+TEST(RedundantSmallCleanupMaintenanceTest, PathsNamingOneFolderShareOneLockAndCount)
+{
+    testing::TemporaryDirectory folder;
+    const auto& root = folder.path();
+    fs::create_directory_symlink(root, root.parent_path() / (root.filename().string() + "-link"));
+    const auto linked = root.parent_path() / (root.filename().string() + "-link");
+    auto& locks = Maintenance::locks();
+    EXPECT_EQ(locks.lock(root), locks.lock(root / "."));
+    EXPECT_EQ(locks.lock(root), locks.lock(linked));
+    Maintenance::beginEligiblePublication(linked);
+    EXPECT_FALSE(Maintenance::markCompleteIfCurrent(root, Maintenance::epoch(root)));
+    Maintenance::endEligiblePublication(root / ".");
+    EXPECT_TRUE(Maintenance::markCompleteIfCurrent(root, Maintenance::epoch(root)));
+    fs::remove(linked);
+}
+
 TEST(CatalogRedundantSmallThumbnailCleanupTest, OnlyCatalogSmallThumbnailPathsAreEligible)
 {
     const struct {

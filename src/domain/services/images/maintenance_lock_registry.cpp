@@ -4,7 +4,12 @@ namespace tessavane {
 
 std::string MaintenanceLockRegistry::key(const std::filesystem::path& storageRoot)
 {
-    auto normal = storageRoot.lexically_normal();
+    // The canonical folder: two paths naming one folder, through links or dots, share a lock.
+    std::error_code error;
+    auto normal = std::filesystem::weakly_canonical(storageRoot, error);
+    if (error) {
+        normal = storageRoot.lexically_normal();
+    }
     if (normal.has_relative_path() && normal.filename().empty()) {
         normal = normal.parent_path();
     }

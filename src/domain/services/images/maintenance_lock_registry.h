@@ -19,7 +19,7 @@ public:
         std::int64_t activePublications = 0;
     };
 
-    // Two paths naming one folder after normalisation share one lock.
+    // Two paths naming one folder share one lock.
     std::shared_ptr<RootLock> lock(const std::filesystem::path& storageRoot);
 
     static std::string key(const std::filesystem::path& storageRoot);
