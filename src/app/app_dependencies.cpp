@@ -30,6 +30,7 @@
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/catalog_provider/http_query_inspector_tcgdex_observer.h"
 #include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
+#include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/catalog_artwork_service.h"
 #include "domain/services/images/catalog_recognition_derivative_cleanup.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
@@ -346,6 +347,7 @@ AppDependencies::AppDependencies(Services services)
     buildArtworkDownloads();
     buildPricing();
     buildCatalogPriceBuild();
+    m_conditionAnalysis = LocalCardConditionAnalysisService::live();
     buildScanQueue();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),

@@ -31,6 +31,7 @@ class CatalogProjectionStore;
 class CatalogReleaseInstaller;
 class CatalogReleasePublisher;
 class CatalogSyncService;
+class CardConditionAnalysisService;
 class CatalogStore;
 class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
@@ -235,6 +236,8 @@ public:
     CollectionItemModelServices collectionItemServices() const;
     // What a scan import model reaches: its own recognition loop beside the scan queue, over the same stores.
     DesktopScanImportDependencies desktopScanImport() const;
+    // The on-device condition estimate of the condition page, with a card image processing service of its own.
+    const std::shared_ptr<CardConditionAnalysisService>& conditionAnalysis() const { return m_conditionAnalysis; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
@@ -312,6 +315,7 @@ private:
     std::shared_ptr<CardPriceRefreshing> m_cardPriceRefresh;
     std::shared_ptr<CatalogPriceBuildService> m_catalogPriceBuild;
     std::shared_ptr<EBayMarketplaceProvider> m_ebayListings;
+    std::shared_ptr<CardConditionAnalysisService> m_conditionAnalysis;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

@@ -7,6 +7,7 @@
 #include "data/support/catalog_fixture.h"
 #include "domain/models/card_details/card_details_snapshot.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
+#include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_catalog_artwork_service.h"
@@ -20,6 +21,7 @@
 #include "features/card_details/card_details_picture.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
+#include "foundation/errors/app_error.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
@@ -297,6 +299,20 @@ TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecog
     EXPECT_EQ(dependencies.priceRefresh, container->priceRefresh());
     const DesktopScanImportViewModel model(dependencies);
     EXPECT_TRUE(model.jobs().empty());
+}
+
+TEST_F(AppDependenciesTest, StartUpBuildsTheConditionAnalysisOfTheConditionPage)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    const auto analysis = std::dynamic_pointer_cast<LocalCardConditionAnalysisService>(container->conditionAnalysis());
+    ASSERT_TRUE(analysis);
+    try {
+        analysis->analyze({ConditionAnalysisID("session"), CollectionItemID("item"), {}, {}, {}}, false, false);
+        FAIL() << "a session without a front was analysed";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error, AppError::notFound("condition-front"));
+    }
 }
 
 TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)

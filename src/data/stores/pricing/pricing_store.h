@@ -67,6 +67,15 @@ public:
                                                  const std::optional<std::string>& setName,
                                                  const std::optional<std::string>& seriesName,
                                                  const std::optional<std::string>& variantName);
+    // The page and the count of the scope alone, without the name lists.
+    CatalogMissingPricePage missingCatalogPriceRows(CatalogMissingPriceSort sort, MissingPriceStatusFilter filter,
+                                                    std::int64_t limit, std::int64_t offset, Timestamp now,
+                                                    const std::optional<std::string>& search,
+                                                    const std::optional<std::string>& setName,
+                                                    const std::optional<std::string>& seriesName,
+                                                    const std::optional<std::string>& variantName);
+    // The set, series and variant names of the status filter's targets, in one pass, ordered as NOCASE orders.
+    void fillMissingCatalogPriceNames(CatalogMissingPricePage& page, MissingPriceStatusFilter filter);
     MissingCatalogPriceScope missingCatalogPriceScope(MissingPriceStatusFilter filter,
                                                       const std::optional<std::string>& search,
                                                       const std::optional<std::string>& setName,
