@@ -85,6 +85,7 @@ void CatalogArtworkPrefetchCoordinator::start(const ArtworkPrefetchScope& scope,
             m_progress.isPaused = false;
             publishLocked();
             m_isStarting = false;
+            m_wake.notify_all();
             return;
         }
     }
@@ -97,6 +98,7 @@ void CatalogArtworkPrefetchCoordinator::start(const ArtworkPrefetchScope& scope,
     m_run = std::jthread([this, scope](const std::stop_token& stop) { run(stop, scope); });
     m_runStop = m_run.get_stop_source();
     m_isStarting = false;
+    m_wake.notify_all();
 }
 
 void CatalogArtworkPrefetchCoordinator::cancel()
