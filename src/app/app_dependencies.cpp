@@ -8,6 +8,7 @@
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/desktop_collection_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/analytics/analytics_store.h"
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
@@ -176,6 +177,9 @@ private:
         m_services.settings = std::make_shared<SettingsStore>(database);
         m_services.scans = std::make_shared<ScanStore>(database);
         m_services.audits = std::make_shared<AuditStore>(database);
+        m_services.analytics = std::make_shared<AnalyticsStore>(database);
+        // The collection page's price filters judge copies by the analytics valuation.
+        m_services.repository->attachUsablePriceValuator(m_services.analytics);
     }
 
     void buildCatalogSync()
@@ -605,6 +609,10 @@ ScanRepository& AppDependencies::scans() const
 CollectionAuditRepository& AppDependencies::audits() const
 {
     return *m_services.audits;
+}
+AnalyticsDashboardRepository& AppDependencies::analyticsDashboard() const
+{
+    return *m_services.analytics;
 }
 
 std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashboard() const

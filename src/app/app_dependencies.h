@@ -12,6 +12,8 @@
 
 namespace tessavane {
 
+class AnalyticsDashboardRepository;
+class AnalyticsStore;
 class AppCatalogProvider;
 class AppNoticeCenter;
 class AppNoticeRouter;
@@ -101,6 +103,8 @@ public:
         std::shared_ptr<SettingsStore> settings;
         std::shared_ptr<ScanStore> scans;
         std::shared_ptr<AuditStore> audits;
+        // The analytics queries; also the collection browse's usable prices.
+        std::shared_ptr<AnalyticsStore> analytics;
         std::filesystem::path storageRoot;
         std::shared_ptr<KeychainCredentialStore> credentials;
         // The catalog update job and the setup state, derived from the catalog counts while bootstrapping.
@@ -139,6 +143,8 @@ public:
     TaxonomyRepository& taxonomy() const;
     ScanRepository& scans() const;
     CollectionAuditRepository& audits() const;
+    // What the analytics page loads and records.
+    AnalyticsDashboardRepository& analyticsDashboard() const;
     // What the home dashboard reads: the facade's reads with the audit store's issue count.
     std::shared_ptr<CollectionDashboardRepository> collectionDashboard() const;
     // What the catalog browser reads: the facade's catalog and settings reads with the catalog store's card search;
@@ -148,6 +154,8 @@ public:
     // file goes with it.
     std::shared_ptr<DesktopCollectionRepository> desktopCollection() const;
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
+    // The evolution data over the database: relationship rebuild, user chains and the evolution catalog load.
+    EvolutionStore& evolution() const { return *m_evolution; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
     MemoryManagementService& memory() const { return *m_memory; }
