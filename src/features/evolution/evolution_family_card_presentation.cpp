@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tessavane {
 
@@ -39,12 +40,13 @@ EvolutionFindMySummary::EvolutionFindMySummary(const EvolutionFamilyEvaluation& 
 
 namespace EvolutionChainLayout {
 
-std::vector<EvolutionGridColumn> familyGridColumns(bool horizontal)
+std::vector<GridColumn> familyGridColumns(bool horizontal)
 {
     if (horizontal) {
-        return {{EvolutionGridColumn::Kind::adaptive, horizontalCardWidth, horizontalCardWidth, columnSpacing}};
+        return {{GridColumn::Kind::adaptive, horizontalCardWidth, horizontalCardWidth, double(columnSpacing)}};
     }
-    return {{EvolutionGridColumn::Kind::flexible, stackedMinimumWidth, std::nullopt, columnSpacing}};
+    return {{GridColumn::Kind::flexible, stackedMinimumWidth, std::numeric_limits<double>::infinity(),
+             double(columnSpacing)}};
 }
 
 bool isHorizontal(double contentWidth)
@@ -52,15 +54,16 @@ bool isHorizontal(double contentWidth)
     return contentWidth - contentPadding >= horizontalCardWidth;
 }
 
-int columnCount(const std::vector<EvolutionGridColumn>& columns, int width)
+int columnCount(const std::vector<GridColumn>& columns, int width)
 {
     int count = 0;
     for (const auto& column : columns) {
-        if (column.kind == EvolutionGridColumn::Kind::flexible) {
+        if (column.kind != GridColumn::Kind::adaptive) {
             ++count;
             continue;
         }
-        const int fitted = (width + column.spacing) / std::max(column.minimumWidth + column.spacing, 1);
+        const double spacing = column.spacing.value_or(columnSpacing);
+        const int fitted = static_cast<int>((width + spacing) / std::max(column.minimum + spacing, 1.0));
         count += std::max(fitted, 1);
     }
     return std::max(count, 1);

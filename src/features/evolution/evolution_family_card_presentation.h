@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/evolution/evolution_browser_records.h"
+#include "ui/layout/adaptive_content_grid.h"
 
 #include <optional>
 #include <string>
@@ -27,18 +28,6 @@ struct EvolutionFindMySummary {
     std::vector<std::string> finalNames;
 };
 
-// One column description of the family grid.
-struct EvolutionGridColumn {
-    enum class Kind { adaptive, flexible };
-    Kind kind = Kind::flexible;
-    int minimumWidth = 0;
-    // None for no limit.
-    std::optional<int> maximumWidth;
-    int spacing = 16;
-
-    friend bool operator==(const EvolutionGridColumn&, const EvolutionGridColumn&) = default;
-};
-
 // The layout of the evolution browser's family grid.
 namespace EvolutionChainLayout {
 constexpr int horizontalCardWidth = 504;
@@ -50,11 +39,11 @@ constexpr int contentPadding = 24;
 
 // One adaptive column of exactly 504 points when horizontal (as many as fit), else one flexible column of at least
 // 280.
-std::vector<EvolutionGridColumn> familyGridColumns(bool horizontal);
+std::vector<GridColumn> familyGridColumns(bool horizontal);
 // The horizontal form once the content, less its padding, holds a 504-point card.
 bool isHorizontal(double contentWidth);
 // The number of columns `columns` lays in `width`, at least 1.
-int columnCount(const std::vector<EvolutionGridColumn>& columns, int width);
+int columnCount(const std::vector<GridColumn>& columns, int width);
 } // namespace EvolutionChainLayout
 
 // The combining rules of the card's two measured values.

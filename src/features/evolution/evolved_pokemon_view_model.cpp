@@ -213,7 +213,11 @@ QCoro::Task<void> EvolvedPokemonViewModel::load()
     } else if (const auto failure = UserFacingFailure::detail(outcome.error)) {
         // A cancelled build has no detail and changes nothing but the end of the load.
         writeLoadState(m_loadFailure, std::optional<std::string>(*failure));
-        setFamilies({});
+        // Only the list goes: the choices, completed families, metrics and summaries stay as they were.
+        if (!m_families.empty()) {
+            m_families.clear();
+            emit familiesChanged();
+        }
         writeLoadState(m_catalogFamilyCount, std::int64_t{0});
     }
     writeLoadState(m_isLoading, false);
@@ -385,6 +389,34 @@ QCoro::Task<void> EvolvedPokemonViewModel::chooseEditorCard(CatalogCardSummary c
     }
     updateEditor([&card](EvolutionChainEditorSession& session) { session.choose(card); });
     co_await refreshRelationship(*m_editor);
+}
+
+std::optional<std::string> EvolvedPokemonViewModel::emptyMessage() const
+{
+    if (m_loadFailure) {
+        return std::nullopt;
+    }
+    if (m_catalogFamilyCount == 0) {
+        return "evolution.empty_catalog";
+    }
+    // An untrimmed empty search: a single space already counts as a search here.
+    if ((m_query.scope == EvolutionBrowseScope::collection || m_query.findMyEvolutions) && !m_ownsAnyCard &&
+        m_query.text.empty()) {
+        return "evolution.empty_collection";
+    }
+    if (!m_families.empty()) {
+        return std::nullopt;
+    }
+    if (m_query.completion == EvolutionCompletionFilter::complete) {
+        return "evolution.empty_complete";
+    }
+    if (!Text::isBlank(m_query.text)) {
+        return "evolution.empty_search";
+    }
+    if (m_query.setID) {
+        return "evolution.empty_set";
+    }
+    return "evolution.empty_filters";
 }
 
 void EvolvedPokemonViewModel::clearEditorStage2()

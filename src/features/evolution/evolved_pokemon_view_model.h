@@ -117,6 +117,10 @@ public:
     // Clears the open editor's Stage 2 card and message.
     void clearEditorStage2();
 
+    // The string-table key of the message the browser shows instead of its families; none while it lists them or
+    // while a load failure shows.
+    std::optional<std::string> emptyMessage() const;
+
 signals:
     // families, completed, metrics and setSummaries.
     void familiesChanged();
