@@ -406,6 +406,16 @@ QCoro::Task<void> EvolutionChainEditorView::save()
     }
 }
 
+EvolutionChainSlotRow* EvolutionChainEditorView::slotRow(EvolutionChainSlot slot) const
+{
+    for (EvolutionChainSlotRow* row : m_slots) {
+        if (row->slot() == slot) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
 void EvolutionChainEditorView::closeForModel()
 {
     m_closingForModel = true;

@@ -35,6 +35,7 @@ constexpr int browserMaximumContentWidth = 1080;
 constexpr int browserPadding = 12;
 constexpr int browserSpacing = 18;
 constexpr int browserMaximumPageMenuPages = 30;
+constexpr int browserMenuRowWidth = 640;
 
 // A filter menu's button: its title over the value in force, on the elevated surface.
 class EvolutionFilterButton final : public QToolButton {
@@ -187,17 +188,21 @@ EvolvedPokemonView::EvolvedPokemonView(std::optional<EvolutionBrowserDependencie
     m_outer->addWidget(m_pageLoading, 1, Qt::AlignCenter);
 
     const QPointer<EvolvedPokemonView> self(this);
-    m_observer = NotificationCenter::shared().addObserver(NotificationName::catalogClassificationDidChange,
-                                                          [self](const Notification&) {
-                                                              if (self && self->m_model) {
-                                                                  self->runLoad();
-                                                              }
-                                                          });
+    const auto reload = [self](const Notification&) {
+        if (self && self->m_model) {
+            self->runLoad();
+        }
+    };
+    m_observers = {NotificationCenter::shared().addObserver(NotificationName::catalogClassificationDidChange, reload),
+                   // The menus' Refresh command is the page's refresh action.
+                   NotificationCenter::shared().addObserver(NotificationName::desktopRefresh, reload)};
 }
 
 EvolvedPokemonView::~EvolvedPokemonView()
 {
-    NotificationCenter::shared().removeObserver(m_observer);
+    for (const NotificationCenter::Token token : m_observers) {
+        NotificationCenter::shared().removeObserver(token);
+    }
     delete m_editorView;
 }
 
@@ -366,17 +371,17 @@ QWidget* EvolvedPokemonView::buildFilters(QWidget* parent)
     layout->addWidget(searchRow);
 
     auto* menus = new QWidget(filters);
-    auto* menuGrid = new QGridLayout(menus);
-    menuGrid->setContentsMargins(0, 0, 0, 0);
-    menuGrid->setSpacing(8);
+    m_menuGrid = new QGridLayout(menus);
+    m_menuGrid->setContentsMargins(0, 0, 0, 0);
+    m_menuGrid->setSpacing(8);
     const std::pair<const char*, const char*> rowMenus[] = {{"series", "evolution.series"},
                                                             {"set", "evolution.set"},
                                                             {"ownership", "evolution.ownership"},
                                                             {"sort", "evolution.sort"}};
-    int index = 0;
     for (const auto& [name, key] : rowMenus) {
-        menuGrid->addWidget(filterMenu(name, key, menus), 0, index++);
+        filterMenu(name, key, menus);
     }
+    arrangeMenuRow(true);
     layout->addWidget(menus);
 
     m_moreFilters = new QToolButton(filters);
@@ -392,7 +397,7 @@ QWidget* EvolvedPokemonView::buildFilters(QWidget* parent)
     more->setSpacing(8);
     const std::pair<const char*, const char*> moreMenus[] = {
         {"scope", "evolution.scope"}, {"length", "evolution.length"}, {"completion", "evolution.completion"}};
-    index = 0;
+    int index = 0;
     for (const auto& [name, key] : moreMenus) {
         more->addWidget(filterMenu(name, key, m_moreFiltersGroup), 0, index++);
     }
@@ -605,6 +610,17 @@ void EvolvedPokemonView::refreshEditor()
     }
 }
 
+void EvolvedPokemonView::arrangeMenuRow(bool wide)
+{
+    m_wideMenuRow = wide;
+    const char* names[] = {"series", "set", "ownership", "sort"};
+    for (int index = 0; index < 4; ++index) {
+        QToolButton* button = m_menus.at(names[index]);
+        m_menuGrid->removeWidget(button);
+        m_menuGrid->addWidget(button, wide ? 0 : index / 2, wide ? index : index % 2);
+    }
+}
+
 bool EvolvedPokemonView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
@@ -613,6 +629,13 @@ bool EvolvedPokemonView::eventFilter(QObject* watched, QEvent* event)
             m_contentWidth = width;
             if (m_grid) {
                 m_grid->setHorizontal(EvolutionChainLayout::isHorizontal(m_contentWidth));
+            }
+            // The four menus share one row from 640 points of content on, else two rows of two.
+            const bool wide = std::min<double>(m_contentWidth, browserMaximumContentWidth + 2 * browserPadding) -
+                                  2 * browserPadding >=
+                              browserMenuRowWidth;
+            if (wide != m_wideMenuRow) {
+                arrangeMenuRow(wide);
             }
         }
     }

@@ -9,9 +9,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -79,6 +82,7 @@ private:
     QWidget* buildFilters(QWidget* parent);
     QWidget* buildPageControls(QWidget* parent);
     QToolButton* filterMenu(const std::string& name, const char* titleKey, QWidget* parent);
+    void arrangeMenuRow(bool wide);
     QCoro::Task<void> runLoad();
     void applyFilterChange();
     void refreshMenus();
@@ -90,12 +94,14 @@ private:
     std::optional<EvolutionBrowserDependencies> m_dependencies;
     Environment m_environment;
     EvolvedPokemonViewModel* m_model = nullptr;
-    NotificationCenter::Token m_observer = 0;
+    std::vector<NotificationCenter::Token> m_observers;
     QVBoxLayout* m_outer = nullptr;
     QProgressBar* m_pageLoading = nullptr;
     QWidget* m_content = nullptr;
     QLineEdit* m_search = nullptr;
     std::map<std::string, QToolButton*> m_menus;
+    QGridLayout* m_menuGrid = nullptr;
+    bool m_wideMenuRow = true;
     QToolButton* m_moreFilters = nullptr;
     QWidget* m_moreFiltersGroup = nullptr;
     QLabel* m_errorLine = nullptr;

@@ -4,6 +4,7 @@
 #include "data/stores/evolution/evolution_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/evolution/evolution_catalog_load_coordinator.h"
+#include "domain/models/evolution/evolution_set_chain_builder.h"
 #include "features/evolution/evolution_browser_repository.h"
 
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tessavane::testing {
 
@@ -42,6 +44,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_loadFailure = std::move(failure);
     }
+    // The loads answer this index instead of the database's; none goes back to the database.
+    void answerIndex(std::optional<EvolutionCatalogIndex> index)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answer = std::move(index);
+    }
     void failSaves(std::exception_ptr failure)
     {
         std::lock_guard lock(m_mutex);
@@ -55,6 +63,9 @@ public:
         m_changed.wait(lock, [this] { return !m_holdLoads; });
         if (m_loadFailure) {
             std::rethrow_exception(m_loadFailure);
+        }
+        if (m_answer) {
+            return *m_answer;
         }
         lock.unlock();
         return m_target->loadEvolutionCatalog();
@@ -94,6 +105,7 @@ private:
     bool m_holdLoads = false;
     std::exception_ptr m_loadFailure;
     std::exception_ptr m_saveFailure;
+    std::optional<EvolutionCatalogIndex> m_answer;
 };
 
 // The small catalog with the Base Set's Charmander line: two boards (Charmander to Charizard, Pikachu to Raichu).
@@ -111,6 +123,39 @@ struct EvolutionBrowserFixture {
             std::make_shared<StoreEvolutionBrowserRepository>(evolution, search));
     EvolutionCatalogLoadCoordinator loads;
 };
+
+// `count` two-stage families in one set, their Basics owned when `owned`; each a Basic and its Stage 1 named after
+// the family's number in letters, so names never share a species.
+inline EvolutionCatalogIndex twoStageFamilies(int count, bool owned = false)
+{
+    std::vector<EvolutionCardRecord> cards;
+    for (int family = 0; family < count; ++family) {
+        std::string letters;
+        for (int rest = family + 26; rest > 0; rest /= 26) {
+            letters += static_cast<char>('a' + rest % 26);
+        }
+        const std::string basic = "Mon" + letters;
+        for (int stage = 0; stage < 2; ++stage) {
+            EvolutionCardRecord card;
+            const std::string number = std::to_string(family * 2 + stage + 1);
+            card.id = CardID("card.gen.s1-" + number);
+            card.pokemonID = PokemonID("pokemon.gen." + number);
+            card.name = stage == 0 ? basic : basic + "evo";
+            card.collectorNumber = number;
+            card.setID = SetID("set.gen");
+            card.setName = "Generated Set";
+            card.seriesID = SeriesID("series.gen");
+            card.seriesName = "Generated Series";
+            card.printedStage = stage == 0 ? "Basic" : "Stage 1";
+            if (stage == 1) {
+                card.evolvesFrom = basic;
+            }
+            card.ownedQuantity = owned && stage == 0 ? 1 : 0;
+            cards.push_back(std::move(card));
+        }
+    }
+    return EvolutionCatalogIndex(EvolutionSetChainBuilder::families(cards), cards, 0);
+}
 
 // A catalog summary as the name search gives it, for the editor's picks.
 inline CatalogCardSummary evolutionSearchCard(const char* id, const char* name, const char* setID)

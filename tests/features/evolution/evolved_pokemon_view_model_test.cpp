@@ -370,3 +370,61 @@ TEST(EvolutionChainEditorSessionTest, AChoiceKeepsTheCardsSmallArtworkPathAndBes
 
 } // namespace
 } // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+TEST_F(EvolvedPokemonViewModelTest, EmptyMessagesFollowTheirOrder)
+{
+    struct Case {
+        const char* name;
+        int families;
+        bool owned;
+        std::function<void(EvolvedPokemonViewModel&)> filter;
+        std::optional<std::string> message;
+    };
+    const Case cases[] = {
+        {"no families", 0, false, [](auto&) {}, "evolution.empty_catalog"},
+        {"families listed", 3, false, [](auto&) {}, std::nullopt},
+        {"collection without owned cards", 3, false,
+         [](auto& model) { model.setScope(EvolutionBrowseScope::collection); }, "evolution.empty_collection"},
+        {"a space is a search", 3, false,
+         [](auto& model) {
+             model.setScope(EvolutionBrowseScope::collection);
+             model.setSearchText(" ");
+         },
+         "evolution.empty_filters"},
+        {"complete first", 3, false,
+         [](auto& model) {
+             model.setCompletion(EvolutionCompletionFilter::complete);
+             model.setSearchText("zzz");
+         },
+         "evolution.empty_complete"},
+        {"then the search", 3, false,
+         [](auto& model) {
+             model.setSearchText("zzz");
+             model.setSetID(SetID("set.gen"));
+         },
+         "evolution.empty_search"},
+        {"then the set", 3, false,
+         [](auto& model) {
+             model.setSetID(SetID("set.gen"));
+             model.setLength(EvolutionLengthFilter::threeStage);
+         },
+         "evolution.empty_set"},
+        {"else the filters", 3, true, [](auto& model) { model.setLength(EvolutionLengthFilter::threeStage); },
+         "evolution.empty_filters"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fixture.repository->answerIndex(testing::twoStageFamilies(testCase.families, testCase.owned));
+        EvolvedPokemonViewModel model(fixture.dependencies());
+        loaded(model);
+        testCase.filter(model);
+        model.refreshFilters();
+        EXPECT_EQ(model.emptyMessage(), testCase.message);
+    }
+}
+
+} // namespace
+} // namespace tessavane
