@@ -7,7 +7,9 @@
 #include "data/providers/pricing/tcgplayer_price_guide_provider.h"
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/desktop_collection_repository.h"
+#include "data/repositories/location_inventory_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/analytics/analytics_store.h"
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
@@ -63,6 +65,7 @@
 #include "features/notices/app_notice_router.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
+#include "features/storage/storage_services.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/environment/environment_variables.h"
 #include "foundation/keychain/keychain_credential_store.h"
@@ -168,6 +171,9 @@ private:
         m_services.settings = std::make_shared<SettingsStore>(database);
         m_services.scans = std::make_shared<ScanStore>(database);
         m_services.audits = std::make_shared<AuditStore>(database);
+        m_services.analytics = std::make_shared<AnalyticsStore>(database);
+        // The collection page's price filters judge copies by the analytics valuation.
+        m_services.repository->attachUsablePriceValuator(m_services.analytics);
     }
 
     void buildCatalogSync()
@@ -565,6 +571,10 @@ CollectionAuditRepository& AppDependencies::audits() const
 {
     return *m_services.audits;
 }
+AnalyticsDashboardRepository& AppDependencies::analyticsDashboard() const
+{
+    return *m_services.analytics;
+}
 
 std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashboard() const
 {
@@ -578,6 +588,12 @@ std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() cons
     return std::make_shared<FacadeCatalogBrowserRepository>(
         FacadeCatalogBrowserRepository::Sources{m_services.repository, m_services.catalog, m_services.repository,
                                                 std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
+}
+
+StorageServices AppDependencies::storageServices() const
+{
+    return StorageServices{m_services.repository, m_services.audits, m_services.repository,
+                           std::make_shared<StoreLocationInventoryRepository>(m_services.database)};
 }
 
 std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection() const

@@ -10,6 +10,8 @@
 
 namespace tessavane {
 
+class AnalyticsDashboardRepository;
+class AnalyticsStore;
 class AppCatalogProvider;
 class AppNoticeCenter;
 class AppNoticeRouter;
@@ -41,6 +43,7 @@ class CardPriceRefreshing;
 class CatalogPriceBuildService;
 struct CollectionItemModelServices;
 struct DesktopScanImportDependencies;
+struct StorageServices;
 class LocalVisualCardRecognitionService;
 class MetadataCardRecognitionService;
 class ScanCandidateArtworkPrefetchGate;
@@ -96,6 +99,8 @@ public:
         std::shared_ptr<SettingsStore> settings;
         std::shared_ptr<ScanStore> scans;
         std::shared_ptr<AuditStore> audits;
+        // The analytics queries; also the collection browse's usable prices.
+        std::shared_ptr<AnalyticsStore> analytics;
         std::filesystem::path storageRoot;
         std::shared_ptr<KeychainCredentialStore> credentials;
         // The catalog update job and the setup state, derived from the catalog counts while bootstrapping.
@@ -134,6 +139,8 @@ public:
     TaxonomyRepository& taxonomy() const;
     ScanRepository& scans() const;
     CollectionAuditRepository& audits() const;
+    // What the analytics page loads and records.
+    AnalyticsDashboardRepository& analyticsDashboard() const;
     // What the home dashboard reads: the facade's reads with the audit store's issue count.
     std::shared_ptr<CollectionDashboardRepository> collectionDashboard() const;
     // What the catalog browser reads: the facade's catalog and settings reads with the catalog store's card search;
@@ -220,6 +227,9 @@ public:
     const std::shared_ptr<EBayMarketplaceProvider>& ebayListings() const { return m_ebayListings; }
     // What the add and edit sheets of an owned copy reach.
     CollectionItemModelServices collectionItemServices() const;
+    // What the storage, location and inventory issues pages reach: the facade, the audit store and the location
+    // reads of the stores.
+    StorageServices storageServices() const;
     // What a scan import model reaches: its own recognition loop beside the scan queue, over the same stores.
     DesktopScanImportDependencies desktopScanImport() const;
     // The on-device condition estimate of the condition page, with a card image processing service of its own.

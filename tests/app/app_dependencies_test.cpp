@@ -1,6 +1,8 @@
 #include "app/app_dependencies.h"
 #include "data/database/sqlite_database.h"
 #include "data/providers/pricing/ebay_marketplace_provider.h"
+#include "data/repositories/analytics_dashboard_repository.h"
+#include "data/repositories/collection_repository.h"
 #include "data/repositories/pricing_repository.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/scans/scan_store.h"
@@ -327,6 +329,35 @@ TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
                                  "last_completed_at IS NOT NULL;"),
               1);
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM collection_valuation_snapshots;"), 1);
+}
+
+TEST_F(AppDependenciesTest, TheCollectionsPriceFiltersAndTheAnalyticsValueCopiesThroughTheAnalyticsStore)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    auto& database = *container->database();
+    testing::fillSmallCatalog(database);
+    // The holo Charizard copy is priced at 150 dollars; the other copies have no price.
+    database.execute("INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, "
+                     "market_text, retrieved_at, observation_hash) VALUES ('p-holo', 'card.tcgdex.base1-4', "
+                     "'card.tcgdex.base1-4.variant.holo', 'mkt-tcgplayer', 'USD', '150', "
+                     "'2024-05-01T00:00:00.000Z', 'h-holo');");
+
+    CollectionQuery band;
+    band.valueBand = AnalyticsValueBand::overOneHundred;
+    const auto found = container->collection().browse(band);
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].item.id, CollectionItemID("item-charizard-1"));
+    CollectionQuery unpriced;
+    unpriced.unpricedOnly = true;
+    EXPECT_EQ(container->collection().browseCount(unpriced), 2);
+
+    const auto payload = container->analyticsDashboard().analyticsDashboardPayload(
+        {}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays, AnalyticsValueRange::all,
+        AnalyticsValuationContext{});
+    ASSERT_TRUE(payload.valuationBundle);
+    EXPECT_EQ(payload.valuationBundle->totalMarketValue, Decimal(150));
+    EXPECT_EQ(payload.valuationBundle->cardsMissingPricing, 2);
 }
 
 } // namespace

@@ -146,8 +146,12 @@ public:
     void saveRefreshState(const PricingRefreshState& state);
     // The empty state (scope "collection") when the scope was never written.
     PricingRefreshState refreshState(const std::string& scope);
-    // With `dedupeSameDay`, nothing when a snapshot of the same calendar day (UTC) is stored already.
+    // With `dedupeSameDay`, nothing when a snapshot of the same calendar day (UTC) is stored already, whatever took
+    // it; the day check and the insert run in one transaction.
     void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay);
+    // The snapshots captured at or after `from` (all of them without), oldest first. A missing currency reads as
+    // "USD", an unreadable capture time as now.
+    std::vector<CollectionValuationSnapshot> collectionValuationSnapshots(const std::optional<Timestamp>& from);
 
 private:
     bool snapshotExists(const std::string& observationHash);
