@@ -15,6 +15,7 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/stores/scans/scan_store.h"
@@ -518,6 +519,7 @@ DesktopScanImportDependencies AppDependencies::desktopScanImport() const
 void AppDependencies::buildCatalogRelease()
 {
     m_evolution = std::make_unique<EvolutionStore>(*m_services.database);
+    m_collectionProgress = std::make_unique<CollectionProgressStore>(*m_services.database);
     m_projection = std::make_unique<CatalogProjectionStore>(*m_services.database, *m_evolution);
     m_catalogReleaseInstaller = std::make_shared<CatalogReleaseInstaller>(
         *m_projection, m_services.storageRoot, applicationVersion(), CatalogArtifactClient::live(m_httpTransport));
@@ -595,6 +597,10 @@ CollectionAnalyticsRepository& AppDependencies::collectionAnalytics() const
 SpeciesRepository& AppDependencies::species() const
 {
     return *m_services.catalog;
+}
+PokemonCoverageRepository& AppDependencies::pokemonCoverage() const
+{
+    return *m_collectionProgress;
 }
 SearchRepository& AppDependencies::search() const
 {

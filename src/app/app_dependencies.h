@@ -39,6 +39,7 @@ class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
 class CollectionBrowseSession;
 class CollectionDashboardRepository;
+class CollectionProgressStore;
 class DesktopCollectionRepository;
 class CollectionRepository;
 class EvolutionStore;
@@ -65,6 +66,7 @@ class MemoryManagementService;
 struct MemoryDiagnosticsSnapshot;
 class NetworkReachability;
 class NoticeReleaseActions;
+class PokemonCoverageRepository;
 class PricingRepository;
 class PricingRefreshService;
 class EBayMarketplaceProvider;
@@ -157,6 +159,8 @@ public:
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     // The evolution data over the database: relationship rebuild, user chains and the evolution catalog load.
     EvolutionStore& evolution() const { return *m_evolution; }
+    // Every species' coverage by the collection, for the Pokédex pages.
+    PokemonCoverageRepository& pokemonCoverage() const;
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
     MemoryManagementService& memory() const { return *m_memory; }
@@ -332,6 +336,7 @@ private:
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;
     std::unique_ptr<EvolutionStore> m_evolution;
+    std::unique_ptr<CollectionProgressStore> m_collectionProgress;
     std::unique_ptr<CatalogProjectionStore> m_projection;
     std::shared_ptr<CatalogReleaseInstaller> m_catalogReleaseInstaller;
     std::unique_ptr<CatalogReleasePublisher> m_catalogRelease;

@@ -7,6 +7,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_workspace.h"
+#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/condition/card_condition_analysis_service.h"
 #include "domain/services/images/image_cache_manager.h"
@@ -96,6 +97,10 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.storage = container.storageServices();
     services.scanImport = container.desktopScanImport();
     services.condition = DesktopConditionDependencies{container.cardRepository(), container.conditionAnalysis()};
+    services.evolution = EvolutionBrowserDependencies{
+        std::make_shared<StoreEvolutionBrowserRepository>(container.evolution(), container.search()),
+        &EvolutionCatalogLoadCoordinator::shared()};
+    services.pokedex = PokedexDependencies{&container.settings(), &container.pokemonCoverage(), &container.species()};
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.
         services.camera =
