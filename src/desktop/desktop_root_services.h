@@ -4,9 +4,12 @@
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/condition/desktop_condition_view_model.h"
+#include "features/evolution/evolution_browser_repository.h"
+#include "features/pokedex/pokedex_view_model.h"
 #include "features/pricing/pricing_page_view_model.h"
 #include "features/pricing/pricing_screen_dependencies.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/storage/storage_services.h"
 
 #include <memory>
 #include <optional>
@@ -47,6 +50,8 @@ struct DesktopRootServices {
     std::shared_ptr<DesktopCollectionRepository> desktopCollection;
     // What the scan import page's model reaches; the page queues nothing without it.
     std::optional<DesktopScanImportDependencies> scanImport;
+    // What the storage, location and inventory issues pages read and write; they load nothing without it.
+    std::optional<StorageServices> storage;
     // What the condition page's model reaches; the page holds no model without it.
     std::optional<DesktopConditionDependencies> condition;
     // The shared camera; the scan import page offers no camera without it.
@@ -55,6 +60,10 @@ struct DesktopRootServices {
     std::optional<PricingPageDependencies> pricingPage;
     // What the price history, comparison and manual value screens reach; they read nothing without it.
     std::optional<PricingScreenDependencies> pricingScreens;
+    // What the evolution browser reaches; it stays on its spinner without it.
+    std::optional<EvolutionBrowserDependencies> evolution;
+    // What the Pokédex and species pages read; they read nothing without it.
+    std::optional<PokedexDependencies> pokedex;
 };
 
 } // namespace tessavane

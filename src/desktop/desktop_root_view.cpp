@@ -4,6 +4,7 @@
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
+#include "desktop/desktop_pokemon_pages.h"
 #include "desktop/desktop_pricing_page.h"
 #include "desktop/desktop_scan_import_page.h"
 #include "desktop/desktop_sidebar.h"
@@ -24,7 +25,9 @@
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_destination_opening.h"
 #include "features/notices/notice_route_on_change.h"
+#include "features/pokedex/pokedex_pages.h"
 #include "features/pricing/pricing_detail_pages.h"
+#include "features/storage/storage_pages.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/navigation/desktop_detail_route.h"
@@ -119,10 +122,13 @@ DesktopRootView::~DesktopRootView()
 
 void DesktopRootView::registerPages()
 {
-    registerCatalogNavigation(m_detail->routePages(), m_detail->path(),
-                              [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
-                                  return new UnbuiltRoutePage(route, heading, parent);
-                              });
+    const std::optional<PokedexDependencies> pokedex = m_services ? m_services->pokedex : std::nullopt;
+    const CatalogNavigationContext catalogNavigation = registerCatalogNavigation(
+        m_detail->routePages(), m_detail->path(),
+        [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
+            return new UnbuiltRoutePage(route, heading, parent);
+        },
+        pokedexCatalogPages(pokedex));
     registerCardDetailsPages(m_detail->routePages(), m_detail->path(), cardDetailsPageServices(),
                              {std::string(DesktopDetailRoute::ownedType),
                               std::string(DesktopDetailRoute::catalogCardType),
@@ -146,9 +152,12 @@ void DesktopRootView::registerPages()
     registerPricingDetailPages(m_detail->routePages(), m_services ? m_services->pricingScreens : std::nullopt);
     registerDesktopPricingPage(m_detail->pages(), *m_workspace, m_services ? m_services->pricingPage : std::nullopt);
     registerCollectionPage();
+    registerStorageArea();
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
                                   m_services ? m_services->camera : nullptr);
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
+    registerDesktopPokemonPages(m_detail->pages(), *m_workspace, m_services ? m_services->evolution : std::nullopt,
+                                pokedex, catalogNavigation);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {
@@ -165,9 +174,12 @@ CardDetailsPageServices DesktopRootView::cardDetailsPageServices()
     services.collectionItems = m_services ? std::optional(m_services->collectionItems) : std::nullopt;
     services.feedback = &m_workspace->actionFeedback();
     services.filePanels = m_workspace->panels().files;
-    if (m_services && m_services->pricingScreens) {
-        services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(
-            DesktopCardDetailsLaterSheets::Services{m_services->pricingScreens->store, &m_workspace->actionFeedback()});
+    if (m_services && (m_services->pricingScreens || m_services->storage)) {
+        DesktopCardDetailsLaterSheets::Services sheets;
+        sheets.store = m_services->pricingScreens ? m_services->pricingScreens->store : nullptr;
+        sheets.storage = m_services->storage;
+        sheets.feedback = &m_workspace->actionFeedback();
+        services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(std::move(sheets));
     }
     NavigationPath* path = &m_detail->path();
     services.openComparePrices = [path](const CardID& card) { path->push(PricingDetailRoutes::comparePrices(card)); };
@@ -189,6 +201,25 @@ void DesktopRootView::registerCollectionPage()
         DesktopDestination::collection, [workspace = m_workspace, pageServices](QWidget* parent) -> QWidget* {
             return workspace ? new DesktopCollectionWorkspace(*workspace, pageServices, parent) : nullptr;
         });
+}
+
+void DesktopRootView::registerStorageArea()
+{
+    StoragePageServices services;
+    services.storage = m_services ? m_services->storage : std::nullopt;
+    services.feedback = &m_workspace->actionFeedback();
+    services.navigation = m_detail->catalogClient();
+    services.locationRouteType = std::string(DesktopDetailColumn::locationRouteType);
+    services.openOwnedCopy = [workspace = m_workspace](const CollectionItemID& item) {
+        if (workspace) {
+            // Cleared first, so a copy opened again after going back is requested again.
+            workspace->setShowOwnedDetail(std::nullopt);
+            workspace->openOwned(item, CardDetailOrigin::storage);
+        }
+    };
+    const StorageDestinationPages pages = registerStoragePages(m_detail->routePages(), std::move(services));
+    m_detail->pages().registerPage(DesktopDestination::storage, pages.storage);
+    m_detail->pages().registerPage(DesktopDestination::audit, pages.inventoryIssues);
 }
 
 void DesktopRootView::observeNotifications()
