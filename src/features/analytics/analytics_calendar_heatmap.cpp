@@ -47,8 +47,8 @@ AnalyticsCalendarHeatmap::AnalyticsCalendarHeatmap(const std::vector<AnalyticsTi
 }
 
 std::vector<AnalyticsCalendarHeatmap::Cell> AnalyticsCalendarHeatmap::cells(const std::vector<AnalyticsTimePoint>& days,
-                                                                           Timestamp now,
-                                                                           const CalendarSettings& calendar)
+                                                                            Timestamp now,
+                                                                            const CalendarSettings& calendar)
 {
     std::map<Timestamp, std::int64_t> sums;
     for (const auto& point : days) {

@@ -33,8 +33,10 @@ public:
     };
 
     // The day that ends the period is the one holding `now`, in `calendar`.
-    explicit AnalyticsCalendarHeatmap(const std::vector<AnalyticsTimePoint>& days, Timestamp now = Timestamp::clock::now(),
-                                      CalendarSettings calendar = CalendarSettings::current(), QWidget* parent = nullptr);
+    explicit AnalyticsCalendarHeatmap(const std::vector<AnalyticsTimePoint>& days,
+                                      Timestamp now = Timestamp::clock::now(),
+                                      CalendarSettings calendar = CalendarSettings::current(),
+                                      QWidget* parent = nullptr);
 
     // One per day from 119 days before the day of `now` to that day, the points of each day summed; empty when
     // the calendar cannot tell the days.

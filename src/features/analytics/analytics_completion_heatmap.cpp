@@ -175,8 +175,7 @@ void AnalyticsCompletionHeatmap::paintEvent(QPaintEvent* event)
         const double block = nameHeight + completionTextSpacing + percentHeight;
         const double top = inner.top() + std::max((inner.height() - block) / 2, 0.0);
         painter.setPen(TessavaneColor::textPrimary());
-        drawSetName(painter, QRectF(inner.left(), top, inner.width(), nameHeight),
-                    QString::fromStdString(row.setName));
+        drawSetName(painter, QRectF(inner.left(), top, inner.width(), nameHeight), QString::fromStdString(row.setName));
         painter.setFont(percentFont);
         painter.setPen(TessavaneColor::textSecondary());
         painter.drawText(QRectF(inner.left(), top + nameHeight + completionTextSpacing, inner.width(), percentHeight),

@@ -56,11 +56,11 @@ AnalyticsKPICard::AnalyticsKPICard(const AnalyticsKPICardContent& content, QWidg
     m_label = new AnalyticsFittedLabel(
         localizedText(content.labelKey),
         {AnalyticsFonts::caption(), &TessavaneColor::textMuted, 0.85, 1, Qt::AlignLeft | Qt::AlignVCenter}, this);
-    m_value = new AnalyticsFittedLabel(
-        content.value,
-        {AnalyticsFonts::headline(), content.highlight ? &kpiHighlightColor : &kpiValueColor, 0.7, 1,
-         Qt::AlignLeft | Qt::AlignVCenter},
-        this);
+    m_value =
+        new AnalyticsFittedLabel(content.value,
+                                 {AnalyticsFonts::headline(), content.highlight ? &kpiHighlightColor : &kpiValueColor,
+                                  0.7, 1, Qt::AlignLeft | Qt::AlignVCenter},
+                                 this);
     AnalyticsControlID::apply(*m_value, content.identifier);
     setToolTip(content.toolTip);
     setAccessibleName(m_label->text());
@@ -113,7 +113,10 @@ std::vector<AnalyticsKPICardContent> AnalyticsKPIGrid::cards(const AnalyticsDash
         {"collection.duplicate_cards", countText(kpis.extraCopies), false, "analytics.kpi.duplicates", {}},
         {"intelligence.collection_value", moneyText(snapshot.collectionValue, snapshot.currency), true, {}, {}},
         {"intelligence.average_card_value", moneyText(snapshot.averageCardValue, snapshot.currency), false, {}, {}},
-        {"intelligence.most_valuable_card", snapshot.mostValuableCard ? mostValuable : noFigure, false, {},
+        {"intelligence.most_valuable_card",
+         snapshot.mostValuableCard ? mostValuable : noFigure,
+         false,
+         {},
          mostValuable},
         {"intelligence.graded", countText(kpis.gradedCount), false, {}, {}},
         {"collection.raw", countText(kpis.rawCount), false, {}, {}},
@@ -121,15 +124,17 @@ std::vector<AnalyticsKPICardContent> AnalyticsKPIGrid::cards(const AnalyticsDash
         {"intelligence.sets_started", countText(kpis.setsStarted), false, {}, {}},
         {"intelligence.sets_completed", countText(snapshot.setsCompletedCore), false, {}, {}},
         {"collection.pokemon_represented",
-         countText(kpis.pokemonRepresented) + QStringLiteral(" / ") + countText(kpis.pokemonKnown), false, {}, {}},
+         countText(kpis.pokemonRepresented) + QStringLiteral(" / ") + countText(kpis.pokemonKnown),
+         false,
+         {},
+         {}},
     };
 }
 
 AnalyticsKPIGrid::Placement AnalyticsKPIGrid::place(double width) const
 {
     const int columns = columnCount(width);
-    const double columnWidth =
-        std::max((width - spacing * (columns - 1)) / columns, minimumColumnWidth);
+    const double columnWidth = std::max((width - spacing * (columns - 1)) / columns, minimumColumnWidth);
     const double rowWidth = columnWidth * columns + spacing * (columns - 1);
     const double left = std::max((width - rowWidth) / 2, 0.0);
     Placement result;

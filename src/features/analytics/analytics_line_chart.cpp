@@ -28,7 +28,8 @@ constexpr double dotSize = 5;
 
 qreal chartMilliseconds(Timestamp instant)
 {
-    return static_cast<qreal>(std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count());
+    return static_cast<qreal>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count());
 }
 
 // The series of one chart: the area's upper line, the drawn line and, for the count chart, the dots.
@@ -57,7 +58,8 @@ void colourChart(const AnalyticsChartSeries& series, const AxisStyle& style)
         series.dots->setColor(TessavaneColor::accent());
         series.dots->setBorderColor(TessavaneColor::accent());
     }
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(series.dates), static_cast<QAbstractAxis*>(series.values)}) {
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(series.dates), static_cast<QAbstractAxis*>(series.values)}) {
         axis->setGridLinePen(QPen(TessavaneColor::chartGrid(), gridLineWidth));
         axis->setLabelsColor(TessavaneColor::textMuted());
         axis->setLinePen(Qt::NoPen);

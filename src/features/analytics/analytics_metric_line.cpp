@@ -146,7 +146,8 @@ void AnalyticsMetricLine::mouseReleaseEvent(QMouseEvent* event)
 
 void AnalyticsMetricLine::keyPressEvent(QKeyEvent* event)
 {
-    if (m_action && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (m_action &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         const auto action = m_action;
         action();

@@ -170,8 +170,7 @@ void installSegmentAccessibility()
 } // namespace
 
 AnalyticsOptionSelector::AnalyticsOptionSelector(std::vector<AnalyticsOption> options,
-                                                 AnalyticsBinding<QString> selection,
-                                                 const QString& accessibilityLabel,
+                                                 AnalyticsBinding<QString> selection, const QString& accessibilityLabel,
                                                  const std::optional<std::string>& accessibilityIdentifier,
                                                  std::function<QString()> selectionTitle, QWidget* parent)
     : QWidget(parent)
@@ -334,15 +333,17 @@ AnalyticsMetricModeSelector::AnalyticsMetricModeSelector(AnalyticsBinding<Analyt
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
     for (const AnalyticsMetricMode chipMode : allAnalyticsMetricModes) {
-        const auto key = chipMode == AnalyticsMetricMode::count ? "intelligence.metric_count" : "intelligence.metric_value";
-        auto* chip = new TzFilterChip(localizedText(key), std::nullopt, false,
-                                      [this, chipMode] {
-                                          if (m_mode.set) {
-                                              m_mode.set(chipMode);
-                                          }
-                                          refresh();
-                                      },
-                                      std::nullopt, this);
+        const auto key =
+            chipMode == AnalyticsMetricMode::count ? "intelligence.metric_count" : "intelligence.metric_value";
+        auto* chip = new TzFilterChip(
+            localizedText(key), std::nullopt, false,
+            [this, chipMode] {
+                if (m_mode.set) {
+                    m_mode.set(chipMode);
+                }
+                refresh();
+            },
+            std::nullopt, this);
         m_chips.push_back(chip);
         row->addWidget(chip);
     }

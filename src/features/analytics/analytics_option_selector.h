@@ -45,7 +45,8 @@ public:
     // `selectionTitle` names the current selection for the menu's label, also when it is not among the options;
     // without one the label shows the option's title, or the selection's identity.
     AnalyticsOptionSelector(std::vector<AnalyticsOption> options, AnalyticsBinding<QString> selection,
-                            const QString& accessibilityLabel, const std::optional<std::string>& accessibilityIdentifier,
+                            const QString& accessibilityLabel,
+                            const std::optional<std::string>& accessibilityIdentifier,
                             std::function<QString()> selectionTitle = {}, QWidget* parent = nullptr);
 
     // Reads the binding again and shows its value.
@@ -89,17 +90,16 @@ template <typename Option> using AnalyticsOptionTitle = std::function<QString(co
 
 // A selector over enumeration cases, identified by their raw texts.
 template <typename Option, typename Options>
-AnalyticsOptionSelector* makeAnalyticsOptionSelector(const Options& options, AnalyticsOptionTitle<Option> title,
-                                                     AnalyticsBinding<Option> selection,
-                                                     const QString& accessibilityLabel,
-                                                     const std::optional<std::string>& accessibilityIdentifier,
-                                                     QWidget* parent = nullptr)
+AnalyticsOptionSelector*
+makeAnalyticsOptionSelector(const Options& options, AnalyticsOptionTitle<Option> title,
+                            AnalyticsBinding<Option> selection, const QString& accessibilityLabel,
+                            const std::optional<std::string>& accessibilityIdentifier, QWidget* parent = nullptr)
 {
     std::vector<AnalyticsOption> entries;
     std::vector<Option> values(std::begin(options), std::end(options));
     for (const Option& option : values) {
-        entries.push_back({QString::fromUtf8(toString(option).data(), static_cast<int>(toString(option).size())),
-                           title(option)});
+        entries.push_back(
+            {QString::fromUtf8(toString(option).data(), static_cast<int>(toString(option).size())), title(option)});
     }
     AnalyticsBinding<QString> byID{
         [get = selection.get] {
@@ -114,9 +114,9 @@ AnalyticsOptionSelector* makeAnalyticsOptionSelector(const Options& options, Ana
                 }
             }
         }};
-    return new AnalyticsOptionSelector(std::move(entries), std::move(byID), accessibilityLabel,
-                                       accessibilityIdentifier, [get = selection.get, title] { return title(get()); },
-                                       parent);
+    return new AnalyticsOptionSelector(
+        std::move(entries), std::move(byID), accessibilityLabel, accessibilityIdentifier,
+        [get = selection.get, title] { return title(get()); }, parent);
 }
 
 // Selectors (or other controls) on one line, 6 points apart, centred vertically.

@@ -51,18 +51,26 @@ const std::map<std::string, AnalyticsRGB, std::less<>>& languageColors()
 // In value-band order, "band-0" (under 1) to "band-6" (100 and over).
 const std::array<AnalyticsColor, 7>& bandColors()
 {
-    static const std::array<AnalyticsColor, 7> table{
-        AnalyticsRGB{0.55, 0.62, 0.68}, Brand::accentSecondary, Brand::accent, AnalyticsRGB{0.20, 0.58, 0.52},
-        Brand::highlight,               Brand::warning,         Brand::specialty};
+    static const std::array<AnalyticsColor, 7> table{AnalyticsRGB{0.55, 0.62, 0.68},
+                                                     Brand::accentSecondary,
+                                                     Brand::accent,
+                                                     AnalyticsRGB{0.20, 0.58, 0.52},
+                                                     Brand::highlight,
+                                                     Brand::warning,
+                                                     Brand::specialty};
     return table;
 }
 
 const std::array<AnalyticsColor, 8>& identityColors()
 {
-    static const std::array<AnalyticsColor, 8> table{
-        Brand::accent,  Brand::accentSecondary, Brand::highlight,
-        Brand::specialty, Brand::success,       Brand::warning,
-        AnalyticsRGB{0.36, 0.48, 0.78}, AnalyticsRGB{0.22, 0.58, 0.48}};
+    static const std::array<AnalyticsColor, 8> table{Brand::accent,
+                                                     Brand::accentSecondary,
+                                                     Brand::highlight,
+                                                     Brand::specialty,
+                                                     Brand::success,
+                                                     Brand::warning,
+                                                     AnalyticsRGB{0.36, 0.48, 0.78},
+                                                     AnalyticsRGB{0.22, 0.58, 0.48}};
     return table;
 }
 

@@ -60,9 +60,8 @@ public:
             const double title = itemHeight(panelTitle, titleWidth);
             const double row = std::max(title, accessory.height());
             result.title = QRectF(x, y + (row - title) / 2, titleWidth, title);
-            result.accessory =
-                QRectF(x + inner - accessory.width(), y + (row - accessory.height()) / 2, accessory.width(),
-                       accessory.height());
+            result.accessory = QRectF(x + inner - accessory.width(), y + (row - accessory.height()) / 2,
+                                      accessory.width(), accessory.height());
             y += row;
         } else {
             const double title = itemHeight(panelTitle, inner);

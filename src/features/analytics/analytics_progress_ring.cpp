@@ -36,8 +36,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const double half = AnalyticsProgressRing::lineWidth / 2;
         const QRectF circle = QRectF(rect()).adjusted(half, half, -half, -half);
-        painter.setPen(QPen(TessavaneColor::surfaceElevated(), AnalyticsProgressRing::lineWidth, Qt::SolidLine,
-                            Qt::FlatCap));
+        painter.setPen(
+            QPen(TessavaneColor::surfaceElevated(), AnalyticsProgressRing::lineWidth, Qt::SolidLine, Qt::FlatCap));
         painter.drawEllipse(circle);
         const double fraction = AnalyticsProgressRing::arcFraction(m_progress);
         if (fraction > 0) {
@@ -74,10 +74,10 @@ AnalyticsProgressRing::AnalyticsProgressRing(Content content, std::function<void
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     column->addWidget(new AnalyticsRingDial(m_content.progress, m_content.diameter, this), 0, Qt::AlignHCenter);
-    column->addWidget(new AnalyticsFittedLabel(m_content.title,
-                                               {AnalyticsFonts::captionSemibold(), &TessavaneColor::textPrimary, 0.8,
-                                                2, Qt::AlignHCenter | Qt::AlignTop},
-                                               this));
+    column->addWidget(new AnalyticsFittedLabel(
+        m_content.title,
+        {AnalyticsFonts::captionSemibold(), &TessavaneColor::textPrimary, 0.8, 2, Qt::AlignHCenter | Qt::AlignTop},
+        this));
     column->addWidget(new AnalyticsFittedLabel(
         m_content.value, {AnalyticsFonts::caption2(), &TessavaneColor::textSecondary, 1, 1, Qt::AlignHCenter}, this));
     column->addWidget(new AnalyticsFittedLabel(
@@ -137,7 +137,8 @@ void AnalyticsProgressRing::mouseReleaseEvent(QMouseEvent* event)
 
 void AnalyticsProgressRing::keyPressEvent(QKeyEvent* event)
 {
-    if (m_action && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (m_action &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         const auto action = m_action;
         action();

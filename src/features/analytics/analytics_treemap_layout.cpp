@@ -45,8 +45,7 @@ std::vector<std::size_t> tiledSets(const AnalyticsTreemapSeries& series)
 std::vector<double> tileWidths(const std::vector<double>& weights, double width)
 {
     const auto count = weights.size();
-    const double available =
-        std::max(count > 0 ? width - tileSpacing * static_cast<double>(count - 1) : width, 0.0);
+    const double available = std::max(count > 0 ? width - tileSpacing * static_cast<double>(count - 1) : width, 0.0);
     const double sum = std::accumulate(weights.begin(), weights.end(), 0.0);
     std::vector<double> widths(count, 1.0);
     if (sum <= 0) {

@@ -54,8 +54,8 @@ AnalyticsTreemapView::AnalyticsTreemapView(std::vector<AnalyticsTreemapSeries> s
     if (m_series.empty()) {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(
-            new AnalyticsChartEmptyState("intelligence.by_series", "intelligence.empty_collection_analytics", true, this));
+        column->addWidget(new AnalyticsChartEmptyState("intelligence.by_series",
+                                                       "intelligence.empty_collection_analytics", true, this));
         return;
     }
     setCursor(Qt::PointingHandCursor);
@@ -127,9 +127,9 @@ void AnalyticsTreemapView::paintEvent(QPaintEvent* event)
         painter.setFont(headerFont);
         painter.setPen(text);
         const QRectF headerText = band.header.adjusted(treemapHeaderInset, 0, -treemapHeaderInset, 0);
-        painter.drawText(headerText, Qt::AlignLeft | Qt::AlignVCenter,
-                         headerMetrics.elidedText(QString::fromStdString(entry.name), Qt::ElideRight,
-                                                  headerText.width()));
+        painter.drawText(
+            headerText, Qt::AlignLeft | Qt::AlignVCenter,
+            headerMetrics.elidedText(QString::fromStdString(entry.name), Qt::ElideRight, headerText.width()));
         for (const auto& tile : band.tiles) {
             if (tile.frame.left() >= band.frame.right()) {
                 break;

@@ -292,9 +292,17 @@ QCoro::Task<void> CollectionAnalyticsViewModel::load()
     const std::int64_t generation = ++m_loadGeneration;
     setIsLoading(m_snapshot == nullptr);
     const QPointer<CollectionAnalyticsViewModel> self(this);
-    LoadInputs inputs{m_dependencies.analytics, m_dependencies.settings, m_dependencies.pricing, m_dependencies.clock,
-                      m_filter,                 m_activityRange,         m_valueRange,           m_moverRange};
-    auto outcome = co_await runOnWorker([inputs = std::move(inputs)] { return loadOnWorker(inputs); });
+    LoadInputs inputs{m_dependencies.analytics,
+                      m_dependencies.settings,
+                      m_dependencies.pricing,
+                      m_dependencies.clock,
+                      m_filter,
+                      m_activityRange,
+                      m_valueRange,
+                      m_moverRange};
+    // Held in a local: a temporary inside the co_await expression may not outlive the suspension.
+    auto loading = runOnWorker([inputs = std::move(inputs)] { return loadOnWorker(inputs); });
+    auto outcome = co_await loading;
     if (!self) {
         co_return;
     }

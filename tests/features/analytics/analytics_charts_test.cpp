@@ -116,8 +116,8 @@ TEST(AnalyticsChartsTest, LineChartsPlotTheirPoints)
     EXPECT_TRUE(AnalyticsLineChart::hasDot(1, 40));
     EXPECT_FALSE(AnalyticsLineChart::hasDot(1, 41));
 
-    AnalyticsValueLineChart value({{Timestamp{}, Decimal(3)}, {Timestamp{} + std::chrono::hours(24), Decimal(5)}}, "USD",
-                                  "intelligence.by_series", "intelligence.by_series");
+    AnalyticsValueLineChart value({{Timestamp{}, Decimal(3)}, {Timestamp{} + std::chrono::hours(24), Decimal(5)}},
+                                  "USD", "intelligence.by_series", "intelligence.by_series");
     ASSERT_TRUE(renders(value));
     EXPECT_EQ(value.plottedPoints().size(), 2);
     EXPECT_EQ(value.plottedPoints().back().y(), 5);
@@ -126,16 +126,17 @@ TEST(AnalyticsChartsTest, LineChartsPlotTheirPoints)
 TEST(AnalyticsChartsTest, TheDonutFoldsItsRowsAndItsLegendDrillsDown)
 {
     std::vector<AnalyticsNamedMetric> chosen;
-    AnalyticsDonutChart donut({.rows = chartRows(8),
-                               .emptyTitleKey = "intelligence.by_rarity",
-                               .emptyDetailKey = "intelligence.set_matrix",
-                               .centerTitleKey = "intelligence.by_rarity",
-                               .centerValue = QStringLiteral("24"),
-                               .usesValue = true,
-                               .currency = "USD",
-                               .onSelect = [&](const AnalyticsNamedMetric& row) { chosen.push_back(row); },
-                               .identifier = [](const AnalyticsNamedMetric& row) { return "analytics.rarity." + row.id; },
-                               .collapsesTail = true});
+    AnalyticsDonutChart donut(
+        {.rows = chartRows(8),
+         .emptyTitleKey = "intelligence.by_rarity",
+         .emptyDetailKey = "intelligence.set_matrix",
+         .centerTitleKey = "intelligence.by_rarity",
+         .centerValue = QStringLiteral("24"),
+         .usesValue = true,
+         .currency = "USD",
+         .onSelect = [&](const AnalyticsNamedMetric& row) { chosen.push_back(row); },
+         .identifier = [](const AnalyticsNamedMetric& row) { return "analytics.rarity." + row.id; },
+         .collapsesTail = true});
     ASSERT_TRUE(renders(donut, 520));
     EXPECT_TRUE(donut.hasCenter());
     ASSERT_EQ(donut.legendLines().size(), 6U);
@@ -258,8 +259,9 @@ TEST(AnalyticsChartsTest, TreemapHeadersReportTheSeriesAndTilesTheSet)
 TEST(AnalyticsChartsTest, ARingWithAnActionIsAButtonThatCallsItOnce)
 {
     int calls = 0;
-    AnalyticsProgressRing ring({.progress = 0.5, .title = "Base Set", .value = "51 / 102", .caption = "Core"},
-                               [&] { ++calls; }, "analytics.ring.base");
+    AnalyticsProgressRing ring(
+        {.progress = 0.5, .title = "Base Set", .value = "51 / 102", .caption = "Core"}, [&] { ++calls; },
+        "analytics.ring.base");
     ASSERT_TRUE(renders(ring, 160));
     EXPECT_TRUE(ring.isButton());
     EXPECT_EQ(ring.objectName(), "analytics.ring.base");
@@ -292,9 +294,9 @@ TEST(AnalyticsChartsTest, APanelMovesItsAccessoryUnderTheTitleWhenNarrow)
 
 TEST(AnalyticsChartsTest, APairGivesBothPanelsTheTallerHeight)
 {
-    auto* tall = new AnalyticsPanel("intelligence.by_series", nullptr, new AnalyticsChartEmptyState(
-                                                                            "intelligence.by_series",
-                                                                            "intelligence.by_series", false));
+    auto* tall =
+        new AnalyticsPanel("intelligence.by_series", nullptr,
+                           new AnalyticsChartEmptyState("intelligence.by_series", "intelligence.by_series", false));
     auto* shortPanel = new AnalyticsPanel("intelligence.by_series", nullptr, new QLabel(QStringLiteral("x")));
     AnalyticsDashboardPair pair(tall, shortPanel);
     pair.resize(680, pair.heightForWidth(680));
@@ -329,7 +331,8 @@ TEST(AnalyticsChartsTest, TheSelectorShowsSegmentsWhenTheyFitAndAMenuOtherwise)
 {
     AnalyticsGrowthMode mode = AnalyticsGrowthMode::added;
     auto* selector = makeAnalyticsOptionSelector<AnalyticsGrowthMode>(
-        allAnalyticsGrowthModes, [](const AnalyticsGrowthMode& option) { return QString::fromUtf8(toString(option).data()); },
+        allAnalyticsGrowthModes,
+        [](const AnalyticsGrowthMode& option) { return QString::fromUtf8(toString(option).data()); },
         AnalyticsBinding<AnalyticsGrowthMode>{[&] { return mode; }, [&](AnalyticsGrowthMode value) { mode = value; }},
         QStringLiteral("Growth"), std::string("analytics.growth"));
     QWidget host;
@@ -383,8 +386,8 @@ TEST(AnalyticsChartsTest, TheMetricModeChipsWriteTheBinding)
 TEST(AnalyticsChartsTest, TheInfoButtonOpensItsPopoverAndKeepsItOpen)
 {
     QWidget host;
-    auto* button = new AnalyticsInfoButton("intelligence.collection_value", "intelligence.restore_confirm_message",
-                                           &host);
+    auto* button =
+        new AnalyticsInfoButton("intelligence.collection_value", "intelligence.restore_confirm_message", &host);
     host.resize(200, 100);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));

@@ -105,8 +105,8 @@ TEST(AnalyticsKPIGridTest, ColumnsFollowTheMeasuredWidth)
         double width;
         int columns;
     };
-    const Case cases[] = {{0, 2},   {-50, 2},  {483, 2}, {484, 3},   {647, 3},  {648, 4},
-                          {800, 4}, {812, 5},  {975, 5}, {976, 6},   {3000, 6}};
+    const Case cases[] = {{0, 2},   {-50, 2}, {483, 2}, {484, 3}, {647, 3}, {648, 4},
+                          {800, 4}, {812, 5}, {975, 5}, {976, 6}, {3000, 6}};
     for (const auto& entry : cases) {
         EXPECT_EQ(AnalyticsKPIGrid::columnCount(entry.width), entry.columns) << entry.width;
     }
@@ -215,9 +215,9 @@ TEST(AnalyticsProgressRingTest, ThePercentRoundsHalvesAwayAndClamps)
         const char* text;
         double arc;
     };
-    const Case cases[] = {{0, "0%", 0},          {0.004, "0%", 0.004}, {0.005, "1%", 0.005}, {0.456, "46%", 0.456},
-                          {0.995, "100%", 0.995}, {1, "100%", 1},       {1.7, "100%", 1},     {-0.2, "0%", 0},
-                          {std::nan(""), "0%", 0}};
+    const Case cases[] = {{0, "0%", 0},          {0.004, "0%", 0.004},   {0.005, "1%", 0.005},
+                          {0.456, "46%", 0.456}, {0.995, "100%", 0.995}, {1, "100%", 1},
+                          {1.7, "100%", 1},      {-0.2, "0%", 0},        {std::nan(""), "0%", 0}};
     for (const auto& entry : cases) {
         EXPECT_EQ(AnalyticsProgressRing::percentText(entry.progress), entry.text) << entry.progress;
         EXPECT_DOUBLE_EQ(AnalyticsProgressRing::arcFraction(entry.progress), entry.arc) << entry.progress;
@@ -240,8 +240,7 @@ TEST(AnalyticsDashboardColumnLayoutTest, APairSitsSideBySideFrom680Points)
     EXPECT_EQ(AnalyticsDashboardColumnLayout::sizeThatFits(12, 680, 2, measure), QSizeF(680, 100));
     EXPECT_EQ(AnalyticsDashboardColumnLayout::sizeThatFits(12, std::nullopt, 2, measure), QSizeF(500, 152));
     EXPECT_EQ(AnalyticsDashboardColumnLayout::sizeThatFits(12, std::nullopt, 0, measure), QSizeF(0, 0));
-    EXPECT_EQ(AnalyticsDashboardColumnLayout::frames(12, QRectF(0, 0, 900, 50), 1, measure)[0],
-              QRectF(0, 0, 900, 50));
+    EXPECT_EQ(AnalyticsDashboardColumnLayout::frames(12, QRectF(0, 0, 900, 50), 1, measure)[0], QRectF(0, 0, 900, 50));
 }
 
 } // namespace

@@ -1,10 +1,9 @@
-#include "features/analytics/collection_analytics_view_model.h"
-
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/support/analytics_fixture.h"
 #include "domain/models/analytics/analytics_collection_query_box.h"
 #include "domain/services/memory/memory_management_service.h"
+#include "features/analytics/collection_analytics_view_model.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
@@ -36,7 +35,8 @@ const Timestamp analyticsModelNow = *ISO8601::date("2024-05-31T12:00:00.000Z");
 class CountingAnalyticsRepository final : public AnalyticsDashboardRepository {
 public:
     explicit CountingAnalyticsRepository(SQLiteDatabase& database)
-        : m_store(database, [] { return analyticsModelNow; }, CalendarSettings{"UTC", "en_US"})
+        : m_store(
+              database, [] { return analyticsModelNow; }, CalendarSettings{"UTC", "en_US"})
     {
     }
 
@@ -66,7 +66,10 @@ public:
         if (hold) {
             hold->get_future().wait();
         }
-        contexts.push_back(*valuationContext);
+        {
+            std::lock_guard lock(m_mutex);
+            contexts.push_back(*valuationContext);
+        }
         if (failing) {
             throw std::runtime_error("disk I/O error");
         }
@@ -128,7 +131,8 @@ protected:
     NotificationCenter notifications;
     std::shared_ptr<CountingAnalyticsRepository> analytics =
         std::make_shared<CountingAnalyticsRepository>(fixture.database());
-    std::shared_ptr<SQLiteCardRepository> facade = std::make_shared<SQLiteCardRepository>(fixture.shared(), notifications);
+    std::shared_ptr<SQLiteCardRepository> facade =
+        std::make_shared<SQLiteCardRepository>(fixture.shared(), notifications);
     std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
     std::unique_ptr<CollectionAnalyticsViewModel> model = makeModel();
 };
@@ -258,13 +262,15 @@ TEST_F(CollectionAnalyticsViewModelTest, AFailingPayloadEmptiesThePageAndLogsOne
 TEST_F(CollectionAnalyticsViewModelTest, ThreeRefreshesWithin250MillisecondsMakeOneLoad)
 {
     for (int call = 0; call < 3; ++call) {
+        if (call > 0) {
+            timers->advance(100ms);
+        }
         model->refreshAfterCollectionChange();
-        timers->advance(100ms);
     }
-    // 200 ms after the last call.
+    timers->advance(249ms);
     EXPECT_EQ(analytics->payloadsEntered, 0);
     EXPECT_TRUE(model->hasPendingRefresh());
-    timers->advance(50ms);
+    timers->advance(1ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->snapshot() != nullptr; }, 10000));
     EXPECT_FALSE(model->hasPendingRefresh());
     timers->advance(1000ms);
@@ -410,7 +416,8 @@ TEST_F(CollectionAnalyticsViewModelTest, MetricDrillDownsPostTheirCollectionQuer
         {&CollectionAnalyticsViewModel::openType, {.id = "type-7", .name = "Sparkles"}, std::nullopt},
         {&CollectionAnalyticsViewModel::openOwnership, {.id = "duplicates", .name = "Duplicates"}, duplicates},
         {&CollectionAnalyticsViewModel::openOwnership, {.id = "unique", .name = "Unique"}, stacks},
-        {&CollectionAnalyticsViewModel::openGraded, {.id = "graded", .name = "Graded"},
+        {&CollectionAnalyticsViewModel::openGraded,
+         {.id = "graded", .name = "Graded"},
          AnalyticsDrillDownQuery::graded({.id = "graded"})},
         {&CollectionAnalyticsViewModel::openFamily, {.id = "other", .name = "Other"}, std::nullopt},
     };
@@ -460,8 +467,8 @@ TEST_F(CollectionAnalyticsViewModelTest, DrillDownsPostOrSetOneShotRequests)
 TEST_F(CollectionAnalyticsViewModelTest, MatrixRowsFollowTheScope)
 {
     AnalyticsDashboardSnapshot snapshot;
-    snapshot.insights.matrix = {{.setID = SetID("owned"), .ownedUnique = 2}, {.setID = SetID("tracked")},
-                                {.setID = SetID("other")}};
+    snapshot.insights.matrix = {
+        {.setID = SetID("owned"), .ownedUnique = 2}, {.setID = SetID("tracked")}, {.setID = SetID("other")}};
     const auto ids = [&] {
         std::vector<std::string> result;
         for (const auto& row : model->matrixRows(snapshot)) {
