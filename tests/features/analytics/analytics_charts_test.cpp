@@ -175,6 +175,22 @@ TEST(AnalyticsChartsTest, TheDonutMeasuresAndAnnotatesByItsMode)
     EXPECT_EQ(AnalyticsDonutChart::spokenValue({{.name = "A", .count = 4}, {.name = "B", .count = 0}}), "A 4, B 0");
 }
 
+TEST(AnalyticsChartsTest, ADonutOfNothingButZerosStillListsEveryRow)
+{
+    for (const bool usesValue : {false, true}) {
+        AnalyticsDonutChart donut(
+            {.rows = {{.id = "a", .name = "A", .count = 0, .value = Decimal(0)}, {.id = "b", .name = "B", .count = 0}},
+             .emptyTitleKey = "intelligence.by_rarity",
+             .emptyDetailKey = "intelligence.set_matrix",
+             .usesValue = usesValue,
+             .currency = "USD"});
+        ASSERT_TRUE(renders(donut)) << usesValue;
+        EXPECT_FALSE(donut.showsEmptyState());
+        EXPECT_EQ(donut.sectorValues(), (std::vector<double>{0, 0}));
+        EXPECT_EQ(donut.legendLines().size(), 2U);
+    }
+}
+
 TEST(AnalyticsChartsTest, TheRankedListShowsEightNumberedRows)
 {
     int clicks = 0;
