@@ -8,6 +8,7 @@
 #include "domain/models/evolution/evolution_graph_builder.h"
 #include "domain/models/evolution/evolution_records.h"
 #include "domain/models/evolution/evolution_set_chain_builder.h"
+#include "evolution_lines_catalog.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
@@ -19,41 +20,18 @@ namespace {
 
 using namespace tessavane;
 
-constexpr int speciesCount = 1025;
-constexpr int setCount = 250;
-constexpr int setsPerSeries = 20;
-constexpr int cardsPerSet = 100;
-constexpr int linesPerSet = 25;
-constexpr int lineCount = (speciesCount + 2) / 3;
-
-// A distinct name per species number from 16 syllables; two letters match many more of these names than of real ones,
-// so the searches below are harder than on the real catalog.
-std::string speciesName(int number)
-{
-    static const std::vector<std::string> syllables{"char", "bul", "squir", "pi",  "ka", "mander", "saur", "tle",
-                                                    "zu",   "mi",  "ra",    "chu", "lo", "an",     "vee",  "ton"};
-    std::string name;
-    for (int rest = number + 16; rest > 0; rest /= 16) {
-        name += syllables[static_cast<std::size_t>(rest % 16)];
-    }
-    name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    return name;
-}
-
-std::string speciesID(int number)
-{
-    return "pokemon.national." + std::to_string(number);
-}
-
 class EvolutionCatalog : public bench::ScratchDatabase {
 public:
     EvolutionCatalog()
         : ScratchDatabase("evolution")
     {
+        // A third of the cards are owned once.
         database->transaction([&] {
-            fillSeriesAndSets();
-            fillSpecies();
-            fillCards();
+            bench::fillEvolutionLinesCatalog(*database, [&](const std::string& cardID, int number) {
+                if (number % 3 == 0) {
+                    ownCard(cardID);
+                }
+            });
         });
         store = std::make_unique<EvolutionStore>(*database);
         // The first load rebuilds the relationships; the measured loads find them current.
@@ -64,92 +42,14 @@ public:
     EvolutionCatalogIndex index;
 
 private:
-    void fillSeriesAndSets()
+    void ownCard(const std::string& id)
     {
-        for (int series = 0; series < setCount / setsPerSeries + 1; ++series) {
-            database->run("INSERT INTO series (id, provider, provider_series_id, name) VALUES (?, 'tcgdex', ?, ?);",
-                          [&](SQLiteStatement& statement) {
-                              statement.bind("series." + std::to_string(series), 1);
-                              statement.bind(std::to_string(series), 2);
-                              statement.bind("Series " + std::to_string(series), 3);
-                          });
-        }
-        for (int set = 0; set < setCount; ++set) {
-            database->run("INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date) "
-                          "VALUES (?, 'tcgdex', ?, ?, ?, ?);",
-                          [&](SQLiteStatement& statement) {
-                              statement.bind("set." + std::to_string(set), 1);
-                              statement.bind(std::to_string(set), 2);
-                              statement.bind("series." + std::to_string(set / setsPerSeries), 3);
-                              statement.bind("Expansion " + std::to_string(set), 4);
-                              statement.bind(std::to_string(1999 + set / 10) + "-06-15", 5);
-                          });
-        }
-    }
-
-    void fillSpecies()
-    {
-        for (int number = 1; number <= speciesCount; ++number) {
-            database->run("INSERT INTO pokemon (id, national_pokedex_id, name, generation, created_at, updated_at) "
-                          "VALUES (?, ?, ?, 1, '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z');",
-                          [&](SQLiteStatement& statement) {
-                              statement.bind(speciesID(number), 1);
-                              statement.bind(static_cast<std::int64_t>(number), 2);
-                              statement.bind(speciesName(number), 3);
-                          });
-        }
-    }
-
-    void addCard(int set, int number, int species, const std::string& name, int stage)
-    {
-        static const char* stages[] = {"Basic", "Stage 1", "Stage 2"};
-        const auto id = "card.gen." + std::to_string(set) + "-" + std::to_string(number);
-        database->run("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
-                      "supertype, stage, evolves_from, created_at, updated_at) VALUES (?, 'tcgdex', ?, ?, ?, ?, "
-                      "'Pokemon', ?, ?, '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z');",
+        database->run("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES "
+                      "(?, ?, 1, '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z');",
                       [&](SQLiteStatement& statement) {
-                          statement.bind(id, 1);
+                          statement.bind("item." + id, 1);
                           statement.bind(id, 2);
-                          statement.bind("set." + std::to_string(set), 3);
-                          statement.bind(name, 4);
-                          statement.bind(std::to_string(number), 5);
-                          statement.bind(std::string(stages[stage]), 6);
-                          statement.bind(
-                              stage == 0 ? std::optional<std::string>() : std::optional(speciesName(species - 1)), 7);
                       });
-        database->run("INSERT INTO card_pokemon (card_id, pokemon_id, display_order) VALUES (?, ?, 0);",
-                      [&](SQLiteStatement& statement) {
-                          statement.bind(id, 1);
-                          statement.bind(speciesID(species), 2);
-                      });
-        if (number % 3 == 0) {
-            database->run("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES "
-                          "(?, ?, 1, '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z');",
-                          [&](SQLiteStatement& statement) {
-                              statement.bind("item." + id, 1);
-                              statement.bind(id, 2);
-                          });
-        }
-    }
-
-    // Each set prints 25 lines of three stages, and a variant of each line's last stage.
-    void fillCards()
-    {
-        for (int set = 0; set < setCount; ++set) {
-            int number = 0;
-            for (int line = 0; line < linesPerSet; ++line) {
-                const auto first = ((set * 7 + line * 13) % lineCount) * 3 + 1;
-                const auto last = std::min(first + 2, speciesCount);
-                for (int species = first; species <= last; ++species) {
-                    addCard(set, ++number, species, speciesName(species), species - first);
-                }
-                addCard(set, ++number, last, speciesName(last) + " ex", last - first);
-            }
-            while (number < cardsPerSet) {
-                const auto species = (set * 31 + number) % speciesCount + 1;
-                addCard(set, ++number, species, speciesName(species) + " V", 0);
-            }
-        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "domain/models/evolution/evolution_catalog_load_coordinator.h"
+#include "evolution_lines_catalog.h"
 #include "features/evolution/evolved_pokemon_view_model.h"
 #include "features/pokedex/pokedex_view_model.h"
 #include "foundation/time/elapsed_milliseconds.h"
@@ -23,26 +24,7 @@ namespace {
 
 using namespace tessavane;
 
-constexpr int pokedexSpecies = 1025;
-constexpr int pokedexSets = 250;
-constexpr int pokedexSetsPerSeries = 20;
-constexpr int pokedexCardsPerSet = 100;
-constexpr int pokedexLinesPerSet = 25;
 constexpr int pokedexItems = 20'000;
-constexpr int pokedexLineCount = (pokedexSpecies + 2) / 3;
-
-// Distinct names from 16 syllables, so a two-letter search matches far more of them than of real names.
-std::string pokedexSpeciesName(int number)
-{
-    static const std::vector<std::string> syllables{"char", "bul", "squir", "pi",  "ka", "mander", "saur", "tle",
-                                                    "zu",   "mi",  "ra",    "chu", "lo", "an",     "vee",  "ton"};
-    std::string name;
-    for (int rest = number + 16; rest > 0; rest /= 16) {
-        name += syllables[static_cast<std::size_t>(rest % 16)];
-    }
-    name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    return name;
-}
 
 class PokedexCatalog : public bench::ScratchDatabase {
 public:
@@ -50,9 +32,7 @@ public:
         : ScratchDatabase("pokedex")
     {
         database->transaction([&] {
-            fillSeriesAndSets();
-            fillSpecies();
-            fillCards();
+            bench::fillEvolutionLinesCatalog(*database);
             fillCopies();
         });
         database->execute("ANALYZE;");
@@ -64,98 +44,17 @@ public:
     std::vector<PokemonCollectionSummary> rows;
 
 private:
-    void fillSeriesAndSets()
-    {
-        for (int series = 0; series <= pokedexSets / pokedexSetsPerSeries; ++series) {
-            database->run("INSERT INTO series (id, provider, provider_series_id, name) VALUES (?, 'tcgdex', ?, ?);",
-                          [&](SQLiteStatement& statement) {
-                              statement.bind("series." + std::to_string(series), 1);
-                              statement.bind(std::to_string(series), 2);
-                              statement.bind("Series " + std::to_string(series), 3);
-                          });
-        }
-        for (int set = 0; set < pokedexSets; ++set) {
-            database->run("INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date) "
-                          "VALUES (?, 'tcgdex', ?, ?, ?, ?);",
-                          [&](SQLiteStatement& statement) {
-                              statement.bind("set." + std::to_string(set), 1);
-                              statement.bind(std::to_string(set), 2);
-                              statement.bind("series." + std::to_string(set / pokedexSetsPerSeries), 3);
-                              statement.bind("Expansion " + std::to_string(set), 4);
-                              statement.bind(std::to_string(1999 + set / 10) + "-06-15", 5);
-                          });
-        }
-    }
-
-    void fillSpecies()
-    {
-        for (int number = 1; number <= pokedexSpecies; ++number) {
-            database->run("INSERT INTO pokemon (id, national_pokedex_id, name, generation, created_at, updated_at) "
-                          "VALUES (?, ?, ?, 1, '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z');",
-                          [&](SQLiteStatement& statement) {
-                              statement.bind("pokemon.national." + std::to_string(number), 1);
-                              statement.bind(static_cast<std::int64_t>(number), 2);
-                              statement.bind(pokedexSpeciesName(number), 3);
-                          });
-        }
-    }
-
-    void addCard(int set, int number, int species, const std::string& name, int stage)
-    {
-        static const char* stages[] = {"Basic", "Stage 1", "Stage 2"};
-        const auto id = "card.gen." + std::to_string(set) + "-" + std::to_string(number);
-        database->run("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
-                      "supertype, stage, evolves_from, created_at, updated_at) VALUES (?, 'tcgdex', ?, ?, ?, ?, "
-                      "'Pokemon', ?, ?, '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z');",
-                      [&](SQLiteStatement& statement) {
-                          statement.bind(id, 1);
-                          statement.bind(id, 2);
-                          statement.bind("set." + std::to_string(set), 3);
-                          statement.bind(name, 4);
-                          statement.bind(std::to_string(number), 5);
-                          statement.bind(std::string(stages[stage]), 6);
-                          statement.bind(stage == 0 ? std::optional<std::string>()
-                                                    : std::optional(pokedexSpeciesName(species - 1)),
-                                         7);
-                      });
-        database->run("INSERT INTO card_pokemon (card_id, pokemon_id, display_order) VALUES (?, ?, 0);",
-                      [&](SQLiteStatement& statement) {
-                          statement.bind(id, 1);
-                          statement.bind("pokemon.national." + std::to_string(species), 2);
-                      });
-    }
-
-    // Each set prints 25 lines of three stages and a variant of each line's last stage.
-    void fillCards()
-    {
-        for (int set = 0; set < pokedexSets; ++set) {
-            int number = 0;
-            for (int line = 0; line < pokedexLinesPerSet; ++line) {
-                const auto first = ((set * 7 + line * 13) % pokedexLineCount) * 3 + 1;
-                const auto last = std::min(first + 2, pokedexSpecies);
-                for (int species = first; species <= last; ++species) {
-                    addCard(set, ++number, species, pokedexSpeciesName(species), species - first);
-                }
-                addCard(set, ++number, last, pokedexSpeciesName(last) + " ex", last - first);
-            }
-            while (number < pokedexCardsPerSet) {
-                const auto species = (set * 31 + number) % pokedexSpecies + 1;
-                addCard(set, ++number, species, pokedexSpeciesName(species) + " V", 0);
-            }
-        }
-    }
-
     // 20,000 copies of one to three each, spread over the cards so some are owned twice.
     void fillCopies()
     {
         for (int item = 0; item < pokedexItems; ++item) {
-            const int card = (item * 7919) % (pokedexSets * pokedexCardsPerSet);
+            const int card = (item * 7919) % (bench::evolutionSetCount * bench::evolutionCardsPerSet);
             database->run("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES "
                           "(?, ?, ?, '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z');",
                           [&](SQLiteStatement& statement) {
                               statement.bind("item." + std::to_string(item), 1);
-                              statement.bind("card.gen." + std::to_string(card / pokedexCardsPerSet) + "-" +
-                                                 std::to_string(card % pokedexCardsPerSet + 1),
+                              statement.bind(bench::evolutionCardID(card / bench::evolutionCardsPerSet,
+                                                                    card % bench::evolutionCardsPerSet + 1),
                                              2);
                               statement.bind(std::int64_t{item % 3 + 1}, 3);
                           });

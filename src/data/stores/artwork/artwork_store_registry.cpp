@@ -12,6 +12,23 @@ namespace {
 
 constexpr std::string_view localImageRow = "card_id IS NOT NULL AND local_relative_path IS NOT NULL";
 
+constexpr std::string_view registeredArtworkColumns =
+    "SELECT id, card_id, kind, local_relative_path, checksum_sha256, width, height FROM card_images WHERE ";
+
+RegisteredArtworkRecord registeredArtworkRecord(SQLiteStatement& row)
+{
+    RegisteredArtworkRecord record;
+    record.imageID = ImageID(row.string(0));
+    record.cardID = CardID(row.string(1));
+    // Rows of kinds this build does not know are card pictures all the same.
+    record.kind = imageKindFromString(row.string(2)).value_or(ImageKind::cardSmall);
+    record.localRelativePath = row.string(3);
+    record.checksumSHA256 = row.text(4);
+    record.width = row.optionalInt64(5);
+    record.height = row.optionalInt64(6);
+    return record;
+}
+
 bool isRedundantSmallThumbnailPath(std::string_view path)
 {
     constexpr std::string_view prefix = "Images/Cards/";
@@ -51,21 +68,9 @@ bool ArtworkStore::cardExists(const CardID& id)
 std::vector<RegisteredArtworkRecord> ArtworkStore::registeredArtworkRecords(std::int64_t limit, std::int64_t offset)
 {
     return m_db.query(
-        "SELECT id, card_id, kind, local_relative_path, checksum_sha256, width, height FROM card_images WHERE " +
-            std::string(localImageRow) + " ORDER BY card_id, kind LIMIT ? OFFSET ?;",
-        [&](SQLiteStatement& statement) { bindAll(statement, limit, offset); },
-        [](SQLiteStatement& row) {
-            RegisteredArtworkRecord record;
-            record.imageID = ImageID(row.string(0));
-            record.cardID = CardID(row.string(1));
-            // Rows of kinds this build does not know are card pictures all the same.
-            record.kind = imageKindFromString(row.string(2)).value_or(ImageKind::cardSmall);
-            record.localRelativePath = row.string(3);
-            record.checksumSHA256 = row.text(4);
-            record.width = row.optionalInt64(5);
-            record.height = row.optionalInt64(6);
-            return record;
-        });
+        std::string(registeredArtworkColumns) + std::string(localImageRow) +
+            " ORDER BY card_id, kind LIMIT ? OFFSET ?;",
+        [&](SQLiteStatement& statement) { bindAll(statement, limit, offset); }, registeredArtworkRecord);
 }
 
 ArtworkStore::RegisteredArtworkPage
@@ -74,20 +79,12 @@ ArtworkStore::registeredArtworkRecordsAfter(const std::optional<RegisteredArtwor
     RegisteredArtworkPage page;
     const auto key = after.value_or(RegisteredArtworkKey{});
     m_db.query(
-        "SELECT id, card_id, kind, local_relative_path, checksum_sha256, width, height FROM card_images WHERE " +
-            std::string(localImageRow) + " AND (card_id, kind, id) > (?, ?, ?) ORDER BY card_id, kind, id LIMIT ?;",
+        std::string(registeredArtworkColumns) + std::string(localImageRow) +
+            " AND (card_id, kind, id) > (?, ?, ?) ORDER BY card_id, kind, id LIMIT ?;",
         [&](SQLiteStatement& statement) { bindAll(statement, key.cardID, key.kind, key.imageID, limit); },
         [&page](SQLiteStatement& row) {
-            RegisteredArtworkRecord record;
-            record.imageID = ImageID(row.string(0));
-            record.cardID = CardID(row.string(1));
-            record.kind = imageKindFromString(row.string(2)).value_or(ImageKind::cardSmall);
-            record.localRelativePath = row.string(3);
-            record.checksumSHA256 = row.text(4);
-            record.width = row.optionalInt64(5);
-            record.height = row.optionalInt64(6);
             page.last = RegisteredArtworkKey{row.string(1), row.string(2), row.string(0)};
-            page.records.push_back(std::move(record));
+            page.records.push_back(registeredArtworkRecord(row));
             return 0;
         });
     return page;
