@@ -8,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -116,13 +115,14 @@ void AnalyticsTreemapView::paintEvent(QPaintEvent* event)
             continue;
         }
         const auto& entry = m_series[index];
-        QPainterPath shape;
-        shape.addRoundedRect(band.frame, treemapRadius, treemapRadius);
         painter.save();
-        painter.setClipPath(shape);
+        // A rectangular clip keeps tiles inside their band; a rounded clip path would cost a mask per band.
+        painter.setClipRect(band.frame, Qt::IntersectClip);
         QColor tint = AnalyticsPalette::resolved(AnalyticsPalette::color(entry.id, entry.name));
         tint.setAlphaF(static_cast<float>(treemapBandOpacity * tint.alphaF()));
-        painter.fillRect(band.frame, tint);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(band.frame, treemapRadius, treemapRadius);
 
         painter.setFont(headerFont);
         painter.setPen(text);
