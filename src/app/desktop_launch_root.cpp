@@ -68,6 +68,10 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .pricingRefresh = container.priceRefresh(),
                                                    .scanQueue = container.scanQueue(),
                                                    .scanImages = container.scanPersistence()};
+    services.ownedCopies = OwnedCopiesDependencies{.store = container.cardRepository(),
+                                                   .database = container.database(),
+                                                   .memory = container.memory().shared_from_this(),
+                                                   .imageLoading = container.artworkLoading()};
     services.desktopCollection = container.desktopCollection();
     services.scanImport = container.desktopScanImport();
     if (auto* cameras = DesktopCameraServices::shared()) {

@@ -14,6 +14,7 @@
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_workspace.h"
+#include "features/dashboard/home_quick_look_rail.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
@@ -21,6 +22,8 @@
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_destination_opening.h"
 #include "features/notices/notice_route_on_change.h"
+#include "features/owned_copies/card_quick_detail_rail.h"
+#include "features/owned_copies/owned_copies_pages.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/navigation/desktop_detail_route.h"
@@ -119,19 +122,23 @@ void DesktopRootView::registerPages()
                               [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
                                   return new UnbuiltRoutePage(route, heading, parent);
                               });
-    registerCardDetailsPages(m_detail->routePages(), m_detail->path(),
-                             {m_services ? m_services->cardDetails : std::nullopt,
-                              m_services ? std::optional(m_services->collectionItems) : std::nullopt,
-                              &m_workspace->actionFeedback(),
-                              nullptr,
-                              nullptr,
-                              {},
-                              m_workspace->panels().files},
+    const CardDetailsPageServices cardPages{m_services ? m_services->cardDetails : std::nullopt,
+                                            m_services ? std::optional(m_services->collectionItems) : std::nullopt,
+                                            &m_workspace->actionFeedback(),
+                                            nullptr,
+                                            nullptr,
+                                            {},
+                                            m_workspace->panels().files};
+    registerCardDetailsPages(m_detail->routePages(), m_detail->path(), cardPages,
                              {std::string(DesktopDetailRoute::ownedType),
                               std::string(DesktopDetailRoute::catalogCardType),
                               [detail = m_detail](const NavigationRoute& route) {
                                   return detail->cardDetailOrigin(*DesktopDetailRoute::from(route));
                               }});
+    const auto ownedCopies = m_services ? m_services->ownedCopies : std::nullopt;
+    registerOwnedCopiesPages(m_detail->routePages(), m_detail->path(), ownedCopies, cardPages);
+    // The home page's quick look and the collection page's inspector show the same rail.
+    HomeQuickLookRail::install(ownedCopies ? cardQuickDetailRailFactory(*ownedCopies) : HomeQuickLookRail::Factory());
     m_detail->pages().registerPage(DesktopDestination::home, [this](QWidget* parent) -> QWidget* {
         auto* home = new DesktopHomeView(*m_workspace, m_catalogSetupState,
                                          m_services ? m_services->dashboard : nullptr, nullptr, parent);

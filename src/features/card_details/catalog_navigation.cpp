@@ -28,6 +28,11 @@ CatalogNavigationClient CatalogNavigationClient::openingOn(NavigationPath& path)
             target->push(destination.route());
         }
     };
+    client.openChecklist = [target = QPointer<NavigationPath>(&path)](const ChecklistRoute& destination) {
+        if (target) {
+            target->push(destination.route());
+        }
+    };
     return client;
 }
 

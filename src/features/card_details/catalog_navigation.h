@@ -24,10 +24,12 @@ class NavigationPath;
 struct CatalogNavigationClient {
     std::function<void(const CatalogBrowserDestination&)> open = [](const CatalogBrowserDestination&) {};
     std::function<void(const MoreOwnedDestination&)> openMore;
+    // A card's owned copies and checklist rows; empty unless a client holding a path was made.
+    std::function<void(const ChecklistRoute&)> openChecklist;
 
-    // Both operations append their destination to `path` (a path already destroyed is left alone).
+    // Every operation appends its destination to `path` (a path already destroyed is left alone).
     static CatalogNavigationClient appendingTo(NavigationPath& path);
-    // `open` appends to `path`; no `openMore`: the client of the window's own card pages.
+    // `open` and `openChecklist` append to `path`; no `openMore`: the client of the window's own card pages.
     static CatalogNavigationClient openingOn(NavigationPath& path);
 };
 
