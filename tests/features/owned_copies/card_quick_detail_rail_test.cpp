@@ -9,6 +9,7 @@
 #include "features/owned_copies/collection_item_view_model.h"
 #include "features/owned_copies/owned_copies_fixture.h"
 #include "foundation/scoped_icu_locale.h"
+#include "support/held_workers.h"
 #include "ui/localization/localized_text.h"
 
 #include <QAbstractButton>
@@ -72,9 +73,15 @@ protected:
 TEST_F(CardQuickDetailRailTest, ShowsTheCopysPictureFactsAndValueOnceLoaded)
 {
     setManualValue(fixture, "item-charizard-1", "12.5");
-    const auto shown = rail("item-charizard-1");
-    EXPECT_EQ(textOf(*shown, "cardQuickDetailRail.title"), localizedText("desktop.card_quick_look"));
-    EXPECT_EQ(shown->imageSource(), CardOwnershipImageSource::catalog);
+    std::unique_ptr<CardQuickDetailRail> shown;
+    {
+        // Until the copy has loaded: the placeholder title and the catalog artwork.
+        testing::HeldWorkers held;
+        shown = rail("item-charizard-1");
+        EXPECT_EQ(textOf(*shown, "cardQuickDetailRail.title"), localizedText("desktop.card_quick_look"));
+        EXPECT_EQ(shown->body(), nullptr);
+        EXPECT_EQ(shown->imageSource(), CardOwnershipImageSource::catalog);
+    }
     ASSERT_TRUE(loaded(*shown));
     EXPECT_EQ(textOf(*shown, "cardQuickDetailRail.title"), "Charizard");
     EXPECT_EQ(textOf(*shown, "cardQuickDetailRail.name"), "Charizard");
@@ -114,9 +121,12 @@ TEST_F(CardQuickDetailRailTest, AnotherCopyResetsThePictureAndAGoneCopyStaysOnTh
     const auto shown = rail("item-pikachu-1");
     ASSERT_TRUE(loaded(*shown));
     auto* first = shown->model();
-    shown->setItemID(CollectionItemID("item-charizard-2"));
-    EXPECT_EQ(textOf(*shown, "cardQuickDetailRail.title"), localizedText("desktop.card_quick_look"));
-    EXPECT_EQ(shown->body(), nullptr);
+    {
+        testing::HeldWorkers held;
+        shown->setItemID(CollectionItemID("item-charizard-2"));
+        EXPECT_EQ(textOf(*shown, "cardQuickDetailRail.title"), localizedText("desktop.card_quick_look"));
+        EXPECT_EQ(shown->body(), nullptr);
+    }
     ASSERT_TRUE(eventually([&] { return textOf(*shown, "cardQuickDetailRail.title") == "Charizard"; }));
     EXPECT_NE(shown->model(), first);
 
