@@ -125,12 +125,19 @@ void BM_OwnedCopiesFirstPageVersusRawSQL(benchmark::State& state)
     AppLogger::setStandardErrorEnabled(false);
     auto& data = ownedCopiesData();
     OwnedCopiesViewModel model(manyCopiesCard, std::nullopt, std::make_shared<StoreOwnedCopiesReading>(data.database));
+    StoreOwnedCopiesReading store(data.database);
     double rawTotal = 0;
+    double storeTotal = 0;
     double pageTotal = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(rawPageAndCount(*data.database));
         rawTotal += millisecondsSince(start);
+        // The list's two reads alone, on this thread.
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(store.ownedCopyCount(manyCopiesCard, std::nullopt));
+        benchmark::DoNotOptimize(store.ownedCopies(manyCopiesCard, std::nullopt, 0, OwnedCopiesViewModel::pageSize));
+        storeTotal += millisecondsSince(start);
         model.releaseCopyPage();
         start = std::chrono::steady_clock::now();
         QCoro::waitFor(model.loadInitial());
@@ -145,6 +152,7 @@ void BM_OwnedCopiesFirstPageVersusRawSQL(benchmark::State& state)
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["page_ms"] = pageTotal / iterations;
     state.counters["raw_sql_ms"] = rawTotal / iterations;
+    state.counters["store_ms"] = storeTotal / iterations;
     state.counters["page_per_raw"] = rawTotal > 0 ? pageTotal / rawTotal : 0;
     state.counters["copies"] = static_cast<double>(model.totalCount());
 }

@@ -40,28 +40,35 @@ QCoro::Task<void> OwnedCopiesViewModel::loadInitial()
         finishLoad(generation);
         co_return;
     }
-    auto counting = runOnWorker([collection = m_collection, card = m_cardID, variant = m_variantID] {
-        return collection->ownedCopyCount(card, variant);
+    // The count and the first page in one trip to a worker; a failed read of either leaves the other.
+    struct FirstPage {
+        std::int64_t count = 0;
+        std::vector<CollectionItemRecord> page;
+    };
+    auto reading = runOnWorker([collection = m_collection, card = m_cardID, variant = m_variantID] {
+        FirstPage first;
+        try {
+            first.count = collection->ownedCopyCount(card, variant);
+        } catch (...) {
+        }
+        try {
+            first.page = collection->ownedCopies(card, variant, 0, pageSize);
+        } catch (...) {
+        }
+        return first;
     });
-    auto counted = co_await counting;
+    auto read = co_await reading;
     if (!self) {
         co_return;
     }
+    auto first = std::move(read.value).value_or(FirstPage{});
     // The count is kept even when a newer load or a release came meanwhile.
-    setTotalCount(counted.value.value_or(0));
+    setTotalCount(first.count);
     if (generation != m_loadGeneration) {
         co_return;
     }
-    auto paging = runOnWorker([collection = m_collection, card = m_cardID, variant = m_variantID] {
-        return collection->ownedCopies(card, variant, 0, pageSize);
-    });
-    auto paged = co_await paging;
-    if (!self || generation != m_loadGeneration) {
-        co_return;
-    }
-    auto page = std::move(paged.value).value_or(std::vector<CollectionItemRecord>{});
-    m_offset = static_cast<std::int64_t>(page.size());
-    setRecords(std::move(page));
+    m_offset = static_cast<std::int64_t>(first.page.size());
+    setRecords(std::move(first.page));
     setCanLoadMore(m_offset < m_totalCount);
     finishLoad(generation);
 }

@@ -23,11 +23,15 @@ std::vector<CollectionItemRecord> CollectionStore::ownedCopies(const CardID& car
                                                                const std::optional<CardVariantID>& variantID,
                                                                std::int64_t offset, std::int64_t limit)
 {
-    // The page's identifiers straight from the index, then the display columns of those rows alone.
-    static const std::string sql = SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (\nSELECT ci.id" +
-                                   std::string(ownedCopiesFilterSQL) +
-                                   "\nORDER BY ci.created_at DESC, ci.id LIMIT ? OFFSET ?\n)"
-                                   "\nORDER BY ci.created_at DESC, ci.id;";
+    // The rows in the card-and-date index's order, the page's end ending the walk: no sort, no second pass.
+    static const std::string sql = [] {
+        std::string select = SQL::collectionBrowseRecordSelect();
+        const std::string from = "\nFROM collection_items ci\n";
+        select.replace(select.find(from), from.size(),
+                       "\nFROM collection_items ci INDEXED BY idx_collection_items_card_created\n");
+        return select + "\nWHERE ci.card_id = ? AND (? IS NULL OR ci.card_variant_id = ?)" +
+               "\nORDER BY ci.created_at DESC, ci.id LIMIT ? OFFSET ?;";
+    }();
     const auto variant = variantText(variantID);
     const std::int64_t pageLimit = std::max<std::int64_t>(limit, 1);
     const std::int64_t pageOffset = std::max<std::int64_t>(offset, 0);
