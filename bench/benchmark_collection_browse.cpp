@@ -2,8 +2,11 @@
 // variants per card and collector numbers as real sets print them ("7", "025", "12a", "SV001", "TG05"). The page +
 // count cases run each query through the store and as plain SQL (the page with its display joins in one statement,
 // the count with the joins its filter needs) on the same connection in the same run; the sorted-page cases run one
-// page of every sort order in both directions, first and 10,000 copies deep.
+// page of every sort order in both directions, first and 10,000 copies deep. Every owned card and variant has one
+// TCGplayer price: the value-band page runs with the usable prices the analytics valuation gives and, beside it, with
+// none (what the collection page had before that valuation).
 #include "data/database/sqlite_database.h"
+#include "data/stores/analytics/analytics_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "domain/models/collection/collection_sort.h"
 #include "scratch_database.h"
@@ -112,6 +115,13 @@ private:
                               "FROM collection_items ci JOIN cards c ON c.id = ci.card_id "
                               "JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id;");
         });
+        database->execute("INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, "
+                          "market_text, retrieved_at, observation_hash, data_source, marketplace_name) "
+                          "SELECT 'p-' || owned.card_id || '-' || COALESCE(owned.card_variant_id, ''), "
+                          "owned.card_id, owned.card_variant_id, 'mkt-tcgplayer', 'USD', "
+                          "printf('%d.%02d', abs(random()) % 40, abs(random()) % 100), "
+                          "'2024-05-01T00:00:00.000Z', lower(hex(randomblob(16))), 'tcgdex', 'mkt-tcgplayer' "
+                          "FROM (SELECT DISTINCT card_id, card_variant_id FROM collection_items) owned;");
         // Copies written by SQL, as a file of another build holds them: their stacks are built as at launch.
         CollectionStore(*database).realignCollectionStacks();
     }
@@ -218,6 +228,25 @@ void BM_CollectionSnapshot(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CollectionSnapshot)->Unit(benchmark::kMillisecond);
+
+// One page of the copies whose usable price lies between 5 and 10 dollars: with the analytics valuation (arg 1) and
+// with the stand-in that knew no price (arg 0).
+void BM_BrowsePageValueBand(benchmark::State& state)
+{
+    auto& db = *shared().database;
+    CollectionQuery query = pageQuery(CollectionSort::recentlyAdded);
+    query.offset = 0;
+    query.valueBand = AnalyticsValueBand::fiveToTen;
+    const bool valued = state.range(0) == 1;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto page = CollectionStore(db).browseCollection(
+            query, [&] { return valued ? AnalyticsStore(db).usableCurrentPrices("USD", {}) : UsableCurrentPrices{}; });
+        found = page.size();
+    }
+    state.counters["rows"] = static_cast<double>(found);
+}
+BENCHMARK(BM_BrowsePageValueBand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- Page + count at 100,000 copies, through the store and as plain SQL ----
 

@@ -2,7 +2,9 @@
 // owned card, variant and marketplace, against the same statements stepped with no mapping. 50,000 owned items over
 // 25,000 cards (the real catalog's first cards when its file is present, else generated ones), each card observed
 // three times at TCGplayer and twice at Cardmarket, a quarter of the items in a variant of their own.
-// Ceiling: both reads within 1.5x their bare statements and under 500 ms together.
+// Ceiling: both reads within 1.5x their bare statements and under 500 ms together. On a shared machine the load moves
+// between two benchmarks, so BM_OwnedValuationReadsAgainstBareSQL also times both sides in every iteration, one
+// right after the other, and reports the median of the per-iteration ratios.
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -10,9 +12,12 @@
 #include "real_catalog.h"
 #include "scratch_database.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,5 +162,58 @@ void BM_OwnedValuationBareSQL(benchmark::State& state)
     state.counters["snapshots"] = static_cast<double>(snapshots);
 }
 BENCHMARK(BM_OwnedValuationBareSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The store's two reads and the same two statements bare, timed back to back in each iteration (alternating which
+// goes first), so both sides see the same load. The reported time is the store's.
+void BM_OwnedValuationReadsAgainstBareSQL(benchmark::State& state)
+{
+    auto& data = shared();
+    PricingStore store(*data.database);
+    const auto elapsed = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto storeReads = [&] {
+        benchmark::DoNotOptimize(store.ownedValuationRows().size());
+        benchmark::DoNotOptimize(store.latestSnapshotsForOwnedCards().size());
+    };
+    const auto bareReads = [&] {
+        benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::ownedRows()));
+        benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::newestOwnedSnapshots()));
+    };
+    std::vector<double> storeSeconds;
+    std::vector<double> bareSeconds;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double storeTime = 0;
+        double bareTime = 0;
+        if (storeSeconds.size() % 2 == 0) {
+            storeTime = elapsed(storeReads);
+            bareTime = elapsed(bareReads);
+        } else {
+            bareTime = elapsed(bareReads);
+            storeTime = elapsed(storeReads);
+        }
+        storeSeconds.push_back(storeTime);
+        bareSeconds.push_back(bareTime);
+        ratios.push_back(storeTime / bareTime);
+        state.SetIterationTime(storeTime);
+    }
+    state.counters["storeMedianMs"] = medianOf(storeSeconds) * 1000;
+    state.counters["bareMedianMs"] = medianOf(bareSeconds) * 1000;
+    state.counters["ratioMedian"] = medianOf(ratios);
+}
+BENCHMARK(BM_OwnedValuationReadsAgainstBareSQL)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5);
 
 } // namespace

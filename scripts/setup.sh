@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache lld pkg-config clang-format
     libsqlite3-dev zlib1g-dev libicu-dev nlohmann-json3-dev libfmt-dev libssl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    qt6-base-dev qt6-svg-dev qt6-charts-dev qt6-multimedia-dev qcoro-qt6-dev
+    qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev qcoro-qt6-dev
     libgl-dev libxkbcommon-dev
     libsecret-1-dev gnome-keyring dbus dbus-bin libglib2.0-bin
     libcurl4-openssl-dev libcpp-httplib-dev

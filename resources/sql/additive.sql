@@ -164,3 +164,7 @@ CREATE INDEX IF NOT EXISTS idx_price_snapshots_newest ON price_snapshots (
     card_id, COALESCE(card_variant_id, ''), marketplace_id,
     retrieved_at DESC, provider_timestamp DESC, observation_hash DESC, id DESC, card_variant_id
 );
+
+-- A card's first Pokémon (lowest display order, then identifier) is the first entry of its card here, so the
+-- collection valuation finds it with one covering lookup instead of sorting the card's rows for every owned copy.
+CREATE INDEX IF NOT EXISTS idx_card_pokemon_first ON card_pokemon (card_id, display_order, pokemon_id);

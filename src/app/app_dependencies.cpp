@@ -8,6 +8,7 @@
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/desktop_collection_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/analytics/analytics_store.h"
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
@@ -30,6 +31,7 @@
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/catalog_provider/http_query_inspector_tcgdex_observer.h"
 #include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
+#include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/catalog_artwork_service.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
@@ -166,6 +168,9 @@ private:
         m_services.settings = std::make_shared<SettingsStore>(database);
         m_services.scans = std::make_shared<ScanStore>(database);
         m_services.audits = std::make_shared<AuditStore>(database);
+        m_services.analytics = std::make_shared<AnalyticsStore>(database);
+        // The collection page's price filters judge copies by the analytics valuation.
+        m_services.repository->attachUsablePriceValuator(m_services.analytics);
     }
 
     void buildCatalogSync()
@@ -331,6 +336,7 @@ AppDependencies::AppDependencies(Services services)
     buildVisualRecognition();
     buildPricing();
     buildCatalogPriceBuild();
+    m_conditionAnalysis = LocalCardConditionAnalysisService::live();
     buildScanQueue();
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         m_services.storageRoot, bundledTrustManifest(),
@@ -556,6 +562,10 @@ ScanRepository& AppDependencies::scans() const
 CollectionAuditRepository& AppDependencies::audits() const
 {
     return *m_services.audits;
+}
+AnalyticsDashboardRepository& AppDependencies::analyticsDashboard() const
+{
+    return *m_services.analytics;
 }
 
 std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashboard() const

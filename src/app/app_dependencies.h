@@ -10,6 +10,8 @@
 
 namespace tessavane {
 
+class AnalyticsDashboardRepository;
+class AnalyticsStore;
 class AppCatalogProvider;
 class AppNoticeCenter;
 class AppNoticeRouter;
@@ -24,6 +26,7 @@ class CatalogProjectionStore;
 class CatalogReleaseInstaller;
 class CatalogReleasePublisher;
 class CatalogSyncService;
+class CardConditionAnalysisService;
 class CatalogStore;
 class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
@@ -93,6 +96,8 @@ public:
         std::shared_ptr<SettingsStore> settings;
         std::shared_ptr<ScanStore> scans;
         std::shared_ptr<AuditStore> audits;
+        // The analytics queries; also the collection browse's usable prices.
+        std::shared_ptr<AnalyticsStore> analytics;
         std::filesystem::path storageRoot;
         std::shared_ptr<KeychainCredentialStore> credentials;
         // The catalog update job and the setup state, derived from the catalog counts while bootstrapping.
@@ -131,6 +136,8 @@ public:
     TaxonomyRepository& taxonomy() const;
     ScanRepository& scans() const;
     CollectionAuditRepository& audits() const;
+    // What the analytics page loads and records.
+    AnalyticsDashboardRepository& analyticsDashboard() const;
     // What the home dashboard reads: the facade's reads with the audit store's issue count.
     std::shared_ptr<CollectionDashboardRepository> collectionDashboard() const;
     // What the catalog browser reads: the facade's catalog and settings reads with the catalog store's card search;
@@ -140,6 +147,8 @@ public:
     // file goes with it.
     std::shared_ptr<DesktopCollectionRepository> desktopCollection() const;
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
+    // The evolution data over the database: relationship rebuild, user chains and the evolution catalog load.
+    EvolutionStore& evolution() const { return *m_evolution; }
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
     MemoryManagementService& memory() const { return *m_memory; }
@@ -215,6 +224,8 @@ public:
     CollectionItemModelServices collectionItemServices() const;
     // What a scan import model reaches: its own recognition loop beside the scan queue, over the same stores.
     DesktopScanImportDependencies desktopScanImport() const;
+    // The on-device condition estimate of the condition page, with a card image processing service of its own.
+    const std::shared_ptr<CardConditionAnalysisService>& conditionAnalysis() const { return m_conditionAnalysis; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     // The requests of the notice views to open a page; the window follows them.
@@ -284,6 +295,7 @@ private:
     std::shared_ptr<CardPriceRefreshing> m_cardPriceRefresh;
     std::shared_ptr<CatalogPriceBuildService> m_catalogPriceBuild;
     std::shared_ptr<EBayMarketplaceProvider> m_ebayListings;
+    std::shared_ptr<CardConditionAnalysisService> m_conditionAnalysis;
     std::shared_ptr<AppNoticeCenter> m_notices;
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;

@@ -3,15 +3,20 @@
 #include "app/app_dependencies.h"
 #include "app/desktop_install_wiring.h"
 #include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/services/catalog_provider/app_catalog_provider.h"
+#include "domain/services/condition/card_condition_analysis_service.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_image_store.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/pricing/catalog_price_build_service.h"
+#include "domain/services/pricing/pricing_page_repository.h"
+#include "domain/services/pricing/pricing_refresh_service.h"
+#include "domain/services/pricing/pricing_request_coordinator.h"
 #include "domain/services/scanning/scan_persistence_service.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_services.h"
@@ -72,8 +77,19 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .database = container.database(),
                                                    .memory = container.memory().shared_from_this(),
                                                    .imageLoading = container.artworkLoading()};
+    services.pricingPage =
+        PricingPageDependencies{.repository = std::make_shared<FacadePricingPageRepository>(
+                                    container.cardRepository(), container.cardRepository(), container.database()),
+                                .priceBuild = container.catalogPriceBuild(),
+                                .collectionRefresh = container.pricingRefresh(),
+                                .coordinator = container.pricingCoordinator()};
+    services.pricingScreens = PricingScreenDependencies{.store = container.cardRepository(),
+                                                        .database = container.database(),
+                                                        .listings = container.ebayListings(),
+                                                        .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess()};
     services.desktopCollection = container.desktopCollection();
     services.scanImport = container.desktopScanImport();
+    services.condition = DesktopConditionDependencies{container.cardRepository(), container.conditionAnalysis()};
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.
         services.camera =

@@ -19,8 +19,12 @@ std::vector<std::filesystem::path> DesktopFileDialogPanels::openImages(bool mult
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog.setNameFilter(
-        fileNamePatterns({FileContentType::jpeg, FileContentType::png, FileContentType::heic}).join(QLatin1Char(' ')));
+    // The desktop's own dialogs may match names case-sensitively: "IMG_0001.JPG" must show too.
+    QStringList patterns = fileNamePatterns({FileContentType::jpeg, FileContentType::png, FileContentType::heic});
+    for (const QString& pattern : QStringList(patterns)) {
+        patterns << pattern.toUpper();
+    }
+    dialog.setNameFilter(patterns.join(QLatin1Char(' ')));
     // The panel's message: Qt dialogs show it as their title.
     dialog.setWindowTitle(localizedText("desktop.choose_images"));
     std::vector<std::filesystem::path> chosen;

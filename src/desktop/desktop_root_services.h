@@ -3,7 +3,10 @@
 #include "features/card_details/card_details_dependencies.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
+#include "features/condition/desktop_condition_view_model.h"
 #include "features/owned_copies/owned_copies_dependencies.h"
+#include "features/pricing/pricing_page_view_model.h"
+#include "features/pricing/pricing_screen_dependencies.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 
 #include <memory>
@@ -47,8 +50,14 @@ struct DesktopRootServices {
     std::shared_ptr<DesktopCollectionRepository> desktopCollection;
     // What the scan import page's model reaches; the page queues nothing without it.
     std::optional<DesktopScanImportDependencies> scanImport;
+    // What the condition page's model reaches; the page holds no model without it.
+    std::optional<DesktopConditionDependencies> condition;
     // The shared camera; the scan import page offers no camera without it.
     std::shared_ptr<DesktopCameraCaptureService> camera;
+    // What the pricing page reaches; it stays on its spinner without it.
+    std::optional<PricingPageDependencies> pricingPage;
+    // What the price history, comparison and manual value screens reach; they read nothing without it.
+    std::optional<PricingScreenDependencies> pricingScreens;
 };
 
 } // namespace tessavane

@@ -1,8 +1,10 @@
 #include "desktop/desktop_root_view.h"
 
+#include "desktop/desktop_condition_page.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
+#include "desktop/desktop_pricing_page.h"
 #include "desktop/desktop_scan_import_page.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
@@ -10,6 +12,7 @@
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/catalog_navigation.h"
+#include "features/card_details/desktop_card_details_later_sheets.h"
 #include "features/catalog_browser/catalog_browser_pages.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
@@ -24,6 +27,7 @@
 #include "features/notices/notice_route_on_change.h"
 #include "features/owned_copies/card_quick_detail_rail.h"
 #include "features/owned_copies/owned_copies_pages.h"
+#include "features/pricing/pricing_detail_pages.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/navigation/desktop_detail_route.h"
@@ -122,13 +126,7 @@ void DesktopRootView::registerPages()
                               [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
                                   return new UnbuiltRoutePage(route, heading, parent);
                               });
-    const CardDetailsPageServices cardPages{m_services ? m_services->cardDetails : std::nullopt,
-                                            m_services ? std::optional(m_services->collectionItems) : std::nullopt,
-                                            &m_workspace->actionFeedback(),
-                                            nullptr,
-                                            nullptr,
-                                            {},
-                                            m_workspace->panels().files};
+    const CardDetailsPageServices cardPages = cardDetailsPageServices();
     registerCardDetailsPages(m_detail->routePages(), m_detail->path(), cardPages,
                              {std::string(DesktopDetailRoute::ownedType),
                               std::string(DesktopDetailRoute::catalogCardType),
@@ -153,9 +151,12 @@ void DesktopRootView::registerPages()
                                      &UserDefaults::standard(), m_detail->catalogClient(),
                                      std::string(DesktopDetailColumn::setRouteType),
                                      std::string(DesktopDetailRoute::catalogCardType), nullptr}));
+    registerPricingDetailPages(m_detail->routePages(), m_services ? m_services->pricingScreens : std::nullopt);
+    registerDesktopPricingPage(m_detail->pages(), *m_workspace, m_services ? m_services->pricingPage : std::nullopt);
     registerCollectionPage();
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
                                   m_services ? m_services->camera : nullptr);
+    registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {
@@ -163,6 +164,25 @@ void DesktopRootView::registerPages()
         }
     }
     m_detail->rebuildRootPage();
+}
+
+CardDetailsPageServices DesktopRootView::cardDetailsPageServices()
+{
+    CardDetailsPageServices services;
+    services.dependencies = m_services ? m_services->cardDetails : std::nullopt;
+    services.collectionItems = m_services ? std::optional(m_services->collectionItems) : std::nullopt;
+    services.feedback = &m_workspace->actionFeedback();
+    services.filePanels = m_workspace->panels().files;
+    if (m_services && m_services->pricingScreens) {
+        services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(
+            DesktopCardDetailsLaterSheets::Services{m_services->pricingScreens->store, &m_workspace->actionFeedback()});
+    }
+    NavigationPath* path = &m_detail->path();
+    services.openComparePrices = [path](const CardID& card) { path->push(PricingDetailRoutes::comparePrices(card)); };
+    services.openPriceHistory = [path](const CardID& card, const std::optional<CardVariantID>& variant) {
+        path->push(PricingDetailRoutes::priceHistory(card, variant));
+    };
+    return services;
 }
 
 void DesktopRootView::registerCollectionPage()

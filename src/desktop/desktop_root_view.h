@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_root_services.h"
 #include "domain/models/catalog_distribution/catalog_setup_state.h"
+#include "features/card_details/card_details_view.h"
 #include "foundation/notifications/notification_center.h"
 
 #include <QCoroTask>
@@ -77,6 +78,7 @@ private:
     QCoro::Task<void> runStartTask();
     void registerPages();
     void registerCollectionPage();
+    CardDetailsPageServices cardDetailsPageServices();
 
     QPointer<DesktopWorkspace> m_workspace;
     std::optional<DesktopRootServices> m_services;

@@ -1,11 +1,16 @@
 #include "app/app_dependencies.h"
 #include "data/database/sqlite_database.h"
 #include "data/providers/pricing/ebay_marketplace_provider.h"
+#include "data/repositories/analytics_dashboard_repository.h"
+#include "data/repositories/collection_repository.h"
 #include "data/repositories/pricing_repository.h"
+#include "data/stores/evolution/evolution_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/card_details/card_details_snapshot.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
+#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
+#include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_catalog_artwork_service.h"
@@ -19,6 +24,7 @@
 #include "features/owned_copies/card_ownership_image_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
+#include "foundation/errors/app_error.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
@@ -142,6 +148,28 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
         EXPECT_FALSE(report.networkAttempted) << picture.name;
         EXPECT_EQ(server.requestCount(picture.served), 1u) << picture.name;
     }
+}
+
+TEST_F(AppDependenciesTest, TheEvolutionLoadBuildsOneFamilyFromTheThreeStagesOfOneSet)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    testing::fillSmallCatalog(*container->database());
+    testing::addBaseSetCharmanderLine(*container->database());
+
+    const auto index =
+        EvolutionCatalogLoadCoordinator::shared().load([&] { return container->evolution().loadEvolutionCatalog(); });
+    std::vector<std::vector<std::string>> lines;
+    for (const auto& family : index.families()) {
+        if (family.setID == SetID(testing::CatalogFixtureKeys::baseSet) && family.longestChainLength == 3) {
+            std::vector<std::string> names;
+            for (const auto& member : family.members) {
+                names.push_back(member.name);
+            }
+            lines.push_back(names);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"Charmander", "Charmeleon", "Charizard"}}));
 }
 
 TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndexCountsIt)
@@ -270,6 +298,20 @@ TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecog
     EXPECT_TRUE(model.jobs().empty());
 }
 
+TEST_F(AppDependenciesTest, StartUpBuildsTheConditionAnalysisOfTheConditionPage)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    const auto analysis = std::dynamic_pointer_cast<LocalCardConditionAnalysisService>(container->conditionAnalysis());
+    ASSERT_TRUE(analysis);
+    try {
+        analysis->analyze({ConditionAnalysisID("session"), CollectionItemID("item"), {}, {}, {}}, false, false);
+        FAIL() << "a session without a front was analysed";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error, AppError::notFound("condition-front"));
+    }
+}
+
 TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
@@ -289,6 +331,35 @@ TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
                                  "last_completed_at IS NOT NULL;"),
               1);
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM collection_valuation_snapshots;"), 1);
+}
+
+TEST_F(AppDependenciesTest, TheCollectionsPriceFiltersAndTheAnalyticsValueCopiesThroughTheAnalyticsStore)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    auto& database = *container->database();
+    testing::fillSmallCatalog(database);
+    // The holo Charizard copy is priced at 150 dollars; the other copies have no price.
+    database.execute("INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, "
+                     "market_text, retrieved_at, observation_hash) VALUES ('p-holo', 'card.tcgdex.base1-4', "
+                     "'card.tcgdex.base1-4.variant.holo', 'mkt-tcgplayer', 'USD', '150', "
+                     "'2024-05-01T00:00:00.000Z', 'h-holo');");
+
+    CollectionQuery band;
+    band.valueBand = AnalyticsValueBand::overOneHundred;
+    const auto found = container->collection().browse(band);
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].item.id, CollectionItemID("item-charizard-1"));
+    CollectionQuery unpriced;
+    unpriced.unpricedOnly = true;
+    EXPECT_EQ(container->collection().browseCount(unpriced), 2);
+
+    const auto payload = container->analyticsDashboard().analyticsDashboardPayload(
+        {}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays, AnalyticsValueRange::all,
+        AnalyticsValuationContext{});
+    ASSERT_TRUE(payload.valuationBundle);
+    EXPECT_EQ(payload.valuationBundle->totalMarketValue, Decimal(150));
+    EXPECT_EQ(payload.valuationBundle->cardsMissingPricing, 2);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(DesktopFileDialogPanelsTest, PicturePanelTakesOneOrSeveralPicturesAndNothin
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
         EXPECT_EQ(dialog.windowTitle(), localizedText("desktop.choose_images"));
         const QString filter = dialog.nameFilters().join(QLatin1Char(' '));
-        for (const char* pattern : {"*.jpg", "*.jpeg", "*.png", "*.heic"}) {
+        for (const char* pattern : {"*.jpg", "*.jpeg", "*.png", "*.heic", "*.JPG", "*.JPEG", "*.PNG", "*.HEIC"}) {
             EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern;
         }
         EXPECT_FALSE(filter.contains(QLatin1String("*.webp")));

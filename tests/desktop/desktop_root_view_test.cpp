@@ -12,6 +12,7 @@
 #include "domain/models/analytics/analytics_collection_query_box.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "domain/services/catalog_distribution/catalog_sync_service.h"
+#include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/notices/app_notice_center.h"
 #include "features/camera/live_card_scanner_fixture.h"
 #include "features/camera/live_card_scanner_view.h"
@@ -19,6 +20,10 @@
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_workspace.h"
+#include "features/condition/condition_analysis_results_view.h"
+#include "features/condition/condition_picture_view.h"
+#include "features/condition/desktop_condition_workspace.h"
+#include "features/condition/desktop_image_drop_zone.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
@@ -26,6 +31,7 @@
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_center_control.h"
+#include "features/pricing/pricing_page_view.h"
 #include "features/scanner/desktop_scan_import_view.h"
 #include "features/scanner/desktop_scan_queue_panel.h"
 #include "features/scanner/scan_queue_test_fixture.h"
@@ -34,7 +40,10 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/rendered_cards/card_photo_scene.h"
+#include "support/rendered_cards/rendered_card_renderer.h"
 #include "support/test_environment.h"
+#include "ui/buttons/tz_buttons.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
 #include "ui/navigation/unbuilt_route_page.h"
@@ -46,9 +55,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -234,6 +246,10 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_NE(qobject_cast<DesktopCollectionWorkspace*>(page), nullptr);
             } else if (destination == DesktopDestination::scanImport) {
                 EXPECT_NE(qobject_cast<DesktopScanImportView*>(page), nullptr);
+            } else if (destination == DesktopDestination::pricing) {
+                EXPECT_NE(qobject_cast<PricingPageView*>(page), nullptr);
+            } else if (destination == DesktopDestination::condition) {
+                EXPECT_NE(qobject_cast<DesktopConditionWorkspace*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
@@ -316,6 +332,62 @@ TEST_F(DesktopRootViewTest, ScanWithCameraFromTheFileMenuShowsTheRunningLivePane
     ASSERT_TRUE(waitFor([&] { return page->queuePanel()->list()->model()->rowCount() == 1; }));
     ASSERT_EQ(page->model()->jobs().size(), 1U);
     EXPECT_EQ(page->model()->jobs().front().url.filename(), "camera-capture.jpg");
+    view.reset();
+}
+
+TEST_F(DesktopRootViewTest, TheConditionPageOpensFromTheSidebarAndTheMenuAndAnalysesAPhotoOfACard)
+{
+    // A card lying almost straight on a plain surface, as a collector photographs it for grading.
+    auto scene = cardPhotoScene(holdOutCardPhotoSeed(310), true);
+    scene.rotationDegrees = 4;
+    scene.tiltX = 0;
+    scene.tiltY = 0;
+    scene.glare = 0;
+    scene.blurSigma = 0;
+    const auto photo = cardPhoto(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(310))), scene);
+    const auto file = folder / "front.jpg";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(photo.jpeg.data()), static_cast<std::streamsize>(photo.jpeg.size()));
+    auto made = services();
+    made.condition = DesktopConditionDependencies{std::make_shared<SQLiteCardRepository>(database),
+                                                  LocalCardConditionAnalysisService::live()};
+    auto view = std::make_unique<DesktopRootView>(&workspace, made);
+    view->resize(1280, 900);
+    view->show();
+    DesktopMenuBar menus(workspace, nullptr);
+
+    view->sidebar().row(DesktopDestination::condition)->click();
+    EXPECT_NE(qobject_cast<DesktopConditionWorkspace*>(view->detailColumn().rootPage()), nullptr);
+    view->sidebar().row(DesktopDestination::home)->click();
+    menus.action(DesktopCommandID::showCondition)->trigger();
+    EXPECT_EQ(workspace.destination(), DesktopDestination::condition);
+    auto* page = qobject_cast<DesktopConditionWorkspace*>(view->detailColumn().rootPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->model() != nullptr; }));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QWidget* target = page->zone(CardSide::front)->emptyTarget();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(waitFor([&] { return page->model()->hasFrontImage(); }));
+    EXPECT_TRUE(page->zone(CardSide::front)->showsLoadedCard());
+
+    page->analyzeButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->resultsState() == DesktopConditionWorkspace::ResultsState::results; }, 60000));
+    const auto& result = *page->model()->result();
+    EXPECT_EQ(result.algorithmVersion, "condition-v1");
+    ASSERT_TRUE(result.suggested);
+    ASSERT_TRUE(result.frontImage);
+    EXPECT_TRUE(result.frontImage->didDetectQuad);
+    EXPECT_EQ(result.evidence.corners.size(), 4u);
+    ASSERT_NE(page->resultsView(), nullptr);
+    EXPECT_TRUE(page->resultsView()->frontPreview()->hasPicture());
+    EXPECT_FALSE(page->resultsView()->suggestedLabel()->text().isEmpty());
     view.reset();
 }
 
@@ -404,9 +476,9 @@ TEST_F(DesktopRootViewTest, GoingBackFromASetPageClearsItsRequestAndAnotherDesti
     ASSERT_EQ(column.depth(), 1);
     EXPECT_EQ(qobject_cast<UnbuiltRoutePage*>(column.currentPage())->route().type, DesktopDetailColumn::setRouteType);
 
-    workspace.setDestination(DesktopDestination::pricing);
+    workspace.setDestination(DesktopDestination::analytics);
     EXPECT_EQ(column.depth(), 1);
-    EXPECT_EQ(qobject_cast<UnbuiltDestinationPage*>(column.rootPage())->destination(), DesktopDestination::pricing);
+    EXPECT_EQ(qobject_cast<UnbuiltDestinationPage*>(column.rootPage())->destination(), DesktopDestination::analytics);
 
     column.goBack();
     EXPECT_EQ(workspace.showSetDetail(), std::nullopt);

@@ -64,6 +64,13 @@ SQLiteError openError(sqlite3* handle, const char* fallback)
                        std::nullopt, std::nullopt);
 }
 
+// Every connection this class opens is used only under its own lock: its own calls take it, and a statement it
+// makes holds it until the statement is finalized or handed back (SQLiteStatement). SQLite's per-connection mutex
+// would only lock a second time around every call, column reads included, so connections open without it. The
+// checkpointer's hook runs inside a commit, on the committing thread under the lock; its checkpoints use a
+// connection of their own, and SQLite's process-wide mutexes (memory, page cache, files) stay on.
+constexpr int connectionThreadingFlag = SQLITE_OPEN_NOMUTEX;
+
 // Both only take before SQLite's first use in the process, the cache before the file layer.
 void prepareSQLite()
 {
@@ -138,7 +145,7 @@ void SQLiteDatabase::open()
     prepareSQLite();
     sqlite3* handle = nullptr;
     const int result = sqlite3_open_v2(m_path.c_str(), &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | connectionThreadingFlag, nullptr);
     if (result != SQLITE_OK || !handle) {
         auto error = openError(handle, "Unable to open SQLite database");
         sqlite3_close(handle);
@@ -183,8 +190,8 @@ void SQLiteDatabase::openReadOnly()
     prepareSQLite();
     const auto uri = fileURI(m_path) + "?immutable=1";
     sqlite3* handle = nullptr;
-    const int result =
-        sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int result = sqlite3_open_v2(uri.c_str(), &handle,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | connectionThreadingFlag, nullptr);
     if (result != SQLITE_OK || !handle) {
         auto error = openError(handle, "Unable to open SQLite database read-only");
         sqlite3_close(handle);
@@ -214,7 +221,8 @@ void SQLiteDatabase::openUntrusted()
     }
     prepareSQLite();
     sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(m_path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int result =
+        sqlite3_open_v2(m_path.c_str(), &handle, SQLITE_OPEN_READWRITE | connectionThreadingFlag, nullptr);
     if (result != SQLITE_OK || !handle) {
         auto error = openError(handle, "Unable to open SQLite database");
         sqlite3_close_v2(handle);
@@ -233,8 +241,8 @@ void SQLiteDatabase::openUntrustedReadOnly()
     prepareSQLite();
     const auto uri = fileURI(m_path) + "?immutable=1";
     sqlite3* handle = nullptr;
-    const int result =
-        sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int result = sqlite3_open_v2(uri.c_str(), &handle,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | connectionThreadingFlag, nullptr);
     if (result != SQLITE_OK || !handle) {
         auto error = openError(handle, "Unable to open SQLite database read-only");
         sqlite3_close_v2(handle);
@@ -364,7 +372,7 @@ SQLiteStatement SQLiteDatabase::prepare(std::string_view sql)
     }
     const auto cached = m_statements->acquire(sql);
     if (cached.handle) {
-        return SQLiteStatement(cached.handle, m_statements, m_stepBudget);
+        return SQLiteStatement(cached.handle, m_statements, m_stepBudget, std::unique_lock(m_mutex));
     }
     const std::string text(sql);
     sqlite3_stmt* handle = nullptr;
@@ -372,10 +380,10 @@ SQLiteStatement SQLiteDatabase::prepare(std::string_view sql)
     const int result = sqlite3_prepare_v3(m_connection, text.c_str(), -1, flags, &handle, nullptr);
     if (result == SQLITE_OK && handle) {
         if (!cached.mayKeep) {
-            return SQLiteStatement(handle, {}, m_stepBudget);
+            return SQLiteStatement(handle, {}, m_stepBudget, std::unique_lock(m_mutex));
         }
         m_statements->keep(sql, handle);
-        return SQLiteStatement(handle, m_statements, m_stepBudget);
+        return SQLiteStatement(handle, m_statements, m_stepBudget, std::unique_lock(m_mutex));
     }
     if (handle) {
         sqlite3_finalize(handle);

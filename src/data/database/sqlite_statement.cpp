@@ -38,10 +38,12 @@ bool looksLikeURL(std::string_view text)
 } // namespace
 
 SQLiteStatement::SQLiteStatement(sqlite3_stmt* handle, std::shared_ptr<SQLiteStatementCache> lender,
-                                 std::shared_ptr<const SQLiteStepBudget> budget)
+                                 std::shared_ptr<const SQLiteStepBudget> budget,
+                                 std::unique_lock<std::recursive_mutex> connectionLock)
     : m_handle(handle)
     , m_lender(std::move(lender))
     , m_budget(std::move(budget))
+    , m_connectionLock(std::move(connectionLock))
 {
 }
 
@@ -61,6 +63,7 @@ SQLiteStatement::SQLiteStatement(SQLiteStatement&& other) noexcept
     : m_handle(other.m_handle)
     , m_lender(std::move(other.m_lender))
     , m_budget(std::move(other.m_budget))
+    , m_connectionLock(std::move(other.m_connectionLock))
 {
     other.m_handle = nullptr;
 }

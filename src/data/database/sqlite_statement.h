@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,11 +20,15 @@ class SQLiteStepBudget;
 using Blob = std::vector<std::uint8_t>;
 
 // One prepared statement. When dropped it is finalized, or, when lent by a cache, handed back to it for reuse. A
-// statement of a connection to an untrusted file carries that connection's step budget, to name its failures.
+// statement of a connection to an untrusted file carries that connection's step budget, to name its failures. A
+// statement made by SQLiteDatabase holds that database's lock from its making until it is finalized or handed back,
+// so every call on it (step, bind, column reads, reset) is one caller's: the connection itself does no locking of
+// its own.
 class SQLiteStatement {
 public:
     explicit SQLiteStatement(sqlite3_stmt* handle, std::shared_ptr<SQLiteStatementCache> lender = {},
-                             std::shared_ptr<const SQLiteStepBudget> budget = {});
+                             std::shared_ptr<const SQLiteStepBudget> budget = {},
+                             std::unique_lock<std::recursive_mutex> connectionLock = {});
     ~SQLiteStatement();
     SQLiteStatement(SQLiteStatement&& other) noexcept;
     SQLiteStatement& operator=(SQLiteStatement&&) = delete;
@@ -74,6 +79,8 @@ private:
     sqlite3_stmt* m_handle;
     std::shared_ptr<SQLiteStatementCache> m_lender;
     std::shared_ptr<const SQLiteStepBudget> m_budget;
+    // Released after the destructor has finalized the statement or handed it back.
+    std::unique_lock<std::recursive_mutex> m_connectionLock;
 };
 
 } // namespace tessavane

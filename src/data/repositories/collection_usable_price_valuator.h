@@ -18,13 +18,4 @@ public:
                                                     const std::vector<CurrencyRate>& rates) = 0;
 };
 
-// Stands in until the analytics valuation exists: knows no price, so every price filter keeps nothing.
-class NoCollectionUsablePriceValuator final : public CollectionUsablePriceValuator {
-public:
-    UsableCurrentPrices usableCurrentPrices(const std::string&, const std::vector<CurrencyRate>&) override
-    {
-        return {};
-    }
-};
-
 } // namespace tessavane

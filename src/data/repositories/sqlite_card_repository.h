@@ -127,8 +127,6 @@ public:
     void saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job) override;
 
     // PricingRepository
-    // An empty implementation until the owned valuation rows and their price snapshots can be read: a ledger
-    // without rows in the preferred currency, so the collection reads as not priced.
     CollectionPricingLedger collectionPricingLedger() override;
     void upsertItemValuation(const CollectionItem& item) override;
     std::vector<UniqueOwnedCard> uniqueOwnedCards() override;

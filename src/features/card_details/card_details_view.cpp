@@ -288,6 +288,8 @@ CardDetailsContentEnvironment CardDetailsView::contentEnvironment() const
         environment.openOwnedCopies = [open](const CardID& card) { open(ChecklistRoute::ownedCopies(card)); };
     }
     environment.filePanels = m_services.filePanels.get();
+    environment.openComparePrices = m_services.openComparePrices;
+    environment.openPriceHistory = m_services.openPriceHistory;
     return environment;
 }
 

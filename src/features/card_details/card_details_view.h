@@ -45,6 +45,9 @@ struct CardDetailsPageServices {
     CatalogNavigationClient navigation;
     // Null: the photo buttons are not shown.
     std::shared_ptr<TessavaneFilePanels> filePanels;
+    // Push the price comparison and the price history; empty: their controls are not shown.
+    std::function<void(const CardID&)> openComparePrices;
+    std::function<void(const CardID&, const std::optional<CardVariantID>&)> openPriceHistory;
 };
 
 // The page every screen opens for one card: a catalog card or one owned copy. It creates and keeps one model, loads

@@ -594,6 +594,9 @@ QCoro::Task<void> AddToCollectionViewModel::markScanReviewCompleted()
     }
     auto pending47 = resolvedCollectionItemID(*record);
     const auto itemID = co_await std::move(pending47);
+    if (!self) {
+        co_return;
+    }
     if (!itemID) {
         throw AppError::database("collection-item-missing");
     }

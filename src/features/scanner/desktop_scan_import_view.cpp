@@ -1,5 +1,6 @@
 #include "features/scanner/desktop_scan_import_view.h"
 
+#include "data/repositories/sqlite_card_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/owned_copies/card_image_crop_sheet.h"
 #include "features/scanner/desktop_scan_create_card_sheet_presenter.h"

@@ -18,6 +18,8 @@ constexpr std::int64_t smallestExponent = -Decimal::maxScale;
 constexpr std::size_t parsedDigitLimit = 100;
 // Larger written exponents are all out of range, so reading stops growing the number here.
 constexpr std::int64_t parsedExponentLimit = 1'000'000'000;
+// Up to this many digits always fit one 64-bit word (10^19 - 1 < 2^64).
+constexpr std::size_t plainDigitLimit = 19;
 
 bool isDigit(char character)
 {
@@ -238,7 +240,8 @@ std::optional<Decimal> DecimalArithmetic::parse(std::string_view text)
         return std::nullopt;
     }
     std::int64_t exponent = 0;
-    if (position < text.size() && (text[position] == 'e' || text[position] == 'E')) {
+    const bool hasExponent = position < text.size() && (text[position] == 'e' || text[position] == 'E');
+    if (hasExponent) {
         ++position;
         bool negativeExponent = false;
         if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
@@ -256,6 +259,31 @@ std::optional<Decimal> DecimalArithmetic::parse(std::string_view text)
     }
     if (position != text.size()) {
         return std::nullopt;
+    }
+
+    // Most texts (prices, amounts) are a few plain digits: read into one machine word, with the same result make()
+    // gives them (nothing to round, trailing zeros dropped).
+    const std::size_t digitCount = integerDigits.size() + fractionDigits.size();
+    if (!hasExponent && digitCount <= plainDigitLimit) {
+        std::uint64_t value = 0;
+        for (const auto part : {integerDigits, fractionDigits}) {
+            for (const char digit : part) {
+                value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+            }
+        }
+        if (value == 0) {
+            return Decimal();
+        }
+        auto plainExponent = -static_cast<int>(fractionDigits.size());
+        while (value % 10 == 0) {
+            value /= 10;
+            ++plainExponent;
+        }
+        Decimal result;
+        result.m_negative = negative;
+        result.m_coefficient = value;
+        result.m_exponent = plainExponent;
+        return result;
     }
 
     std::string allDigits(integerDigits);

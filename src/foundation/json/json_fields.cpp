@@ -1,5 +1,6 @@
 #include "foundation/json/json_fields.h"
 
+#include <cmath>
 #include <limits>
 
 namespace tessavane::JSONFields {
@@ -43,6 +44,20 @@ std::int64_t integer(const nlohmann::json& value, const char* key, Wording wordi
         return static_cast<std::int64_t>(value.get<std::uint64_t>());
     }
     throw wrongType("Expected an integer", key, wording);
+}
+
+std::int64_t wholeNumber(const nlohmann::json& value, const char* key, Wording wording)
+{
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        // 2^63 itself is outside the signed range.
+        constexpr double limit = 9223372036854775808.0;
+        if (std::trunc(number) == number && number >= -limit && number < limit) {
+            return static_cast<std::int64_t>(number);
+        }
+        throw wrongType("Expected an integer", key, wording);
+    }
+    return integer(value, key, wording);
 }
 
 double number(const nlohmann::json& value, const char* key, Wording wording)

@@ -25,6 +25,8 @@ const nlohmann::json* optional(const nlohmann::json& object, const char* key);
 
 // Whole numbers that fit 64 signed bits; 1.5 and 2^63 are not integers.
 std::int64_t integer(const nlohmann::json& value, const char* key, Wording wording = Wording::colon);
+// As integer, and also a float whose fraction is zero (3.0); 3.5 is not a whole number.
+std::int64_t wholeNumber(const nlohmann::json& value, const char* key, Wording wording = Wording::colon);
 double number(const nlohmann::json& value, const char* key, Wording wording = Wording::colon);
 bool boolean(const nlohmann::json& value, const char* key, Wording wording = Wording::colon);
 std::string text(const nlohmann::json& value, const char* key, Wording wording = Wording::colon);

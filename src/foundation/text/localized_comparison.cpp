@@ -67,6 +67,21 @@ std::weak_ordering compareWith(icu::Collator& collator, std::string_view lhs, st
     return result == UCOL_GREATER ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }
 
+std::string sortKeyWith(icu::Collator& collator, std::string_view text)
+{
+    const auto unicode = icu_text::toUnicode(text);
+    std::string key(static_cast<std::size_t>(unicode.length()) * 2 + 16, '\0');
+    auto length =
+        collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    if (static_cast<std::size_t>(length) > key.size()) {
+        key.resize(static_cast<std::size_t>(length));
+        length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    }
+    // The key ends in a zero byte, which plain string order need not see.
+    key.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
+    return key;
+}
+
 } // namespace
 
 std::weak_ordering localizedStandardCompare(std::string_view lhs, std::string_view rhs)
@@ -81,18 +96,12 @@ std::weak_ordering localizedCaseInsensitiveCompare(std::string_view lhs, std::st
 
 std::string localizedCaseInsensitiveSortKey(std::string_view text)
 {
-    const auto unicode = icu_text::toUnicode(text);
-    auto& collator = caseInsensitiveCollator();
-    std::string key(static_cast<std::size_t>(unicode.length()) * 2 + 16, '\0');
-    auto length =
-        collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
-    if (static_cast<std::size_t>(length) > key.size()) {
-        key.resize(static_cast<std::size_t>(length));
-        length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
-    }
-    // The key ends in a zero byte, which plain string order need not see.
-    key.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
-    return key;
+    return sortKeyWith(caseInsensitiveCollator(), text);
+}
+
+std::string localizedStandardSortKey(std::string_view text)
+{
+    return sortKeyWith(numericCollator(), text);
 }
 
 } // namespace tessavane::Text

@@ -24,10 +24,21 @@ enum class CalendarPeriodUnit {
     month,
 };
 
+// The calendar fields an instant can be moved by.
+enum class CalendarStepUnit {
+    day,
+    year,
+};
+
 namespace CalendarPeriod {
 
 // Midnight at the start of the day, week or month that contains `now`; none when the calendar cannot tell.
 std::optional<Timestamp> start(Timestamp now, const CalendarSettings& calendar, CalendarPeriodUnit unit);
+
+// `instant` moved by whole calendar days or years in the calendar's zone, not by fixed lengths of time: the
+// wall-clock time stays across a daylight-saving change, and 29 February a year back gives 28 February. None when
+// the calendar cannot tell.
+std::optional<Timestamp> adding(Timestamp instant, const CalendarSettings& calendar, CalendarStepUnit unit, int amount);
 
 } // namespace CalendarPeriod
 

@@ -135,7 +135,10 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
             CardImageStoragePolicy::optimizeCapturedJPEG(imageData, processingStoredPixel, processingStoredQuality);
     }
     image.normalizedData = PlatformImageCodec::jpegData(*normalized, processingNormalizedQuality).value_or(imageData);
-    image.ocrData = PlatformImageCodec::jpegData(*corrected, processingOCRQuality).value_or(image.normalizedData);
+    // A condition read keeps one full-size picture, which nothing reads as text: it is encoded once.
+    image.ocrData = profile == CardImageProcessingProfile::conditionAnalysis
+                        ? image.normalizedData
+                        : PlatformImageCodec::jpegData(*corrected, processingOCRQuality).value_or(image.normalizedData);
     image.width = normalized->width();
     image.height = normalized->height();
     image.didDetectQuad = choice.didDetectQuad;

@@ -269,4 +269,17 @@ CatalogFixture::CatalogFixture()
     fillSmallCatalog(*m_database);
 }
 
+void addBaseSetCharmanderLine(SQLiteDatabase& database)
+{
+    database.execute(
+        "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, supertype, stage, "
+        "evolves_from, is_hydrated, created_at, updated_at) VALUES "
+        "('card.tcgdex.base1-46', 'tcgdex', 'base1-46', 'set.tcgdex.base1', 'Charmander', '46', 'Pokemon', 'Basic', "
+        "NULL, 1, '2024-02-01T00:00:00.000Z', '2024-02-01T00:00:00.000Z'), "
+        "('card.tcgdex.base1-24', 'tcgdex', 'base1-24', 'set.tcgdex.base1', 'Charmeleon', '24', 'Pokemon', 'Stage 1', "
+        "'Charmander', 1, '2024-02-01T00:00:00.000Z', '2024-02-01T00:00:00.000Z');"
+        "INSERT INTO card_pokemon (card_id, pokemon_id, display_order) VALUES "
+        "('card.tcgdex.base1-46', 'pokemon.national.004', 0), ('card.tcgdex.base1-24', 'pokemon.national.005', 0);");
+}
+
 } // namespace tessavane::testing

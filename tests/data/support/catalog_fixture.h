@@ -58,4 +58,8 @@ private:
 // Fills an open database that already has the schema; used by CatalogFixture.
 void fillSmallCatalog(SQLiteDatabase& database);
 
+// Adds the Base Set's Charmander (Basic) and Charmeleon (Stage 1, evolves from Charmander) with their species, so
+// the set holds the whole line up to its Charizard.
+void addBaseSetCharmanderLine(SQLiteDatabase& database);
+
 } // namespace tessavane::testing

@@ -85,6 +85,28 @@ TEST(DecimalTest, IntegersConvertExactly)
     EXPECT_EQ(Decimal(100), dec("1e2"));
 }
 
+TEST(DecimalTest, PlainTextReadsAsTheSameValueAsItsExponentSpelling)
+{
+    // Plain texts of up to 19 digits take a shorter road than texts with an exponent; both give the same value in
+    // every respect (equality, text, hash), wherever the road changes.
+    for (const std::string text :
+         {"0", "-0", "0.000", "12.50", "-12.50", "007.10", ".5", "5.", "1000", "0.001", "1234567890123456789",
+          "123456789012345678.9", "0.0000000000000000001", "9999999999999999999", "10000000000000000000",
+          "12345678901234567890", "0.00000000000000000000000000000000000001", "1.000000000000000000", "+3.25"}) {
+        const auto plain = Decimal::fromString(text);
+        const auto spelledWithExponent = Decimal::fromString(text + "e0");
+        ASSERT_TRUE(plain.has_value()) << text;
+        ASSERT_TRUE(spelledWithExponent.has_value()) << text;
+        EXPECT_EQ(*plain, *spelledWithExponent) << text;
+        EXPECT_EQ(plain->description(), spelledWithExponent->description()) << text;
+        EXPECT_EQ(plain->hashValue(), spelledWithExponent->hashValue()) << text;
+        EXPECT_EQ(plain->isNegative(), spelledWithExponent->isNegative()) << text;
+    }
+    EXPECT_EQ(dec("12.50").description(), "12.5");
+    EXPECT_EQ(dec("-0.0").description(), "0");
+    EXPECT_EQ(dec("9999999999999999999").description(), "9999999999999999999");
+}
+
 TEST(DecimalTest, RejectsTextThatIsNotOneNumber)
 {
     const std::vector<std::string> rejected = {"",

@@ -50,6 +50,14 @@ TEST(JSONFieldsTest, ReadersAcceptTheirTypeAndNameTheKeyOtherwise)
         {"conversion", [] { JSONFields::converted<std::string>(record.at("count"), "count"); },
          "Invalid value for key: count"},
         {"optional text of a number", [] { JSONFields::optionalText(record, "count"); }, "Expected a text: count"},
+        {"whole number", [] { JSONFields::wholeNumber(record.at("count"), "count"); }, "read"},
+        {"whole number with a zero fraction", [] { EXPECT_EQ(JSONFields::wholeNumber(json(3.0), "n"), 3); }, "read"},
+        {"whole number with a fraction", [] { JSONFields::wholeNumber(record.at("half"), "half"); },
+         "Expected an integer: half"},
+        {"whole number at 2^63", [] { JSONFields::wholeNumber(json(9223372036854775808.0), "n"); },
+         "Expected an integer: n"},
+        {"whole number of a text", [] { JSONFields::wholeNumber(record.at("name"), "name"); },
+         "Expected an integer: name"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(outcome(testCase.read), testCase.expected) << testCase.label;

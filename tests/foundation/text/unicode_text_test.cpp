@@ -62,6 +62,18 @@ TEST(LocalizedComparisonTest, OrdersNumbersByValueAndIgnoresCaseFirst)
     EXPECT_EQ(Text::localizedStandardCompare(precomposed, decomposed), std::weak_ordering::equivalent);
 }
 
+TEST(LocalizedComparisonTest, StandardSortKeysOrderAsTheComparisonDoes)
+{
+    testing::ScopedICULocale english("en_US");
+    std::vector<std::string> names{"Set 10", "set 2", "Set 1", "apple", "Banana", "Éclair", "eclair"};
+    std::sort(names.begin(), names.end(), [](const std::string& lhs, const std::string& rhs) {
+        return Text::localizedStandardSortKey(lhs) < Text::localizedStandardSortKey(rhs);
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"apple", "Banana", "eclair", "Éclair", "Set 1", "set 2", "Set 10"}));
+    EXPECT_EQ(Text::localizedStandardSortKey("Flab\u00e9b\u00e9"),
+              Text::localizedStandardSortKey("Flabe\u0301be\u0301"));
+}
+
 TEST(LocalizedComparisonTest, FollowsTheCurrentLocale)
 {
     {

@@ -1,5 +1,6 @@
 #include "foundation/time/calendar_period.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -34,6 +35,32 @@ TEST(CalendarPeriodTest, PeriodsStartAtLocalMidnightByTheCalendarsRules)
         ASSERT_TRUE(start);
         EXPECT_EQ(ISO8601::string(*start), c.start);
     }
+}
+
+TEST(CalendarPeriodTest, StepsMoveByCalendarDaysAndYearsInTheZone)
+{
+    struct Case {
+        std::string zone;
+        std::string instant;
+        CalendarStepUnit unit;
+        int amount;
+        std::string moved;
+    };
+    const std::vector<Case> cases = {
+        {"UTC", "2024-05-12T20:00:00.123Z", CalendarStepUnit::day, -7, "2024-05-05T20:00:00.123Z"},
+        // Across the change to summer time in Berlin the wall-clock time stays, so the step is an hour short.
+        {"Europe/Berlin", "2024-04-05T10:00:00.000Z", CalendarStepUnit::day, -30, "2024-03-06T11:00:00.000Z"},
+        {"UTC", "2024-02-29T12:00:00.000Z", CalendarStepUnit::year, -1, "2023-02-28T12:00:00.000Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone + " " + c.instant);
+        const auto moved = CalendarPeriod::adding(*ISO8601::date(c.instant), {c.zone, "en_US"}, c.unit, c.amount);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(ISO8601::string(*moved), c.moved);
+    }
+    // Digits below the millisecond survive the step.
+    const auto fine = *ISO8601::date("2024-05-12T20:00:00.000Z") + std::chrono::microseconds(250);
+    EXPECT_EQ(*CalendarPeriod::adding(fine, {"UTC", "en_US"}, CalendarStepUnit::day, -1) + std::chrono::days(1), fine);
 }
 
 } // namespace

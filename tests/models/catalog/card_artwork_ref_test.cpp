@@ -131,14 +131,15 @@ TEST(CatalogImagePresentationTest, PlaceholderShowsOnlyWhenUnavailable)
 
 TEST(AnalyticsValuableCardTest, AsksForTheLargePictureAndJudgesOnlyByName)
 {
-    const AnalyticsValuableCard energy{CardID("card.sv1.257"), "Basic Water Energy"};
+    const AnalyticsValuableCard energy{.cardID = CardID("card.sv1.257"), .name = "Basic Water Energy"};
     const auto artwork = energy.displayArtwork();
     EXPECT_EQ(artwork.catalogRelativePath, "Images/Cards/card.sv1.257/large.webp");
     EXPECT_EQ(artwork.siblingCatalogRelativePath, "Images/Cards/card.sv1.257/small.webp");
     EXPECT_EQ(artwork.catalogRemoteURL, std::nullopt);
     EXPECT_EQ(artwork.missingPlaceholder, Placeholder::typeSymbol(T::water));
-    EXPECT_EQ(AnalyticsValuableCard({CardID("c2"), "Boss's Orders"}).displayArtwork().missingPlaceholder,
-              Placeholder::generic());
+    EXPECT_EQ(
+        AnalyticsValuableCard({.cardID = CardID("c2"), .name = "Boss's Orders"}).displayArtwork().missingPlaceholder,
+        Placeholder::generic());
 }
 
 } // namespace

@@ -66,6 +66,15 @@ TEST(EvolutionGraphBuilderTest, LinksAThreeStageChainIntoOneLinearFamily)
     EXPECT_EQ(result.unresolvedCount, 0);
 }
 
+TEST(EvolutionGraphBuilderTest, TheNameOwnersAloneAreThoseOfTheWholeBuild)
+{
+    const std::vector<EvolutionCardFact> facts{fact(4, "Charmander"), fact(5, "Charmeleon", "Charmander"),
+                                               fact(6, "Charizard ex", "Charmeleon"), fact(25, "Pikachu"),
+                                               fact(26, "Pikachu")};
+    EXPECT_EQ(EvolutionGraphBuilder::aliases(facts), EvolutionGraphBuilder::build(facts).aliases);
+    EXPECT_EQ(EvolutionGraphBuilder::aliases(facts).at("charizard"), PokemonID("pokemon.national.6"));
+}
+
 TEST(EvolutionGraphBuilderTest, CountsStatementsThatGiveNoLink)
 {
     struct Case {
@@ -103,6 +112,47 @@ TEST(EvolutionGraphBuilderTest, CountsStatementsThatGiveNoLink)
     EXPECT_FALSE(parentIn(mutual, 20));
 }
 
+TEST(EvolutionGraphBuilderTest, EverySpellingOfThePokemonSupertypeMakesPokemonFacts)
+{
+    for (const auto* supertype : {"Pokémon", "POKEMON", "pokemon", "POKÉMON"}) {
+        const auto result = EvolutionGraphBuilder::build(
+            {fact(25, "Pikachu", std::nullopt, supertype), fact(26, "Raichu", "Pikachu", supertype)});
+        EXPECT_EQ(parentIn(result, 26), PokemonID("pokemon.national.25")) << supertype;
+    }
+}
+
+TEST(EvolutionGraphBuilderTest, TiedCandidateParentsLinkNothingAndCountOncePerChild)
+{
+    const auto parents = [](int forB, int forC) {
+        std::vector<EvolutionCardFact> facts{fact(2, "Bee"), fact(3, "Cee")};
+        for (int index = 0; index < forB; ++index) {
+            facts.push_back(fact(9, "Nine", "Bee"));
+        }
+        for (int index = 0; index < forC; ++index) {
+            facts.push_back(fact(9, "Nine", "Cee"));
+        }
+        return EvolutionGraphBuilder::build(facts);
+    };
+    const auto tied = parents(2, 2);
+    EXPECT_FALSE(parentIn(tied, 9));
+    EXPECT_EQ(tied.unresolvedCount, 1);
+    const auto clear = parents(3, 2);
+    EXPECT_EQ(parentIn(clear, 9), PokemonID("pokemon.national.2"));
+    EXPECT_EQ(clear.unresolvedCount, 0);
+}
+
+TEST(EvolutionGraphBuilderTest, FamilyIdentifiersCarryTheLowestNumberWithAtLeastThreeDigits)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "evolution.001"}, {133, "evolution.133"}, {1025, "evolution.1025"}};
+    for (const auto& [lowest, id] : cases) {
+        const auto result = EvolutionGraphBuilder::build({fact(lowest, "Alpha"), fact(lowest + 1, "Beta", "Alpha")});
+        ASSERT_EQ(result.families.size(), 1u);
+        EXPECT_EQ(result.families.front().id, id);
+        EXPECT_EQ(result.species.front().familyID, id);
+    }
+}
+
 TEST(EvolutionGraphBuilderTest, BranchingFamilyIsNotLinearAndLargeNumbersKeepAllDigits)
 {
     const auto result =
@@ -137,6 +187,9 @@ TEST(EvolutionBriefNameTest, TrimsComposesFoldsAndCollapsesBlanks)
     EXPECT_EQ(EvolutionBriefName::key("  Mr.   Mime "), "mr. mime");
     EXPECT_EQ(EvolutionBriefName::key("Flabe\u0301be\u0301"), EvolutionBriefName::key("Flabebe"));
     EXPECT_EQ(EvolutionBriefName::key("   "), "");
+    // Blanks beyond ASCII separate words too.
+    EXPECT_EQ(EvolutionBriefName::key("Mr.\u00a0\u2003Mime"), "mr. mime");
+    EXPECT_EQ(EvolutionAlias::key("Dark Charizard"), "charizard");
 }
 
 } // namespace

@@ -17,6 +17,7 @@ TEST(PricingVariantMapperTest, LabelsMapOntoInternalKeys)
         {"non-holo", "normal"},
         {"Non Foil", "normal"},
         {"unlimited", "normal"},
+        {"Unlimited", "normal"},
         {"Unlimited Holofoil", "holo"},
         {"FOIL", "holo"},
         {"reverse_holofoil", "reverse"},

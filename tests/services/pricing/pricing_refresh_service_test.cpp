@@ -112,6 +112,30 @@ TEST_F(PricingRefreshServiceTest, EmptyCollectionWritesItsRowAndASnapshotWithout
     EXPECT_FALSE(subject->progress().isRunning);
 }
 
+TEST_F(PricingRefreshServiceTest, EmptyCollectionWritesItsStartRowBeforeItsFinalRow)
+{
+    // Every write of the bookkeeping row is logged as it lands, so the start row is seen although the final one
+    // replaces it.
+    auto& db = catalog.database();
+    db.execute("DELETE FROM collection_items;");
+    db.execute("CREATE TABLE refresh_state_writes (n INTEGER PRIMARY KEY, id TEXT, started INTEGER, completed "
+               "INTEGER, counts TEXT);");
+    for (const char* event : {"INSERT", "UPDATE"}) {
+        db.execute(std::string("CREATE TRIGGER refresh_state_") + event + " AFTER " + event +
+                   " ON price_refresh_state BEGIN INSERT INTO refresh_state_writes (id, started, completed, counts) "
+                   "VALUES (NEW.id, NEW.last_started_at IS NOT NULL, NEW.last_completed_at IS NOT NULL, "
+                   "NEW.cards_checked || ' ' || NEW.cards_updated || ' ' || NEW.cards_missing || ' ' || "
+                   "NEW.error_count); END;");
+    }
+    service(refreshServicePricesEverything)->refreshCollection();
+
+    const auto writes = db.query(
+        "SELECT id, started, completed, counts FROM refresh_state_writes ORDER BY n;", {}, [](SQLiteStatement& row) {
+            return row.string(0) + "|" + row.string(1) + "|" + row.string(2) + "|" + row.string(3);
+        });
+    EXPECT_EQ(writes, (std::vector<std::string>{"collection|1|0|0 0 0 0", "collection|1|1|0 0 0 0"}));
+}
+
 TEST_F(PricingRefreshServiceTest, CollectionRefreshAsksEachCardOnceAndCountsFailingCards)
 {
     // Two copies of Charizard in two variants and one Pikachu: two cards. Pikachu's primary answer fails, so its

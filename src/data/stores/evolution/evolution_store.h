@@ -12,16 +12,14 @@ namespace tessavane {
 
 class EvolutionRelationshipBuilder;
 class EvolutionCatalogBuilders;
-struct EvolutionCatalogIndex;
+class EvolutionCatalogIndex;
+struct EvolutionCardRecord;
 struct StoredUserEvolutionChain;
 struct UserEvolutionChainDraft;
 
 class EvolutionStore {
 public:
-    explicit EvolutionStore(SQLiteDatabase& database)
-        : m_db(database)
-    {
-    }
+    explicit EvolutionStore(SQLiteDatabase& database);
 
     // ---- Evolution data (evolution_store_relationships.cpp) ----
     // Brings the species evolution links up to date when the catalog's evolution facts changed.
@@ -39,8 +37,12 @@ public:
     bool userEvolutionChainIsCatalogVerified(const std::vector<CardID>& cardIDs);
 
     // ---- Evolution catalog load (evolution_store_catalog.cpp) ----
+    // Rebuilds the relationships when due, reads the evolution cards and the user chains, builds the per-set
+    // families, merges the chains and indexes the result, all in one database call.
     EvolutionCatalogIndex loadEvolutionCatalog();
-    // Without builders the load returns its cards unassembled and no families.
+    // The load's main read: every Pokémon card linked to exactly one species that has an evolution family.
+    std::vector<EvolutionCardRecord> evolutionCardRecords();
+    // Replaces the steps that turn the cards into families (tests); none puts the real ones back.
     void setEvolutionCatalogBuilders(std::shared_ptr<EvolutionCatalogBuilders> builders);
 
 private:

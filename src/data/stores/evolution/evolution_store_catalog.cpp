@@ -8,6 +8,7 @@
 #include "domain/models/evolution/evolution_catalog_builders.h"
 #include "domain/models/evolution/evolution_catalog_index.h"
 #include "domain/models/evolution/evolution_graph_builder.h"
+#include "domain/models/evolution/evolution_set_chain_builder.h"
 #include "domain/models/evolution/user_evolution_chain.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/text/text_folding.h"
@@ -117,25 +118,68 @@ std::vector<CardID> idColumn(SQLiteDatabase& database, std::string_view sql, con
     return cards;
 }
 
-std::vector<CardID> evolutionExplicitChildIDs(SQLiteDatabase& database)
+// A card with its set and a name as SQLite's lower(trim()) reads it.
+// A catalog card as the relation search reads it: names as SQLite's lower(trim()) gives them.
+struct RelationCard {
+    CardID id;
+    std::string setID;
+    std::string nameKey;
+    // Only when the card names one.
+    std::optional<std::string> evolvesFromKey;
+    bool pokemon = false;
+    bool untyped = false;
+    bool linked = false;
+};
+
+std::vector<RelationCard> relationCards(SQLiteDatabase& database)
 {
-    return idColumn(database,
-                    "SELECT c.id FROM cards c WHERE length(trim(c.evolves_from)) > 0 AND c.primary_provider != 'user' "
-                    "AND (lower(COALESCE(c.supertype, '')) IN ('pokemon', 'pokémon') OR "
-                    "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id));");
+    return database.query(
+        "SELECT c.id, c.set_id, lower(trim(c.name)), CASE WHEN length(trim(c.evolves_from)) > 0 THEN "
+        "lower(trim(c.evolves_from)) END, lower(COALESCE(c.supertype, '')) IN ('pokemon', 'pokémon'), "
+        "c.supertype IS NULL OR trim(c.supertype) = '', EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id) "
+        "FROM cards c WHERE c.primary_provider != 'user';",
+        {}, [](SQLiteStatement& row) {
+            return RelationCard{CardID(row.string(0)), row.string(1),     row.string(2),    row.text(3),
+                                row.int64(4) != 0,     row.int64(5) != 0, row.int64(6) != 0};
+        });
 }
 
-std::vector<CardID> evolutionSameSetParentIDs(SQLiteDatabase& database)
+// The explicit children (cards naming the card they evolve from) and the same-set parents (cards another card of
+// their set names) that the main read lacks. Matched here, so a set's cards are never compared pairwise.
+std::vector<CardID> relationshipCardsOutsideRead(SQLiteDatabase& database, const std::unordered_set<CardID>& known)
 {
-    return idColumn(
-        database,
-        "SELECT DISTINCT parent.id FROM cards parent JOIN cards child ON child.set_id = parent.set_id AND "
-        "child.id != parent.id AND lower(trim(child.evolves_from)) = lower(trim(parent.name)) "
-        "WHERE length(trim(child.evolves_from)) > 0 AND child.primary_provider != 'user' AND "
-        "parent.primary_provider != 'user' AND (lower(COALESCE(child.supertype, '')) IN ('pokemon', 'pokémon') OR "
-        "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = child.id)) AND (parent.supertype IS NULL OR "
-        "trim(parent.supertype) = '' OR lower(parent.supertype) IN ('pokemon', 'pokémon') OR "
-        "EXISTS (SELECT 1 FROM card_pokemon pp WHERE pp.card_id = parent.id));");
+    struct Named {
+        std::int64_t children = 0;
+        const CardID* firstChild = nullptr;
+    };
+    const auto cards = relationCards(database);
+    const auto setAndName = [](const std::string& setID, const std::string& nameKey) {
+        return setID + '\x1f' + nameKey;
+    };
+    std::vector<CardID> lacking;
+    std::unordered_map<std::string, Named> named;
+    for (const auto& card : cards) {
+        if (!card.evolvesFromKey || !(card.pokemon || card.linked)) {
+            continue;
+        }
+        auto& entry = named[setAndName(card.setID, *card.evolvesFromKey)];
+        if (entry.children++ == 0) {
+            entry.firstChild = &card.id;
+        }
+        if (!known.count(card.id)) {
+            lacking.push_back(card.id);
+        }
+    }
+    for (const auto& card : cards) {
+        if (known.count(card.id) || !(card.untyped || card.pokemon || card.linked)) {
+            continue;
+        }
+        const auto entry = named.find(setAndName(card.setID, card.nameKey));
+        if (entry != named.end() && (entry->second.children > 1 || *entry->second.firstChild != card.id)) {
+            lacking.push_back(card.id);
+        }
+    }
+    return lacking;
 }
 
 std::vector<CardID> evolutionCardIDs(SQLiteDatabase& database, const PokemonID& pokemonID, const SetID& setID)
@@ -147,7 +191,7 @@ std::vector<CardID> evolutionCardIDs(SQLiteDatabase& database, const PokemonID& 
                     [&](SQLiteStatement& statement) { bindAll(statement, pokemonID.rawValue(), setID.rawValue()); });
 }
 
-std::vector<EvolutionCardRecord> evolutionCardRecords(SQLiteDatabase& database)
+std::vector<EvolutionCardRecord> mainEvolutionCardRecords(SQLiteDatabase& database)
 {
     return database.query("SELECT cp.pokemon_id, " + std::string(recordColumns) +
                               " FROM card_pokemon cp JOIN pokemon p ON p.id = cp.pokemon_id "
@@ -165,9 +209,6 @@ std::optional<EvolutionCardRecord> evolutionCardRecord(SQLiteDatabase& database,
         "AS pokemon_id, " +
             std::string(recordColumns) + " FROM cards c" + std::string(recordJoins) + " WHERE c.id = ?;",
         bindValues(id), byColumnName(mapEvolutionCardRecord));
-    if (record && record->pokemonID.rawValue().empty()) {
-        record->pokemonID = PokemonID("unlinked." + record->id.rawValue());
-    }
     return record;
 }
 
@@ -228,49 +269,49 @@ public:
     explicit CardList(std::vector<EvolutionCardRecord> cards)
         : m_cards(std::move(cards))
     {
-        for (const auto& card : m_cards) {
-            m_byID.emplace(card.id, card);
+        for (std::size_t index = 0; index < m_cards.size(); ++index) {
+            m_positions.emplace(m_cards[index].id, index);
         }
     }
 
-    bool contains(const CardID& id) const { return m_byID.count(id) > 0; }
-    const EvolutionCardRecord& at(const CardID& id) const { return m_byID.at(id); }
+    bool contains(const CardID& id) const { return m_positions.count(id) > 0; }
+    const EvolutionCardRecord& at(const CardID& id) const { return m_cards[m_positions.at(id)]; }
 
     void addNew(const std::vector<EvolutionCardRecord>& records)
     {
         for (const auto& record : records) {
-            if (m_byID.emplace(record.id, record).second) {
+            if (m_positions.emplace(record.id, m_cards.size()).second) {
                 m_cards.push_back(record);
             }
         }
     }
 
     const std::vector<EvolutionCardRecord>& cards() const { return m_cards; }
-    const std::unordered_map<CardID, EvolutionCardRecord>& byID() const { return m_byID; }
+    std::vector<EvolutionCardRecord> takeCards() { return std::move(m_cards); }
+    // Every card by its identifier, the first of a repeated one.
+    std::unordered_map<CardID, EvolutionCardRecord> byID() const
+    {
+        std::unordered_map<CardID, EvolutionCardRecord> map;
+        map.reserve(m_positions.size());
+        for (const auto& [id, position] : m_positions) {
+            map.emplace(id, m_cards[position]);
+        }
+        return map;
+    }
 
 private:
     std::vector<EvolutionCardRecord> m_cards;
-    std::unordered_map<CardID, EvolutionCardRecord> m_byID;
+    std::unordered_map<CardID, std::size_t> m_positions;
 };
 
 std::vector<EvolutionCardRecord> relationshipCards(SQLiteDatabase& database)
 {
-    auto records = evolutionCardRecords(database);
+    auto records = mainEvolutionCardRecords(database);
     std::unordered_set<CardID> known;
     for (const auto& record : records) {
         known.insert(record.id);
     }
-    std::vector<CardID> candidates;
-    for (const auto& id : evolutionExplicitChildIDs(database)) {
-        if (!known.count(id)) {
-            candidates.push_back(id);
-        }
-    }
-    for (const auto& id : evolutionSameSetParentIDs(database)) {
-        if (!known.count(id)) {
-            candidates.push_back(id);
-        }
-    }
+    const auto candidates = relationshipCardsOutsideRead(database, known);
     if (candidates.empty()) {
         return records;
     }
@@ -320,27 +361,38 @@ void addChainCards(SQLiteDatabase& database, const std::vector<StoredUserEvoluti
 
 } // namespace
 
+EvolutionStore::EvolutionStore(SQLiteDatabase& database)
+    : m_db(database)
+    , m_evolutionCatalogBuilders(std::make_shared<EvolutionCatalogBuilders>())
+{
+}
+
 void EvolutionStore::setEvolutionCatalogBuilders(std::shared_ptr<EvolutionCatalogBuilders> builders)
 {
     auto access = m_db.exclusiveAccess();
-    m_evolutionCatalogBuilders = std::move(builders);
+    m_evolutionCatalogBuilders = builders ? std::move(builders) : std::make_shared<EvolutionCatalogBuilders>();
+}
+
+std::vector<EvolutionCardRecord> EvolutionStore::evolutionCardRecords()
+{
+    auto access = m_db.exclusiveAccess();
+    return mainEvolutionCardRecords(m_db);
 }
 
 EvolutionCatalogIndex EvolutionStore::loadEvolutionCatalog()
 {
     auto access = m_db.exclusiveAccess();
-    std::shared_ptr<EvolutionCatalogBuilders> builders = m_evolutionCatalogBuilders;
-    if (!builders) {
-        builders = std::make_shared<NoEvolutionCatalogBuilders>();
-    }
+    const auto builders = m_evolutionCatalogBuilders;
     rebuildEvolutionRelationships();
     const auto records = relationshipCards(m_db);
-    const auto graph = EvolutionGraphBuilder::build(EvolutionSetChainBuilder::facts(records));
-    CardList list(builders->preparedCards(records, graph.aliases));
+    const auto aliases = EvolutionGraphBuilder::aliases(EvolutionSetChainBuilder::facts(records));
+    CardList list(builders->preparedCards(records, aliases));
     const auto chains = storedUserEvolutionChains();
     addChainCards(m_db, chains, list);
-    const auto families = builders->families(list.cards());
-    auto merged = builders->merge(families, list.cards(), chains, list.byID());
+    auto families = builders->families(list.cards());
+    // Only chains read the card map: without any, it stays empty.
+    const auto cardsByID = chains.empty() ? std::unordered_map<CardID, EvolutionCardRecord>() : list.byID();
+    auto merged = builders->merge(std::move(families), list.takeCards(), chains, cardsByID);
     return EvolutionCatalogIndex(std::move(merged.families), std::move(merged.cards), storedUnresolvedCount(m_db));
 }
 

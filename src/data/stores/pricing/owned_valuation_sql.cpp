@@ -6,8 +6,12 @@ namespace tessavane::OwnedValuationSQL {
 
 const std::string& ownedRows()
 {
-    // The first Pokémon is picked by one identifier, so a card whose Pokémon share a display order still gives one
-    // row per owned item.
+    // The owned cards are joined to their catalog rows and first Pokémon once per card, before their copies: the
+    // first Pokémon is one lookup in idx_card_pokemon_first per owned card rather than a sort per copy. The IN list
+    // drives the walk whatever the statistics say (a correlated test would leave the order to the planner, which
+    // without statistics may start from the copies and look the Pokémon up for each), and a small collection never
+    // walks the catalog. The first Pokémon is picked by one row, so a card whose Pokémon share a display order still
+    // gives one row per owned item.
     static const std::string sql =
         "SELECT ci.id AS item_id, ci.card_id AS card_id, ci.card_variant_id AS variant_id,\n"
         "  cv.provider_variant_key AS variant_key, ci.quantity AS quantity, ci.is_graded AS is_graded,\n"
@@ -17,16 +21,17 @@ const std::string& ownedRows()
         "  c.provider_card_id AS provider_card_id, civ.manual_estimated_value AS manual_estimated_value,\n"
         "  civ.manual_value_currency AS manual_value_currency, civ.valuation_source AS valuation_source,\n"
         "  civ.valuation_mode AS valuation_mode, civ.manual_value_updated_at AS manual_value_updated_at\n"
-        "FROM collection_items ci\n"
-        "JOIN cards c ON c.id = ci.card_id\n"
+        "FROM cards c\n"
         "JOIN sets st ON st.id = c.set_id\n"
         "JOIN series s ON s.id = st.series_id\n"
-        "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
-        "LEFT JOIN card_pokemon cp ON cp.card_id = c.id AND cp.pokemon_id = (\n"
-        "  SELECT first.pokemon_id FROM card_pokemon first WHERE first.card_id = c.id\n"
+        "LEFT JOIN card_pokemon cp ON cp.rowid = (\n"
+        "  SELECT first.rowid FROM card_pokemon first WHERE first.card_id = c.id\n"
         "  ORDER BY first.display_order, first.pokemon_id LIMIT 1)\n"
         "LEFT JOIN pokemon p ON p.id = cp.pokemon_id\n"
-        "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id;";
+        "JOIN collection_items ci ON ci.card_id = c.id\n"
+        "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
+        "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n"
+        "WHERE c.id IN (SELECT card_id FROM collection_items);";
     return sql;
 }
 
@@ -34,9 +39,10 @@ const std::string& newestOwnedSnapshots()
 {
     // Each observed key of an owned card is taken once from idx_price_snapshots_newest, whose first entry per key is
     // the newest observation: no sort and no ranking of every row, and the wide rows are read for the winners alone.
+    // The winners are kept once, so the statement also says how many rows it gives (its last column, the same on
+    // every row) and the reader sizes its list before the first.
     static const std::string sql =
-        "SELECT " + std::string(priceSnapshotColumns()) +
-        " FROM price_snapshots WHERE rowid IN (\n"
+        "WITH newest_owned(snapshot_rowid) AS MATERIALIZED (\n"
         "  SELECT (\n"
         "    SELECT newest.rowid FROM price_snapshots newest\n"
         "    WHERE newest.card_id = observed.card_id AND COALESCE(newest.card_variant_id, '') = observed.variant_key\n"
@@ -50,7 +56,11 @@ const std::string& newestOwnedSnapshots()
         "    FROM price_snapshots ps\n"
         "    WHERE ps.card_id IN (SELECT card_id FROM collection_items)\n"
         "  ) observed\n"
-        ");";
+        ")\n"
+        "SELECT " +
+        priceSnapshotColumns("ps") +
+        ", (SELECT COUNT(*) FROM newest_owned) AS snapshot_count\n"
+        "FROM newest_owned CROSS JOIN price_snapshots ps ON ps.rowid = newest_owned.snapshot_rowid;";
     return sql;
 }
 

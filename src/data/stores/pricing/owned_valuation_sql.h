@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/stores/pricing/price_snapshot_row.h"
+
 #include <string>
 
 namespace tessavane {
@@ -10,8 +12,10 @@ namespace OwnedValuationSQL {
 // Every owned item with its card, set, series, variant, first Pokémon and valuation settings, in 22 columns.
 const std::string& ownedRows();
 // The newest observation of each owned card, variant (none and "" alike) and marketplace, in
-// priceSnapshotColumns() order.
+// priceSnapshotColumns() order, then the number of rows the statement gives (column newestOwnedSnapshotCountColumn,
+// the same on every row).
 const std::string& newestOwnedSnapshots();
+constexpr int newestOwnedSnapshotCountColumn = priceSnapshotColumnCount;
 
 } // namespace OwnedValuationSQL
 

@@ -11,7 +11,7 @@
 namespace tessavane {
 namespace {
 
-constexpr std::array<std::string_view, 34> columnNames{
+constexpr std::array<std::string_view, priceSnapshotColumnCount> columnNames{
     "id",
     "card_id",
     "card_variant_id",
@@ -72,7 +72,7 @@ std::optional<Decimal> figure(const SQLiteStatement& row, int index)
     if (auto value = DecimalMoney::decode(pricingColumnTextInPlace(row, firstTextFigure + index))) {
         return value;
     }
-    const auto stored = row.optionalDouble(firstRealFigure + index);
+    const auto stored = pricingColumnDouble(row, firstRealFigure + index);
     if (!stored || !std::isfinite(*stored)) {
         return std::nullopt;
     }
@@ -87,14 +87,38 @@ std::optional<Decimal> figure(const SQLiteStatement& row, int index)
 
 std::optional<std::string_view> pricingColumnTextInPlace(const SQLiteStatement& row, int column)
 {
-    // NULL reads as a null pointer, so no separate type check (each call takes the connection's mutex).
-    auto* handle = row.handle();
-    const auto* bytes = sqlite3_column_text(handle, column);
-    if (!bytes) {
+    // One call on the statement, then reads of the value itself: the statement's column calls each check the
+    // statement and its errors again. The bytes come through the blob accessor, as stored: the text accessor first
+    // copies a text that is not NUL-terminated (most texts read straight from a page) into memory of its own, which
+    // costs more than the rest of the read. Other storage classes convert as sqlite3_column_text converts them. The
+    // value is the statement's own, read under the lock the statement holds, until the next step.
+    sqlite3_value* value = sqlite3_column_value(row.handle(), column);
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
         return std::nullopt;
     }
-    return std::string_view(reinterpret_cast<const char*>(bytes),
-                            static_cast<std::size_t>(sqlite3_column_bytes(handle, column)));
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+    if (!bytes) {
+        return std::string_view();
+    }
+    return std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
+std::optional<double> pricingColumnDouble(const SQLiteStatement& row, int column)
+{
+    sqlite3_value* value = sqlite3_column_value(row.handle(), column);
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    return sqlite3_value_double(value);
+}
+
+std::optional<std::int64_t> pricingColumnInt64(const SQLiteStatement& row, int column)
+{
+    sqlite3_value* value = sqlite3_column_value(row.handle(), column);
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    return sqlite3_value_int64(value);
 }
 
 std::string_view priceSnapshotColumns()
@@ -124,20 +148,25 @@ PriceSnapshot mapPriceSnapshot(const SQLiteStatement& row)
 
 void readPriceSnapshot(const SQLiteStatement& row, PriceSnapshot& snapshot)
 {
-    snapshot.id = PriceSnapshotID(row.text(0).value_or(""));
-    if (auto cardID = row.text(1)) {
-        snapshot.cardID = CardID(std::move(*cardID));
+    // Texts are read in place (pricingColumnTextInPlace) and copied once, into their fields.
+    const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
+    const auto required = [&text](int column, std::string_view fallback) {
+        return std::string(text(column).value_or(fallback));
+    };
+    snapshot.id = PriceSnapshotID(required(0, ""));
+    if (const auto cardID = text(1)) {
+        snapshot.cardID = CardID(std::string(*cardID));
     }
-    if (auto variantID = row.text(2)) {
-        snapshot.cardVariantID = CardVariantID(std::move(*variantID));
+    if (const auto variantID = text(2)) {
+        snapshot.cardVariantID = CardVariantID(std::string(*variantID));
     }
-    if (auto productID = row.text(3)) {
-        snapshot.marketplaceProductID = MarketplaceProductID(std::move(*productID));
+    if (const auto productID = text(3)) {
+        snapshot.marketplaceProductID = MarketplaceProductID(std::string(*productID));
     }
-    snapshot.marketplaceID = MarketplaceID(row.text(4).value_or(""));
-    snapshot.currency = row.text(5).value_or("USD");
-    if (auto conditionID = row.text(6)) {
-        snapshot.conditionID = ConditionID(std::move(*conditionID));
+    snapshot.marketplaceID = MarketplaceID(required(4, ""));
+    snapshot.currency = required(5, "USD");
+    if (const auto conditionID = text(6)) {
+        snapshot.conditionID = ConditionID(std::string(*conditionID));
     }
     // Figure order: low, mid, high, market, direct low, average, trend, then the three day averages.
     snapshot.low = figure(row, 0);
@@ -150,14 +179,16 @@ void readPriceSnapshot(const SQLiteStatement& row, PriceSnapshot& snapshot)
     snapshot.average1Day = figure(row, 7);
     snapshot.average7Day = figure(row, 8);
     snapshot.average30Day = figure(row, 9);
-    snapshot.marketplaceName = row.text(27).value_or("");
-    snapshot.providerTimestamp = ISO8601::date(pricingColumnTextInPlace(row, 28));
-    snapshot.retrievedAt = ISO8601::date(pricingColumnTextInPlace(row, 29)).value_or(std::chrono::system_clock::now());
-    snapshot.dataSource = row.text(30).value_or("tcgdex");
-    snapshot.observationKind = priceObservationKindFromString(pricingColumnTextInPlace(row, 31).value_or(""))
-                                   .value_or(PriceObservationKind::localSnapshot);
-    snapshot.observationHash = row.text(32).value_or("");
-    snapshot.rawPayload = row.text(33);
+    snapshot.marketplaceName = required(27, "");
+    snapshot.providerTimestamp = ISO8601::date(text(28));
+    snapshot.retrievedAt = ISO8601::date(text(29)).value_or(std::chrono::system_clock::now());
+    snapshot.dataSource = required(30, "tcgdex");
+    snapshot.observationKind =
+        priceObservationKindFromString(text(31).value_or("")).value_or(PriceObservationKind::localSnapshot);
+    snapshot.observationHash = required(32, "");
+    if (const auto payload = text(33)) {
+        snapshot.rawPayload = std::string(*payload);
+    }
 }
 
 } // namespace tessavane

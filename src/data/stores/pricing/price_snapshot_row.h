@@ -3,6 +3,7 @@
 #include "data/database/sqlite_statement.h"
 #include "domain/models/pricing/price_snapshot.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,15 +11,19 @@
 namespace tessavane {
 
 // The columns every read of price observations selects, in the order mapPriceSnapshot reads them.
+constexpr int priceSnapshotColumnCount = 34;
 std::string_view priceSnapshotColumns();
 // The same columns qualified by a table alias ("ps.id, ps.card_id, ...").
 std::string priceSnapshotColumns(std::string_view alias);
 // The order that puts the newest observation first, over columns qualified by the alias (none: bare columns).
 std::string newestObservationOrder(std::string_view alias = {});
 
-// A column's text read in place, for values that are only parsed; valid until the statement steps again. None for
-// NULL, as SQLiteStatement::text.
+// A column's text read in place, without a copy; valid until the statement steps again. None for NULL, as
+// SQLiteStatement::text; other values as SQLiteStatement::text gives them.
 std::optional<std::string_view> pricingColumnTextInPlace(const SQLiteStatement& row, int column);
+// A column's number as SQLiteStatement::optionalDouble and optionalInt64 read it, with one call on the statement.
+std::optional<double> pricingColumnDouble(const SQLiteStatement& row, int column);
+std::optional<std::int64_t> pricingColumnInt64(const SQLiteStatement& row, int column);
 
 // The current row of a statement that selected priceSnapshotColumns(). Never fails: unreadable values take their
 // defaults (currency "USD", source "tcgdex", retrieval time now); a figure whose text is missing or unreadable

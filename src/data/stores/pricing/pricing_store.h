@@ -67,6 +67,15 @@ public:
                                                  const std::optional<std::string>& setName,
                                                  const std::optional<std::string>& seriesName,
                                                  const std::optional<std::string>& variantName);
+    // The page and the count of the scope alone, without the name lists.
+    CatalogMissingPricePage missingCatalogPriceRows(CatalogMissingPriceSort sort, MissingPriceStatusFilter filter,
+                                                    std::int64_t limit, std::int64_t offset, Timestamp now,
+                                                    const std::optional<std::string>& search,
+                                                    const std::optional<std::string>& setName,
+                                                    const std::optional<std::string>& seriesName,
+                                                    const std::optional<std::string>& variantName);
+    // The set, series and variant names of the status filter's targets, in one pass, ordered as NOCASE orders.
+    void fillMissingCatalogPriceNames(CatalogMissingPricePage& page, MissingPriceStatusFilter filter);
     MissingCatalogPriceScope missingCatalogPriceScope(MissingPriceStatusFilter filter,
                                                       const std::optional<std::string>& search,
                                                       const std::optional<std::string>& setName,
@@ -137,8 +146,12 @@ public:
     void saveRefreshState(const PricingRefreshState& state);
     // The empty state (scope "collection") when the scope was never written.
     PricingRefreshState refreshState(const std::string& scope);
-    // With `dedupeSameDay`, nothing when a snapshot of the same calendar day (UTC) is stored already.
+    // With `dedupeSameDay`, nothing when a snapshot of the same calendar day (UTC) is stored already, whatever took
+    // it; the day check and the insert run in one transaction.
     void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay);
+    // The snapshots captured at or after `from` (all of them without), oldest first. A missing currency reads as
+    // "USD", an unreadable capture time as now.
+    std::vector<CollectionValuationSnapshot> collectionValuationSnapshots(const std::optional<Timestamp>& from);
 
 private:
     bool snapshotExists(const std::string& observationHash);

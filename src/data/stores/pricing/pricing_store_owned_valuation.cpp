@@ -7,8 +7,11 @@
 #include "foundation/money/decimal_money.h"
 #include "foundation/time/iso8601.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_set>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -43,40 +46,52 @@ enum OwnedValuationColumn : int {
 // Stored as a binary double; the shortest text that reads back as the same double keeps 0.1 as 0.1.
 std::optional<Decimal> ownedPurchasePrice(const SQLiteStatement& row)
 {
-    const auto stored = row.optionalDouble(ownedPurchasePriceColumn);
+    const auto stored = pricingColumnDouble(row, ownedPurchasePriceColumn);
     if (!stored || !std::isfinite(*stored)) {
         return std::nullopt;
     }
     return Decimal::fromDouble(*stored);
 }
 
+// Texts are read in place (pricingColumnTextInPlace) and copied once, into their fields.
+std::optional<std::string> ownedText(const SQLiteStatement& row, int column)
+{
+    const auto text = pricingColumnTextInPlace(row, column);
+    return text ? std::optional<std::string>(std::in_place, *text) : std::nullopt;
+}
+
+std::string ownedRequiredText(const SQLiteStatement& row, int column)
+{
+    return std::string(pricingColumnTextInPlace(row, column).value_or(""));
+}
+
 template <typename ID> std::optional<ID> ownedOptionalID(const SQLiteStatement& row, int column)
 {
-    auto value = row.text(column);
-    return value ? std::optional<ID>(ID(std::move(*value))) : std::nullopt;
+    const auto value = pricingColumnTextInPlace(row, column);
+    return value ? std::optional<ID>(ID(std::string(*value))) : std::nullopt;
 }
 
 void readOwnedValuationRow(const SQLiteStatement& row, OwnedValuationRow& result)
 {
-    result.itemID = CollectionItemID(row.string(ownedItemIDColumn));
-    result.cardID = CardID(row.string(ownedCardIDColumn));
+    result.itemID = CollectionItemID(ownedRequiredText(row, ownedItemIDColumn));
+    result.cardID = CardID(ownedRequiredText(row, ownedCardIDColumn));
     result.variantID = ownedOptionalID<CardVariantID>(row, ownedVariantIDColumn);
-    result.variantKey = row.text(ownedVariantKeyColumn);
-    result.quantity = row.optionalInt64(ownedQuantityColumn).value_or(1);
-    result.isGraded = row.int64(ownedIsGradedColumn) != 0;
+    result.variantKey = ownedText(row, ownedVariantKeyColumn);
+    result.quantity = pricingColumnInt64(row, ownedQuantityColumn).value_or(1);
+    result.isGraded = pricingColumnInt64(row, ownedIsGradedColumn).value_or(0) != 0;
     result.purchasePrice = ownedPurchasePrice(row);
-    result.purchaseCurrency = row.text(ownedPurchaseCurrencyColumn);
-    result.cardName = row.string(ownedCardNameColumn);
-    result.setID = SetID(row.string(ownedSetIDColumn));
-    result.setName = row.string(ownedSetNameColumn);
-    result.seriesName = row.string(ownedSeriesNameColumn);
-    result.collectorNumber = row.text(ownedCollectorNumberColumn);
-    result.variantName = row.text(ownedVariantNameColumn);
+    result.purchaseCurrency = ownedText(row, ownedPurchaseCurrencyColumn);
+    result.cardName = ownedRequiredText(row, ownedCardNameColumn);
+    result.setID = SetID(ownedRequiredText(row, ownedSetIDColumn));
+    result.setName = ownedRequiredText(row, ownedSetNameColumn);
+    result.seriesName = ownedRequiredText(row, ownedSeriesNameColumn);
+    result.collectorNumber = ownedText(row, ownedCollectorNumberColumn);
+    result.variantName = ownedText(row, ownedVariantNameColumn);
     result.pokemonID = ownedOptionalID<PokemonID>(row, ownedPokemonIDColumn);
-    result.pokemonName = row.text(ownedPokemonNameColumn);
-    result.providerCardID = row.string(ownedProviderCardIDColumn);
+    result.pokemonName = ownedText(row, ownedPokemonNameColumn);
+    result.providerCardID = ownedRequiredText(row, ownedProviderCardIDColumn);
     result.manualEstimatedValue = DecimalMoney::decode(pricingColumnTextInPlace(row, ownedManualValueColumn));
-    result.manualValueCurrency = row.text(ownedManualCurrencyColumn);
+    result.manualValueCurrency = ownedText(row, ownedManualCurrencyColumn);
     // Only the exact raw value chooses the manual value; anything else, or no row, is automatic.
     result.valuationSourcePreference =
         itemValuationPreferenceFromString(pricingColumnTextInPlace(row, ownedValuationSourceColumn).value_or(""))
@@ -129,9 +144,14 @@ std::vector<PriceSnapshot> PricingStore::latestSnapshotsForOwnedCards()
 {
     const auto access = m_db.exclusiveAccess();
     auto statement = m_db.prepare(OwnedValuationSQL::newestOwnedSnapshots());
-    // Snapshots are large: each is filled where it is kept rather than moved there.
+    // Snapshots are large: the statement gives their number with the first row, so room for all is made once (no
+    // list grown and moved row by row) and each is filled where it is kept.
     std::vector<PriceSnapshot> snapshots;
     while (statement.step()) {
+        if (snapshots.empty()) {
+            snapshots.reserve(static_cast<std::size_t>(
+                std::max<std::int64_t>(1, statement.int64(OwnedValuationSQL::newestOwnedSnapshotCountColumn))));
+        }
         readPriceSnapshot(statement, snapshots.emplace_back());
     }
     return snapshots;

@@ -2,7 +2,10 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/pricing/collection_valuation_snapshot.h"
 #include "domain/models/pricing/pricing_refresh_state.h"
+#include "foundation/money/decimal_money.h"
 #include "foundation/time/iso8601.h"
+
+#include <chrono>
 
 namespace tessavane {
 namespace {
@@ -58,20 +61,59 @@ PricingRefreshState PricingStore::refreshState(const std::string& scope)
 void PricingStore::recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay)
 {
     const auto capturedAt = ISO8601::string(snapshot.capturedAt);
-    if (dedupeSameDay &&
-        m_db.scalarInt("SELECT COUNT(*) FROM collection_valuation_snapshots WHERE substr(captured_at, 1, 10) = ?;",
-                       [&](SQLiteStatement& statement) { bindAll(statement, capturedAt.substr(0, 10)); }) > 0) {
-        return;
+    const auto day = ISO8601::calendarString(snapshot.capturedAt).value_or(capturedAt.substr(0, 10));
+    // In one transaction, so two recorders cannot both find the day empty and both store.
+    m_db.transaction([&] {
+        if (dedupeSameDay && m_db.scalarInt("SELECT COUNT(*) FROM collection_valuation_snapshots\n"
+                                            "WHERE substr(captured_at, 1, 10) = ?;",
+                                            bindValues(day)) > 0) {
+            return;
+        }
+        m_db.run("INSERT INTO collection_valuation_snapshots (\n"
+                 "    id, captured_at, estimated_value_text, currency, priced_item_count, owned_copy_count,\n"
+                 "    unique_card_count, missing_item_count, source\n"
+                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);",
+                 [&](SQLiteStatement& statement) {
+                     const auto value =
+                         snapshot.estimatedValue ? std::optional(snapshot.estimatedValue->description()) : std::nullopt;
+                     bindAll(statement, snapshot.id, capturedAt, value, snapshot.currency, snapshot.pricedItemCount,
+                             snapshot.ownedCopyCount, snapshot.uniqueCardCount, snapshot.missingItemCount,
+                             snapshot.source);
+                 });
+    });
+}
+
+std::vector<CollectionValuationSnapshot>
+PricingStore::collectionValuationSnapshots(const std::optional<Timestamp>& from)
+{
+    std::string sql = "SELECT id, captured_at, estimated_value_text, currency, priced_item_count, owned_copy_count,\n"
+                      "       unique_card_count, missing_item_count, source\n"
+                      "FROM collection_valuation_snapshots";
+    if (from) {
+        sql += " WHERE captured_at >= ?";
     }
-    m_db.run("INSERT INTO collection_valuation_snapshots (id, captured_at, estimated_value_text, currency, "
-             "priced_item_count, owned_copy_count, unique_card_count, missing_item_count, source) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);",
-             [&](SQLiteStatement& statement) {
-                 const auto value =
-                     snapshot.estimatedValue ? std::optional(snapshot.estimatedValue->description()) : std::nullopt;
-                 bindAll(statement, snapshot.id, capturedAt, value, snapshot.currency, snapshot.pricedItemCount,
-                         snapshot.ownedCopyCount, snapshot.uniqueCardCount, snapshot.missingItemCount, snapshot.source);
-             });
+    sql += " ORDER BY captured_at ASC;";
+    const auto now = std::chrono::system_clock::now();
+    return m_db.query(
+        sql,
+        [&](SQLiteStatement& statement) {
+            if (from) {
+                bindAll(statement, ISO8601::string(*from));
+            }
+        },
+        [&](SQLiteStatement& row) {
+            CollectionValuationSnapshot snapshot;
+            snapshot.id = CollectionValuationSnapshotID(row.text(0).value_or(""));
+            snapshot.capturedAt = row.date(1).value_or(Timestamp(now));
+            snapshot.estimatedValue = DecimalMoney::decode(row.text(2));
+            snapshot.currency = row.text(3).value_or("USD");
+            snapshot.pricedItemCount = row.int64(4);
+            snapshot.ownedCopyCount = row.int64(5);
+            snapshot.uniqueCardCount = row.int64(6);
+            snapshot.missingItemCount = row.int64(7);
+            snapshot.source = row.text(8).value_or("");
+            return snapshot;
+        });
 }
 
 } // namespace tessavane

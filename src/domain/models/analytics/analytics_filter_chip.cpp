@@ -1,6 +1,8 @@
 #include "domain/models/analytics/analytics_filter_chip.h"
 
 #include "domain/models/collection/collection_query.h"
+#include "domain/models/collection/hash_combiner.h"
+#include "foundation/localization/l10n.h"
 
 namespace tessavane {
 namespace {
@@ -10,6 +12,74 @@ using Kind = AnalyticsFilterChip::Kind;
 AnalyticsFilterChip chip(Kind kind)
 {
     return AnalyticsFilterChip{.kind = kind};
+}
+
+// The query's label under `key` verbatim, else the localized text of `fallbackKey`.
+std::string labelOr(const CollectionQuery& query, const std::string& key, std::string_view fallbackKey)
+{
+    const auto label = query.chipLabels.find(key);
+    return label != query.chipLabels.end() ? label->second : L10n::text(fallbackKey);
+}
+
+std::string_view categoryTitleKey(CollectionCardCategoryFilter category)
+{
+    switch (category) {
+    case CollectionCardCategoryFilter::all:
+        return "collection.card_category_all";
+    case CollectionCardCategoryFilter::pokemon:
+        return "collection.card_category_pokemon";
+    case CollectionCardCategoryFilter::trainer:
+        return "collection.card_category_trainer";
+    case CollectionCardCategoryFilter::energy:
+        return "collection.card_category_energy";
+    }
+    return {};
+}
+
+std::string_view foilTitleKey(FoilType finish)
+{
+    switch (finish) {
+    case FoilType::standard:
+        return "card.foil_standard";
+    case FoilType::holofoil:
+        return "card.foil_holofoil";
+    case FoilType::reverseHolofoil:
+        return "card.foil_reverse_holofoil";
+    }
+    return {};
+}
+
+// The localization key of the chips whose title is one fixed text.
+std::string_view fixedTitleKey(Kind kind)
+{
+    switch (kind) {
+    case Kind::duplicates:
+        return "intelligence.duplicate_copies";
+    case Kind::notForTrade:
+        return "intelligence.duplicate_opportunity";
+    case Kind::forTrade:
+        return "collection.for_trade";
+    case Kind::favorites:
+        return "collection.favorites";
+    case Kind::graded:
+        return "collection.graded";
+    case Kind::raw:
+        return "collection.raw";
+    case Kind::unassignedStorage:
+        return "intelligence.storage_unassigned";
+    case Kind::priced:
+        return "intelligence.priced_cards";
+    case Kind::unpriced:
+        return "intelligence.unpriced_cards";
+    case Kind::stalePrice:
+        return "pricing.stale";
+    case Kind::representativeStacks:
+        return "collection.unique_cards";
+    case Kind::unspecifiedLanguage:
+        return "intelligence.language_unspecified";
+    default:
+        return {};
+    }
 }
 
 // Stacks stay aggregated only while a flag that needs them remains.
@@ -75,6 +145,26 @@ std::string AnalyticsFilterChip::id() const
         return "foil-" + std::string(toString(finish));
     }
     return {};
+}
+
+std::size_t AnalyticsFilterChip::hashValue() const
+{
+    HashCombiner combiner;
+    combiner.add(static_cast<int>(kind));
+    switch (kind) {
+    case Kind::pokemonType:
+        combiner.add(toString(type));
+        break;
+    case Kind::cardCategory:
+        combiner.add(toString(category));
+        break;
+    case Kind::foil:
+        combiner.add(toString(finish));
+        break;
+    default:
+        break;
+    }
+    return combiner.value();
 }
 
 bool operator==(const AnalyticsFilterChip& left, const AnalyticsFilterChip& right)
@@ -228,6 +318,41 @@ CollectionQuery removing(const CollectionQuery& query, const AnalyticsFilterChip
         copy.analyticsOrigin.reset();
     }
     return copy;
+}
+
+std::string title(const CollectionQuery& query, const AnalyticsFilterChip& chip)
+{
+    switch (chip.kind) {
+    case Kind::pokemonType:
+        return pokemonTypeDisplayName(chip.type);
+    case Kind::cardCategory:
+        return L10n::text(categoryTitleKey(chip.category));
+    case Kind::setName:
+        return labelOr(query, "set", "catalog.sets");
+    case Kind::languageName:
+        return labelOr(query, "language", "intelligence.by_language");
+    case Kind::rarityName:
+        return labelOr(query, "rarity", "intelligence.by_rarity");
+    case Kind::locationName:
+        return labelOr(query, "location", "intelligence.by_storage");
+    case Kind::gradingCompanyName:
+        return labelOr(query, "company", "intelligence.grading_companies");
+    case Kind::grade:
+        if (query.chipLabels.contains("grade") || !query.grade) {
+            return labelOr(query, "grade", "intelligence.grade_distribution");
+        }
+        return *query.grade;
+    case Kind::releaseYear:
+        return query.releaseYear ? std::to_string(*query.releaseYear) : L10n::text("intelligence.release_year");
+    case Kind::valueBand:
+        return L10n::text(query.valueBand ? labelKey(*query.valueBand) : "intelligence.value_bands");
+    case Kind::pokemonName:
+        return labelOr(query, "pokemon", "intelligence.top_pokemon");
+    case Kind::foil:
+        return L10n::text(foilTitleKey(chip.finish));
+    default:
+        return L10n::text(fixedTitleKey(chip.kind));
+    }
 }
 
 } // namespace AnalyticsFilterChips

@@ -4,6 +4,8 @@
 #include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/collection/collection_card_category_filter.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,8 @@ struct AnalyticsFilterChip {
     // The chip's stable identity in lists ("duplicates", "type-fire", "family-trainer", "foil-holofoil", ...).
     std::string id() const;
 
+    std::size_t hashValue() const;
+
     friend bool operator==(const AnalyticsFilterChip& left, const AnalyticsFilterChip& right);
 };
 
@@ -58,7 +62,13 @@ namespace AnalyticsFilterChips {
 std::vector<AnalyticsFilterChip> of(const CollectionQuery& query);
 // A copy of the query without the chip's constraint; without any chip left it is no drill-down any more.
 CollectionQuery removing(const CollectionQuery& query, const AnalyticsFilterChip& chip);
+// The chip's title against this query: a chip label verbatim where the query has one, else the chip's own text.
+std::string title(const CollectionQuery& query, const AnalyticsFilterChip& chip);
 
 } // namespace AnalyticsFilterChips
 
 } // namespace tessavane
+
+template <> struct std::hash<tessavane::AnalyticsFilterChip> {
+    std::size_t operator()(const tessavane::AnalyticsFilterChip& chip) const noexcept { return chip.hashValue(); }
+};

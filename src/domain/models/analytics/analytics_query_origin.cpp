@@ -41,4 +41,47 @@ std::optional<AnalyticsQueryOrigin> analyticsQueryOriginFromString(std::string_v
     return analyticsQueryOriginNames.fromString(text);
 }
 
+std::string_view titleKey(AnalyticsQueryOrigin value)
+{
+    switch (value) {
+    case AnalyticsQueryOrigin::uniqueStacks:
+        return "collection.unique_cards";
+    case AnalyticsQueryOrigin::duplicateCopies:
+        return "intelligence.duplicate_copies";
+    case AnalyticsQueryOrigin::duplicateOpportunity:
+        return "intelligence.duplicate_opportunity";
+    case AnalyticsQueryOrigin::tradeInventory:
+        return "intelligence.trade_inventory";
+    case AnalyticsQueryOrigin::type:
+        return "intelligence.by_pokemon_type";
+    case AnalyticsQueryOrigin::family:
+        return "collection.card_category_all";
+    case AnalyticsQueryOrigin::language:
+        return "intelligence.by_language";
+    case AnalyticsQueryOrigin::rarity:
+        return "intelligence.by_rarity";
+    case AnalyticsQueryOrigin::storage:
+        return "intelligence.by_storage";
+    case AnalyticsQueryOrigin::grading:
+        return "intelligence.condition_split";
+    case AnalyticsQueryOrigin::releaseYear:
+        return "intelligence.release_year";
+    case AnalyticsQueryOrigin::favorites:
+        return "collection.favorites";
+    case AnalyticsQueryOrigin::pricing:
+        return "intelligence.pricing_summary";
+    case AnalyticsQueryOrigin::valueBand:
+        return "intelligence.value_bands";
+    case AnalyticsQueryOrigin::pokemon:
+        return "intelligence.top_pokemon";
+    case AnalyticsQueryOrigin::foil:
+        return "intelligence.foil_distribution";
+    case AnalyticsQueryOrigin::set:
+        return "intelligence.set_completion";
+    case AnalyticsQueryOrigin::ownership:
+        return "intelligence.ownership_composition";
+    }
+    return {};
+}
+
 } // namespace tessavane

@@ -52,5 +52,7 @@ inline constexpr std::array<AnalyticsQueryOrigin, 18> allAnalyticsQueryOrigins{
 std::string_view toString(AnalyticsQueryOrigin value);
 // Exact, case-sensitive text only; any other text gives none.
 std::optional<AnalyticsQueryOrigin> analyticsQueryOriginFromString(std::string_view text);
+// The localization key of the origin's title, which the collection page shows as "Analytics › <title>".
+std::string_view titleKey(AnalyticsQueryOrigin value);
 
 } // namespace tessavane

@@ -1,6 +1,7 @@
 #include "domain/models/analytics/analytics_valuable_card.h"
 
 #include "domain/models/catalog/catalog_artwork_paths.h"
+#include "domain/models/collection/hash_combiner.h"
 
 namespace tessavane {
 
@@ -13,6 +14,15 @@ CardArtworkRef AnalyticsValuableCard::displayArtwork() const
         .userRelativePath = std::nullopt,
         .missingPlaceholder = MissingCatalogArtworkPlaceholder::resolved(std::nullopt, name, {}, std::nullopt),
     };
+}
+
+std::size_t AnalyticsValuableCard::hashValue() const
+{
+    HashCombiner combiner;
+    combiner.add(itemID).add(cardID).add(name).add(setName);
+    combiner.add(foilType ? std::optional<std::string_view>(toString(*foilType)) : std::nullopt);
+    combiner.add(quantity).add(unitPrice).add(totalValue).add(currency);
+    return combiner.value();
 }
 
 } // namespace tessavane

@@ -45,4 +45,40 @@ bool contains(AnalyticsValueBand band, const Decimal& amount)
     return !upper || amount < Decimal(*upper);
 }
 
+std::int64_t analyticsValueBandIndex(const Decimal& amount)
+{
+    for (const auto band : allAnalyticsValueBands) {
+        if (contains(band, amount)) {
+            return rawValue(band);
+        }
+    }
+    return rawValue(AnalyticsValueBand::overOneHundred);
+}
+
+std::string_view labelKey(AnalyticsValueBand band)
+{
+    switch (band) {
+    case AnalyticsValueBand::underOne:
+        return "intelligence.band_under_one";
+    case AnalyticsValueBand::oneToFive:
+        return "intelligence.band_one_to_five";
+    case AnalyticsValueBand::fiveToTen:
+        return "intelligence.band_five_to_ten";
+    case AnalyticsValueBand::tenToTwentyFive:
+        return "intelligence.band_ten_to_twenty_five";
+    case AnalyticsValueBand::twentyFiveToFifty:
+        return "intelligence.band_twenty_five_to_fifty";
+    case AnalyticsValueBand::fiftyToOneHundred:
+        return "intelligence.band_fifty_to_one_hundred";
+    case AnalyticsValueBand::overOneHundred:
+        return "intelligence.band_over_one_hundred";
+    }
+    return {};
+}
+
+std::string metricID(AnalyticsValueBand band)
+{
+    return "band-" + std::to_string(rawValue(band));
+}
+
 } // namespace tessavane

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tessavane {
 
@@ -37,5 +39,12 @@ AnalyticsValueBandBounds bounds(AnalyticsValueBand band);
 
 // Whether the amount lies in the band. The collection browse's SQL condition uses the same bounds.
 bool contains(AnalyticsValueBand band, const Decimal& amount);
+// The raw value of the first band that contains the amount; negative amounts fall below one.
+std::int64_t analyticsValueBandIndex(const Decimal& amount);
+
+// The localization key the page shows the band under ("intelligence.band_under_one" ...).
+std::string_view labelKey(AnalyticsValueBand band);
+// The identifier of the band's metric row: "band-" and the raw value ("band-0" to "band-6").
+std::string metricID(AnalyticsValueBand band);
 
 } // namespace tessavane

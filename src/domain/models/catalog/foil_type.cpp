@@ -101,6 +101,22 @@ std::optional<FoilType> parseFoilType(const std::optional<std::string>& text)
     return foilTypeFromCatalogKey(PricingVariantMapper::internalKey(*text));
 }
 
+const std::vector<std::string>& matchingCatalogKeys(FoilType type)
+{
+    static const std::vector<std::string> standard{"normal", "standard", "unlimited"};
+    static const std::vector<std::string> holofoil{"holo", "holofoil"};
+    static const std::vector<std::string> reverseHolofoil{"reverse", "reverse_holo", "reverseHolofoil"};
+    switch (type) {
+    case FoilType::standard:
+        return standard;
+    case FoilType::holofoil:
+        return holofoil;
+    case FoilType::reverseHolofoil:
+        return reverseHolofoil;
+    }
+    return standard;
+}
+
 std::vector<FoilType> availableFoilTypes(const std::vector<CardVariant>& variants)
 {
     std::vector<FoilType> types;

@@ -39,6 +39,9 @@ std::optional<FoilType> foilTypeFromCatalogKey(const std::optional<std::string>&
 std::optional<FoilType> foilTypeFromVariant(const CardVariant& variant);
 // A raw text, or any label the shared mapping knows; blank gives none.
 std::optional<FoilType> parseFoilType(const std::optional<std::string>& text);
+// The catalog variant keys that count as the finish, in order: "normal", "standard", "unlimited"; "holo",
+// "holofoil"; "reverse", "reverse_holo", "reverseHolofoil".
+const std::vector<std::string>& matchingCatalogKeys(FoilType type);
 
 // The finishes of the variants in order of first appearance.
 std::vector<FoilType> availableFoilTypes(const std::vector<CardVariant>& variants);

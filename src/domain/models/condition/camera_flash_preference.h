@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +12,9 @@ enum class CameraFlashPreference {
     automatic, // stored as "auto", a C++ keyword
     on,
 };
+
+inline constexpr std::array allCameraFlashPreferences{CameraFlashPreference::off, CameraFlashPreference::automatic,
+                                                      CameraFlashPreference::on};
 
 std::string_view toString(CameraFlashPreference value);
 // Case-sensitive; unknown text gives none.

@@ -1,12 +1,10 @@
 #include "domain/models/condition/card_condition_evidence.h"
 
-#include "foundation/json/enum_names.h"
+#include "domain/models/condition/condition_evidence_names.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/json/json_fields.h"
 
-#include <cmath>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
-#include <string>
 #include <utility>
 
 namespace tessavane {
@@ -14,86 +12,13 @@ namespace tessavane {
 namespace {
 
 using Json = nlohmann::json;
+namespace Names = ConditionEvidenceNames;
+using JSONFields::required;
 
-// Thrown inside the decoder only; the public entry turns it into none.
-struct EvidenceDecodingFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const Json& required(const Json& object, const char* key)
-{
-    if (!object.is_object()) {
-        throw EvidenceDecodingFailure("not an object");
-    }
-    const auto found = object.find(key);
-    if (found == object.end()) {
-        throw EvidenceDecodingFailure(std::string("missing key ") + key);
-    }
-    return *found;
-}
-
-// A missing key and a JSON null both mean absent.
-const Json* optionalValue(const Json& object, const char* key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
-        return nullptr;
-    }
-    return &*found;
-}
-
-double asDouble(const Json& value)
-{
-    if (!value.is_number()) {
-        throw EvidenceDecodingFailure("expected a number");
-    }
-    return value.get<double>();
-}
-
-// Integral floats such as 3.0 are accepted; 3.5 is not an integer.
-std::int64_t asInt(const Json& value)
-{
-    if (value.is_number_integer()) {
-        return value.get<std::int64_t>();
-    }
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (std::trunc(number) == number && std::fabs(number) < 9.2e18) {
-            return static_cast<std::int64_t>(number);
-        }
-    }
-    throw EvidenceDecodingFailure("expected an integer");
-}
-
-bool asBool(const Json& value)
-{
-    if (!value.is_boolean()) {
-        throw EvidenceDecodingFailure("expected a boolean");
-    }
-    return value.get<bool>();
-}
-
-const std::string& asString(const Json& value)
-{
-    if (!value.is_string()) {
-        throw EvidenceDecodingFailure("expected a string");
-    }
-    return value.get_ref<const std::string&>();
-}
-
-template <typename Names> auto asCase(const Json& value, const Names& names)
-{
-    const std::string& text = asString(value);
-    if (const auto member = names.fromString(text)) {
-        return *member;
-    }
-    throw EvidenceDecodingFailure("unknown case " + text);
-}
-
-template <typename Item, typename Decode> std::vector<Item> asList(const Json& value, Decode decode)
+template <typename Item, typename Decode> std::vector<Item> decodedList(const Json& value, Decode decode)
 {
     if (!value.is_array()) {
-        throw EvidenceDecodingFailure("expected an array");
+        throw JSONCoding::DecodingError("Expected an array");
     }
     std::vector<Item> items;
     items.reserve(value.size());
@@ -103,260 +28,293 @@ template <typename Item, typename Decode> std::vector<Item> asList(const Json& v
     return items;
 }
 
-CardSide side(const Json& value)
+template <typename Item, typename Encode> Json encodedList(const std::vector<Item>& items, Encode encode)
 {
-    static constexpr auto names = enumNames<CardSide>({}, {{CardSide::front, "front"}, {CardSide::back, "back"}});
-    return asCase(value, names);
+    Json list = Json::array();
+    for (const Item& item : items) {
+        list.push_back(encode(item));
+    }
+    return list;
 }
 
-CardCorner corner(const Json& value)
+double requiredDouble(const Json& object, const char* key)
 {
-    static constexpr auto names = enumNames<CardCorner>({}, {{CardCorner::topLeft, "topLeft"},
-                                                             {CardCorner::topRight, "topRight"},
-                                                             {CardCorner::bottomLeft, "bottomLeft"},
-                                                             {CardCorner::bottomRight, "bottomRight"}});
-    return asCase(value, names);
+    return JSONFields::number(required(object, key), key);
 }
 
-CardEdge edge(const Json& value)
+std::int64_t requiredWhole(const Json& object, const char* key)
 {
-    static constexpr auto names = enumNames<CardEdge>(
-        {},
-        {{CardEdge::top, "top"}, {CardEdge::right, "right"}, {CardEdge::bottom, "bottom"}, {CardEdge::left, "left"}});
-    return asCase(value, names);
+    return JSONFields::wholeNumber(required(object, key), key);
 }
 
-CenteringGradeBand centeringBand(const Json& value)
+bool requiredFlag(const Json& object, const char* key)
 {
-    static constexpr auto names = enumNames<CenteringGradeBand>({}, {{CenteringGradeBand::excellent, "excellent"},
-                                                                     {CenteringGradeBand::good, "good"},
-                                                                     {CenteringGradeBand::fair, "fair"},
-                                                                     {CenteringGradeBand::poor, "poor"},
-                                                                     {CenteringGradeBand::unavailable, "unavailable"}});
-    return asCase(value, names);
+    return JSONFields::boolean(required(object, key), key);
 }
 
-CornerObservation cornerObservation(const Json& value)
+Json encodeRect(const NormalizedRect& rect)
 {
-    static constexpr auto names = enumNames<CornerObservation>({}, {{CornerObservation::sharp, "sharp"},
-                                                                    {CornerObservation::minorWear, "minorWear"},
-                                                                    {CornerObservation::whitening, "whitening"},
-                                                                    {CornerObservation::rounding, "rounding"},
-                                                                    {CornerObservation::crease, "crease"},
-                                                                    {CornerObservation::damage, "damage"},
-                                                                    {CornerObservation::uncertain, "uncertain"}});
-    return asCase(value, names);
+    return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
 }
 
-EdgeObservation edgeObservation(const Json& value)
+NormalizedRect decodeRect(const Json& value)
 {
-    static constexpr auto names = enumNames<EdgeObservation>({}, {{EdgeObservation::clean, "clean"},
-                                                                  {EdgeObservation::whitening, "whitening"},
-                                                                  {EdgeObservation::chipping, "chipping"},
-                                                                  {EdgeObservation::fraying, "fraying"},
-                                                                  {EdgeObservation::dent, "dent"},
-                                                                  {EdgeObservation::wear, "wear"},
-                                                                  {EdgeObservation::peeling, "peeling"},
-                                                                  {EdgeObservation::cut, "cut"},
-                                                                  {EdgeObservation::uncertain, "uncertain"}});
-    return asCase(value, names);
+    return {requiredDouble(value, "x"), requiredDouble(value, "y"), requiredDouble(value, "width"),
+            requiredDouble(value, "height")};
 }
 
-CardDefectType defectType(const Json& value)
+Json encodeRatios(const CenteringRatios& ratios)
 {
-    static constexpr auto names = enumNames<CardDefectType>({}, {{CardDefectType::whitening, "whitening"},
-                                                                 {CardDefectType::scratch, "scratch"},
-                                                                 {CardDefectType::scuff, "scuff"},
-                                                                 {CardDefectType::crease, "crease"},
-                                                                 {CardDefectType::dent, "dent"},
-                                                                 {CardDefectType::stain, "stain"},
-                                                                 {CardDefectType::edgeWear, "edgeWear"},
-                                                                 {CardDefectType::cornerWear, "cornerWear"},
-                                                                 {CardDefectType::rounding, "rounding"},
-                                                                 {CardDefectType::chipping, "chipping"},
-                                                                 {CardDefectType::printLine, "printLine"},
-                                                                 {CardDefectType::miscut, "miscut"},
-                                                                 {CardDefectType::discoloration, "discoloration"},
-                                                                 {CardDefectType::surfaceDamage, "surfaceDamage"},
-                                                                 {CardDefectType::unknown, "unknown"}});
-    return asCase(value, names);
+    return {{"left", ratios.left}, {"right", ratios.right}, {"top", ratios.top}, {"bottom", ratios.bottom}};
 }
 
-DefectSeverity severity(const Json& value)
+CenteringRatios decodeRatios(const Json& value)
 {
-    static constexpr auto names = enumNames<DefectSeverity>(
-        {},
-        {{DefectSeverity::minor, "minor"}, {DefectSeverity::moderate, "moderate"}, {DefectSeverity::severe, "severe"}});
-    return asCase(value, names);
+    return {requiredWhole(value, "left"), requiredWhole(value, "right"), requiredWhole(value, "top"),
+            requiredWhole(value, "bottom")};
 }
 
-ConditionQualityWarning warning(const Json& value)
+Json encodeCentering(const CenteringEvidence& evidence)
 {
-    static constexpr auto names =
-        enumNames<ConditionQualityWarning>({}, {{ConditionQualityWarning::blurry, "blurry"},
-                                                {ConditionQualityWarning::tooDark, "tooDark"},
-                                                {ConditionQualityWarning::tooBright, "tooBright"},
-                                                {ConditionQualityWarning::glare, "glare"},
-                                                {ConditionQualityWarning::poorPerspective, "poorPerspective"},
-                                                {ConditionQualityWarning::lowCoverage, "lowCoverage"},
-                                                {ConditionQualityWarning::lowResolution, "lowResolution"},
-                                                {ConditionQualityWarning::sleeveOrHolder, "sleeveOrHolder"},
-                                                {ConditionQualityWarning::slabbed, "slabbed"},
-                                                {ConditionQualityWarning::missingBack, "missingBack"},
-                                                {ConditionQualityWarning::surfaceLimited, "surfaceLimited"}});
-    return asCase(value, names);
+    Json json{{"side", Names::side.encode(evidence.side)}, {"band", Names::centeringBand.encode(evidence.band)},
+              {"confidence", evidence.confidence},         {"available", evidence.available},
+              {"leftBorder", evidence.leftBorder},         {"rightBorder", evidence.rightBorder},
+              {"topBorder", evidence.topBorder},           {"bottomBorder", evidence.bottomBorder}};
+    if (evidence.ratios) {
+        json["ratios"] = encodeRatios(*evidence.ratios);
+    }
+    return json;
 }
 
-AnalysisConfidenceBand confidenceBand(const Json& value)
-{
-    static constexpr auto names =
-        enumNames<AnalysisConfidenceBand>({}, {{AnalysisConfidenceBand::high, "high"},
-                                               {AnalysisConfidenceBand::medium, "medium"},
-                                               {AnalysisConfidenceBand::low, "low"},
-                                               {AnalysisConfidenceBand::unavailable, "unavailable"}});
-    return asCase(value, names);
-}
-
-NormalizedRect rect(const Json& value)
-{
-    return {asDouble(required(value, "x")), asDouble(required(value, "y")), asDouble(required(value, "width")),
-            asDouble(required(value, "height"))};
-}
-
-CenteringRatios ratios(const Json& value)
-{
-    return {asInt(required(value, "left")), asInt(required(value, "right")), asInt(required(value, "top")),
-            asInt(required(value, "bottom"))};
-}
-
-CenteringEvidence centering(const Json& value)
+CenteringEvidence decodeCentering(const Json& value)
 {
     CenteringEvidence evidence;
-    evidence.side = side(required(value, "side"));
-    if (const Json* present = optionalValue(value, "ratios")) {
-        evidence.ratios = ratios(*present);
+    evidence.side = Names::side.decode(required(value, "side"));
+    if (const Json* present = JSONFields::optional(value, "ratios")) {
+        evidence.ratios = decodeRatios(*present);
     }
-    evidence.band = centeringBand(required(value, "band"));
-    evidence.confidence = asDouble(required(value, "confidence"));
-    evidence.available = asBool(required(value, "available"));
-    evidence.leftBorder = asDouble(required(value, "leftBorder"));
-    evidence.rightBorder = asDouble(required(value, "rightBorder"));
-    evidence.topBorder = asDouble(required(value, "topBorder"));
-    evidence.bottomBorder = asDouble(required(value, "bottomBorder"));
+    evidence.band = Names::centeringBand.decode(required(value, "band"));
+    evidence.confidence = requiredDouble(value, "confidence");
+    evidence.available = requiredFlag(value, "available");
+    evidence.leftBorder = requiredDouble(value, "leftBorder");
+    evidence.rightBorder = requiredDouble(value, "rightBorder");
+    evidence.topBorder = requiredDouble(value, "topBorder");
+    evidence.bottomBorder = requiredDouble(value, "bottomBorder");
     return evidence;
 }
 
-std::optional<DefectSeverity> optionalSeverity(const Json& value)
+std::optional<DefectSeverity> decodeOptionalSeverity(const Json& value)
 {
-    if (const Json* present = optionalValue(value, "severity")) {
-        return severity(*present);
+    if (const Json* present = JSONFields::optional(value, "severity")) {
+        return Names::severity.decode(*present);
     }
     return std::nullopt;
 }
 
-CornerEvidence cornerEvidence(const Json& value)
+Json encodeCorner(const CornerEvidence& evidence)
+{
+    Json json{{"corner", Names::corner.encode(evidence.corner)},
+              {"side", Names::side.encode(evidence.side)},
+              {"observation", Names::cornerObservation.encode(evidence.observation)},
+              {"confidence", evidence.confidence},
+              {"region", encodeRect(evidence.region)},
+              {"glareLimited", evidence.glareLimited}};
+    if (evidence.severity) {
+        json["severity"] = Names::severity.encode(*evidence.severity);
+    }
+    return json;
+}
+
+CornerEvidence decodeCorner(const Json& value)
 {
     CornerEvidence evidence;
-    evidence.corner = corner(required(value, "corner"));
-    evidence.side = side(required(value, "side"));
-    evidence.observation = cornerObservation(required(value, "observation"));
-    evidence.severity = optionalSeverity(value);
-    evidence.confidence = asDouble(required(value, "confidence"));
-    evidence.region = rect(required(value, "region"));
-    evidence.glareLimited = asBool(required(value, "glareLimited"));
+    evidence.corner = Names::corner.decode(required(value, "corner"));
+    evidence.side = Names::side.decode(required(value, "side"));
+    evidence.observation = Names::cornerObservation.decode(required(value, "observation"));
+    evidence.severity = decodeOptionalSeverity(value);
+    evidence.confidence = requiredDouble(value, "confidence");
+    evidence.region = decodeRect(required(value, "region"));
+    evidence.glareLimited = requiredFlag(value, "glareLimited");
     return evidence;
 }
 
-EdgeEvidence edgeEvidence(const Json& value)
+Json encodeEdge(const EdgeEvidence& evidence)
+{
+    Json json{{"edge", Names::edge.encode(evidence.edge)},
+              {"side", Names::side.encode(evidence.side)},
+              {"observation", Names::edgeObservation.encode(evidence.observation)},
+              {"confidence", evidence.confidence},
+              {"region", encodeRect(evidence.region)},
+              {"glareLimited", evidence.glareLimited}};
+    if (evidence.severity) {
+        json["severity"] = Names::severity.encode(*evidence.severity);
+    }
+    return json;
+}
+
+EdgeEvidence decodeEdge(const Json& value)
 {
     EdgeEvidence evidence;
-    evidence.edge = edge(required(value, "edge"));
-    evidence.side = side(required(value, "side"));
-    evidence.observation = edgeObservation(required(value, "observation"));
-    evidence.severity = optionalSeverity(value);
-    evidence.confidence = asDouble(required(value, "confidence"));
-    evidence.region = rect(required(value, "region"));
-    evidence.glareLimited = asBool(required(value, "glareLimited"));
+    evidence.edge = Names::edge.decode(required(value, "edge"));
+    evidence.side = Names::side.decode(required(value, "side"));
+    evidence.observation = Names::edgeObservation.decode(required(value, "observation"));
+    evidence.severity = decodeOptionalSeverity(value);
+    evidence.confidence = requiredDouble(value, "confidence");
+    evidence.region = decodeRect(required(value, "region"));
+    evidence.glareLimited = requiredFlag(value, "glareLimited");
     return evidence;
 }
 
-SurfaceEvidence surface(const Json& value)
+Json encodeWarning(ConditionQualityWarning warning)
+{
+    return Names::warning.encode(warning);
+}
+
+ConditionQualityWarning decodeWarning(const Json& value)
+{
+    return Names::warning.decode(value);
+}
+
+Json encodeSurface(const SurfaceEvidence& evidence)
+{
+    return {{"side", Names::side.encode(evidence.side)}, {"limited", evidence.limited},
+            {"glareCoverage", evidence.glareCoverage},   {"majorDefectsDetected", evidence.majorDefectsDetected},
+            {"confidence", evidence.confidence},         {"notes", encodedList(evidence.notes, encodeWarning)}};
+}
+
+SurfaceEvidence decodeSurface(const Json& value)
 {
     SurfaceEvidence evidence;
-    evidence.side = side(required(value, "side"));
-    evidence.limited = asBool(required(value, "limited"));
-    evidence.glareCoverage = asDouble(required(value, "glareCoverage"));
-    evidence.majorDefectsDetected = asBool(required(value, "majorDefectsDetected"));
-    evidence.confidence = asDouble(required(value, "confidence"));
-    evidence.notes = asList<ConditionQualityWarning>(required(value, "notes"), warning);
+    evidence.side = Names::side.decode(required(value, "side"));
+    evidence.limited = requiredFlag(value, "limited");
+    evidence.glareCoverage = requiredDouble(value, "glareCoverage");
+    evidence.majorDefectsDetected = requiredFlag(value, "majorDefectsDetected");
+    evidence.confidence = requiredDouble(value, "confidence");
+    evidence.notes = decodedList<ConditionQualityWarning>(required(value, "notes"), decodeWarning);
     return evidence;
 }
 
-DetectedCardDefect defect(const Json& value)
+Json encodeDefect(const DetectedCardDefect& defect)
 {
-    DetectedCardDefect found;
-    found.id = ConditionDefectID(asString(required(value, "id")));
-    found.type = defectType(required(value, "type"));
-    found.severity = severity(required(value, "severity"));
-    found.confidence = asDouble(required(value, "confidence"));
-    if (const Json* present = optionalValue(value, "region")) {
-        found.region = rect(*present);
+    Json json{{"id", defect.id.rawValue()},
+              {"type", Names::defectType.encode(defect.type)},
+              {"severity", Names::severity.encode(defect.severity)},
+              {"confidence", defect.confidence},
+              {"side", Names::side.encode(defect.side)}};
+    if (defect.region) {
+        json["region"] = encodeRect(*defect.region);
     }
-    found.side = side(required(value, "side"));
-    return found;
+    return json;
 }
 
-ConditionObstruction obstruction(const Json& value)
+DetectedCardDefect decodeDefect(const Json& value)
 {
-    return {asBool(required(value, "sleeveOrHolder")), asBool(required(value, "slab")),
-            asDouble(required(value, "confidence"))};
+    DetectedCardDefect defect;
+    defect.id = ConditionDefectID(JSONFields::text(required(value, "id"), "id"));
+    defect.type = Names::defectType.decode(required(value, "type"));
+    defect.severity = Names::severity.decode(required(value, "severity"));
+    defect.confidence = requiredDouble(value, "confidence");
+    if (const Json* present = JSONFields::optional(value, "region")) {
+        defect.region = decodeRect(*present);
+    }
+    defect.side = Names::side.decode(required(value, "side"));
+    return defect;
 }
 
-ConditionImageQuality imageQuality(const Json& value)
+Json encodeObstruction(const ConditionObstruction& obstruction)
+{
+    return {{"sleeveOrHolder", obstruction.sleeveOrHolder},
+            {"slab", obstruction.slab},
+            {"confidence", obstruction.confidence}};
+}
+
+ConditionObstruction decodeObstruction(const Json& value)
+{
+    return {requiredFlag(value, "sleeveOrHolder"), requiredFlag(value, "slab"), requiredDouble(value, "confidence")};
+}
+
+Json encodeImageQuality(const ConditionImageQuality& quality)
+{
+    return {{"sharpness", quality.sharpness},
+            {"blurScore", quality.blurScore},
+            {"brightness", quality.brightness},
+            {"contrast", quality.contrast},
+            {"glareCoverage", quality.glareCoverage},
+            {"coverage", quality.coverage},
+            {"width", quality.width},
+            {"height", quality.height},
+            {"band", Names::confidenceBand.encode(quality.band)},
+            {"warnings", encodedList(quality.warnings, encodeWarning)}};
+}
+
+ConditionImageQuality decodeImageQuality(const Json& value)
 {
     ConditionImageQuality quality;
-    quality.sharpness = asDouble(required(value, "sharpness"));
-    quality.blurScore = asDouble(required(value, "blurScore"));
-    quality.brightness = asDouble(required(value, "brightness"));
-    quality.contrast = asDouble(required(value, "contrast"));
-    quality.glareCoverage = asDouble(required(value, "glareCoverage"));
-    quality.coverage = asDouble(required(value, "coverage"));
-    quality.width = asInt(required(value, "width"));
-    quality.height = asInt(required(value, "height"));
-    quality.band = confidenceBand(required(value, "band"));
-    quality.warnings = asList<ConditionQualityWarning>(required(value, "warnings"), warning);
+    quality.sharpness = requiredDouble(value, "sharpness");
+    quality.blurScore = requiredDouble(value, "blurScore");
+    quality.brightness = requiredDouble(value, "brightness");
+    quality.contrast = requiredDouble(value, "contrast");
+    quality.glareCoverage = requiredDouble(value, "glareCoverage");
+    quality.coverage = requiredDouble(value, "coverage");
+    quality.width = requiredWhole(value, "width");
+    quality.height = requiredWhole(value, "height");
+    quality.band = Names::confidenceBand.decode(required(value, "band"));
+    quality.warnings = decodedList<ConditionQualityWarning>(required(value, "warnings"), decodeWarning);
     return quality;
 }
 
-template <typename Record, typename Decode>
-std::optional<Record> optionalRecord(const Json& value, const char* key, Decode decode)
+template <typename Record, typename Encode>
+void putOptional(Json& object, const char* key, const std::optional<Record>& value, Encode encode)
 {
-    if (const Json* present = optionalValue(value, key)) {
-        return decode(*present);
+    if (value) {
+        object[key] = encode(*value);
     }
-    return std::nullopt;
 }
 
-CardConditionEvidence evidence(const Json& value)
+template <typename Decode> auto decodedOptional(const Json& object, const char* key, Decode decode)
 {
-    if (!value.is_object()) {
-        throw EvidenceDecodingFailure("not an object");
-    }
+    using Record = decltype(decode(object));
+    const Json* present = JSONFields::optional(object, key);
+    return present ? std::optional<Record>(decode(*present)) : std::nullopt;
+}
+
+Json encodeEvidence(const CardConditionEvidence& evidence)
+{
+    Json json{{"corners", encodedList(evidence.corners, encodeCorner)},
+              {"edges", encodedList(evidence.edges, encodeEdge)},
+              {"defects", encodedList(evidence.defects, encodeDefect)},
+              {"imageQuality", encodeImageQuality(evidence.imageQuality)},
+              {"obstruction", encodeObstruction(evidence.obstruction)},
+              {"possibleMiscut", evidence.possibleMiscut}};
+    putOptional(json, "centering", evidence.centering, encodeCentering);
+    putOptional(json, "backCentering", evidence.backCentering, encodeCentering);
+    putOptional(json, "frontSurface", evidence.frontSurface, encodeSurface);
+    putOptional(json, "backSurface", evidence.backSurface, encodeSurface);
+    return json;
+}
+
+CardConditionEvidence decodeEvidence(const Json& value)
+{
     CardConditionEvidence decoded;
-    decoded.centering = optionalRecord<CenteringEvidence>(value, "centering", centering);
-    decoded.backCentering = optionalRecord<CenteringEvidence>(value, "backCentering", centering);
-    decoded.corners = asList<CornerEvidence>(required(value, "corners"), cornerEvidence);
-    decoded.edges = asList<EdgeEvidence>(required(value, "edges"), edgeEvidence);
-    decoded.frontSurface = optionalRecord<SurfaceEvidence>(value, "frontSurface", surface);
-    decoded.backSurface = optionalRecord<SurfaceEvidence>(value, "backSurface", surface);
-    decoded.defects = asList<DetectedCardDefect>(required(value, "defects"), defect);
-    decoded.imageQuality = imageQuality(required(value, "imageQuality"));
-    decoded.obstruction = obstruction(required(value, "obstruction"));
-    decoded.possibleMiscut = asBool(required(value, "possibleMiscut"));
+    decoded.centering = decodedOptional(value, "centering", decodeCentering);
+    decoded.backCentering = decodedOptional(value, "backCentering", decodeCentering);
+    decoded.corners = decodedList<CornerEvidence>(required(value, "corners"), decodeCorner);
+    decoded.edges = decodedList<EdgeEvidence>(required(value, "edges"), decodeEdge);
+    decoded.frontSurface = decodedOptional(value, "frontSurface", decodeSurface);
+    decoded.backSurface = decodedOptional(value, "backSurface", decodeSurface);
+    decoded.defects = decodedList<DetectedCardDefect>(required(value, "defects"), decodeDefect);
+    decoded.imageQuality = decodeImageQuality(required(value, "imageQuality"));
+    decoded.obstruction = decodeObstruction(required(value, "obstruction"));
+    decoded.possibleMiscut = requiredFlag(value, "possibleMiscut");
     return decoded;
 }
 
 } // namespace
+
+std::string encodeCardConditionEvidence(const CardConditionEvidence& evidence)
+{
+    return JSONCoding::encodeToString(encodeEvidence(evidence));
+}
 
 std::optional<CardConditionEvidence> decodeCardConditionEvidence(std::string_view jsonText)
 {
@@ -365,8 +323,8 @@ std::optional<CardConditionEvidence> decodeCardConditionEvidence(std::string_vie
         return std::nullopt;
     }
     try {
-        return evidence(document);
-    } catch (const EvidenceDecodingFailure&) {
+        return decodeEvidence(document);
+    } catch (const JSONCoding::DecodingError&) {
         return std::nullopt;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;

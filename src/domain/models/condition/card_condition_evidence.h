@@ -1,56 +1,22 @@
 #pragma once
 
+#include "domain/models/condition/condition_evidence_vocabulary.h"
 #include "domain/models/geometry/normalized_rect.h"
 #include "foundation/ids/typed_id.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessavane {
 
 // What the on-device condition analysis measured on the photos of one card. The evidence of a run is stored
-// as JSON, keyed by the field names below; enumerations are stored as their case names.
-
-enum class CardSide { front, back };
-enum class CardCorner { topLeft, topRight, bottomLeft, bottomRight };
-enum class CardEdge { top, right, bottom, left };
-enum class CenteringGradeBand { excellent, good, fair, poor, unavailable };
-enum class CornerObservation { sharp, minorWear, whitening, rounding, crease, damage, uncertain };
-enum class EdgeObservation { clean, whitening, chipping, fraying, dent, wear, peeling, cut, uncertain };
-enum class CardDefectType {
-    whitening,
-    scratch,
-    scuff,
-    crease,
-    dent,
-    stain,
-    edgeWear,
-    cornerWear,
-    rounding,
-    chipping,
-    printLine,
-    miscut,
-    discoloration,
-    surfaceDamage,
-    unknown,
-};
-enum class DefectSeverity { minor, moderate, severe };
-enum class ConditionQualityWarning {
-    blurry,
-    tooDark,
-    tooBright,
-    glare,
-    poorPerspective,
-    lowCoverage,
-    lowResolution,
-    sleeveOrHolder,
-    slabbed,
-    missingBack,
-    surfaceLimited,
-};
-enum class AnalysisConfidenceBand { high, medium, low, unavailable };
+// as JSON, keyed by the field names below; enumerations are stored as their case names. Normalized regions are
+// fractions of the analysed card image, origin at its top-left corner.
 
 // Border split of one side in whole percent.
 struct CenteringRatios {
@@ -58,6 +24,9 @@ struct CenteringRatios {
     std::int64_t right = 50;
     std::int64_t top = 50;
     std::int64_t bottom = 50;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const CenteringRatios&) const = default;
 };
 
@@ -71,6 +40,9 @@ struct CenteringEvidence {
     double rightBorder = 0;
     double topBorder = 0;
     double bottomBorder = 0;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const CenteringEvidence&) const = default;
 };
 
@@ -82,6 +54,9 @@ struct CornerEvidence {
     double confidence = 0;
     NormalizedRect region;
     bool glareLimited = false;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const CornerEvidence&) const = default;
 };
 
@@ -93,6 +68,9 @@ struct EdgeEvidence {
     double confidence = 0;
     NormalizedRect region;
     bool glareLimited = false;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const EdgeEvidence&) const = default;
 };
 
@@ -103,6 +81,9 @@ struct SurfaceEvidence {
     bool majorDefectsDetected = false;
     double confidence = 0;
     std::vector<ConditionQualityWarning> notes;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const SurfaceEvidence&) const = default;
 };
 
@@ -113,6 +94,9 @@ struct DetectedCardDefect {
     double confidence = 0;
     std::optional<NormalizedRect> region;
     CardSide side = CardSide::front;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const DetectedCardDefect&) const = default;
 };
 
@@ -120,6 +104,9 @@ struct ConditionObstruction {
     bool sleeveOrHolder = false;
     bool slab = false;
     double confidence = 0;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const ConditionObstruction&) const = default;
 };
 
@@ -134,6 +121,9 @@ struct ConditionImageQuality {
     std::int64_t height = 0;
     AnalysisConfidenceBand band = AnalysisConfidenceBand::unavailable;
     std::vector<ConditionQualityWarning> warnings;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const ConditionImageQuality&) const = default;
 };
 
@@ -149,11 +139,45 @@ struct CardConditionEvidence {
     ConditionImageQuality imageQuality;
     ConditionObstruction obstruction;
     bool possibleMiscut = false;
+
+    // Every field in declaration order.
+    std::size_t hashValue() const;
     bool operator==(const CardConditionEvidence&) const = default;
 };
 
+// The stored JSON text: every field under its own name, absent optionals left out, cases as their names. Throws
+// std::invalid_argument for a number JSON cannot hold (NaN, infinity).
+std::string encodeCardConditionEvidence(const CardConditionEvidence& evidence);
 // Strict: a missing required key, a value of the wrong type or an unknown case text fails the whole document
 // (none); a missing or null optional key reads as absent; unlisted keys are ignored.
 std::optional<CardConditionEvidence> decodeCardConditionEvidence(std::string_view jsonText);
 
 } // namespace tessavane
+
+template <> struct std::hash<tessavane::CenteringRatios> {
+    std::size_t operator()(const tessavane::CenteringRatios& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::CenteringEvidence> {
+    std::size_t operator()(const tessavane::CenteringEvidence& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::CornerEvidence> {
+    std::size_t operator()(const tessavane::CornerEvidence& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::EdgeEvidence> {
+    std::size_t operator()(const tessavane::EdgeEvidence& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::SurfaceEvidence> {
+    std::size_t operator()(const tessavane::SurfaceEvidence& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::DetectedCardDefect> {
+    std::size_t operator()(const tessavane::DetectedCardDefect& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::ConditionObstruction> {
+    std::size_t operator()(const tessavane::ConditionObstruction& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::ConditionImageQuality> {
+    std::size_t operator()(const tessavane::ConditionImageQuality& value) const noexcept { return value.hashValue(); }
+};
+template <> struct std::hash<tessavane::CardConditionEvidence> {
+    std::size_t operator()(const tessavane::CardConditionEvidence& value) const noexcept { return value.hashValue(); }
+};

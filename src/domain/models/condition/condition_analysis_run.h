@@ -5,6 +5,8 @@
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,7 +28,14 @@ struct ConditionAnalysisRun {
     CardConditionEvidence evidence;
     bool isGradedContext = false;
 
+    // Every field in declaration order.
+    std::size_t hashValue() const;
+
     bool operator==(const ConditionAnalysisRun&) const = default;
 };
 
 } // namespace tessavane
+
+template <> struct std::hash<tessavane::ConditionAnalysisRun> {
+    std::size_t operator()(const tessavane::ConditionAnalysisRun& value) const noexcept { return value.hashValue(); }
+};

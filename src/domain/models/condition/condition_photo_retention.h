@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +12,9 @@ enum class ConditionPhotoRetention {
     acceptedOnly,
     never,
 };
+
+inline constexpr std::array allConditionPhotoRetentions{
+    ConditionPhotoRetention::always, ConditionPhotoRetention::acceptedOnly, ConditionPhotoRetention::never};
 
 std::string_view toString(ConditionPhotoRetention value);
 // Case-sensitive; unknown text gives none.

@@ -1,6 +1,8 @@
 #include "domain/models/evolution/evolution_graph_builder.h"
 
 #include "domain/models/catalog/pokemon_species.h"
+#include "domain/models/evolution/evolution_name_keys.h"
+#include "domain/models/evolution/evolution_text.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/text/unicode_normalization.h"
 
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,18 +18,7 @@ namespace {
 
 using Counts = std::map<std::string, std::int64_t>;
 
-std::string collapsedBlanks(const std::string& text)
-{
-    std::istringstream pieces(text);
-    std::string piece;
-    std::string joined;
-    while (pieces >> piece) {
-        joined += joined.empty() ? piece : " " + piece;
-    }
-    return joined;
-}
-
-std::int64_t evolutionGraphBuilderWordCount(const std::string& key)
+std::int64_t evolutionGraphBuilderWordCount(std::string_view key)
 {
     return static_cast<std::int64_t>(std::count(key.begin(), key.end(), ' ')) + 1;
 }
@@ -51,8 +41,18 @@ public:
         return std::move(m_result);
     }
 
+    std::map<std::string, PokemonID> aliasesOnly()
+    {
+        gatherNamesAndSupport();
+        resolveAliases();
+        return std::move(m_result.aliases);
+    }
+
 private:
-    static bool isPokemonFact(const EvolutionCardFact& fact) { return Text::fold(fact.supertype) == "pokemon"; }
+    static bool isPokemonFact(const EvolutionCardFact& fact)
+    {
+        return EvolutionText::folded(fact.supertype) == "pokemon";
+    }
 
     static bool isEligible(const EvolutionCardFact& fact)
     {
@@ -78,13 +78,13 @@ private:
             if (!cardName.empty()) {
                 m_cardNames[fact.pokemonID].push_back(cardName);
             }
-            addSupport(EvolutionAlias::key(fact.cardName), fact.pokemonID);
+            addSupport(m_keys.alias(fact.cardName), fact.pokemonID);
             if (seen.insert(fact.pokemonID).second) {
                 const auto storedName = Text::trimmed(fact.storedSpeciesName);
                 if (!storedName.empty()) {
                     m_storedNames[fact.pokemonID] = storedName;
                 }
-                addSupport(EvolutionAlias::key(fact.storedSpeciesName), fact.pokemonID);
+                addSupport(m_keys.alias(fact.storedSpeciesName), fact.pokemonID);
             }
         }
     }
@@ -114,13 +114,12 @@ private:
                 ++m_result.unresolvedCount;
                 continue;
             }
-            if (const auto cardOwner = alias(EvolutionAlias::key(fact.cardName));
-                cardOwner && *cardOwner != fact.pokemonID) {
+            if (const auto cardOwner = alias(m_keys.alias(fact.cardName)); cardOwner && *cardOwner != fact.pokemonID) {
                 ++m_result.unresolvedCount;
                 ++m_result.disregardedIdentityCount;
                 continue;
             }
-            const auto parent = alias(EvolutionAlias::key(Text::trimmed(*fact.evolveFrom)));
+            const auto parent = alias(m_keys.alias(Text::trimmed(*fact.evolveFrom)));
             if (parent && *parent != fact.pokemonID && m_dexByID.count(*parent)) {
                 ++m_candidates[fact.pokemonID][parent->rawValue()];
             } else {
@@ -137,7 +136,7 @@ private:
         };
         const auto left = number(lhs);
         const auto right = number(rhs);
-        return left != right ? left < right : lhs.rawValue() < rhs.rawValue();
+        return left != right ? left < right : EvolutionText::less(lhs.rawValue(), rhs.rawValue());
     }
 
     bool introducesCycle(const PokemonID& child, const PokemonID& parent) const
@@ -260,7 +259,7 @@ private:
                 const auto stored = m_storedNames.find(member);
                 record.name = EvolutionSpeciesTitle::preferred(
                     names == m_cardNames.end() ? std::vector<std::string>{} : names->second,
-                    stored == m_storedNames.end() ? std::string() : stored->second);
+                    stored == m_storedNames.end() ? std::string() : stored->second, m_keys);
                 record.generation = PokemonNameNormalizer::generation(record.nationalPokedexID);
                 record.familyID = familyID;
                 if (const auto parent = m_edges.find(member); parent != m_edges.end()) {
@@ -272,6 +271,7 @@ private:
     }
 
     const std::vector<EvolutionCardFact>& m_facts;
+    EvolutionNameKeys m_keys;
     EvolutionBuildResult m_result;
     std::unordered_map<PokemonID, std::int64_t> m_dexByID;
     std::unordered_map<PokemonID, std::vector<std::string>> m_cardNames;
@@ -285,7 +285,7 @@ private:
 
 std::string EvolutionAlias::key(std::string_view name)
 {
-    return collapsedBlanks(Text::fold(PokemonNameNormalizer::speciesName(name)));
+    return EvolutionText::collapsedWords(EvolutionText::folded(PokemonNameNormalizer::speciesName(name)));
 }
 
 std::optional<PokemonID> EvolutionAliasConfidence::owner(const std::map<std::string, std::int64_t>& countsBySpecies)
@@ -310,57 +310,68 @@ std::optional<PokemonID> EvolutionAliasConfidence::owner(const std::map<std::str
 
 std::string EvolutionSpeciesTitle::preferred(const std::vector<std::string>& cardNames, const std::string& fallback)
 {
-    std::map<std::string, std::int64_t> keyCounts;
-    std::map<std::string, std::map<std::string, std::int64_t>> writtenForms;
+    EvolutionNameKeys keys;
+    return preferred(cardNames, fallback, keys);
+}
+
+std::string EvolutionSpeciesTitle::preferred(const std::vector<std::string>& cardNames, const std::string& fallback,
+                                             EvolutionNameKeys& keys)
+{
+    // Few names per species: small sorted lists beat maps here.
+    std::vector<std::pair<std::string_view, std::int64_t>> keyCounts;
+    std::vector<std::pair<std::pair<std::string_view, std::string_view>, std::int64_t>> writtenForms;
+    const auto count = [](auto& list, const auto& value) {
+        const auto found =
+            std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == value; });
+        if (found == list.end()) {
+            list.emplace_back(value, 1);
+        } else {
+            ++found->second;
+        }
+    };
     for (const auto& cardName : cardNames) {
-        const auto name = Text::trimmed(cardName);
-        if (name.empty() || name.find('&') != std::string::npos) {
+        const auto& part = keys.titlePart(cardName);
+        if (part.key.empty()) {
             continue;
         }
-        const auto species = Text::nfc(PokemonNameNormalizer::speciesName(name));
-        if (species.empty() || species.find('&') != std::string::npos) {
-            continue;
-        }
-        const auto key = EvolutionAlias::key(species);
-        if (key.empty()) {
-            continue;
-        }
-        ++keyCounts[key];
-        ++writtenForms[key][species];
+        count(keyCounts, std::string_view(part.key));
+        count(writtenForms, std::pair<std::string_view, std::string_view>(part.key, part.writtenForm));
     }
     if (keyCounts.empty()) {
         return fallback;
     }
-    std::vector<std::string> pool;
-    for (const auto& [key, count] : keyCounts) {
-        if (key.find(' ') == std::string::npos && count >= 2) {
-            pool.push_back(key);
-        }
-    }
+    std::sort(keyCounts.begin(), keyCounts.end());
+    std::vector<std::pair<std::string_view, std::int64_t>> pool;
+    std::copy_if(keyCounts.begin(), keyCounts.end(), std::back_inserter(pool), [](const auto& entry) {
+        return entry.first.find(' ') == std::string_view::npos && entry.second >= 2;
+    });
     if (pool.empty()) {
-        for (const auto& entry : keyCounts) {
-            pool.push_back(entry.first);
-        }
+        pool = keyCounts;
     }
     // The pool is in text order, so the first of equals wins.
-    std::string best = pool.front();
-    for (const auto& key : pool) {
-        const auto count = keyCounts[key];
-        const auto bestCount = keyCounts[best];
-        if (count > bestCount ||
-            (count == bestCount && evolutionGraphBuilderWordCount(key) < evolutionGraphBuilderWordCount(best))) {
-            best = key;
+    auto best = pool.front();
+    for (const auto& entry : pool) {
+        if (entry.second > best.second ||
+            (entry.second == best.second &&
+             evolutionGraphBuilderWordCount(entry.first) < evolutionGraphBuilderWordCount(best.first))) {
+            best = entry;
         }
     }
-    std::string title;
+    std::sort(writtenForms.begin(), writtenForms.end());
+    std::string_view title;
     std::int64_t titleCount = 0;
-    for (const auto& [form, count] : writtenForms[best]) {
-        if (count > titleCount) {
-            title = form;
-            titleCount = count;
+    for (const auto& [form, formCount] : writtenForms) {
+        if (form.first == best.first && formCount > titleCount) {
+            title = form.second;
+            titleCount = formCount;
         }
     }
-    return title;
+    return std::string(title);
+}
+
+std::map<std::string, PokemonID> EvolutionGraphBuilder::aliases(const std::vector<EvolutionCardFact>& facts)
+{
+    return GraphBuild(facts).aliasesOnly();
 }
 
 EvolutionBuildResult EvolutionGraphBuilder::build(const std::vector<EvolutionCardFact>& facts)

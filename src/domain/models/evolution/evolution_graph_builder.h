@@ -20,9 +20,14 @@ struct EvolutionAliasConfidence {
     static std::optional<PokemonID> owner(const std::map<std::string, std::int64_t>& countsBySpecies);
 };
 
+class EvolutionNameKeys;
+
 // The display name of a species chosen from the names on its cards.
 struct EvolutionSpeciesTitle {
     static std::string preferred(const std::vector<std::string>& cardNames, const std::string& fallback);
+    // The same, reading the names through a build's memo.
+    static std::string preferred(const std::vector<std::string>& cardNames, const std::string& fallback,
+                                 EvolutionNameKeys& keys);
 };
 
 struct EvolutionBuildResult {
@@ -38,6 +43,8 @@ struct EvolutionBuildResult {
 // links nothing, and no link may close a cycle. Pure.
 struct EvolutionGraphBuilder {
     static EvolutionBuildResult build(const std::vector<EvolutionCardFact>& facts);
+    // `build(facts).aliases` alone, without linking species: the owners of the name keys.
+    static std::map<std::string, PokemonID> aliases(const std::vector<EvolutionCardFact>& facts);
 };
 
 } // namespace tessavane

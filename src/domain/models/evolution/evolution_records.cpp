@@ -1,5 +1,7 @@
 #include "domain/models/evolution/evolution_records.h"
 
+#include "domain/models/evolution/evolution_text.h"
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -76,7 +78,7 @@ EvolutionFamily makeFamily(const std::string& id, const Records& records)
                          if (lhs.nationalPokedexID != rhs.nationalPokedexID) {
                              return lhs.nationalPokedexID < rhs.nationalPokedexID;
                          }
-                         return lhs.name < rhs.name;
+                         return EvolutionText::less(lhs.name, rhs.name);
                      });
     const auto roots = std::count_if(family.members.begin(), family.members.end(),
                                      [](const EvolutionSpeciesNode& node) { return !node.evolvesFromID; });
@@ -130,7 +132,7 @@ std::vector<EvolutionFamily> EvolutionFamily::make(const std::vector<EvolutionSp
     std::stable_sort(families.begin(), families.end(), [&](const EvolutionFamily& lhs, const EvolutionFamily& rhs) {
         const auto left = rootNumber(lhs);
         const auto right = rootNumber(rhs);
-        return left != right ? left < right : lhs.id < rhs.id;
+        return left != right ? left < right : EvolutionText::less(lhs.id, rhs.id);
     });
     return families;
 }

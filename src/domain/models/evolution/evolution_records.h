@@ -1,10 +1,12 @@
 #pragma once
 
+#include "domain/models/evolution/evolution_record_fields.h"
 #include "foundation/ids/typed_id.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tessavane {
@@ -12,7 +14,8 @@ namespace tessavane {
 // One Pokémon card as the evolution browser sees it.
 struct EvolutionCardRecord {
     CardID id;
-    // The one species the card shows; "unlinked.<card id>" when the catalog finds no single species.
+    // The one species the card shows (empty when the catalog finds no single species); on a card a user chain
+    // attaches, its node in that chain's family.
     PokemonID pokemonID;
     std::string name;
     std::optional<std::string> collectorNumber;
@@ -34,9 +37,16 @@ struct EvolutionCardRecord {
     std::optional<std::string> printedStage;
     bool detailsPending = false;
     std::optional<std::string> evolvesFrom;
+    // Only anchoring cards file a user family without species links under a set or series.
     bool anchorsScope = true;
 
-    friend bool operator==(const EvolutionCardRecord&, const EvolutionCardRecord&) = default;
+    auto fields() const
+    {
+        return std::tie(id, pokemonID, name, collectorNumber, setID, setName, seriesID, seriesName, releaseYear,
+                        typeName, imagePath, imageURL, setLogoPath, setLogoURL, ownedQuantity, isWishlisted, isFavorite,
+                        isForTrade, isMultiSpecies, printedStage, detailsPending, evolvesFrom, anchorsScope);
+    }
+    TESSAVANE_EVOLUTION_RECORD_EQUALITY(EvolutionCardRecord)
 };
 
 // One link between a Pokémon card and one species: the input of the species graph.
@@ -49,7 +59,12 @@ struct EvolutionCardFact {
     std::string supertype;
     std::int64_t linkedSpeciesCount = 1;
 
-    friend bool operator==(const EvolutionCardFact&, const EvolutionCardFact&) = default;
+    auto fields() const
+    {
+        return std::tie(pokemonID, nationalPokedexID, storedSpeciesName, cardName, evolveFrom, supertype,
+                        linkedSpeciesCount);
+    }
+    TESSAVANE_EVOLUTION_RECORD_EQUALITY(EvolutionCardFact)
 };
 
 // One species with its resolved parent and family.
@@ -61,10 +76,11 @@ struct EvolutionSpeciesRecord {
     std::string familyID;
     std::optional<PokemonID> evolvesFromID;
 
-    friend bool operator==(const EvolutionSpeciesRecord&, const EvolutionSpeciesRecord&) = default;
+    auto fields() const { return std::tie(id, nationalPokedexID, name, generation, familyID, evolvesFromID); }
+    TESSAVANE_EVOLUTION_RECORD_EQUALITY(EvolutionSpeciesRecord)
 };
 
-// `basic` at depth 0, `stage(n)` below it.
+// `basic` at depth 0, `stage(n)` for a member n links below the first stage.
 struct EvolutionStageLabel {
     std::int64_t depth = 0;
 
@@ -72,6 +88,7 @@ struct EvolutionStageLabel {
     static EvolutionStageLabel stage(std::int64_t n) { return {n}; }
     bool isBasic() const { return depth == 0; }
 
+    auto fields() const { return std::tie(depth); }
     friend bool operator==(const EvolutionStageLabel&, const EvolutionStageLabel&) = default;
 };
 
@@ -88,7 +105,12 @@ struct EvolutionSpeciesNode {
     std::optional<PokemonID> speciesPokemonID;
     std::optional<CardID> preferredCardID;
 
-    friend bool operator==(const EvolutionSpeciesNode&, const EvolutionSpeciesNode&) = default;
+    auto fields() const
+    {
+        return std::tie(id, nationalPokedexID, name, generation, familyID, evolvesFromID, childIDs, depth, stageLabel,
+                        speciesPokemonID, preferredCardID);
+    }
+    TESSAVANE_EVOLUTION_RECORD_EQUALITY(EvolutionSpeciesNode)
 };
 
 enum class EvolutionRelationshipSource {
@@ -111,7 +133,25 @@ struct EvolutionFamily {
     // Families of species records grouped by family id, ordered by their root's number, then id.
     static std::vector<EvolutionFamily> make(const std::vector<EvolutionSpeciesRecord>& records);
 
-    friend bool operator==(const EvolutionFamily&, const EvolutionFamily&) = default;
+    auto fields() const
+    {
+        return std::tie(id, members, isLinear, longestChainLength, source, coveredUserChainID, setID, seriesID);
+    }
+    TESSAVANE_EVOLUTION_RECORD_EQUALITY(EvolutionFamily)
+};
+
+// How far a completion has got.
+enum class EvolutionProgressStatus {
+    notStarted,
+    inProgress,
+    complete,
 };
 
 } // namespace tessavane
+
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionCardRecord)
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionCardFact)
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionSpeciesRecord)
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionStageLabel)
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionSpeciesNode)
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionFamily)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "domain/models/evolution/evolution_record_fields.h"
 #include "foundation/ids/typed_id.h"
+#include "foundation/paging/page_window.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace tessavane {
@@ -19,7 +24,8 @@ struct UserEvolutionChainDraft {
     CardID stage1CardID;
     std::optional<CardID> stage2CardID;
 
-    friend bool operator==(const UserEvolutionChainDraft&, const UserEvolutionChainDraft&) = default;
+    auto fields() const { return std::tie(id, displayName, notes, basicCardID, stage1CardID, stage2CardID); }
+    TESSAVANE_EVOLUTION_RECORD_EQUALITY(UserEvolutionChainDraft)
 };
 
 struct UserEvolutionChainMember {
@@ -29,7 +35,8 @@ struct UserEvolutionChainMember {
     std::optional<CardID> cardID;
     std::optional<PokemonID> pokemonID;
 
-    friend bool operator==(const UserEvolutionChainMember&, const UserEvolutionChainMember&) = default;
+    auto fields() const { return std::tie(position, cardID, pokemonID); }
+    TESSAVANE_EVOLUTION_RECORD_EQUALITY(UserEvolutionChainMember)
 };
 
 struct StoredUserEvolutionChain {
@@ -40,7 +47,64 @@ struct StoredUserEvolutionChain {
     std::string updatedAt;
     std::vector<UserEvolutionChainMember> members;
 
-    friend bool operator==(const StoredUserEvolutionChain&, const StoredUserEvolutionChain&) = default;
+    auto fields() const { return std::tie(id, displayName, notes, createdAt, updatedAt, members); }
+    TESSAVANE_EVOLUTION_RECORD_EQUALITY(StoredUserEvolutionChain)
+};
+
+// A card picked for a slot of the chain editor, from a catalog search result.
+struct EvolutionChainCardChoice {
+    CardID cardID;
+    std::string name;
+    std::optional<std::string> collectorNumber;
+    SetID setID;
+    std::string setName;
+    std::string imagePath;
+    std::optional<std::string> imageURL;
+
+    auto fields() const { return std::tie(cardID, name, collectorNumber, setID, setName, imagePath, imageURL); }
+    TESSAVANE_EVOLUTION_RECORD_EQUALITY(EvolutionChainCardChoice)
+};
+
+// The slot of the chain editor being filled; the raw value is the stage position.
+enum class EvolutionChainSlot {
+    basic = 0,
+    stage1 = 1,
+    stage2 = 2,
+};
+
+// The slot of a raw value; none outside 0 to 2.
+std::optional<EvolutionChainSlot> evolutionChainSlot(std::int64_t rawValue);
+
+// One page of a paged list.
+template <typename Item> struct EvolutionChainPage {
+    std::vector<Item> items;
+    // From 1, between 1 and `pageCount`.
+    std::int64_t page = 1;
+    std::int64_t pageSize = PageWindow::defaultPageSize;
+    std::int64_t total = 0;
+    // At least 1, also for an empty list.
+    std::int64_t pageCount = 1;
+    // The number (from 1) of the first item shown; 0 for an empty list.
+    std::int64_t rangeStart = 0;
+    std::int64_t rangeEnd = 0;
+
+    // The page numbered `page` (from 1, clamped to the pages there are) of `pageSize` items (at least 1).
+    static EvolutionChainPage make(const std::vector<Item>& all, std::int64_t page, std::int64_t pageSize)
+    {
+        PageWindow window;
+        window.pageSize = std::max<std::int64_t>(pageSize, 1);
+        window.totalCount = static_cast<std::int64_t>(all.size());
+        window.pageIndex = window.clampedIndex(page - 1);
+        EvolutionChainPage result;
+        result.items = window.slice(all);
+        result.page = window.pageIndex + 1;
+        result.pageSize = window.pageSize;
+        result.total = window.totalCount;
+        result.pageCount = window.pageCount();
+        result.rangeStart = window.totalCount == 0 ? 0 : window.rangeStart() + 1;
+        result.rangeEnd = window.rangeEnd();
+        return result;
+    }
 };
 
 // Why a chain cannot be saved.
@@ -60,6 +124,8 @@ public:
     }
 
     Kind kind() const { return m_kind; }
+    // The localization key of the message the chain editor shows.
+    std::string_view messageKey() const;
     const char* what() const noexcept override;
 
 private:
@@ -67,3 +133,8 @@ private:
 };
 
 } // namespace tessavane
+
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::UserEvolutionChainDraft)
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::UserEvolutionChainMember)
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::StoredUserEvolutionChain)
+TESSAVANE_EVOLUTION_RECORD_HASH(tessavane::EvolutionChainCardChoice)

@@ -14,23 +14,25 @@ std::string valuationRateKey(const std::string& source, const std::string& desti
     return source + "-" + destination;
 }
 
-std::string cardValuationServiceLowercasedASCII(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char character) {
-        return static_cast<char>(character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character);
-    });
-    return text;
-}
-
 bool valuationContains(const std::string& text, std::string_view part)
 {
     return text.find(part) != std::string::npos;
 }
 
+// The text, lowercased in ASCII, equals the key: the comparison with a lowercased copy, without making the copy.
+bool valuationLowercasedEquals(std::string_view text, std::string_view key)
+{
+    return text.size() == key.size() && std::equal(text.begin(), text.end(), key.begin(), [](char lhs, char rhs) {
+               const auto character = static_cast<unsigned char>(lhs);
+               return static_cast<char>(character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character) ==
+                      rhs;
+           });
+}
+
 bool valuationIsMarketplace(const PriceSnapshot& snapshot, std::string_view key)
 {
     return valuationContains(snapshot.marketplaceID.rawValue(), key) ||
-           cardValuationServiceLowercasedASCII(snapshot.marketplaceName) == key;
+           valuationLowercasedEquals(snapshot.marketplaceName, key);
 }
 
 // No variant, or one whose key and name both name no pricing variant.
@@ -55,15 +57,6 @@ std::optional<CardVariant> valuationRowVariant(const OwnedValuationRow& row)
     variant.providerVariantKey = row.variantKey;
     variant.displayName = row.variantName.value_or("");
     return variant;
-}
-
-std::vector<PriceSnapshot> valuationFiltered(const std::vector<PriceSnapshot>& snapshots,
-                                             const std::optional<CardVariantID>& variantID)
-{
-    std::vector<PriceSnapshot> result;
-    std::copy_if(snapshots.begin(), snapshots.end(), std::back_inserter(result),
-                 [&](const PriceSnapshot& snapshot) { return snapshot.cardVariantID == variantID; });
-    return result;
 }
 
 template <typename T>
@@ -203,9 +196,9 @@ CardValuation CardValuationService::marketValuation(const std::vector<PriceSnaps
                                                     const std::optional<CardVariant>& variant) const
 {
     if (!valuationIsUnknownVariant(variant)) {
-        return pick(valuationFiltered(snapshots, variant->id)).value_or(unavailable());
+        return pickOf(snapshots, variant->id).value_or(unavailable());
     }
-    if (auto cardLevel = pick(valuationFiltered(snapshots, std::nullopt))) {
+    if (auto cardLevel = pickOf(snapshots, std::nullopt)) {
         return *cardLevel;
     }
     const int variantCount = distinctVariantCount(snapshots);
@@ -233,10 +226,26 @@ CardValuation CardValuationService::marketValuation(const std::vector<PriceSnaps
 
 std::optional<CardValuation> CardValuationService::pick(const std::vector<PriceSnapshot>& snapshots) const
 {
+    return pickWhere(snapshots, [](const PriceSnapshot&) { return true; });
+}
+
+std::optional<CardValuation> CardValuationService::pickOf(const std::vector<PriceSnapshot>& snapshots,
+                                                          const std::optional<CardVariantID>& variantID) const
+{
+    // pick() over the snapshots of that variant (none: card-level ones), without copying them out first.
+    return pickWhere(snapshots,
+                     [&variantID](const PriceSnapshot& snapshot) { return snapshot.cardVariantID == variantID; });
+}
+
+template <typename Keep>
+std::optional<CardValuation> CardValuationService::pickWhere(const std::vector<PriceSnapshot>& snapshots,
+                                                             const Keep& keep) const
+{
     for (const auto& key : orderedMarketplaces()) {
+        const auto marketplaceID = "mkt-" + key;
         const auto found = std::find_if(snapshots.begin(), snapshots.end(), [&](const PriceSnapshot& snapshot) {
-            return snapshot.marketplaceID.rawValue() == "mkt-" + key ||
-                   cardValuationServiceLowercasedASCII(snapshot.marketplaceName) == key;
+            return keep(snapshot) && (snapshot.marketplaceID.rawValue() == marketplaceID ||
+                                      valuationLowercasedEquals(snapshot.marketplaceName, key));
         });
         if (found == snapshots.end()) {
             continue;

@@ -66,6 +66,12 @@ public:
     static PricingFreshness freshness(Timestamp retrievedAt, Timestamp now);
 
 private:
+    // pick() over the snapshots of the variant (none: the card-level ones).
+    std::optional<CardValuation> pickOf(const std::vector<PriceSnapshot>& snapshots,
+                                        const std::optional<CardVariantID>& variantID) const;
+    // pick() over the snapshots `keep` accepts, in their order.
+    template <typename Keep>
+    std::optional<CardValuation> pickWhere(const std::vector<PriceSnapshot>& snapshots, const Keep& keep) const;
     PricingFreshness freshnessNow(Timestamp retrievedAt) const;
     CardValuation gradedValuation(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& snapshots,
                                   const std::optional<CardVariant>& variant) const;

@@ -85,10 +85,21 @@ CollectionPricingLedger build(const std::vector<OwnedValuationRow>& rows, const 
     ledger.pricedRows.reserve(rows.size());
     ledger.missingRows.reserve(std::min(rows.size(), missingRowsReserve));
     static const std::vector<PriceSnapshot> noSnapshots;
+    // Copies of one card usually come together: the card looked up last is kept.
+    const CardID* lastCard = nullptr;
+    const std::vector<PriceSnapshot>* lastCandidates = &noSnapshots;
     for (const auto& row : rows) {
-        const auto found = byCard.find(row.cardID);
-        const auto& candidates = found == byCard.end() ? noSnapshots : found->second;
-        auto valuation = service.itemValuation(row, relevantSnapshots(candidates, row.cardID, row.variantID));
+        if (!lastCard || *lastCard != row.cardID) {
+            const auto found = byCard.find(row.cardID);
+            lastCard = &row.cardID;
+            lastCandidates = found == byCard.end() ? &noSnapshots : &found->second;
+        }
+        const auto& candidates = *lastCandidates;
+        // Without a variant every snapshot of the card is relevant, in the order kept: the card's list as it is,
+        // not a copy of it per copy owned.
+        auto valuation = row.variantID
+                             ? service.itemValuation(row, relevantSnapshots(candidates, row.cardID, row.variantID))
+                             : service.itemValuation(row, candidates);
         auto ledgerEntry = ledgerBuilderRow(valuation, row);
         ledger.items.push_back(std::move(valuation));
         auto& target = ledgerEntry.marketPrice ? ledger.pricedRows : ledger.missingRows;

@@ -20,7 +20,7 @@ struct CollectionValuationSnapshot {
     std::string currency;
     std::int64_t pricedItemCount = 0;
     std::int64_t ownedCopyCount = 0;
-    // Owned items (collection rows, each of which may hold several copies).
+    // Owned items when a price refresh takes the snapshot, distinct stacks when the analytics page does.
     std::int64_t uniqueCardCount = 0;
     std::int64_t missingItemCount = 0;
     // What took the snapshot, such as "pricing_refresh".

@@ -5,6 +5,7 @@
 #include "domain/models/pricing/catalog_price_build_work_item.h"
 #include "domain/models/pricing/pricing_card_fetch_result.h"
 #include "domain/services/pricing/catalog_price_build_clock.h"
+#include "domain/services/pricing/catalog_price_build_controls.h"
 #include "domain/services/scene/application_background_listener.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
@@ -29,7 +30,7 @@ class PricingRequestCoordinator;
 //
 // An actor: its operations run one at a time, from any thread. The work runs on one worker thread at a time, which
 // never holds the actor's lock across a refresh or a wait; pausing or stopping ends its waits at once.
-class CatalogPriceBuildService final : public ApplicationBackgroundListener {
+class CatalogPriceBuildService final : public ApplicationBackgroundListener, public CatalogPriceBuildControls {
 public:
     // One card's price refresh for the build; `preferredVariantID` is the variant whose unavailability a provider
     // reports. Provider failures arrive in the result; a throw is a failure of the refresh itself.
@@ -52,13 +53,13 @@ public:
     void reconcileLaunchState();
     // Starts (or continues a paused) run when something is missing, else records the build completed; nothing
     // while running.
-    void start();
-    void resume();
-    void pause();
+    void start() override;
+    void resume() override;
+    void pause() override;
     // Ends the run; a later start begins a new one.
-    void stop();
+    void stop() override;
     // The state last read, without reading the store.
-    CatalogPriceBuildSnapshot currentSnapshot() const;
+    CatalogPriceBuildSnapshot currentSnapshot() const override;
     // Pauses a running build.
     void applicationDidEnterBackground() override;
 

@@ -2,6 +2,7 @@
 
 #include "domain/models/pricing/pricing_provider.h"
 #include "domain/models/pricing/pricing_refresh_progress.h"
+#include "domain/services/pricing/collection_missing_price_refreshing.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
@@ -27,7 +28,7 @@ class PricingRequestCoordinator;
 // one bookkeeping row per refresh scope and, after each collection-wide run, a valuation snapshot of the collection.
 // Calls block; make them from worker threads. Collection-wide runs keep `maxConcurrent` card refreshes in flight on
 // threads of their own.
-class PricingRefreshService {
+class PricingRefreshService final : public CollectionMissingPriceRefreshing {
 public:
     using Clock = std::function<Timestamp()>;
 
@@ -36,7 +37,7 @@ public:
                           std::shared_ptr<PricingRepository> repository,
                           std::shared_ptr<PricingRequestCoordinator> coordinator, int maxConcurrent,
                           NotificationCenter* notifications = nullptr, Clock now = {});
-    ~PricingRefreshService();
+    ~PricingRefreshService() override;
     PricingRefreshService(const PricingRefreshService&) = delete;
     PricingRefreshService& operator=(const PricingRefreshService&) = delete;
 
@@ -48,9 +49,9 @@ public:
     void refreshCollection(const CancellationToken& cancellation = {});
     // The owned items without a usable price, one refresh per card; a call while a run is in flight joins it and
     // receives its outcome. Logs its counts, and posts the pricing change when prices were found.
-    void refreshMissingCollection();
+    void refreshMissingCollection() override;
 
-    PricingRefreshProgress progress() const;
+    PricingRefreshProgress progress() const override;
     // Callers that started or joined the missing-price run in flight; 0 when none runs.
     std::size_t missingRefreshCallers() const;
 

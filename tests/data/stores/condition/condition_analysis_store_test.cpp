@@ -141,6 +141,26 @@ TEST_F(ConditionRunsTest, BadStoredValuesReadAsDefaults)
     EXPECT_TRUE(run.isGradedContext);
 }
 
+// The schema forbids a NULL version; a table without that constraint shadows it to show the reader's fallback.
+TEST_F(ConditionRunsTest, ANullVersionReadsAsTheFirstAlgorithmVersion)
+{
+    db().execute("CREATE TEMP TABLE condition_analysis_runs (id TEXT, collection_item_id TEXT, algorithm_version TEXT,"
+                 " suggested_condition_min TEXT, suggested_condition_max TEXT, overall_confidence REAL,"
+                 " front_image_id TEXT, back_image_id TEXT, created_at TEXT, accepted_condition TEXT, accepted_at TEXT,"
+                 " evidence_json TEXT, is_graded_context INTEGER);"
+                 "INSERT INTO temp.condition_analysis_runs VALUES (NULL, 'item-pikachu-1', NULL, 'near_mint', NULL,"
+                 " 0.5, NULL, NULL, '2024-04-01T10:00:00.000Z', 'excellent', NULL, NULL, 2);");
+
+    const auto run = onlyRun("item-pikachu-1");
+    EXPECT_EQ(run.id.rawValue(), "");
+    EXPECT_EQ(run.algorithmVersion, "condition-v1");
+    EXPECT_EQ(run.suggestedConditionMin, RawCardCondition::nearMint);
+    EXPECT_FALSE(run.acceptedCondition);
+    EXPECT_EQ(run.evidence, CardConditionEvidence{});
+    EXPECT_TRUE(run.isGradedContext);
+    db().execute("DROP TABLE temp.condition_analysis_runs;");
+}
+
 // Each document fails as a whole, so the run keeps its other fields with the empty evidence.
 TEST_F(ConditionRunsTest, UndecodableEvidenceBecomesEmpty)
 {

@@ -24,8 +24,7 @@ public:
         return cards;
     }
     std::vector<EvolutionFamily> families(const std::vector<EvolutionCardRecord>&) override { return {}; }
-    EvolutionUserChainMerge merge(const std::vector<EvolutionFamily>& families,
-                                  const std::vector<EvolutionCardRecord>& cards,
+    EvolutionUserChainMerge merge(std::vector<EvolutionFamily> families, std::vector<EvolutionCardRecord> cards,
                                   const std::vector<StoredUserEvolutionChain>& chains,
                                   const std::unordered_map<CardID, EvolutionCardRecord>& cardsByID) override
     {
@@ -70,7 +69,7 @@ protected:
     static std::vector<std::string> ids(const EvolutionCatalogIndex& index)
     {
         std::vector<std::string> ids;
-        for (const auto& card : index.cards) {
+        for (const auto& card : index.cards()) {
             ids.push_back(card.id.rawValue());
         }
         std::sort(ids.begin(), ids.end());
@@ -79,9 +78,9 @@ protected:
 
     static const EvolutionCardRecord& card(const EvolutionCatalogIndex& index, const char* id)
     {
-        const auto found = std::find_if(index.cards.begin(), index.cards.end(),
+        const auto found = std::find_if(index.cards().begin(), index.cards().end(),
                                         [&](const EvolutionCardRecord& record) { return record.id == CardID(id); });
-        if (found == index.cards.end()) {
+        if (found == index.cards().end()) {
             throw std::runtime_error(std::string("missing ") + id);
         }
         return *found;
@@ -99,7 +98,7 @@ TEST_F(EvolutionCatalogLoadTest, LoadsFamilyCardsAndCardsInSameSetRelations)
     // Pikachu and Raichu have a family after the rebuild; both Charizards name a parent.
     EXPECT_EQ(ids(index), (std::vector<std::string>{Keys::raichu, Keys::charizard, Keys::pikachuBase,
                                                     Keys::pikachuScarletViolet, Keys::charizardEx, Keys::userPikachu}));
-    EXPECT_EQ(index.unresolvedEvolveFromCount, 2);
+    EXPECT_EQ(index.unresolvedEvolveFromCount(), 2);
     EXPECT_EQ(builders->receivedAliases.at("raichu"), PokemonID("pokemon.national.026"));
 
     const auto& charizard = card(index, Keys::charizard);
@@ -130,14 +129,14 @@ TEST_F(EvolutionCatalogLoadTest, ACardNamedAsChildAndAsParentIsReadOnce)
 
     const auto all = ids(index);
     EXPECT_EQ(std::count(all.begin(), all.end(), "card.test.charmeleon"), 1);
-    EXPECT_EQ(card(index, "card.test.charmeleon").pokemonID, PokemonID("unlinked.card.test.charmeleon"));
+    EXPECT_EQ(card(index, "card.test.charmeleon").pokemonID, PokemonID(""));
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 
-    // With the stamp unchanged: stamp and stored stamp, the family cards, both candidate lists, one read for each
-    // of Charizard, Charizard ex and Charmeleon, chains and members, the unresolved count.
+    // With the stamp unchanged: stamp and stored stamp, the family cards, the one read of the cards in relations, one
+    // read for each of Charizard, Charizard ex and Charmeleon, chains and members, the unresolved count.
     database().resetSQLOperationCount();
     evolution.loadEvolutionCatalog();
-    EXPECT_EQ(database().currentSQLOperationCount(), 11);
+    EXPECT_EQ(database().currentSQLOperationCount(), 10);
 }
 
 TEST_F(EvolutionCatalogLoadTest, UserChainsBringTheirCardsAndStandInsForDeletedOnes)
@@ -155,14 +154,36 @@ TEST_F(EvolutionCatalogLoadTest, UserChainsBringTheirCardsAndStandInsForDeletedO
     EXPECT_EQ(std::count(all.begin(), all.end(), "card.test.jungle-farfetchd-2"), 1);
     EXPECT_TRUE(card(index, Keys::mrMime).isWishlisted);
     ASSERT_EQ(builders->receivedChains.size(), 1u);
-    EXPECT_EQ(builders->receivedCardCount, index.cards.size());
+    EXPECT_EQ(builders->receivedCardCount, index.cards().size());
 }
 
 TEST_F(EvolutionCatalogLoadTest, UnreadableUnresolvedCountReadsAsZero)
 {
     evolution.loadEvolutionCatalog();
     SettingsStore(database()).setMetadata("evolution_unresolved_count", "many");
-    EXPECT_EQ(evolution.loadEvolutionCatalog().unresolvedEvolveFromCount, 0);
+    EXPECT_EQ(evolution.loadEvolutionCatalog().unresolvedEvolveFromCount(), 0);
+}
+
+TEST(EvolutionCatalogDefaultLoadTest, TheLoadBuildsTheChainsOfEachSetWithTheRealBuilders)
+{
+    testing::CatalogFixture fixture;
+    testing::addBaseSetCharmanderLine(fixture.database());
+    const auto index = EvolutionStore(fixture.database()).loadEvolutionCatalog();
+
+    std::vector<std::vector<std::string>> baseSetLines;
+    for (const auto& family : index.families()) {
+        EXPECT_EQ(family.source, EvolutionRelationshipSource::catalog);
+        if (family.setID == SetID(Keys::baseSet)) {
+            std::vector<std::string> names;
+            for (const auto& member : family.members) {
+                names.push_back(member.name);
+            }
+            baseSetLines.push_back(names);
+        }
+    }
+    EXPECT_EQ(baseSetLines, (std::vector<std::vector<std::string>>{{"Charmander", "Charmeleon", "Charizard"},
+                                                                   {"Pikachu", "Raichu"}}));
+    EXPECT_EQ(index.boards({}).size(), 2u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "data/database/sqlite_database.h"
+#include "data/stores/evolution/evolution_relationship_builder.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
@@ -113,6 +114,33 @@ TEST_F(EvolutionRebuildTest, SkipsWhileAnotherRebuildRunsInTheProcess)
 
     EvolutionStore(database()).rebuildEvolutionRelationships();
     EXPECT_TRUE(SettingsStore(database()).metadata("evolution_graph_stamp"));
+    EXPECT_FALSE(EvolutionCatalogLoadCoordinator::shared().isRebuildActive());
+}
+
+// Asks for a second rebuild while its own runs, then fails.
+class FailingNestedBuilder final : public EvolutionRelationshipBuilder {
+public:
+    void rebuild(SQLiteDatabase& database, const std::string&) override
+    {
+        nestedReturned = true;
+        EvolutionStore(database).rebuildEvolutionRelationships();
+        nestedWroteStamp = SettingsStore(database).metadata("evolution_graph_stamp").has_value();
+        throw std::runtime_error("rebuild failed");
+    }
+
+    bool nestedReturned = false;
+    bool nestedWroteStamp = false;
+};
+
+TEST_F(EvolutionRebuildTest, ARebuildAskedForDuringARebuildReturnsAtOnceAndTheFlagClearsAfterAFailure)
+{
+    forgetRebuild();
+    const auto builder = std::make_shared<FailingNestedBuilder>();
+    EvolutionStore store(database());
+    store.setEvolutionRelationshipBuilder(builder);
+    EXPECT_THROW(store.rebuildEvolutionRelationships(), std::runtime_error);
+    EXPECT_TRUE(builder->nestedReturned);
+    EXPECT_FALSE(builder->nestedWroteStamp);
     EXPECT_FALSE(EvolutionCatalogLoadCoordinator::shared().isRebuildActive());
 }
 

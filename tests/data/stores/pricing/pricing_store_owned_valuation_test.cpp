@@ -166,6 +166,41 @@ TEST(PricingStoreOwnedValuationTest, NewestObservationPerOwnedCardVariantAndMark
     EXPECT_EQ(full.rawPayload, "{}");
 }
 
+TEST(PricingStoreOwnedValuationTest, FortyThousandOwnedCardsAnswerInOneStatement)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    constexpr int ownedCards = 40'000;
+    // 40,000 more cards, one copy each, each observed twice at TCGplayer; the newer observation is the one read.
+    db.transaction([&] {
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                    std::to_string(ownedCards) + ")\n";
+        db.execute(numbers +
+                   "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, "
+                   "updated_at) SELECT 'card.many-' || i, 'tcgdex', 'many-' || i, '" +
+                   std::string(Keys::baseSet) +
+                   "', 'Card ' || i, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' FROM n;");
+        db.execute(numbers + "INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) SELECT "
+                             "'item-many-' || i, 'card.many-' || i, 1, '2024-01-01T00:00:00.000Z', "
+                             "'2024-01-01T00:00:00.000Z' FROM n;");
+        db.execute(numbers + "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market_text, "
+                             "retrieved_at, observation_hash, data_source, marketplace_name) SELECT 'ps-' || i || '-' "
+                             "|| k, 'card.many-' || i, 'mkt-tcgplayer', 'USD', k || '.25', '2024-05-0' || k || "
+                             "'T00:00:00.000Z', 'h-' || i || '-' || k, 'tcgdex', 'TCGplayer' FROM n, (SELECT 1 AS k "
+                             "UNION ALL SELECT 2);");
+    });
+
+    PricingStore store(db);
+    db.resetSQLOperationCount();
+    const auto snapshots = store.latestSnapshotsForOwnedCards();
+    EXPECT_EQ(db.currentSQLOperationCount(), 1);
+    ASSERT_EQ(snapshots.size(), static_cast<std::size_t>(ownedCards));
+    EXPECT_TRUE(std::ranges::all_of(snapshots, [](const PriceSnapshot& snapshot) {
+        return snapshot.id.rawValue().ends_with("-2") && snapshot.market == Decimal::fromString("2.25");
+    }));
+    EXPECT_EQ(store.ownedValuationRows().size(), static_cast<std::size_t>(ownedCards) + 3);
+}
+
 TEST(PricingStoreOwnedValuationTest, ItemsMissingPricingJudgesEachItemInThePreferredMarketAndCurrency)
 {
     testing::CatalogFixture fixture;

@@ -1,0 +1,194 @@
+// The analytics page's load on a 25,000-card catalog at 20,000 and 100,000 owned copies, each owned card and
+// variant observed five times (three TCGplayer, two Cardmarket retrievals), a quarter of the copies in a holo
+// variant, one activity event per copy and a month of stored valuation snapshots. The valuation bundle runs beside
+// its bare page statements (the ordered item rows and each page's newest-observation lookup, stepped with no
+// mapping or valuation) on the same connection in the same run.
+// Ceilings: the bundle within 1.5x its bare page statements; the payload load with its assembly under 2 s at
+// 100,000 copies.
+#include "data/database/sqlite_database.h"
+#include "data/database/sqlite_in_list.h"
+#include "data/stores/analytics/analytics_sql_filter.h"
+#include "data/stores/analytics/analytics_store.h"
+#include "domain/models/analytics/analytics_dashboard_assembler.h"
+#include "generated_collection.h"
+#include "scratch_database.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+using namespace tessavane;
+
+constexpr int analyticsCardCount = 25'000;
+constexpr std::int64_t pageRows = AnalyticsStore::valuationChunkSize;
+
+class AnalyticsDatabase : public bench::ScratchDatabase {
+public:
+    explicit AnalyticsDatabase(int copies)
+        : ScratchDatabase("analytics")
+    {
+        bench::fillGeneratedCollection(*database, {.cards = analyticsCardCount, .items = 0});
+        fill(copies);
+    }
+
+private:
+    void fill(int copies)
+    {
+        const std::string ownedCard =
+            "'card-' || (((i * 2654435761) % 4294967291) % " + std::to_string(analyticsCardCount) + " + 1)";
+        database->transaction([&] {
+            // The generated catalog comes with one copy of its own.
+            database->execute("DELETE FROM collection_items;");
+            database->execute("INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, "
+                              "created_at) SELECT id || '.holo', id, 'tcgdex', 'holo', 'Holofoil', created_at "
+                              "FROM cards;");
+            database->execute(bench::numbersUpTo(copies) +
+                              "INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_graded, "
+                              "is_for_trade, created_at, updated_at) SELECT printf('item-%06d', i), " +
+                              ownedCard + ", CASE WHEN i % 4 = 0 THEN " + ownedCard +
+                              " || '.holo' END, 1, i % 20 = 0, i % 10 = 0, "
+                              "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i % 365) || ' days'), "
+                              "'2024-01-01T00:00:00.000Z' FROM n;");
+            database->execute("INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, "
+                              "quantity_delta, created_at) SELECT 'act-' || id, id, card_id, 'cardAdded', quantity, "
+                              "created_at FROM collection_items;");
+            database->execute(
+                "WITH retrieval(k, marketplace, currency) AS (VALUES (1, 'mkt-tcgplayer', 'USD'), (2, "
+                "'mkt-tcgplayer', 'USD'), (3, 'mkt-tcgplayer', 'USD'), (4, 'mkt-cardmarket', 'EUR'), (5, "
+                "'mkt-cardmarket', 'EUR')), owned AS (SELECT DISTINCT card_id, card_variant_id FROM "
+                "collection_items) INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, "
+                "currency, market_text, trend_text, provider_timestamp, retrieved_at, observation_hash, data_source, "
+                "observation_kind, marketplace_name) SELECT lower(hex(randomblob(16))), o.card_id, "
+                "o.card_variant_id, r.marketplace, r.currency, printf('%d.%02d', abs(random()) % 400, "
+                "abs(random()) % 100), '1.10', strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (r.k * 5) || ' "
+                "days'), strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (r.k * 5) || ' days'), "
+                "lower(hex(randomblob(32))), 'tcgdex', 'local_snapshot', r.marketplace FROM owned o, retrieval r;");
+            database->execute(bench::numbersUpTo(30) +
+                              "INSERT INTO collection_valuation_snapshots (id, captured_at, estimated_value_text, "
+                              "currency, priced_item_count, owned_copy_count, unique_card_count, "
+                              "missing_item_count, source) SELECT 'v-' || i, strftime('%Y-%m-%dT%H:%M:%fZ', 'now', "
+                              "'-' || i || ' days'), (1000 + i) || '.50', 'USD', 10, 20, 15, 0, "
+                              "'pricing_refresh' FROM n;");
+        });
+        database->execute("ANALYZE;");
+    }
+};
+
+AnalyticsDatabase& analyticsDatabase(int copies)
+{
+    static std::map<int, std::unique_ptr<AnalyticsDatabase>> databases;
+    auto& database = databases[copies];
+    if (!database) {
+        database = std::make_unique<AnalyticsDatabase>(copies);
+    }
+    return *database;
+}
+
+AnalyticsValuationContext benchmarkContext()
+{
+    AnalyticsValuationContext context;
+    context.preferredMarket = PreferredPricingMarket::tcgplayer;
+    context.preferredCurrency = "USD";
+    return context;
+}
+
+sqlite3_stmt* bareStatement(SQLiteDatabase& database, const std::string& sql)
+{
+    auto probe = database.prepare("SELECT 1;");
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(sqlite3_db_handle(probe.handle()), sql.c_str(), static_cast<int>(sql.size()), &statement,
+                       nullptr);
+    return statement;
+}
+
+std::int64_t touchColumns(sqlite3_stmt* statement)
+{
+    std::int64_t bytes = 0;
+    const int columns = sqlite3_column_count(statement);
+    for (int column = 0; column < columns; ++column) {
+        bytes += sqlite3_column_bytes(statement, column);
+    }
+    return bytes;
+}
+
+// The bundle's statements stepped with no mapping: the ordered rows a page at a time and each page's newest
+// observations of its distinct cards.
+std::int64_t barePageStatements(SQLiteDatabase& database)
+{
+    const auto lock = database.exclusiveAccess();
+    const AnalyticsSQLFilter filter(AnalyticsDashboardFilter::empty);
+    sqlite3_stmt* rows = bareStatement(database, AnalyticsValuationSQL::orderedRows(filter) + ";");
+    sqlite3_stmt* snapshots = bareStatement(database, AnalyticsValuationSQL::newestSnapshotsOfCards());
+    std::int64_t bytes = 0;
+    bool more = true;
+    while (more) {
+        SQLiteInList cards;
+        std::unordered_set<std::string> seen;
+        std::int64_t read = 0;
+        while (read < pageRows && (more = sqlite3_step(rows) == SQLITE_ROW)) {
+            bytes += touchColumns(rows);
+            const auto* card = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+            if (seen.insert(card).second) {
+                cards.add(std::string(card));
+            }
+            ++read;
+        }
+        if (read == 0) {
+            break;
+        }
+        const auto list = cards.json();
+        sqlite3_bind_text(snapshots, 1, list.c_str(), static_cast<int>(list.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(snapshots) == SQLITE_ROW) {
+            bytes += touchColumns(snapshots);
+        }
+        sqlite3_reset(snapshots);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(snapshots);
+    return bytes;
+}
+
+void BM_AnalyticsValuationBundle(benchmark::State& state)
+{
+    auto& data = analyticsDatabase(static_cast<int>(state.range(0)));
+    AnalyticsStore store(*data.database);
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        rows = store.buildAnalyticsValuationBundle({}, benchmarkContext(), pageRows).rowsVisited;
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_AnalyticsValuationBundle)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AnalyticsValuationBarePages(benchmark::State& state)
+{
+    auto& data = analyticsDatabase(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(barePageStatements(*data.database));
+    }
+}
+BENCHMARK(BM_AnalyticsValuationBarePages)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AnalyticsPayloadWithAssembly(benchmark::State& state)
+{
+    auto& data = analyticsDatabase(static_cast<int>(state.range(0)));
+    AnalyticsStore store(*data.database);
+    const CardValuationService service(PreferredPricingMarket::tcgplayer, "USD", {});
+    for (auto _ : state) {
+        const auto payload =
+            store.loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::thirtyDays, AnalyticsMoverRange::thirtyDays,
+                                                AnalyticsValueRange::ninetyDays, benchmarkContext());
+        benchmark::DoNotOptimize(
+            AnalyticsDashboardAssembler::assemble(payload, {}, service, AnalyticsActivityRange::thirtyDays,
+                                                  AnalyticsValueRange::ninetyDays, std::chrono::system_clock::now()));
+    }
+}
+BENCHMARK(BM_AnalyticsPayloadWithAssembly)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

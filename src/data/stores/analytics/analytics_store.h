@@ -1,0 +1,155 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/repositories/analytics_dashboard_repository.h"
+#include "data/repositories/collection_usable_price_valuator.h"
+#include "domain/models/analytics/analytics_collection_row.h"
+#include "domain/models/analytics/analytics_dashboard_filter.h"
+#include "domain/models/analytics/analytics_dashboard_payload.h"
+#include "domain/models/analytics/analytics_insight_facts.h"
+#include "domain/models/analytics/analytics_ranges.h"
+#include "domain/models/analytics/analytics_row_records.h"
+#include "domain/models/analytics/analytics_valuation_bundle.h"
+#include "domain/models/analytics/named_count.h"
+#include "domain/models/collection/usable_current_price.h"
+#include "domain/models/pricing/card_valuation_service.h"
+#include "domain/models/pricing/price_snapshot.h"
+#include "domain/models/tracked_sets/set_completion_summary.h"
+#include "foundation/time/calendar_period.h"
+#include "foundation/time/iso8601.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+class AnalyticsSQLFilter;
+
+// The analytics queries over the one connection. Every filtered query narrows the owned items by AnalyticsSQLFilter;
+// a failing statement ends the call with its error and nothing partial is returned. A payload load holds the
+// connection throughout, so all its figures describe one state of the database.
+class AnalyticsStore final : public AnalyticsDashboardRepository, public CollectionUsablePriceValuator {
+public:
+    using Clock = std::function<Timestamp()>;
+
+    // Range starts and the stale-price cutoff are taken from `clock` (the system clock without one) in `calendar`
+    // (the user's calendar at each call without one).
+    explicit AnalyticsStore(SQLiteDatabase& database, Clock clock = {},
+                            std::optional<CalendarSettings> calendar = std::nullopt);
+
+    // Rows of one page of the valuation reads; the payload loader and the collection browse read 100 at a time.
+    static constexpr std::int64_t valuationChunkSize = 100;
+
+    // ---- The payload (analytics_store_payload.cpp) ----
+    AnalyticsDashboardPayload
+    loadAnalyticsDashboardPayload(const AnalyticsDashboardFilter& filter, AnalyticsActivityRange activityRange,
+                                  AnalyticsMoverRange moverRange, AnalyticsValueRange valueRange,
+                                  const std::optional<AnalyticsValuationContext>& valuationContext);
+    // Nine counts of the filtered collection; the known Pokémon are the catalog's.
+    AnalyticsKPIFacts analyticsKPIFacts(const AnalyticsDashboardFilter& filter);
+
+    // ---- Item rows, observations and the valuation bundle (analytics_store_valuation.cpp) ----
+    // Every item of the filtered collection by card name (ignoring case), creation time and identifier.
+    std::vector<AnalyticsCollectionRow> analyticsValuationRows(const AnalyticsDashboardFilter& filter);
+    // One page of the same order.
+    std::vector<AnalyticsCollectionRow> analyticsValuationRowsPage(const AnalyticsDashboardFilter& filter,
+                                                                   std::int64_t limit, std::int64_t offset);
+    // The newest observation per card, variant and marketplace of the given cards, in one statement.
+    std::vector<PriceSnapshot> latestSnapshots(const std::vector<CardID>& cardIDs);
+    // Every observation of the given cards retrieved at or after `from`, oldest first.
+    std::vector<PriceSnapshot> analyticsMoverSnapshots(const std::vector<CardID>& cardIDs, Timestamp from);
+    // The filtered collection valued `chunkSize` rows at a time, with the pricing choice applied to the valued rows.
+    AnalyticsValuationBundle buildAnalyticsValuationBundle(const AnalyticsDashboardFilter& filter,
+                                                           const AnalyticsValuationContext& context,
+                                                           std::int64_t chunkSize);
+    // The usable price of every owned item, priced or not, read `chunkSize` rows at a time.
+    UsableCurrentPrices usableCurrentPrices(const CardValuationService& service, std::int64_t chunkSize);
+    // Owned cards whose price rose or fell between their first and last observation since `from`, ranked and cut
+    // to `limit` each; amounts in each observation's currency, `currency` where it names none.
+    AnalyticsBoundedMovers analyticsBoundedPriceMovers(const AnalyticsDashboardFilter& filter, Timestamp from,
+                                                       const std::string& currency, std::int64_t limit);
+
+    // ---- Insight facts (analytics_store_insights.cpp) ----
+    AnalyticsInsightFacts analyticsInsightFacts(const AnalyticsDashboardFilter& filter);
+    // Every catalog set with cards, narrowed by series and set only, ownership over the whole collection.
+    std::vector<AnalyticsSetProgress> analyticsSetMatrix(const std::optional<SeriesID>& seriesID,
+                                                         const std::optional<SetID>& setID);
+
+    // ---- Distributions and short lists (analytics_store_distributions.cpp) ----
+    enum class AnalyticsGroupDimension {
+        series,
+        rarity,
+        foil,
+        set,
+    };
+    // Copies and distinct cards per group, most copies first; finishes merged into the three finishes.
+    std::vector<NamedCount> analyticsGroupedCounts(const AnalyticsDashboardFilter& filter,
+                                                   AnalyticsGroupDimension dimension);
+    // Entries of the same finish summed under its key, in order of first appearance; unresolved keys kept.
+    static std::vector<NamedCount> canonicalizeFoilCounts(const std::vector<NamedCount>& counts);
+    // Copies added and removed per day of the activity log since `from`, oldest day first.
+    std::vector<AnalyticsActivityRawPoint> analyticsActivityPoints(const AnalyticsDashboardFilter& filter,
+                                                                   const std::optional<Timestamp>& from);
+    // The completion over the whole collection of each set the filtered collection has started.
+    std::vector<SetCompletionSummary> analyticsStartedSetCompletions(const AnalyticsDashboardFilter& filter);
+    // Copies and distinct cards per energy type, most copies first, ties in type order.
+    std::vector<NamedCount> analyticsTypeDistribution(const AnalyticsDashboardFilter& filter);
+    std::vector<NamedCount> analyticsTopPokemon(const AnalyticsDashboardFilter& filter, std::int64_t limit);
+    std::vector<AnalyticsDuplicateRow> analyticsTopDuplicates(const AnalyticsDashboardFilter& filter,
+                                                              std::int64_t limit);
+    // The series, sets and rarities of the whole collection.
+    AnalyticsFilterOptions analyticsFilterOptions();
+    std::vector<AnalyticsRecentCard> analyticsRecentlyAdded(const AnalyticsDashboardFilter& filter, std::int64_t limit);
+
+    // ---- AnalyticsDashboardRepository ----
+    AnalyticsDashboardPayload
+    analyticsDashboardPayload(const AnalyticsDashboardFilter& filter, AnalyticsActivityRange activityRange,
+                              AnalyticsMoverRange moverRange, AnalyticsValueRange valueRange,
+                              const std::optional<AnalyticsValuationContext>& valuationContext) override;
+    void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay) override;
+
+    // ---- CollectionUsablePriceValuator: the TCGplayer market, the given currency and rates ----
+    UsableCurrentPrices usableCurrentPrices(const std::string& preferredCurrency,
+                                            const std::vector<CurrencyRate>& rates) override;
+
+private:
+    Timestamp now() const;
+    CalendarSettings calendar() const;
+    AnalyticsSQLFilter sqlFilter(const AnalyticsDashboardFilter& filter) const;
+    // Reads the filtered rows in page order, `chunkSize` at a time, handing each page and its cards' newest
+    // observations (by card) to `visit`; returns the rows read and the largest page.
+    struct PagesRead {
+        std::int64_t rows = 0;
+        std::int64_t peakPage = 0;
+    };
+    using PageVisitor =
+        std::function<void(const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots)>;
+    PagesRead forEachValuationPage(const AnalyticsSQLFilter& filter, std::int64_t chunkSize, const PageVisitor& visit);
+    std::int64_t scalar(const std::string& sql, const AnalyticsSQLFilter& filter);
+    // Over the items an insight call gathered: distinct cards, and those with an item marked for trade.
+    void addCardCounts(AnalyticsInsightFacts& facts);
+    // Copies and distinct cards per card family (Pokémon, Trainer, Energy), each only with copies.
+    std::vector<NamedCount> familyCounts();
+    // The stack figures: duplicates, trade marks and trade opportunities.
+    void addStackCounts(AnalyticsInsightFacts& facts);
+    std::vector<NamedCount> namedCounts(const std::string& sql, const std::function<void(SQLiteStatement&)>& bind);
+
+    SQLiteDatabase& m_db;
+    Clock m_clock;
+    std::optional<CalendarSettings> m_calendar;
+};
+
+// The statements of the valuation reads, shared by the store and what measures it.
+namespace AnalyticsValuationSQL {
+// The 25 columns of one analytics row.
+const std::string& rowColumns();
+// The rows of a filter's FROM and WHERE texts in page order, without a limit.
+std::string orderedRows(const AnalyticsSQLFilter& filter);
+// The newest observation per card, variant and marketplace of the cards of one JSON list parameter.
+const std::string& newestSnapshotsOfCards();
+} // namespace AnalyticsValuationSQL
+
+} // namespace tessavane

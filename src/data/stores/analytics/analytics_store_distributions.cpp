@@ -1,0 +1,343 @@
+#include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_sql_filter.h"
+#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/catalog/tcg_type_sql.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
+#include "domain/models/catalog/pokemon_type_classification.h"
+#include "domain/models/pricing/pricing_variant_mapper.h"
+#include "foundation/localization/l10n.h"
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+struct GroupDimensionSQL {
+    const char* columns;
+    const char* grouping;
+    const char* order;
+};
+
+GroupDimensionSQL groupDimensionSQL(AnalyticsStore::AnalyticsGroupDimension dimension)
+{
+    using Dimension = AnalyticsStore::AnalyticsGroupDimension;
+    switch (dimension) {
+    case Dimension::series:
+        return {"s.id, s.name", "s.id", "SUM(ci.quantity) DESC, s.name"};
+    case Dimension::rarity:
+        return {"COALESCE(r.id, 'unknown'), COALESCE(NULLIF(r.name, ''), 'Unknown')", "COALESCE(r.id, 'unknown')",
+                "SUM(ci.quantity) DESC, 2"};
+    case Dimension::foil:
+        return {"COALESCE(cv.provider_variant_key, 'unspecified'), "
+                "COALESCE(cv.display_name, cv.provider_variant_key, 'Unspecified')",
+                "COALESCE(cv.provider_variant_key, 'unspecified')", "SUM(ci.quantity) DESC, 2"};
+    case Dimension::set:
+        return {"st.id, COALESCE(ov.name, st.name)", "st.id", "SUM(ci.quantity) DESC, 2"};
+    }
+    return {};
+}
+
+// The finish a grouped count stands for, by its key, its variant key, its name, then its key as a label.
+std::optional<FoilType> countedFinish(const NamedCount& count)
+{
+    if (auto finish = foilTypeFromString(count.id)) {
+        return finish;
+    }
+    if (const auto key = PricingVariantMapper::internalKey(count.id)) {
+        if (*key == "normal" || *key == "unlimited") {
+            return FoilType::standard;
+        }
+        if (*key == "holo") {
+            return FoilType::holofoil;
+        }
+        if (*key == "reverse") {
+            return FoilType::reverseHolofoil;
+        }
+    }
+    if (auto finish = parseFoilType(count.name)) {
+        return finish;
+    }
+    return parseFoilType(count.id);
+}
+
+std::string_view finishNameKey(FoilType finish)
+{
+    switch (finish) {
+    case FoilType::standard:
+        return "card.foil_standard";
+    case FoilType::holofoil:
+        return "card.foil_holofoil";
+    case FoilType::reverseHolofoil:
+        return "card.foil_reverse_holofoil";
+    }
+    return {};
+}
+
+// What the filter's conditions may test of an activity event: its item (gone for removed items), card and catalog.
+constexpr std::string_view activityFilterJoins = "LEFT JOIN collection_items ci ON ci.id = a.collection_item_id\n"
+                                                 "LEFT JOIN cards c ON c.id = COALESCE(ci.card_id, a.card_id)\n"
+                                                 "LEFT JOIN sets st ON st.id = c.set_id\n"
+                                                 "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+                                                 "LEFT JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
+                                                 "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
+                                                 "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
+                                                 "LEFT JOIN collection_card_flags f ON f.card_id = c.id\n";
+
+std::string filteredSelect(std::string_view select, const AnalyticsSQLFilter& filter,
+                           unsigned joins = AnalyticsSQLFilter::noJoins)
+{
+    return std::string(select) + "\n" + filter.from(joins) + "\n" + filter.whereClause();
+}
+
+unsigned groupDimensionJoins(AnalyticsStore::AnalyticsGroupDimension dimension)
+{
+    using Dimension = AnalyticsStore::AnalyticsGroupDimension;
+    switch (dimension) {
+    case Dimension::rarity:
+        return AnalyticsSQLFilter::rarityJoin;
+    case Dimension::foil:
+        return AnalyticsSQLFilter::variantJoin;
+    case Dimension::series:
+    case Dimension::set:
+        break;
+    }
+    return AnalyticsSQLFilter::noJoins;
+}
+
+// Every energy type of every card, by its catalog types and by the species it shows.
+std::string cardTypeCodes()
+{
+    return "SELECT ct.card_id AS card_id, " + TCGTypeSQL::classificationCode("mtt") +
+           " AS code\n"
+           "FROM card_types ct JOIN tcg_types mtt ON mtt.id = ct.tcg_type_id\n"
+           "UNION\n"
+           "SELECT mcp.card_id, mpt.code\n"
+           "FROM card_pokemon mcp\n"
+           "JOIN pokemon_species_type_links mpl ON mpl.pokemon_id = mcp.pokemon_id\n"
+           "JOIN pokemon_species_types mpt ON mpt.id = mpl.species_type_id";
+}
+
+} // namespace
+
+std::vector<NamedCount> AnalyticsStore::analyticsGroupedCounts(const AnalyticsDashboardFilter& filter,
+                                                               AnalyticsGroupDimension dimension)
+{
+    const auto sql = sqlFilter(filter);
+    const auto group = groupDimensionSQL(dimension);
+    auto counts = namedCounts(filteredSelect("SELECT " + std::string(group.columns) +
+                                                 ", COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                                             sql, groupDimensionJoins(dimension)) +
+                                  "\nGROUP BY " + group.grouping + "\nORDER BY " + group.order + ";",
+                              [&sql](SQLiteStatement& statement) { sql.bind(statement); });
+    return dimension == AnalyticsGroupDimension::foil ? canonicalizeFoilCounts(counts) : counts;
+}
+
+std::vector<NamedCount> AnalyticsStore::canonicalizeFoilCounts(const std::vector<NamedCount>& counts)
+{
+    std::vector<NamedCount> merged;
+    for (const auto& count : counts) {
+        const auto finish = countedFinish(count);
+        const auto key = finish ? std::string(toString(*finish)) : count.id;
+        auto name = finish ? L10n::text(finishNameKey(*finish)) : count.name;
+        auto entry = std::ranges::find(merged, key, &NamedCount::id);
+        if (entry == merged.end()) {
+            merged.push_back({key, std::move(name), count.count, count.secondary.value_or(0), std::nullopt});
+            continue;
+        }
+        entry->name = std::move(name);
+        entry->count += count.count;
+        entry->secondary = entry->secondary.value_or(0) + count.secondary.value_or(0);
+    }
+    return merged;
+}
+
+std::vector<AnalyticsActivityRawPoint> AnalyticsStore::analyticsActivityPoints(const AnalyticsDashboardFilter& filter,
+                                                                               const std::optional<Timestamp>& from)
+{
+    const auto sql = sqlFilter(filter);
+    const auto rebased = sql.activityClauses(from ? 2 : 1);
+    const auto statement =
+        std::string("SELECT substr(a.created_at, 1, 10),\n"
+                    "       COALESCE(SUM(CASE WHEN a.event_type IN ('cardAdded', 'quantityIncreased', 'imported', "
+                    "'restored')\n"
+                    "                         THEN COALESCE(a.quantity_delta, 0) ELSE 0 END), 0),\n"
+                    "       COALESCE(SUM(CASE WHEN a.event_type = 'cardRemoved'\n"
+                    "                         THEN ABS(COALESCE(a.quantity_delta, 0)) ELSE 0 END), 0)\n"
+                    "FROM collection_activity a\n") +
+        // Every join is on a unique key, so without a condition to test none of them changes a count.
+        (rebased.sql.empty() ? std::string() : std::string(activityFilterJoins)) +
+        "WHERE a.event_type IN ('cardAdded', 'quantityIncreased', 'imported', 'restored', 'cardRemoved')" +
+        (from ? " AND a.created_at >= ?" : "") + rebased.sql + " GROUP BY substr(a.created_at, 1, 10) ORDER BY 1;";
+    const auto stamp = now();
+    return m_db.query(
+        statement,
+        [&](SQLiteStatement& bound) {
+            if (from) {
+                bindAll(bound, ISO8601::string(*from));
+            }
+            for (const auto& binder : rebased.binders) {
+                binder(bound);
+            }
+        },
+        [stamp](SQLiteStatement& row) {
+            const auto day = row.text(0);
+            auto start = ISO8601::localDay(day);
+            if (!start) {
+                start = ISO8601::date(day);
+            }
+            return AnalyticsActivityRawPoint{start.value_or(stamp), row.int64(1), row.int64(2)};
+        });
+}
+
+std::vector<SetCompletionSummary> AnalyticsStore::analyticsStartedSetCompletions(const AnalyticsDashboardFilter& filter)
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto sql = sqlFilter(filter);
+    const auto setIDs = m_db.query(
+        filteredSelect("SELECT DISTINCT c.set_id", sql) + ";",
+        [&sql](SQLiteStatement& statement) { sql.bind(statement); },
+        [](SQLiteStatement& row) { return SetID(row.text(0).value_or("")); });
+    std::vector<SetCompletionSummary> completions;
+    CollectionProgressStore progress(m_db);
+    for (const auto& setID : setIDs) {
+        if (auto summary = progress.setCompletionSummary(setID)) {
+            completions.push_back(std::move(*summary));
+        }
+    }
+    return completions;
+}
+
+std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)
+{
+    const auto sql = sqlFilter(filter);
+    // One statement for all eighteen types: each item counts once for every type its card has.
+    const auto found = namedCounts(
+        std::string("SELECT typed.code, typed.code, COALESCE(SUM(typed.quantity), 0), COUNT(DISTINCT typed.card_id)\n"
+                    "FROM (\n") +
+            "SELECT DISTINCT ci.id AS item_id, ci.card_id AS card_id, ci.quantity AS quantity, types.code AS code\n" +
+            sql.from(AnalyticsSQLFilter::noJoins) + "\nJOIN (\n" + cardTypeCodes() +
+            "\n) types ON types.card_id = ci.card_id\n" + sql.whereClause() +
+            "\n) typed\nWHERE typed.code IS NOT NULL\nGROUP BY typed.code;",
+        [&sql](SQLiteStatement& statement) { sql.bind(statement); });
+    std::vector<NamedCount> counts;
+    for (const auto type : allPokemonTypeClassifications()) {
+        const auto code = std::string(toString(type));
+        const auto entry = std::ranges::find(found, code, &NamedCount::id);
+        if (entry != found.end() && entry->count > 0) {
+            counts.push_back(
+                NamedCount{code, pokemonTypeDisplayName(type), entry->count, entry->secondary, std::nullopt});
+        }
+    }
+    std::ranges::stable_sort(counts, [](const NamedCount& a, const NamedCount& b) { return a.count > b.count; });
+    return counts;
+}
+
+std::vector<NamedCount> AnalyticsStore::analyticsTopPokemon(const AnalyticsDashboardFilter& filter, std::int64_t limit)
+{
+    const auto sql = sqlFilter(filter);
+    return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)\n" +
+                           sql.from(AnalyticsSQLFilter::noJoins) +
+                           "\nJOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
+                           "JOIN pokemon p ON p.id = cp.pokemon_id\n" +
+                           sql.whereClause() +
+                           "\nGROUP BY p.id\n"
+                           "ORDER BY SUM(ci.quantity) DESC, p.name\n"
+                           "LIMIT ?;",
+                       [&](SQLiteStatement& statement) {
+                           sql.bind(statement);
+                           StatementBinder(statement, sql.nextIndex())(limit);
+                       });
+}
+
+std::vector<AnalyticsDuplicateRow> AnalyticsStore::analyticsTopDuplicates(const AnalyticsDashboardFilter& filter,
+                                                                          std::int64_t limit)
+{
+    const auto sql = sqlFilter(filter);
+    return m_db.query(
+        "SELECT grouped.card_id, grouped.card_variant_id, grouped.item_id, c.name, COALESCE(ov.name, st.name),\n"
+        "       grouped.total, c.collector_number, cv.display_name, grouped.traded\n"
+        "FROM (\n"
+        "    SELECT ci.card_id, ci.card_variant_id, MIN(ci.id) AS item_id, SUM(ci.quantity) AS total,\n"
+        "           MAX(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS traded\n"
+        "    " +
+            sql.from(AnalyticsSQLFilter::noJoins) + "\n    " + sql.whereClause() +
+            "\n    GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
+            "    HAVING SUM(ci.quantity) > 1\n"
+            ") grouped\n"
+            "JOIN cards c ON c.id = grouped.card_id\n"
+            "JOIN sets st ON st.id = c.set_id\n"
+            "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+            "LEFT JOIN card_variants cv ON cv.id = grouped.card_variant_id\n"
+            "ORDER BY grouped.total DESC, c.name\n"
+            "LIMIT ?;",
+        [&](SQLiteStatement& statement) {
+            sql.bind(statement);
+            StatementBinder(statement, sql.nextIndex())(limit);
+        },
+        [](SQLiteStatement& row) {
+            AnalyticsDuplicateRow duplicate;
+            duplicate.cardID = CardID(row.text(0).value_or(""));
+            if (auto variant = row.text(1)) {
+                duplicate.variantID = CardVariantID(std::move(*variant));
+            }
+            duplicate.itemID = CollectionItemID(row.text(2).value_or(""));
+            duplicate.name = row.text(3).value_or("");
+            duplicate.setName = row.text(4).value_or("");
+            duplicate.copies = row.int64(5);
+            duplicate.extraCopies = std::max<std::int64_t>(0, duplicate.copies - 1);
+            duplicate.collectorNumber = row.text(6);
+            duplicate.variantName = row.text(7);
+            duplicate.isForTrade = row.int64(8) > 0;
+            return duplicate;
+        });
+}
+
+AnalyticsFilterOptions AnalyticsStore::analyticsFilterOptions()
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto options = [this](const char* sql) {
+        return m_db.query(sql, {}, [](SQLiteStatement& row) {
+            return AnalyticsFilterOption{row.text(0).value_or(""), row.text(1).value_or("")};
+        });
+    };
+    AnalyticsFilterOptions result;
+    result.series = options("SELECT DISTINCT s.id, s.name\n"
+                            "FROM collection_items ci\n"
+                            "JOIN cards c ON c.id = ci.card_id\n"
+                            "JOIN sets st ON st.id = c.set_id\n"
+                            "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+                            "JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
+                            "ORDER BY s.name COLLATE NOCASE;");
+    result.sets = options("SELECT DISTINCT st.id, COALESCE(ov.name, st.name)\n"
+                          "FROM collection_items ci\n"
+                          "JOIN cards c ON c.id = ci.card_id\n"
+                          "JOIN sets st ON st.id = c.set_id\n"
+                          "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+                          "ORDER BY COALESCE(ov.name, st.name) COLLATE NOCASE;");
+    result.rarities = options("SELECT DISTINCT r.id, r.name\n"
+                              "FROM collection_items ci\n"
+                              "JOIN cards c ON c.id = ci.card_id\n"
+                              "JOIN rarities r ON r.id = c.rarity_id\n"
+                              "ORDER BY r.sort_order, r.name;");
+    return result;
+}
+
+std::vector<AnalyticsRecentCard> AnalyticsStore::analyticsRecentlyAdded(const AnalyticsDashboardFilter& filter,
+                                                                        std::int64_t limit)
+{
+    const auto sql = sqlFilter(filter);
+    const auto stamp = now();
+    return m_db.query(
+        filteredSelect("SELECT ci.id, ci.card_id, c.name, COALESCE(ov.name, st.name), ci.created_at", sql) +
+            "\nORDER BY ci.created_at DESC\nLIMIT ?;",
+        [&](SQLiteStatement& statement) {
+            sql.bind(statement);
+            StatementBinder(statement, sql.nextIndex())(limit);
+        },
+        [stamp](SQLiteStatement& row) {
+            return AnalyticsRecentCard{CollectionItemID(row.text(0).value_or("")), CardID(row.text(1).value_or("")),
+                                       row.text(2).value_or(""), row.text(3).value_or(""), row.date(4).value_or(stamp)};
+        });
+}
+
+} // namespace tessavane

@@ -1,0 +1,411 @@
+#include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_sql_filter.h"
+#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/catalog/card_family_sql.h"
+#include "foundation/localization/l10n.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <tuple>
+#include <unordered_map>
+
+namespace tessavane {
+namespace {
+
+// Prices refreshed longer ago than this count as stale.
+constexpr auto stalePriceAge = std::chrono::seconds(604'800);
+
+// The per-set figures of the whole collection that the set matrix carries.
+struct SetStrategyStats {
+    std::int64_t wishlist = 0;
+    std::int64_t duplicates = 0;
+    std::int64_t tradeStacks = 0;
+};
+
+enum class InventoryDimension {
+    set,
+    pokemon,
+    rarity,
+    language,
+};
+
+struct DimensionSQL {
+    std::string columns;
+    std::string join;
+    std::string grouping;
+};
+
+// The filtered items with what the insight statements read of them and of their card, set and rarity, gathered
+// once per call: each statement then scans them without joining the catalog again.
+constexpr std::string_view insightItems = "temp.analytics_insight_items";
+
+std::string insightItemsSQL(const AnalyticsSQLFilter& filter)
+{
+    return "CREATE TEMP TABLE analytics_insight_items AS\n"
+           "SELECT ci.id AS id, ci.card_id AS card_id, ci.card_variant_id AS card_variant_id, ci.quantity AS "
+           "quantity,\n"
+           "       ci.is_graded AS is_graded, ci.is_for_trade AS is_for_trade, ci.language_id AS language_id,\n"
+           "       ci.location_id AS location_id, ci.grading_company_id AS grading_company_id, ci.grade AS grade,\n"
+           "       ci.estimated_value AS estimated_value, ci.price_refreshed_at AS price_refreshed_at,\n"
+           "       c.supertype AS supertype, c.rarity_id AS rarity_id, r.name AS rarity_name, st.id AS set_id,\n"
+           "       COALESCE(ov.name, st.name) AS set_name, st.release_date AS release_date\n" +
+           filter.from(AnalyticsSQLFilter::rarityJoin) + "\n" + filter.whereClause() + ";";
+}
+
+// The stacks of the gathered items: copies, copies marked for trade, items marked for trade, a language.
+constexpr std::string_view insightStacks =
+    "SELECT ci.card_id AS card_id, ci.card_variant_id AS card_variant_id,\n"
+    "       SUM(ci.quantity) AS total,\n"
+    "       SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) "
+    "AS traded,\n"
+    "       SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS trade_rows,\n"
+    "       MAX(ci.language_id) AS language_id\n"
+    "FROM temp.analytics_insight_items ci\n"
+    "GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')";
+
+// Gathers the items for the life of one call and drops them after it, also after a failure.
+class InsightItemsScope {
+public:
+    InsightItemsScope(SQLiteDatabase& database, const AnalyticsSQLFilter& filter)
+        : m_db(database)
+    {
+        dropTables();
+        m_db.run(insightItemsSQL(filter), [&filter](SQLiteStatement& statement) { filter.bind(statement); });
+        m_db.execute("CREATE TEMP TABLE analytics_insight_stacks AS\n" + std::string(insightStacks) + ";");
+    }
+    ~InsightItemsScope()
+    {
+        try {
+            dropTables();
+        } catch (...) {
+            // The next call drops it before gathering again.
+        }
+    }
+    InsightItemsScope(const InsightItemsScope&) = delete;
+    InsightItemsScope& operator=(const InsightItemsScope&) = delete;
+
+private:
+    void dropTables()
+    {
+        m_db.execute("DROP TABLE IF EXISTS temp.analytics_insight_items;"
+                     "DROP TABLE IF EXISTS temp.analytics_insight_stacks;");
+    }
+
+    SQLiteDatabase& m_db;
+};
+
+// "SELECT <columns> FROM the gathered items [join] [WHERE conditions] <tail>".
+std::string overItems(std::string_view columns, std::string_view join, std::string_view conditions,
+                      std::string_view tail)
+{
+    return "SELECT " + std::string(columns) + "\nFROM " + std::string(insightItems) + " ci\n" +
+           (join.empty() ? std::string() : std::string(join) + "\n") +
+           (conditions.empty() ? std::string() : "WHERE " + std::string(conditions) + "\n") + std::string(tail);
+}
+
+// The group of a duplicate breakdown, over the stacks `grouped` joined to their card `c`, set `st` and override `ov`.
+DimensionSQL duplicateDimension(InventoryDimension dimension)
+{
+    switch (dimension) {
+    case InventoryDimension::set:
+        return {"st.id, COALESCE(ov.name, st.name)", "", "st.id"};
+    case InventoryDimension::pokemon:
+        return {"p.id, p.name",
+                "JOIN card_pokemon cp ON cp.card_id = grouped.card_id\nJOIN pokemon p ON p.id = cp.pokemon_id", "p.id"};
+    case InventoryDimension::rarity:
+        return {"COALESCE(r.id, 'unknown'), COALESCE(r.name, 'unknown')", "LEFT JOIN rarities r ON r.id = c.rarity_id",
+                "COALESCE(r.id, 'unknown')"};
+    case InventoryDimension::language:
+        return {"COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')",
+                "LEFT JOIN languages lang ON lang.id = grouped.language_id", "COALESCE(lang.id, 'unspecified')"};
+    }
+    return {};
+}
+
+// The group of a trade breakdown, over the gathered items.
+DimensionSQL tradeDimension(InventoryDimension dimension)
+{
+    switch (dimension) {
+    case InventoryDimension::set:
+        return {"ci.set_id, ci.set_name", "", "ci.set_id"};
+    case InventoryDimension::rarity:
+        return {"COALESCE(ci.rarity_id, 'unknown'), COALESCE(ci.rarity_name, 'unknown')", "",
+                "COALESCE(ci.rarity_id, 'unknown')"};
+    case InventoryDimension::language:
+        return {"COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')",
+                "LEFT JOIN languages lang ON lang.id = ci.language_id", "COALESCE(lang.id, 'unspecified')"};
+    case InventoryDimension::pokemon:
+        break;
+    }
+    return {};
+}
+
+std::int64_t countOfUnassigned(const std::vector<NamedCount>& locations)
+{
+    const auto found = std::ranges::find(locations, std::string("unassigned"), &NamedCount::id);
+    return found != locations.end() ? found->count : 0;
+}
+
+} // namespace
+
+std::vector<NamedCount> AnalyticsStore::namedCounts(const std::string& sql,
+                                                    const std::function<void(SQLiteStatement&)>& bind)
+{
+    return m_db.query(sql, bind, [](SQLiteStatement& row) {
+        return NamedCount{row.text(0).value_or(""), row.text(1).value_or(""), row.int64(2), row.optionalInt64(3),
+                          std::nullopt};
+    });
+}
+
+std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::optional<SeriesID>& seriesID,
+                                                                     const std::optional<SetID>& setID)
+{
+    std::string conditions;
+    if (seriesID) {
+        conditions = "s.id = ?";
+    }
+    if (setID) {
+        conditions += (conditions.empty() ? "" : " AND ") + std::string("st.id = ?");
+    }
+    const std::string official =
+        "c.collector_number IS NOT NULL AND c.collector_number GLOB '[0-9]*' AND "
+        "CAST(c.collector_number AS INTEGER) BETWEEN 1 AND COALESCE(st.official_card_count, 0)";
+    const auto sql = "SELECT st.id, COALESCE(ov.name, st.name), s.id, s.name,\n"
+                     "       COUNT(DISTINCT CASE WHEN ci.id IS NOT NULL AND " +
+                     official +
+                     " THEN c.id END),\n"
+                     "       COUNT(DISTINCT CASE WHEN " +
+                     official +
+                     " THEN c.id END),\n"
+                     "       COUNT(DISTINCT CASE WHEN ci.id IS NOT NULL THEN c.id END),\n"
+                     "       COUNT(DISTINCT c.id)\n"
+                     "FROM sets st\n"
+                     "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+                     "JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
+                     "LEFT JOIN cards c ON c.set_id = st.id\n"
+                     "LEFT JOIN collection_items ci ON ci.card_id = c.id\n" +
+                     (conditions.empty() ? std::string() : "WHERE " + conditions + "\n") +
+                     "GROUP BY st.id\n"
+                     "HAVING COUNT(DISTINCT c.id) > 0\n"
+                     "ORDER BY s.name COLLATE NOCASE, COALESCE(ov.name, st.name) COLLATE NOCASE;";
+    return m_db.query(
+        sql,
+        [&](SQLiteStatement& statement) {
+            StatementBinder binder(statement);
+            if (seriesID) {
+                binder(*seriesID);
+            }
+            if (setID) {
+                binder(*setID);
+            }
+        },
+        [](SQLiteStatement& row) {
+            AnalyticsSetProgress progress;
+            progress.setID = SetID(row.text(0).value_or(""));
+            progress.setName = row.text(1).value_or("");
+            progress.seriesID = row.text(2).value_or("");
+            progress.seriesName = row.text(3).value_or("");
+            const auto officialCards = row.int64(5);
+            progress.total = officialCards > 0 ? officialCards : row.int64(7);
+            progress.ownedUnique = officialCards > 0 ? row.int64(4) : row.int64(6);
+            progress.percentage =
+                progress.total > 0 ? Decimal(progress.ownedUnique).divided(Decimal(progress.total), Decimal::maxScale)
+                                   : Decimal();
+            return progress;
+        });
+}
+
+void AnalyticsStore::addCardCounts(AnalyticsInsightFacts& facts)
+{
+    const auto counts = m_db.queryOne(
+        overItems("COUNT(DISTINCT ci.card_id), COUNT(DISTINCT CASE WHEN ci.is_for_trade = 1 THEN ci.card_id END)", "",
+                  "", ";"),
+        {}, [](SQLiteStatement& row) {
+            return std::pair{row.int64(0), row.int64(1)};
+        });
+    facts.catalogOwned = counts ? counts->first : 0;
+    facts.tradeUnique = counts ? counts->second : 0;
+}
+
+std::vector<NamedCount> AnalyticsStore::familyCounts()
+{
+    // The three family conditions exclude each other, so one grouping counts every family.
+    const std::vector<std::tuple<CardFamily, const char*, const char*>> families{
+        {CardFamily::pokemon, "pokemon", "collection.card_category_pokemon"},
+        {CardFamily::trainer, "trainer", "collection.card_category_trainer"},
+        {CardFamily::energy, "energy", "collection.card_category_energy"}};
+    std::string grouping = "CASE";
+    for (const auto& [family, id, key] : families) {
+        grouping += " WHEN " + CardFamilySQL::matches(family, "ci.supertype") + " THEN '" + id + "'";
+    }
+    grouping += " END";
+    const auto counted =
+        namedCounts("SELECT family, family, COALESCE(SUM(quantity), 0), COUNT(DISTINCT card_id) "
+                    "FROM (\n" +
+                        overItems(grouping + " AS family, ci.quantity AS quantity, ci.card_id AS card_id", "", "", "") +
+                        ") WHERE family IS NOT NULL GROUP BY family;",
+                    {});
+    std::vector<NamedCount> result;
+    for (const auto& [family, id, key] : families) {
+        const auto found = std::ranges::find(counted, std::string(id), &NamedCount::id);
+        if (found != counted.end() && found->count >= 1) {
+            result.push_back({id, L10n::text(key), found->count, found->secondary, std::nullopt});
+        }
+    }
+    return result;
+}
+
+void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts)
+{
+    // Every stack figure from one pass over the stacks.
+    const auto row =
+        m_db.queryOne("SELECT COALESCE(SUM(total > 1), 0), COALESCE(SUM(traded > 0), 0), COALESCE(SUM(total > 1 AND "
+                      "traded > 0), 0),\n"
+                      "       COALESCE(SUM(total > 1 AND traded = 0), 0),\n"
+                      "       COALESCE(SUM(CASE WHEN total > 1 AND traded = 0 THEN total - 1 ELSE 0 END), 0),\n"
+                      "       COALESCE(SUM(CASE WHEN trade_rows > 0 THEN total ELSE 0 END), 0)\n"
+                      "FROM temp.analytics_insight_stacks;",
+                      {}, [](SQLiteStatement& result) {
+                          return std::array{result.int64(0), result.int64(1), result.int64(2),
+                                            result.int64(3), result.int64(4), result.int64(5)};
+                      });
+    if (!row) {
+        return;
+    }
+    facts.duplicateGroups = (*row)[0];
+    facts.tradeMarkedRows = (*row)[1];
+    facts.tradableDuplicateGroups = (*row)[2];
+    facts.opportunityCards = (*row)[3];
+    facts.opportunityCopies = std::max<std::int64_t>(0, (*row)[4]);
+    facts.tradeCopies = (*row)[5];
+}
+
+AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashboardFilter& filter)
+{
+    const auto access = m_db.exclusiveAccess();
+    const InsightItemsScope items(m_db, sqlFilter(filter));
+    const auto duplicateBreakdown = [&](InventoryDimension dimension) {
+        const auto group = duplicateDimension(dimension);
+        return namedCounts("SELECT " + group.columns +
+                               ",\nCOALESCE(SUM(grouped.total - 1), 0),\nCOUNT(*)\n"
+                               "FROM (SELECT * FROM temp.analytics_insight_stacks WHERE total > 1) grouped\n"
+                               "JOIN cards c ON c.id = grouped.card_id\n"
+                               "JOIN sets st ON st.id = c.set_id\n"
+                               "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n" +
+                               (group.join.empty() ? std::string() : group.join + "\n") + "GROUP BY " + group.grouping +
+                               "\nORDER BY 3 DESC\nLIMIT 8;",
+                           {});
+    };
+    const auto tradeBreakdown = [&](InventoryDimension dimension) {
+        const auto group = tradeDimension(dimension);
+        return namedCounts(overItems(group.columns + ", COUNT(*), COALESCE(SUM(ci.quantity), 0)", group.join,
+                                     "ci.is_for_trade = 1",
+                                     "GROUP BY " + group.grouping + "\nORDER BY COUNT(*) DESC\nLIMIT 8;"),
+                           {});
+    };
+
+    AnalyticsInsightFacts facts;
+    addCardCounts(facts);
+    facts.catalogTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards;");
+    facts.languages =
+        namedCounts(overItems("COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'), "
+                              "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                              "LEFT JOIN languages lang ON lang.id = ci.language_id", "",
+                              "GROUP BY COALESCE(lang.id, 'unspecified')\nORDER BY SUM(ci.quantity) DESC;"),
+                    {});
+    facts.families = familyCounts();
+    facts.locations = namedCounts(overItems("COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'), "
+                                            "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                                            "LEFT JOIN collection_locations loc ON loc.id = ci.location_id", "",
+                                            "GROUP BY COALESCE(loc.id, 'unassigned')\nORDER BY SUM(ci.quantity) DESC;"),
+                                  {});
+    facts.unassignedCopies = countOfUnassigned(facts.locations);
+    facts.gradingCompanies =
+        namedCounts(overItems("COALESCE(g.id, 'other'), COALESCE(g.name, 'other'),\n"
+                              "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                              "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", "ci.is_graded = 1",
+                              "GROUP BY COALESCE(g.id, 'other')\nORDER BY SUM(ci.quantity) DESC;"),
+                    {});
+    facts.grades =
+        namedCounts(overItems("COALESCE(NULLIF(ci.grade, ''), 'ungraded'), COALESCE(NULLIF(ci.grade, ''), 'ungraded'), "
+                              "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                              "", "ci.is_graded = 1",
+                              "GROUP BY COALESCE(NULLIF(ci.grade, ''), 'ungraded')\nORDER BY SUM(ci.quantity) DESC;"),
+                    {});
+    facts.releaseYears = namedCounts(
+        overItems("substr(ci.release_date, 1, 4), substr(ci.release_date, 1, 4), COALESCE(SUM(ci.quantity), 0), "
+                  "COUNT(DISTINCT ci.card_id)",
+                  "", "ci.release_date IS NOT NULL\nAND length(ci.release_date) >= 4",
+                  "GROUP BY substr(ci.release_date, 1, 4)\nORDER BY 1;"),
+        {});
+    addStackCounts(facts);
+    facts.wishlistTotal = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items;");
+    facts.wishlistOwned = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items wi\nWHERE EXISTS (\n"
+                                         "SELECT 1 FROM collection_items ci\n"
+                                         "WHERE ci.card_id = wi.card_id AND ci.quantity > 0\n);");
+    facts.duplicateBySet = duplicateBreakdown(InventoryDimension::set);
+    facts.duplicateByPokemon = duplicateBreakdown(InventoryDimension::pokemon);
+    facts.duplicateByRarity = duplicateBreakdown(InventoryDimension::rarity);
+    facts.duplicateByLanguage = duplicateBreakdown(InventoryDimension::language);
+    facts.tradeBySet = tradeBreakdown(InventoryDimension::set);
+    facts.tradeByRarity = tradeBreakdown(InventoryDimension::rarity);
+    facts.tradeByLanguage = tradeBreakdown(InventoryDimension::language);
+    facts.tradeByType = namedCounts("SELECT t.name, t.name, COUNT(*), COALESCE(SUM(grouped.total), 0)\n"
+                                    "FROM (SELECT * FROM temp.analytics_insight_stacks WHERE trade_rows > 0) grouped\n"
+                                    "JOIN card_types ct ON ct.card_id = grouped.card_id\n"
+                                    "JOIN tcg_types t ON t.id = ct.tcg_type_id\n"
+                                    "GROUP BY t.id\nORDER BY 3 DESC\nLIMIT 12;",
+                                    {});
+    facts.gradingPairs =
+        namedCounts(overItems("COALESCE(g.id, 'other') || '|' || COALESCE(NULLIF(ci.grade, ''), 'ungraded'),\n"
+                              "TRIM(COALESCE(g.name, 'other') || ' ' || COALESCE(NULLIF(ci.grade, ''), '')),\n"
+                              "COALESCE(SUM(ci.quantity), 0),\nCOUNT(*)",
+                              "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", "ci.is_graded = 1",
+                              "GROUP BY COALESCE(g.id, 'other'), COALESCE(NULLIF(ci.grade, ''), 'ungraded')\n"
+                              "ORDER BY SUM(ci.quantity) DESC\nLIMIT 6;"),
+                    {});
+    facts.stalePricedCopies =
+        m_db.scalarInt(overItems("COALESCE(SUM(ci.quantity), 0)",
+                                 "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id",
+                                 "COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NOT NULL\n"
+                                 "AND ci.price_refreshed_at IS NOT NULL\n"
+                                 "AND ci.price_refreshed_at < ?",
+                                 ";"),
+                       bindValues(ISO8601::string(now() - stalePriceAge)));
+    facts.trackedSetIDs =
+        m_db.query("SELECT set_id FROM set_goals;", {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    facts.matrix = analyticsSetMatrix(filter.seriesID, filter.setID);
+    std::unordered_map<std::string, SetStrategyStats> strategy;
+    const auto readStrategy = [&](const char* statement, std::int64_t SetStrategyStats::*field) {
+        m_db.query(statement, {}, [&](SQLiteStatement& row) {
+            strategy[row.text(0).value_or("")].*field = row.int64(1);
+            return 0;
+        });
+    };
+    readStrategy("SELECT c.set_id, COUNT(*)\nFROM wishlist_items wi\nJOIN cards c ON c.id = wi.card_id\n"
+                 "GROUP BY c.set_id;",
+                 &SetStrategyStats::wishlist);
+    readStrategy("SELECT c.set_id, COALESCE(SUM(grouped.total - 1), 0)\nFROM (\n"
+                 "SELECT card_id, SUM(quantity) AS total\nFROM collection_items\n"
+                 "GROUP BY card_id, COALESCE(card_variant_id, '')\nHAVING SUM(quantity) > 1\n) grouped\n"
+                 "JOIN cards c ON c.id = grouped.card_id\nGROUP BY c.set_id;",
+                 &SetStrategyStats::duplicates);
+    readStrategy("SELECT c.set_id, COUNT(*)\nFROM (\nSELECT card_id\nFROM collection_items\n"
+                 "GROUP BY card_id, COALESCE(card_variant_id, '')\n"
+                 "HAVING SUM(CASE WHEN is_for_trade = 1 THEN 1 ELSE 0 END) > 0\n) grouped\n"
+                 "JOIN cards c ON c.id = grouped.card_id\nGROUP BY c.set_id;",
+                 &SetStrategyStats::tradeStacks);
+    for (auto& row : facts.matrix) {
+        if (const auto stats = strategy.find(row.setID.rawValue()); stats != strategy.end()) {
+            row.wishlistCards = stats->second.wishlist;
+            row.duplicateCopies = stats->second.duplicates;
+            row.tradeMarkedStacks = stats->second.tradeStacks;
+        }
+        facts.setOwnership.push_back(
+            {row.setID.rawValue(), row.setName, row.seriesID, row.seriesName, row.ownedUnique});
+    }
+    return facts;
+}
+
+} // namespace tessavane

@@ -1,0 +1,611 @@
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_sql_filter.h"
+#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/pricing/price_snapshot_row.h"
+#include "domain/models/analytics/analytics_dashboard_assembler.h"
+#include "domain/models/analytics/analytics_value_band.h"
+#include "domain/models/pricing/collection_pricing_ledger_builder.h"
+#include "foundation/money/decimal_money.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tessavane {
+namespace {
+
+// Stored as a binary double; the shortest decimal that reads back as the same double keeps 0.1 as 0.1.
+std::optional<Decimal> analyticsPurchasePrice(const SQLiteRowReader& row)
+{
+    const auto stored = row.optionalDouble("purchase_price");
+    if (!stored || !std::isfinite(*stored)) {
+        return std::nullopt;
+    }
+    try {
+        return Decimal::fromDouble(*stored);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<FoilType> analyticsRowFinish(const SQLiteRowReader& row)
+{
+    const auto key = row.text("variant_key");
+    if (auto finish = foilTypeFromCatalogKey(key)) {
+        return finish;
+    }
+    return parseFoilType(row.text("variant_display_name"));
+}
+
+AnalyticsCollectionRow mapAnalyticsValuationRow(const SQLiteRowReader& row, Timestamp now)
+{
+    AnalyticsCollectionRow result;
+    result.itemID = CollectionItemID(row.string("item_id"));
+    result.cardID = CardID(row.string("card_id"));
+    result.variantID = row.optionalID<CardVariantID>("card_variant_id");
+    result.variantKey = row.text("variant_key");
+    result.foilType = analyticsRowFinish(row);
+    result.quantity = row.optionalInt64("quantity").value_or(1);
+    result.isGraded = row.int64("is_graded") != 0;
+    result.isFavorite = row.int64("is_favorite") != 0;
+    result.cardName = row.string("card_name");
+    result.setID = SetID(row.string("set_id"));
+    result.setName = row.string("set_name");
+    result.seriesID = SeriesID(row.string("series_id"));
+    result.seriesName = row.string("series_name");
+    result.rarityID = row.optionalID<RarityID>("rarity_id");
+    result.rarityName = row.text("rarity_name");
+    result.collectorNumber = row.text("collector_number");
+    result.createdAt = row.date("created_at").value_or(now);
+    result.purchasePrice = analyticsPurchasePrice(row);
+    result.purchaseCurrency = row.text("purchase_currency");
+    result.manualEstimatedValue = DecimalMoney::decode(row.text("manual_estimated_value"));
+    result.manualValueCurrency = row.text("manual_value_currency");
+    result.valuationSourcePreference = row.text("valuation_source") == std::optional<std::string>("manual")
+                                           ? ItemValuationPreference::manual
+                                           : ItemValuationPreference::automatic;
+    result.gradedValuationMode = gradedValuationModeFromString(row.text("valuation_mode").value_or(""))
+                                     .value_or(GradedValuationMode::unavailable);
+    result.manualValueUpdatedAt = ISO8601::date(row.text("manual_value_updated_at"));
+    result.isForTrade = row.int64("is_for_trade") != 0;
+    return result;
+}
+
+std::vector<AnalyticsCollectionRow> readAnalyticsRows(SQLiteStatement& statement, Timestamp now, std::size_t limit)
+{
+    std::vector<AnalyticsCollectionRow> rows;
+    SQLiteRowReader reader(statement);
+    while (rows.size() < limit && statement.step()) {
+        rows.push_back(mapAnalyticsValuationRow(reader, now));
+    }
+    return rows;
+}
+
+std::vector<CardID> distinctCards(const std::vector<AnalyticsCollectionRow>& rows)
+{
+    std::vector<CardID> cards;
+    std::unordered_set<CardID> seen;
+    for (const auto& row : rows) {
+        if (seen.insert(row.cardID).second) {
+            cards.push_back(row.cardID);
+        }
+    }
+    return cards;
+}
+
+std::vector<PriceSnapshot> readSnapshots(SQLiteStatement& statement)
+{
+    std::vector<PriceSnapshot> snapshots;
+    while (statement.step()) {
+        readPriceSnapshot(statement, snapshots.emplace_back());
+    }
+    return snapshots;
+}
+
+// Values each row of a page from its card's newest observations narrowed to its variant.
+class PageValuation {
+public:
+    PageValuation(const CardValuationService& service, std::vector<PriceSnapshot> snapshots)
+        : m_service(service)
+    {
+        for (auto& snapshot : snapshots) {
+            if (snapshot.cardID) {
+                auto key = snapshot.cardID->rawValue();
+                m_byCard[std::move(key)].push_back(std::move(snapshot));
+            }
+        }
+    }
+
+    ItemValuation value(const AnalyticsCollectionRow& row) const
+    {
+        const auto found = m_byCard.find(row.cardID.rawValue());
+        if (found == m_byCard.end()) {
+            return m_service.itemValuation(row.ownedValuationRow(), {});
+        }
+        // Without a variant every observation of the card applies: the card's group as it is.
+        if (!row.variantID) {
+            return m_service.itemValuation(row.ownedValuationRow(), found->second);
+        }
+        return m_service.itemValuation(row.ownedValuationRow(), CollectionPricingLedgerBuilder::relevantSnapshots(
+                                                                    found->second, row.cardID, row.variantID));
+    }
+
+private:
+    const CardValuationService& m_service;
+    std::unordered_map<std::string, std::vector<PriceSnapshot>> m_byCard;
+};
+
+// The running state of one stack while the bundle is folded.
+struct StackAcc {
+    std::int64_t quantity = 0;
+    std::optional<Decimal> unit;
+    bool isForTrade = false;
+    std::optional<CollectionItemID> itemID;
+};
+
+void addTo(std::optional<Decimal>& sum, const Decimal& amount)
+{
+    sum = sum.value_or(Decimal()) + amount;
+}
+
+void addToMap(std::map<std::string, Decimal>& values, std::set<std::string>& keys, const std::string& key,
+              const Decimal& amount)
+{
+    values[key] += amount;
+    keys.insert(key);
+}
+
+// Folds valued rows into the bundle's running figures.
+class BundleFold {
+public:
+    explicit BundleFold(const AnalyticsValuationContext& context)
+        : m_context(context)
+    {
+    }
+
+    void add(const AnalyticsCollectionRow& row, const ItemValuation& valuation, AnalyticsPricingFilter pricing)
+    {
+        const bool hasUnit = valuation.unitValue.has_value();
+        if ((pricing == AnalyticsPricingFilter::priced && !hasUnit) ||
+            (pricing == AnalyticsPricingFilter::missing && hasUnit)) {
+            return;
+        }
+        auto& stack =
+            m_stacks[row.cardID.rawValue() + "|" + (row.variantID ? row.variantID->rawValue() : std::string())];
+        if (!(hasUnit && valuation.lineValue)) {
+            ++m_bundle.cardsMissingPricing;
+            joinStack(stack, row, std::nullopt);
+            return;
+        }
+        addPriced(row, valuation);
+        joinStack(stack, row, valuation.unitValue);
+    }
+
+    AnalyticsValuationBundle finish(std::int64_t peakChunkRows, std::int64_t rowsVisited)
+    {
+        for (const auto& [key, stack] : m_stacks) {
+            addStackDuplicates(stack);
+        }
+        if (m_bundle.totalMarketValue && m_pricedCopies >= 1) {
+            m_bundle.averageOwnedValue = m_bundle.totalMarketValue->divided(Decimal(m_pricedCopies), Decimal::maxScale);
+        }
+        m_bundle.medianCardValue = AnalyticsDashboardAssembler::median(std::move(m_unitValues));
+        m_bundle.peakChunkRows = peakChunkRows;
+        m_bundle.rowsVisited = rowsVisited;
+        return std::move(m_bundle);
+    }
+
+private:
+    void addPriced(const AnalyticsCollectionRow& row, const ItemValuation& valuation)
+    {
+        const auto& line = *valuation.lineValue;
+        const auto& unit = *valuation.unitValue;
+        addTo(m_bundle.totalMarketValue, line);
+        m_pricedCopies += row.quantity;
+        ++m_bundle.cardsWithPricing;
+        m_unitValues.push_back(unit);
+        if (valuation.valuation.freshness == PricingFreshness::stale) {
+            m_bundle.stalePricedCopies += row.quantity;
+        }
+        if (const auto& retrieved = valuation.valuation.retrievedAt) {
+            if (!m_bundle.oldestContributingPrice || *retrieved < *m_bundle.oldestContributingPrice) {
+                m_bundle.oldestContributingPrice = retrieved;
+            }
+        }
+        const auto band = analyticsValueBandIndex(unit);
+        if (band >= 0 && band < static_cast<std::int64_t>(m_bundle.valueBandCounts.size())) {
+            ++m_bundle.valueBandCounts[static_cast<std::size_t>(band)];
+        }
+        if (row.isForTrade) {
+            addTo(m_bundle.tradeMarketValue, line);
+        }
+        addToMap(m_bundle.valueBySeries, m_bundle.hasValueBySeries, row.seriesID.rawValue(), line);
+        addToMap(m_bundle.valueByRarity, m_bundle.hasValueByRarity, row.rarityID ? row.rarityID->rawValue() : "unknown",
+                 line);
+        addToMap(m_bundle.valueByFoil, m_bundle.hasValueByFoil,
+                 row.foilType ? std::string(toString(*row.foilType)) : "unspecified", line);
+        addToMap(m_bundle.valueBySet, m_bundle.hasValueBySet, row.setID.rawValue(), line);
+        addTo(row.isGraded ? m_bundle.conditionGradedValue : m_bundle.conditionRawValue, line);
+        if (row.isFavorite) {
+            addTo(m_bundle.favoriteValue, line);
+        }
+        addValuableCard(row, valuation);
+    }
+
+    void addValuableCard(const AnalyticsCollectionRow& row, const ItemValuation& valuation)
+    {
+        const auto card = [&] {
+            return AnalyticsValuableCard{valuation.id,        row.cardID,          row.cardName,
+                                         row.setName,         row.foilType,        valuation.quantity,
+                                         valuation.unitValue, valuation.lineValue, m_context.preferredCurrency};
+        };
+        // An absent lowest price counts as the greatest; on equal prices the earlier row stays.
+        const auto& lowest = m_bundle.lowestCard;
+        if (!lowest || !lowest->unitPrice || *valuation.unitValue < *lowest->unitPrice) {
+            m_bundle.lowestCard = card();
+        }
+        const auto& top = m_bundle.mostValuable;
+        const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(m_context.mostValuableLimit, 0));
+        if (top.size() < limit || valuation.lineValue.value_or(Decimal()) > top.back().totalValue.value_or(Decimal())) {
+            AnalyticsDashboardAssembler::insertTop(m_bundle.mostValuable, card(), m_context.mostValuableLimit);
+        }
+    }
+
+    static void joinStack(StackAcc& stack, const AnalyticsCollectionRow& row, const std::optional<Decimal>& unit)
+    {
+        stack.quantity += row.quantity;
+        if (!stack.unit) {
+            stack.unit = unit;
+        }
+        stack.isForTrade = stack.isForTrade || row.isForTrade;
+        if (!stack.itemID) {
+            stack.itemID = row.itemID;
+        }
+    }
+
+    void addStackDuplicates(const StackAcc& stack)
+    {
+        const auto extra = stack.quantity - 1;
+        if (extra < 1) {
+            return;
+        }
+        if (!stack.unit) {
+            m_bundle.unpricedDuplicateCopies += extra;
+            if (!stack.isForTrade) {
+                m_bundle.opportunityUnpricedCopies += extra;
+            }
+            return;
+        }
+        const auto worth = *stack.unit * Decimal(extra);
+        addTo(m_bundle.duplicateValue, worth);
+        m_bundle.pricedDuplicateCopies += extra;
+        if (stack.itemID) {
+            m_bundle.duplicateUnitPrices[*stack.itemID] = *stack.unit;
+        }
+        if (!stack.isForTrade) {
+            addTo(m_bundle.opportunityDuplicateValue, worth);
+            m_bundle.opportunityPricedCopies += extra;
+        }
+    }
+
+    const AnalyticsValuationContext& m_context;
+    AnalyticsValuationBundle m_bundle;
+    std::unordered_map<std::string, StackAcc> m_stacks;
+    std::vector<Decimal> m_unitValues;
+    std::int64_t m_pricedCopies = 0;
+};
+
+// A price column of a mover end: its text, else its stored number.
+std::string moverFigure(std::string_view alias, std::string_view column)
+{
+    const std::string prefix = std::string(alias) + ".";
+    return "COALESCE(NULLIF(" + prefix + std::string(column) + "_text, ''), " + prefix + std::string(column) + ")";
+}
+
+std::string moverAmount(std::string_view alias)
+{
+    return "COALESCE(" + moverFigure(alias, "market") + ", " + moverFigure(alias, "trend") + ", " +
+           moverFigure(alias, "mid") + ")";
+}
+
+// The observations of one card, variant-or-none and marketplace, the key of the row `observed` names.
+std::string sameKey(std::string_view alias)
+{
+    const std::string a(alias);
+    return a + ".card_id = observed.card_id AND COALESCE(" + a + ".card_variant_id, '') = observed.variant_key AND " +
+           a + ".marketplace_id = observed.marketplace_id";
+}
+
+// The first observation since the start and the newest one of every key of an owned card: each is picked by one
+// index probe (idx_price_snapshots_newest), so no observation is ranked against all others.
+std::string boundedMoversSQL(const AnalyticsSQLFilter& filter)
+{
+    return "WITH owned AS (\n"
+           "SELECT DISTINCT ci.card_id AS card_id, c.name AS card_name, COALESCE(ov.name, st.name) AS set_name\n" +
+           filter.from(AnalyticsSQLFilter::noJoins) + "\n" + filter.whereClause() +
+           "\n), observed AS (\n"
+           "SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
+           "       ps.marketplace_id AS marketplace_id\n"
+           "FROM price_snapshots ps\n"
+           "WHERE ps.card_id IN (SELECT card_id FROM owned)\n"
+           "  AND ps.retrieved_at >= ?\n"
+           "), ends AS (\n"
+           "SELECT observed.card_id AS card_id,\n"
+           "  (SELECT first.rowid FROM price_snapshots first WHERE " +
+           sameKey("first") +
+           " AND first.retrieved_at >= ?\n"
+           "   ORDER BY first.retrieved_at ASC, first.id ASC LIMIT 1) AS first_row,\n"
+           "  (SELECT newest.rowid FROM price_snapshots newest WHERE " +
+           sameKey("newest") + "\n   ORDER BY " + newestObservationOrder("newest") +
+           " LIMIT 1) AS last_row\n"
+           "FROM observed\n"
+           ")\n"
+           "SELECT o.card_id, l.card_variant_id, l.marketplace_id, o.card_name, o.set_name, " +
+           moverAmount("f") + ", " + moverAmount("l") +
+           ", COALESCE(NULLIF(l.currency, ''), ?)\n"
+           "FROM ends e\n"
+           "JOIN price_snapshots f ON f.rowid = e.first_row\n"
+           "JOIN price_snapshots l ON l.rowid = e.last_row\n"
+           "JOIN owned o ON o.card_id = e.card_id\n"
+           "WHERE f.retrieved_at < l.retrieved_at AND " +
+           moverAmount("f") + " IS NOT NULL AND " + moverAmount("l") + " IS NOT NULL;";
+}
+
+std::optional<Decimal> moverColumnAmount(const SQLiteStatement& row, int column)
+{
+    if (row.isNull(column)) {
+        return std::nullopt;
+    }
+    if (auto amount = DecimalMoney::decode(pricingColumnTextInPlace(row, column))) {
+        return amount;
+    }
+    const auto stored = row.doubleValue(column);
+    if (!std::isfinite(stored)) {
+        return std::nullopt;
+    }
+    try {
+        return Decimal::fromDouble(stored);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<PriceMover> mapBoundedMover(const SQLiteStatement& row, const std::string& currency)
+{
+    const auto previous = moverColumnAmount(row, 5);
+    const auto current = moverColumnAmount(row, 6);
+    if (!previous || !current || previous->isZero()) {
+        return std::nullopt;
+    }
+    const auto change = *current - *previous;
+    if (change.isZero()) {
+        return std::nullopt;
+    }
+    PriceMover mover;
+    mover.cardID = CardID(row.text(0).value_or(""));
+    if (auto variant = row.text(1)) {
+        mover.variantID = CardVariantID(std::move(*variant));
+    }
+    mover.marketplaceID = MarketplaceID(row.text(2).value_or(""));
+    mover.cardName = row.text(3).value_or("");
+    mover.setName = row.text(4).value_or("");
+    mover.previous = *previous;
+    mover.current = *current;
+    mover.change = change;
+    mover.percent = change.divided(*previous, Decimal::maxScale);
+    mover.currency = row.text(7).value_or(currency);
+    return mover;
+}
+
+} // namespace
+
+namespace AnalyticsValuationSQL {
+
+const std::string& rowColumns()
+{
+    static const std::string columns =
+        "SELECT ci.id AS item_id, ci.card_id AS card_id, ci.card_variant_id AS card_variant_id,\n"
+        "       cv.provider_variant_key AS variant_key, cv.display_name AS variant_display_name, ci.quantity AS "
+        "quantity,\n"
+        "       ci.is_graded AS is_graded, COALESCE(f.is_favorite, 0) AS is_favorite, c.name AS card_name,\n"
+        "       c.set_id AS set_id, COALESCE(ov.name, st.name) AS set_name, s.id AS series_id, s.name AS series_name,\n"
+        "       r.id AS rarity_id, r.name AS rarity_name, c.collector_number AS collector_number,\n"
+        "       ci.created_at AS created_at, ci.purchase_price AS purchase_price,\n"
+        "       ci.purchase_currency AS purchase_currency, civ.manual_estimated_value AS manual_estimated_value,\n"
+        "       civ.manual_value_currency AS manual_value_currency, civ.valuation_source AS valuation_source,\n"
+        "       civ.valuation_mode AS valuation_mode, civ.manual_value_updated_at AS manual_value_updated_at,\n"
+        "       ci.is_for_trade AS is_for_trade";
+    return columns;
+}
+
+std::string orderedRows(const AnalyticsSQLFilter& filter)
+{
+    // The item's identifier ends the order: copies added together share name and time, and without it pages could
+    // repeat or skip them.
+    return rowColumns() + "\n" + filter.from(AnalyticsSQLFilter::allJoins) +
+           "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n" + filter.whereClause() +
+           "\nORDER BY c.name COLLATE NOCASE, ci.created_at, ci.id";
+}
+
+const std::string& newestSnapshotsOfCards()
+{
+    // Each observed key is taken once from idx_price_snapshots_newest, whose first entry per key is the newest
+    // observation: no ranking of every row, and the wide rows are read for the winners alone.
+    static const std::string sql = "SELECT " + std::string(priceSnapshotColumns()) +
+                                   "\nFROM price_snapshots WHERE rowid IN (\n"
+                                   "  SELECT (\n"
+                                   "    SELECT newest.rowid FROM price_snapshots newest\n"
+                                   "    WHERE " +
+                                   sameKey("newest") + "\n    ORDER BY " + newestObservationOrder("newest") +
+                                   " LIMIT 1)\n"
+                                   "  FROM (\n"
+                                   "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS "
+                                   "variant_key,\n"
+                                   "      ps.marketplace_id AS marketplace_id\n"
+                                   "    FROM price_snapshots ps\n"
+                                   "    WHERE ps.card_id IN " +
+                                   std::string(SQLiteInList::sql) +
+                                   "\n  ) observed\n"
+                                   ");";
+    return sql;
+}
+
+} // namespace AnalyticsValuationSQL
+
+std::vector<AnalyticsCollectionRow> AnalyticsStore::analyticsValuationRows(const AnalyticsDashboardFilter& filter)
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto sql = sqlFilter(filter);
+    auto statement = m_db.prepare(AnalyticsValuationSQL::orderedRows(sql) + ";");
+    sql.bind(statement);
+    return readAnalyticsRows(statement, now(), std::numeric_limits<std::size_t>::max());
+}
+
+std::vector<AnalyticsCollectionRow> AnalyticsStore::analyticsValuationRowsPage(const AnalyticsDashboardFilter& filter,
+                                                                               std::int64_t limit, std::int64_t offset)
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto sql = sqlFilter(filter);
+    auto statement = m_db.prepare(AnalyticsValuationSQL::orderedRows(sql) + "\nLIMIT ? OFFSET ?;");
+    sql.bind(statement);
+    StatementBinder(statement, sql.nextIndex())(limit, offset);
+    return readAnalyticsRows(statement, now(), std::numeric_limits<std::size_t>::max());
+}
+
+std::vector<PriceSnapshot> AnalyticsStore::latestSnapshots(const std::vector<CardID>& cardIDs)
+{
+    if (cardIDs.empty()) {
+        return {};
+    }
+    const auto access = m_db.exclusiveAccess();
+    auto statement = m_db.prepare(AnalyticsValuationSQL::newestSnapshotsOfCards());
+    bindAll(statement, SQLiteInList(cardIDs));
+    return readSnapshots(statement);
+}
+
+std::vector<PriceSnapshot> AnalyticsStore::analyticsMoverSnapshots(const std::vector<CardID>& cardIDs, Timestamp from)
+{
+    if (cardIDs.empty()) {
+        return {};
+    }
+    const auto access = m_db.exclusiveAccess();
+    auto statement = m_db.prepare("SELECT " + std::string(priceSnapshotColumns()) +
+                                  "\nFROM price_snapshots\n"
+                                  "WHERE card_id IN " +
+                                  std::string(SQLiteInList::sql) +
+                                  "\n  AND retrieved_at >= ?\n"
+                                  "ORDER BY retrieved_at ASC;");
+    bindAll(statement, SQLiteInList(cardIDs), ISO8601::string(from));
+    return readSnapshots(statement);
+}
+
+AnalyticsStore::PagesRead AnalyticsStore::forEachValuationPage(const AnalyticsSQLFilter& filter, std::int64_t chunkSize,
+                                                               const PageVisitor& visit)
+{
+    const auto access = m_db.exclusiveAccess();
+    PagesRead read;
+    const auto count = scalar(
+        "SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " + filter.whereClause() + ";", filter);
+    if (count < 1) {
+        return read;
+    }
+    // One ordered statement read a page at a time: every page costs its own rows, not a re-sort of all before it.
+    auto statement = m_db.prepare(AnalyticsValuationSQL::orderedRows(filter) + ";");
+    filter.bind(statement);
+    const auto pageSize = static_cast<std::size_t>(std::max<std::int64_t>(chunkSize, 1));
+    const auto stamp = now();
+    while (read.rows < count) {
+        const auto page = readAnalyticsRows(statement, stamp, pageSize);
+        if (page.empty()) {
+            break;
+        }
+        read.peakPage = std::max(read.peakPage, static_cast<std::int64_t>(page.size()));
+        read.rows += static_cast<std::int64_t>(page.size());
+        visit(page, latestSnapshots(distinctCards(page)));
+    }
+    return read;
+}
+
+AnalyticsValuationBundle AnalyticsStore::buildAnalyticsValuationBundle(const AnalyticsDashboardFilter& filter,
+                                                                       const AnalyticsValuationContext& context,
+                                                                       std::int64_t chunkSize)
+{
+    const CardValuationService service(context.preferredMarket, context.preferredCurrency, context.rates);
+    BundleFold fold(context);
+    const auto read = forEachValuationPage(
+        sqlFilter(filter), chunkSize,
+        [&](const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots) {
+            const PageValuation valuation(service, std::move(snapshots));
+            for (const auto& row : page) {
+                fold.add(row, valuation.value(row), filter.pricing);
+            }
+        });
+    return fold.finish(read.peakPage, read.rows);
+}
+
+UsableCurrentPrices AnalyticsStore::usableCurrentPrices(const CardValuationService& service, std::int64_t chunkSize)
+{
+    const auto access = m_db.exclusiveAccess();
+    const auto filter = sqlFilter(AnalyticsDashboardFilter::empty);
+    UsableCurrentPrices prices;
+    prices.reserve(static_cast<std::size_t>(std::max<std::int64_t>(
+        0, scalar("SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " + filter.whereClause() + ";",
+                  filter))));
+    forEachValuationPage(
+        filter, chunkSize, [&](const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots) {
+            const PageValuation valuation(service, std::move(snapshots));
+            for (const auto& row : page) {
+                const auto item = valuation.value(row);
+                prices[row.itemID] = UsableCurrentPrice{item.unitValue, item.valuation.retrievedAt,
+                                                        item.valuation.freshness, item.valuation.source};
+            }
+        });
+    return prices;
+}
+
+UsableCurrentPrices AnalyticsStore::usableCurrentPrices(const std::string& preferredCurrency,
+                                                        const std::vector<CurrencyRate>& rates)
+{
+    return usableCurrentPrices(CardValuationService(PreferredPricingMarket::tcgplayer, preferredCurrency, rates),
+                               valuationChunkSize);
+}
+
+AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const AnalyticsDashboardFilter& filter,
+                                                                   Timestamp from, const std::string& currency,
+                                                                   std::int64_t limit)
+{
+    const auto sql = sqlFilter(filter);
+    std::vector<PriceMover> movers;
+    {
+        const auto access = m_db.exclusiveAccess();
+        auto statement = m_db.prepare(boundedMoversSQL(sql));
+        sql.bind(statement);
+        const auto start = ISO8601::string(from);
+        StatementBinder(statement, sql.nextIndex())(start, start, currency);
+        while (statement.step()) {
+            if (auto mover = mapBoundedMover(statement, currency)) {
+                movers.push_back(std::move(*mover));
+            }
+        }
+    }
+    AnalyticsBoundedMovers bounded;
+    bounded.hasHistory = !movers.empty();
+    for (auto& mover : movers) {
+        (mover.change > Decimal() ? bounded.gainers : bounded.decliners).push_back(std::move(mover));
+    }
+    AnalyticsDashboardAssembler::rankGainers(bounded.gainers);
+    AnalyticsDashboardAssembler::rankDecliners(bounded.decliners);
+    const auto cut = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
+    if (bounded.gainers.size() > cut) {
+        bounded.gainers.resize(cut);
+    }
+    if (bounded.decliners.size() > cut) {
+        bounded.decliners.resize(cut);
+    }
+    return bounded;
+}
+
+} // namespace tessavane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "domain/models/condition/card_condition_analysis_result.h"
+#include "foundation/concurrency/cancellation.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tessavane {
+
+// The on-device condition estimate of a card from its photos. Blocking: callers run it off the main thread.
+class CardConditionAnalysisService {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    virtual ~CardConditionAnalysisService() = default;
+
+    // The session's last front frame (required) and last back frame (optional) straightened, measured and fused.
+    // Throws what straightening a photo throws, AppError::notFound("condition-front") without a front frame,
+    // AppError::unrecognizedCard when the straightened front cannot be read, and CancellationError when `cancel` is
+    // set before or right after the photos are straightened.
+    virtual CardConditionAnalysisResult analyze(const ConditionCaptureSession& session, bool isGraded,
+                                                bool experimentalSurface,
+                                                const CancellationToken& cancel = CancellationToken()) const = 0;
+
+    // A frame of encoded photo bytes, prepared as the analysis prepares it.
+    virtual ConditionCaptureFrame normalizeCapture(const Bytes& imageData) const = 0;
+};
+
+} // namespace tessavane

@@ -1,0 +1,47 @@
+#include "features/card_details/desktop_card_details_later_sheets.h"
+
+#include "features/pricing/manual_value_view.h"
+
+namespace tessavane {
+
+DesktopCardDetailsLaterSheets::DesktopCardDetailsLaterSheets(Services services)
+    : m_services(std::move(services))
+{
+}
+
+bool DesktopCardDetailsLaterSheets::offers(CardDetailsPageFlag flag) const
+{
+    switch (flag) {
+    case CardDetailsPageFlag::showMove:
+        return offersMove();
+    case CardDetailsPageFlag::showManual:
+        return offersManualValue();
+    case CardDetailsPageFlag::showImageCrop:
+        return offersPhotoCrop();
+    default:
+        return false;
+    }
+}
+
+bool DesktopCardDetailsLaterSheets::presentMove(QWidget*, const CollectionItemID&, std::function<void()>)
+{
+    return false;
+}
+
+bool DesktopCardDetailsLaterSheets::presentManualValue(QWidget* window, const CollectionItem& item,
+                                                       std::function<void()> closed)
+{
+    if (!offersManualValue()) {
+        return false;
+    }
+    presentManualValueSheet(window, item, m_services.store, m_services.feedback, std::move(closed));
+    return true;
+}
+
+bool DesktopCardDetailsLaterSheets::presentPhotoCrop(QWidget*, const std::optional<QByteArray>&,
+                                                     std::function<void(std::optional<QByteArray>)>)
+{
+    return false;
+}
+
+} // namespace tessavane

@@ -1,0 +1,111 @@
+#include "data/stores/analytics/analytics_store.h"
+#include "data/support/analytics_fixture.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+AnalyticsStore insightStore(testing::AnalyticsFixture& fixture)
+{
+    return AnalyticsStore(
+        fixture.database(), [] { return *ISO8601::date("2024-05-31T00:00:00.000Z"); },
+        CalendarSettings{"UTC", "en_US"});
+}
+
+TEST(AnalyticsInsightFactsTest, ATradeMarkOnOneItemOfAStackMakesTheStackTradableNotAnOpportunity)
+{
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked" : "unmarked");
+        testing::AnalyticsFixture fixture;
+        fixture.addOneSetCatalog(1);
+        fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
+        fixture.addItem({.id = "item-2", .cardID = "card-1", .quantity = 1, .forTrade = marked});
+        const auto facts = insightStore(fixture).analyticsInsightFacts({});
+        EXPECT_EQ(facts.duplicateGroups, 1);
+        EXPECT_EQ(facts.tradeMarkedRows, marked ? 1 : 0);
+        EXPECT_EQ(facts.tradableDuplicateGroups, marked ? 1 : 0);
+        EXPECT_EQ(facts.opportunityCards, marked ? 0 : 1);
+        EXPECT_EQ(facts.opportunityCopies, marked ? 0 : 2);
+        EXPECT_EQ(facts.tradeCopies, marked ? 3 : 0);
+        EXPECT_EQ(facts.tradeUnique, marked ? 1 : 0);
+        EXPECT_EQ(facts.duplicateBySet, (std::vector<NamedCount>{{"set-a", "Set A", 2, 1, std::nullopt}}));
+        ASSERT_EQ(facts.duplicateByLanguage.size(), 1U);
+        EXPECT_EQ(facts.duplicateByLanguage[0].id, "unspecified");
+        if (marked) {
+            EXPECT_EQ(facts.tradeBySet, (std::vector<NamedCount>{{"set-a", "Set A", 1, 1, std::nullopt}}));
+            ASSERT_EQ(facts.tradeByRarity.size(), 1U);
+            EXPECT_EQ(facts.tradeByRarity[0].id, "unknown");
+        } else {
+            EXPECT_TRUE(facts.tradeBySet.empty());
+        }
+    }
+}
+
+TEST(AnalyticsInsightFactsTest, GroupsWithoutAValueCollectUnderTheirFallbacks)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(2);
+    fixture.addCard("trainer-1", "set-a", "Professor", "3", std::nullopt, "Trainer");
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2, .graded = true, .grade = std::string("")});
+    fixture.addItem({.id = "item-2", .cardID = "trainer-1"});
+    const auto facts = insightStore(fixture).analyticsInsightFacts({});
+
+    ASSERT_EQ(facts.languages.size(), 1U);
+    EXPECT_EQ(facts.languages[0], (NamedCount{"unspecified", "unspecified", 3, 2, std::nullopt}));
+    ASSERT_EQ(facts.locations.size(), 1U);
+    EXPECT_EQ(facts.locations[0].id, "unassigned");
+    EXPECT_EQ(facts.unassignedCopies, 3);
+    ASSERT_EQ(facts.gradingPairs.size(), 1U);
+    EXPECT_EQ(facts.gradingPairs[0], (NamedCount{"other|ungraded", "other", 2, 1, std::nullopt}));
+    ASSERT_EQ(facts.grades.size(), 1U);
+    EXPECT_EQ(facts.grades[0].id, "ungraded");
+    ASSERT_EQ(facts.families.size(), 2U);
+    EXPECT_EQ(facts.families[0].id, "pokemon");
+    EXPECT_EQ(facts.families[0].count, 2);
+    EXPECT_EQ(facts.families[0].secondary, 1);
+    EXPECT_EQ(facts.families[1].id, "trainer");
+    // The set has no release date.
+    EXPECT_TRUE(facts.releaseYears.empty());
+    EXPECT_EQ(facts.catalogTotal, 3);
+    EXPECT_EQ(facts.catalogOwned, 2);
+}
+
+TEST(AnalyticsInsightFactsTest, TheSetMatrixCountsOfficialCardsOfTheWholeCollectionNarrowedOnlyBySeriesAndSet)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(12);
+    fixture.addSet("set-b", "series-a", "Set B");
+    fixture.addCard("card-b1", "set-b", "Other", "1");
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 3});
+    fixture.addItem({.id = "item-2", .cardID = "card-11"});
+    fixture.addItem({.id = "item-3", .cardID = "card-b1", .graded = true});
+    fixture.database().execute("INSERT INTO set_goals (id, set_id, completion_mode, priority, created_at) "
+                               "VALUES ('goal-1', 'set-a', 'core', 0, '2024-01-01');");
+    auto store = insightStore(fixture);
+
+    const auto facts = store.analyticsInsightFacts({.condition = AnalyticsConditionFilter::graded});
+    ASSERT_EQ(facts.matrix.size(), 2U);
+    const auto& setA = facts.matrix[0];
+    EXPECT_EQ(setA.setID, SetID("set-a"));
+    // Card 11 lies beyond the ten official cards.
+    EXPECT_EQ(setA.ownedUnique, 1);
+    EXPECT_EQ(setA.total, 10);
+    EXPECT_EQ(setA.percentage, *Decimal::fromString("0.1"));
+    EXPECT_EQ(setA.duplicateCopies, 2);
+    EXPECT_EQ(setA.seriesID, "series-a");
+    // Set B has no official count: all its cards count.
+    EXPECT_EQ(facts.matrix[1].total, 1);
+    EXPECT_EQ(facts.matrix[1].ownedUnique, 1);
+    ASSERT_EQ(facts.setOwnership.size(), 2U);
+    EXPECT_EQ(facts.setOwnership[0].ownedUnique, 1);
+    EXPECT_EQ(facts.trackedSetIDs, std::vector<std::string>{"set-a"});
+
+    EXPECT_EQ(store.analyticsInsightFacts({.setID = SetID("set-b")}).matrix.size(), 1U);
+}
+
+} // namespace
+} // namespace tessavane

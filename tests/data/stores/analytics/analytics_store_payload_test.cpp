@@ -1,0 +1,142 @@
+#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "data/support/analytics_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+const Timestamp payloadNow = *ISO8601::date("2024-05-31T12:00:00.000Z");
+
+AnalyticsStore payloadStore(testing::AnalyticsFixture& fixture)
+{
+    return AnalyticsStore(
+        fixture.database(), [] { return payloadNow; }, CalendarSettings{"UTC", "en_US"});
+}
+
+void addValuationSnapshot(testing::AnalyticsFixture& fixture, const std::string& id, const std::string& capturedAt)
+{
+    PricingStore(fixture.database())
+        .recordCollectionValuationSnapshot({.id = CollectionValuationSnapshotID(id),
+                                            .capturedAt = *ISO8601::date(capturedAt),
+                                            .estimatedValue = Decimal(10),
+                                            .currency = "USD",
+                                            .source = "pricing_refresh"},
+                                           false);
+}
+
+// Two copies of card-1 as one stack, one holo copy of card-1, and card-2 graded and favourite.
+class AnalyticsPayloadTest : public ::testing::Test {
+protected:
+    AnalyticsPayloadTest()
+    {
+        fixture.addOneSetCatalog(2);
+        fixture.addVariant("card-1.holo", "card-1", "holo", "Holofoil");
+        fixture.addItem({.id = "item-a", .cardID = "card-1", .quantity = 1});
+        fixture.addItem({.id = "item-b", .cardID = "card-1", .quantity = 1});
+        fixture.addItem({.id = "item-c", .cardID = "card-1", .variantID = std::string("card-1.holo")});
+        fixture.addItem({.id = "item-d", .cardID = "card-2", .graded = true});
+        fixture.markFavorite("card-2");
+    }
+
+    testing::AnalyticsFixture fixture;
+};
+
+TEST_F(AnalyticsPayloadTest, KeyFiguresCountStacksOfOneCardAndVariantOnce)
+{
+    const auto facts = payloadStore(fixture).analyticsKPIFacts({});
+    EXPECT_EQ(facts.totalPhysical, 4);
+    EXPECT_EQ(facts.uniqueCards, 3);
+    EXPECT_EQ(facts.extraCopies, 1);
+    EXPECT_EQ(facts.gradedCount, 1);
+    EXPECT_EQ(facts.rawCount, 3);
+    EXPECT_EQ(facts.favoriteCount, 1);
+    EXPECT_EQ(facts.setsStarted, 1);
+    EXPECT_EQ(facts.missingImageCount, 2);
+    EXPECT_EQ(facts.missingHydrationCount, 2);
+    EXPECT_EQ(facts.pokemonKnown, fixture.database().scalarInt("SELECT COUNT(*) FROM pokemon;"));
+}
+
+TEST_F(AnalyticsPayloadTest, TheStreamingFormCarriesTheBundleAndTheLegacyFormTheRows)
+{
+    auto store = payloadStore(fixture);
+    const auto streaming =
+        store.loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
+                                            AnalyticsValueRange::all, AnalyticsValuationContext{});
+    ASSERT_TRUE(streaming.valuationBundle);
+    EXPECT_TRUE(streaming.boundedMovers);
+    EXPECT_EQ(streaming.valuationBundle->rowsVisited, 4);
+    EXPECT_TRUE(streaming.rows.empty());
+    EXPECT_TRUE(streaming.snapshots.empty());
+
+    const auto legacy = store.loadAnalyticsDashboardPayload(
+        {}, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays, AnalyticsValueRange::all, std::nullopt);
+    EXPECT_FALSE(legacy.valuationBundle);
+    EXPECT_FALSE(legacy.boundedMovers);
+    ASSERT_EQ(legacy.rows.size(), 4U);
+    EXPECT_EQ(legacy.rows[0].itemID, CollectionItemID("item-a"));
+    EXPECT_EQ(legacy.rows[2].foilType, FoilType::holofoil);
+    EXPECT_EQ(legacy.rows[2].ownedValuationRow().variantName, "Holofoil");
+}
+
+TEST_F(AnalyticsPayloadTest, AFilterMatchingNothingStillReportsTheWholeCollection)
+{
+    addValuationSnapshot(fixture, "v-1", "2024-05-01T00:00:00.000Z");
+    const auto payload = payloadStore(fixture).loadAnalyticsDashboardPayload(
+        {.rarityID = RarityID("missing")}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays,
+        AnalyticsValueRange::all, AnalyticsValuationContext{});
+    EXPECT_EQ(payload.facts.totalPhysical, 0);
+    EXPECT_EQ(payload.valuationBundle->rowsVisited, 0);
+    EXPECT_TRUE(payload.seriesCounts.empty());
+    EXPECT_TRUE(payload.recent.empty());
+    EXPECT_EQ(payload.unfilteredPhysicalTotal, 4);
+    ASSERT_EQ(payload.filterOptions.sets.size(), 1U);
+    EXPECT_EQ(payload.filterOptions.sets[0], (AnalyticsFilterOption{"set-a", "Set A"}));
+    EXPECT_EQ(payload.valuationHistory.size(), 1U);
+    EXPECT_EQ(payload.lastPricingRefresh, std::nullopt);
+}
+
+TEST_F(AnalyticsPayloadTest, TheValueHistoryReachesAWeekBeforeTheValueRange)
+{
+    // Thirty days before now is 1 May at noon, a week before that 24 April at noon.
+    addValuationSnapshot(fixture, "too-old", "2024-04-24T11:59:59.000Z");
+    addValuationSnapshot(fixture, "lead", "2024-04-24T12:00:00.000Z");
+    addValuationSnapshot(fixture, "inside", "2024-05-20T00:00:00.000Z");
+    auto store = payloadStore(fixture);
+    const auto bounded = store.loadAnalyticsDashboardPayload(
+        {}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays, AnalyticsValueRange::thirtyDays, std::nullopt);
+    ASSERT_EQ(bounded.valuationHistory.size(), 2U);
+    EXPECT_EQ(bounded.valuationHistory[0].id, CollectionValuationSnapshotID("lead"));
+    const auto all = store.loadAnalyticsDashboardPayload(
+        {}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays, AnalyticsValueRange::all, std::nullopt);
+    EXPECT_EQ(all.valuationHistory.size(), 3U);
+}
+
+TEST(AnalyticsValuationSnapshotsTest, ReadsBackInTimeOrderWithDefaultsForMissingValues)
+{
+    testing::AnalyticsFixture fixture;
+    auto& database = fixture.database();
+    // A table from before the currency had to be named.
+    database.execute("DROP TABLE collection_valuation_snapshots;"
+                     "CREATE TABLE collection_valuation_snapshots (id TEXT PRIMARY KEY NOT NULL, captured_at TEXT, "
+                     "estimated_value_text TEXT, currency TEXT, priced_item_count INTEGER, owned_copy_count INTEGER, "
+                     "unique_card_count INTEGER, missing_item_count INTEGER, source TEXT);"
+                     "INSERT INTO collection_valuation_snapshots (id, captured_at, estimated_value_text, currency) "
+                     "VALUES ('b', '2024-05-02T00:00:00.000Z', NULL, NULL), "
+                     "('a', '2024-05-01T00:00:00.000Z', '12.50', 'EUR');");
+    const auto snapshots = PricingStore(database).collectionValuationSnapshots(std::nullopt);
+    ASSERT_EQ(snapshots.size(), 2U);
+    EXPECT_EQ(snapshots[0].id, CollectionValuationSnapshotID("a"));
+    EXPECT_EQ(snapshots[0].estimatedValue, Decimal::fromString("12.50"));
+    EXPECT_EQ(snapshots[1].currency, "USD");
+    EXPECT_EQ(snapshots[1].estimatedValue, std::nullopt);
+    EXPECT_EQ(snapshots[1].pricedItemCount, 0);
+    EXPECT_EQ(PricingStore(database).collectionValuationSnapshots(ISO8601::date("2024-05-02T00:00:00.000Z")).size(),
+              1U);
+}
+
+} // namespace
+} // namespace tessavane

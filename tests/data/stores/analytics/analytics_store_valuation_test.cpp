@@ -1,0 +1,259 @@
+#include "data/stores/analytics/analytics_store.h"
+#include "data/support/analytics_fixture.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+using Item = testing::AnalyticsFixture::Item;
+
+const Timestamp valuationNow = *ISO8601::date("2024-05-02T00:00:00.000Z");
+
+AnalyticsStore valuationStore(testing::AnalyticsFixture& fixture)
+{
+    return AnalyticsStore(
+        fixture.database(), [] { return valuationNow; }, CalendarSettings{"UTC", "en_US"});
+}
+
+AnalyticsValuationContext valuationContext(std::int64_t mostValuableLimit = 20)
+{
+    return {.preferredMarket = PreferredPricingMarket::tcgplayer,
+            .preferredCurrency = "USD",
+            .rates = {},
+            .mostValuableLimit = mostValuableLimit,
+            .moverLimit = 8};
+}
+
+Decimal amount(const char* text)
+{
+    return *Decimal::fromString(text);
+}
+
+TEST(AnalyticsValuationBundleTest, ExtraCopiesOfAPricedStackCountAsDuplicatesAndAsOpportunityUnlessForTrade)
+{
+    for (const bool forTrade : {false, true}) {
+        SCOPED_TRACE(forTrade ? "for trade" : "not for trade");
+        testing::AnalyticsFixture fixture;
+        fixture.addOneSetCatalog(1);
+        fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 3, .forTrade = forTrade});
+        fixture.addPrice("p-1", "card-1", std::nullopt, "2.00");
+
+        const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
+        EXPECT_EQ(bundle.duplicateValue, amount("4.00"));
+        EXPECT_EQ(bundle.pricedDuplicateCopies, 2);
+        EXPECT_EQ(bundle.totalMarketValue, amount("6"));
+        EXPECT_EQ(bundle.averageOwnedValue, amount("2"));
+        EXPECT_EQ(bundle.duplicateUnitPrices.at(CollectionItemID("item-1")), amount("2"));
+        if (forTrade) {
+            EXPECT_EQ(bundle.opportunityDuplicateValue, std::nullopt);
+            EXPECT_EQ(bundle.opportunityPricedCopies, 0);
+            EXPECT_EQ(bundle.tradeMarketValue, amount("6"));
+        } else {
+            EXPECT_EQ(bundle.opportunityDuplicateValue, amount("4.00"));
+            EXPECT_EQ(bundle.opportunityPricedCopies, 2);
+            EXPECT_EQ(bundle.tradeMarketValue, std::nullopt);
+        }
+    }
+}
+
+TEST(AnalyticsValuationBundleTest, UnitValuesGiveTheMedianAndTheBandsOncePerRow)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(4);
+    const std::vector<const char*> prices{"1", "2", "3", "10"};
+    for (std::size_t index = 0; index < prices.size(); ++index) {
+        const auto card = "card-" + std::to_string(index + 1);
+        fixture.addItem({.id = "item-" + std::to_string(index + 1), .cardID = card, .quantity = index == 3 ? 5 : 1});
+        fixture.addPrice("p-" + card, card, std::nullopt, prices[index]);
+    }
+
+    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
+    EXPECT_EQ(bundle.medianCardValue, amount("2.5"));
+    EXPECT_EQ(bundle.cardsWithPricing, 4);
+    // 1 + 2 + 3 + 5 × 10 over eight priced copies.
+    EXPECT_EQ(bundle.totalMarketValue, amount("56"));
+    EXPECT_EQ(bundle.averageOwnedValue, amount("7"));
+    EXPECT_EQ(bundle.valueBandCounts, (std::array<std::int64_t, 7>{0, 3, 0, 1, 0, 0, 0}));
+    ASSERT_TRUE(bundle.lowestCard);
+    EXPECT_EQ(bundle.lowestCard->itemID, CollectionItemID("item-1"));
+    ASSERT_FALSE(bundle.mostValuable.empty());
+    EXPECT_EQ(bundle.mostValuable.front().itemID, CollectionItemID("item-4"));
+    EXPECT_EQ(bundle.valueBySet.at("set-a"), amount("56"));
+    EXPECT_EQ(bundle.valueByFoil.at("unspecified"), amount("56"));
+    EXPECT_EQ(bundle.valueByRarity.at("unknown"), amount("56"));
+}
+
+TEST(AnalyticsValuationBundleTest, ReadsTheCollectionAPageAtATime)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(50);
+    fixture.database().transaction([&] {
+        for (int index = 0; index < 2'500; ++index) {
+            fixture.addItem(
+                {.id = "item-" + std::to_string(index), .cardID = "card-" + std::to_string(index % 50 + 1)});
+        }
+    });
+    auto& database = fixture.database();
+    database.resetSQLOperationCount();
+    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
+    EXPECT_EQ(bundle.peakChunkRows, 100);
+    EXPECT_EQ(bundle.rowsVisited, 2'500);
+    EXPECT_EQ(bundle.cardsMissingPricing, 2'500);
+    // The count, one ordered read and one observation lookup per page.
+    EXPECT_EQ(database.currentSQLOperationCount(), 1 + 1 + 25);
+}
+
+TEST(AnalyticsValuationBundleTest, AFilterMatchingNothingReadsNoPage)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(1);
+    fixture.addItem({.id = "item-1", .cardID = "card-1"});
+    fixture.addPrice("p-1", "card-1", std::nullopt, "2.00");
+    auto& database = fixture.database();
+    database.resetSQLOperationCount();
+
+    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle(
+        {.condition = AnalyticsConditionFilter::graded}, valuationContext(), 100);
+    EXPECT_EQ(database.currentSQLOperationCount(), 1);
+    EXPECT_EQ(bundle, AnalyticsValuationBundle{});
+}
+
+TEST(AnalyticsValuationBundleTest, ACardTyingTheLastListedValueIsNotListed)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(21);
+    for (int index = 1; index <= 21; ++index) {
+        const auto card = "card-" + std::to_string(index);
+        fixture.addItem({.id = "item-" + std::to_string(index), .cardID = card});
+        fixture.addPrice("p-" + card, card, std::nullopt, index <= 19 ? std::to_string(100 - index) : "50");
+    }
+    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(20), 100);
+    ASSERT_EQ(bundle.mostValuable.size(), 20U);
+    // Cards 20 and 21 share the last value; the one read first (by name) stays.
+    EXPECT_EQ(bundle.mostValuable.back().itemID, CollectionItemID("item-20"));
+}
+
+TEST(AnalyticsValuationBundleTest, CopiesAddedAtOneInstantAreEachCountedOnce)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(1);
+    fixture.database().transaction([&] {
+        for (int index = 0; index < 250; ++index) {
+            fixture.addItem({.id = "item-" + std::to_string(1000 + index), .cardID = "card-1"});
+        }
+    });
+    fixture.addPrice("p-1", "card-1", std::nullopt, "1.00");
+    auto store = valuationStore(fixture);
+
+    const auto bundle = store.buildAnalyticsValuationBundle({}, valuationContext(), 100);
+    EXPECT_EQ(bundle.rowsVisited, 250);
+    EXPECT_EQ(bundle.cardsWithPricing, 250);
+    EXPECT_EQ(bundle.totalMarketValue, amount("250"));
+    EXPECT_EQ(bundle.pricedDuplicateCopies, 249);
+
+    std::set<std::string> paged;
+    for (std::int64_t offset = 0; offset < 250; offset += 100) {
+        for (const auto& row : store.analyticsValuationRowsPage({}, 100, offset)) {
+            paged.insert(row.itemID.rawValue());
+        }
+    }
+    EXPECT_EQ(paged.size(), 250U);
+    EXPECT_EQ(store.usableCurrentPrices(CardValuationService(PreferredPricingMarket::tcgplayer, "USD", {}), 100).size(),
+              250U);
+}
+
+TEST(AnalyticsValuationBundleTest, ThePricingChoiceSkipsRowsBeforeAnyFigure)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(2);
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
+    fixture.addItem({.id = "item-2", .cardID = "card-2", .quantity = 2});
+    fixture.addPrice("p-1", "card-1", std::nullopt, "3");
+    auto store = valuationStore(fixture);
+
+    const auto priced =
+        store.buildAnalyticsValuationBundle({.pricing = AnalyticsPricingFilter::priced}, valuationContext(), 100);
+    EXPECT_EQ(priced.cardsWithPricing, 1);
+    EXPECT_EQ(priced.cardsMissingPricing, 0);
+    EXPECT_EQ(priced.unpricedDuplicateCopies, 0);
+    const auto missing =
+        store.buildAnalyticsValuationBundle({.pricing = AnalyticsPricingFilter::missing}, valuationContext(), 100);
+    EXPECT_EQ(missing.cardsWithPricing, 0);
+    EXPECT_EQ(missing.cardsMissingPricing, 1);
+    EXPECT_EQ(missing.totalMarketValue, std::nullopt);
+    EXPECT_EQ(missing.unpricedDuplicateCopies, 1);
+    EXPECT_EQ(missing.opportunityUnpricedCopies, 1);
+}
+
+TEST(AnalyticsValuationBundleTest, NewestObservationsOfManyCardsComeFromOneStatement)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(2);
+    fixture.addVariant("card-1.holo", "card-1", "holo", "Holofoil");
+    fixture.addPrice("old", "card-1", std::nullopt, "1", "2024-04-01T00:00:00.000Z");
+    fixture.addPrice("new", "card-1", std::nullopt, "2", "2024-04-02T00:00:00.000Z");
+    fixture.addPrice("holo", "card-1", std::string("card-1.holo"), "5", "2024-04-01T00:00:00.000Z");
+    fixture.addPrice("other", "card-2", std::nullopt, "9", "2024-04-01T00:00:00.000Z");
+    std::vector<CardID> cards{CardID("card-1")};
+    for (int index = 0; index < 40'000; ++index) {
+        cards.emplace_back("card-unknown-" + std::to_string(index));
+    }
+    auto& database = fixture.database();
+    database.resetSQLOperationCount();
+
+    const auto snapshots = valuationStore(fixture).latestSnapshots(cards);
+    EXPECT_EQ(database.currentSQLOperationCount(), 1);
+    std::set<std::string> ids;
+    for (const auto& snapshot : snapshots) {
+        ids.insert(snapshot.id.rawValue());
+    }
+    EXPECT_EQ(ids, (std::set<std::string>{"new", "holo"}));
+}
+
+TEST(AnalyticsBoundedMoversTest, FirstAndLastObservationsSinceTheStartRankRisesAndFalls)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(5);
+    for (int index = 1; index <= 5; ++index) {
+        fixture.addItem({.id = "item-" + std::to_string(index), .cardID = "card-" + std::to_string(index)});
+    }
+    const auto priceAt = [&](const std::string& id, const std::string& card, const std::string& market,
+                             const std::string& day) {
+        fixture.addPrice(id, card, std::nullopt, market, "2024-04-" + day + "T00:00:00.000Z");
+    };
+    // A mid price first and a market price last still compare.
+    fixture.database().run("INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, mid_text, "
+                           "retrieved_at, observation_hash) VALUES ('c1-a', 'card-1', 'mkt-tcgplayer', 'USD', '10', "
+                           "'2024-04-10T00:00:00.000Z', 'h-c1-a');");
+    priceAt("c1-b", "card-1", "12", "20");
+    priceAt("c2-a", "card-2", "10", "10");
+    priceAt("c2-b", "card-2", "8", "20");
+    priceAt("c3-a", "card-3", "4", "10");
+    priceAt("c3-b", "card-3", "2", "20");
+    // A zero start, and two observations at one time, give no mover; an observation before the start is left out.
+    priceAt("c4-a", "card-4", "0", "10");
+    priceAt("c4-b", "card-4", "5", "20");
+    priceAt("c5-a", "card-5", "1", "15");
+    priceAt("c5-b", "card-5", "9", "15");
+    priceAt("c5-old", "card-5", "100", "01");
+
+    const auto movers =
+        valuationStore(fixture).analyticsBoundedPriceMovers({}, *ISO8601::date("2024-04-05T00:00:00.000Z"), "USD", 8);
+    EXPECT_TRUE(movers.hasHistory);
+    ASSERT_EQ(movers.gainers.size(), 1U);
+    EXPECT_EQ(movers.gainers[0].cardID, CardID("card-1"));
+    EXPECT_EQ(movers.gainers[0].change, amount("2"));
+    EXPECT_EQ(movers.gainers[0].percent, amount("0.2"));
+    EXPECT_EQ(movers.gainers[0].cardName, "Card 001");
+    ASSERT_EQ(movers.decliners.size(), 2U);
+    EXPECT_EQ(movers.decliners[0].cardID, CardID("card-3"));
+    EXPECT_EQ(movers.decliners[0].percent, amount("-0.5"));
+    EXPECT_EQ(movers.decliners[1].percent, amount("-0.2"));
+}
+
+} // namespace
+} // namespace tessavane
