@@ -48,6 +48,8 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_condition_created
     ON collection_items (condition_id, created_at DESC, id);
 CREATE INDEX IF NOT EXISTS idx_collection_items_location_created
     ON collection_items (location_id, created_at DESC, id);
+-- A location's card total (the sum of its copies' quantities) reads this index alone, however many copies it holds.
+CREATE INDEX IF NOT EXISTS idx_collection_items_location_quantity ON collection_items (location_id, quantity);
 CREATE INDEX IF NOT EXISTS idx_collection_items_value_asc
     ON collection_items (estimated_value IS NULL, estimated_value, id);
 CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc

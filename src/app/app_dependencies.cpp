@@ -7,6 +7,7 @@
 #include "data/providers/pricing/tcgplayer_price_guide_provider.h"
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/desktop_collection_repository.h"
+#include "data/repositories/location_inventory_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/audits/audit_store.h"
@@ -63,6 +64,7 @@
 #include "features/notices/app_notice_router.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
+#include "features/storage/storage_services.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/environment/environment_variables.h"
 #include "foundation/keychain/keychain_credential_store.h"
@@ -580,6 +582,12 @@ std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() cons
     return std::make_shared<FacadeCatalogBrowserRepository>(
         FacadeCatalogBrowserRepository::Sources{m_services.repository, m_services.catalog, m_services.repository,
                                                 std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
+}
+
+StorageServices AppDependencies::storageServices() const
+{
+    return StorageServices{m_services.repository, m_services.audits, m_services.repository,
+                           std::make_shared<StoreLocationInventoryRepository>(m_services.database)};
 }
 
 std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection() const

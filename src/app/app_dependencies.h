@@ -42,6 +42,7 @@ class CardPriceRefreshing;
 class CatalogPriceBuildService;
 struct CollectionItemModelServices;
 struct DesktopScanImportDependencies;
+struct StorageServices;
 class LocalVisualCardRecognitionService;
 class MetadataCardRecognitionService;
 class ScanCandidateArtworkPrefetchGate;
@@ -222,6 +223,9 @@ public:
     const std::shared_ptr<EBayMarketplaceProvider>& ebayListings() const { return m_ebayListings; }
     // What the add and edit sheets of an owned copy reach.
     CollectionItemModelServices collectionItemServices() const;
+    // What the storage, location and inventory issues pages reach: the facade, the audit store and the location
+    // reads of the stores.
+    StorageServices storageServices() const;
     // What a scan import model reaches: its own recognition loop beside the scan queue, over the same stores.
     DesktopScanImportDependencies desktopScanImport() const;
     // The on-device condition estimate of the condition page, with a card image processing service of its own.

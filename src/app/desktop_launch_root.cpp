@@ -88,6 +88,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                         .listings = container.ebayListings(),
                                                         .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess()};
     services.desktopCollection = container.desktopCollection();
+    services.storage = container.storageServices();
     services.scanImport = container.desktopScanImport();
     services.condition = DesktopConditionDependencies{container.cardRepository(), container.conditionAnalysis()};
     if (auto* cameras = DesktopCameraServices::shared()) {

@@ -8,6 +8,7 @@
 #include "features/pricing/pricing_page_view_model.h"
 #include "features/pricing/pricing_screen_dependencies.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/storage/storage_services.h"
 
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ struct DesktopRootServices {
     std::shared_ptr<DesktopCollectionRepository> desktopCollection;
     // What the scan import page's model reaches; the page queues nothing without it.
     std::optional<DesktopScanImportDependencies> scanImport;
+    // What the storage, location and inventory issues pages read and write; they load nothing without it.
+    std::optional<StorageServices> storage;
     // What the condition page's model reaches; the page holds no model without it.
     std::optional<DesktopConditionDependencies> condition;
     // The shared camera; the scan import page offers no camera without it.

@@ -28,6 +28,7 @@
 #include "features/owned_copies/card_quick_detail_rail.h"
 #include "features/owned_copies/owned_copies_pages.h"
 #include "features/pricing/pricing_detail_pages.h"
+#include "features/storage/storage_pages.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/navigation/desktop_detail_route.h"
@@ -154,6 +155,7 @@ void DesktopRootView::registerPages()
     registerPricingDetailPages(m_detail->routePages(), m_services ? m_services->pricingScreens : std::nullopt);
     registerDesktopPricingPage(m_detail->pages(), *m_workspace, m_services ? m_services->pricingPage : std::nullopt);
     registerCollectionPage();
+    registerStorageArea();
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
                                   m_services ? m_services->camera : nullptr);
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
@@ -173,9 +175,12 @@ CardDetailsPageServices DesktopRootView::cardDetailsPageServices()
     services.collectionItems = m_services ? std::optional(m_services->collectionItems) : std::nullopt;
     services.feedback = &m_workspace->actionFeedback();
     services.filePanels = m_workspace->panels().files;
-    if (m_services && m_services->pricingScreens) {
-        services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(
-            DesktopCardDetailsLaterSheets::Services{m_services->pricingScreens->store, &m_workspace->actionFeedback()});
+    if (m_services && (m_services->pricingScreens || m_services->storage)) {
+        DesktopCardDetailsLaterSheets::Services sheets;
+        sheets.store = m_services->pricingScreens ? m_services->pricingScreens->store : nullptr;
+        sheets.storage = m_services->storage;
+        sheets.feedback = &m_workspace->actionFeedback();
+        services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(std::move(sheets));
     }
     NavigationPath* path = &m_detail->path();
     services.openComparePrices = [path](const CardID& card) { path->push(PricingDetailRoutes::comparePrices(card)); };
@@ -197,6 +202,25 @@ void DesktopRootView::registerCollectionPage()
         DesktopDestination::collection, [workspace = m_workspace, pageServices](QWidget* parent) -> QWidget* {
             return workspace ? new DesktopCollectionWorkspace(*workspace, pageServices, parent) : nullptr;
         });
+}
+
+void DesktopRootView::registerStorageArea()
+{
+    StoragePageServices services;
+    services.storage = m_services ? m_services->storage : std::nullopt;
+    services.feedback = &m_workspace->actionFeedback();
+    services.navigation = m_detail->catalogClient();
+    services.locationRouteType = std::string(DesktopDetailColumn::locationRouteType);
+    services.openOwnedCopy = [workspace = m_workspace](const CollectionItemID& item) {
+        if (workspace) {
+            // Cleared first, so a copy opened again after going back is requested again.
+            workspace->setShowOwnedDetail(std::nullopt);
+            workspace->openOwned(item, CardDetailOrigin::storage);
+        }
+    };
+    const StorageDestinationPages pages = registerStoragePages(m_detail->routePages(), std::move(services));
+    m_detail->pages().registerPage(DesktopDestination::storage, pages.storage);
+    m_detail->pages().registerPage(DesktopDestination::audit, pages.inventoryIssues);
 }
 
 void DesktopRootView::observeNotifications()

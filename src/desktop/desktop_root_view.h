@@ -78,6 +78,7 @@ private:
     QCoro::Task<void> runStartTask();
     void registerPages();
     void registerCollectionPage();
+    void registerStorageArea();
     CardDetailsPageServices cardDetailsPageServices();
 
     QPointer<DesktopWorkspace> m_workspace;

@@ -35,6 +35,8 @@
 #include "features/scanner/desktop_scan_import_view.h"
 #include "features/scanner/desktop_scan_queue_panel.h"
 #include "features/scanner/scan_queue_test_fixture.h"
+#include "features/storage/inventory_issues_view.h"
+#include "features/storage/storage_view.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/notifications/notification_center.h"
@@ -246,6 +248,10 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_NE(qobject_cast<DesktopCollectionWorkspace*>(page), nullptr);
             } else if (destination == DesktopDestination::scanImport) {
                 EXPECT_NE(qobject_cast<DesktopScanImportView*>(page), nullptr);
+            } else if (destination == DesktopDestination::storage) {
+                EXPECT_NE(qobject_cast<StorageView*>(page), nullptr);
+            } else if (destination == DesktopDestination::audit) {
+                EXPECT_NE(qobject_cast<InventoryIssuesView*>(page), nullptr);
             } else if (destination == DesktopDestination::pricing) {
                 EXPECT_NE(qobject_cast<PricingPageView*>(page), nullptr);
             } else if (destination == DesktopDestination::condition) {

@@ -1,6 +1,7 @@
 #include "features/card_details/desktop_card_details_later_sheets.h"
 
 #include "features/pricing/manual_value_view.h"
+#include "features/storage/move_card_sheet.h"
 
 namespace tessavane {
 
@@ -23,9 +24,14 @@ bool DesktopCardDetailsLaterSheets::offers(CardDetailsPageFlag flag) const
     }
 }
 
-bool DesktopCardDetailsLaterSheets::presentMove(QWidget*, const CollectionItemID&, std::function<void()>)
+bool DesktopCardDetailsLaterSheets::presentMove(QWidget* window, const CollectionItemID& item,
+                                                std::function<void()> closed)
 {
-    return false;
+    if (!offersMove()) {
+        return false;
+    }
+    MoveCardSheet::present(window, item, m_services.storage, m_services.feedback, std::move(closed));
+    return true;
 }
 
 bool DesktopCardDetailsLaterSheets::presentManualValue(QWidget* window, const CollectionItem& item,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/card_details/card_details_later_sheets.h"
+#include "features/storage/storage_services.h"
 
 #include <memory>
 
@@ -10,12 +11,14 @@ class SQLiteCardRepository;
 class UserActionFeedbackCenter;
 
 // The window's sheets of the card page that come with later areas. Each sheet has its own offer and present entry;
-// those whose areas are not built yet stay unoffered (the move sheet and the photo crop editor).
+// one whose area is not built yet stays unoffered (the photo crop editor).
 class DesktopCardDetailsLaterSheets final : public CardDetailsLaterSheets {
 public:
     struct Services {
         // The manual value editor writes through it; none: the editor is not offered.
         std::shared_ptr<SQLiteCardRepository> store;
+        // The move sheet's locations and moves; none: the move sheet is not offered.
+        std::optional<StorageServices> storage;
         // The banners of the sheets' saves; the uninjected center when null.
         UserActionFeedbackCenter* feedback = nullptr;
     };
@@ -29,7 +32,7 @@ public:
                           std::function<void(std::optional<QByteArray> cropped)> closed) override;
 
 private:
-    bool offersMove() const { return false; }
+    bool offersMove() const { return m_services.storage.has_value(); }
     bool offersManualValue() const { return m_services.store != nullptr; }
     bool offersPhotoCrop() const { return false; }
 

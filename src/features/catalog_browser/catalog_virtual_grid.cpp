@@ -31,6 +31,9 @@ void CatalogVirtualGrid::setCells(int count, CellFactory factory)
 
 int CatalogVirtualGrid::columnCount(int width) const
 {
+    if (m_options.columnRule) {
+        return std::max(1, m_options.columnRule(width));
+    }
     if (!m_options.minimumColumnWidth) {
         return 1;
     }

@@ -28,6 +28,8 @@ public:
         int horizontalPadding = 0;
         // A cell's height at its width.
         std::function<int(int cellWidth)> cellHeight;
+        // The columns at the grid's width, in place of as many of the minimum width as fit.
+        std::function<int(int width)> columnRule;
     };
     using CellFactory = std::function<QWidget*(int index)>;
 

@@ -265,8 +265,8 @@ TEST_F(PricingScreensTest, TheCardPagesManualValueSheetSavesAndThePageShowsTheVa
     services.dependencies = cardDependencies;
     services.collectionItems = fixture.services();
     services.feedback = &center;
-    services.laterSheets =
-        std::make_shared<DesktopCardDetailsLaterSheets>(DesktopCardDetailsLaterSheets::Services{store, &center});
+    services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(
+        DesktopCardDetailsLaterSheets::Services{.store = store, .feedback = &center});
     std::vector<std::string> pushed;
     services.openComparePrices = [&](const CardID& card) { pushed.push_back("compare " + card.rawValue()); };
     services.openPriceHistory = [&](const CardID& card, const std::optional<CardVariantID>&) {

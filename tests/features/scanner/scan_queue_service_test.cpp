@@ -174,9 +174,11 @@ TEST_F(ScanQueueServiceTest, ARunSupersededByANewStartOfItsScanPublishesNothing)
     queue().retry(scan.id);
     ASSERT_TRUE(eventually([&] { return engine().heldNow == 1; }));
     queue().retry(scan.id);
-    ASSERT_TRUE(eventually([&] { return queue().resultsByID().contains(scan.id); }));
+    // The newer run ends while the older one is still held, and the older one no longer counts as in flight.
+    ASSERT_TRUE(
+        eventually([&] { return queue().resultsByID().contains(scan.id) && queue().recognitionsInFlight() == 0; }));
+    EXPECT_EQ(engine().heldNow, 1);
     EXPECT_EQ(queue().resultsByID().at(scan.id).candidates.front().cardID, CardID(Keys::pikachuBase));
-    EXPECT_EQ(queue().recognitionsInFlight(), 1);
 
     // The older run answers last, and with another card.
     engine().release();

@@ -274,4 +274,15 @@ std::vector<AuditExportRow> AuditStore::auditChecklistRows(const LocationID& loc
         });
 }
 
+void AuditStore::repointCollectionItem(const CollectionItemID& from, const CollectionItemID& to)
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.transaction([&] {
+        for (const char* table : {"audit_expected_items", "audit_observations", "audit_resolutions"}) {
+            m_db.run(std::string("UPDATE ") + table + " SET collection_item_id = ? WHERE collection_item_id = ?;",
+                     bindValues(to, from));
+        }
+    });
+}
+
 } // namespace tessavane

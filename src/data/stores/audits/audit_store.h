@@ -34,6 +34,9 @@ public:
     std::vector<AuditExportRow> auditExportRows(const AuditSessionID& sessionID);
     // The copies stored directly at the location, by page, slot, then card name.
     std::vector<AuditExportRow> auditChecklistRows(const LocationID& locationID);
+    // Points every expected item, observation and resolution naming copy `from` at copy `to`: `from` was merged
+    // into `to`, so its open findings stay resolvable. Runs in the caller's transaction when one is open.
+    void repointCollectionItem(const CollectionItemID& from, const CollectionItemID& to);
 
     // CollectionAuditRepository
     std::optional<AuditSession> session(const AuditSessionID& id) override { return auditSession(id); }

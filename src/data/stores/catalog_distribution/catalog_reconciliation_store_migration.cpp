@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/collection/collection_store.h"
@@ -207,6 +208,7 @@ void CatalogReconciliationStore::moveCollectionItems(const std::string& source, 
                              std::string(column) + " = ?;",
                          bindValues(keeper.id, copy.id));
             }
+            AuditStore(m_db).repointCollectionItem(copyID, CollectionItemID(keeper.id));
             collection.removeCollectionSearchRow(copyID);
             m_db.run("DELETE FROM collection_items WHERE id = ?;", bindValues(copy.id));
             if (removal) {

@@ -45,6 +45,9 @@ public:
     // Whether `item` could merge into the stored copy under the same rule, whatever card either belongs to.
     bool isCompatibleCollectionItem(const CollectionItemID& storedID, const CollectionItem& item);
     std::vector<CollectionItemRecord> items(const LocationID& locationID);
+    // Per binder pocket 1 to `pocketCount`, the first copy stored directly at the location in that slot (lowest page,
+    // a copy without a page first, then card name ignoring case, then id), in pocket order; at most one per pocket.
+    std::vector<CollectionItemRecord> binderPocketRecords(const LocationID& locationID, std::int64_t pocketCount);
     // Counts and summaries (also sqlite_database_collection_reads.cpp).
     CollectionSnapshot collectionSnapshot();
     // Always 18 entries, in the declaration order of the types.

@@ -165,6 +165,26 @@ std::vector<CollectionItemRecord> CollectionStore::items(const LocationID& locat
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
 }
 
+std::vector<CollectionItemRecord> CollectionStore::binderPocketRecords(const LocationID& locationID,
+                                                                       std::int64_t pocketCount)
+{
+    if (pocketCount < 1) {
+        return {};
+    }
+    return m_db.query(SQL::collectionBrowseRecordSelect() +
+                          "\nWHERE ci.id IN (\n"
+                          "  SELECT id FROM (\n"
+                          "    SELECT pocket.id, ROW_NUMBER() OVER (\n"
+                          "      PARTITION BY pocket.slot ORDER BY pocket.page, pc.name COLLATE NOCASE, pocket.id\n"
+                          "    ) AS rank\n"
+                          "    FROM collection_items pocket LEFT JOIN cards pc ON pc.id = pocket.card_id\n"
+                          "    WHERE pocket.location_id = ? AND pocket.slot BETWEEN 1 AND ?\n"
+                          "  ) WHERE rank = 1\n"
+                          ")\nORDER BY ci.slot;",
+                      bindValues(locationID, pocketCount),
+                      byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
+}
+
 CollectionSnapshot CollectionStore::collectionSnapshot()
 {
     const auto lock = m_db.exclusiveAccess();

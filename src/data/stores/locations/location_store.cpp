@@ -17,10 +17,12 @@ constexpr char pathSeparator = '\x1f';
 
 // The climb keeps the ids it has passed, so a parent cycle that reached the table from outside ends the walk (the
 // path then falls back to the location's own name) instead of recursing forever.
-constexpr const char* locationSelect =
+constexpr const char* locationColumns =
     "SELECT loc.id, loc.parent_id, loc.name, loc.kind, loc.sort_order, loc.notes, loc.layout_columns, "
-    "loc.layout_rows,\n"
-    "(SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE location_id = loc.id) AS card_count,\n"
+    "loc.layout_rows,\n";
+constexpr const char* cardCountColumn =
+    "(SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE location_id = loc.id) AS card_count,\n";
+constexpr const char* pathColumn =
     "COALESCE((WITH RECURSIVE climb AS (\n"
     "  SELECT id, parent_id, name, name AS path, char(31) || id || char(31) AS seen\n"
     "  FROM collection_locations WHERE id = loc.id\n"
@@ -29,6 +31,12 @@ constexpr const char* locationSelect =
     "  FROM collection_locations p JOIN climb ON p.id = climb.parent_id\n"
     "  WHERE instr(climb.seen, char(31) || p.id || char(31)) = 0\n"
     ") SELECT path FROM climb WHERE parent_id IS NULL LIMIT 1), loc.name) AS path\n";
+
+const std::string& locationSelect()
+{
+    static const std::string select = std::string(locationColumns) + cardCountColumn + pathColumn;
+    return select;
+}
 
 std::vector<std::string> splitPath(const std::string& path)
 {
@@ -95,14 +103,53 @@ SyncFieldMap LocationStore::locationFields(const CollectionLocation& location)
 
 std::vector<CollectionLocation> LocationStore::allLocations()
 {
-    return m_db.query(std::string(locationSelect) + "FROM collection_locations loc ORDER BY loc.sort_order, loc.name;",
-                      {}, byColumnName(mapLocation));
+    return m_db.query(locationSelect() + "FROM collection_locations loc ORDER BY loc.sort_order, loc.name;", {},
+                      byColumnName(mapLocation));
 }
 
 std::optional<CollectionLocation> LocationStore::location(const LocationID& id)
 {
-    return m_db.queryOne(std::string(locationSelect) + "FROM collection_locations loc WHERE loc.id = ?;",
-                         bindValues(id), byColumnName(mapLocation));
+    return m_db.queryOne(locationSelect() + "FROM collection_locations loc WHERE loc.id = ?;", bindValues(id),
+                         byColumnName(mapLocation));
+}
+
+std::vector<CollectionLocation> LocationStore::childLocations(const LocationID& parentID)
+{
+    return m_db.query(locationSelect() +
+                          "FROM collection_locations loc WHERE loc.parent_id = ? ORDER BY loc.sort_order, loc.name;",
+                      bindValues(parentID), byColumnName(mapLocation));
+}
+
+LocationInventory LocationStore::locationInventory(const LocationID& id)
+{
+    LocationInventory inventory;
+    inventory.location = m_db.queryOne(std::string(locationColumns) + "0 AS card_count,\n" + pathColumn +
+                                           "FROM collection_locations loc WHERE loc.id = ?;",
+                                       bindValues(id), byColumnName(mapLocation));
+    // Both totals from one pass over the location's (location_id, quantity) index.
+    const auto totals =
+        m_db.queryOne("SELECT COUNT(*), COALESCE(SUM(quantity), 0) FROM collection_items WHERE location_id = ?;",
+                      bindValues(id), [](SQLiteStatement& row) { return std::pair(row.int64(0), row.int64(1)); });
+    if (totals) {
+        inventory.copyCount = totals->first;
+        inventory.cardCount = totals->second;
+    }
+    if (inventory.location) {
+        inventory.location->cardCount = inventory.cardCount;
+    }
+    return inventory;
+}
+
+std::int64_t LocationStore::subtreeCardCount(const LocationID& id)
+{
+    // UNION drops ids already reached, so a parent cycle cannot keep the walk going.
+    return m_db.scalarInt(
+        "WITH RECURSIVE tree(id) AS (\n"
+        "  SELECT id FROM collection_locations WHERE id = ?\n"
+        "  UNION\n"
+        "  SELECT c.id FROM collection_locations c JOIN tree ON c.parent_id = tree.id\n"
+        ")\nSELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE location_id IN (SELECT id FROM tree);",
+        bindValues(id));
 }
 
 std::vector<LocationID> LocationStore::locationIDs(const LocationID& rootID)

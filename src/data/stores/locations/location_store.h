@@ -2,10 +2,12 @@
 
 #include "data/database/sqlite_database.h"
 #include "domain/models/collection/collection_location.h"
+#include "domain/models/collection/location_inventory.h"
 #include "domain/models/sync/personal_sync_record.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,6 +24,12 @@ public:
     // Ordered by sort order, then name; each with the quantity kept directly there and its path from the root.
     std::vector<CollectionLocation> allLocations();
     std::optional<CollectionLocation> location(const LocationID& id);
+    // The location with both totals of its own copies, counted in one pass.
+    LocationInventory locationInventory(const LocationID& id);
+    // The locations whose parent is `parentID`, in list order.
+    std::vector<CollectionLocation> childLocations(const LocationID& parentID);
+    // The total quantity of the copies stored in the location or in any location inside it; 0 for an unknown id.
+    std::int64_t subtreeCardCount(const LocationID& id);
     // Write transaction (joining an open one). A parent that is the location itself or one of its descendants throws
     // AppError::validation, an unknown parent AppError::notFound; "loc-main" is never queued for sync.
     void insertLocation(const CollectionLocation& location, bool enqueueSync);

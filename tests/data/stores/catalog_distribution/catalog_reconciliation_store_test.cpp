@@ -1,4 +1,5 @@
 #include "data/database/collection_test_support.h"
+#include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
@@ -205,6 +206,34 @@ TEST_F(CatalogIdentityMigrationTest, MergesCompatibleCopiesAndRepointsTheOthersW
 
     // Replacing twice is refused.
     EXPECT_THROW(store().replaceProvisionalCard("card.user.p"), CatalogDistributionError);
+}
+
+TEST_F(CatalogIdentityMigrationTest, AnOpenAuditIssueOnAMergedCopyFollowsItToTheKeeper)
+{
+    db().execute("INSERT INTO audit_sessions (id, location_id, mode, status, started_at) VALUES "
+                 "('s1', 'loc-main', 'location', 'inProgress', '2025-02-01T10:00:00.000Z');"
+                 "INSERT INTO audit_expected_items (id, audit_session_id, collection_item_id, card_name) VALUES "
+                 "('e1', 's1', 'compatible', 'Pichu Sketch');"
+                 "INSERT INTO audit_observations (id, audit_session_id, expected_item_id, collection_item_id, "
+                 "result, created_at) VALUES ('o1', 's1', 'e1', 'compatible', 'wrongLocation', "
+                 "'2025-02-01T10:01:00.000Z');");
+    store().replaceProvisionalCard("card.user.p");
+
+    EXPECT_EQ(text("SELECT collection_item_id FROM audit_expected_items WHERE id = 'e1';"), "keeper");
+    const auto issues = AuditStore(db()).unresolvedAuditIssues();
+    ASSERT_EQ(issues.size(), 1U);
+    EXPECT_EQ(issues[0].observation.collectionItemID, CollectionItemID("keeper"));
+
+    AuditResolution resolution;
+    resolution.id = AuditResolutionID("r1");
+    resolution.sessionID = AuditSessionID("s1");
+    resolution.observationID = issues[0].observation.id;
+    resolution.kind = AuditResolutionKind::movedToCorrectLocation;
+    resolution.collectionItemID = issues[0].observation.collectionItemID;
+    resolution.createdAt = std::chrono::sys_days{std::chrono::year{2025} / 2 / 2};
+    AuditStore(db()).resolveAudit(resolution);
+    EXPECT_EQ(text("SELECT location_id FROM collection_items WHERE id = 'keeper';"), "loc-main");
+    EXPECT_TRUE(AuditStore(db()).unresolvedAuditIssues().empty());
 }
 
 TEST_F(CatalogIdentityMigrationTest, ALostScanFailsWithIdentityCollisionAndChangesNothing)

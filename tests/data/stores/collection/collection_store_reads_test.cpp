@@ -195,6 +195,40 @@ TEST_F(CollectionReadsTest, ItemsAtLocationAreOrderedByPageSlotAndName)
     EXPECT_EQ(order, (std::vector<std::string>{"i3", "i4", "i2", "i1"}));
 }
 
+TEST_F(CollectionReadsTest, BinderPocketsTakeTheFirstCopyOfEachSlotInRange)
+{
+    const struct {
+        const char* id;
+        const char* card;
+        std::optional<std::int64_t> page;
+        std::optional<std::int64_t> slot;
+    } rows[] = {{"late-page", Keys::raichu, 2, 4},
+                {"early-page", Keys::hoOh, 1, 4},
+                {"no-page", Keys::charizard, std::nullopt, 1},
+                {"paged", Keys::pikachuBase, 1, 1},
+                {"outside", Keys::raichu, 1, 10},
+                {"no-slot", Keys::raichu, 1, std::nullopt},
+                {"zero", Keys::raichu, 1, 0},
+                {"last", Keys::mrMime, 3, 9}};
+    for (const auto& row : rows) {
+        auto item = makeItem(row.id, row.card);
+        item.locationID = LocationID("loc-main");
+        item.page = row.page;
+        item.slot = row.slot;
+        insert(item);
+    }
+    auto elsewhere = makeItem("elsewhere", Keys::raichu);
+    elsewhere.slot = 2;
+    insert(elsewhere);
+
+    std::vector<std::string> pockets;
+    for (const auto& record : CollectionStore(db()).binderPocketRecords(LocationID("loc-main"), 9)) {
+        pockets.push_back(record.item.id.rawValue() + "@" + std::to_string(record.item.slot.value_or(-1)));
+    }
+    EXPECT_EQ(pockets, (std::vector<std::string>{"no-page@1", "early-page@4", "last@9"}));
+    EXPECT_TRUE(CollectionStore(db()).binderPocketRecords(LocationID("loc-main"), 0).empty());
+}
+
 TEST_F(CollectionReadsTest, SnapshotTypeCountsAndSetCounts)
 {
     const auto empty = CollectionStore(db()).collectionSnapshot();

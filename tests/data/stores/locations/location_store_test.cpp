@@ -75,6 +75,37 @@ TEST_F(LocationsTest, ReadsTreeWithDirectCountsAndPaths)
     EXPECT_FALSE(LocationStore(db()).location(LocationID("nowhere")));
 }
 
+TEST_F(LocationsTest, ChildrenAreDirectAndSubtreeTotalsCoverEveryLevel)
+{
+    insertTree();
+    LocationStore(db()).insertLocation(makeLocation("p0", "b", "Page 0", 5), false);
+    insertAt("i1", "b", 3);
+    insertAt("i2", "p2", 2);
+    insertAt("i3", "loc-main", 7);
+
+    std::vector<std::string> children;
+    for (const auto& child : LocationStore(db()).childLocations(LocationID("b"))) {
+        children.push_back(child.id.rawValue());
+    }
+    EXPECT_EQ(children, (std::vector<std::string>{"p0", "p1"}));
+    EXPECT_EQ(LocationStore(db()).childLocations(LocationID("b"))[1].pathNames,
+              (std::vector<std::string>{"Binder", "Page 1"}));
+
+    EXPECT_EQ(LocationStore(db()).subtreeCardCount(LocationID("b")), 5);
+    EXPECT_EQ(LocationStore(db()).subtreeCardCount(LocationID("p1")), 2);
+    EXPECT_EQ(LocationStore(db()).subtreeCardCount(LocationID("p0")), 0);
+    EXPECT_EQ(LocationStore(db()).subtreeCardCount(LocationID("nowhere")), 0);
+
+    insertAt("i4", "b", 2);
+    const auto inventory = LocationStore(db()).locationInventory(LocationID("b"));
+    ASSERT_TRUE(inventory.location);
+    EXPECT_EQ(inventory.location->pathNames, std::vector<std::string>{"Binder"});
+    EXPECT_EQ(inventory.copyCount, 2);
+    EXPECT_EQ(inventory.cardCount, 5);
+    EXPECT_EQ(inventory.location->cardCount, 5);
+    EXPECT_EQ(LocationStore(db()).locationInventory(LocationID("nowhere")), LocationInventory{});
+}
+
 TEST_F(LocationsTest, InsertUpdateAndDeleteQueueLocationRecords)
 {
     insertTree(true);

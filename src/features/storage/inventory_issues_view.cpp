@@ -1,0 +1,221 @@
+#include "features/storage/inventory_issues_view.h"
+
+#include "ui/components/desktop_brand_label.h"
+#include "ui/components/pagination_bar_model.h"
+#include "ui/components/tz_empty_state.h"
+#include "ui/components/tz_pagination_bar.h"
+#include "ui/layout/desktop_page_scroll.h"
+#include "ui/localization/localized_text.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessavane {
+namespace {
+
+// One issue: the card's name, the expected location and the actions; clicking selects it.
+class InventoryIssueRow : public QWidget {
+public:
+    InventoryIssueRow(const AuditIssue& issue, InventoryIssuesModel& model, QWidget* parent)
+        : QWidget(parent)
+        , m_id(issue.id())
+        , m_model(model)
+    {
+        setObjectName(QStringLiteral("audit.issue.row"));
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(12, 8, 12, 8);
+        stack->setSpacing(4);
+        const std::string name = issue.expectedName.value_or(issue.observedName.value_or(""));
+        QLabel* title = desktopBrandLabel(QString::fromStdString(name), TessavaneTypography::body(),
+                                          &TessavaneColor::textPrimary, this);
+        title->setObjectName(QStringLiteral("audit.issue.name"));
+        stack->addWidget(title);
+        QLabel* location = desktopBrandLabel(QString::fromStdString(issue.locationName.value_or("")),
+                                             TessavaneTypography::caption(), &TessavaneColor::textSecondary, this);
+        location->setObjectName(QStringLiteral("audit.issue.location"));
+        stack->addWidget(location);
+        stack->addWidget(new AuditIssueActions(issue, model, this));
+    }
+
+    bool isSelected() const { return m_model.selectedIssueID() == m_id; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            m_model.setSelectedIssueID(m_id);
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (isSelected()) {
+            QPainter painter(this);
+            painter.fillRect(rect(), TessavaneColor::selectedSurface());
+        }
+        QWidget::paintEvent(event);
+    }
+
+private:
+    AuditObservationID m_id;
+    InventoryIssuesModel& m_model;
+};
+
+} // namespace
+
+AuditIssueActions::AuditIssueActions(const AuditIssue& issue, InventoryIssuesModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_issue(issue)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("audit.issue.actions"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const AuditIssueAction& action : InventoryIssuesModel::actions(issue.observation.result)) {
+        auto* button = new QPushButton(localizedText(action.titleKey), this);
+        button->setObjectName(QString::fromStdString(action.titleKey));
+        button->setFlat(true);
+        button->setAutoDefault(false);
+        button->setFont(TessavaneTypography::caption());
+        if (action.destructive) {
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::ButtonText, TessavaneColor::error());
+            button->setPalette(palette);
+        }
+        const QPointer<InventoryIssuesModel> target(&model);
+        connect(button, &QPushButton::clicked, this, [target, issue, kind = action.kind] {
+            if (target) {
+                static_cast<void>(target->resolve(issue, kind));
+            }
+        });
+        row->addWidget(button);
+        m_buttons.push_back(button);
+    }
+    row->addStretch(1);
+    connect(&model, &InventoryIssuesModel::resolvingChanged, this, &AuditIssueActions::followResolving);
+    followResolving();
+}
+
+void AuditIssueActions::followResolving()
+{
+    const bool running = m_model.isResolving(m_issue.id());
+    for (QPushButton* button : m_buttons) {
+        button->setEnabled(!running);
+    }
+}
+
+InventoryIssuesView::InventoryIssuesView(StoragePageServices services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_model(new InventoryIssuesModel(m_services.storage, this))
+    , m_pagination(new PaginationBarModel({}, this))
+{
+    setObjectName(QStringLiteral("audit.page"));
+    setWindowTitle(localizedText("audit.inventory_issues"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    auto* heading = desktopBrandLabel(localizedText("audit.inventory_issues"), TessavaneTypography::title2(),
+                                      &TessavaneColor::textPrimary, this);
+    heading->setObjectName(QStringLiteral("audit.title"));
+    heading->setContentsMargins(20, 12, 20, 8);
+    page->addWidget(heading);
+
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("audit.list"));
+    m_sections = new QVBoxLayout(m_list);
+    m_sections->setContentsMargins(20, 0, 20, 12);
+    m_sections->setSpacing(4);
+    m_scroll = new DesktopPageScroll(
+        m_list, [] { return TessavaneColor::background(); }, false, this);
+    page->addWidget(m_scroll, 1);
+    m_empty =
+        new TzEmptyState("audit.inventory_issues", localizedText("desktop.audit_empty"), "checkmark.circle", this);
+    page->addWidget(m_empty, 1);
+    m_paginationBar = new TzPaginationBar(*m_pagination, this);
+    m_paginationBar->setObjectName(QStringLiteral("audit.pagination"));
+    page->addWidget(m_paginationBar, 0, Qt::AlignHCenter);
+
+    connect(m_pagination, &PaginationBarModel::windowWritten, this,
+            [this](const PageWindow& window) { m_model->setPage(window); });
+    const QPointer<InventoryIssuesModel> model(m_model);
+    m_pagination->setOnPageSizeChange([model](std::int64_t size) {
+        if (model) {
+            static_cast<void>(model->persistPageSize(size));
+        }
+    });
+    connect(m_model, &InventoryIssuesModel::issuesChanged, this, &InventoryIssuesView::rebuild);
+    connect(m_model, &InventoryIssuesModel::pageChanged, this, &InventoryIssuesView::rebuild);
+    connect(m_model, &InventoryIssuesModel::selectedIssueIDChanged, this, &InventoryIssuesView::followSelection);
+    rebuild();
+}
+
+void InventoryIssuesView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    static_cast<void>(m_model->reload());
+}
+
+std::vector<QString> InventoryIssuesView::sectionTitles() const
+{
+    std::vector<QString> titles;
+    for (const QLabel* title : m_titles) {
+        titles.push_back(title->text());
+    }
+    return titles;
+}
+
+std::vector<QWidget*> InventoryIssuesView::issueRows() const
+{
+    return m_rows;
+}
+
+void InventoryIssuesView::rebuild()
+{
+    while (QLayoutItem* item = m_sections->takeAt(0)) {
+        if (QWidget* shown = item->widget()) {
+            shown->hide();
+            shown->deleteLater();
+        }
+        delete item;
+    }
+    m_titles.clear();
+    m_rows.clear();
+    const bool empty = m_model->issues().empty();
+    m_empty->setVisible(empty);
+    m_scroll->setVisible(!empty);
+    m_paginationBar->setVisible(!empty);
+    m_pagination->setWindow(m_model->page());
+    for (const AuditIssueGroup& group : m_model->grouped()) {
+        QFont font = TessavaneTypography::headline();
+        QLabel* title = desktopBrandLabel(localizedText(InventoryIssuesModel::sectionTitleKey(group.result)), font,
+                                          &TessavaneColor::textPrimary, m_list);
+        title->setObjectName(QStringLiteral("audit.section.title"));
+        title->setContentsMargins(0, 12, 0, 4);
+        m_sections->addWidget(title);
+        m_titles.push_back(title);
+        for (const AuditIssue& issue : group.issues) {
+            auto* row = new InventoryIssueRow(issue, *m_model, m_list);
+            m_sections->addWidget(row);
+            m_rows.push_back(row);
+        }
+    }
+    m_sections->addStretch(1);
+}
+
+void InventoryIssuesView::followSelection()
+{
+    for (QWidget* row : m_rows) {
+        row->update();
+    }
+}
+
+} // namespace tessavane
