@@ -175,13 +175,15 @@ CardDetailsPageServices DesktopRootView::cardDetailsPageServices()
     services.collectionItems = m_services ? std::optional(m_services->collectionItems) : std::nullopt;
     services.feedback = &m_workspace->actionFeedback();
     services.filePanels = m_workspace->panels().files;
-    if (m_services && (m_services->pricingScreens || m_services->storage)) {
-        DesktopCardDetailsLaterSheets::Services sheets;
+    // The photo crop editor needs no services, so the window's later sheets are always there; the move sheet and the
+    // manual value stay unoffered without theirs.
+    DesktopCardDetailsLaterSheets::Services sheets;
+    if (m_services) {
         sheets.store = m_services->pricingScreens ? m_services->pricingScreens->store : nullptr;
         sheets.storage = m_services->storage;
-        sheets.feedback = &m_workspace->actionFeedback();
-        services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(std::move(sheets));
     }
+    sheets.feedback = &m_workspace->actionFeedback();
+    services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(std::move(sheets));
     NavigationPath* path = &m_detail->path();
     services.openComparePrices = [path](const CardID& card) { path->push(PricingDetailRoutes::comparePrices(card)); };
     services.openPriceHistory = [path](const CardID& card, const std::optional<CardVariantID>& variant) {

@@ -1,7 +1,11 @@
 #include "domain/services/collection/collection_item_photo_service.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "features/artwork/catalog_image_view.h"
+#include "desktop/desktop_detail_column.h"
+#include "desktop/desktop_root_view.h"
+#include "desktop/desktop_workspace.h"
 #include "features/card_details/card_details_view.h"
+#include "features/card_details/desktop_card_details_later_sheets.h"
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -9,6 +13,7 @@
 #include "features/owned_copies/card_image_crop_sheet.h"
 #include "features/owned_copies/card_ownership_image_view.h"
 #include "features/owned_copies/owned_copies_fixture.h"
+#include "foundation/defaults/user_defaults.h"
 #include "foundation/files/file_contents.h"
 #include "support/manual_feedback_timer_source.h"
 
@@ -23,23 +28,6 @@ namespace tessavane {
 namespace {
 
 using testing::eventually;
-
-// The crop sheet the application's later-sheets wire in: the editor for the copy's photo.
-class CropOnlySheets final : public CardDetailsLaterSheets {
-public:
-    bool offers(CardDetailsPageFlag flag) const override { return flag == CardDetailsPageFlag::showImageCrop; }
-    bool presentMove(QWidget*, const CollectionItemID&, std::function<void()>) override { return false; }
-    bool presentManualValue(QWidget*, const CollectionItem&, std::function<void()>) override { return false; }
-    bool presentPhotoCrop(QWidget* window, const std::optional<QByteArray>& photo,
-                          std::function<void(std::optional<QByteArray>)> closed) override
-    {
-        if (!photo || photo->isEmpty()) {
-            return false;
-        }
-        presentCardImageCropSheet(window, *photo, "collection.edit_photo", std::move(closed));
-        return true;
-    }
-};
 
 std::vector<std::uint8_t> greyJPEG(int width, int height)
 {
@@ -77,7 +65,9 @@ protected:
         result.dependencies = dependencies;
         result.collectionItems = fixture.catalog.services();
         result.feedback = &center;
-        result.laterSheets = std::make_shared<CropOnlySheets>();
+        // The application's own later sheets, as the window builds them without the move and manual value services.
+        result.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(
+            DesktopCardDetailsLaterSheets::Services{.feedback = &center});
         return result;
     }
 
@@ -176,6 +166,85 @@ TEST_F(CardDetailsPhotoCropTest, ACopyIdentifierThatIsNoFolderNameNeverReadsOrWr
     EXPECT_THROW(std::rethrow_exception(failure), AppError);
     EXPECT_EQ(fileBytes(outside), planted);
     EXPECT_FALSE(std::filesystem::exists(root() / "Images/Collection/front.jpg"));
+}
+
+
+TEST_F(CardDetailsPhotoCropTest, TheWindowsOwnCardPageOffersTheEditPhotoControlAndSavesTheCrop)
+{
+    attachPhoto("item-pikachu-1", greyJPEG(3000, 4000));
+    const auto front = root() / "Images/Collection/item-pikachu-1/front.jpg";
+    const auto before = PlatformImageCodec::pixelSize(fileBytes(front));
+    ASSERT_TRUE(before);
+    UserDefaults defaults{root() / "window-defaults.json"};
+    DesktopWorkspace workspace{DesktopDestination::home, defaults,
+                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+    // The card page's services as the window has them: no move sheet or manual value services.
+    DesktopRootServices rootServices;
+    rootServices.cardDetails = services().dependencies;
+    rootServices.collectionItems = fixture.catalog.services();
+    auto view = std::make_unique<DesktopRootView>(&workspace, std::optional(rootServices));
+    view->resize(1280, 1000);
+    view->show();
+
+    workspace.openOwned(CollectionItemID("item-pikachu-1"), CardDetailOrigin::collection);
+    CardDetailsView* page = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        page = qobject_cast<CardDetailsView*>(view->detailColumn().currentPage());
+        return page && page->state() == CardDetailsView::State::loaded;
+    }));
+    QAbstractButton* edit = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        edit = page->findChild<QAbstractButton*>(QStringLiteral("cardDetails.personalPhoto.edit"));
+        return edit != nullptr;
+    }));
+    edit->click();
+    CardImageCropEditor* editor = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = window->findChild<CardImageCropEditor*>()) {
+                editor = found;
+            }
+        }
+        if (!editor) {
+            editor = view->findChild<CardImageCropEditor*>();
+        }
+        return editor != nullptr;
+    }));
+    editor->findChild<QAbstractButton*>(QStringLiteral("cardDetails.personalPhoto.save"))->click();
+    ASSERT_TRUE(eventually([&] {
+        const auto size = PlatformImageCodec::pixelSize(fileBytes(front));
+        return size && size->height < before->height;
+    }));
+    ASSERT_TRUE(eventually([&] { return !page->model()->showImageCrop(); }));
+}
+
+TEST(DesktopCardDetailsLaterSheetsTest, ThePhotoCropIsOfferedWithoutServicesAndOpensOnlyOnAPhoto)
+{
+    DesktopCardDetailsLaterSheets sheets({});
+    EXPECT_TRUE(sheets.offers(CardDetailsPageFlag::showImageCrop));
+    EXPECT_FALSE(sheets.offers(CardDetailsPageFlag::showMove));
+    EXPECT_FALSE(sheets.offers(CardDetailsPageFlag::showManual));
+    int answers = 0;
+    const auto count = [&](std::optional<QByteArray>) { ++answers; };
+    EXPECT_FALSE(sheets.presentPhotoCrop(nullptr, std::nullopt, count));
+    EXPECT_FALSE(sheets.presentPhotoCrop(nullptr, QByteArray(), count));
+    EXPECT_EQ(answers, 0);
+    QWidget window;
+    const auto jpeg = greyJPEG(300, 400);
+    std::optional<QByteArray> answer = QByteArray("unset");
+    ASSERT_TRUE(sheets.presentPhotoCrop(&window, QByteArray(reinterpret_cast<const char*>(jpeg.data()),
+                                                            static_cast<qsizetype>(jpeg.size())),
+                                        [&](std::optional<QByteArray> cropped) {
+                                            ++answers;
+                                            answer = std::move(cropped);
+                                        }));
+    auto* sheet = window.findChild<QDialog*>(QStringLiteral("cardImageCrop.sheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->findChild<CardImageCropEditor*>(), nullptr);
+    // Cancel answers none, once.
+    sheet->findChild<QAbstractButton*>(QStringLiteral("cardDetails.personalPhoto.cancel"))->click();
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(answer, std::nullopt);
 }
 
 } // namespace
