@@ -146,6 +146,7 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
         case Kind::setList:
             return unbuilt(route, localizedText("tab.sets"), parent);
         case Kind::cardDetails:
+        // The window registers the owned copies list over this page (`registerOwnedCopiesPages`).
         case Kind::ownedCopies:
             return unbuilt(route, localizedText("desktop.card_details"), parent);
         case Kind::wishlist:

@@ -7,14 +7,26 @@
 namespace tessavane {
 namespace {
 
-// The variant is bound twice: "? IS NULL" keeps every variant when none is given.
-constexpr std::string_view ownedCopiesFilterSQL =
-    "\nFROM collection_items ci INDEXED BY idx_collection_items_card_created"
-    "\nWHERE ci.card_id = ? AND (? IS NULL OR ci.card_variant_id = ?)";
+// Without a variant the filter is the card alone, so the count walks only the card-and-date index and never reads a
+// row of the table; with one the variant is compared on each of the card's rows.
+constexpr std::string_view cardFilterSQL = "\nWHERE ci.card_id = ?";
+constexpr std::string_view cardAndVariantFilterSQL = "\nWHERE ci.card_id = ? AND ci.card_variant_id = ?";
+constexpr std::string_view ownedCopiesFromSQL =
+    "\nFROM collection_items ci INDEXED BY idx_collection_items_card_created";
 
-std::optional<std::string> variantText(const std::optional<CardVariantID>& variantID)
+// The page's statement with the given filter: the rows in the card-and-date index's order, the page's end ending the
+// walk: no sort, no second pass.
+std::string ownedCopiesPageSQL(std::string_view filter)
 {
-    return variantID ? std::optional<std::string>(variantID->rawValue()) : std::nullopt;
+    std::string select = SQL::collectionBrowseRecordSelect();
+    const std::string from = "\nFROM collection_items ci\n";
+    select.replace(select.find(from), from.size(), std::string(ownedCopiesFromSQL) + "\n");
+    return select + std::string(filter) + "\nORDER BY ci.created_at DESC, ci.id LIMIT ? OFFSET ?;";
+}
+
+std::string ownedCopiesCountSQL(std::string_view filter)
+{
+    return "SELECT COUNT(*)" + std::string(ownedCopiesFromSQL) + std::string(filter) + ";";
 }
 
 } // namespace
@@ -23,21 +35,17 @@ std::vector<CollectionItemRecord> CollectionStore::ownedCopies(const CardID& car
                                                                const std::optional<CardVariantID>& variantID,
                                                                std::int64_t offset, std::int64_t limit)
 {
-    // The rows in the card-and-date index's order, the page's end ending the walk: no sort, no second pass.
-    static const std::string sql = [] {
-        std::string select = SQL::collectionBrowseRecordSelect();
-        const std::string from = "\nFROM collection_items ci\n";
-        select.replace(select.find(from), from.size(),
-                       "\nFROM collection_items ci INDEXED BY idx_collection_items_card_created\n");
-        return select + "\nWHERE ci.card_id = ? AND (? IS NULL OR ci.card_variant_id = ?)" +
-               "\nORDER BY ci.created_at DESC, ci.id LIMIT ? OFFSET ?;";
-    }();
-    const auto variant = variantText(variantID);
+    static const std::string cardSQL = ownedCopiesPageSQL(cardFilterSQL);
+    static const std::string variantSQL = ownedCopiesPageSQL(cardAndVariantFilterSQL);
     const std::int64_t pageLimit = std::max<std::int64_t>(limit, 1);
     const std::int64_t pageOffset = std::max<std::int64_t>(offset, 0);
     const auto lock = m_db.exclusiveAccess();
-    auto statement = m_db.prepare(sql);
-    bindAll(statement, cardID.rawValue(), variant, variant, pageLimit, pageOffset);
+    auto statement = m_db.prepare(variantID ? variantSQL : cardSQL);
+    if (variantID) {
+        bindAll(statement, cardID.rawValue(), variantID->rawValue(), pageLimit, pageOffset);
+    } else {
+        bindAll(statement, cardID.rawValue(), pageLimit, pageOffset);
+    }
     std::vector<CollectionItemRecord> records;
     records.reserve(static_cast<std::size_t>(std::min<std::int64_t>(pageLimit, 500)));
     const SQLiteRowReader row(statement);
@@ -49,9 +57,13 @@ std::vector<CollectionItemRecord> CollectionStore::ownedCopies(const CardID& car
 
 std::int64_t CollectionStore::ownedCopyCount(const CardID& cardID, const std::optional<CardVariantID>& variantID)
 {
-    static const std::string sql = "SELECT COUNT(*)" + std::string(ownedCopiesFilterSQL) + ";";
-    const auto variant = variantText(variantID);
-    return m_db.scalarInt(sql, [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue(), variant, variant); });
+    static const std::string cardSQL = ownedCopiesCountSQL(cardFilterSQL);
+    static const std::string variantSQL = ownedCopiesCountSQL(cardAndVariantFilterSQL);
+    if (variantID) {
+        return m_db.scalarInt(variantSQL,
+                              [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue(), variantID->rawValue()); });
+    }
+    return m_db.scalarInt(cardSQL, [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); });
 }
 
 } // namespace tessavane
