@@ -7,26 +7,22 @@
 namespace tessavane {
 namespace {
 
-// Without a variant the filter is the card alone, so the count walks only the card-and-date index and never reads a
-// row of the table; with one the variant is compared on each of the card's rows.
-constexpr std::string_view cardFilterSQL = "\nWHERE ci.card_id = ?";
-constexpr std::string_view cardAndVariantFilterSQL = "\nWHERE ci.card_id = ? AND ci.card_variant_id = ?";
-constexpr std::string_view ownedCopiesFromSQL =
-    "\nFROM collection_items ci INDEXED BY idx_collection_items_card_created";
+// Without a variant the filter is the card alone, so the count walks only the narrow card index and never reads a
+// row of the table; with one the variant is compared on each of the card's rows. The card is ?1 throughout.
+constexpr std::string_view cardFilterSQL = "\nWHERE ci.card_id = ?1";
+constexpr std::string_view cardAndVariantFilterSQL = "\nWHERE ci.card_id = ?1 AND ci.card_variant_id = ?";
 
 // The page's statement with the given filter: the rows in the card-and-date index's order, the page's end ending the
-// walk: no sort, no second pass.
+// walk: no sort, no second pass; the card's own columns are read once for the page.
 std::string ownedCopiesPageSQL(std::string_view filter)
 {
-    std::string select = SQL::collectionBrowseRecordSelect();
-    const std::string from = "\nFROM collection_items ci\n";
-    select.replace(select.find(from), from.size(), std::string(ownedCopiesFromSQL) + "\n");
-    return select + std::string(filter) + "\nORDER BY ci.created_at DESC, ci.id LIMIT ? OFFSET ?;";
+    return SQL::collectionOneCardRecordSelect() + std::string(filter) +
+           "\nORDER BY ci.created_at DESC, ci.id LIMIT ? OFFSET ?;";
 }
 
 std::string ownedCopiesCountSQL(std::string_view filter)
 {
-    return "SELECT COUNT(*)" + std::string(ownedCopiesFromSQL) + std::string(filter) + ";";
+    return "SELECT COUNT(*) FROM collection_items ci" + std::string(filter) + ";";
 }
 
 } // namespace

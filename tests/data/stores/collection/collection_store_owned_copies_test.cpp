@@ -47,5 +47,32 @@ TEST_F(CollectionOwnedCopiesTest, PagesOneCardsCopiesNewestFirstAndByIdentifierA
     EXPECT_EQ(page.front().setName, "Base Set");
 }
 
+
+TEST_F(CollectionOwnedCopiesTest, EachCopyReadsAsItsOwnRecordWithTheCardsColumnsReadOnceForThePage)
+{
+    db().execute("INSERT INTO collection_locations (id, parent_id, name, kind) VALUES"
+                 " ('shelf', NULL, 'Shelf', 'box'), ('blue', 'shelf', 'Blue', 'binder');"
+                 "INSERT INTO collection_card_flags (card_id, is_favorite, updated_at) VALUES"
+                 " ('card.tcgdex.base1-4', 1, '2024-01-01T00:00:00.000Z');"
+                 "INSERT INTO collection_items (id, card_id, card_variant_id, quantity, location_id, is_for_trade,"
+                 " created_at, updated_at) VALUES"
+                 " ('c-placed', 'card.tcgdex.base1-4', 'card.tcgdex.base1-4.variant.holo', 2, 'blue', 1,"
+                 "  '2024-02-01T00:00:00.000Z', '2024-02-01T00:00:00.000Z'),"
+                 " ('c-loose', 'card.tcgdex.base1-4', NULL, 1, NULL, 0, '2024-01-01T00:00:00.000Z',"
+                 "  '2024-01-01T00:00:00.000Z');");
+    CollectionStore store(db());
+    const auto page = store.ownedCopies(CardID("card.tcgdex.base1-4"), std::nullopt, 0, 50);
+    ASSERT_EQ(page.size(), 2u);
+    for (const auto& record : page) {
+        EXPECT_EQ(std::optional(record), store.collectionItemRecord(record.item.id)) << record.item.id.rawValue();
+        EXPECT_TRUE(record.ownedCardFavorite);
+    }
+    EXPECT_EQ(page.front().locationPath, "Shelf \u2192 Blue");
+    const auto holo = store.ownedCopies(CardID("card.tcgdex.base1-4"),
+                                        CardVariantID("card.tcgdex.base1-4.variant.holo"), 0, 50);
+    ASSERT_EQ(holo.size(), 1u);
+    EXPECT_EQ(holo.front(), page.front());
+}
+
 } // namespace
 } // namespace tessavane
