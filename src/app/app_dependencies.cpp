@@ -15,6 +15,7 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/stores/scans/scan_store.h"
@@ -34,7 +35,9 @@
 #include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
 #include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/catalog_artwork_service.h"
+#include "domain/services/images/catalog_recognition_derivative_cleanup.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
+#include "domain/services/images/cleanup_gate.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_catalog_artwork_service.h"
@@ -42,6 +45,7 @@
 #include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/memory/memory_resource_activity_registry.h"
+#include "domain/services/memory/memory_service_clock.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
 #include "domain/services/owned_variants/owned_card_market_pricing.h"
@@ -66,6 +70,7 @@
 #include "features/scanner/scan_queue_service.h"
 #include "features/storage/storage_services.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
+#include "foundation/concurrency/task_group.h"
 #include "foundation/environment/environment_variables.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
@@ -92,6 +97,9 @@
 #include "recognition/visual/image_feature_generation_service.h"
 #include "recognition/visual/local_visual_card_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
+#include "sync/catalog_artwork_prefetch_coordinator.h"
+#include "sync/catalog_image_download_manager.h"
+#include "sync/reference_artwork_prefetch_coordinator.h"
 #include "tessavane/build_config.h"
 
 #include <QCoreApplication>
@@ -100,6 +108,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <pthread.h>
+#include <sched.h>
 #include <string_view>
 
 namespace tessavane::embedded {
@@ -332,10 +342,16 @@ AppDependencies::AppDependencies(Services services)
          .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
          .assetClient = m_tcgdexAssets,
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
-    m_catalogArtwork = std::make_shared<LocalCatalogArtworkService>(*m_services.database, m_imageCache->rootURL());
+    m_catalogArtwork =
+        std::make_shared<LocalCatalogArtworkService>(*m_services.database, m_imageCache, MemoryServiceClock::system());
+    // A test host starts no downloads behind its tests' backs.
+    if (!StorageRoot::isTestHost()) {
+        m_services.repository->attachOwnedCatalogArtworkService(m_catalogArtwork);
+    }
     m_memory = buildMemoryService(m_imageCache, m_decodedImages);
     m_artworkLoading = CatalogImageLoading::live(m_imageCache, m_decodedImages, m_catalogArtwork);
     buildVisualRecognition();
+    buildArtworkDownloads();
     buildPricing();
     buildCatalogPriceBuild();
     m_conditionAnalysis = LocalCardConditionAnalysisService::live();
@@ -346,6 +362,33 @@ AppDependencies::AppDependencies(Services services)
     m_notices = std::make_shared<AppNoticeCenter>(m_services.storageRoot);
     m_noticeRouter = std::make_unique<AppNoticeRouter>();
     buildCatalogRelease();
+}
+
+void AppDependencies::buildArtworkDownloads()
+{
+    m_imageDownloads = std::make_shared<CatalogImageDownloadManager>(
+        CatalogImageDownloadManager::Collaborators{.database = m_services.database,
+                                                   .cache = m_imageCache,
+                                                   .artwork = m_catalogArtwork,
+                                                   .cards = m_services.repository,
+                                                   .analytics = m_services.repository,
+                                                   .clock = MemoryServiceClock::system(),
+                                                   .cleanup = {}});
+    m_artworkPrefetch = std::make_shared<CatalogArtworkPrefetchCoordinator>(
+        CatalogArtworkPrefetchCoordinator::Collaborators{.database = m_services.database,
+                                                         .cache = m_imageCache,
+                                                         .features = m_featureGeneration,
+                                                         .similarity = m_imageSimilarity,
+                                                         .imageDownloads = m_imageDownloads});
+    m_referenceArtworkPrefetch =
+        std::make_shared<ReferenceArtworkPrefetchCoordinator>(ReferenceArtworkPrefetchCoordinator::Collaborators{
+            .database = m_services.database,
+            .cache = m_imageCache,
+            .assets = m_tcgdexAssets,
+            .isConnected = [reachability = m_networkReachability] { return reachability->isConnected(); }});
+    m_memory->registerParticipant(m_artworkPrefetch);
+    m_memory->registerParticipant(m_referenceArtworkPrefetch);
+    m_artworkMaintenance = std::make_unique<TaskGroup>();
 }
 
 void AppDependencies::buildPricing()
@@ -476,6 +519,7 @@ DesktopScanImportDependencies AppDependencies::desktopScanImport() const
 void AppDependencies::buildCatalogRelease()
 {
     m_evolution = std::make_unique<EvolutionStore>(*m_services.database);
+    m_collectionProgress = std::make_unique<CollectionProgressStore>(*m_services.database);
     m_projection = std::make_unique<CatalogProjectionStore>(*m_services.database, *m_evolution);
     m_catalogReleaseInstaller = std::make_shared<CatalogReleaseInstaller>(
         *m_projection, m_services.storageRoot, applicationVersion(), CatalogArtifactClient::live(m_httpTransport));
@@ -495,7 +539,12 @@ void AppDependencies::buildCatalogRelease()
         *m_services.database, m_services.storageRoot, CatalogDistributionTransport::live(m_httpTransport));
 }
 
-AppDependencies::~AppDependencies() = default;
+AppDependencies::~AppDependencies()
+{
+    // The launch clean-up walks folders the cache owns: it stops and ends before them.
+    m_artworkMaintenanceCancellation.cancel();
+    m_artworkMaintenance.reset();
+}
 
 void AppDependencies::buildCatalogSource()
 {
@@ -548,6 +597,10 @@ CollectionAnalyticsRepository& AppDependencies::collectionAnalytics() const
 SpeciesRepository& AppDependencies::species() const
 {
     return *m_services.catalog;
+}
+PokemonCoverageRepository& AppDependencies::pokemonCoverage() const
+{
+    return *m_collectionProgress;
 }
 SearchRepository& AppDependencies::search() const
 {
@@ -650,6 +703,10 @@ AppDependencies::bootstrap(bool deferBackgroundWork, std::function<void(const st
     QFuture<void> reconciled =
         QtConcurrent::run([build = container->catalogPriceBuild()] { build->reconcileLaunchState(); });
     co_await reconciled;
+    // A download left running is found interrupted; the user resumes it.
+    QFuture<void> recovered =
+        QtConcurrent::run([downloads = container->imageDownloads()] { downloads->recoverInterruptedJobIfNeeded(); });
+    co_await recovered;
     auto recovering = container->scanQueue()->recoverInterrupted();
     co_await std::move(recovering);
     AppLogger(AppLogCategory::app).info("[Launch] collection ready");
@@ -673,6 +730,8 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
     if (auto* cameras = DesktopCameraServices::shared()) {
         m_memory->registerParticipant(cameras->capture().memoryParticipant());
     }
+    co_await considerReferenceArtworkPrefetch();
+    startArtworkMaintenance();
     // Network, files and database: the refresh blocks. The worker holds the service and the database it writes to.
     // The future is named: the compiler destroys a temporary with captures inside an awaited expression twice.
     // Its install's stages show as the release phase, on the setup sheet and the home page.
@@ -684,6 +743,51 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
     reportChannelRefresh(m_catalogDistribution->lastOutcome());
     co_await refreshTrustManifestForActivation();
     co_await m_catalogRelease->evaluate();
+}
+
+QCoro::Task<void> AppDependencies::considerReferenceArtworkPrefetch() const
+{
+    if (StorageRoot::isTestHost()) {
+        co_return;
+    }
+    // Nobody awaits this work: the window and its session may be gone before it resumes.
+    const auto keepAlive = shared_from_this();
+    struct Reading {
+        bool enabled = false;
+        bool metadataReady = false;
+    };
+    QFuture<Reading> reading = QtConcurrent::run([settings = m_services.settings, catalog = m_services.catalog] {
+        Reading result;
+        try {
+            result.enabled = settings->loadSettings().downloadReferenceImages;
+        } catch (const std::exception&) {
+            result.enabled = false;
+        }
+        try {
+            const auto counts = catalog->catalogCounts();
+            result.metadataReady = counts.sets > 0 || counts.series > 0;
+        } catch (const std::exception&) {
+            result.metadataReady = false;
+        }
+        return result;
+    });
+    const Reading read = co_await reading;
+    m_referenceArtworkPrefetch->reconcile(read.enabled, read.metadataReady);
+}
+
+void AppDependencies::startArtworkMaintenance()
+{
+    if (StorageRoot::isTestHost()) {
+        return;
+    }
+    m_artworkMaintenance->spawn([cache = m_imageCache, database = m_services.database, decoded = m_decodedImages,
+                                 cancellation = m_artworkMaintenanceCancellation] {
+        // Idle priority: the walk yields to everything the user does.
+        sched_param parameters{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
+        CatalogRecognitionDerivativeCleanup::removeRedundantDerivatives(cache->rootURL() / "Images" / "Cards");
+        CleanupGate::shared().runIfNeeded(*cache, *database, decoded.get(), {}, cancellation);
+    });
 }
 
 QCoro::Task<void> AppDependencies::handleWindowActivation()

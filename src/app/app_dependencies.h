@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/concurrency/cancellation.h"
+
 #include <QCoroTask>
 
 #include <filesystem>
@@ -16,7 +18,12 @@ class AppCatalogProvider;
 class AppNoticeCenter;
 class AppNoticeRouter;
 class AuditStore;
+class CatalogArtworkPrefetchCoordinator;
 class CatalogArtworkService;
+class CatalogImageDownloadManager;
+class LocalCatalogArtworkService;
+class ReferenceArtworkPrefetchCoordinator;
+class TaskGroup;
 struct CatalogImageLoading;
 class CardRepository;
 class CatalogBootstrapCoordinator;
@@ -32,6 +39,7 @@ class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
 class CollectionBrowseSession;
 class CollectionDashboardRepository;
+class CollectionProgressStore;
 class DesktopCollectionRepository;
 class CollectionRepository;
 class EvolutionStore;
@@ -58,6 +66,7 @@ class MemoryManagementService;
 struct MemoryDiagnosticsSnapshot;
 class NetworkReachability;
 class NoticeReleaseActions;
+class PokemonCoverageRepository;
 class PricingRepository;
 class PricingRefreshService;
 class EBayMarketplaceProvider;
@@ -150,6 +159,8 @@ public:
     const std::filesystem::path& storageRoot() const { return m_services.storageRoot; }
     // The evolution data over the database: relationship rebuild, user chains and the evolution catalog load.
     EvolutionStore& evolution() const { return *m_evolution; }
+    // Every species' coverage by the collection, for the Pokédex pages.
+    PokemonCoverageRepository& pokemonCoverage() const;
     const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_services.credentials; }
     CollectionBrowseSession& collectionBrowse() const { return *m_collectionBrowse; }
     MemoryManagementService& memory() const { return *m_memory; }
@@ -177,8 +188,21 @@ public:
     // The one scheduler of every TCGdex request of the process; background work steps aside while an interactive
     // lookup runs.
     const std::shared_ptr<TCGdexRequestScheduler>& tcgdexScheduler() const { return m_tcgdexScheduler; }
-    // Records stored catalog artwork in the image rows and counts artwork coverage.
-    const std::shared_ptr<CatalogArtworkService>& catalogArtwork() const { return m_catalogArtwork; }
+    // Makes a card's picture present on demand, records stored catalog artwork in the image rows and counts
+    // artwork coverage; outside a test host the repository asks it for the pictures of added copies.
+    const std::shared_ptr<LocalCatalogArtworkService>& catalogArtwork() const { return m_catalogArtwork; }
+    // The persisted offline artwork download of chosen sets; a job left running is interrupted at launch.
+    const std::shared_ptr<CatalogImageDownloadManager>& imageDownloads() const { return m_imageDownloads; }
+    // Downloads a scope's artwork, then its visual features; memory participant "catalog-artwork-prefetch".
+    const std::shared_ptr<CatalogArtworkPrefetchCoordinator>& artworkPrefetch() const { return m_artworkPrefetch; }
+    // Series and set logos and set symbols in the background; memory participant "reference-artwork-prefetch".
+    const std::shared_ptr<ReferenceArtworkPrefetchCoordinator>& referenceArtworkPrefetch() const
+    {
+        return m_referenceArtworkPrefetch;
+    }
+    // Starts or stops the reference artwork prefetch after the user's setting and whether the catalog names
+    // series or sets; outside a test host. Called after launch, by the catalog setup and after settings saves.
+    QCoro::Task<void> considerReferenceArtworkPrefetch() const;
     // The one feature-print provider of the visual recognition.
     const std::shared_ptr<const ImageSimilarityProvider>& imageSimilarity() const { return m_imageSimilarity; }
     // Stored prints of catalog artwork; registered with the memory service as "image-feature-generation".
@@ -267,6 +291,9 @@ private:
     void buildScanQueue();
     void buildPricing();
     void buildCatalogPriceBuild();
+    void buildArtworkDownloads();
+    // The launch's clean-up of recognition derivatives and redundant small thumbnails, on a low-priority thread.
+    void startArtworkMaintenance();
 
     Services m_services;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
@@ -280,7 +307,12 @@ private:
     std::shared_ptr<TCGdexAssetClient> m_tcgdexAssets;
     std::shared_ptr<TCGdexProvider> m_tcgdexProvider;
     std::shared_ptr<AppCatalogProvider> m_catalogProvider;
-    std::shared_ptr<CatalogArtworkService> m_catalogArtwork;
+    std::shared_ptr<LocalCatalogArtworkService> m_catalogArtwork;
+    std::shared_ptr<CatalogImageDownloadManager> m_imageDownloads;
+    std::shared_ptr<CatalogArtworkPrefetchCoordinator> m_artworkPrefetch;
+    std::shared_ptr<ReferenceArtworkPrefetchCoordinator> m_referenceArtworkPrefetch;
+    std::unique_ptr<TaskGroup> m_artworkMaintenance;
+    CancellationToken m_artworkMaintenanceCancellation;
     std::shared_ptr<ScanPersistenceService> m_scanPersistence;
     std::shared_ptr<ScanQueueService> m_scanQueue;
     std::shared_ptr<CardPriceRefreshing> m_priceRefresh;
@@ -304,6 +336,7 @@ private:
     std::unique_ptr<AppNoticeRouter> m_noticeRouter;
     std::unique_ptr<TrustManifestPublisher> m_trustManifest;
     std::unique_ptr<EvolutionStore> m_evolution;
+    std::unique_ptr<CollectionProgressStore> m_collectionProgress;
     std::unique_ptr<CatalogProjectionStore> m_projection;
     std::shared_ptr<CatalogReleaseInstaller> m_catalogReleaseInstaller;
     std::unique_ptr<CatalogReleasePublisher> m_catalogRelease;

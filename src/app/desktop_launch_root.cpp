@@ -7,9 +7,11 @@
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_workspace.h"
+#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/condition/card_condition_analysis_service.h"
 #include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_catalog_artwork_service.h"
 #include "domain/services/images/local_image_store.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
@@ -32,6 +34,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
+#include "sync/catalog_image_download_manager.h"
 
 #include <QCoroFuture>
 #include <QVBoxLayout>
@@ -63,6 +66,12 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.catalogBrowser = container.catalogBrowser();
     services.catalogSetup.release = &container.catalogRelease();
     services.catalogSetup.bootstrap = container.catalogBootstrap();
+    services.catalogSetup.considerReferenceArtworkPrefetch = [weak =
+                                                                  container.weak_from_this()]() -> QCoro::Task<void> {
+        if (const auto alive = weak.lock()) {
+            co_await alive->considerReferenceArtworkPrefetch();
+        }
+    };
     services.collectionItems = container.collectionItemServices();
     services.cardDetails = CardDetailsDependencies{.store = container.cardRepository(),
                                                    .database = container.database(),
@@ -70,6 +79,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .catalogProvider = container.catalogProvider(),
                                                    .imageCache = container.imageCache(),
                                                    .localImages = services.collectionItems.localImages,
+                                                   .catalogArtwork = container.catalogArtwork(),
                                                    .pricingRefresh = container.priceRefresh(),
                                                    .scanQueue = container.scanQueue(),
                                                    .scanImages = container.scanPersistence()};
@@ -91,6 +101,10 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.storage = container.storageServices();
     services.scanImport = container.desktopScanImport();
     services.condition = DesktopConditionDependencies{container.cardRepository(), container.conditionAnalysis()};
+    services.evolution = EvolutionBrowserDependencies{
+        std::make_shared<StoreEvolutionBrowserRepository>(container.evolution(), container.search()),
+        &EvolutionCatalogLoadCoordinator::shared()};
+    services.pokedex = PokedexDependencies{&container.settings(), &container.pokemonCoverage(), &container.species()};
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.
         services.camera =
@@ -175,10 +189,12 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
     }
     if (const auto& container = m_session->dependencies()) {
         if (phase == DesktopScenePhase::active) {
+            container->imageDownloads()->noteAppDidBecomeActive();
             container->handleWindowActivation();
         } else if (phase == DesktopScenePhase::background) {
             container->releaseTrustManifestActivation();
             container->catalogPriceBuild()->applicationDidEnterBackground();
+            container->imageDownloads()->noteAppDidEnterBackground();
         }
     }
 }

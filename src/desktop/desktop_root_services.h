@@ -4,7 +4,9 @@
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/condition/desktop_condition_view_model.h"
+#include "features/evolution/evolution_browser_repository.h"
 #include "features/owned_copies/owned_copies_dependencies.h"
+#include "features/pokedex/pokedex_view_model.h"
 #include "features/pricing/pricing_page_view_model.h"
 #include "features/pricing/pricing_screen_dependencies.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
@@ -61,6 +63,10 @@ struct DesktopRootServices {
     std::optional<PricingPageDependencies> pricingPage;
     // What the price history, comparison and manual value screens reach; they read nothing without it.
     std::optional<PricingScreenDependencies> pricingScreens;
+    // What the evolution browser reaches; it stays on its spinner without it.
+    std::optional<EvolutionBrowserDependencies> evolution;
+    // What the Pokédex and species pages read; they read nothing without it.
+    std::optional<PokedexDependencies> pokedex;
 };
 
 } // namespace tessavane

@@ -4,6 +4,7 @@
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
+#include "desktop/desktop_pokemon_pages.h"
 #include "desktop/desktop_pricing_page.h"
 #include "desktop/desktop_scan_import_page.h"
 #include "desktop/desktop_sidebar.h"
@@ -27,6 +28,7 @@
 #include "features/notices/notice_route_on_change.h"
 #include "features/owned_copies/card_quick_detail_rail.h"
 #include "features/owned_copies/owned_copies_pages.h"
+#include "features/pokedex/pokedex_pages.h"
 #include "features/pricing/pricing_detail_pages.h"
 #include "features/storage/storage_pages.h"
 #include "foundation/defaults/user_defaults.h"
@@ -123,10 +125,13 @@ DesktopRootView::~DesktopRootView()
 
 void DesktopRootView::registerPages()
 {
-    registerCatalogNavigation(m_detail->routePages(), m_detail->path(),
-                              [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
-                                  return new UnbuiltRoutePage(route, heading, parent);
-                              });
+    const std::optional<PokedexDependencies> pokedex = m_services ? m_services->pokedex : std::nullopt;
+    const CatalogNavigationContext catalogNavigation = registerCatalogNavigation(
+        m_detail->routePages(), m_detail->path(),
+        [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
+            return new UnbuiltRoutePage(route, heading, parent);
+        },
+        pokedexCatalogPages(pokedex));
     const CardDetailsPageServices cardPages = cardDetailsPageServices();
     registerCardDetailsPages(m_detail->routePages(), m_detail->path(), cardPages,
                              {std::string(DesktopDetailRoute::ownedType),
@@ -159,6 +164,8 @@ void DesktopRootView::registerPages()
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
                                   m_services ? m_services->camera : nullptr);
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
+    registerDesktopPokemonPages(m_detail->pages(), *m_workspace, m_services ? m_services->evolution : std::nullopt,
+                                pokedex, catalogNavigation);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {

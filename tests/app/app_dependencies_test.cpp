@@ -4,6 +4,7 @@
 #include "data/repositories/analytics_dashboard_repository.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/pricing_repository.h"
+#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/support/catalog_fixture.h"
@@ -30,6 +31,9 @@
 #include "recognition/visual/visual_card_index.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
+#include "sync/catalog_artwork_prefetch_coordinator.h"
+#include "sync/catalog_image_download_manager.h"
+#include "sync/reference_artwork_prefetch_coordinator.h"
 #include "ui/components/tz_card_tile.h"
 
 #include <QBuffer>
@@ -190,6 +194,33 @@ TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndex
     EXPECT_EQ(container->visualCardIndex()->detailedStatus().visionRevision, 1);
 }
 
+TEST_F(AppDependenciesTest, AnArtworkDownloadLeftRunningIsFoundInterruptedAtTheNextLaunch)
+{
+    {
+        const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
+        ASSERT_TRUE(first);
+        CatalogImageDownloadJob job;
+        job.id = "LEFT-RUNNING";
+        job.state = CatalogImageDownloadState::downloading;
+        job.startedAt = ISO8601::date("2025-03-01T08:00:00Z").value();
+        job.updatedAt = job.startedAt;
+        job.currentCardID = "card.tcgdex.swsh3-140";
+        ArtworkStore(*first->database()).saveCatalogImageDownloadJob(job);
+    }
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    const auto job = container->imageDownloads()->currentJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->id, "LEFT-RUNNING");
+    EXPECT_EQ(job->state, CatalogImageDownloadState::interrupted);
+    EXPECT_FALSE(job->currentCardID);
+    EXPECT_TRUE(job->completedAt);
+    EXPECT_EQ(container->artworkPrefetch()->memoryParticipantID(), "catalog-artwork-prefetch");
+    EXPECT_EQ(container->referenceArtworkPrefetch()->memoryParticipantID(), "reference-artwork-prefetch");
+    // A test host starts no run by itself.
+    EXPECT_FALSE(container->referenceArtworkPrefetch()->isRunning());
+}
+
 TEST_F(AppDependenciesTest, StartUpDrawsTheTypeSymbolTemplatesOnAWorkerThread)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
@@ -230,8 +261,8 @@ TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemo
     ASSERT_TRUE(participant);
     EXPECT_EQ(participant->memoryParticipantID(), "card-recognition");
     // The compressed and decoded image caches, the URL cache, the feature generation, the card recognition, the
-    // visual card index and the scan queue.
-    EXPECT_EQ(container->memory().registeredParticipantCount(), 7);
+    // visual card index, the two artwork prefetches and the scan queue.
+    EXPECT_EQ(container->memory().registeredParticipantCount(), 9);
     EXPECT_EQ(&container->scanArtworkPrefetchGate(), &ScanCandidateArtworkPrefetchGate::shared());
     EXPECT_TRUE(container->scanArtworkPrefetcher());
 }

@@ -1,6 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_file_panels.h"
 #include "desktop/desktop_home_view.h"
@@ -24,6 +25,7 @@
 #include "features/condition/condition_picture_view.h"
 #include "features/condition/desktop_condition_workspace.h"
 #include "features/condition/desktop_image_drop_zone.h"
+#include "features/evolution/evolved_pokemon_view.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
@@ -31,6 +33,8 @@
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_center_control.h"
+#include "features/pokedex/pokemon_detail_view.h"
+#include "features/pokedex/pokemon_list_view.h"
 #include "features/pricing/pricing_page_view.h"
 #include "features/scanner/desktop_scan_import_view.h"
 #include "features/scanner/desktop_scan_queue_panel.h"
@@ -256,6 +260,10 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_NE(qobject_cast<PricingPageView*>(page), nullptr);
             } else if (destination == DesktopDestination::condition) {
                 EXPECT_NE(qobject_cast<DesktopConditionWorkspace*>(page), nullptr);
+            } else if (destination == DesktopDestination::evolved) {
+                EXPECT_NE(qobject_cast<EvolvedPokemonView*>(page), nullptr);
+            } else if (destination == DesktopDestination::pokedex) {
+                EXPECT_NE(qobject_cast<PokemonListView*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
@@ -584,6 +592,36 @@ TEST_F(DesktopRootViewTest, CatalogLinksPushOnTheRootPathAndGoBackToThePageThatO
     EXPECT_EQ(column.currentPage(), cardPage);
 }
 
+TEST_F(DesktopRootViewTest, ThePokedexAndACardPagesPokemonLinkShowTheSpeciesPages)
+{
+    SQLiteCardRepository settings(database);
+    CollectionProgressStore coverage(*database);
+    CatalogStore species(*database);
+    DesktopRootServices withPokedex = services();
+    withPokedex.pokedex = PokedexDependencies{&settings, &coverage, &species};
+    DesktopRootView view(&workspace, withPokedex);
+    view.resize(1280, 800);
+    view.show();
+    DesktopDetailColumn& column = view.detailColumn();
+
+    view.sidebar().row(DesktopDestination::pokedex)->click();
+    auto* pokedex = qobject_cast<PokemonListView*>(column.rootPage());
+    ASSERT_NE(pokedex, nullptr);
+    ASSERT_TRUE(waitFor([&] { return pokedex->model() && !pokedex->model()->isLoading(); }));
+
+    // A card page's Pokémon link pushes the species on the column's path.
+    column.path().push(MoreOwnedDestination::pokemon(PokemonID("pokemon.national.025")).route());
+    EXPECT_NE(qobject_cast<PokemonDetailView*>(column.currentPage()), nullptr);
+    column.path().push(MoreOwnedDestination::pokedex().route());
+    EXPECT_NE(qobject_cast<PokemonListView*>(column.currentPage()), nullptr);
+    column.goBack();
+    column.goBack();
+    EXPECT_EQ(column.currentPage(), pokedex);
+
+    view.sidebar().row(DesktopDestination::evolved)->click();
+    EXPECT_NE(qobject_cast<EvolvedPokemonView*>(column.rootPage()), nullptr);
+}
+
 TEST_F(DesktopRootViewTest, NoticeRoutesOpenTheirPageOnlyWithServices)
 {
     const auto without = makeView(false);
@@ -633,7 +671,8 @@ TEST_F(DesktopRootViewTest, ARefreshFindingTheCatalogReadyClosesTheSetupSheetWhi
 
     QSignalSpy refreshed(view.get(), &DesktopRootView::catalogStateRefreshed);
     NotificationCenter::shared().post(NotificationName::desktopRefresh);
-    ASSERT_TRUE(refreshed.wait(5000));
+    // A read that is over before the post returns ends the refresh inside it, before any wait could start.
+    ASSERT_TRUE(waitFor([&] { return refreshed.count() > 0; }));
     EXPECT_EQ(view->catalogSetupState(), CatalogSetupState::required());
     EXPECT_TRUE(workspace.showCatalogSetup());
 

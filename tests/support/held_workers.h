@@ -3,7 +3,9 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace tessavane::testing {
 
@@ -35,5 +37,19 @@ private:
     int m_count;
     bool m_released = false;
 };
+
+// Waits until `released` holds without counting against the global pool meanwhile. A test double that holds its work
+// on a pooled thread waits so: with one core the pool has a single thread, which the work the test starts next and the
+// main thread's parallel image scaling need.
+template <typename Released>
+void waitOutsideThePool(std::condition_variable& changed, std::unique_lock<std::mutex>& lock, Released released)
+{
+    if (released()) {
+        return;
+    }
+    QThreadPool::globalInstance()->releaseThread();
+    changed.wait(lock, released);
+    QThreadPool::globalInstance()->reserveThread();
+}
 
 } // namespace tessavane::testing

@@ -267,6 +267,7 @@ CardDetailsPageOperations CardDetailsView::operations() const
     const CardDetailsLaterSheets& sheets = *m_services.laterSheets;
     CardDetailsLaterActions later;
     later.refreshPrice = true;
+    later.downloadMissingArtwork = true;
     later.moveSheet = sheets.offers(CardDetailsPageFlag::showMove);
     later.manualValueSheet = sheets.offers(CardDetailsPageFlag::showManual);
     later.imageCropEditor = sheets.offers(CardDetailsPageFlag::showImageCrop);

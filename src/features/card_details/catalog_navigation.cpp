@@ -33,6 +33,11 @@ CatalogNavigationClient CatalogNavigationClient::openingOn(NavigationPath& path)
             target->push(destination.route());
         }
     };
+    client.openCard = [target = QPointer<NavigationPath>(&path)](const CardID& card) {
+        if (target) {
+            target->push(CardIdentifierDestination::route(card));
+        }
+    };
     return client;
 }
 
@@ -130,10 +135,11 @@ CatalogNavigationContext CatalogNavigationOwner::install(const CatalogNavigation
     return installed;
 }
 
-CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt)
+CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt,
+                                                            CatalogNavigationOwner::PageFactory pokedexPages)
 {
-    return [unbuilt](const CatalogDestinationPage& page, const NavigationRoute& route, const CatalogNavigationContext&,
-                     QWidget* parent) -> QWidget* {
+    return [unbuilt, pokedexPages](const CatalogDestinationPage& page, const NavigationRoute& route,
+                                   const CatalogNavigationContext& context, QWidget* parent) -> QWidget* {
         using Kind = CatalogDestinationPage::Kind;
         switch (page.kind) {
         case Kind::empty: {
@@ -153,6 +159,10 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
             return unbuilt(route, localizedText("more.wishlist"), parent);
         case Kind::pokemonList:
         case Kind::pokemonDetail:
+            if (pokedexPages) {
+                return pokedexPages(page, route, context, parent);
+            }
+            return unbuilt(route, localizedText("more.pokedex"), parent);
         case Kind::missingCards:
             return unbuilt(route, localizedText("more.pokedex"), parent);
         }
@@ -161,9 +171,11 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
 }
 
 CatalogNavigationContext registerCatalogNavigation(NavigationPageRegistry& registry, NavigationPath& path,
-                                                   UnbuiltCatalogPageFactory unbuilt)
+                                                   UnbuiltCatalogPageFactory unbuilt,
+                                                   CatalogNavigationOwner::PageFactory pokedexPages)
 {
-    return CatalogNavigationOwner::install({}, registry, &path, false, catalogDestinationPages(std::move(unbuilt)));
+    return CatalogNavigationOwner::install({}, registry, &path, false,
+                                           catalogDestinationPages(std::move(unbuilt), std::move(pokedexPages)));
 }
 
 } // namespace tessavane

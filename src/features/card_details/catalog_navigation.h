@@ -26,10 +26,12 @@ struct CatalogNavigationClient {
     std::function<void(const MoreOwnedDestination&)> openMore;
     // A card's owned copies and checklist rows; empty unless a client holding a path was made.
     std::function<void(const ChecklistRoute&)> openChecklist;
+    // Opens a bare card identifier's page; empty unless an owner holding a path installed the client.
+    std::function<void(const CardID&)> openCard;
 
     // Every operation appends its destination to `path` (a path already destroyed is left alone).
     static CatalogNavigationClient appendingTo(NavigationPath& path);
-    // `open` and `openChecklist` append to `path`; no `openMore`: the client of the window's own card pages.
+    // `open`, `openChecklist` and `openCard` append to `path`; no `openMore`: the client of the window's own card pages.
     static CatalogNavigationClient openingOn(NavigationPath& path);
 };
 
@@ -86,13 +88,15 @@ public:
 };
 
 // The pages of later screens until they are built: `unbuilt` makes the named empty page with a heading; the search
-// destination shows an empty page.
+// destination shows an empty page. `pokedexPages`, when given, builds the Pokédex and species pages.
 using UnbuiltCatalogPageFactory =
     std::function<QWidget*(const NavigationRoute& route, const QString& heading, QWidget* parent)>;
-CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt);
+CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt,
+                                                            CatalogNavigationOwner::PageFactory pokedexPages = {});
 
 // The main window's owner: installed once, on the root of its detail stack, with that stack's path.
 CatalogNavigationContext registerCatalogNavigation(NavigationPageRegistry& registry, NavigationPath& path,
-                                                   UnbuiltCatalogPageFactory unbuilt);
+                                                   UnbuiltCatalogPageFactory unbuilt,
+                                                   CatalogNavigationOwner::PageFactory pokedexPages = {});
 
 } // namespace tessavane

@@ -54,6 +54,11 @@ UserActionFeedbackOverlay::~UserActionFeedbackOverlay()
     overlays.erase(std::remove(overlays.begin(), overlays.end(), this), overlays.end());
 }
 
+UserActionFeedbackCenter* UserActionFeedbackOverlay::center() const
+{
+    return m_center;
+}
+
 bool UserActionFeedbackOverlay::isCoveredBySheet() const
 {
     const QWidget* window = m_host->window();

@@ -22,7 +22,7 @@ public:
     explicit UserActionFeedbackOverlay(QWidget* host, UserActionFeedbackCenter* center = nullptr);
     ~UserActionFeedbackOverlay() override;
 
-    UserActionFeedbackCenter* center() const { return m_center; }
+    UserActionFeedbackCenter* center() const;
     // The banner of the center's current feedback; null when there is none.
     UserActionFeedbackBanner* banner() const { return m_banner; }
 

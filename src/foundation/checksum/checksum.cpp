@@ -45,6 +45,25 @@ private:
 
 } // namespace
 
+class SHA256Stream::Context : public Sha256 {};
+
+SHA256Stream::SHA256Stream()
+    : m_context(std::make_unique<Context>())
+{
+}
+
+SHA256Stream::~SHA256Stream() = default;
+
+void SHA256Stream::update(std::string_view data)
+{
+    m_context->update(data.data(), data.size());
+}
+
+std::string SHA256Stream::hexDigest()
+{
+    return m_context->hexDigest();
+}
+
 std::string sha256(std::string_view data)
 {
     Sha256 hash;

@@ -88,6 +88,14 @@ std::string describeError(const std::exception& error)
     return error.what();
 }
 
+std::string localizedErrorDescription(const std::exception& error)
+{
+    if (const auto* appError = dynamic_cast<const AppError*>(&error)) {
+        return appError->errorDescription();
+    }
+    return error.what();
+}
+
 std::string describeError(const std::exception_ptr& failure)
 {
     if (!failure) {

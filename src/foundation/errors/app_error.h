@@ -84,6 +84,8 @@ private:
 
 // The description of any thrown value, as log lines and error messages show it.
 std::string describeError(const std::exception& error);
+// What the user is told of a failure: an AppError's localized description, any other error's own text.
+std::string localizedErrorDescription(const std::exception& error);
 std::string describeError(const std::exception_ptr& failure);
 std::string describeCurrentException();
 

@@ -74,6 +74,10 @@ void VisualCardIndex::buildIndex(const std::function<void(const VisualIndexProgr
         m_isPaused = false;
         m_build = cancellation;
     }
+    // The folders and the image rows agree before the pending cards are counted; a failure fails the build.
+    if (m_artwork) {
+        m_artwork->reconcile();
+    }
     ArtworkStore store(m_database);
     const auto start = store.visualIndexProgress(m_similarity->algorithm(), m_similarity->version());
     m_features->prepareCachedImages(

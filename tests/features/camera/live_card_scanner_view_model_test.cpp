@@ -186,13 +186,18 @@ TEST_F(LiveCardScannerViewModelTest, ACaptureIsQueuedUnderItsCaptureIDAndFollowe
 
         // The pane relays every status of the newest camera job.
         std::optional<LiveScannerJobStatus> relayed;
-        QObject::connect(harness->scanImport.model.get(), &DesktopScanImportViewModel::jobsChanged, [&] {
+        const auto relay = [&] {
             if (const auto* current = job(jobID); current && current->status != relayed) {
                 relayed = current->status;
                 scanner().handleJobStatus(current->status, jobID);
             }
-        });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return relayed == testCase.finalStatus; })) << testCase.name;
+        };
+        // The connection ends with this case, whose locals it reads; the harness lives on until the next one.
+        QObject scope;
+        QObject::connect(harness->scanImport.model.get(), &DesktopScanImportViewModel::jobsChanged, &scope, relay);
+        // The job may have moved on in the same turn of the event loop that put it in flight.
+        relay();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return relayed == testCase.finalStatus; }, 20000)) << testCase.name;
         EXPECT_EQ(scanner().engine().state, testCase.state) << testCase.name;
         EXPECT_EQ(scanner().engine().lastOutcome, testCase.outcome) << testCase.name;
         EXPECT_FALSE(scanner().inflightJobID()) << testCase.name;

@@ -26,6 +26,8 @@ protected:
         , store(std::make_shared<SQLiteCardRepository>(database, notifications))
     {
     }
+    // A reload still reading when the test ends reads the catalog, which goes with the fixture.
+    ~CardDetailsViewModelTest() override { QThreadPool::globalInstance()->waitForDone(); }
 
     std::unique_ptr<CardDetailsViewModel> model(CardDetailsIdentity identity)
     {
@@ -163,6 +165,8 @@ TEST_F(CardDetailsViewModelTest, OwnedPageOfADeletedCopyClosesWithoutAnError)
     ASSERT_TRUE(page->snapshot().has_value());
 
     store->deleteItem(CollectionItemID("item-pikachu-1"));
+    // The collection change reloads on a worker, however long a busy machine takes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->didDeleteFocusedCopy(); }, 20000));
     settle(*page);
 
     EXPECT_TRUE(page->didDeleteFocusedCopy());
@@ -230,6 +234,8 @@ TEST_F(CardDetailsViewModelTest, FieldsNotifyOnlyWhenTheirValueChanges)
     EXPECT_EQ(photo.count(), 1);
 
     store->incrementQuantity(CollectionItemID("item-pikachu-1"), 2);
+    // The collection change reloads on a worker, however long a busy machine takes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return published.count() > 0; }, 20000));
     settle(*page);
     EXPECT_EQ(published.count(), 1);
     EXPECT_EQ(page->snapshot()->ownedQuantity, 3);

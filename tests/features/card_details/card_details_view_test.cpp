@@ -1,3 +1,6 @@
+#include "domain/services/images/local_catalog_artwork_service.h"
+#include "features/artwork/catalog_image_loading.h"
+#include "features/artwork/catalog_image_view.h"
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/card_details_view.h"
 #include "features/card_details/card_image_viewer.h"
@@ -7,7 +10,9 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/images/artwork_test_support.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/manual_memory_clock.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_page_registry.h"
 #include "ui/navigation/navigation_path.h"
@@ -292,6 +297,46 @@ TEST_F(CardDetailsViewTest, EveryCardRouteOpensTheCardPageWithItsOrigin)
     }
     // The other catalog destinations keep their pages.
     EXPECT_FALSE(registry.contains("catalog.set"));
+}
+
+TEST_F(CardDetailsViewTest, AMissingPictureIsOfferedAndItsDownloadStoresAndShowsIt)
+{
+    testing::ArtworkHost host(fixture.catalog.folder());
+    host.serve("/en/base/base1/4/high.webp", testing::artworkWebP(60, 84));
+    fixture.catalog.database().run("UPDATE card_images SET remote_url = ? WHERE card_id = ?;",
+                                   bindValues(host.server.url("/en/base/base1/4/high.webp"), std::string(charizard)));
+    auto pageServices = services();
+    pageServices.dependencies->imageCache = host.cache;
+    pageServices.dependencies->catalogArtwork = std::make_shared<LocalCatalogArtworkService>(
+        fixture.catalog.database(), host.cache, std::make_shared<testing::ManualMemoryClock>());
+    const auto page = std::make_unique<CardDetailsView>(CardDetailsIdentity::catalog(CardID(charizard)),
+                                                        CardDetailOrigin::catalog, std::move(pageServices));
+    page->resize(900, 1200);
+    page->show();
+    ASSERT_TRUE(loaded(*page));
+    ASSERT_TRUE(eventually([&] { return cardDetailsViewChild(*page, "cardDetails.missingArtwork") != nullptr; }));
+    auto* download = cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.missingArtwork.download");
+    ASSERT_NE(download, nullptr);
+    // From now on views read the page's image cache, as the container installs it.
+    CatalogImageLoading::install(CatalogImageLoading::live(host.cache, nullptr, nullptr));
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { CatalogImageLoading::install(nullptr); });
+
+    download->click();
+    ASSERT_TRUE(eventually([&] { return cardDetailsViewChild(*page, "cardDetails.missingArtwork") == nullptr; }));
+    EXPECT_EQ(host.server.requestCount("/en/base/base1/4/high.webp"), 1U);
+    EXPECT_TRUE(std::filesystem::exists(fixture.catalog.folder() / "Images/Cards/card.tcgdex.base1-4/large.webp"));
+    const auto shown = [&] {
+        for (auto* view : page->findChildren<CatalogImageView*>()) {
+            if (view->configuration().relativePath == "Images/Cards/card.tcgdex.base1-4/large.webp" &&
+                !view->controller().image().isNull()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(eventually(shown));
+    ASSERT_TRUE(center.current());
+    EXPECT_EQ(center.current()->kind, UserActionFeedbackKind::success);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "foundation/errors/app_error.h"
+#include "support/held_workers.h"
 
 #include <condition_variable>
 #include <functional>
@@ -109,7 +110,7 @@ public:
     {
         {
             std::unique_lock lock(m_mutex);
-            m_released.wait(lock, [&] { return !m_held.contains(query.text); });
+            waitOutsideThePool(m_released, lock, [&] { return !m_held.contains(query.text); });
         }
         return read("count", [&]() -> std::int64_t {
             const auto count = m_script.counts.find(query.text);

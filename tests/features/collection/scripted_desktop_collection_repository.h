@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/repositories/desktop_collection_repository.h"
+#include "support/held_workers.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -250,7 +251,7 @@ private:
         m_calls.push_back(name);
         if (!m_heldCall.empty() && m_heldCall == name) {
             m_heldCall.clear();
-            m_released.wait(lock, [&] { return m_holdReleased; });
+            waitOutsideThePool(m_released, lock, [&] { return m_holdReleased; });
         }
         fail(name);
         return value();

@@ -5,6 +5,7 @@
 #include "data/support/catalog_fixture.h"
 #include "domain/services/condition/card_condition_analysis_service.h"
 #include "features/condition/desktop_condition_view_model.h"
+#include "support/held_workers.h"
 #include "support/test_environment.h"
 
 #include <QBuffer>
@@ -49,7 +50,7 @@ public:
         std::unique_lock lock(m_mutex);
         m_calls.push_back({session, isGraded, experimentalSurface});
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
+        waitOutsideThePool(m_changed, lock, [this] { return m_open; });
         if (m_fails) {
             throw std::runtime_error("unreadable photo");
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/repositories/collection_dashboard_repository.h"
+#include "support/held_workers.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -72,7 +73,7 @@ public:
         if (m_holdNext) {
             m_holdNext = false;
             m_held = true;
-            m_changed.wait(lock, [this] { return !m_held; });
+            waitOutsideThePool(m_changed, lock, [this] { return !m_held; });
         }
         return answer("snapshot", lock, [](const Script& script) { return script.snapshot; });
     }

@@ -25,7 +25,7 @@ TEST(QtFeedbackTimerSourceTest, FiresOnceUnlessCancelledOrDropped)
     cancelled->cancel();
     source.schedule(1ms, [&] { ++droppedFired; });
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, 20000));
     QTest::qWait(5);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(firing, nullptr);

@@ -6,6 +6,7 @@
 #include "domain/services/pricing/pricing_page_repository.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/pricing/pricing_page_view_model.h"
+#include "support/held_workers.h"
 
 #include <QTest>
 
@@ -93,7 +94,7 @@ private:
     {
         const int call = m_calls[read]++;
         if (m_held.contains(read)) {
-            m_changed.wait(lock, [&] { return m_released.contains({read, call}); });
+            waitOutsideThePool(m_changed, lock, [&] { return m_released.contains({read, call}); });
         }
     }
 

@@ -3,6 +3,7 @@
 #include "features/scanner/desktop_scan_import_intake_fixture.h"
 #include "features/scanner/desktop_scan_import_test_access.h"
 #include "features/scanner/scan_match_comparison_state.h"
+#include "support/held_workers.h"
 
 #include <QSignalSpy>
 
@@ -123,10 +124,13 @@ TEST_F(DesktopScanImportReviewTest, ALoadDroppedBecauseTheListEmptiedItsSelectio
     const auto second = reviewTestJob(Status::review, storedScan(90));
     model().setJobs({first, second});
 
+    // The picture is read on a worker; held, it cannot land inside select() before the load is seen running.
+    HeldWorkers reading;
     model().select(first.id);
     ASSERT_TRUE(model().reviewLoad().isLoading);
     // The queue list empties its selection directly.
     model().setSelectedID(std::nullopt);
+    reading.release();
     ASSERT_TRUE(loadLanded());
     EXPECT_FALSE(model().reviewDisplayJPEG());
 
@@ -143,9 +147,12 @@ TEST_F(DesktopScanImportReviewTest, OnlyTheLatestSelectionsImageLands)
     model().setJobs({first, second});
     QSignalSpy shown(&model(), &DesktopScanImportViewModel::reviewDisplayJPEGChanged);
 
+    // Held, the first picture cannot land inside its select() before the second selection outdates it.
+    HeldWorkers reading;
     model().select(first.id);
     DesktopScanImportTestAccess::setReviewLoad(model(), {.generation = model().reviewLoad().generation});
     model().select(second.id);
+    reading.release();
     ASSERT_TRUE(loadLanded());
     ASSERT_TRUE(eventually([&] { return shownWidth() == 90; }));
     QThreadPool::globalInstance()->waitForDone();
@@ -154,9 +161,11 @@ TEST_F(DesktopScanImportReviewTest, OnlyTheLatestSelectionsImageLands)
     EXPECT_EQ(shown.count(), 1);
 
     // A load whose generation a clearing outdated is dropped even when its job is selected again.
+    HeldWorkers outdated;
     model().applySelection(first.id);
     model().clearReviewSelection();
     model().setSelectedID(first.id);
+    outdated.release();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(model().reviewDisplayJPEG());

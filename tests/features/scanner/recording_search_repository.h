@@ -3,6 +3,7 @@
 #include "data/repositories/search_repository.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
+#include "support/held_workers.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -82,7 +83,7 @@ private:
         std::unique_lock lock(m_mutex);
         m_queries.push_back(query);
         if (waitsWhileHeld) {
-            m_released.wait(lock, [&] { return !m_held.contains(query.text); });
+            waitOutsideThePool(m_released, lock, [&] { return !m_held.contains(query.text); });
         }
         if (m_failure == Failure::database) {
             ++m_finished;

@@ -10,6 +10,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "recognition/engine/card_recognition_service.h"
+#include "support/held_workers.h"
 #include "support/manual_feedback_timer_source.h"
 
 #include <QBuffer>
@@ -105,7 +106,7 @@ public:
             if (m_held > 0) {
                 --m_held;
                 ++heldNow;
-                m_released.wait(lock, [this] { return m_releases > 0; });
+                waitOutsideThePool(m_released, lock, [this] { return m_releases > 0; });
                 --m_releases;
                 --heldNow;
             }

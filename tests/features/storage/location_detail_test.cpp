@@ -19,7 +19,7 @@ namespace tessavane {
 namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
-namespace Presentation = LocationDetailPresentation;
+namespace DetailPresentation = LocationDetailPresentation;
 
 CollectionLocation binderLocation(std::int64_t columns, std::int64_t rows)
 {
@@ -56,7 +56,7 @@ AuditObservation observation(AuditObservationResult result, bool resolved)
 
 TEST(LocationDetailPresentation, MetricsWithoutAnAuditAreQuantityAndNeverAudited)
 {
-    const auto metrics = Presentation::metrics(3, std::nullopt, 0);
+    const auto metrics = DetailPresentation::metrics(3, std::nullopt, 0);
     ASSERT_EQ(metrics.size(), 2U);
     EXPECT_EQ(metrics[0].id, "quantity");
     EXPECT_EQ(metrics[0].value, "3");
@@ -67,7 +67,7 @@ TEST(LocationDetailPresentation, MetricsWithoutAnAuditAreQuantityAndNeverAudited
     AuditSession session;
     session.verifiedCount = 12;
     session.expectedCount = 40;
-    const auto audited = Presentation::metrics(3, session, 2);
+    const auto audited = DetailPresentation::metrics(3, session, 2);
     ASSERT_EQ(audited.size(), 4U);
     EXPECT_EQ(audited[2].value, "12 / 40");
     EXPECT_EQ(audited[3].id, "issues");
@@ -80,8 +80,8 @@ TEST(LocationDetailPresentation, OpenIssuesAreUnresolvedAndNeitherVerifiedNorSki
         observation(AuditObservationResult::verified, false), observation(AuditObservationResult::skipped, false),
         observation(AuditObservationResult::missing, true), observation(AuditObservationResult::pending, false),
         observation(AuditObservationResult::duplicateScan, false)};
-    EXPECT_EQ(Presentation::unresolvedIssueCount(observations), 2);
-    EXPECT_EQ(Presentation::unresolvedIssueCount({}), 0);
+    EXPECT_EQ(DetailPresentation::unresolvedIssueCount(observations), 2);
+    EXPECT_EQ(DetailPresentation::unresolvedIssueCount({}), 0);
 }
 
 TEST(LocationDetailPresentation, TheSummaryNamesTheFixedLocationsKindPathAndCount)
@@ -91,13 +91,13 @@ TEST(LocationDetailPresentation, TheSummaryNamesTheFixedLocationsKindPathAndCoun
     child.name = "Blue";
     child.kind = LocationKind::binder;
     child.pathNames = {"Shelf", "Blue"};
-    EXPECT_EQ(Presentation::summaryAccessibility(child, 2),
+    EXPECT_EQ(DetailPresentation::summaryAccessibility(child, 2),
               "Blue. " + L10n::text("collection.location_binder") + ". Shelf \u2192 Blue. 2 Cards");
     CollectionLocation unknown;
     unknown.id = CollectionLocation::unknownID;
     unknown.name = "Location Unknown";
     unknown.pathNames = {"Location Unknown"};
-    EXPECT_EQ(Presentation::summaryAccessibility(unknown, 0),
+    EXPECT_EQ(DetailPresentation::summaryAccessibility(unknown, 0),
               "Location Unknown. " + L10n::text("collection.unassigned") + ". 0 Cards");
 }
 
@@ -109,15 +109,15 @@ TEST(LocationDetailPresentation, WidthRules)
         int columns;
     } grids[] = {{399.9, 3, 1}, {400, 3, 2}, {819.9, 3, 2}, {820, 3, 3}, {1000, 1, 1}, {1000, 5, 3}, {1000, 0, 1}};
     for (const auto& [width, metrics, columns] : grids) {
-        EXPECT_EQ(Presentation::metricGridColumns(width, metrics), columns) << width << " " << metrics;
+        EXPECT_EQ(DetailPresentation::metricGridColumns(width, metrics), columns) << width << " " << metrics;
     }
-    EXPECT_EQ(Presentation::usableWidth(900), 860);
-    EXPECT_EQ(Presentation::usableWidth(1200), 1040);
-    EXPECT_EQ(Presentation::usableWidth(20), 0);
-    EXPECT_EQ(Presentation::actionCardWidth(860), 420);
-    EXPECT_EQ(Presentation::actionCardWidth(260), 260);
-    EXPECT_EQ(Presentation::actionCardWidth(220), 240);
-    EXPECT_EQ(Presentation::actionCardWidth(0), 420);
+    EXPECT_EQ(DetailPresentation::usableWidth(900), 860);
+    EXPECT_EQ(DetailPresentation::usableWidth(1200), 1040);
+    EXPECT_EQ(DetailPresentation::usableWidth(20), 0);
+    EXPECT_EQ(DetailPresentation::actionCardWidth(860), 420);
+    EXPECT_EQ(DetailPresentation::actionCardWidth(260), 260);
+    EXPECT_EQ(DetailPresentation::actionCardWidth(220), 240);
+    EXPECT_EQ(DetailPresentation::actionCardWidth(0), 420);
 }
 
 TEST(BinderPageGeometry, PocketsAreClampedAndLookedUpByTheFirstRecordOfTheirSlot)
@@ -186,7 +186,7 @@ TEST(LocationDetailComponents, ProminentCardsAreAlwaysSelectedOthersOnlyWhileHov
     EXPECT_FALSE(secondary.isDrawnSelected());
 
     LocationDetailMetricGrid grid;
-    grid.setMetrics(Presentation::metrics(1, AuditSession{}, 0));
+    grid.setMetrics(DetailPresentation::metrics(1, AuditSession{}, 0));
     const struct {
         double width;
         std::vector<std::pair<int, int>> cells;

@@ -24,6 +24,13 @@ TEST(ChecksumTest, MatchesPublishedVectorsForDataAndFiles)
         const auto path = folder / "payload.bin";
         testing::writeFile(path, testCase.data);
         EXPECT_EQ(Checksum::sha256File(path), testCase.digest) << testCase.data.size() << " bytes";
+        // Handed over in three uneven pieces.
+        Checksum::SHA256Stream stream;
+        const std::string_view data = testCase.data;
+        stream.update(data.substr(0, data.size() / 3));
+        stream.update(data.substr(data.size() / 3, data.size() / 2));
+        stream.update(data.substr(data.size() / 3 + data.size() / 2));
+        EXPECT_EQ(stream.hexDigest(), testCase.digest) << testCase.data.size() << " bytes";
     }
 }
 

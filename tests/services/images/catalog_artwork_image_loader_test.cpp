@@ -46,6 +46,10 @@ std::vector<std::uint8_t> readFile(const fs::path& file)
 
 class RecordingArtworkService final : public CatalogArtworkService {
 public:
+    CatalogArtworkEnsureResult ensureCatalogArtworkAvailable(const CardID&, CatalogRequestPriority) override
+    {
+        return CatalogArtworkEnsureResult::unavailable;
+    }
     ArtworkValidationResult registerArtwork(const std::string& relativePath, const CardID& cardID,
                                             ImageKind kind) override
     {
@@ -54,6 +58,7 @@ public:
         return {};
     }
     void registerLocalArtworkIfPresent(const CardID&) override {}
+    ArtworkReconciliationResult reconcile() override { return {}; }
     ArtworkIndexStatus status(std::string_view, std::int64_t) override { return {}; }
     std::mutex mutex;
     std::vector<std::string> registered;

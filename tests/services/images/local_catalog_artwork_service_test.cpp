@@ -57,8 +57,56 @@ TEST_F(LocalCatalogArtworkServiceTest, ValidFileIsRecordedOnceAndAChangedFileAga
     EXPECT_NE(changed.checksum, first.checksum);
     EXPECT_EQ(row(ImageKind::cardLarge)->checksumSHA256, changed.checksum);
     EXPECT_EQ(row(ImageKind::cardLarge)->height, 42);
-    EXPECT_EQ(log.messages(), (std::vector<std::string>{"Registered catalog artwork card=card.a kind=cardLarge",
-                                                        "Registered catalog artwork card=card.a kind=cardLarge"}));
+    // A registration reports only through its result.
+    EXPECT_TRUE(log.messages().empty());
+}
+
+TEST_F(LocalCatalogArtworkServiceTest, ReconcileRegistersRecognisedFilesAndClearsRowsWhoseFileWentBad)
+{
+    ::tessavane::testing::CapturedLog log;
+    fixture.addCard("card.b", "Beta");
+    fixture.addCard("card.c", "Gamma");
+    fixture.addCard("card.d", "Delta");
+    fixture.writeFile(largePath, testing::VisualCatalogFixture::artworkPNG(1, 60, 84));
+    fixture.storeArtwork("card.b", ImageKind::cardLarge, testing::VisualCatalogFixture::artworkPNG(2, 60, 84));
+    fixture.storeArtwork("card.c", ImageKind::cardLarge, testing::VisualCatalogFixture::artworkPNG(3, 60, 84));
+    fixture.writeFile("Images/Cards/card.c/large.webp", {'b', 'a', 'd'});
+    fixture.storeArtwork("card.d", ImageKind::cardSmall, testing::VisualCatalogFixture::artworkPNG(4, 30, 42));
+    std::filesystem::remove(fixture.root() / "Images/Cards/card.d/small.webp");
+    fixture.writeFile("Images/Cards/card.gone/large.webp", testing::VisualCatalogFixture::artworkPNG(5, 60, 84));
+    fixture.writeFile("Images/Cards/card.a/.hidden", {'x'});
+    fixture.writeFile("Images/Cards/other/large.webp", testing::VisualCatalogFixture::artworkPNG(6, 60, 84));
+    fixture.writeFile("Images/Cards/loose.webp", {'x'});
+
+    // card.a registered now; card.b already recorded; card.c damaged; card.d's file gone; card.gone not in the catalog.
+    EXPECT_EQ(
+        service.reconcile(),
+        (ArtworkReconciliationResult{
+            .scanned = 5, .matched = 1, .registered = 1, .skipped = 3, .corrupt = 1, .missing = 1, .cleared = 2}));
+    EXPECT_EQ(row(ImageKind::cardLarge)->localRelativePath, largePath);
+    EXPECT_FALSE(ArtworkStore(fixture.database()).imageRecord(ImageID("card.c.image.cardLarge"))->localRelativePath);
+    EXPECT_FALSE(ArtworkStore(fixture.database()).imageRecord(ImageID("card.d.image.cardSmall"))->localRelativePath);
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"artwork_reconcile scanned=5 matched=1 registered=1 corrupt=1 missing=1"});
+
+    ::tessavane::testing::CapturedLog again;
+    EXPECT_EQ(service.reconcile().registered, 2);
+    EXPECT_EQ(again.messages(),
+              std::vector<std::string>{"artwork_reconcile scanned=5 matched=0 registered=2 corrupt=1 missing=0"});
+}
+
+TEST_F(LocalCatalogArtworkServiceTest, ReconcileVisitsEveryRowWhenEarlierPagesAreCleared)
+{
+    // More rows than two pages of the sweep, every file gone.
+    for (int index = 0; index < 300; ++index) {
+        const auto id = "card.p" + std::to_string(1000 + index);
+        fixture.addCard(id, id);
+        fixture.storeArtwork(id, ImageKind::cardSmall, testing::VisualCatalogFixture::artworkPNG(1, 8, 8));
+    }
+    std::filesystem::remove_all(fixture.root() / "Images/Cards");
+    const auto result = service.reconcile();
+    EXPECT_EQ(result.missing, 300);
+    EXPECT_EQ(ArtworkStore(fixture.database()).countRegisteredArtworkRecords(), 0);
 }
 
 TEST_F(LocalCatalogArtworkServiceTest, LocalArtworkIsRegisteredForEachSizeOnDiskAndCounted)

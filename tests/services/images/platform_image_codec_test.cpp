@@ -89,6 +89,33 @@ TEST(PlatformImageCodecTest, ReadsHeaderSizesWithoutDecoding)
     }
 }
 
+TEST(PlatformImageCodecTest, FileSizesComeFromTheHeaderAlsoBehindLongMetadata)
+{
+    testing::TemporaryDirectory folder;
+    for (const auto& picture : picturesOf(320, 240)) {
+        SCOPED_TRACE(picture.name);
+        auto bytes = picture.bytes;
+        if (picture.format == ImageFormat::jpeg) {
+            // Four 50 KB comment segments before the frame header: past the first read of the file.
+            std::vector<std::uint8_t> comments;
+            for (int segment = 0; segment < 4; ++segment) {
+                comments.insert(comments.end(), {0xFF, 0xFE, 0xC3, 0x50});
+                comments.insert(comments.end(), 0xC350 - 2, 'x');
+            }
+            bytes.insert(bytes.begin() + 2, comments.begin(), comments.end());
+        }
+        const auto file = folder.path() / picture.name;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        EXPECT_EQ(PlatformImageCodec::pixelSizeOfFile(file), (PixelSize{320, 240}));
+        EXPECT_TRUE(PlatformImageCodec::isValidImageFile(file));
+        // Cut before its frame header, the long JPEG has no size.
+        if (picture.format == ImageFormat::jpeg) {
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 150000);
+            EXPECT_FALSE(PlatformImageCodec::isValidImageFile(file));
+        }
+    }
+}
+
 TEST(PlatformImageCodecTest, RefusesWhatIsNoImage)
 {
     auto zeroWidth = testing::pngPicture(8, 8);

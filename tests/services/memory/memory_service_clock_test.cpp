@@ -22,13 +22,24 @@ TEST(MemoryServiceClockTest, SystemClockRunsDueActionsInOrderAndSkipsCancelledOn
         std::lock_guard lock(mutex);
         ran.push_back(value);
     };
-    clock->schedule(4ms, [&] {
+    // The clock's thread is held while the timers are set, so however slowly this thread runs, the cancelled one
+    // cannot fall due and run first.
+    std::promise<void> holding;
+    std::promise<void> opened;
+    clock->schedule(0ms, [&holding, gate = opened.get_future().share()] {
+        holding.set_value();
+        gate.wait();
+    });
+    holding.get_future().wait();
+    // Due well after the one scheduled behind it, even if this thread is put aside between the two.
+    clock->schedule(200ms, [&] {
         record(3);
         done.set_value();
     });
     const auto cancelled = clock->schedule(2ms, [&] { record(2); });
     clock->schedule(0ms, [&] { record(1); });
     clock->cancel(cancelled);
+    opened.set_value();
 
     ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
     std::lock_guard lock(mutex);

@@ -41,6 +41,23 @@ public:
     std::int64_t countMissingArtworkCards();
     bool cardExists(const CardID& id);
     std::vector<RegisteredArtworkRecord> registeredArtworkRecords(std::int64_t limit, std::int64_t offset);
+    // Where a walk over the registered rows stands: after the row with this card, kind text and identifier.
+    struct RegisteredArtworkKey {
+        std::string cardID;
+        std::string kind;
+        std::string imageID;
+
+        friend bool operator==(const RegisteredArtworkKey&, const RegisteredArtworkKey&) = default;
+    };
+    struct RegisteredArtworkPage {
+        std::vector<RegisteredArtworkRecord> records;
+        // The key of the page's last row; none for an empty page.
+        std::optional<RegisteredArtworkKey> last;
+    };
+    // The rows of registeredArtworkRecords, in the same order, `limit` after `after`: each page seeks straight to
+    // its key, so a walk reads every row once, and rows cleared behind it make it skip none.
+    RegisteredArtworkPage registeredArtworkRecordsAfter(const std::optional<RegisteredArtworkKey>& after,
+                                                        std::int64_t limit);
     // Cards with a local picture and no current feature print.
     std::int64_t countCardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version);
     std::vector<RecognitionCatalogRow> cardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version,
@@ -53,6 +70,8 @@ public:
     std::int64_t artworkCount(const SetID& setID);
     std::int64_t featureCount(const SetID& setID, std::string_view algorithm, std::int64_t version);
     std::int64_t prefetchFailureCount(const SetID& setID);
+    // Sets stored with the series, set overrides not applied.
+    std::int64_t countSetsStoredInSeries(const SeriesID& seriesID);
     SetOfflineArtworkStatus offlineArtworkStatus(const SetID& setID, std::string_view algorithm, std::int64_t version);
     OfflineArtworkCounts offlineArtworkStatus(const std::vector<SetID>& setIDs, std::string_view algorithm,
                                               std::int64_t version);
@@ -128,6 +147,8 @@ public:
     // Absent checksum or dimensions keep the stored values; an unknown identifier touches nothing.
     void markImageLocal(std::string_view path, const std::optional<std::string>& checksum,
                         std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id);
+    // Forgets the row's local file; an unknown identifier touches nothing.
+    void clearImageLocalPath(const ImageID& id);
 
     // ---- Reference artwork (artwork_store_reference.cpp) ----
     std::vector<ReferenceArtworkSeriesLogoRow> referenceArtworkSeriesLogoRows();

@@ -102,4 +102,10 @@ void ArtworkStore::markImageLocal(std::string_view path, const std::optional<std
              });
 }
 
+void ArtworkStore::clearImageLocalPath(const ImageID& id)
+{
+    m_db.run("UPDATE card_images SET local_relative_path = NULL, updated_at = ? WHERE id = ?;",
+             [&](SQLiteStatement& statement) { bindAll(statement, ISO8601::nowString(), id); });
+}
+
 } // namespace tessavane

@@ -68,6 +68,31 @@ std::vector<RegisteredArtworkRecord> ArtworkStore::registeredArtworkRecords(std:
         });
 }
 
+ArtworkStore::RegisteredArtworkPage
+ArtworkStore::registeredArtworkRecordsAfter(const std::optional<RegisteredArtworkKey>& after, std::int64_t limit)
+{
+    RegisteredArtworkPage page;
+    const auto key = after.value_or(RegisteredArtworkKey{});
+    m_db.query(
+        "SELECT id, card_id, kind, local_relative_path, checksum_sha256, width, height FROM card_images WHERE " +
+            std::string(localImageRow) + " AND (card_id, kind, id) > (?, ?, ?) ORDER BY card_id, kind, id LIMIT ?;",
+        [&](SQLiteStatement& statement) { bindAll(statement, key.cardID, key.kind, key.imageID, limit); },
+        [&page](SQLiteStatement& row) {
+            RegisteredArtworkRecord record;
+            record.imageID = ImageID(row.string(0));
+            record.cardID = CardID(row.string(1));
+            record.kind = imageKindFromString(row.string(2)).value_or(ImageKind::cardSmall);
+            record.localRelativePath = row.string(3);
+            record.checksumSHA256 = row.text(4);
+            record.width = row.optionalInt64(5);
+            record.height = row.optionalInt64(6);
+            page.last = RegisteredArtworkKey{row.string(1), row.string(2), row.string(0)};
+            page.records.push_back(std::move(record));
+            return 0;
+        });
+    return page;
+}
+
 std::int64_t ArtworkStore::countCardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version)
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " +
@@ -133,6 +158,12 @@ std::int64_t ArtworkStore::featureCount(const SetID& setID, std::string_view alg
         "SELECT COUNT(*) FROM cards c WHERE c.set_id = ? AND " + FeaturePrintSQL::hasLocalImage("c.id") + " AND " +
             FeaturePrintSQL::hasCurrentFeaturePrint("c.id") + ";",
         [&](SQLiteStatement& statement) { bindAll(statement, setID, algorithm, algorithm, version); });
+}
+
+std::int64_t ArtworkStore::countSetsStoredInSeries(const SeriesID& seriesID)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM sets WHERE series_id = ?;",
+                          [&](SQLiteStatement& statement) { bindAll(statement, seriesID.rawValue()); });
 }
 
 std::int64_t ArtworkStore::prefetchFailureCount(const SetID& setID)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/repositories/pokemon_coverage_repository.h"
 #include "domain/models/tracked_sets/set_completion_summary.h"
 #include "domain/models/tracked_sets/set_goal.h"
 #include "foundation/ids/typed_id.h"
@@ -12,8 +13,9 @@
 
 namespace tessavane {
 
-// How far the collection has come: tracked-set goals, set completion and the copies added since a moment.
-class CollectionProgressStore {
+// How far the collection has come: tracked-set goals, set completion, the Pokédex coverage and the copies added
+// since a moment.
+class CollectionProgressStore final : public PokemonCoverageRepository {
 public:
     explicit CollectionProgressStore(SQLiteDatabase& database)
         : m_db(database)
@@ -30,6 +32,9 @@ public:
     std::optional<SetCompletionSummary> setCompletionSummary(const SetID& setID);
     // The owned and total master variants under the set's profile (else the default one); both none without one.
     std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> masterCompletion(const SetID& setID);
+
+    // ---- Pokédex coverage (collection_progress_store_pokemon.cpp) ----
+    std::vector<PokemonCollectionSummary> pokemonCoverage() override;
 
     // ---- Acquisitions (collection_progress_store_activity.cpp) ----
     // Positive quantity changes of acquisition events recorded at or after `from`.

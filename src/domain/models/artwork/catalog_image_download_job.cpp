@@ -3,8 +3,11 @@
 #include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_fields.h"
+#include "foundation/localization/l10n.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -24,6 +27,16 @@ constexpr auto stateTexts = enumNames<CatalogImageDownloadState>(
                             {CatalogImageDownloadState::cancelled, "cancelled"},
                             {CatalogImageDownloadState::failed, "failed"},
                         });
+
+constexpr auto scopeKindTexts = enumNames<CatalogImageDownloadScopeKind>(
+    {"download scope kind"}, {
+                                 {CatalogImageDownloadScopeKind::trackedSetsAndSeries, "trackedSetsAndSeries"},
+                                 {CatalogImageDownloadScopeKind::trackedSets, "trackedSets"},
+                                 {CatalogImageDownloadScopeKind::trackedSeries, "trackedSeries"},
+                                 {CatalogImageDownloadScopeKind::specificSet, "specificSet"},
+                                 {CatalogImageDownloadScopeKind::specificSeries, "specificSeries"},
+                                 {CatalogImageDownloadScopeKind::allMissing, "allMissing"},
+                             });
 
 CatalogImageDownloadState decodeState(const nlohmann::json& json)
 {
@@ -48,10 +61,134 @@ std::optional<CatalogImageDownloadState> catalogImageDownloadStateFromString(std
     return stateTexts.fromString(text);
 }
 
+bool isActive(CatalogImageDownloadState state)
+{
+    using State = CatalogImageDownloadState;
+    return state == State::preparing || state == State::downloading || state == State::paused ||
+           state == State::waitingForApp;
+}
+
+bool isTerminal(CatalogImageDownloadState state)
+{
+    using State = CatalogImageDownloadState;
+    return state == State::completed || state == State::completedWithErrors || state == State::cancelled ||
+           state == State::failed;
+}
+
+std::string_view toString(CatalogImageDownloadScopeKind kind)
+{
+    return scopeKindTexts.toString(kind, "trackedSetsAndSeries");
+}
+
+std::optional<CatalogImageDownloadScopeKind> catalogImageDownloadScopeKindFromString(std::string_view text)
+{
+    return scopeKindTexts.fromString(text);
+}
+
+std::string CatalogImageDownloadScope::displayTitle() const
+{
+    switch (kind) {
+    case CatalogImageDownloadScopeKind::trackedSetsAndSeries:
+        return L10n::text("catalog_image_download.scope_tracked_sets_series");
+    case CatalogImageDownloadScopeKind::trackedSets:
+        return L10n::text("catalog_image_download.scope_tracked_sets");
+    case CatalogImageDownloadScopeKind::trackedSeries:
+        return L10n::text("catalog_image_download.scope_tracked_series");
+    case CatalogImageDownloadScopeKind::specificSet:
+    case CatalogImageDownloadScopeKind::specificSeries:
+    case CatalogImageDownloadScopeKind::allMissing:
+        break;
+    }
+    return title;
+}
+
+CatalogImageDownloadScope CatalogImageDownloadScope::from(const ArtworkPrefetchScope& scope,
+                                                          const std::vector<SetID>& setIDs)
+{
+    CatalogImageDownloadScope result;
+    result.title = scope.title;
+    result.setIDs = setIDs;
+    switch (scope.kind) {
+    case ArtworkPrefetchScope::Kind::set:
+        result.kind = CatalogImageDownloadScopeKind::specificSet;
+        if (!scope.setIDs.empty()) {
+            result.setID = scope.setIDs.front();
+            if (result.setIDs.empty()) {
+                result.setIDs = {scope.setIDs.front()};
+            }
+        }
+        break;
+    case ArtworkPrefetchScope::Kind::series:
+        result.kind = CatalogImageDownloadScopeKind::specificSeries;
+        result.seriesID = scope.seriesID;
+        break;
+    case ArtworkPrefetchScope::Kind::sets:
+    case ArtworkPrefetchScope::Kind::trackedSets:
+        result.kind = CatalogImageDownloadScopeKind::trackedSetsAndSeries;
+        break;
+    }
+    return result;
+}
+
+std::int64_t CatalogImageDownloadJob::processedCount() const
+{
+    return downloaded + cacheHitsDuringDownload + unavailable + failed;
+}
+
+std::optional<double> CatalogImageDownloadJob::progressFraction() const
+{
+    if (state == CatalogImageDownloadState::preparing || totalImagesRequired <= 0) {
+        return std::nullopt;
+    }
+    return std::min(static_cast<double>(processedCount()) / static_cast<double>(totalImagesRequired), 1.0);
+}
+
+std::optional<std::int64_t> CatalogImageDownloadJob::progressPercent() const
+{
+    const auto fraction = progressFraction();
+    if (!fraction) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::round(*fraction * 100.0));
+}
+
+std::vector<CatalogImageDownloadControl> CatalogImageDownloadJob::visibleControls() const
+{
+    using State = CatalogImageDownloadState;
+    using Control = CatalogImageDownloadControl;
+    std::vector<Control> controls;
+    switch (state) {
+    case State::preparing:
+    case State::downloading:
+        controls = {Control::pause, Control::cancel};
+        break;
+    case State::paused:
+    case State::waitingForApp:
+        controls = {Control::resume, Control::cancel};
+        break;
+    case State::interrupted:
+        controls = {Control::resume};
+        break;
+    default:
+        break;
+    }
+    if (failed > 0 && !isActive(state)) {
+        controls.push_back(Control::retryFailed);
+    }
+    if (state == State::interrupted || state == State::completedWithErrors || state == State::cancelled ||
+        state == State::failed) {
+        controls.push_back(Control::retryRemaining);
+    }
+    if (!isActive(state)) {
+        controls.push_back(Control::downloadMissing);
+    }
+    return controls;
+}
+
 void to_json(nlohmann::json& json, const CatalogImageDownloadScope& scope)
 {
     json = nlohmann::json::object();
-    json["kind"] = scope.kind;
+    json["kind"] = std::string(toString(scope.kind));
     json["title"] = scope.title;
     putIfPresent(json, "setID", scope.setID);
     putIfPresent(json, "seriesID", scope.seriesID);
@@ -60,7 +197,7 @@ void to_json(nlohmann::json& json, const CatalogImageDownloadScope& scope)
 
 void from_json(const nlohmann::json& json, CatalogImageDownloadScope& scope)
 {
-    scope.kind = json.at("kind").get<std::string>();
+    scope.kind = scopeKindTexts.decodeText(json.at("kind").get<std::string>());
     scope.title = json.at("title").get<std::string>();
     scope.setID = optionalValue<SetID>(json, "setID");
     scope.seriesID = optionalValue<SeriesID>(json, "seriesID");

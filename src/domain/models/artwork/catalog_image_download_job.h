@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/artwork/artwork_prefetch_scope.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/localization/catalog_image_download_state.h"
 #include "foundation/time/iso8601.h"
@@ -15,14 +16,48 @@ namespace tessavane {
 
 std::string_view toString(CatalogImageDownloadState state);
 std::optional<CatalogImageDownloadState> catalogImageDownloadStateFromString(std::string_view text);
+// preparing, downloading, paused and waitingForApp: no new job may start.
+bool isActive(CatalogImageDownloadState state);
+// completed, completedWithErrors, cancelled and failed: the job gets a history entry.
+bool isTerminal(CatalogImageDownloadState state);
+
+// What the user chose to download; stored as the case name. Only trackedSetsAndSeries, specificSet and
+// specificSeries are made here, the others are read back from stored jobs.
+enum class CatalogImageDownloadScopeKind {
+    trackedSetsAndSeries,
+    trackedSets,
+    trackedSeries,
+    specificSet,
+    specificSeries,
+    allMissing,
+};
+
+std::string_view toString(CatalogImageDownloadScopeKind kind);
+std::optional<CatalogImageDownloadScopeKind> catalogImageDownloadScopeKindFromString(std::string_view text);
+
+// The controls a screen may offer for a job, in their display order.
+enum class CatalogImageDownloadControl {
+    pause,
+    resume,
+    cancel,
+    retryFailed,
+    retryRemaining,
+    downloadMissing,
+};
 
 // Which sets an artwork download job covers.
 struct CatalogImageDownloadScope {
-    std::string kind;
+    CatalogImageDownloadScopeKind kind = CatalogImageDownloadScopeKind::trackedSetsAndSeries;
     std::string title;
     std::optional<SetID> setID;
     std::optional<SeriesID> seriesID;
+    // Resolved when the run starts.
     std::vector<SetID> setIDs;
+
+    // The localized tracked-sets labels for the three tracked kinds, the stored title otherwise.
+    std::string displayTitle() const;
+    // A one-set scope keeps its own set when `setIDs` is empty.
+    static CatalogImageDownloadScope from(const ArtworkPrefetchScope& scope, const std::vector<SetID>& setIDs);
 
     friend bool operator==(const CatalogImageDownloadScope&, const CatalogImageDownloadScope&) = default;
 };
@@ -53,6 +88,14 @@ struct CatalogImageDownloadJob {
     std::optional<std::string> lastErrorSummary;
     std::int64_t retryCount = 0;
     bool retryFailedOnly = false;
+
+    // Cards of the queue dealt with: downloaded, found on disk, unavailable or failed.
+    std::int64_t processedCount() const;
+    // None while preparing or without a denominator; at most 1.
+    std::optional<double> progressFraction() const;
+    // The fraction in percent, halves away from zero.
+    std::optional<std::int64_t> progressPercent() const;
+    std::vector<CatalogImageDownloadControl> visibleControls() const;
 
     friend bool operator==(const CatalogImageDownloadJob&, const CatalogImageDownloadJob&) = default;
 };

@@ -1,17 +1,9 @@
 #pragma once
 
+#include "domain/models/artwork/catalog_artwork_ensure_result.h"
 #include "foundation/ids/typed_id.h"
 
 namespace tessavane {
-
-// What the artwork service reports of one card's artwork.
-enum class CatalogArtworkEnsureResult {
-    alreadyCached,
-    downloaded,
-    skippedUserCreated,
-    unavailable,
-    failed,
-};
 
 // Downloads a card's catalog artwork at interactive priority; never throws.
 class CatalogArtworkEnsuring {

@@ -3,6 +3,7 @@
 #include "data/images/catalog_artwork_fetch_failure_classifier.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/catalog_ingest/catalog_artwork_reference.h"
+#include "domain/services/images/catalog_redundant_small_thumbnail_cleanup.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "domain/services/images/redundant_small_cleanup_maintenance.h"
 #include "foundation/checksum/checksum.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr std::string_view scansRoot = "Images/Scans";
 constexpr std::string_view userCardPrefix = "card.user.";
+constexpr std::string_view userSetPrefix = "set.user.";
 constexpr std::chrono::milliseconds cancellationPollInterval{10};
 constexpr std::size_t maximumLoggedFailures = 4096;
 
@@ -124,7 +126,6 @@ ImageCacheManager::ImageCacheManager(Options options)
     : m_root(normalizedRoot(options.rootURL.empty() ? StorageRoot::applicationSupportFolder() : options.rootURL))
     , m_client(std::move(options.client))
     , m_assetClient(std::move(options.assetClient))
-    , m_smallThumbnailCleanup(std::move(options.smallThumbnailCleanup))
     , m_budget(std::max<std::int64_t>(1, options.disposableCatalogDiskBudgetBytes))
     , m_now(std::move(options.now))
     , m_memory(initialPolicy().compressedImageCacheCount, initialPolicy().compressedImageCacheBytes,
@@ -327,25 +328,28 @@ ImageCacheManager::Bytes ImageCacheManager::downloadBytes(const ImageRequest& re
 
 void ImageCacheManager::publishCachedFile(const Bytes& data, const std::string& relativePath, const fs::path& file)
 {
-    bool bracketed = isOfficialCardFile(relativePath, "small.webp");
-    if (!bracketed && isOfficialCardFile(relativePath, "large.webp")) {
+    bool eligible = CatalogRedundantSmallThumbnailCleanup::storesEligibleSmallThumbnail(relativePath);
+    if (!eligible && isOfficialCardFile(relativePath, "large.webp")) {
         auto sibling = file;
         sibling.replace_filename("small.webp");
         std::error_code error;
-        bracketed = fs::exists(fs::symlink_status(sibling, error));
+        eligible = fs::exists(fs::symlink_status(sibling, error));
     }
-    if (!bracketed || !m_smallThumbnailCleanup) {
+    if (!eligible) {
         persistAtomically(data, file);
         return;
     }
-    m_smallThumbnailCleanup->beginEligiblePublication(m_root);
+    // A write that may make a small thumbnail redundant, or stale the clean-up's last result, is counted while it
+    // runs so a clean-up walking meanwhile never records itself complete.
+    RedundantSmallCleanupMaintenance::beginEligiblePublication(m_root);
     try {
+        RedundantSmallCleanupMaintenance::suspendEligiblePublishForTesting();
         persistAtomically(data, file);
     } catch (...) {
-        m_smallThumbnailCleanup->endEligiblePublication(m_root);
+        RedundantSmallCleanupMaintenance::endEligiblePublication(m_root);
         throw;
     }
-    m_smallThumbnailCleanup->endEligiblePublication(m_root);
+    RedundantSmallCleanupMaintenance::endEligiblePublication(m_root);
 }
 
 void ImageCacheManager::persistAtomically(const Bytes& data, const fs::path& file)
@@ -578,6 +582,10 @@ bool ImageCacheManager::isDisposableCatalogRelativePath(std::string_view relativ
         }
     }
     if (const auto card = identifier(relativePath, "Images/Cards/"); card && card->starts_with(userCardPrefix)) {
+        return false;
+    }
+    // A user-created set's logo and symbol exist nowhere else.
+    if (const auto set = identifier(relativePath, "Images/Sets/"); set && set->starts_with(userSetPrefix)) {
         return false;
     }
     return relativePath.starts_with("Images/Cards/") || relativePath.starts_with("Images/Sets/") ||

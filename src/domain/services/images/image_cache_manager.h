@@ -28,7 +28,6 @@ namespace tessavane {
 
 class CatalogAssetProvider;
 class HTTPClient;
-class RedundantSmallCleanupMaintenance;
 
 // The one owner of encoded image bytes: a bounded memory tier keyed by relative path, the "Images" tree under the
 // storage root, and downloads shared by every caller of one path. Keeps disposable catalog artwork (below
@@ -55,8 +54,6 @@ public:
         std::shared_ptr<CatalogAssetProvider> assetClient;
         // At least 1.
         std::int64_t disposableCatalogDiskBudgetBytes = defaultDiskBudgetBytes;
-        // None: publications are not bracketed.
-        std::shared_ptr<RedundantSmallCleanupMaintenance> smallThumbnailCleanup;
         // The clock of the maintenance spacing; the steady clock when empty.
         std::function<Clock::time_point()> now;
     };
@@ -196,7 +193,6 @@ private:
     std::filesystem::path m_root;
     std::shared_ptr<HTTPClient> m_client;
     std::shared_ptr<CatalogAssetProvider> m_assetClient;
-    std::shared_ptr<RedundantSmallCleanupMaintenance> m_smallThumbnailCleanup;
     std::int64_t m_budget;
     std::function<Clock::time_point()> m_now;
     AppLogger m_log{AppLogCategory::cache};

@@ -1,13 +1,12 @@
 #include "domain/services/images/local_image_store.h"
 
+#include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/storage/storage_path.h"
 
 #include <fstream>
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <system_error>
 
@@ -61,25 +60,18 @@ std::optional<LocalImageStore::Bytes> LocalImageStore::readLocal(std::string_vie
 
 bool LocalImageStore::validImageExists(std::string_view relativePath) const
 {
-    const auto bytes = readLocal(relativePath);
-    return bytes && !bytes->empty() && dimensions(*bytes).has_value();
+    const auto path = StoragePath::resolve(m_root, relativePath);
+    return path && PlatformImageCodec::isValidImageFile(*path);
 }
 
 std::optional<std::pair<int, int>> LocalImageStore::dimensions(const Bytes& data)
 {
-    if (data.empty()) {
+    // The header's own size, before any orientation is applied; no pixel is decoded.
+    const auto size = PlatformImageCodec::pixelSize(data);
+    if (!size) {
         return std::nullopt;
     }
-    try {
-        // The stored frame's own size, before any orientation is applied.
-        const auto image = cv::imdecode(data, cv::IMREAD_UNCHANGED | cv::IMREAD_IGNORE_ORIENTATION);
-        if (image.empty() || image.cols <= 0 || image.rows <= 0) {
-            return std::nullopt;
-        }
-        return std::pair{image.cols, image.rows};
-    } catch (const cv::Exception&) {
-        return std::nullopt;
-    }
+    return std::pair{size->width, size->height};
 }
 
 } // namespace tessavane

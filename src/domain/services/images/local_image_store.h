@@ -25,7 +25,7 @@ public:
     std::string storeLocal(const Bytes& data, std::string_view relativePath) const;
     // A missing file is no error. Throws AppError::cache for a path outside the root or a failed deletion.
     void removeLocal(std::string_view relativePath) const;
-    // A file exists at the path and decodes as an image with a non-empty size.
+    // A file exists at the path and its header declares a non-empty picture.
     bool validImageExists(std::string_view relativePath) const;
     // The file's bytes, or none when it is missing, unreadable or outside the root.
     std::optional<Bytes> readLocal(std::string_view relativePath) const;

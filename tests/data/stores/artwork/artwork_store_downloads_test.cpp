@@ -45,7 +45,11 @@ TEST_F(ImageDownloadBookkeepingTest, JobRoundTripsAndDamagedTextIsForgotten)
     CatalogImageDownloadJob job;
     job.id = "job-1";
     job.state = CatalogImageDownloadState::waitingForApp;
-    job.scope = {"sets", "Base Set", SetID(Keys::baseSet), std::nullopt, {SetID(Keys::baseSet)}};
+    job.scope = {CatalogImageDownloadScopeKind::specificSet,
+                 "Base Set",
+                 SetID(Keys::baseSet),
+                 std::nullopt,
+                 {SetID(Keys::baseSet)}};
     job.startedAt = ISO8601::date("2025-03-01T08:00:00.000Z").value();
     job.updatedAt = ISO8601::date("2025-03-01T08:05:00.250Z").value();
     job.downloaded = 12;

@@ -37,6 +37,9 @@ std::optional<ImageFormat> format(std::span<const std::uint8_t> bytes);
 // Width and height declared by the header, read without decoding pixels (JPEG: the frame header; PNG: IHDR; WebP:
 // its bitstream header; HEIF: libheif's primary image, its rotation applied). Both are positive, or none.
 std::optional<PixelSize> pixelSize(std::span<const std::uint8_t> bytes);
+// `pixelSize` of a file from its header: a short prefix, then (for JPEG) the segment headers alone; the whole file
+// is read only for a HEIF whose boxes come late. None for a missing or unreadable file.
+std::optional<PixelSize> pixelSizeOfFile(const std::filesystem::path& file);
 // The file is an image whose header declares a positive width and height; no pixels are decoded.
 bool isValidImageFile(const std::filesystem::path& file);
 // The EXIF orientation (1...8) a JPEG declares in its first APP1 segment; none for other formats, a missing tag or a

@@ -1,6 +1,7 @@
 #include "domain/services/images/codec/heif_handle.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -153,16 +154,95 @@ std::optional<Bytes> platformImageCodecHeadersReadFile(const std::filesystem::pa
     }
 }
 
+// Enough for a PNG's IHDR, a WebP's header and the usual JPEG metadata before its frame header.
+constexpr std::size_t headerPrefixBytes = 64 * 1024;
+
+// The JPEG frame header found by seeking from segment to segment, so metadata of any size is skipped unread.
+std::optional<PixelSize> jpegSizeOfStream(std::ifstream& stream)
+{
+    std::uint64_t offset = 2;
+    std::uint8_t marker[4] = {};
+    for (int segments = 0; segments < 100000; ++segments) {
+        stream.seekg(static_cast<std::streamoff>(offset));
+        stream.read(reinterpret_cast<char*>(marker), 2);
+        if (stream.gcount() != 2 || marker[0] != 0xFF) {
+            return std::nullopt;
+        }
+        const std::uint8_t code = marker[1];
+        if (code == 0xFF) {
+            ++offset;
+            continue;
+        }
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
+            offset += 2;
+            continue;
+        }
+        if (code == 0xD9 || code == 0xDA) {
+            return std::nullopt;
+        }
+        stream.read(reinterpret_cast<char*>(marker + 2), 2);
+        if (stream.gcount() != 2) {
+            return std::nullopt;
+        }
+        const std::size_t length = bigEndian16(&marker[2]);
+        if (length < 2) {
+            return std::nullopt;
+        }
+        const bool frameHeader = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (frameHeader) {
+            std::uint8_t segment[5] = {};
+            stream.read(reinterpret_cast<char*>(segment), sizeof segment);
+            if (length < 7 || stream.gcount() != static_cast<std::streamsize>(sizeof segment)) {
+                return std::nullopt;
+            }
+            return positive(bigEndian16(segment + 3), bigEndian16(segment + 1));
+        }
+        offset += 2 + length;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-bool isValidImageFile(const std::filesystem::path& file)
+std::optional<PixelSize> pixelSizeOfFile(const std::filesystem::path& file)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        return false;
+        return std::nullopt;
     }
-    const auto bytes = platformImageCodecHeadersReadFile(file);
-    return bytes && pixelSize(*bytes).has_value();
+    try {
+        std::ifstream stream(file, std::ios::binary);
+        if (!stream) {
+            return std::nullopt;
+        }
+        Bytes prefix(headerPrefixBytes);
+        stream.read(reinterpret_cast<char*>(prefix.data()), static_cast<std::streamsize>(prefix.size()));
+        prefix.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, stream.gcount())));
+        if (auto size = pixelSize(prefix)) {
+            return size;
+        }
+        const auto kind = format(prefix);
+        if (!kind || prefix.size() < headerPrefixBytes) {
+            return std::nullopt;
+        }
+        stream.clear();
+        if (*kind == ImageFormat::jpeg) {
+            return jpegSizeOfStream(stream);
+        }
+        if (*kind == ImageFormat::heif) {
+            // The container's boxes may follow the coded data; only then is more read.
+            const auto bytes = platformImageCodecHeadersReadFile(file);
+            return bytes ? pixelSize(*bytes) : std::nullopt;
+        }
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool isValidImageFile(const std::filesystem::path& file)
+{
+    return pixelSizeOfFile(file).has_value();
 }
 
 SharedImageBitmap thumbnailOfFile(const std::filesystem::path& file, double maxPixel)

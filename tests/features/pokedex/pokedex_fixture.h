@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/support/catalog_fixture.h"
+#include "features/pokedex/pokedex_view_model.h"
+
+#include <memory>
+
+namespace tessavane::testing {
+
+// A species summary row with the counts the rules read.
+inline PokemonCollectionSummary pokedexRow(const char* id, const char* name, std::optional<std::int64_t> number,
+                                           std::int64_t uniqueOwned = 0, std::int64_t copies = 0)
+{
+    PokemonCollectionSummary row;
+    row.id = PokemonID(id);
+    row.name = name;
+    row.nationalPokedexID = number;
+    row.knownCards = std::max<std::int64_t>(uniqueOwned, 1);
+    row.uniqueOwned = uniqueOwned;
+    row.physicalCopies = copies;
+    row.catalogCompletion = PokemonCollectionSummary::completion(uniqueOwned, row.knownCards);
+    return row;
+}
+
+// The small catalog behind the Pokédex pages: settings through the facade, coverage and species through the stores.
+struct PokedexFixture {
+    PokedexDependencies dependencies() { return {facade.get(), &coverage, &species}; }
+    SQLiteDatabase& database() { return catalog.database(); }
+    void storeItemsPerPage(std::int64_t size)
+    {
+        auto settings = facade->load();
+        settings.itemsPerPage = size;
+        facade->save(settings);
+    }
+
+    CatalogFixture catalog;
+    std::shared_ptr<SQLiteCardRepository> facade = std::make_shared<SQLiteCardRepository>(
+        std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}));
+    CollectionProgressStore coverage{catalog.database()};
+    CatalogStore species{catalog.database()};
+};
+
+} // namespace tessavane::testing
