@@ -83,6 +83,10 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                                    .pricingRefresh = container.priceRefresh(),
                                                    .scanQueue = container.scanQueue(),
                                                    .scanImages = container.scanPersistence()};
+    services.ownedCopies = OwnedCopiesDependencies{.store = container.cardRepository(),
+                                                   .database = container.database(),
+                                                   .memory = container.memory().shared_from_this(),
+                                                   .imageLoading = container.artworkLoading()};
     services.pricingPage =
         PricingPageDependencies{.repository = std::make_shared<FacadePricingPageRepository>(
                                     container.cardRepository(), container.cardRepository(), container.database()),

@@ -5,6 +5,7 @@
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/condition/desktop_condition_view_model.h"
 #include "features/evolution/evolution_browser_repository.h"
+#include "features/owned_copies/owned_copies_dependencies.h"
 #include "features/pokedex/pokedex_view_model.h"
 #include "features/pricing/pricing_page_view_model.h"
 #include "features/pricing/pricing_screen_dependencies.h"
@@ -46,6 +47,8 @@ struct DesktopRootServices {
     CollectionItemModelServices collectionItems;
     // What the card pages' models reach; the card pages stay empty without it.
     std::optional<CardDetailsDependencies> cardDetails;
+    // What the quick detail rails and the owned copies lists read; they stay on their progress or empty without it.
+    std::optional<OwnedCopiesDependencies> ownedCopies;
     // What the Collection page reads and writes; the page shows its loading placeholder when null.
     std::shared_ptr<DesktopCollectionRepository> desktopCollection;
     // What the scan import page's model reaches; the page queues nothing without it.

@@ -18,6 +18,7 @@
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_workspace.h"
+#include "features/dashboard/home_quick_look_rail.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
@@ -25,6 +26,8 @@
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_destination_opening.h"
 #include "features/notices/notice_route_on_change.h"
+#include "features/owned_copies/card_quick_detail_rail.h"
+#include "features/owned_copies/owned_copies_pages.h"
 #include "features/pokedex/pokedex_pages.h"
 #include "features/pricing/pricing_detail_pages.h"
 #include "features/storage/storage_pages.h"
@@ -129,12 +132,17 @@ void DesktopRootView::registerPages()
             return new UnbuiltRoutePage(route, heading, parent);
         },
         pokedexCatalogPages(pokedex));
-    registerCardDetailsPages(m_detail->routePages(), m_detail->path(), cardDetailsPageServices(),
+    const CardDetailsPageServices cardPages = cardDetailsPageServices();
+    registerCardDetailsPages(m_detail->routePages(), m_detail->path(), cardPages,
                              {std::string(DesktopDetailRoute::ownedType),
                               std::string(DesktopDetailRoute::catalogCardType),
                               [detail = m_detail](const NavigationRoute& route) {
                                   return detail->cardDetailOrigin(*DesktopDetailRoute::from(route));
                               }});
+    const auto ownedCopies = m_services ? m_services->ownedCopies : std::nullopt;
+    registerOwnedCopiesPages(m_detail->routePages(), m_detail->path(), ownedCopies, cardPages);
+    // The home page's quick look and the collection page's inspector show the same rail.
+    HomeQuickLookRail::install(ownedCopies ? cardQuickDetailRailFactory(*ownedCopies) : HomeQuickLookRail::Factory());
     m_detail->pages().registerPage(DesktopDestination::home, [this](QWidget* parent) -> QWidget* {
         auto* home = new DesktopHomeView(*m_workspace, m_catalogSetupState,
                                          m_services ? m_services->dashboard : nullptr, nullptr, parent);
@@ -174,13 +182,15 @@ CardDetailsPageServices DesktopRootView::cardDetailsPageServices()
     services.collectionItems = m_services ? std::optional(m_services->collectionItems) : std::nullopt;
     services.feedback = &m_workspace->actionFeedback();
     services.filePanels = m_workspace->panels().files;
-    if (m_services && (m_services->pricingScreens || m_services->storage)) {
-        DesktopCardDetailsLaterSheets::Services sheets;
+    // The photo crop editor needs no services, so the window's later sheets are always there; the move sheet and the
+    // manual value stay unoffered without theirs.
+    DesktopCardDetailsLaterSheets::Services sheets;
+    if (m_services) {
         sheets.store = m_services->pricingScreens ? m_services->pricingScreens->store : nullptr;
         sheets.storage = m_services->storage;
-        sheets.feedback = &m_workspace->actionFeedback();
-        services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(std::move(sheets));
     }
+    sheets.feedback = &m_workspace->actionFeedback();
+    services.laterSheets = std::make_shared<DesktopCardDetailsLaterSheets>(std::move(sheets));
     NavigationPath* path = &m_detail->path();
     services.openComparePrices = [path](const CardID& card) { path->push(PricingDetailRoutes::comparePrices(card)); };
     services.openPriceHistory = [path](const CardID& card, const std::optional<CardVariantID>& variant) {

@@ -22,7 +22,7 @@
 #include "domain/services/pricing/pricing_request_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_logo_artwork.h"
-#include "features/card_details/card_details_picture.h"
+#include "features/owned_copies/card_ownership_image_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/errors/app_error.h"
@@ -127,7 +127,9 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
     };
     const Picture pictures[] = {
         {"card tile", catalogImageConfiguration(cardTileArtworkRequest(tile)), tilePicture},
-        {"card page", cardDetailsPictureConfiguration(page, CardOwnershipImageSource::catalog, ""), pagePicture},
+        {"card page",
+         cardOwnershipImageContent(CardOwnershipImageModel::from(page.catalog), CardOwnershipImageSource::catalog, ""),
+         pagePicture},
         {"set logo", CatalogLogoArtworkConfiguration::setLogo(set).imageConfiguration(), setLogo},
     };
     for (const auto& picture : pictures) {

@@ -8,6 +8,9 @@
 #include "features/dashboard/home_recent_card_grid.h"
 #include "features/dashboard/home_tracked_sets_section.h"
 #include "features/dashboard/scripted_dashboard_repository.h"
+#include "features/owned_copies/card_quick_detail_rail.h"
+#include "features/owned_copies/collection_item_view_model.h"
+#include "features/owned_copies/owned_copies_fixture.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
@@ -159,6 +162,25 @@ TEST_F(DesktopHomeViewTest, RecentTilesOpenAndPreviewThroughTheWorkspace)
     QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(page.get(), &again);
     EXPECT_FALSE(again.isAccepted());
+}
+
+TEST_F(DesktopHomeViewTest, TheQuickLookShowsTheInstalledRailWhoseReturnOpensTheCardPage)
+{
+    testing::OwnedCopiesFixture owned;
+    HomeQuickLookRail::install(cardQuickDetailRailFactory(owned.dependencies()));
+    auto page = makePage();
+    showAndLoad(*page);
+    workspace.previewOwned(CollectionItemID("item-pikachu-1"));
+    QApplication::processEvents();
+    auto* rail = qobject_cast<CardQuickDetailRail*>(page->quickLookRail());
+    ASSERT_NE(rail, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rail->body() != nullptr && rail->model()->valuation(); }, 10000));
+    EXPECT_EQ(rail->findChild<QLabel*>(QStringLiteral("cardQuickDetailRail.name"))->text(), "Pikachu");
+    rail->setFocus();
+    QTest::keyClick(rail, Qt::Key_Return);
+    EXPECT_EQ(workspace.showOwnedDetail(), CollectionItemID("item-pikachu-1"));
+    EXPECT_EQ(workspace.ownedDetailOrigin(), CardDetailOrigin::home);
+    HomeQuickLookRail::install({});
 }
 
 TEST_F(DesktopHomeViewTest, ReloadTriggers)

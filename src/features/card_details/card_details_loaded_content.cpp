@@ -1,13 +1,14 @@
 #include "features/card_details/card_details_loaded_content.h"
 
 #include "domain/models/card_details/card_details_release_artwork.h"
-#include "features/artwork/catalog_image_view.h"
 #include "features/card_details/card_details_facts_section.h"
 #include "features/card_details/card_details_identity_header.h"
 #include "features/card_details/card_details_ownership_metadata.h"
 #include "features/card_details/card_details_release_artwork_view.h"
 #include "features/card_details/card_details_section_card.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "features/owned_copies/card_ownership_flag_row.h"
+#include "features/owned_copies/card_ownership_image_view.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/time/date_display_format.h"
 #include "ui/layout/card_detail_adaptive_columns.h"
@@ -19,13 +20,12 @@
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,6 +112,14 @@ protected:
 };
 
 } // namespace
+
+CardOwnershipImageModel cardDetailsImageModel(const CardDetailsSnapshot& snapshot)
+{
+    if (snapshot.focusedCopy) {
+        return CardOwnershipImageModel::from(*snapshot.focusedCopy, snapshot.catalog);
+    }
+    return CardOwnershipImageModel::from(snapshot.catalog);
+}
 
 CardDetailsLoadedContent::CardDetailsLoadedContent(CardDetailsSnapshot snapshot, CardDetailsContentState state,
                                                    CardDetailsPageOperations operations,
@@ -355,41 +363,23 @@ QWidget* CardDetailsLoadedContent::focusedCopyActions(const CollectionItemRecord
 
 QWidget* CardDetailsLoadedContent::ownershipFlags(const CollectionItemRecord& copy, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
+    const auto toggle = [this](CardDetailsPageOperations::Operation work, const char* successKey,
+                               const char* operation) -> std::function<void()> {
+        if (!work) {
+            return {};
+        }
+        return [this, work = std::move(work), success = std::string(successKey), name = std::string(operation)] {
+            // The row shows the snapshot's value until the model's reload brings the new one.
+            track(std::nullopt, success, "feedback.unable_to_update", name, work);
+        };
+    };
+    auto* row = new CardOwnershipFlagRow(
+        {.isFavorite = copy.ownedCardFavorite, .isForTrade = copy.item.isForTrade, .isForSale = copy.item.isForSale},
+        {.onToggleFavorite = toggle(m_operations.toggleFavorite, "feedback.favorite_updated", "toggle_favorite"),
+         .onToggleTrade = toggle(m_operations.toggleTrade, "feedback.trade_updated", "toggle_trade"),
+         .onToggleSale = toggle(m_operations.toggleSale, "feedback.sale_updated", "toggle_sale")},
+        parent);
     row->setObjectName(QStringLiteral("cardDetails.ownershipFlags"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    struct Flag {
-        const char* name;
-        const char* titleKey;
-        bool value;
-        CardDetailsPageOperations::Operation work;
-        const char* successKey;
-        const char* operation;
-    };
-    const Flag flags[] = {
-        {"cardDetails.flag.favorite", "collection.favorite", copy.ownedCardFavorite, m_operations.toggleFavorite,
-         "feedback.favorite_updated", "toggle_favorite"},
-        {"cardDetails.flag.trade", "collection.for_trade", copy.item.isForTrade, m_operations.toggleTrade,
-         "feedback.trade_updated", "toggle_trade"},
-        {"cardDetails.flag.sale", "collection.for_sale", copy.item.isForSale, m_operations.toggleSale,
-         "feedback.sale_updated", "toggle_sale"},
-    };
-    for (const Flag& flag : flags) {
-        auto* toggle = new QCheckBox(localizedText(flag.titleKey), row);
-        toggle->setObjectName(QString::fromLatin1(flag.name));
-        toggle->setChecked(flag.value);
-        toggle->setEnabled(static_cast<bool>(flag.work));
-        connect(toggle, &QCheckBox::clicked, this,
-                [this, toggle, value = flag.value, work = flag.work, success = std::string(flag.successKey),
-                 operation = std::string(flag.operation)] {
-                    // The row shows the snapshot's value until the model's reload brings the new one.
-                    toggle->setChecked(value);
-                    track(std::nullopt, success, "feedback.unable_to_update", operation, work);
-                });
-        layout->addWidget(toggle);
-    }
     return row;
 }
 
@@ -455,56 +445,27 @@ QWidget* CardDetailsLoadedContent::photoControls(const CollectionItemRecord& cop
 
 QWidget* CardDetailsLoadedContent::picture(QWidget* parent)
 {
-    auto [holder, layout] = namedColumn(parent, QStringLiteral("cardDetails.picture"), 6);
-    const auto& copy = m_snapshot.focusedCopy;
-    // The source picker is offered only for an owned copy.
-    if (copy) {
-        auto* picker = new QWidget(holder);
-        picker->setObjectName(QStringLiteral("cardDetails.imageSource"));
-        auto* pickerLayout = new QHBoxLayout(picker);
-        pickerLayout->setContentsMargins(0, 0, 0, 0);
-        pickerLayout->setSpacing(4);
-        const std::pair<CardOwnershipImageSource, const char*> sources[] = {
-            {CardOwnershipImageSource::myCard, "collection.my_card"},
-            {CardOwnershipImageSource::catalog, "collection.catalog_image"}};
-        for (const auto& [source, key] : sources) {
-            auto* option = new QPushButton(localizedText(key), picker);
-            option->setCheckable(true);
-            option->setChecked(m_imageSource == source);
-            connect(option, &QPushButton::clicked, this, [this, source = source] { setImageSource(source); });
-            pickerLayout->addWidget(option);
-        }
-        layout->addWidget(picker, 0, Qt::AlignHCenter);
-    }
-
-    auto configuration = cardDetailsPictureConfiguration(m_snapshot, m_imageSource, m_state.artworkReloadToken);
-    const bool showsPhoto = configuration.kind == ImageKind::collectionPhoto;
-    configuration.onCatalogArtworkResolved = [refresh = m_operations.refreshMissingArtworkOffer] {
+    CardOwnershipImageView::Options options;
+    options.showsSourcePicker = true;
+    options.allowsEnlarge = true;
+    options.reloadToken = m_state.artworkReloadToken;
+    options.onCatalogArtworkResolved = [refresh = m_operations.refreshMissingArtworkOffer] {
         if (refresh) {
             refresh();
         }
     };
-    auto* image = new CatalogImageView(holder, m_environment.imageLoading);
-    image->setObjectName(QStringLiteral("cardDetails.artwork"));
-    image->setConfiguration(std::move(configuration));
-    image->setMaximumWidth(280);
-    image->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(image);
-    layout->addWidget(enlargeButton(holder, showsPhoto), 0, Qt::AlignHCenter);
-    return holder;
-}
-
-QAbstractButton* CardDetailsLoadedContent::enlargeButton(QWidget* parent, bool showsPhoto)
-{
-    auto* enlarge = new QToolButton(parent);
-    enlarge->setObjectName(QStringLiteral("cardDetails.enlarge"));
-    enlarge->setIcon(symbolIcon("arrow.up.left.and.arrow.down.right"));
-    enlarge->setAutoRaise(true);
-    const auto label = localizedText(showsPhoto ? "card.enlarge_photo" : "card.enlarge_image");
-    enlarge->setAccessibleName(label);
-    enlarge->setToolTip(label);
-    connect(enlarge, &QToolButton::clicked, this, &CardDetailsLoadedContent::enlargeRequested);
-    return enlarge;
+    options.onEnlarge = [self = QPointer<CardDetailsLoadedContent>(this)] {
+        if (self) {
+            emit self->enlargeRequested();
+        }
+    };
+    auto* pane = new CardOwnershipImageView(cardDetailsImageModel(m_snapshot), m_imageSource, std::move(options),
+                                            parent, m_environment.imageLoading);
+    pane->setObjectName(QStringLiteral("cardDetails.artwork"));
+    pane->setMaximumWidth(280);
+    connect(pane, &CardOwnershipImageView::selectedSourceChanged, this,
+            [this](CardOwnershipImageSource source) { setImageSource(source); });
+    return pane;
 }
 
 QAbstractButton* CardDetailsLoadedContent::addToCollectionButton(QWidget* parent)

@@ -5,8 +5,8 @@
 #include "domain/models/condition/condition_analysis_run.h"
 #include "domain/models/pricing/marketplace_comparison.h"
 #include "features/card_details/card_details_market_section.h"
-#include "features/card_details/card_details_picture.h"
 #include "features/card_details/catalog_navigation.h"
+#include "features/owned_copies/card_ownership_image_model.h"
 #include "foundation/ids/typed_id.h"
 
 #include <QByteArray>
@@ -29,6 +29,9 @@ class CatalogImageLoading;
 class CatalogImageView;
 class TessavaneFilePanels;
 class UserActionFeedbackCenter;
+
+// The pictures of the page's card: its focused copy's photo and catalog artwork, or the card's artwork alone.
+CardOwnershipImageModel cardDetailsImageModel(const CardDetailsSnapshot& snapshot);
 
 // What the loaded content reads of the page model besides the snapshot; live, handed again on every change.
 struct CardDetailsContentState {
@@ -139,7 +142,6 @@ private:
     QWidget* ownershipFlags(const CollectionItemRecord& copy, QWidget* parent);
     QWidget* photoControls(const CollectionItemRecord& copy, QWidget* parent);
     QWidget* picture(QWidget* parent);
-    QAbstractButton* enlargeButton(QWidget* parent, bool showsPhoto);
     QAbstractButton* addToCollectionButton(QWidget* parent);
     QAbstractButton* wishlistControl(QWidget* parent);
     QWidget* marketSection(QWidget* parent);

@@ -1,9 +1,7 @@
 #include "features/card_details/card_details_view.h"
 
-#include "domain/models/card_details/card_details_release_artwork.h"
 #include "features/card_details/card_details_loaded_content.h"
 #include "features/card_details/card_details_model_binding.h"
-#include "features/card_details/card_details_picture.h"
 #include "features/collection_item/add_to_collection_view.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/edit_collection_item_view.h"
@@ -287,6 +285,9 @@ CardDetailsContentEnvironment CardDetailsView::contentEnvironment() const
         }
     };
     environment.navigation = m_services.navigation;
+    if (const auto open = m_services.navigation.openChecklist) {
+        environment.openOwnedCopies = [open](const CardID& card) { open(ChecklistRoute::ownedCopies(card)); };
+    }
     environment.filePanels = m_services.filePanels.get();
     environment.openComparePrices = m_services.openComparePrices;
     environment.openPriceHistory = m_services.openPriceHistory;
@@ -314,15 +315,19 @@ void CardDetailsView::syncEnlargedImage()
         }
         return;
     }
-    auto configuration =
-        cardDetailsPictureConfiguration(*m_model->snapshot(), m_imageSource, m_model->artworkReloadToken());
-    if (m_viewer) {
-        m_viewer->setConfiguration(std::move(configuration));
+    const auto model = cardDetailsImageModel(*m_model->snapshot());
+    if (m_viewer && m_viewer->source() == m_imageSource) {
+        m_viewer->setPicture(model, m_model->artworkReloadToken());
         return;
+    }
+    if (m_viewer) {
+        // The viewer shows the source it was given: another source gets a viewer of its own.
+        m_viewer->hide();
+        m_viewer->deleteLater();
     }
     const QPointer<CardDetailsView> self(this);
     m_viewer = new CardImageViewer(
-        std::move(configuration),
+        model, m_imageSource, m_model->artworkReloadToken(),
         [self] {
             if (self) {
                 self->m_showEnlargedImage = false;
@@ -389,16 +394,10 @@ void CardDetailsView::scheduleDesktopCollectionRefreshAfterNavigationPop()
 
 void CardDetailsView::applyDefaultImageSource()
 {
-    // The copy's own photo only for a card without a catalog picture; the user switches in the artwork column.
+    // The copy's own photo only for a card without a known catalog address; the user switches in the artwork column.
     CardOwnershipImageSource source = CardOwnershipImageSource::catalog;
     if (m_model && m_model->snapshot()) {
-        const CollectionItemRecord* copy = focusedCopy();
-        // The catalog picture's address, as the artwork column shows it.
-        const bool hasCatalogPicture =
-            !CardDetailsMissingArtwork::downloadTargets(m_model->snapshot()->catalog).empty();
-        if (!hasCatalogPicture && copy && copy->item.userPhotoImageID) {
-            source = CardOwnershipImageSource::myCard;
-        }
+        source = cardDetailsImageModel(*m_model->snapshot()).preferredSource();
     }
     setImageSource(source);
 }

@@ -188,8 +188,14 @@ bool CardDetailsViewModel::preparePersonalPhotoEditor()
     if (!m_snapshot || !m_snapshot->focusedCopy || !m_dependencies.localImages) {
         return false;
     }
-    const auto path = CollectionItemPhotoService::photoRelativePath(m_snapshot->focusedCopy->item.id);
-    const auto bytes = m_dependencies.localImages->readLocal(path);
+    std::optional<CollectionItemPhotoService::Bytes> bytes;
+    try {
+        // Refuses an identifier that cannot be one folder name (they arrive from sync and import): nothing is read.
+        const auto path = CollectionItemPhotoService::photoRelativePath(m_snapshot->focusedCopy->item.id);
+        bytes = m_dependencies.localImages->readLocal(path);
+    } catch (...) {
+        return false;
+    }
     if (!bytes) {
         return false;
     }

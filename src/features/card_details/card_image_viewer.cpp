@@ -1,91 +1,113 @@
 #include "features/card_details/card_image_viewer.h"
 
-#include "features/artwork/catalog_image_load_controller.h"
+#include "features/artwork/catalog_image_view.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
+#include "ui/theme/tessavane_typography.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessavane {
 namespace {
 
-// Enough pixels for a large card at actual size; the view configuration's own size is for a 280-point column.
-constexpr double fullPictureMaxPixel = 2400;
+// Enough pixels for the picture at four times a window-sized frame without blur at the common zooms.
+constexpr double enlargedPictureMaxPixel = 2400;
 
-CatalogImageViewConfiguration fullSize(CatalogImageViewConfiguration configuration)
-{
-    configuration.previewMaxPixel = fullPictureMaxPixel;
-    configuration.scale = CatalogImageScale::fit;
-    configuration.onCatalogArtworkResolved = nullptr;
-    return configuration;
-}
-
-// Paints the loaded picture at the viewer's scale, centred when smaller than the view, or the unavailable caption.
-class CardImageCanvas : public QWidget {
+// The close button: the cross on a faint white circle.
+class CardImageViewerCloseButton : public QToolButton {
 public:
-    CardImageCanvas(const CardImageViewer& viewer, QWidget* parent)
-        : QWidget(parent)
-        , m_viewer(viewer)
+    explicit CardImageViewerCloseButton(QWidget* parent)
+        : QToolButton(parent)
     {
-        setObjectName(QStringLiteral("cardImageViewer.canvas"));
+        setIcon(symbolIcon("xmark"));
+        setAutoRaise(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int side = glyphSide() + 2 * 10;
+        return {side, side};
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QImage& image = m_viewer.controller().image();
-        if (image.isNull()) {
-            painter.setPen(Qt::white);
-            const bool loading = m_viewer.controller().availability() == CatalogArtworkAvailability::loading;
-            painter.drawText(rect(), Qt::AlignCenter, localizedText(loading ? "ui.loading" : "card.image_unavailable"));
-            return;
-        }
-        const QSizeF drawn = QSizeF(image.size()) * m_viewer.scale();
-        const QRectF target((width() - drawn.width()) / 2.0, (height() - drawn.height()) / 2.0, drawn.width(),
-                            drawn.height());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, underMouse() ? 56 : 31));
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        const int side = glyphSide();
+        icon().paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
     }
 
 private:
-    const CardImageViewer& m_viewer;
+    static int glyphSide() { return QFontMetrics(TessavaneTypography::title2()).height(); }
+};
+
+// The picture's area: takes the clicks on it, so only the margins and the bar's free space close the viewer.
+class CardImageViewerArea : public QScrollArea {
+public:
+    explicit CardImageViewerArea(QWidget* parent)
+        : QScrollArea(parent)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 };
 
 } // namespace
 
-CardImageViewer::CardImageViewer(CatalogImageViewConfiguration configuration, std::function<void()> onClose,
-                                 QWidget* page, std::shared_ptr<const CatalogImageLoading> loading)
+CardImageViewer::CardImageViewer(CardOwnershipImageModel model, CardOwnershipImageSource source,
+                                 std::string reloadToken, std::function<void()> onClose, QWidget* page,
+                                 std::shared_ptr<const CatalogImageLoading> loading)
     : QWidget(page)
-    , m_controller(new CatalogImageLoadController(std::move(loading), this))
+    , m_model(std::move(model))
+    , m_source(source)
+    , m_reloadToken(std::move(reloadToken))
     , m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("cardImageViewer"));
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 16);
-    layout->setSpacing(8);
-    layout->addWidget(controls());
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setAlignment(Qt::AlignCenter);
-    m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_canvas = new CardImageCanvas(*this, m_scroll);
-    m_scroll->setWidget(m_canvas);
-    m_scroll->viewport()->installEventFilter(this);
-    layout->addWidget(m_scroll, 1);
-    connect(m_controller, &CatalogImageLoadController::changed, this, &CardImageViewer::layOutCanvas);
-    m_controller->setConfiguration(fullSize(std::move(configuration)));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar());
+
+    m_area = new CardImageViewerArea(this);
+    m_area->setObjectName(QStringLiteral("cardImageViewer.area"));
+    m_area->setFrameShape(QFrame::NoFrame);
+    m_area->setAlignment(Qt::AlignCenter);
+    m_area->setWidgetResizable(false);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_area->viewport()->setAutoFillBackground(false);
+    m_picture = new CatalogImageView(nullptr, std::move(loading));
+    m_picture->setObjectName(QStringLiteral("cardImageViewer.picture"));
+    if (m_source == CardOwnershipImageSource::myCard) {
+        m_picture->setAccessibleName(localizedText("card.my_card_image"));
+    }
+    m_area->setWidget(m_picture);
+    m_area->viewport()->installEventFilter(this);
+    auto* areaMargins = new QVBoxLayout;
+    areaMargins->setContentsMargins(24, 0, 24, 24);
+    areaMargins->addWidget(m_area);
+    layout->addLayout(areaMargins, 1);
+
+    configurePicture();
     if (page) {
         page->installEventFilter(this);
     }
@@ -94,102 +116,111 @@ CardImageViewer::CardImageViewer(CatalogImageViewConfiguration configuration, st
     setFocus();
 }
 
-QWidget* CardImageViewer::controls()
+QWidget* CardImageViewer::topBar()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("cardImageViewer.controls"));
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(16, 16, 16, 16);
+    auto* zoom = new QWidget(bar);
+    zoom->setObjectName(QStringLiteral("cardImageViewer.zoomControls"));
+    auto* zoomRow = new QHBoxLayout(zoom);
+    zoomRow->setContentsMargins(0, 0, 0, 0);
+    zoomRow->setSpacing(8);
     const auto add = [&](const char* name, const char* key, const char* symbol, void (CardImageViewer::*action)()) {
-        auto* button = new QToolButton(bar);
+        auto* button = new QToolButton(zoom);
         button->setObjectName(QStringLiteral("cardImageViewer.") + QLatin1String(name));
-        button->setText(localizedText(key));
-        button->setAccessibleName(button->text());
-        button->setToolTip(button->text());
+        button->setAutoRaise(true);
+        button->setAccessibleName(localizedText(key));
+        button->setToolTip(button->accessibleName());
         if (symbol) {
             button->setIcon(symbolIcon(symbol));
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        } else {
+            button->setText(button->accessibleName());
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         }
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        button->setPalette(palette);
         connect(button, &QToolButton::clicked, this, action);
-        row->addWidget(button);
+        zoomRow->addWidget(button);
     };
-    add("fit", "card.viewer_fit", "arrow.up.left.and.arrow.down.right", &CardImageViewer::fitToWindow);
-    add("actualSize", "card.viewer_actual_size", nullptr, &CardImageViewer::showActualSize);
-    add("zoomIn", "card.viewer_zoom_in", nullptr, &CardImageViewer::zoomIn);
-    add("zoomOut", "card.viewer_zoom_out", nullptr, &CardImageViewer::zoomOut);
+    add("fit", "card.fit_to_window", nullptr, &CardImageViewer::fitToWindow);
+    add("actualSize", "card.actual_size", nullptr, &CardImageViewer::showActualSize);
+    add("zoomIn", "card.zoom_in", "plus.magnifyingglass", &CardImageViewer::zoomIn);
+    add("zoomOut", "card.zoom_out", "minus.magnifyingglass", &CardImageViewer::zoomOut);
+    row->addWidget(zoom, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    auto* close = new QToolButton(bar);
+    auto* close = new CardImageViewerCloseButton(bar);
     close->setObjectName(QStringLiteral("cardImageViewer.close"));
-    close->setIcon(symbolIcon("xmark"));
-    close->setAccessibleName(localizedText("card.viewer_close"));
+    close->setAccessibleName(localizedText(m_source == CardOwnershipImageSource::myCard ? "card.close_enlarged_photo"
+                                                                                        : "card.close_enlarged_image"));
     close->setToolTip(close->accessibleName());
     connect(close, &QToolButton::clicked, this, &CardImageViewer::requestClose);
     row->addWidget(close);
     return bar;
 }
 
-void CardImageViewer::setConfiguration(CatalogImageViewConfiguration configuration)
+const CatalogImageLoadController& CardImageViewer::controller() const
 {
-    m_controller->setConfiguration(fullSize(std::move(configuration)));
+    return m_picture->controller();
 }
 
-double CardImageViewer::scale() const
+void CardImageViewer::setPicture(CardOwnershipImageModel model, std::string reloadToken)
 {
-    return m_zoom.value_or(fittingScale());
+    m_model = std::move(model);
+    m_reloadToken = std::move(reloadToken);
+    configurePicture();
 }
 
-double CardImageViewer::fittingScale() const
+void CardImageViewer::configurePicture()
 {
-    const QImage& image = m_controller->image();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        return 1.0;
-    }
-    const QSize room = m_scroll->viewport()->size();
-    return std::max(std::min(room.width() / double(image.width()), room.height() / double(image.height())),
-                    minimumZoom);
+    auto configuration = cardOwnershipImageContent(m_model, m_source, m_reloadToken);
+    configuration.previewMaxPixel = enlargedPictureMaxPixel;
+    m_picture->setConfiguration(std::move(configuration));
 }
 
 void CardImageViewer::fitToWindow()
 {
-    setZoom(std::nullopt);
+    setZoom(true, 1.0);
 }
 
 void CardImageViewer::showActualSize()
 {
-    setZoom(1.0);
+    setZoom(false, 1.0);
 }
 
 void CardImageViewer::zoomIn()
 {
-    setZoom(scale() * zoomStep);
+    setZoom(false, std::min(m_scale + scaleStep, largestScale));
 }
 
 void CardImageViewer::zoomOut()
 {
-    setZoom(scale() / zoomStep);
+    setZoom(false, std::max(m_scale - scaleStep, smallestScale));
 }
 
-void CardImageViewer::setZoom(std::optional<double> zoom)
+void CardImageViewer::setZoom(bool fit, double scale)
 {
-    if (zoom) {
-        zoom = std::clamp(*zoom, minimumZoom, maximumZoom);
-    }
-    m_zoom = zoom;
-    layOutCanvas();
+    m_fit = fit;
+    m_scale = scale;
+    layOutPicture();
 }
 
-// The canvas is the drawn picture's size, or the viewport's when that is larger, so a small picture stays centred.
-void CardImageViewer::layOutCanvas()
+QSize CardImageViewer::pictureFrameSize() const
 {
-    const QSize room = m_scroll->viewport()->size();
-    const QImage& image = m_controller->image();
-    QSize drawn = room;
-    if (!image.isNull()) {
-        const QSizeF scaled = QSizeF(image.size()) * scale();
-        drawn = QSize(std::max(room.width(), qCeil(scaled.width())), std::max(room.height(), qCeil(scaled.height())));
+    const QSize area = m_area->maximumViewportSize();
+    if (m_fit) {
+        return area;
     }
-    m_canvas->resize(drawn);
-    m_canvas->update();
+    return {static_cast<int>(std::lround(area.width() * m_scale)),
+            static_cast<int>(std::lround(area.height() * m_scale))};
+}
+
+void CardImageViewer::layOutPicture()
+{
+    m_picture->resize(pictureFrameSize());
 }
 
 void CardImageViewer::coverPage()
@@ -203,8 +234,8 @@ bool CardImageViewer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         coverPage();
-    } else if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
-        layOutCanvas();
+    } else if (watched == m_area->viewport() && event->type() == QEvent::Resize) {
+        layOutPicture();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -227,6 +258,15 @@ void CardImageViewer::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+void CardImageViewer::mousePressEvent(QMouseEvent* event)
+{
+    // What reaches the viewer itself is the backdrop: the margins and the bar's free space.
+    if (event->button() == Qt::LeftButton) {
+        requestClose();
+    }
+    event->accept();
+}
+
 void CardImageViewer::requestClose()
 {
     if (m_onClose) {
@@ -237,7 +277,7 @@ void CardImageViewer::requestClose()
 void CardImageViewer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 220));
+    painter.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(std::lround(0.88 * 255))));
 }
 
 } // namespace tessavane

@@ -1,65 +1,77 @@
 #pragma once
 
-#include "features/artwork/catalog_image_view_configuration.h"
+#include "features/owned_copies/card_ownership_image_model.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-#include <optional>
+#include <string>
 
 class QScrollArea;
+class QToolButton;
 
 namespace tessavane {
 
 class CatalogImageLoadController;
 class CatalogImageLoading;
+class CatalogImageView;
 
-// The enlarged card picture, laid over the whole page that owns it: loads the picture at full size and shows it
-// fitted to the window or at a zoom of its own (actual size, zoom in, zoom out). The close control and Escape call
-// `onClose`; the page then removes the viewer.
+// One card picture enlarged over the whole page that owns it: a dark backdrop, a top bar with the zoom controls and
+// the close button, and the picture in an area that scrolls both ways. The picture fits the area until zoomed; a zoom
+// frames it at a factor of the area's size, from half to four times, in steps of a quarter. The close button, a click
+// on the backdrop and Escape call `onClose` (possibly more than once for one press); the page then removes the viewer.
+// Shows the source it was given and never changes it.
 class CardImageViewer : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double zoomStep = 1.25;
-    static constexpr double minimumZoom = 0.05;
-    static constexpr double maximumZoom = 8.0;
+    static constexpr double smallestScale = 0.5;
+    static constexpr double largestScale = 4.0;
+    static constexpr double scaleStep = 0.25;
 
     // Loads through the loading installed at each load unless one is given.
-    CardImageViewer(CatalogImageViewConfiguration configuration, std::function<void()> onClose, QWidget* page,
+    CardImageViewer(CardOwnershipImageModel model, CardOwnershipImageSource source, std::string reloadToken,
+                    std::function<void()> onClose, QWidget* page,
                     std::shared_ptr<const CatalogImageLoading> loading = nullptr);
 
-    // A new configuration (another source, a new reload token) loads the picture again when it differs.
-    void setConfiguration(CatalogImageViewConfiguration configuration);
-    const CatalogImageLoadController& controller() const { return *m_controller; }
+    // A new token (or model) loads the picture again.
+    void setPicture(CardOwnershipImageModel model, std::string reloadToken);
+    CardOwnershipImageSource source() const { return m_source; }
+    const CatalogImageLoadController& controller() const;
 
-    // The scale the picture is drawn at: the fitting scale until the user zooms.
-    double scale() const;
-    bool isFitting() const { return !m_zoom; }
+    // The zoom factor; 1.0 whenever the picture fits the area.
+    double scale() const { return m_scale; }
+    bool isFitting() const { return m_fit; }
     void fitToWindow();
     void showActualSize();
     void zoomIn();
     void zoomOut();
+    // The frame the picture is drawn in: the area's size while fitting, else the area's size times the factor.
+    QSize pictureFrameSize() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* controls();
-    void setZoom(std::optional<double> zoom);
-    double fittingScale() const;
-    void layOutCanvas();
+    QWidget* topBar();
+    void configurePicture();
+    void setZoom(bool fit, double scale);
+    void layOutPicture();
     void coverPage();
     void requestClose();
 
-    CatalogImageLoadController* m_controller;
+    CardOwnershipImageModel m_model;
+    const CardOwnershipImageSource m_source;
+    std::string m_reloadToken;
     std::function<void()> m_onClose;
-    std::optional<double> m_zoom;
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_canvas = nullptr;
+    bool m_fit = true;
+    double m_scale = 1.0;
+    QScrollArea* m_area = nullptr;
+    CatalogImageView* m_picture = nullptr;
 };
 
 } // namespace tessavane

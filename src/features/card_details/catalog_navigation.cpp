@@ -28,6 +28,11 @@ CatalogNavigationClient CatalogNavigationClient::openingOn(NavigationPath& path)
             target->push(destination.route());
         }
     };
+    client.openChecklist = [target = QPointer<NavigationPath>(&path)](const ChecklistRoute& destination) {
+        if (target) {
+            target->push(destination.route());
+        }
+    };
     client.openCard = [target = QPointer<NavigationPath>(&path)](const CardID& card) {
         if (target) {
             target->push(CardIdentifierDestination::route(card));
@@ -147,6 +152,7 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
         case Kind::setList:
             return unbuilt(route, localizedText("tab.sets"), parent);
         case Kind::cardDetails:
+        // The window registers the owned copies list over this page (`registerOwnedCopiesPages`).
         case Kind::ownedCopies:
             return unbuilt(route, localizedText("desktop.card_details"), parent);
         case Kind::wishlist:

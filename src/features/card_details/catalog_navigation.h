@@ -24,12 +24,14 @@ class NavigationPath;
 struct CatalogNavigationClient {
     std::function<void(const CatalogBrowserDestination&)> open = [](const CatalogBrowserDestination&) {};
     std::function<void(const MoreOwnedDestination&)> openMore;
+    // A card's owned copies and checklist rows; empty unless a client holding a path was made.
+    std::function<void(const ChecklistRoute&)> openChecklist;
     // Opens a bare card identifier's page; empty unless an owner holding a path installed the client.
     std::function<void(const CardID&)> openCard;
 
     // Every operation appends its destination to `path` (a path already destroyed is left alone).
     static CatalogNavigationClient appendingTo(NavigationPath& path);
-    // `open` and `openCard` append to `path`; no `openMore`: the client of the window's own card pages.
+    // `open`, `openChecklist` and `openCard` append to `path`; no `openMore`: the client of the window's own card pages.
     static CatalogNavigationClient openingOn(NavigationPath& path);
 };
 

@@ -1,5 +1,6 @@
 #include "features/card_details/desktop_card_details_later_sheets.h"
 
+#include "features/owned_copies/card_image_crop_sheet.h"
 #include "features/pricing/manual_value_view.h"
 #include "features/storage/move_card_sheet.h"
 
@@ -44,10 +45,15 @@ bool DesktopCardDetailsLaterSheets::presentManualValue(QWidget* window, const Co
     return true;
 }
 
-bool DesktopCardDetailsLaterSheets::presentPhotoCrop(QWidget*, const std::optional<QByteArray>&,
-                                                     std::function<void(std::optional<QByteArray>)>)
+bool DesktopCardDetailsLaterSheets::presentPhotoCrop(QWidget* window, const std::optional<QByteArray>& photo,
+                                                     std::function<void(std::optional<QByteArray>)> closed)
 {
-    return false;
+    // Without the copy's photo there is nothing to crop: the page closes its request itself.
+    if (!offersPhotoCrop() || !photo || photo->isEmpty()) {
+        return false;
+    }
+    presentCardImageCropSheet(window, *photo, "collection.edit_photo", std::move(closed));
+    return true;
 }
 
 } // namespace tessavane

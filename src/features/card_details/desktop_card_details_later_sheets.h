@@ -11,7 +11,7 @@ class SQLiteCardRepository;
 class UserActionFeedbackCenter;
 
 // The window's sheets of the card page that come with later areas. Each sheet has its own offer and present entry;
-// one whose area is not built yet stays unoffered (the photo crop editor).
+// one whose services are missing stays unoffered. The photo crop editor needs no services and is always offered.
 class DesktopCardDetailsLaterSheets final : public CardDetailsLaterSheets {
 public:
     struct Services {
@@ -34,7 +34,7 @@ public:
 private:
     bool offersMove() const { return m_services.storage.has_value(); }
     bool offersManualValue() const { return m_services.store != nullptr; }
-    bool offersPhotoCrop() const { return false; }
+    bool offersPhotoCrop() const { return true; }
 
     Services m_services;
 };

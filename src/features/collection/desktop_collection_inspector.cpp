@@ -1,7 +1,6 @@
 #include "features/collection/desktop_collection_inspector.h"
 
 #include "features/collection/collection_page_workspace.h"
-#include "features/collection/desktop_collection_quick_detail_rail.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_multi_selection_inspector.h"
 #include "ui/localization/localized_text.h"
@@ -93,8 +92,8 @@ void DesktopCollectionInspector::refresh()
                 model->persistPreferences();
             }
         };
-        m_shown = m_rail ? m_rail(item, std::move(actions), this)
-                         : new DesktopCollectionQuickDetailRail(*railRecord, m_railCurrency, std::move(actions), this);
+        m_shown =
+            m_rail ? m_rail(item, std::move(actions), this) : HomeQuickLookRail::make(item, std::move(actions), this);
         break;
     }
     case DesktopInspectorContent::hint:

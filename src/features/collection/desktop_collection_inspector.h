@@ -33,8 +33,8 @@ class DesktopCollectionInspector : public QWidget {
     Q_OBJECT
 
 public:
-    // `rail` makes the quick detail rail of one copy; without one the pane shows `DesktopCollectionQuickDetailRail`
-    // over the copy's loaded record.
+    // `rail` makes the quick detail rail of one copy; without one the pane shows the rail the home page's quick look
+    // shows (`HomeQuickLookRail::make`).
     DesktopCollectionInspector(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
                                HomeQuickLookRail::Factory rail = {}, QWidget* parent = nullptr);
 

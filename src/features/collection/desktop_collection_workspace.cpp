@@ -235,7 +235,8 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
     auto* inspectorLayout = new QVBoxLayout(m_inspectorColumn);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     // The pane fills the column's height; each content places itself (the rail and the summary from the top).
-    inspectorLayout->addWidget(new DesktopCollectionInspector(*m_model, m_workspace, {}, m_inspectorColumn), 1);
+    inspectorLayout->addWidget(
+        new DesktopCollectionInspector(*m_model, m_workspace, &HomeQuickLookRail::make, m_inspectorColumn), 1);
     layout->addWidget(m_inspectorColumn);
     m_collectionArea->installEventFilter(this);
     followInspectorVisible();

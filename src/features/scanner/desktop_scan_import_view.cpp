@@ -2,6 +2,7 @@
 
 #include "data/repositories/sqlite_card_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "features/owned_copies/card_image_crop_sheet.h"
 #include "features/scanner/desktop_scan_create_card_sheet_presenter.h"
 #include "features/scanner/desktop_scan_drop_intake.h"
 #include "features/scanner/desktop_scan_import_drop_zone.h"
@@ -176,6 +177,8 @@ QWidget* DesktopScanImportView::buildReviewRegion(std::optional<DesktopScanRevie
         m_reviewPanel = new DesktopScanReviewPanel(*m_model, std::move(*reviewServices), region);
         connect(m_reviewPanel, &DesktopScanReviewPanel::catalogSearchFocusChanged, m_state,
                 &DesktopScanImportPageState::setCatalogSearchFocused);
+        connect(m_reviewPanel, &DesktopScanReviewPanel::editImageRequested, this,
+                &DesktopScanImportView::editSelectedImage);
         layout->addWidget(m_reviewPanel, 1);
     } else {
         // The review shows only once the model holds jobs.
@@ -186,6 +189,28 @@ QWidget* DesktopScanImportView::buildReviewRegion(std::optional<DesktopScanRevie
         region, {[this] { return m_state->catalogSearchFocused(); },
                  [this] { return m_model && m_model->reviewActionsDisabled(); }, [this] { confirmActiveMatch(); }});
     return region;
+}
+
+void DesktopScanImportView::editSelectedImage()
+{
+    const DesktopScanJob* job = m_model ? m_model->selected() : nullptr;
+    if (!job) {
+        return;
+    }
+    const auto& source = m_model->editSourceJPEG() ? *m_model->editSourceJPEG() : job->imageData;
+    if (source.empty()) {
+        return;
+    }
+    const QPointer<DesktopScanImportViewModel> model(m_model);
+    presentCardImageCropSheet(
+        window(), QByteArray(reinterpret_cast<const char*>(source.data()), static_cast<qsizetype>(source.size())),
+        "collection.edit_image",
+        [model, id = job->id](std::optional<QByteArray> cropped) {
+            if (cropped && model) {
+                model->replaceImage(id, DesktopScanJob::Bytes(cropped->begin(), cropped->end()));
+            }
+        },
+        QSize(560, 640));
 }
 
 QWidget* DesktopScanImportView::buildQueueColumn()

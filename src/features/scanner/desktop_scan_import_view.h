@@ -90,6 +90,9 @@ public:
     void closeCamera();
     // Runs the images panel and queues what was chosen (nothing without a model).
     void chooseImages(bool multiple);
+    // The crop editor over the selected scan's image (its stored original when read, else the queued bytes); Save
+    // replaces the scan's image and queues it again.
+    void editSelectedImage();
     // Refuses a drop that offers nothing; otherwise accepts it at once and hands its items to the model afterwards.
     bool handleDrop(const QMimeData& data);
 

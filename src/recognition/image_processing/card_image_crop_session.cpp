@@ -81,11 +81,9 @@ CardImageCropSession::exportedJPEG(std::span<const std::uint8_t> imageData) cons
     if (!cropped) {
         return std::nullopt;
     }
-    const auto jpeg = PlatformImageCodec::jpegData(*cropped, cropSessionJPEGQuality);
-    if (!jpeg) {
-        return std::nullopt;
-    }
-    return CardImageStoragePolicy::optimizeCapturedJPEG(*jpeg, cropSessionStoredPixel, cropSessionJPEGQuality);
+    // The crop goes to the stored size straight from its pixels: encoding it first and decoding that again for the
+    // storage limit gave the same picture at twice the work.
+    return CardImageStoragePolicy::storedCaptureJPEG(*cropped, cropSessionStoredPixel, cropSessionJPEGQuality);
 }
 
 } // namespace tessavane

@@ -143,9 +143,9 @@ TEST_F(CardDetailsLoadedContentTest, CatalogPageShowsSectionsWithoutCopyControls
                                 "cardDetails.artwork", "cardDetails.footer", "cardDetails.wishlist"}) {
         EXPECT_NE(cardDetailsLoadedContentChild(*content, section), nullptr) << section;
     }
-    for (const char* control :
-         {"cardDetails.copyActions", "collection.move", "cardDetails.ownershipFlags", "cardDetails.photoControls",
-          "cardDetails.removeCard", "cardDetails.imageSource", "cardDetails.savedDecks", "cardDetails.flavor"}) {
+    for (const char* control : {"cardDetails.copyActions", "collection.move", "cardDetails.ownershipFlags",
+                                "cardDetails.photoControls", "cardDetails.removeCard",
+                                "cardOwnershipImage.sourcePicker", "cardDetails.savedDecks", "cardDetails.flavor"}) {
         EXPECT_EQ(cardDetailsLoadedContentChild(*content, control), nullptr) << control;
     }
     auto* back = cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.back");
@@ -196,7 +196,9 @@ TEST_F(CardDetailsLoadedContentTest, OwnedCopyShowsItsControlsByPhoto)
         SCOPED_TRACE(testCase.photo);
         EXPECT_NE(cardDetailsLoadedContentChild(*content, "collection.move"), nullptr);
         EXPECT_NE(cardDetailsLoadedContentChild(*content, "cardDetails.ownershipFlags"), nullptr);
-        EXPECT_NE(cardDetailsLoadedContentChild(*content, "cardDetails.imageSource"), nullptr);
+        // The switch between photo and artwork only when the copy has a photo.
+        EXPECT_EQ(cardDetailsLoadedContentChild(*content, "cardOwnershipImage.sourcePicker") != nullptr,
+                  testCase.photo);
         EXPECT_NE(cardDetailsLoadedContentChild(*content, "cardDetails.removeCard"), nullptr);
         EXPECT_EQ(cardDetailsLoadedContentChild<QAbstractButton>(*content, "cardDetails.addToCollection")->text(),
                   localizedText("card.add_another"));

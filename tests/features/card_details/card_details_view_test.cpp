@@ -150,7 +150,7 @@ TEST_F(CardDetailsViewTest, TheEnlargeButtonLaysThePictureOverThePageUntilItsClo
 {
     const auto page = show(CardDetailsIdentity::catalog(CardID(charizard)));
     ASSERT_TRUE(loaded(*page));
-    auto* enlarge = cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.enlarge");
+    auto* enlarge = cardDetailsViewChild<QAbstractButton>(*page, "cardOwnershipImage.enlarge");
     ASSERT_NE(enlarge, nullptr);
     EXPECT_EQ(enlarge->accessibleName(), QString::fromStdString(L10n::text("card.enlarge_image")));
 

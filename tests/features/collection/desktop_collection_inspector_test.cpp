@@ -1,7 +1,6 @@
 #include "features/card_details/card_metadata_row.h"
 #include "features/collection/desktop_collection_inspector.h"
 #include "features/collection/desktop_collection_page_fixture.h"
-#include "features/collection/desktop_collection_quick_detail_rail.h"
 #include "features/collection/desktop_multi_selection_inspector.h"
 
 #include <QAbstractButton>
@@ -72,40 +71,53 @@ TEST_F(DesktopCollectionInspectorTest, FollowsTheSelectionWithTheRailOfTheSelect
 {
     auto second = copy(2);
     second.setName = "Jungle";
-    second.conditionName = "Near Mint";
-    second.item.manualEstimatedValue = Decimal::fromString("4.5");
     show({copy(1), second, copy(3)});
     selectOnly({});
-    DesktopCollectionInspector inspector(*model, *workspace);
+    std::vector<CollectionItemID> made;
+    DesktopCollectionInspector inspector(
+        *model, *workspace, [&](const CollectionItemID& item, HomeQuickLookRail::Actions, QWidget* parent) {
+            made.push_back(item);
+            auto* rail = new QWidget(parent);
+            rail->setObjectName(QStringLiteral("test.rail"));
+            return rail;
+        });
     EXPECT_EQ(inspector.contentWidget()->objectName(), "collection.inspector.hint");
 
     selectOnly({2});
     EXPECT_EQ(inspector.content(), Content::quickDetailRail);
-    auto* rail = qobject_cast<DesktopCollectionQuickDetailRail*>(inspector.contentWidget());
-    ASSERT_NE(rail, nullptr);
-    EXPECT_EQ(rail->itemID(), CollectionItemID("item-2"));
-    EXPECT_EQ(rail->findChild<QLabel*>("collection.inspector.rail.name")->text(), "Card 2");
-    EXPECT_EQ(rail->findChild<QLabel*>("collection.inspector.rail.set")->text(), "Jungle");
-    EXPECT_EQ(factOf(*rail, "collection.condition"), "Near Mint");
-    EXPECT_EQ(factOf(*rail, "collection.quantity"), "1");
-    EXPECT_EQ(factOf(*rail, "desktop.estimated_value"), "$4.50");
-    EXPECT_EQ(rail->findChild<QLabel*>("collection.inspector.hint.text"), nullptr);
+    EXPECT_EQ(inspector.contentWidget()->objectName(), "test.rail");
+    EXPECT_EQ(made, std::vector{CollectionItemID("item-2")});
 
-    // An edit of the shown copy reaches the rail with the reload.
+    // An edit of the shown copy reaches the rail with the reload: it is made again and loads afresh.
     repository->edit([](auto& script) { script.records[1].item.quantity = 3; });
     QCoro::waitFor(model->reload(false, false));
-    rail = qobject_cast<DesktopCollectionQuickDetailRail*>(inspector.contentWidget());
-    ASSERT_NE(rail, nullptr);
-    EXPECT_EQ(factOf(*rail, "collection.quantity"), "3");
-
-    rail->findChild<QAbstractButton*>("collection.inspector.rail.expand")->click();
-    EXPECT_EQ(workspace->showOwnedDetail(), CollectionItemID("item-2"));
+    EXPECT_EQ(made, (std::vector{CollectionItemID("item-2"), CollectionItemID("item-2")}));
 
     selectOnly({2, 3});
     EXPECT_NE(qobject_cast<DesktopMultiSelectionInspector*>(inspector.contentWidget()), nullptr);
 
     selectOnly({});
     EXPECT_EQ(inspector.contentWidget()->objectName(), "collection.inspector.hint");
+}
+
+TEST_F(DesktopCollectionInspectorTest, WithoutARailOfItsOwnTheInspectorShowsTheHomePagesQuickLookRail)
+{
+    show({copy(1), copy(2)});
+    HomeQuickLookRail::install({});
+    DesktopCollectionInspector inspector(*model, *workspace);
+    selectOnly({1});
+    auto* rail = qobject_cast<UnbuiltCardQuickDetailRail*>(inspector.contentWidget());
+    ASSERT_NE(rail, nullptr);
+    EXPECT_EQ(rail->itemID(), CollectionItemID("item-1"));
+
+    CollectionItemID installed("none");
+    HomeQuickLookRail::install([&](const CollectionItemID& item, HomeQuickLookRail::Actions, QWidget* parent) {
+        installed = item;
+        return new QWidget(parent);
+    });
+    selectOnly({2});
+    EXPECT_EQ(installed, CollectionItemID("item-2"));
+    HomeQuickLookRail::install({});
 }
 
 TEST_F(DesktopCollectionInspectorTest, RailExpandOpensTheCopyAndCloseHidesThePaneForGood)

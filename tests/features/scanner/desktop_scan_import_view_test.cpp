@@ -1,3 +1,5 @@
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "features/owned_copies/card_image_crop_editor.h"
 #include "features/scanner/create_user_card_view.h"
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
 #include "features/scanner/desktop_scan_create_card_sheet_presenter.h"
@@ -483,6 +485,38 @@ TEST_F(DesktopScanImportReturnKeyTest, TheSearchFieldsFocusReachesThePageWhoseRe
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.model()->showAdd(), std::nullopt);
     QApplication::setActiveWindow(nullptr);
+}
+
+TEST_F(DesktopScanImportReturnKeyTest, EditImageCropsTheSelectedScansPictureAndQueuesItAgain)
+{
+    auto& shown = showPage();
+    const UUID id = reviewJob();
+    auto job = *shown.model()->selected();
+    job.imageData = scanQueueTestPhoto(Qt::darkGreen, 600, 840);
+    shown.model()->setJobs({job});
+    shown.model()->select(id);
+    auto* edit = shown.findChild<QPushButton*>(QStringLiteral("scanReview.editImage"));
+    ASSERT_NE(edit, nullptr);
+    edit->click();
+    CardImageCropEditor* editor = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = window->findChild<CardImageCropEditor*>()) {
+                editor = found;
+            }
+        }
+        return editor != nullptr;
+    }));
+    EXPECT_EQ(editor->session().imageSize, (FrameSize{600, 840}));
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("cardImageCrop.title"))->text(),
+              QString::fromStdString(L10n::text("collection.edit_image")));
+    editor->findChild<QPushButton*>(QStringLiteral("cardDetails.personalPhoto.save"))->click();
+    ASSERT_TRUE(eventually([&] {
+        const auto* replaced = shown.model()->selected();
+        const auto size = replaced ? PlatformImageCodec::pixelSize(replaced->imageData) : std::nullopt;
+        return size && size->height < 840;
+    }));
+    EXPECT_EQ(shown.model()->selected()->id, id);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace tessavane {
 namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
-namespace Presentation = StorageLocationPresentation;
+namespace LocationsPresentation = StorageLocationPresentation;
 
 CollectionLocation storageLocation(const char* id, LocationKind kind, std::vector<std::string> path = {})
 {
@@ -222,15 +222,15 @@ TEST(StorageLocationPresentation, SymbolsPathsAndTexts)
         {storageLocation("binder", LocationKind::binder), "book.closed"},
     };
     for (const auto& [location, symbol] : symbols) {
-        EXPECT_EQ(Presentation::symbolName(location), symbol) << location.id.rawValue();
+        EXPECT_EQ(LocationsPresentation::symbolName(location), symbol) << location.id.rawValue();
     }
-    EXPECT_EQ(Presentation::pathLine(storageLocation("blue", LocationKind::binder, {"Shelf", "Blue"})),
+    EXPECT_EQ(LocationsPresentation::pathLine(storageLocation("blue", LocationKind::binder, {"Shelf", "Blue"})),
               "Shelf \u2192 Blue");
-    EXPECT_EQ(Presentation::pathLine(storageLocation("shelf", LocationKind::box, {"Shelf"})), std::nullopt);
-    EXPECT_EQ(Presentation::kindLine(storageLocation("loc-unknown", LocationKind::custom)), std::nullopt);
-    EXPECT_EQ(Presentation::kindLine(storageLocation("case", LocationKind::storageCase)),
+    EXPECT_EQ(LocationsPresentation::pathLine(storageLocation("shelf", LocationKind::box, {"Shelf"})), std::nullopt);
+    EXPECT_EQ(LocationsPresentation::kindLine(storageLocation("loc-unknown", LocationKind::custom)), std::nullopt);
+    EXPECT_EQ(LocationsPresentation::kindLine(storageLocation("case", LocationKind::storageCase)),
               L10n::text("collection.location_case"));
-    EXPECT_EQ(Presentation::rowKindText(storageLocation("loc-main", LocationKind::collection)),
+    EXPECT_EQ(LocationsPresentation::rowKindText(storageLocation("loc-main", LocationKind::collection)),
               L10n::text("collection.primary_location"));
 }
 
@@ -241,7 +241,7 @@ TEST(StorageLocationPresentation, GridColumnsFollowTheUsableWidth)
         int columns;
     } cases[] = {{0, 1}, {599, 1}, {600, 2}, {939, 2}, {940, 3}, {1259, 3}, {1260, 4}, {3000, 4}};
     for (const auto& [width, columns] : cases) {
-        EXPECT_EQ(Presentation::gridColumnCount(width), columns) << width;
+        EXPECT_EQ(LocationsPresentation::gridColumnCount(width), columns) << width;
     }
 }
 

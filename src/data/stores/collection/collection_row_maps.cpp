@@ -177,6 +177,44 @@ std::string recordSelect(std::string_view catalogJoin)
 
 } // namespace
 
+const std::string& collectionOneCardRecordSelect()
+{
+    // The flag is read by the copies' card identifier, as the per-copy select does, so a card missing from the
+    // catalog keeps its favourite flag.
+    static const std::string select =
+        "WITH one_card AS MATERIALIZED ("
+        "\n    SELECT k.id, c.name AS card_name, st.name AS set_name, s.name AS series_name, c.collector_number,"
+        " r.name AS rarity_name,"
+        "\n    COALESCE((SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1),"
+        " (SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1)) AS "
+        "small_image_url,"
+        "\n    COALESCE((SELECT is_favorite FROM collection_card_flags WHERE card_id = k.id), 0) AS "
+        "owned_card_favorite,"
+        "\n    c.supertype, (" +
+        primaryTypeCodeExpression() +
+        ") AS primary_type_code"
+        "\n    FROM (SELECT ?1 AS id) k"
+        "\n    LEFT JOIN cards c ON c.id = k.id"
+        "\n    LEFT JOIN sets st ON st.id = c.set_id"
+        "\n    LEFT JOIN series s ON s.id = st.series_id"
+        "\n    LEFT JOIN rarities r ON r.id = c.rarity_id"
+        "\n)\n" +
+        std::string(itemColumns) +
+        ",\n    oc.card_name, oc.set_name, oc.series_name, oc.collector_number, oc.rarity_name,"
+        " cv.display_name AS variant_name, cv.provider_variant_key AS variant_key,"
+        "\n    cond.name AS condition_name, lang.name AS language_name, COALESCE((" +
+        ownLocationPath +
+        "), '') AS location_path,"
+        "\n    oc.small_image_url, oc.owned_card_favorite, oc.supertype, oc.primary_type_code"
+        "\nFROM collection_items ci INDEXED BY idx_collection_items_card_created"
+        "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id"
+        "\nLEFT JOIN one_card oc ON oc.id = ci.card_id"
+        "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
+        "\nLEFT JOIN conditions cond ON cond.id = ci.condition_id"
+        "\nLEFT JOIN languages lang ON lang.id = ci.language_id";
+    return select;
+}
+
 const std::string& collectionRecordSelect()
 {
     static const std::string select = recordSelect("JOIN");

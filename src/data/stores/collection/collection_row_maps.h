@@ -24,6 +24,10 @@ const std::string& collectionRecordSelect();
 // The same columns with the card, set and series left-joined: the browse lists every copy it counts, also one whose
 // catalog rows are missing (its names then read as empty).
 const std::string& collectionBrowseRecordSelect();
+// The same columns for copies of one card, bound first as ?1: the card's own columns (names, picture address,
+// favourite flag, primary type) are worked out once in a materialized `one_card` row rather than for every copy.
+// Callers append a WHERE that binds ci.card_id to ?1, and the rest.
+const std::string& collectionOneCardRecordSelect();
 } // namespace SQL
 
 } // namespace tessavane

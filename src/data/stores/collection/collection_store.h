@@ -69,6 +69,13 @@ public:
     // The query with usablePriceItemIDs filled in when a price filter is set and no list was given.
     CollectionQuery resolvingUsablePrices(const CollectionQuery& query, const UsablePriceSource& prices);
 
+    // ---- One card's owned copies (collection_store_owned_copies.cpp) ----
+    // A page of the card's copies (of one print variant when given), one row per copy, newest first and by identifier
+    // among equals, walked in the card-and-date index; a copy whose catalog rows are missing reads with empty names.
+    std::vector<CollectionItemRecord> ownedCopies(const CardID& cardID, const std::optional<CardVariantID>& variantID,
+                                                  std::int64_t offset, std::int64_t limit);
+    std::int64_t ownedCopyCount(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+
     // ---- Collection full-text row (collection_store_search_index.cpp) ----
     // Rewrites the item's collection_fts row; an item whose card, set or series is missing is left without one. The
     // row's rowid is the item's collection_items rowid, so it is replaced without reading the whole table; a row
