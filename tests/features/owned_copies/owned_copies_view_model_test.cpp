@@ -4,6 +4,7 @@
 #include "features/owned_copies/owned_copies_view_model.h"
 #include "features/owned_copies/owned_copy_row.h"
 #include "foundation/localization/l10n.h"
+#include "support/held_workers.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -83,10 +84,14 @@ TEST_F(OwnedCopiesViewModelTest, PagesOneHundredTwentyCopiesFiftyAtATimeAsTheLas
     EXPECT_EQ(copies->records().front().item.id, CollectionItemID("copy-0120"));
     EXPECT_EQ(copies->records().back().item.id, CollectionItemID("copy-0071"));
 
-    copies->rowAppeared(44);
-    EXPECT_FALSE(copies->isLoading());
-    copies->rowAppeared(45);
-    EXPECT_TRUE(copies->isLoading());
+    {
+        // Held, so the page cannot arrive before the loading flag is read.
+        testing::HeldWorkers held;
+        copies->rowAppeared(44);
+        EXPECT_FALSE(copies->isLoading());
+        copies->rowAppeared(45);
+        EXPECT_TRUE(copies->isLoading());
+    }
     ASSERT_TRUE(eventually([&] { return !copies->isLoading(); }));
     ASSERT_EQ(copies->records().size(), 100u);
     EXPECT_EQ(copies->records()[50].item.id, CollectionItemID("copy-0070"));
