@@ -52,15 +52,7 @@ AnalyticsDistributionStrip::AnalyticsDistributionStrip(std::vector<AnalyticsName
             .percent = percentText(row.share),
             .spacing = 6,
         };
-        std::function<void()> action;
-        std::optional<std::string> id;
-        if (onSelect) {
-            action = [onSelect, row] { onSelect(row); };
-            if (identifier) {
-                id = identifier(row);
-            }
-        }
-        auto* line = new AnalyticsMetricLine(std::move(content), std::move(action), id, this);
+        auto* line = AnalyticsMetricLine::forMetric(std::move(content), row, onSelect, identifier, this);
         m_lines.push_back(line);
         column->addWidget(line);
     }

@@ -138,15 +138,8 @@ AnalyticsDonutChart::AnalyticsDonutChart(Options options, QWidget* parent)
             .percent = sharePercent(metric.share),
             .spacing = 6,
         };
-        std::function<void()> action;
-        std::optional<std::string> id;
-        if (options.onSelect) {
-            action = [select = options.onSelect, metric] { select(metric); };
-            if (options.identifier) {
-                id = options.identifier(metric);
-            }
-        }
-        auto* line = new AnalyticsMetricLine(std::move(content), std::move(action), id, legend);
+        auto* line =
+            AnalyticsMetricLine::forMetric(std::move(content), metric, options.onSelect, options.identifier, legend);
         m_lines.push_back(line);
         lines->addWidget(line);
     }

@@ -1,13 +1,9 @@
 #include "features/analytics/analytics_metric_line.h"
 
-#include "features/analytics/analytics_control_id.h"
 #include "features/analytics/analytics_fonts.h"
-#include "ui/accessibility/accessible_role.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -32,21 +28,29 @@ QFont nameFont(const AnalyticsMetricLineContent& content)
 
 AnalyticsMetricLine::AnalyticsMetricLine(AnalyticsMetricLineContent content, std::function<void()> action,
                                          const std::optional<std::string>& identifier, QWidget* parent)
-    : QWidget(parent)
+    : AnalyticsPressableWidget(std::move(action), identifier, parent)
     , m_content(std::move(content))
-    , m_action(std::move(action))
 {
     setAccessibleName(m_content.name);
     setAccessibleDescription(m_content.annotation);
-    if (m_action) {
-        setAccessibleRole(*this, QAccessible::Button);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        AnalyticsControlID::apply(*this, identifier);
-    } else {
-        setAccessibleRole(*this, QAccessible::StaticText);
-    }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+AnalyticsMetricLine*
+AnalyticsMetricLine::forMetric(AnalyticsMetricLineContent content, const AnalyticsNamedMetric& metric,
+                               const std::function<void(const AnalyticsNamedMetric&)>& onSelect,
+                               const std::function<std::string(const AnalyticsNamedMetric&)>& identifier,
+                               QWidget* parent)
+{
+    std::function<void()> action;
+    std::optional<std::string> id;
+    if (onSelect) {
+        action = [onSelect, metric] { onSelect(metric); };
+        if (identifier) {
+            id = identifier(metric);
+        }
+    }
+    return new AnalyticsMetricLine(std::move(content), std::move(action), id, parent);
 }
 
 QSize AnalyticsMetricLine::sizeHint() const
@@ -118,42 +122,6 @@ void AnalyticsMetricLine::paintEvent(QPaintEvent*)
     const double nameWidth = std::max(right - left, 0.0);
     painter.drawText(QRectF(left, 0, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(name).elidedText(m_content.name, Qt::ElideRight, nameWidth));
-}
-
-void AnalyticsMetricLine::mousePressEvent(QMouseEvent* event)
-{
-    if (m_action && event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void AnalyticsMetricLine::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (m_action && clicked) {
-        event->accept();
-        // A handler may rebuild the list that holds this line.
-        const auto action = m_action;
-        action();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void AnalyticsMetricLine::keyPressEvent(QKeyEvent* event)
-{
-    if (m_action &&
-        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();
-        const auto action = m_action;
-        action();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace tessavane

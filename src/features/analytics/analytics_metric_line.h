@@ -1,6 +1,8 @@
 #pragma once
 
+#include "domain/models/analytics/analytics_dashboard_snapshot.h"
 #include "features/analytics/analytics_palette.h"
+#include "features/analytics/analytics_pressable_widget.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,7 +36,7 @@ struct AnalyticsMetricLineContent {
 
 // One line of a legend or a ranked list. With an action the whole line is a button (its gap included) that calls
 // the action once per click and carries the given automation identifier; without one it is plain content.
-class AnalyticsMetricLine : public QWidget {
+class AnalyticsMetricLine : public AnalyticsPressableWidget {
     Q_OBJECT
 
 public:
@@ -43,22 +45,23 @@ public:
     AnalyticsMetricLine(AnalyticsMetricLineContent content, std::function<void()> action,
                         const std::optional<std::string>& identifier, QWidget* parent = nullptr);
 
+    // The line of one metric row: with `onSelect`, a button handing over the row and carrying the identifier
+    // `identifier` gives it.
+    static AnalyticsMetricLine* forMetric(AnalyticsMetricLineContent content, const AnalyticsNamedMetric& metric,
+                                          const std::function<void(const AnalyticsNamedMetric&)>& onSelect,
+                                          const std::function<std::string(const AnalyticsNamedMetric&)>& identifier,
+                                          QWidget* parent);
+
     const AnalyticsMetricLineContent& content() const { return m_content; }
-    bool isButton() const { return static_cast<bool>(m_action); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     AnalyticsMetricLineContent m_content;
-    std::function<void()> m_action;
-    bool m_pressed = false;
 };
 
 } // namespace tessavane

@@ -1,14 +1,10 @@
 #include "features/analytics/analytics_progress_ring.h"
 
-#include "features/analytics/analytics_control_id.h"
 #include "features/analytics/analytics_fitted_label.h"
 #include "features/analytics/analytics_fonts.h"
 #include "features/analytics/analytics_palette.h"
-#include "ui/accessibility/accessible_role.h"
 #include "ui/theme/tessavane_color.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -66,9 +62,8 @@ private:
 
 AnalyticsProgressRing::AnalyticsProgressRing(Content content, std::function<void()> action,
                                              const std::optional<std::string>& accessibilityID, QWidget* parent)
-    : QWidget(parent)
+    : AnalyticsPressableWidget(std::move(action), accessibilityID, parent)
     , m_content(std::move(content))
-    , m_action(std::move(action))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -85,14 +80,6 @@ AnalyticsProgressRing::AnalyticsProgressRing(Content content, std::function<void
     column->addStretch(1);
 
     setAccessibleName(QStringList{m_content.title, m_content.value, m_content.caption}.join(QStringLiteral(", ")));
-    if (m_action) {
-        setAccessibleRole(*this, QAccessible::Button);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        AnalyticsControlID::apply(*this, accessibilityID);
-    } else {
-        setAccessibleRole(*this, QAccessible::StaticText);
-    }
 }
 
 QString AnalyticsProgressRing::percentText(double progress)
@@ -110,41 +97,6 @@ double AnalyticsProgressRing::arcFraction(double progress)
         return 0;
     }
     return std::min(progress, 1.0);
-}
-
-void AnalyticsProgressRing::mousePressEvent(QMouseEvent* event)
-{
-    if (m_action && event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void AnalyticsProgressRing::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (m_action && clicked) {
-        event->accept();
-        const auto action = m_action;
-        action();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void AnalyticsProgressRing::keyPressEvent(QKeyEvent* event)
-{
-    if (m_action &&
-        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();
-        const auto action = m_action;
-        action();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace tessavane

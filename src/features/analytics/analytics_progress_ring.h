@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/analytics/analytics_pressable_widget.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -14,7 +16,7 @@ class AnalyticsFittedLabel;
 // One completion figure as a ring: a track, a clockwise arc from the top for the completed fraction (clamped to 0
 // to 1, coloured by the unclamped fraction) and the rounded percentage inside; the title, value and caption under
 // it. With an action the whole component is a button carrying the given automation identifier.
-class AnalyticsProgressRing : public QWidget {
+class AnalyticsProgressRing : public AnalyticsPressableWidget {
     Q_OBJECT
 
 public:
@@ -40,17 +42,9 @@ public:
     static double arcFraction(double progress);
 
     const Content& content() const { return m_content; }
-    bool isButton() const { return static_cast<bool>(m_action); }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Content m_content;
-    std::function<void()> m_action;
-    bool m_pressed = false;
 };
 
 } // namespace tessavane

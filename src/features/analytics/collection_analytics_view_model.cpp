@@ -9,13 +9,13 @@
 #include "domain/models/catalog/tcg_type_normalization.h"
 #include "domain/services/analytics/analytics_dashboard_service.h"
 #include "domain/services/memory/memory_management_service.h"
-#include "features/analytics/collection_analytics_memory_participant.h"
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/concurrency/main_thread_memory_participant.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>
@@ -107,7 +107,7 @@ CollectionAnalyticsViewModel::CollectionAnalyticsViewModel(CollectionAnalyticsDe
         }
     }
     if (m_dependencies.memory) {
-        m_memoryParticipant = std::make_shared<CollectionAnalyticsMemoryParticipant>(this);
+        m_memoryParticipant = std::make_shared<MainThreadMemoryParticipant<CollectionAnalyticsViewModel>>(this);
         m_dependencies.memory->registerParticipant(m_memoryParticipant, false);
     }
 }

@@ -23,7 +23,7 @@
 
 namespace tessavane {
 
-class CollectionAnalyticsMemoryParticipant;
+template <typename Owner> class MainThreadMemoryParticipant;
 
 // The state of the analytics page. A load reads the settings, rates and payload and assembles the snapshot on a
 // worker, then publishes it on the main thread only while it is the newest load (a generation counter). The loading
@@ -147,7 +147,7 @@ private:
 
     CollectionAnalyticsDependencies m_dependencies;
     std::shared_ptr<FeedbackTimerSource> m_timers;
-    std::shared_ptr<CollectionAnalyticsMemoryParticipant> m_memoryParticipant;
+    std::shared_ptr<MainThreadMemoryParticipant<CollectionAnalyticsViewModel>> m_memoryParticipant;
 
     std::shared_ptr<const AnalyticsDashboardSnapshot> m_snapshot;
     bool m_isLoading = false;

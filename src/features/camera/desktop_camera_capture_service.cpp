@@ -4,9 +4,9 @@
 #include "domain/services/camera/camera_availability_monitor.h"
 #include "domain/services/camera/camera_discovery_diagnostics.h"
 #include "domain/services/memory/memory_resource_activity_registry.h"
-#include "features/camera/desktop_camera_memory_participant.h"
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "foundation/errors/app_error.h"
+#include "ui/concurrency/main_thread_memory_participant.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -118,7 +118,7 @@ DesktopCameraCaptureService::DesktopCameraCaptureService(Collaborators collabora
             });
         }
     });
-    m_participant = std::make_shared<DesktopCameraMemoryParticipant>(this);
+    m_participant = std::make_shared<MainThreadMemoryParticipant<DesktopCameraCaptureService>>(this);
     const QPointer<DesktopCameraCaptureService> self(this);
     m_monitor->addChangeHandler([self](const std::vector<CameraDevice>& devices, const std::string& reason) {
         if (self) {

@@ -28,7 +28,7 @@
 namespace tessavane {
 
 class CameraAvailabilityMonitor;
-class DesktopCameraMemoryParticipant;
+template <typename Owner> class MainThreadMemoryParticipant;
 
 // The one camera service of the desktop, shared by the camera settings preview and the live scanner. Publishes the
 // usable cameras, the permission, the preferred and the running camera, the session's state and error and the latest
@@ -147,7 +147,7 @@ private:
     std::shared_ptr<PendingStill> m_pendingStill;
     bool m_monitorInterestHeld = false;
     std::shared_ptr<std::atomic<bool>> m_previewPosted = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<DesktopCameraMemoryParticipant> m_participant;
+    std::shared_ptr<MainThreadMemoryParticipant<DesktopCameraCaptureService>> m_participant;
 };
 
 } // namespace tessavane
