@@ -137,6 +137,33 @@ TEST_F(LocalCardConditionAnalysisServiceTest, TheLastFrameOfEachSideIsAnalysedAn
     EXPECT_FALSE(frontOnly.evidence.obstruction.slab);
 }
 
+TEST_F(LocalCardConditionAnalysisServiceTest, FramesNormalizeCaptureMadeAreAnalysedWithoutBeingStraightenedAgain)
+{
+    auto straightenings = std::make_shared<std::atomic<int>>(0);
+    const auto straighten =
+        LocalCardConditionAnalysisService::straightenedBy(std::make_shared<const CardImageProcessingService>());
+    const LocalCardConditionAnalysisService counting(
+        [straighten, straightenings](const Bytes& photo) {
+            ++*straightenings;
+            return straighten(photo);
+        },
+        LocalCardConditionAnalysisService::localAnalyzers(),
+        ConditionEvidenceFusionService({.corners = 0.3, .edges = 0.25, .surface = 0.25, .centering = 0.2}, false));
+
+    const auto frontFrame = counting.normalizeCapture(*front);
+    const auto backFrame = counting.normalizeCapture(*back);
+    const auto result = counting.analyze(conditionSession({frontFrame}, {backFrame}), false, false);
+
+    EXPECT_EQ(*straightenings, 2);
+    ASSERT_TRUE(result.frontImage);
+    EXPECT_EQ(result.frontImage->normalizedData, frontFrame.normalizedData);
+    ASSERT_TRUE(result.backImage);
+    EXPECT_EQ(result.backImage->normalizedData, backFrame.normalizedData);
+
+    counting.analyze(conditionSession({unpreparedFrame(*front)}), false, false);
+    EXPECT_EQ(*straightenings, 3);
+}
+
 TEST_F(LocalCardConditionAnalysisServiceTest, ASessionWithoutAFrontFrameIsRefused)
 {
     try {

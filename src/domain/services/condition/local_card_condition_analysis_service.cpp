@@ -124,6 +124,16 @@ ConditionCaptureFrame LocalCardConditionAnalysisService::prepare(const Condition
     return prepared;
 }
 
+ConditionCaptureFrame LocalCardConditionAnalysisService::preparedOnce(const ConditionCaptureFrame& frame) const
+{
+    // A frame `normalizeCapture` made carries its card's measured size. Straightening it again would start from its
+    // reduced stored copy of the photo, a coarser card than the photo itself gave, at the cost of a second pass.
+    if (frame.width > 0 && frame.height > 0) {
+        return frame;
+    }
+    return prepare(frame);
+}
+
 CardConditionAnalysisResult LocalCardConditionAnalysisService::analyze(const ConditionCaptureSession& session,
                                                                        bool isGraded, bool experimentalSurface,
                                                                        const CancellationToken& cancel) const
@@ -135,10 +145,10 @@ CardConditionAnalysisResult LocalCardConditionAnalysisService::analyze(const Con
     }
     ConditionStageTimings timings;
     const auto normalizationStart = AnalysisClock::now();
-    ConditionCaptureFrame front = prepare(session.frontFrames.back());
+    ConditionCaptureFrame front = preparedOnce(session.frontFrames.back());
     std::optional<ConditionCaptureFrame> back;
     if (!session.backFrames.empty()) {
-        back = prepare(session.backFrames.back());
+        back = preparedOnce(session.backFrames.back());
     }
     timings.normalizationMS = millisecondsSince(normalizationStart);
     cancel.throwIfCancelled();

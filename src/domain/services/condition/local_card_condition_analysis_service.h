@@ -48,6 +48,7 @@ public:
 
 private:
     ConditionCaptureFrame prepare(const ConditionCaptureFrame& frame) const;
+    ConditionCaptureFrame preparedOnce(const ConditionCaptureFrame& frame) const;
 
     Straightening m_straighten;
     Analyzers m_analyzers;
