@@ -193,21 +193,36 @@ QWidget* DesktopScanImportView::buildReviewRegion(std::optional<DesktopScanRevie
 
 void DesktopScanImportView::editSelectedImage()
 {
-    const DesktopScanJob* job = m_model ? m_model->selected() : nullptr;
-    if (!job) {
-        return;
-    }
-    const auto& source = m_model->editSourceJPEG() ? *m_model->editSourceJPEG() : job->imageData;
-    if (source.empty()) {
-        return;
-    }
+    // Nobody keeps it: a selection changed meanwhile ends it without an editor.
+    cropSelectedImage();
+}
+
+QCoro::Task<void> DesktopScanImportView::cropSelectedImage()
+{
+    const QPointer<DesktopScanImportView> self(this);
     const QPointer<DesktopScanImportViewModel> model(m_model);
+    const DesktopScanJob* job = model ? model->selected() : nullptr;
+    if (!job) {
+        co_return;
+    }
+    const UUID jobID = job->id;
+    // Read for the scan selected now, so a picture read for another scan is never cropped onto this one.
+    model->setEditSourceJPEG(std::nullopt);
+    co_await model->loadEditSource();
+    if (!self || !model) {
+        co_return;
+    }
+    job = model->selected();
+    if (!job || job->id != jobID || !model->editSourceJPEG() || model->editSourceJPEG()->empty()) {
+        co_return;
+    }
+    const auto& source = *model->editSourceJPEG();
     presentCardImageCropSheet(
         window(), QByteArray(reinterpret_cast<const char*>(source.data()), static_cast<qsizetype>(source.size())),
         "collection.edit_image",
-        [model, id = job->id](std::optional<QByteArray> cropped) {
+        [model, jobID](std::optional<QByteArray> cropped) {
             if (cropped && model) {
-                model->replaceImage(id, DesktopScanJob::Bytes(cropped->begin(), cropped->end()));
+                model->replaceImage(jobID, DesktopScanJob::Bytes(cropped->begin(), cropped->end()));
             }
         },
         QSize(560, 640));

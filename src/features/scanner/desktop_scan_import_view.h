@@ -90,8 +90,8 @@ public:
     void closeCamera();
     // Runs the images panel and queues what was chosen (nothing without a model).
     void chooseImages(bool multiple);
-    // The crop editor over the selected scan's image (its stored original when read, else the queued bytes); Save
-    // replaces the scan's image and queues it again.
+    // The crop editor over the selected scan's image (its stored original when read, else the queued bytes), once it
+    // is read and only while that scan is still selected; Save replaces the scan's image and queues it again.
     void editSelectedImage();
     // Refuses a drop that offers nothing; otherwise accepts it at once and hands its items to the model afterwards.
     bool handleDrop(const QMimeData& data);
@@ -126,6 +126,7 @@ private:
     QWidget* buildReviewRegion(std::optional<DesktopScanReviewPanel::Services> reviewServices);
     QWidget* buildQueueColumn();
     QCoro::Task<void> appear();
+    QCoro::Task<void> cropSelectedImage();
     void takePendingImages();
     void takeCameraRequest();
     void syncRegions();

@@ -519,5 +519,24 @@ TEST_F(DesktopScanImportReturnKeyTest, EditImageCropsTheSelectedScansPictureAndQ
     EXPECT_EQ(shown.model()->selected()->id, id);
 }
 
+TEST_F(DesktopScanImportReturnKeyTest, EditImageReadsTheStoredPictureOfAScanThatHoldsNoneInMemory)
+{
+    auto& shown = showPage();
+    reviewJob();
+    ASSERT_TRUE(shown.model()->selected()->imageData.empty());
+    shown.findChild<QPushButton*>(QStringLiteral("scanReview.editImage"))->click();
+    CardImageCropEditor* editor = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = window->findChild<CardImageCropEditor*>()) {
+                editor = found;
+            }
+        }
+        return editor != nullptr;
+    }));
+    // The stored photo the scan was opened from.
+    EXPECT_EQ(editor->session().imageSize, (FrameSize{60, 84}));
+}
+
 } // namespace
 } // namespace tessavane::testing
