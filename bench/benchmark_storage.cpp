@@ -25,7 +25,8 @@ using namespace tessavane;
 
 constexpr int cardCount = 2'000;
 constexpr int unassignedCopies = 20'000;
-// Six levels of locations: 6 roots, each with 5 children, each of those with 5, ... until 1,000 are placed.
+// Six levels of locations: 6 roots, each with 3 children, each of those with 3, ... until 1,000 are placed (the
+// sixth level holds the last 274).
 constexpr int locationCount = 1'000;
 constexpr int nestingDepth = 6;
 
@@ -74,13 +75,13 @@ private:
                               std::to_string(cardCount) +
                               " + 1), 1, 'loc-unknown', printf('2024-%02d-%02dT10:00:00.000Z', 1 + i % 12, 1 + i % "
                               "28), '2024-01-01T00:00:00.000Z' FROM n;");
-            // Location i hangs below location (i - 6) / 5 + 1 until the depth is reached; the first six are roots.
+            // Location i hangs below location (i - 7) / 3 + 1; the first six are roots.
             database->execute(numbers(locationCount) +
                               "INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, "
                               "layout_columns, layout_rows) SELECT 'loc-' || i, CASE WHEN i <= " +
                               std::to_string(nestingDepth) + " THEN NULL ELSE 'loc-' || ((i - " +
                               std::to_string(nestingDepth + 1) +
-                              ") / 5 + 1) END, 'Location ' || i, 'box', i, 3, 3 "
+                              ") / 3 + 1) END, 'Location ' || i, 'box', i, 3, 3 "
                               "FROM n;");
         });
     }
