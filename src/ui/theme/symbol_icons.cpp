@@ -77,6 +77,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"pencil", "symbols/pencil.svg"},
         {"person", "symbols/person.svg"},
         {"photo", "symbols/photo.svg"},
+        {"photo.badge.plus", "symbols/photo.badge.plus.svg"},
         {"photo.on.rectangle.angled", "symbols/photo.on.rectangle.angled.svg"},
         {"plus", "symbols/plus.svg"},
         {"plus.magnifyingglass", "symbols/plus.magnifyingglass.svg"},

@@ -23,11 +23,26 @@ int opaquePixels(const QImage& image)
 TEST(SymbolIconsTest, EveryNameInTheTableDrawsInItsTint)
 {
     const auto names = symbolNames();
-    for (const auto* required :
-         {"star.fill", "seal.fill", "magnifyingglass", "xmark.circle.fill", "backward.end", "chevron.backward",
-          "chevron.forward", "forward.end", "pencil", "checkmark", "checkmark.circle.fill", "tag.fill",
-          "arrow.left.arrow.right", "exclamationmark.triangle.fill", "exclamationmark.circle.fill", "memorychip",
-          "memorychip.fill", "internaldrive", "rectangle.stack"}) {
+    for (const auto* required : {"star.fill",
+                                 "seal.fill",
+                                 "magnifyingglass",
+                                 "xmark.circle.fill",
+                                 "backward.end",
+                                 "chevron.backward",
+                                 "chevron.forward",
+                                 "forward.end",
+                                 "pencil",
+                                 "checkmark",
+                                 "checkmark.circle.fill",
+                                 "tag.fill",
+                                 "arrow.left.arrow.right",
+                                 "exclamationmark.triangle.fill",
+                                 "exclamationmark.circle.fill",
+                                 "memorychip",
+                                 "memorychip.fill",
+                                 "internaldrive",
+                                 "rectangle.stack",
+                                 "photo.badge.plus"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), required), names.end()) << required;
     }
     const QColor tint(200, 40, 90);
