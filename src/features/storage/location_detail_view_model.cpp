@@ -5,6 +5,7 @@
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/location_inventory_repository.h"
 #include "domain/services/collection/pagination_preference.h"
+#include "domain/services/feedback/user_facing_failure.h"
 #include "features/storage/binder_page_geometry.h"
 
 #include <QPointer>
@@ -15,12 +16,13 @@
 namespace tessavane {
 namespace {
 
-// The read's value, or `fallback` when it throws.
+// The read's value, or `fallback` when it throws: a part that cannot be read is left empty, and its failure logged.
 template <typename Read, typename Value> auto readOr(Read read, Value fallback)
 {
     try {
         return read();
     } catch (...) {
+        UserFacingFailure::log(std::current_exception(), "location_detail_read");
         return decltype(read())(std::move(fallback));
     }
 }

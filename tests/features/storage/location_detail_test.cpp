@@ -6,6 +6,7 @@
 #include "features/storage/location_detail_view_model.h"
 #include "features/storage/storage_fixture.h"
 #include "foundation/localization/l10n.h"
+#include "support/captured_log.h"
 #include "ui/components/tz_pagination_bar.h"
 
 #include <QAbstractButton>
@@ -293,6 +294,20 @@ TEST_F(LocationDetailTest, AnUnknownIdentifierHasNoLocationButStillListsItsCopie
     auto& model = loaded("nowhere");
     EXPECT_FALSE(model.location());
     EXPECT_EQ(model.snapshot().recordCount, 0);
+}
+
+TEST_F(LocationDetailTest, APartThatCannotBeReadIsLeftEmptyAndItsFailureLogged)
+{
+    addCopies("shelf", 3);
+    fixture.db().execute("ALTER TABLE audit_sessions RENAME TO audit_sessions_gone;");
+    const testing::CapturedLog log;
+    auto& model = loaded("shelf");
+    EXPECT_EQ(model.snapshot().records.size(), 3U);
+    EXPECT_FALSE(model.snapshot().latestAudit);
+    const auto messages = log.messages();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& message) {
+        return message.rfind("user_action_failed location_detail_read", 0) == 0;
+    }));
 }
 
 class LocationDetailPageTest : public LocationDetailTest {
