@@ -129,7 +129,10 @@ void paintRounds(benchmark::State& state, QWidget& widget, int width)
     const QRect painted(0, 0, width, viewportHeight > 0 ? std::min(viewportHeight, widget.height()) : widget.height());
     QImage image(painted.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
+        // Clearing the benchmark's own image is no part of the widget's paint.
+        state.PauseTiming();
         image.fill(Qt::transparent);
+        state.ResumeTiming();
         QPainter painter(&image);
         widget.render(&painter, QPoint(), QRegion(painted));
     }

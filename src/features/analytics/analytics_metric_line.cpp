@@ -3,6 +3,7 @@
 #include "features/analytics/analytics_fonts.h"
 #include "ui/theme/tessavane_color.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,25 +74,56 @@ QSize AnalyticsMetricLine::minimumSizeHint() const
     return QSize(0, sizeHint().height());
 }
 
+const std::vector<AnalyticsMetricLine::PlacedText>& AnalyticsMetricLine::placedTexts() const
+{
+    if (m_placedSize == size()) {
+        return m_placedTexts;
+    }
+    m_placedSize = size();
+    m_placedTexts.clear();
+    const double lineHeight = height();
+    const double spacing = m_content.spacing;
+    double left = 0;
+    double right = width();
+    const auto place = [&](const QString& text, const QFont& font, QColor (*colour)(), double x) {
+        QStaticText shaped(text);
+        shaped.setTextFormat(Qt::PlainText);
+        shaped.prepare(QTransform(), font);
+        const double top = (lineHeight - QFontMetricsF(font).height()) / 2;
+        m_placedTexts.push_back({std::move(shaped), QPointF(x, top), font, colour});
+    };
+    const QFont caption = AnalyticsFonts::caption();
+    if (m_content.rank) {
+        place(*m_content.rank, caption, &TessavaneColor::textMuted,
+              rankWidth - QFontMetricsF(caption).horizontalAdvance(*m_content.rank));
+        left += rankWidth + spacing;
+    }
+    left += swatchSize(m_content.swatch) + spacing;
+    if (m_content.percent) {
+        const QFont caption2 = AnalyticsFonts::caption2();
+        const double percentWidth = QFontMetricsF(caption2).horizontalAdvance(*m_content.percent);
+        place(*m_content.percent, caption2, &TessavaneColor::textMuted, right - percentWidth);
+        right -= percentWidth + spacing;
+    }
+    const double annotationWidth = QFontMetricsF(caption).horizontalAdvance(m_content.annotation);
+    place(m_content.annotation, caption, &TessavaneColor::textSecondary, right - annotationWidth);
+    right -= annotationWidth + metricLineMinimumGap;
+
+    const QFont name = nameFont(m_content);
+    const double nameWidth = std::max(right - left, 0.0);
+    place(QFontMetricsF(name).elidedText(m_content.name, Qt::ElideRight, nameWidth), name, &TessavaneColor::textPrimary,
+          left);
+    return m_placedTexts;
+}
+
 void AnalyticsMetricLine::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double lineHeight = height();
-    const double spacing = m_content.spacing;
-    const QFont caption = AnalyticsFonts::caption();
-    const QFont caption2 = AnalyticsFonts::caption2();
-    double left = 0;
-    double right = width();
-
-    if (m_content.rank) {
-        painter.setFont(caption);
-        painter.setPen(TessavaneColor::textMuted());
-        painter.drawText(QRectF(0, 0, rankWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, *m_content.rank);
-        left += rankWidth + spacing;
-    }
+    const double swatchLeft = m_content.rank ? rankWidth + m_content.spacing : 0;
     const double swatch = swatchSize(m_content.swatch);
-    const QRectF swatchRect(left, (lineHeight - swatch) / 2, swatch, swatch);
+    const QRectF swatchRect(swatchLeft, (lineHeight - swatch) / 2, swatch, swatch);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AnalyticsPalette::resolved(m_content.color));
     if (m_content.swatch == AnalyticsMetricLineContent::Swatch::dot) {
@@ -99,29 +131,19 @@ void AnalyticsMetricLine::paintEvent(QPaintEvent*)
     } else {
         painter.drawRoundedRect(swatchRect, 2, 2);
     }
-    left += swatch + spacing;
-
-    if (m_content.percent) {
-        painter.setFont(caption2);
-        painter.setPen(TessavaneColor::textMuted());
-        const double percentWidth = QFontMetricsF(caption2).horizontalAdvance(*m_content.percent);
-        painter.drawText(QRectF(right - percentWidth, 0, percentWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
-                         *m_content.percent);
-        right -= percentWidth + spacing;
+    for (const auto& placed : placedTexts()) {
+        painter.setFont(placed.font);
+        painter.setPen(placed.colour());
+        painter.drawStaticText(placed.at, placed.text);
     }
-    painter.setFont(caption);
-    painter.setPen(TessavaneColor::textSecondary());
-    const double annotationWidth = QFontMetricsF(caption).horizontalAdvance(m_content.annotation);
-    painter.drawText(QRectF(right - annotationWidth, 0, annotationWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     m_content.annotation);
-    right -= annotationWidth + metricLineMinimumGap;
+}
 
-    const QFont name = nameFont(m_content);
-    painter.setFont(name);
-    painter.setPen(TessavaneColor::textPrimary());
-    const double nameWidth = std::max(right - left, 0.0);
-    painter.drawText(QRectF(left, 0, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(name).elidedText(m_content.name, Qt::ElideRight, nameWidth));
+void AnalyticsMetricLine::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_placedSize = QSize();
+    }
+    AnalyticsPressableWidget::changeEvent(event);
 }
 
 } // namespace tessavane

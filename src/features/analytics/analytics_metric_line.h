@@ -4,12 +4,16 @@
 #include "features/analytics/analytics_palette.h"
 #include "features/analytics/analytics_pressable_widget.h"
 
+#include <QColor>
+#include <QFont>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 
@@ -59,9 +63,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // A text of the line, shaped once per size: shaping is most of what a paint of many lines costs.
+    struct PlacedText {
+        QStaticText text;
+        QPointF at;
+        QFont font;
+        QColor (*colour)();
+    };
+
+    const std::vector<PlacedText>& placedTexts() const;
+
     AnalyticsMetricLineContent m_content;
+    mutable QSize m_placedSize;
+    mutable std::vector<PlacedText> m_placedTexts;
 };
 
 } // namespace tessavane

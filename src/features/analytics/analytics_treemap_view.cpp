@@ -5,11 +5,13 @@
 #include "features/analytics/analytics_palette.h"
 #include "ui/theme/tessavane_color.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace tessavane {
@@ -21,24 +23,28 @@ constexpr double treemapTilePadding = 4;
 constexpr double treemapBandOpacity = 0.28;
 constexpr int treemapTileTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
-// The leaf's name at the largest of three sizes (down to 0.6) that fits two lines of the tile; cut otherwise.
-void drawTileName(QPainter& painter, const QRectF& tile, const QString& name)
+constexpr std::array<double, 3> treemapTileTextScales{1.0, 0.8, 0.6};
+
+QRectF tileTextRect(const QRectF& tile)
 {
-    const QRectF text = tile.adjusted(treemapTilePadding, treemapTilePadding, -treemapTilePadding, -treemapTilePadding);
+    return tile.adjusted(treemapTilePadding, treemapTilePadding, -treemapTilePadding, -treemapTilePadding);
+}
+
+// The leaf's name at the largest of three sizes (down to 0.6) that fits two lines of the tile; cut otherwise.
+std::optional<std::size_t> tileNameFont(const std::vector<QFont>& fonts, const QRectF& tile, const QString& name)
+{
+    const QRectF text = tileTextRect(tile);
     if (text.width() < 4 || text.height() < 4) {
-        return;
+        return std::nullopt;
     }
-    const QFont base = AnalyticsFonts::caption2Semibold();
-    for (const double scale : {1.0, 0.8, 0.6}) {
-        const QFont font = scale == 1.0 ? base : AnalyticsFonts::scaled(base, scale);
-        const QFontMetricsF metrics(font);
+    for (std::size_t index = 0; index + 1 < fonts.size(); ++index) {
+        const QFontMetricsF metrics(fonts[index]);
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, text.width(), 1e6), treemapTileTextFlags, name);
-        if ((needed.height() <= 2 * metrics.height() + 0.5 && needed.width() <= text.width() + 0.5) || scale == 0.6) {
-            painter.setFont(font);
-            painter.drawText(text, treemapTileTextFlags, name);
-            return;
+        if (needed.height() <= 2 * metrics.height() + 0.5 && needed.width() <= text.width() + 0.5) {
+            return index;
         }
     }
+    return fonts.size() - 1;
 }
 
 } // namespace
@@ -98,6 +104,58 @@ QSize AnalyticsTreemapView::minimumSizeHint() const
     return QSize(0, contentHeight());
 }
 
+const AnalyticsTreemapView::PaintLayout& AnalyticsTreemapView::paintLayout() const
+{
+    if (m_paintLayout.width == width()) {
+        return m_paintLayout;
+    }
+    PaintLayout layout;
+    layout.width = width();
+    const QFont base = AnalyticsFonts::caption2Semibold();
+    for (const double scale : treemapTileTextScales) {
+        layout.fonts.push_back(scale == 1.0 ? base : AnalyticsFonts::scaled(base, scale));
+    }
+    const QFontMetricsF headerMetrics(AnalyticsFonts::caption2Semibold());
+    const auto placed = bands();
+    layout.bands.reserve(placed.size());
+    for (std::size_t index = 0; index < placed.size(); ++index) {
+        const auto& band = placed[index];
+        const auto& entry = m_series[index];
+        PaintedBand painted;
+        painted.frame = band.frame;
+        painted.headerText = band.header.adjusted(treemapHeaderInset, 0, -treemapHeaderInset, 0);
+        painted.header =
+            headerMetrics.elidedText(QString::fromStdString(entry.name), Qt::ElideRight, painted.headerText.width());
+        painted.tint = AnalyticsPalette::resolved(AnalyticsPalette::color(entry.id, entry.name));
+        painted.tint.setAlphaF(static_cast<float>(treemapBandOpacity * painted.tint.alphaF()));
+        for (const auto& tile : band.tiles) {
+            if (tile.frame.left() >= band.frame.right()) {
+                break;
+            }
+            const auto& leaf = entry.sets[tile.set];
+            PaintedTile paintedTile;
+            paintedTile.frame = tile.frame;
+            paintedTile.fill = AnalyticsPalette::resolved(AnalyticsPalette::completion(leaf.completion));
+            paintedTile.textFrame = tileTextRect(tile.frame);
+            const QString name = QString::fromStdString(leaf.name);
+            paintedTile.font = tileNameFont(layout.fonts, tile.frame, name);
+            if (paintedTile.font) {
+                paintedTile.name.setText(name);
+                paintedTile.name.setTextFormat(Qt::PlainText);
+                paintedTile.name.setTextWidth(paintedTile.textFrame.width());
+                paintedTile.name.prepare(QTransform(), layout.fonts[*paintedTile.font]);
+                const QSizeF needed = paintedTile.name.size();
+                paintedTile.clipsName =
+                    needed.width() > paintedTile.textFrame.width() || needed.height() > paintedTile.textFrame.height();
+            }
+            painted.tiles.push_back(std::move(paintedTile));
+        }
+        layout.bands.push_back(std::move(painted));
+    }
+    m_paintLayout = std::move(layout);
+    return m_paintLayout;
+}
+
 void AnalyticsTreemapView::paintEvent(QPaintEvent* event)
 {
     if (m_series.empty()) {
@@ -106,43 +164,52 @@ void AnalyticsTreemapView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont headerFont = AnalyticsFonts::caption2Semibold();
-    const QFontMetricsF headerMetrics(headerFont);
     const QColor text = TessavaneColor::textPrimary();
-    const auto placed = bands();
-    for (std::size_t index = 0; index < placed.size(); ++index) {
-        const auto& band = placed[index];
-        if (!band.frame.intersects(QRectF(event->rect()))) {
+    const auto& layout = paintLayout();
+    const QRectF exposed(event->rect());
+    for (const auto& band : layout.bands) {
+        if (!band.frame.intersects(exposed)) {
             continue;
         }
-        const auto& entry = m_series[index];
         painter.save();
         // A rectangular clip keeps tiles inside their band; a rounded clip path would cost a mask per band.
         painter.setClipRect(band.frame, Qt::IntersectClip);
-        QColor tint = AnalyticsPalette::resolved(AnalyticsPalette::color(entry.id, entry.name));
-        tint.setAlphaF(static_cast<float>(treemapBandOpacity * tint.alphaF()));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(tint);
+        painter.setBrush(band.tint);
         painter.drawRoundedRect(band.frame, treemapRadius, treemapRadius);
 
         painter.setFont(headerFont);
         painter.setPen(text);
-        const QRectF headerText = band.header.adjusted(treemapHeaderInset, 0, -treemapHeaderInset, 0);
-        painter.drawText(
-            headerText, Qt::AlignLeft | Qt::AlignVCenter,
-            headerMetrics.elidedText(QString::fromStdString(entry.name), Qt::ElideRight, headerText.width()));
+        painter.drawText(band.headerText, Qt::AlignLeft | Qt::AlignVCenter, band.header);
         for (const auto& tile : band.tiles) {
-            if (tile.frame.left() >= band.frame.right()) {
-                break;
-            }
-            const auto& leaf = entry.sets[tile.set];
             painter.setPen(Qt::NoPen);
-            painter.setBrush(AnalyticsPalette::resolved(AnalyticsPalette::completion(leaf.completion)));
+            painter.setBrush(tile.fill);
             painter.drawRoundedRect(tile.frame, treemapRadius, treemapRadius);
-            painter.setPen(text);
-            drawTileName(painter, tile.frame, QString::fromStdString(leaf.name));
+            if (tile.font) {
+                painter.setPen(text);
+                painter.setFont(layout.fonts[*tile.font]);
+                if (tile.clipsName) {
+                    painter.save();
+                    painter.setClipRect(tile.textFrame, Qt::IntersectClip);
+                    painter.drawStaticText(tile.textFrame.topLeft(), tile.name);
+                    painter.restore();
+                } else {
+                    painter.drawStaticText(tile.textFrame.topLeft(), tile.name);
+                }
+            }
         }
         painter.restore();
     }
+}
+
+void AnalyticsTreemapView::changeEvent(QEvent* event)
+{
+    // Fonts and colours come from the theme: a change of either is laid out afresh at the next paint.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::StyleChange) {
+        m_paintLayout.width = -1;
+    }
+    QWidget::changeEvent(event);
 }
 
 AnalyticsTreemapView::Hit AnalyticsTreemapView::hitAt(const QPointF& point) const

@@ -2,9 +2,14 @@
 
 #include "features/analytics/analytics_treemap_layout.h"
 
+#include <QColor>
+#include <QFont>
+#include <QStaticText>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -40,13 +46,39 @@ private:
         enum class Kind { none, series, set } kind = Kind::none;
         std::string id;
     };
+    // What a paint draws, worked out once per width: the texts' fits are the costly part of a paint.
+    struct PaintedTile {
+        QRectF frame;
+        QColor fill;
+        QRectF textFrame;
+        QStaticText name;
+        // Index into the layout's fonts; none when the tile has no room for text.
+        std::optional<std::size_t> font;
+        // The name runs past its frame and is cut there.
+        bool clipsName = false;
+    };
+    struct PaintedBand {
+        QRectF frame;
+        QRectF headerText;
+        QColor tint;
+        QString header;
+        std::vector<PaintedTile> tiles;
+    };
+    struct PaintLayout {
+        int width = -1;
+        std::vector<QFont> fonts;
+        std::vector<PaintedBand> bands;
+    };
+
     Hit hitAt(const QPointF& point) const;
     int contentHeight() const;
+    const PaintLayout& paintLayout() const;
 
     std::vector<AnalyticsTreemapSeries> m_series;
     Pick m_onSeries;
     Pick m_onSet;
     Hit m_pressed;
+    mutable PaintLayout m_paintLayout;
 };
 
 } // namespace tessavane
