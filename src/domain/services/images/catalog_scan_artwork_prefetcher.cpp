@@ -2,6 +2,7 @@
 
 #include "domain/models/artwork/catalog_artwork_path.h"
 #include "domain/services/catalog_distribution/interactive_lookup_coordinator.h"
+#include "foundation/concurrency/newest_first_runner.h"
 
 #include <cstdio>
 #include <thread>
@@ -32,6 +33,15 @@ std::string sourceWord(const CatalogArtworkImageLoadReport& report)
     return "unknown";
 }
 
+// The plans of scans wait their turn, newest first, on two threads: a restored queue of thousands of results starts
+// no thread per plan, and the scan just made is served before the backlog. Never destroyed, so no plan is cut off
+// as the process ends.
+NewestFirstRunner& scanPlanRunner()
+{
+    static auto* runner = new NewestFirstRunner(2);
+    return *runner;
+}
+
 std::string oneDecimal(double value)
 {
     char text[64];
@@ -60,6 +70,7 @@ CatalogScanArtworkPrefetcher::CatalogScanArtworkPrefetcher(Options options)
     }
     if (!m_options.runPlan) {
         m_options.runPlan = [](std::function<void()> plan) { std::thread(std::move(plan)).detach(); };
+        m_runScanPlan = [](std::function<void()> plan) { scanPlanRunner().run(std::move(plan)); };
     }
 }
 
@@ -82,7 +93,8 @@ void CatalogScanArtworkPrefetcher::start(ScanCandidateArtworkPrefetchPlan plan)
         return;
     }
     const auto scheduledAt = Clock::now();
-    m_options.runPlan([options = m_options, plan = std::move(plan), scheduledAt] {
+    const auto& run = plan.scanID && m_runScanPlan ? m_runScanPlan : m_options.runPlan;
+    run([options = m_options, plan = std::move(plan), scheduledAt] {
         auto& gate = *options.gate;
         const auto token = gate.begin(plan.scanID);
         options.lookups->beginInteractiveLookup();

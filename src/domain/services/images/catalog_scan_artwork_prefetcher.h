@@ -46,7 +46,8 @@ public:
         InteractiveLookupCoordinator* lookups = nullptr;
         // The artwork loader over the caches when empty.
         Load load;
-        // Where a plan runs: a detached thread when empty.
+        // Where a plan runs: when empty, a plan of a scan waits its turn on the process's few prefetch threads and
+        // any other plan gets a thread of its own.
         std::function<void(std::function<void()>)> runPlan;
     };
 
@@ -67,6 +68,8 @@ private:
     void start(ScanCandidateArtworkPrefetchPlan plan);
 
     Options m_options;
+    // The plans of scans, when they run apart from the others.
+    std::function<void(std::function<void()>)> m_runScanPlan;
 };
 
 } // namespace tessavane
