@@ -1,3 +1,4 @@
+#include "data/providers/pricing/tcgplayer_guide_http_client.h"
 #include "data/providers/pricing/tcgplayer_price_guide_provider.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
@@ -290,6 +291,28 @@ TEST_F(TCGplayerPriceGuideTest, AFailedGroupIsNotAskedAgainForAMinute)
     guide.quotes(priceGuideRequest("sv1-25"), priceGuideContext("v-holo"));
     EXPECT_EQ(server.requestCount("/tcgplayer/3/groups"), 2u);
     EXPECT_EQ(server.requestCount("/tcgplayer/3/3170/prices"), 3u);
+}
+
+TEST(TCGplayerGuideEndpointTest, TheSettingReplacesTheRootOnlyOverHttpsOrOnALoopbackHost)
+{
+    const struct {
+        std::optional<std::string> setting;
+        std::string root;
+    } cases[] = {
+        {std::nullopt, "https://tcgcsv.com/tcgplayer/3"},
+        {"https://mirror.example/tcgplayer/3/", "https://mirror.example/tcgplayer/3"},
+        {"http://127.0.0.1:8080/guide", "http://127.0.0.1:8080/guide"},
+        {"http://localhost/guide", "http://localhost/guide"},
+        {"http://mirror.example/tcgplayer/3", "https://tcgcsv.com/tcgplayer/3"},
+        {"ftp://mirror.example/tcgplayer/3", "https://tcgcsv.com/tcgplayer/3"},
+        {"mirror.example/tcgplayer/3", "https://tcgcsv.com/tcgplayer/3"},
+    };
+    for (const auto& entry : cases) {
+        const auto lookup = [&entry](std::string_view name) -> std::optional<std::string> {
+            return name == TCGplayerGuideEndpoint::variable ? entry.setting : std::nullopt;
+        };
+        EXPECT_EQ(TCGplayerGuideEndpoint::resolveRoot(lookup), entry.root) << entry.setting.value_or("(unset)");
+    }
 }
 
 } // namespace
