@@ -90,6 +90,19 @@ TEST_F(CatalogArtworkEnsureTest, AddressesThatAreNotHTTPSOrMissingAreUnavailable
     EXPECT_FALSE(largeFileExists());
 }
 
+TEST_F(CatalogArtworkEnsureTest, ACardIdentifierThatCannotNameAFolderGetsNoRequestAndNoFile)
+{
+    host.serve("/escape.webp", artworkWebP(20, 28));
+    for (const char* unsafe : {"../escape", "card/../../escape", ""}) {
+        fixture.addCard(unsafe, "Escape");
+        setRemoteURL(fixture.database(), unsafe, ImageKind::cardLarge, host.server.url("/escape.webp"));
+        EXPECT_EQ(service->ensureCatalogArtworkAvailable(CardID(unsafe)), Result::failed) << unsafe;
+    }
+    EXPECT_EQ(host.server.requests().size(), 0U);
+    EXPECT_FALSE(fs::exists(fixture.root() / "Images/escape"));
+    EXPECT_FALSE(fs::exists(fixture.root().parent_path() / "escape"));
+}
+
 TEST_F(CatalogArtworkEnsureTest, UserCreatedCardsAreSkippedWithoutTouchingCacheOrTables)
 {
     fixture.addCard("card.user.x", "Mine");
