@@ -66,9 +66,10 @@ TEST_F(ImageCacheDiskBudgetTest, EvictsTheLeastRecentlyAccessedArtworkDownToNine
     setDate(served, 500);
     ASSERT_TRUE(cache->localImageData(served));
     // Never candidates, whatever their size or age.
-    const std::vector<std::string> kept = {"Images/Collection/photo.jpg", "Images/Condition/front.jpg",
-                                           "Images/Scans/scan-1/original.jpg", "Images/CatalogArtwork/Sets/s1/logo.png",
-                                           "Images/Cards/card.user.1/large.webp"};
+    const std::vector<std::string> kept = {
+        "Images/Collection/photo.jpg",         "Images/Condition/front.jpg",
+        "Images/Scans/scan-1/original.jpg",    "Images/CatalogArtwork/Sets/s1/logo.png",
+        "Images/Cards/card.user.1/large.webp", "Images/Sets/set.user.1/logo.png"};
     for (const auto& path : kept) {
         makeFile(path, 5'000'000, 1);
     }
