@@ -105,6 +105,9 @@ Q_SIGNALS:
     void reviewCompletionCountChanged();
 
 private:
+    static constexpr char addOperation[] = "add_to_collection";
+    static constexpr char addFailedKey[] = "feedback.unable_to_add_card";
+
     QCoro::Task<std::optional<CollectionCommitOutcome>> persistCollection(CollectionItem item, bool forceNew,
                                                                           bool increment);
     QCoro::Task<CollectionCommitOutcome> applyIncrement(CollectionItem existing, std::int64_t amount,
