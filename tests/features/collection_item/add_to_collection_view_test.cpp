@@ -5,6 +5,7 @@
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/collection_item/item_sheet_dialog.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
+#include "support/held_workers.h"
 #include "support/manual_feedback_timer_source.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_path.h"
@@ -197,10 +198,13 @@ TEST_F(AddToCollectionViewTest, CancellingTheChoiceKeepsTheFormAndWritesNothing)
 
 TEST_F(AddToCollectionViewTest, AnAutomaticCommitConfirmsAnnouncesAndClosesThreeQuartersOfASecondLater)
 {
+    auto held = std::make_unique<HeldWorkers>();
     auto view = makeView(CollectionCommitMode::automaticScanConfirmation, card());
     view->show();
+    // The commit runs on a held worker, so the progress is still showing.
     EXPECT_EQ(view->content(), addToCollectionViewContent::progress);
     EXPECT_FALSE(child<QWidget>(*view, "addToCollection.toolbar")->isVisible());
+    held.reset();
 
     ASSERT_TRUE(eventually([&] { return view->model()->didSave(); }));
     EXPECT_EQ(view->content(), addToCollectionViewContent::confirmation);
@@ -290,10 +294,13 @@ TEST_F(AddToCollectionViewTest, ReturnInAFieldOfThePresentedSheetAdds)
 
 TEST_F(AddToCollectionViewTest, AddWaitsUntilTheStoredDefaultsAreLoaded)
 {
+    auto held = std::make_unique<HeldWorkers>();
     auto view = makeView(CollectionCommitMode::interactive, card());
     view->show();
     auto* add = child<QPushButton>(*view, "addToCollection.add");
+    // The defaults are read on a held worker, so they cannot have arrived yet.
     EXPECT_FALSE(add->isEnabled());
+    held.reset();
 
     ASSERT_TRUE(eventually([&] { return view->model() != nullptr && view->model()->isLoaded(); }));
     EXPECT_TRUE(add->isEnabled());
