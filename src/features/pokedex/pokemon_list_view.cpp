@@ -48,12 +48,6 @@ QLabel* pokedexLine(const QString& text, const QFont& font, QColor (*color)(), Q
     return desktopBrandLabel(text, font, color, parent);
 }
 
-QFont pokedexWeighted(QFont font, QFont::Weight weight)
-{
-    font.setWeight(weight);
-    return font;
-}
-
 QString pokedexPercent(const PokemonRepresentation& representation)
 {
     return QString::fromStdString(
