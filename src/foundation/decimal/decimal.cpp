@@ -215,6 +215,9 @@ Decimal DecimalArithmetic::rounded(const Decimal& value, int scale, Decimal::Rou
 
 std::strong_ordering DecimalArithmetic::compareMagnitudes(const Decimal& lhs, const Decimal& rhs)
 {
+    if (lhs.m_exponent == rhs.m_exponent) {
+        return lhs.m_coefficient <=> rhs.m_coefficient;
+    }
     const int exponent = std::min(lhs.m_exponent, rhs.m_exponent);
     return alignedCoefficient(lhs, exponent) <=> alignedCoefficient(rhs, exponent);
 }
