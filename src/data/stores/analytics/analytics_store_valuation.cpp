@@ -373,17 +373,31 @@ std::optional<Decimal> moverColumnAmount(const SQLiteStatement& row, int column)
     }
 }
 
-std::optional<PriceMover> mapBoundedMover(const SQLiteStatement& row, const std::string& currency)
+// The amounts of one mover row, before its texts are read.
+struct MoverFigures {
+    Decimal previous;
+    Decimal current;
+    Decimal change;
+    Decimal percent;
+};
+
+std::optional<MoverFigures> boundedMoverFigures(const SQLiteStatement& row)
 {
     const auto previous = moverColumnAmount(row, 5);
     const auto current = moverColumnAmount(row, 6);
     if (!previous || !current || previous->isZero()) {
         return std::nullopt;
     }
-    const auto change = *current - *previous;
+    auto change = *current - *previous;
     if (change.isZero()) {
         return std::nullopt;
     }
+    auto percent = change.divided(*previous, Decimal::maxScale);
+    return MoverFigures{*previous, *current, std::move(change), std::move(percent)};
+}
+
+PriceMover mapBoundedMover(const SQLiteStatement& row, MoverFigures figures, const std::string& currency)
+{
     PriceMover mover;
     mover.cardID = CardID(row.text(0).value_or(""));
     if (auto variant = row.text(1)) {
@@ -392,13 +406,53 @@ std::optional<PriceMover> mapBoundedMover(const SQLiteStatement& row, const std:
     mover.marketplaceID = MarketplaceID(row.text(2).value_or(""));
     mover.cardName = row.text(3).value_or("");
     mover.setName = row.text(4).value_or("");
-    mover.previous = *previous;
-    mover.current = *current;
-    mover.change = change;
-    mover.percent = change.divided(*previous, Decimal::maxScale);
+    mover.previous = figures.previous;
+    mover.current = figures.current;
+    mover.change = std::move(figures.change);
+    mover.percent = std::move(figures.percent);
     mover.currency = row.text(7).value_or(currency);
     return mover;
 }
+
+// The first `limit` movers of a stable ranking, kept while the rows arrive: a row enters after every listed mover
+// it does not outrank, so equal percents keep their reading order as a stable sort would, and a row that would
+// fall past the cut is never built.
+class BoundedRanking {
+public:
+    BoundedRanking(std::size_t limit, bool steepestRiseFirst)
+        : m_limit(limit)
+        , m_riseFirst(steepestRiseFirst)
+    {
+    }
+
+    // Where a mover of this percent would enter, or none past the cut.
+    std::optional<std::size_t> place(const Decimal& percent) const
+    {
+        const auto at = std::ranges::upper_bound(
+            m_movers, percent, [this](const Decimal& a, const Decimal& b) { return m_riseFirst ? a > b : a < b; },
+            &PriceMover::percent);
+        const auto index = static_cast<std::size_t>(at - m_movers.begin());
+        if (index >= m_limit) {
+            return std::nullopt;
+        }
+        return index;
+    }
+
+    void insert(std::size_t index, PriceMover mover)
+    {
+        m_movers.insert(m_movers.begin() + static_cast<std::ptrdiff_t>(index), std::move(mover));
+        if (m_movers.size() > m_limit) {
+            m_movers.pop_back();
+        }
+    }
+
+    std::vector<PriceMover> take() { return std::move(m_movers); }
+
+private:
+    std::size_t m_limit;
+    bool m_riseFirst;
+    std::vector<PriceMover> m_movers;
+};
 
 } // namespace
 
@@ -578,7 +632,10 @@ AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const Analyti
                                                                    std::int64_t limit)
 {
     const auto sql = sqlFilter(filter);
-    std::vector<PriceMover> movers;
+    const auto cut = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
+    BoundedRanking gainers(cut, true);
+    BoundedRanking decliners(cut, false);
+    AnalyticsBoundedMovers bounded;
     {
         const auto access = m_db.exclusiveAccess();
         auto statement = m_db.prepare(boundedMoversSQL(sql));
@@ -586,25 +643,19 @@ AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const Analyti
         const auto start = ISO8601::string(from);
         StatementBinder(statement, sql.nextIndex())(start, start, currency);
         while (statement.step()) {
-            if (auto mover = mapBoundedMover(statement, currency)) {
-                movers.push_back(std::move(*mover));
+            auto figures = boundedMoverFigures(statement);
+            if (!figures) {
+                continue;
+            }
+            bounded.hasHistory = true;
+            auto& ranking = figures->change > Decimal() ? gainers : decliners;
+            if (const auto index = ranking.place(figures->percent)) {
+                ranking.insert(*index, mapBoundedMover(statement, std::move(*figures), currency));
             }
         }
     }
-    AnalyticsBoundedMovers bounded;
-    bounded.hasHistory = !movers.empty();
-    for (auto& mover : movers) {
-        (mover.change > Decimal() ? bounded.gainers : bounded.decliners).push_back(std::move(mover));
-    }
-    AnalyticsDashboardAssembler::rankGainers(bounded.gainers);
-    AnalyticsDashboardAssembler::rankDecliners(bounded.decliners);
-    const auto cut = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
-    if (bounded.gainers.size() > cut) {
-        bounded.gainers.resize(cut);
-    }
-    if (bounded.decliners.size() > cut) {
-        bounded.decliners.resize(cut);
-    }
+    bounded.gainers = gainers.take();
+    bounded.decliners = decliners.take();
     return bounded;
 }
 
