@@ -9,6 +9,7 @@
 #include "foundation/money/decimal_money.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -31,9 +32,8 @@ std::optional<Decimal> analyticsPurchasePrice(const SQLiteRowReader& row)
     }
 }
 
-std::optional<FoilType> analyticsRowFinish(const SQLiteRowReader& row)
+std::optional<FoilType> analyticsRowFinish(const SQLiteRowReader& row, const std::optional<std::string>& key)
 {
-    const auto key = row.text("variant_key");
     if (auto finish = foilTypeFromCatalogKey(key)) {
         return finish;
     }
@@ -47,7 +47,7 @@ AnalyticsCollectionRow mapAnalyticsValuationRow(const SQLiteRowReader& row, Time
     result.cardID = CardID(row.string("card_id"));
     result.variantID = row.optionalID<CardVariantID>("card_variant_id");
     result.variantKey = row.text("variant_key");
-    result.foilType = analyticsRowFinish(row);
+    result.foilType = analyticsRowFinish(row, result.variantKey);
     result.quantity = row.optionalInt64("quantity").value_or(1);
     result.isGraded = row.int64("is_graded") != 0;
     result.isFavorite = row.int64("is_favorite") != 0;
@@ -77,6 +77,9 @@ AnalyticsCollectionRow mapAnalyticsValuationRow(const SQLiteRowReader& row, Time
 std::vector<AnalyticsCollectionRow> readAnalyticsRows(SQLiteStatement& statement, Timestamp now, std::size_t limit)
 {
     std::vector<AnalyticsCollectionRow> rows;
+    if (limit != std::numeric_limits<std::size_t>::max()) {
+        rows.reserve(limit);
+    }
     SQLiteRowReader reader(statement);
     while (rows.size() < limit && statement.step()) {
         rows.push_back(mapAnalyticsValuationRow(reader, now));
@@ -138,6 +141,17 @@ private:
     std::unordered_map<std::string, std::vector<PriceSnapshot>> m_byCard;
 };
 
+const std::string bundleUnknownRarityKey = "unknown";
+const std::string bundleUnspecifiedFoilKey = "unspecified";
+// The value-map key of each finish, by the finish's enumerator.
+const std::array<std::string, allFoilTypes.size()> bundleFoilKeys = [] {
+    std::array<std::string, allFoilTypes.size()> keys;
+    for (const auto finish : allFoilTypes) {
+        keys[static_cast<std::size_t>(finish)] = std::string(toString(finish));
+    }
+    return keys;
+}();
+
 // The running state of one stack while the bundle is folded.
 struct StackAcc {
     std::int64_t quantity = 0;
@@ -151,12 +165,31 @@ void addTo(std::optional<Decimal>& sum, const Decimal& amount)
     sum = sum.value_or(Decimal()) + amount;
 }
 
-void addToMap(std::map<std::string, Decimal>& values, std::set<std::string>& keys, const std::string& key,
-              const Decimal& amount)
-{
-    values[key] += amount;
-    keys.insert(key);
-}
+// The running value per key of one grouping; hashed while the rows arrive, ordered once at the end.
+class ValueByKey {
+public:
+    void add(const std::string& key, const Decimal& amount)
+    {
+        const auto found = m_values.find(key);
+        if (found != m_values.end()) {
+            found->second += amount;
+        } else {
+            m_values.emplace(key, Decimal() + amount);
+        }
+    }
+
+    void moveInto(std::map<std::string, Decimal>& values, std::set<std::string>& keys)
+    {
+        for (auto& [key, amount] : m_values) {
+            keys.insert(key);
+            values[key] += amount;
+        }
+        m_values.clear();
+    }
+
+private:
+    std::unordered_map<std::string, Decimal> m_values;
+};
 
 // Folds valued rows into the bundle's running figures.
 class BundleFold {
@@ -173,8 +206,17 @@ public:
             (pricing == AnalyticsPricingFilter::missing && hasUnit)) {
             return;
         }
-        auto& stack =
-            m_stacks[row.cardID.rawValue() + "|" + (row.variantID ? row.variantID->rawValue() : std::string())];
+        // One key buffer for every row: looking up a stack seen before allocates nothing.
+        m_stackKey.assign(row.cardID.rawValue());
+        m_stackKey += '|';
+        if (row.variantID) {
+            m_stackKey += row.variantID->rawValue();
+        }
+        auto found = m_stacks.find(m_stackKey);
+        if (found == m_stacks.end()) {
+            found = m_stacks.emplace(m_stackKey, StackAcc{}).first;
+        }
+        auto& stack = found->second;
         if (!(hasUnit && valuation.lineValue)) {
             ++m_bundle.cardsMissingPricing;
             joinStack(stack, row, std::nullopt);
@@ -189,6 +231,10 @@ public:
         for (const auto& [key, stack] : m_stacks) {
             addStackDuplicates(stack);
         }
+        m_bySeries.moveInto(m_bundle.valueBySeries, m_bundle.hasValueBySeries);
+        m_byRarity.moveInto(m_bundle.valueByRarity, m_bundle.hasValueByRarity);
+        m_byFoil.moveInto(m_bundle.valueByFoil, m_bundle.hasValueByFoil);
+        m_bySet.moveInto(m_bundle.valueBySet, m_bundle.hasValueBySet);
         if (m_bundle.totalMarketValue && m_pricedCopies >= 1) {
             m_bundle.averageOwnedValue = m_bundle.totalMarketValue->divided(Decimal(m_pricedCopies), Decimal::maxScale);
         }
@@ -222,12 +268,11 @@ private:
         if (row.isForTrade) {
             addTo(m_bundle.tradeMarketValue, line);
         }
-        addToMap(m_bundle.valueBySeries, m_bundle.hasValueBySeries, row.seriesID.rawValue(), line);
-        addToMap(m_bundle.valueByRarity, m_bundle.hasValueByRarity, row.rarityID ? row.rarityID->rawValue() : "unknown",
-                 line);
-        addToMap(m_bundle.valueByFoil, m_bundle.hasValueByFoil,
-                 row.foilType ? std::string(toString(*row.foilType)) : "unspecified", line);
-        addToMap(m_bundle.valueBySet, m_bundle.hasValueBySet, row.setID.rawValue(), line);
+        m_bySeries.add(row.seriesID.rawValue(), line);
+        m_byRarity.add(row.rarityID ? row.rarityID->rawValue() : bundleUnknownRarityKey, line);
+        m_byFoil.add(row.foilType ? bundleFoilKeys[static_cast<std::size_t>(*row.foilType)] : bundleUnspecifiedFoilKey,
+                     line);
+        m_bySet.add(row.setID.rawValue(), line);
         addTo(row.isGraded ? m_bundle.conditionGradedValue : m_bundle.conditionRawValue, line);
         if (row.isFavorite) {
             addTo(m_bundle.favoriteValue, line);
@@ -294,6 +339,11 @@ private:
     const AnalyticsValuationContext& m_context;
     AnalyticsValuationBundle m_bundle;
     std::unordered_map<std::string, StackAcc> m_stacks;
+    std::string m_stackKey;
+    ValueByKey m_bySeries;
+    ValueByKey m_byRarity;
+    ValueByKey m_byFoil;
+    ValueByKey m_bySet;
     std::vector<Decimal> m_unitValues;
     std::int64_t m_pricedCopies = 0;
 };
