@@ -32,44 +32,77 @@ std::optional<Decimal> analyticsPurchasePrice(const SQLiteRowReader& row)
     }
 }
 
-std::optional<FoilType> analyticsRowFinish(const SQLiteRowReader& row, const std::optional<std::string>& key)
+// The texts of one analytics row read in place (pricingColumnTextInPlace) and copied once, into their fields: the
+// statement's text accessor would first copy every text read straight from a page into memory of its own.
+class AnalyticsRowTexts {
+public:
+    explicit AnalyticsRowTexts(const SQLiteRowReader& row)
+        : m_row(row)
+    {
+    }
+
+    std::optional<std::string_view> view(std::string_view name) const
+    {
+        return pricingColumnTextInPlace(m_row.statement(), m_row.column(name));
+    }
+    std::optional<std::string> text(std::string_view name) const
+    {
+        const auto value = view(name);
+        return value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
+    }
+    std::string string(std::string_view name) const { return std::string(view(name).value_or(std::string_view())); }
+    template <typename ID> ID id(std::string_view name) const { return ID(string(name)); }
+    template <typename ID> std::optional<ID> optionalID(std::string_view name) const
+    {
+        auto value = text(name);
+        return value ? std::optional<ID>(ID(std::move(*value))) : std::nullopt;
+    }
+
+private:
+    const SQLiteRowReader& m_row;
+};
+
+std::optional<FoilType> analyticsRowFinish(const AnalyticsRowTexts& texts, const std::optional<std::string>& key)
 {
     if (auto finish = foilTypeFromCatalogKey(key)) {
         return finish;
     }
-    return parseFoilType(row.text("variant_display_name"));
+    return parseFoilType(texts.text("variant_display_name"));
 }
 
 AnalyticsCollectionRow mapAnalyticsValuationRow(const SQLiteRowReader& row, Timestamp now)
 {
+    const AnalyticsRowTexts texts(row);
     AnalyticsCollectionRow result;
-    result.itemID = CollectionItemID(row.string("item_id"));
-    result.cardID = CardID(row.string("card_id"));
-    result.variantID = row.optionalID<CardVariantID>("card_variant_id");
-    result.variantKey = row.text("variant_key");
-    result.foilType = analyticsRowFinish(row, result.variantKey);
+    result.itemID = texts.id<CollectionItemID>("item_id");
+    result.cardID = texts.id<CardID>("card_id");
+    result.variantID = texts.optionalID<CardVariantID>("card_variant_id");
+    result.variantKey = texts.text("variant_key");
+    result.foilType = analyticsRowFinish(texts, result.variantKey);
     result.quantity = row.optionalInt64("quantity").value_or(1);
     result.isGraded = row.int64("is_graded") != 0;
     result.isFavorite = row.int64("is_favorite") != 0;
-    result.cardName = row.string("card_name");
-    result.setID = SetID(row.string("set_id"));
-    result.setName = row.string("set_name");
-    result.seriesID = SeriesID(row.string("series_id"));
-    result.seriesName = row.string("series_name");
-    result.rarityID = row.optionalID<RarityID>("rarity_id");
-    result.rarityName = row.text("rarity_name");
-    result.collectorNumber = row.text("collector_number");
-    result.createdAt = row.date("created_at").value_or(now);
+    result.cardName = texts.string("card_name");
+    result.setID = texts.id<SetID>("set_id");
+    result.setName = texts.string("set_name");
+    result.seriesID = texts.id<SeriesID>("series_id");
+    result.seriesName = texts.string("series_name");
+    result.rarityID = texts.optionalID<RarityID>("rarity_id");
+    result.rarityName = texts.text("rarity_name");
+    result.collectorNumber = texts.text("collector_number");
+    const auto createdAt = texts.view("created_at");
+    result.createdAt = (createdAt ? ISO8601::date(*createdAt) : std::nullopt).value_or(now);
     result.purchasePrice = analyticsPurchasePrice(row);
-    result.purchaseCurrency = row.text("purchase_currency");
-    result.manualEstimatedValue = DecimalMoney::decode(row.text("manual_estimated_value"));
-    result.manualValueCurrency = row.text("manual_value_currency");
-    result.valuationSourcePreference = row.text("valuation_source") == std::optional<std::string>("manual")
+    result.purchaseCurrency = texts.text("purchase_currency");
+    result.manualEstimatedValue = DecimalMoney::decode(texts.view("manual_estimated_value"));
+    result.manualValueCurrency = texts.text("manual_value_currency");
+    result.valuationSourcePreference = texts.view("valuation_source") == std::optional<std::string_view>("manual")
                                            ? ItemValuationPreference::manual
                                            : ItemValuationPreference::automatic;
-    result.gradedValuationMode = gradedValuationModeFromString(row.text("valuation_mode").value_or(""))
-                                     .value_or(GradedValuationMode::unavailable);
-    result.manualValueUpdatedAt = ISO8601::date(row.text("manual_value_updated_at"));
+    result.gradedValuationMode =
+        gradedValuationModeFromString(texts.view("valuation_mode").value_or(std::string_view()))
+            .value_or(GradedValuationMode::unavailable);
+    result.manualValueUpdatedAt = ISO8601::date(texts.view("manual_value_updated_at"));
     result.isForTrade = row.int64("is_for_trade") != 0;
     return result;
 }
