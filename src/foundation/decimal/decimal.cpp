@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -39,6 +40,36 @@ void checkScale(int scale)
     if (scale < 0 || scale > Decimal::maxScale) {
         throw std::invalid_argument("Decimal scale must lie between 0 and 38");
     }
+}
+
+// 10^0 ... 10^38, every power of ten below 2^128.
+constexpr auto decimalPowersOfTen = [] {
+    std::array<UInt128, Decimal::maxDigits + 1> powers{};
+    UInt128 power = 1;
+    for (auto& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+int digitCountOf(UInt128 value)
+{
+    return static_cast<int>(std::upper_bound(decimalPowersOfTen.begin(), decimalPowersOfTen.end(), value) -
+                            decimalPowersOfTen.begin());
+}
+
+// The coefficient times 10^shift, when that stays below 2^128.
+std::optional<UInt128> scaledIn128(UInt128 coefficient, int shift)
+{
+    if (shift < 0 || shift > Decimal::maxDigits) {
+        return std::nullopt;
+    }
+    const auto power = decimalPowersOfTen[static_cast<std::size_t>(shift)];
+    if (coefficient > ~UInt128{0} / power) {
+        return std::nullopt;
+    }
+    return coefficient * power;
 }
 
 std::string digitsOf(UInt128 value)
@@ -122,6 +153,31 @@ bool DecimalArithmetic::roundsUp(Tail tail, Decimal::RoundingMode mode, bool kep
 Decimal DecimalArithmetic::make(bool negative, WideUnsigned coefficient, std::int64_t exponent, Tail tail,
                                 Decimal::RoundingMode mode, std::int64_t minimumExponent)
 {
+    if (coefficient.fitsIn128()) {
+        // Nothing to drop: the rounding and the trailing zeros in native 128-bit arithmetic.
+        auto value = coefficient.low128();
+        const std::int64_t digits = digitCountOf(value);
+        if (digits <= Decimal::maxDigits && exponent >= minimumExponent) {
+            if (roundsUp(tail, mode, (value & 1U) != 0)) {
+                ++value;
+            }
+            if (value == 0) {
+                return Decimal();
+            }
+            while (value % 10 == 0) {
+                value /= 10;
+                ++exponent;
+            }
+            if (digitCountOf(value) + exponent > Decimal::maxDigits) {
+                throw std::overflow_error("Decimal overflow: the integer part needs more than 38 digits");
+            }
+            Decimal result;
+            result.m_negative = negative;
+            result.m_coefficient = value;
+            result.m_exponent = static_cast<int>(exponent);
+            return result;
+        }
+    }
     const std::int64_t digits = coefficient.digitCount();
     const std::int64_t drop = std::max({digits - Decimal::maxDigits, minimumExponent - exponent, std::int64_t{0}});
     if (drop > digits) {
@@ -215,7 +271,15 @@ Decimal DecimalArithmetic::rounded(const Decimal& value, int scale, Decimal::Rou
 
 std::strong_ordering DecimalArithmetic::compareMagnitudes(const Decimal& lhs, const Decimal& rhs)
 {
+    if (lhs.m_exponent == rhs.m_exponent) {
+        return lhs.m_coefficient <=> rhs.m_coefficient;
+    }
     const int exponent = std::min(lhs.m_exponent, rhs.m_exponent);
+    const auto left = scaledIn128(lhs.m_coefficient, lhs.m_exponent - exponent);
+    const auto right = scaledIn128(rhs.m_coefficient, rhs.m_exponent - exponent);
+    if (left && right) {
+        return *left <=> *right;
+    }
     return alignedCoefficient(lhs, exponent) <=> alignedCoefficient(rhs, exponent);
 }
 

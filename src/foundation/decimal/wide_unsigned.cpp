@@ -1,11 +1,23 @@
 #include "foundation/decimal/wide_unsigned.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tessavane {
 namespace {
 
 constexpr std::uint64_t tenToThe19 = 10000000000000000000ULL;
+
+// 10^0 ... 10^38, every power of ten below 2^128.
+constexpr auto powersOfTen128 = [] {
+    std::array<UInt128, 39> powers{};
+    UInt128 power = 1;
+    for (auto& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
 
 [[noreturn]] void throwOverflow()
 {
@@ -50,8 +62,23 @@ UInt128 WideUnsigned::low128() const
     return (static_cast<UInt128>(m_limbs[1]) << 64) | m_limbs[0];
 }
 
+int WideUnsigned::usedLimbs() const
+{
+    int used = limbCount;
+    while (used > 0 && m_limbs[used - 1] == 0) {
+        --used;
+    }
+    return used;
+}
+
 int WideUnsigned::digitCount() const
 {
+    if (fitsIn128()) {
+        const auto value = low128();
+        // The powers of ten up to the value, none for zero.
+        return static_cast<int>(std::upper_bound(powersOfTen128.begin(), powersOfTen128.end(), value) -
+                                powersOfTen128.begin());
+    }
     WideUnsigned rest = *this;
     int digits = 0;
     while (!rest.fitsIn128() || rest.low128() >= tenToThe19) {
@@ -66,14 +93,19 @@ int WideUnsigned::digitCount() const
 
 WideUnsigned& WideUnsigned::multiplyBy(std::uint64_t factor)
 {
+    // Limbs above the highest used one stay zero but for the last carry.
+    const int used = usedLimbs();
     UInt128 carry = 0;
-    for (auto& limb : m_limbs) {
-        const UInt128 product = static_cast<UInt128>(limb) * factor + carry;
-        limb = static_cast<std::uint64_t>(product);
+    for (int index = 0; index < used; ++index) {
+        const UInt128 product = static_cast<UInt128>(m_limbs[index]) * factor + carry;
+        m_limbs[index] = static_cast<std::uint64_t>(product);
         carry = product >> 64;
     }
     if (carry != 0) {
-        throwOverflow();
+        if (used == limbCount) {
+            throwOverflow();
+        }
+        m_limbs[used] = static_cast<std::uint64_t>(carry);
     }
     return *this;
 }
@@ -113,7 +145,7 @@ WideUnsigned& WideUnsigned::add(std::uint64_t value)
 std::uint64_t WideUnsigned::divideBy(std::uint64_t divisor)
 {
     UInt128 remainder = 0;
-    for (int index = limbCount - 1; index >= 0; --index) {
+    for (int index = usedLimbs() - 1; index >= 0; --index) {
         const UInt128 current = (remainder << 64) | m_limbs[index];
         m_limbs[index] = static_cast<std::uint64_t>(current / divisor);
         remainder = current % divisor;
@@ -210,9 +242,22 @@ void WideUnsigned::divide(const WideUnsigned& dividend, const WideUnsigned& divi
     if (divisor.isZero()) {
         throw std::domain_error("division by zero");
     }
+    if (divisor.usedLimbs() == 1) {
+        const auto divisorLimb = divisor.m_limbs[0];
+        quotient = dividend;
+        remainder = WideUnsigned(quotient.divideBy(divisorLimb));
+        return;
+    }
+    if (dividend.fitsIn128()) {
+        const auto left = dividend.low128();
+        const auto right = divisor.low128();
+        quotient = WideUnsigned(divisor.fitsIn128() ? left / right : 0);
+        remainder = WideUnsigned(divisor.fitsIn128() ? left % right : left);
+        return;
+    }
     quotient = WideUnsigned();
     remainder = WideUnsigned();
-    // Schoolbook binary division: the operands are small enough that speed does not matter here.
+    // Schoolbook binary division for the rare operands wider than 128 bits.
     for (int index = dividend.highestBit(); index >= 0; --index) {
         remainder.shiftLeftByOne();
         if (dividend.bit(index)) {

@@ -49,6 +49,8 @@ private:
     static constexpr int limbCount = 8;
 
     int highestBit() const;
+    // Index of the highest non-zero limb plus one; 0 for zero.
+    int usedLimbs() const;
     bool bit(int index) const { return ((m_limbs[index / 64] >> (index % 64)) & 1U) != 0; }
     void setBit(int index) { m_limbs[index / 64] |= std::uint64_t{1} << (index % 64); }
     void shiftLeftByOne();

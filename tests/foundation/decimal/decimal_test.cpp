@@ -289,6 +289,10 @@ TEST(DecimalTest, DividesWithOneRounding)
         {"0", "7", 5, Mode::halfEven, "0"},
         {"1e-38", "1e37", 38, Mode::halfEven, "0"},
         {largest, tiny, 0, Mode::halfEven, ""},
+        // Divisors wider than one 64-bit word, with dividends inside and beyond 128 bits.
+        {"123456789012345678901234567890", "98765432109876543210", 5, Mode::halfEven, "1249999988.60938"},
+        {"7", "98765432109876543210", 38, Mode::halfEven, "0.0000000000000000000708749999920265625"},
+        {"-2.5", "1.37", 38, Mode::halfEven, "-1.8248175182481751824817518248175182482"},
         // More digits than fit: rounded once at the 38th digit, not first at the scale (which would give ...84).
         {"53720202906927392289829828425871900943", "96595", 7, Mode::halfEven,
          "556138546580334306018218628561228.85183"},

@@ -210,14 +210,14 @@ std::vector<SetCompletionSummary> AnalyticsStore::analyticsStartedSetCompletions
 std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)
 {
     const auto sql = sqlFilter(filter);
-    // One statement for all eighteen types: each item counts once for every type its card has.
+    // One statement for all eighteen types: each item counts once for every type its card has. The copies are summed
+    // per card first; the union holds each card and type once, so every card then meets each of its types once.
     const auto found = namedCounts(
-        std::string("SELECT typed.code, typed.code, COALESCE(SUM(typed.quantity), 0), COUNT(DISTINCT typed.card_id)\n"
+        std::string("SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
                     "FROM (\n") +
-            "SELECT DISTINCT ci.id AS item_id, ci.card_id AS card_id, ci.quantity AS quantity, types.code AS code\n" +
-            sql.from(AnalyticsSQLFilter::noJoins) + "\nJOIN (\n" + cardTypeCodes() +
-            "\n) types ON types.card_id = ci.card_id\n" + sql.whereClause() +
-            "\n) typed\nWHERE typed.code IS NOT NULL\nGROUP BY typed.code;",
+            "SELECT ci.card_id AS card_id, SUM(ci.quantity) AS copies\n" + sql.from(AnalyticsSQLFilter::noJoins) +
+            "\n" + sql.whereClause() + "\nGROUP BY ci.card_id\n) owned\nJOIN (\n" + cardTypeCodes() +
+            "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\nGROUP BY types.code;",
         [&sql](SQLiteStatement& statement) { sql.bind(statement); });
     std::vector<NamedCount> counts;
     for (const auto type : allPokemonTypeClassifications()) {

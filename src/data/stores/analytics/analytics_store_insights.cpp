@@ -237,14 +237,21 @@ std::vector<NamedCount> AnalyticsStore::familyCounts()
         {CardFamily::energy, "energy", "collection.card_category_energy"}};
     std::string grouping = "CASE";
     for (const auto& [family, id, key] : families) {
-        grouping += " WHEN " + CardFamilySQL::matches(family, "ci.supertype") + " THEN '" + id + "'";
+        grouping += " WHEN " + CardFamilySQL::matches(family, "kinds.supertype") + " THEN '" + id + "'";
     }
     grouping += " END";
+    // The family follows from the supertype alone, and a card has one supertype: the copies and cards of each
+    // supertype are counted first, so the text tests run once per supertype instead of once per item. Supertypes of
+    // no family group under NULL, which matches none of the three below; a condition on the family would be pushed
+    // down to every item.
     const auto counted =
-        namedCounts("SELECT family, family, COALESCE(SUM(quantity), 0), COUNT(DISTINCT card_id) "
-                    "FROM (\n" +
-                        overItems(grouping + " AS family, ci.quantity AS quantity, ci.card_id AS card_id", "", "", "") +
-                        ") WHERE family IS NOT NULL GROUP BY family;",
+        namedCounts("SELECT family, family, COALESCE(SUM(copies), 0), COALESCE(SUM(cards), 0) FROM (\n"
+                    "SELECT " +
+                        grouping + " AS family, kinds.copies AS copies, kinds.cards AS cards\nFROM (\n" +
+                        overItems("ci.supertype AS supertype, SUM(ci.quantity) AS copies, COUNT(DISTINCT ci.card_id) "
+                                  "AS cards",
+                                  "", "", "GROUP BY ci.supertype") +
+                        ") kinds\n) GROUP BY family;",
                     {});
     std::vector<NamedCount> result;
     for (const auto& [family, id, key] : families) {

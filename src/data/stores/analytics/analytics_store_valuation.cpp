@@ -9,6 +9,7 @@
 #include "foundation/money/decimal_money.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -31,45 +32,77 @@ std::optional<Decimal> analyticsPurchasePrice(const SQLiteRowReader& row)
     }
 }
 
-std::optional<FoilType> analyticsRowFinish(const SQLiteRowReader& row)
+// The texts of one analytics row read in place (pricingColumnTextInPlace) and copied once, into their fields: the
+// statement's text accessor would first copy every text read straight from a page into memory of its own.
+class AnalyticsRowTexts {
+public:
+    explicit AnalyticsRowTexts(const SQLiteRowReader& row)
+        : m_row(row)
+    {
+    }
+
+    std::optional<std::string_view> view(std::string_view name) const
+    {
+        return pricingColumnTextInPlace(m_row.statement(), m_row.column(name));
+    }
+    std::optional<std::string> text(std::string_view name) const
+    {
+        const auto value = view(name);
+        return value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
+    }
+    std::string string(std::string_view name) const { return std::string(view(name).value_or(std::string_view())); }
+    template <typename ID> ID id(std::string_view name) const { return ID(string(name)); }
+    template <typename ID> std::optional<ID> optionalID(std::string_view name) const
+    {
+        auto value = text(name);
+        return value ? std::optional<ID>(ID(std::move(*value))) : std::nullopt;
+    }
+
+private:
+    const SQLiteRowReader& m_row;
+};
+
+std::optional<FoilType> analyticsRowFinish(const AnalyticsRowTexts& texts, const std::optional<std::string>& key)
 {
-    const auto key = row.text("variant_key");
     if (auto finish = foilTypeFromCatalogKey(key)) {
         return finish;
     }
-    return parseFoilType(row.text("variant_display_name"));
+    return parseFoilType(texts.text("variant_display_name"));
 }
 
 AnalyticsCollectionRow mapAnalyticsValuationRow(const SQLiteRowReader& row, Timestamp now)
 {
+    const AnalyticsRowTexts texts(row);
     AnalyticsCollectionRow result;
-    result.itemID = CollectionItemID(row.string("item_id"));
-    result.cardID = CardID(row.string("card_id"));
-    result.variantID = row.optionalID<CardVariantID>("card_variant_id");
-    result.variantKey = row.text("variant_key");
-    result.foilType = analyticsRowFinish(row);
+    result.itemID = texts.id<CollectionItemID>("item_id");
+    result.cardID = texts.id<CardID>("card_id");
+    result.variantID = texts.optionalID<CardVariantID>("card_variant_id");
+    result.variantKey = texts.text("variant_key");
+    result.foilType = analyticsRowFinish(texts, result.variantKey);
     result.quantity = row.optionalInt64("quantity").value_or(1);
     result.isGraded = row.int64("is_graded") != 0;
     result.isFavorite = row.int64("is_favorite") != 0;
-    result.cardName = row.string("card_name");
-    result.setID = SetID(row.string("set_id"));
-    result.setName = row.string("set_name");
-    result.seriesID = SeriesID(row.string("series_id"));
-    result.seriesName = row.string("series_name");
-    result.rarityID = row.optionalID<RarityID>("rarity_id");
-    result.rarityName = row.text("rarity_name");
-    result.collectorNumber = row.text("collector_number");
-    result.createdAt = row.date("created_at").value_or(now);
+    result.cardName = texts.string("card_name");
+    result.setID = texts.id<SetID>("set_id");
+    result.setName = texts.string("set_name");
+    result.seriesID = texts.id<SeriesID>("series_id");
+    result.seriesName = texts.string("series_name");
+    result.rarityID = texts.optionalID<RarityID>("rarity_id");
+    result.rarityName = texts.text("rarity_name");
+    result.collectorNumber = texts.text("collector_number");
+    const auto createdAt = texts.view("created_at");
+    result.createdAt = (createdAt ? ISO8601::date(*createdAt) : std::nullopt).value_or(now);
     result.purchasePrice = analyticsPurchasePrice(row);
-    result.purchaseCurrency = row.text("purchase_currency");
-    result.manualEstimatedValue = DecimalMoney::decode(row.text("manual_estimated_value"));
-    result.manualValueCurrency = row.text("manual_value_currency");
-    result.valuationSourcePreference = row.text("valuation_source") == std::optional<std::string>("manual")
+    result.purchaseCurrency = texts.text("purchase_currency");
+    result.manualEstimatedValue = DecimalMoney::decode(texts.view("manual_estimated_value"));
+    result.manualValueCurrency = texts.text("manual_value_currency");
+    result.valuationSourcePreference = texts.view("valuation_source") == std::optional<std::string_view>("manual")
                                            ? ItemValuationPreference::manual
                                            : ItemValuationPreference::automatic;
-    result.gradedValuationMode = gradedValuationModeFromString(row.text("valuation_mode").value_or(""))
-                                     .value_or(GradedValuationMode::unavailable);
-    result.manualValueUpdatedAt = ISO8601::date(row.text("manual_value_updated_at"));
+    result.gradedValuationMode =
+        gradedValuationModeFromString(texts.view("valuation_mode").value_or(std::string_view()))
+            .value_or(GradedValuationMode::unavailable);
+    result.manualValueUpdatedAt = ISO8601::date(texts.view("manual_value_updated_at"));
     result.isForTrade = row.int64("is_for_trade") != 0;
     return result;
 }
@@ -77,6 +110,9 @@ AnalyticsCollectionRow mapAnalyticsValuationRow(const SQLiteRowReader& row, Time
 std::vector<AnalyticsCollectionRow> readAnalyticsRows(SQLiteStatement& statement, Timestamp now, std::size_t limit)
 {
     std::vector<AnalyticsCollectionRow> rows;
+    if (limit != std::numeric_limits<std::size_t>::max()) {
+        rows.reserve(limit);
+    }
     SQLiteRowReader reader(statement);
     while (rows.size() < limit && statement.step()) {
         rows.push_back(mapAnalyticsValuationRow(reader, now));
@@ -138,6 +174,17 @@ private:
     std::unordered_map<std::string, std::vector<PriceSnapshot>> m_byCard;
 };
 
+const std::string bundleUnknownRarityKey = "unknown";
+const std::string bundleUnspecifiedFoilKey = "unspecified";
+// The value-map key of each finish, by the finish's enumerator.
+const std::array<std::string, allFoilTypes.size()> bundleFoilKeys = [] {
+    std::array<std::string, allFoilTypes.size()> keys;
+    for (const auto finish : allFoilTypes) {
+        keys[static_cast<std::size_t>(finish)] = std::string(toString(finish));
+    }
+    return keys;
+}();
+
 // The running state of one stack while the bundle is folded.
 struct StackAcc {
     std::int64_t quantity = 0;
@@ -151,12 +198,31 @@ void addTo(std::optional<Decimal>& sum, const Decimal& amount)
     sum = sum.value_or(Decimal()) + amount;
 }
 
-void addToMap(std::map<std::string, Decimal>& values, std::set<std::string>& keys, const std::string& key,
-              const Decimal& amount)
-{
-    values[key] += amount;
-    keys.insert(key);
-}
+// The running value per key of one grouping; hashed while the rows arrive, ordered once at the end.
+class ValueByKey {
+public:
+    void add(const std::string& key, const Decimal& amount)
+    {
+        const auto found = m_values.find(key);
+        if (found != m_values.end()) {
+            found->second += amount;
+        } else {
+            m_values.emplace(key, Decimal() + amount);
+        }
+    }
+
+    void moveInto(std::map<std::string, Decimal>& values, std::set<std::string>& keys)
+    {
+        for (auto& [key, amount] : m_values) {
+            keys.insert(key);
+            values[key] += amount;
+        }
+        m_values.clear();
+    }
+
+private:
+    std::unordered_map<std::string, Decimal> m_values;
+};
 
 // Folds valued rows into the bundle's running figures.
 class BundleFold {
@@ -173,8 +239,17 @@ public:
             (pricing == AnalyticsPricingFilter::missing && hasUnit)) {
             return;
         }
-        auto& stack =
-            m_stacks[row.cardID.rawValue() + "|" + (row.variantID ? row.variantID->rawValue() : std::string())];
+        // One key buffer for every row: looking up a stack seen before allocates nothing.
+        m_stackKey.assign(row.cardID.rawValue());
+        m_stackKey += '|';
+        if (row.variantID) {
+            m_stackKey += row.variantID->rawValue();
+        }
+        auto found = m_stacks.find(m_stackKey);
+        if (found == m_stacks.end()) {
+            found = m_stacks.emplace(m_stackKey, StackAcc{}).first;
+        }
+        auto& stack = found->second;
         if (!(hasUnit && valuation.lineValue)) {
             ++m_bundle.cardsMissingPricing;
             joinStack(stack, row, std::nullopt);
@@ -189,6 +264,10 @@ public:
         for (const auto& [key, stack] : m_stacks) {
             addStackDuplicates(stack);
         }
+        m_bySeries.moveInto(m_bundle.valueBySeries, m_bundle.hasValueBySeries);
+        m_byRarity.moveInto(m_bundle.valueByRarity, m_bundle.hasValueByRarity);
+        m_byFoil.moveInto(m_bundle.valueByFoil, m_bundle.hasValueByFoil);
+        m_bySet.moveInto(m_bundle.valueBySet, m_bundle.hasValueBySet);
         if (m_bundle.totalMarketValue && m_pricedCopies >= 1) {
             m_bundle.averageOwnedValue = m_bundle.totalMarketValue->divided(Decimal(m_pricedCopies), Decimal::maxScale);
         }
@@ -222,12 +301,11 @@ private:
         if (row.isForTrade) {
             addTo(m_bundle.tradeMarketValue, line);
         }
-        addToMap(m_bundle.valueBySeries, m_bundle.hasValueBySeries, row.seriesID.rawValue(), line);
-        addToMap(m_bundle.valueByRarity, m_bundle.hasValueByRarity, row.rarityID ? row.rarityID->rawValue() : "unknown",
-                 line);
-        addToMap(m_bundle.valueByFoil, m_bundle.hasValueByFoil,
-                 row.foilType ? std::string(toString(*row.foilType)) : "unspecified", line);
-        addToMap(m_bundle.valueBySet, m_bundle.hasValueBySet, row.setID.rawValue(), line);
+        m_bySeries.add(row.seriesID.rawValue(), line);
+        m_byRarity.add(row.rarityID ? row.rarityID->rawValue() : bundleUnknownRarityKey, line);
+        m_byFoil.add(row.foilType ? bundleFoilKeys[static_cast<std::size_t>(*row.foilType)] : bundleUnspecifiedFoilKey,
+                     line);
+        m_bySet.add(row.setID.rawValue(), line);
         addTo(row.isGraded ? m_bundle.conditionGradedValue : m_bundle.conditionRawValue, line);
         if (row.isFavorite) {
             addTo(m_bundle.favoriteValue, line);
@@ -294,6 +372,11 @@ private:
     const AnalyticsValuationContext& m_context;
     AnalyticsValuationBundle m_bundle;
     std::unordered_map<std::string, StackAcc> m_stacks;
+    std::string m_stackKey;
+    ValueByKey m_bySeries;
+    ValueByKey m_byRarity;
+    ValueByKey m_byFoil;
+    ValueByKey m_bySet;
     std::vector<Decimal> m_unitValues;
     std::int64_t m_pricedCopies = 0;
 };
@@ -373,17 +456,31 @@ std::optional<Decimal> moverColumnAmount(const SQLiteStatement& row, int column)
     }
 }
 
-std::optional<PriceMover> mapBoundedMover(const SQLiteStatement& row, const std::string& currency)
+// The amounts of one mover row, before its texts are read.
+struct MoverFigures {
+    Decimal previous;
+    Decimal current;
+    Decimal change;
+    Decimal percent;
+};
+
+std::optional<MoverFigures> boundedMoverFigures(const SQLiteStatement& row)
 {
     const auto previous = moverColumnAmount(row, 5);
     const auto current = moverColumnAmount(row, 6);
     if (!previous || !current || previous->isZero()) {
         return std::nullopt;
     }
-    const auto change = *current - *previous;
+    auto change = *current - *previous;
     if (change.isZero()) {
         return std::nullopt;
     }
+    auto percent = change.divided(*previous, Decimal::maxScale);
+    return MoverFigures{*previous, *current, std::move(change), std::move(percent)};
+}
+
+PriceMover mapBoundedMover(const SQLiteStatement& row, MoverFigures figures, const std::string& currency)
+{
     PriceMover mover;
     mover.cardID = CardID(row.text(0).value_or(""));
     if (auto variant = row.text(1)) {
@@ -392,13 +489,53 @@ std::optional<PriceMover> mapBoundedMover(const SQLiteStatement& row, const std:
     mover.marketplaceID = MarketplaceID(row.text(2).value_or(""));
     mover.cardName = row.text(3).value_or("");
     mover.setName = row.text(4).value_or("");
-    mover.previous = *previous;
-    mover.current = *current;
-    mover.change = change;
-    mover.percent = change.divided(*previous, Decimal::maxScale);
+    mover.previous = figures.previous;
+    mover.current = figures.current;
+    mover.change = std::move(figures.change);
+    mover.percent = std::move(figures.percent);
     mover.currency = row.text(7).value_or(currency);
     return mover;
 }
+
+// The first `limit` movers of a stable ranking, kept while the rows arrive: a row enters after every listed mover
+// it does not outrank, so equal percents keep their reading order as a stable sort would, and a row that would
+// fall past the cut is never built.
+class BoundedRanking {
+public:
+    BoundedRanking(std::size_t limit, bool steepestRiseFirst)
+        : m_limit(limit)
+        , m_riseFirst(steepestRiseFirst)
+    {
+    }
+
+    // Where a mover of this percent would enter, or none past the cut.
+    std::optional<std::size_t> place(const Decimal& percent) const
+    {
+        const auto at = std::ranges::upper_bound(
+            m_movers, percent, [this](const Decimal& a, const Decimal& b) { return m_riseFirst ? a > b : a < b; },
+            &PriceMover::percent);
+        const auto index = static_cast<std::size_t>(at - m_movers.begin());
+        if (index >= m_limit) {
+            return std::nullopt;
+        }
+        return index;
+    }
+
+    void insert(std::size_t index, PriceMover mover)
+    {
+        m_movers.insert(m_movers.begin() + static_cast<std::ptrdiff_t>(index), std::move(mover));
+        if (m_movers.size() > m_limit) {
+            m_movers.pop_back();
+        }
+    }
+
+    std::vector<PriceMover> take() { return std::move(m_movers); }
+
+private:
+    std::size_t m_limit;
+    bool m_riseFirst;
+    std::vector<PriceMover> m_movers;
+};
 
 } // namespace
 
@@ -578,7 +715,10 @@ AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const Analyti
                                                                    std::int64_t limit)
 {
     const auto sql = sqlFilter(filter);
-    std::vector<PriceMover> movers;
+    const auto cut = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
+    BoundedRanking gainers(cut, true);
+    BoundedRanking decliners(cut, false);
+    AnalyticsBoundedMovers bounded;
     {
         const auto access = m_db.exclusiveAccess();
         auto statement = m_db.prepare(boundedMoversSQL(sql));
@@ -586,25 +726,19 @@ AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const Analyti
         const auto start = ISO8601::string(from);
         StatementBinder(statement, sql.nextIndex())(start, start, currency);
         while (statement.step()) {
-            if (auto mover = mapBoundedMover(statement, currency)) {
-                movers.push_back(std::move(*mover));
+            auto figures = boundedMoverFigures(statement);
+            if (!figures) {
+                continue;
+            }
+            bounded.hasHistory = true;
+            auto& ranking = figures->change > Decimal() ? gainers : decliners;
+            if (const auto index = ranking.place(figures->percent)) {
+                ranking.insert(*index, mapBoundedMover(statement, std::move(*figures), currency));
             }
         }
     }
-    AnalyticsBoundedMovers bounded;
-    bounded.hasHistory = !movers.empty();
-    for (auto& mover : movers) {
-        (mover.change > Decimal() ? bounded.gainers : bounded.decliners).push_back(std::move(mover));
-    }
-    AnalyticsDashboardAssembler::rankGainers(bounded.gainers);
-    AnalyticsDashboardAssembler::rankDecliners(bounded.decliners);
-    const auto cut = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
-    if (bounded.gainers.size() > cut) {
-        bounded.gainers.resize(cut);
-    }
-    if (bounded.decliners.size() > cut) {
-        bounded.decliners.resize(cut);
-    }
+    bounded.gainers = gainers.take();
+    bounded.decliners = decliners.take();
     return bounded;
 }
 

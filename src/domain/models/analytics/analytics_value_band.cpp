@@ -47,9 +47,17 @@ bool contains(AnalyticsValueBand band, const Decimal& amount)
 
 std::int64_t analyticsValueBandIndex(const Decimal& amount)
 {
-    for (const auto band : allAnalyticsValueBands) {
-        if (contains(band, amount)) {
-            return rawValue(band);
+    // The bands follow each other without a gap, so the first whose upper bound lies above the amount holds it.
+    static const auto upperBounds = [] {
+        std::array<Decimal, allAnalyticsValueBands.size() - 1> uppers;
+        for (std::size_t index = 0; index < uppers.size(); ++index) {
+            uppers[index] = Decimal(*bounds(allAnalyticsValueBands[index]).upper);
+        }
+        return uppers;
+    }();
+    for (std::size_t index = 0; index < upperBounds.size(); ++index) {
+        if (amount < upperBounds[index]) {
+            return rawValue(allAnalyticsValueBands[index]);
         }
     }
     return rawValue(AnalyticsValueBand::overOneHundred);

@@ -128,5 +128,26 @@ TEST(AnalyticsDistributionTest, EnergyTypesCountEachItemOncePerTypeOfItsCard)
               (NamedCount{"water", pokemonTypeDisplayName(PokemonTypeClassification::water), 1, 1, std::nullopt}));
 }
 
+TEST(AnalyticsDistributionTest, ACardTypedByItsCatalogAndItsSpeciesCountsEachOfItsItemsOnce)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(1);
+    fixture.database().execute(
+        "INSERT INTO tcg_types (id, provider, name, code, sort_order) VALUES ('t-fire', 'tcgdex', 'Fire', 'fire', 1);"
+        "INSERT INTO card_types (card_id, tcg_type_id, display_order) VALUES ('card-1', 't-fire', 0);"
+        "INSERT INTO pokemon (id, name, created_at, updated_at) VALUES ('p-1', 'Charmander', "
+        "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');"
+        "INSERT INTO pokemon_species_type_links (pokemon_id, species_type_id) SELECT 'p-1', id FROM "
+        "pokemon_species_types WHERE code = 'fire';"
+        "INSERT INTO card_pokemon (card_id, pokemon_id) VALUES ('card-1', 'p-1');");
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
+    fixture.addItem({.id = "item-2", .cardID = "card-1"});
+    const auto types = distributionStore(fixture).analyticsTypeDistribution({});
+    ASSERT_EQ(types.size(), 1U);
+    EXPECT_EQ(types[0].id, "fire");
+    EXPECT_EQ(types[0].count, 3);
+    EXPECT_EQ(types[0].secondary, 1);
+}
+
 } // namespace
 } // namespace tessavane

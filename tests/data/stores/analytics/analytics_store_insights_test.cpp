@@ -74,6 +74,26 @@ TEST(AnalyticsInsightFactsTest, GroupsWithoutAValueCollectUnderTheirFallbacks)
     EXPECT_EQ(facts.catalogOwned, 2);
 }
 
+TEST(AnalyticsInsightFactsTest, FamiliesSumEverySpellingOfTheirSupertypeAndLeaveOutSupertypesOfNone)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(1);
+    fixture.addCard("plain-1", "set-a", "Plain", "2", std::nullopt, "Pokemon");
+    fixture.addCard("plain-2", "set-a", "Plain Two", "3", std::nullopt, "Pokemon");
+    fixture.addCard("odd-1", "set-a", "Odd", "4", std::nullopt, "Marker");
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
+    fixture.addItem({.id = "item-2", .cardID = "plain-1"});
+    fixture.addItem({.id = "item-3", .cardID = "plain-1"});
+    fixture.addItem({.id = "item-4", .cardID = "plain-2"});
+    fixture.addItem({.id = "item-5", .cardID = "odd-1", .quantity = 4});
+    const auto facts = insightStore(fixture).analyticsInsightFacts({});
+
+    ASSERT_EQ(facts.families.size(), 1U);
+    EXPECT_EQ(facts.families[0].id, "pokemon");
+    EXPECT_EQ(facts.families[0].count, 5);
+    EXPECT_EQ(facts.families[0].secondary, 3);
+}
+
 TEST(AnalyticsInsightFactsTest, TheSetMatrixCountsOfficialCardsOfTheWholeCollectionNarrowedOnlyBySeriesAndSet)
 {
     testing::AnalyticsFixture fixture;

@@ -255,5 +255,31 @@ TEST(AnalyticsBoundedMoversTest, FirstAndLastObservationsSinceTheStartRankRisesA
     EXPECT_EQ(movers.decliners[1].percent, amount("-0.2"));
 }
 
+TEST(AnalyticsBoundedMoversTest, TheCutKeepsTheSteepestAndEqualPercentsInReadingOrder)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(5);
+    const std::vector<std::pair<std::string, std::string>> rises{
+        {"10", "15"}, {"10", "15"}, {"4", "6"}, {"10", "20"}, {"10", "11"}};
+    for (std::size_t index = 0; index < rises.size(); ++index) {
+        const auto card = "card-" + std::to_string(index + 1);
+        fixture.addItem({.id = "item-" + std::to_string(index + 1), .cardID = card});
+        fixture.addPrice(card + "-a", card, std::nullopt, rises[index].first, "2024-04-10T00:00:00.000Z");
+        fixture.addPrice(card + "-b", card, std::nullopt, rises[index].second, "2024-04-20T00:00:00.000Z");
+    }
+    const auto from = *ISO8601::date("2024-04-05T00:00:00.000Z");
+
+    // Three rises of one half tie behind the doubling; the first of them read stays.
+    const auto cut = valuationStore(fixture).analyticsBoundedPriceMovers({}, from, "USD", 2);
+    ASSERT_EQ(cut.gainers.size(), 2U);
+    EXPECT_EQ(cut.gainers[0].cardID, CardID("card-4"));
+    EXPECT_EQ(cut.gainers[1].cardID, CardID("card-1"));
+    EXPECT_TRUE(cut.decliners.empty());
+
+    const auto none = valuationStore(fixture).analyticsBoundedPriceMovers({}, from, "USD", 0);
+    EXPECT_TRUE(none.hasHistory);
+    EXPECT_TRUE(none.gainers.empty());
+}
+
 } // namespace
 } // namespace tessavane
