@@ -760,4 +760,25 @@ std::vector<SetGoal> SQLiteCardRepository::setGoals()
     return CollectionProgressStore(*m_database).setGoals();
 }
 
+void SQLiteCardRepository::upsertSetGoal(const SetGoal& goal, bool enqueueSync)
+{
+    CollectionProgressStore(*m_database).upsertSetGoal(goal, enqueueSync);
+}
+
+void SQLiteCardRepository::deleteSetGoal(const SetID& setID, bool enqueueSync)
+{
+    CollectionProgressStore(*m_database).deleteSetGoal(setID, enqueueSync);
+}
+
+std::vector<MissingCardRecord> SQLiteCardRepository::missingCardRecords(const SetID& setID,
+                                                                        const MissingCardFilter& filter)
+{
+    return CollectionProgressStore(*m_database).missingCardRecords(setID, filter);
+}
+
+std::vector<ChecklistRow> SQLiteCardRepository::checklistRows(const SetID& setID, CompletionMode mode)
+{
+    return CollectionProgressStore(*m_database).checklistRows(setID, mode);
+}
+
 } // namespace tessavane

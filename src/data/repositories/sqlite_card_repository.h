@@ -185,6 +185,10 @@ public:
     std::optional<SetCompletionSummary> setCompletion(const SetID& setID) override;
     HomeActivityTotals homeActivityTotals() override;
     std::vector<SetGoal> setGoals() override;
+    void upsertSetGoal(const SetGoal& goal, bool enqueueSync) override;
+    void deleteSetGoal(const SetID& setID, bool enqueueSync) override;
+    std::vector<MissingCardRecord> missingCardRecords(const SetID& setID, const MissingCardFilter& filter) override;
+    std::vector<ChecklistRow> checklistRows(const SetID& setID, CompletionMode mode) override;
 
     // The currencies whose rates to the preferred currency a valuation loads, in lookup order.
     static const std::vector<std::string>& rateSourceCurrencies();
