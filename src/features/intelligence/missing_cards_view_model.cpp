@@ -124,7 +124,8 @@ QCoro::Task<void> MissingCardsViewModel::load(bool resetPage)
 QCoro::Task<void> MissingCardsViewModel::applyFilter(MissingCardFilter filter)
 {
     setFilterValue(std::move(filter));
-    co_await load(true);
+    auto loading = load(true);
+    co_await loading;
 }
 
 void MissingCardsViewModel::applySort(MissingCardSort sort, std::optional<bool> ascending)
