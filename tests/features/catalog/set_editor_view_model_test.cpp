@@ -1,0 +1,162 @@
+#include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/support/catalog_fixture.h"
+#include "domain/services/catalog/catalog_set_editing_service.h"
+#include "domain/services/catalog_distribution/catalog_sync_servicing.h"
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "features/catalog/set_editor_view_model.h"
+#include "foundation/localization/l10n.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/text/localized_comparison.h"
+
+#include <QCoroTask>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+class SetEditorSync final : public CatalogSyncServicing {
+public:
+    std::optional<SyncProgress> currentProgress() override { return std::nullopt; }
+    std::optional<CatalogUpdatePersistentJob> currentJob() override { return std::nullopt; }
+    bool isRunning() override { return false; }
+    void recoverInterruptedJobIfNeeded() override {}
+    void cancel() override {}
+    void synchronizeSet(const SetID&) override {}
+};
+
+std::vector<std::uint8_t> setEditorPicture()
+{
+    const ImageBitmap bitmap(12, 8, BitmapAlpha::opaque, std::vector<std::uint8_t>(12 * 8 * 4, 120));
+    return *PlatformImageCodec::pngData(bitmap);
+}
+
+// The small catalog behind the real repository and the real set editing service over the fixture's folder.
+class SetEditorFixture {
+public:
+    SetEditorFixture()
+        : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
+        , repository(std::make_shared<SQLiteCardRepository>(database, notifications))
+        , store(std::make_shared<CatalogStore>(catalog.database()))
+        , editing(std::make_shared<CatalogSetEditingService>(
+              store, std::make_shared<SetEditorSync>(),
+              ImageCacheManager::create({.rootURL = catalog.folder(),
+                                         .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(),
+                                                                                std::chrono::milliseconds(0))}),
+              nullptr))
+    {
+    }
+    ~SetEditorFixture() { QThreadPool::globalInstance()->waitForDone(); }
+
+    std::unique_ptr<SetEditorViewModel> model(const char* setID)
+    {
+        auto made = std::make_unique<SetEditorViewModel>(SetEditorServices{repository, editing}, SetID(setID));
+        QCoro::waitFor(made->load());
+        return made;
+    }
+
+    testing::CatalogFixture catalog;
+    NotificationCenter notifications;
+    std::shared_ptr<SQLiteDatabase> database;
+    std::shared_ptr<SQLiteCardRepository> repository;
+    std::shared_ptr<CatalogStore> store;
+    std::shared_ptr<CatalogSetEditingService> editing;
+};
+
+TEST(SetEditorViewModelTest, LoadFillsTheFormAndSortsTheSeriesByName)
+{
+    SetEditorFixture fixture;
+    const auto model = fixture.model(Keys::obsidianFlamesSet);
+    ASSERT_TRUE(model->currentSet());
+    EXPECT_EQ(model->title(), "Flames of Obsidian");
+    EXPECT_TRUE(model->hasReleaseDate());
+    EXPECT_EQ(model->officialCardCountText(), "230");
+    EXPECT_TRUE(model->localEditsPreservedNote());
+    ASSERT_GE(model->seriesOptions().size(), 2U);
+    for (std::size_t index = 1; index < model->seriesOptions().size(); ++index) {
+        EXPECT_TRUE(Text::localizedCaseInsensitiveCompare(model->seriesOptions()[index - 1].name,
+                                                          model->seriesOptions()[index].name) <= 0);
+    }
+}
+
+TEST(SetEditorViewModelTest, CountThatIsNoWholeNumberIsRefusedAndNothingIsWritten)
+{
+    SetEditorFixture fixture;
+    const auto model = fixture.model(Keys::obsidianFlamesSet);
+    const auto before = fixture.store->setOverride(SetID(Keys::obsidianFlamesSet));
+    ASSERT_TRUE(before && before->officialCardCount);
+    model->setTitle("Renamed");
+    model->setOfficialCardCountText("12a");
+    EXPECT_FALSE(QCoro::waitFor(model->save()));
+    EXPECT_EQ(model->errorMessage(), L10n::text("sets.invalid_card_count"));
+    EXPECT_EQ(fixture.store->setOverride(SetID(Keys::obsidianFlamesSet)), before);
+
+    model->setOfficialCardCountText(" 120 ");
+    EXPECT_TRUE(QCoro::waitFor(model->save()));
+    const auto after = fixture.store->setOverride(SetID(Keys::obsidianFlamesSet));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->officialCardCount, 120);
+    EXPECT_EQ(after->name, "Renamed");
+    EXPECT_EQ(model->title(), "Renamed");
+}
+
+TEST(SetEditorViewModelTest, UneditedFormOfASetWithoutOverridesWritesNoRow)
+{
+    SetEditorFixture fixture;
+    const auto model = fixture.model(Keys::baseSet);
+    EXPECT_TRUE(QCoro::waitFor(model->save()));
+    EXPECT_FALSE(fixture.store->setOverride(SetID(Keys::baseSet)));
+    EXPECT_FALSE(model->isSaving());
+}
+
+TEST(SetEditorViewModelTest, StagedLogoIsImportedOnSaveAndANonImageIsRefused)
+{
+    SetEditorFixture fixture;
+    const auto model = fixture.model(Keys::baseSet);
+    model->stageLogo(setEditorPicture());
+    ASSERT_TRUE(model->pendingLogoData());
+    EXPECT_EQ(model->artworkReloadToken(), "pending");
+    model->stageLogo({'n', 'o'});
+    EXPECT_EQ(model->errorMessage(), L10n::text("sets.invalid_image"));
+    EXPECT_TRUE(model->pendingLogoData());
+
+    // A second press while the first save runs returns false at once.
+    auto first = model->save();
+    EXPECT_FALSE(QCoro::waitFor(model->save()));
+    EXPECT_TRUE(QCoro::waitFor(std::move(first)));
+    EXPECT_FALSE(model->pendingLogoData());
+    EXPECT_TRUE(model->hasLocalLogoOverride());
+    EXPECT_FALSE(model->artworkReloadToken().empty());
+
+    // A restore keeps the saved logo; removing it clears the override.
+    QCoro::waitFor(model->restoreProviderMetadata());
+    EXPECT_EQ(model->statusMessage(), L10n::text("sets.restored_provider_metadata"));
+    EXPECT_TRUE(model->hasLocalLogoOverride());
+    QCoro::waitFor(model->removeLocalImage());
+    EXPECT_FALSE(model->hasLocalLogoOverride());
+    EXPECT_FALSE(fixture.store->setOverride(SetID(Keys::baseSet)));
+}
+
+TEST(SetEditorViewModelTest, ResyncKeepsAStagedLogoAndReportsSuccess)
+{
+    SetEditorFixture fixture;
+    const auto model = fixture.model(Keys::baseSet);
+    model->stageLogo(setEditorPicture());
+    QCoro::waitFor(model->resync());
+    EXPECT_TRUE(model->didResyncSuccessfully());
+    EXPECT_EQ(model->statusMessage(), L10n::text("sets.synced_just_now"));
+    EXPECT_TRUE(model->pendingLogoData());
+    EXPECT_FALSE(model->isResyncing());
+}
+
+} // namespace
+} // namespace tessavane
