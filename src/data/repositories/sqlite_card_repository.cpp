@@ -550,6 +550,11 @@ std::vector<OwnedValuationRow> SQLiteCardRepository::ownedValuationRows()
     return PricingStore(*m_database).ownedValuationRows();
 }
 
+std::vector<OwnedValuationRow> SQLiteCardRepository::ownedValuationRows(const SetID& setID)
+{
+    return PricingStore(*m_database).ownedValuationRows(setID);
+}
+
 std::vector<PriceSnapshot> SQLiteCardRepository::latestSnapshotsForOwnedCards()
 {
     return PricingStore(*m_database).latestSnapshotsForOwnedCards();

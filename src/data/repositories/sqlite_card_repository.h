@@ -131,6 +131,7 @@ public:
     void upsertItemValuation(const CollectionItem& item) override;
     std::vector<UniqueOwnedCard> uniqueOwnedCards() override;
     std::vector<OwnedValuationRow> ownedValuationRows() override;
+    std::vector<OwnedValuationRow> ownedValuationRows(const SetID& setID) override;
     std::vector<PriceSnapshot> latestSnapshotsForOwnedCards() override;
     std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,
                                                        const std::string& preferredCurrency,

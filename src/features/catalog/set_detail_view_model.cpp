@@ -57,9 +57,10 @@ SetOwnedValue setOwnedValue(const SetDetailServices& services, const SetID& setI
         }
     }
     const CardValuationService valuation(PreferredPricingMarket::tcgplayer, settings.preferredCurrency, rates);
+    // Only the set's rows are read: the same rows a filter of the whole collection keeps, without reading it all.
     std::vector<OwnedValuationRow> rows;
     try {
-        rows = services.pricing->ownedValuationRows();
+        rows = services.pricing->ownedValuationRows(setID);
     } catch (...) {
         rows.clear();
     }
