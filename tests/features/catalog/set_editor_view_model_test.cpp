@@ -5,14 +5,21 @@
 #include "domain/services/catalog_distribution/catalog_sync_servicing.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "domain/services/images/image_cache_manager.h"
+#include "features/catalog/set_editor_view.h"
 #include "features/catalog/set_editor_view_model.h"
+#include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/text/localized_comparison.h"
+#include "support/manual_feedback_timer_source.h"
 
 #include <QCoroTask>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -156,6 +163,45 @@ TEST(SetEditorViewModelTest, ResyncKeepsAStagedLogoAndReportsSuccess)
     EXPECT_EQ(model->statusMessage(), L10n::text("sets.synced_just_now"));
     EXPECT_TRUE(model->pendingLogoData());
     EXPECT_FALSE(model->isResyncing());
+}
+
+TEST(SetEditorViewTest, OpensOnTheFormSavesAndClosesOnce)
+{
+    SetEditorFixture fixture;
+    UserActionFeedbackCenter feedback(std::make_shared<testing::ManualFeedbackTimerSource>());
+    int finished = 0;
+    SetEditorView view(
+        SetEditorServices{fixture.repository, fixture.editing}, SetID(Keys::baseSet), [&] { ++finished; }, &feedback);
+    view.show();
+    ASSERT_TRUE(view.model());
+    QTRY_VERIFY(view.model()->currentSet().has_value());
+    auto* title = view.findChild<QLineEdit*>("setEditor.title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text().toStdString(), view.model()->currentSet()->name);
+    EXPECT_EQ(view.findChild<QDateEdit*>("setEditor.releaseDate")->isVisible(), view.model()->hasReleaseDate());
+
+    title->setText("Base Edited");
+    emit title->textEdited(title->text());
+    view.findChild<QPushButton*>("setEditor.save")->click();
+    QTRY_VERIFY(!view.isVisible());
+    EXPECT_EQ(finished, 1);
+    ASSERT_TRUE(feedback.current());
+    EXPECT_EQ(feedback.current()->title, L10n::text("feedback.set_saved"));
+    const auto row = fixture.store->setOverride(SetID(Keys::baseSet));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->name, "Base Edited");
+}
+
+TEST(SetEditorViewTest, WithoutServicesShowsItsProgressAndCancels)
+{
+    int finished = 0;
+    SetEditorView view(std::nullopt, SetID(Keys::baseSet), [&] { ++finished; });
+    view.show();
+    EXPECT_FALSE(view.model());
+    EXPECT_TRUE(view.findChild<QWidget*>("setEditor.progress")->isVisible());
+    view.findChild<QPushButton*>("setEditor.cancel")->click();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(finished, 0);
 }
 
 } // namespace
