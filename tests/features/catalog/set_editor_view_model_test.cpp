@@ -2,18 +2,23 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/services/catalog/catalog_set_editing_service.h"
+#include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "domain/services/catalog_distribution/catalog_sync_servicing.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "domain/services/images/image_cache_manager.h"
+#include "features/artwork/catalog_logo_artwork.h"
 #include "features/catalog/set_editor_view.h"
 #include "features/catalog/set_editor_view_model.h"
+#include "features/catalog_browser/catalog_browser_view.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/text/localized_comparison.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/test_environment.h"
 
 #include <QCoroTask>
 #include <QDateEdit>
@@ -190,6 +195,39 @@ TEST(SetEditorViewTest, OpensOnTheFormSavesAndClosesOnce)
     const auto row = fixture.store->setOverride(SetID(Keys::baseSet));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->name, "Base Edited");
+}
+
+TEST(SetEditorViewTest, CatalogBrowserEditButtonOpensTheEditorWhichSaves)
+{
+    SetEditorFixture fixture;
+    testing::TemporaryDirectory folder;
+    UserDefaults defaults(folder / "defaults.json");
+    UserActionFeedbackCenter feedback(std::make_shared<testing::ManualFeedbackTimerSource>());
+    CatalogBrowserView::Environment environment;
+    environment.browser = CatalogBrowserViewModel::Environment{
+        std::make_shared<FacadeCatalogBrowserRepository>(
+            FacadeCatalogBrowserRepository::Sources{fixture.repository, fixture.store, fixture.repository,
+                                                    std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()}),
+        fixture.editing, &feedback};
+    environment.defaults = &defaults;
+    environment.editor = SetEditorServices{fixture.repository, fixture.editing};
+    CatalogBrowserView browser(std::move(environment), CatalogBrowserScope::catalog(), CatalogBrowseKind::sets);
+    browser.resize(1000, 700);
+    browser.show();
+    QTRY_VERIFY(!browser.findChildren<CatalogSetEditButton*>("catalogBrowser.setEditButton").isEmpty());
+    browser.findChildren<CatalogSetEditButton*>("catalogBrowser.setEditButton").front()->click();
+    SetEditorView* sheet = nullptr;
+    QTRY_VERIFY((sheet = browser.findChild<SetEditorView*>()) != nullptr);
+    QTRY_VERIFY(sheet->model() && sheet->model()->currentSet());
+    const SetID edited = sheet->model()->currentSet()->id;
+    auto* title = sheet->findChild<QLineEdit*>("setEditor.title");
+    title->setText("Edited From The Browser");
+    emit title->textEdited(title->text());
+    sheet->findChild<QPushButton*>("setEditor.save")->click();
+    QTRY_VERIFY(!browser.model()->editingSetID());
+    const auto row = fixture.store->setOverride(edited);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->name, "Edited From The Browser");
 }
 
 TEST(SetEditorViewTest, WithoutServicesShowsItsProgressAndCancels)
