@@ -22,6 +22,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/services/card_details/card_details_later_services.h"
+#include "domain/services/catalog/catalog_set_editing_service.h"
 #include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "domain/services/catalog_distribution/catalog_distribution_service.h"
@@ -342,6 +343,10 @@ AppDependencies::AppDependencies(Services services)
          .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
          .assetClient = m_tcgdexAssets,
          .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
+    if (m_services.catalog && m_services.catalogSync) {
+        m_setEditing = std::make_shared<CatalogSetEditingService>(m_services.catalog, m_services.catalogSync,
+                                                                  m_imageCache, m_tcgdexAssets);
+    }
     m_catalogArtwork =
         std::make_shared<LocalCatalogArtworkService>(*m_services.database, m_imageCache, MemoryServiceClock::system());
     // A test host starts no downloads behind its tests' backs.

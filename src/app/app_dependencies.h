@@ -37,6 +37,7 @@ class CardConditionAnalysisService;
 class CatalogStore;
 class CollectionAnalyticsRepository;
 class CollectionAuditRepository;
+class CatalogSetEditingService;
 class CollectionBrowseSession;
 class CollectionDashboardRepository;
 class CollectionProgressStore;
@@ -178,6 +179,8 @@ public:
     // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget; catalog
     // artwork on the TCGdex picture host downloads through the asset client, anything else through the HTTP client.
     const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
+    // The one writer of set overrides and custom set logos; null without the catalog store or sync service.
+    const std::shared_ptr<CatalogSetEditingService>& setEditing() const { return m_setEditing; }
     // The program's catalog source: the English TCGdex source behind the adapter that turns its failures into
     // AppError.
     const std::shared_ptr<AppCatalogProvider>& catalogProvider() const { return m_catalogProvider; }
@@ -303,6 +306,7 @@ private:
     std::shared_ptr<NetworkReachability> m_networkReachability;
     std::shared_ptr<HTTPTransport> m_httpTransport;
     std::shared_ptr<ImageCacheManager> m_imageCache;
+    std::shared_ptr<CatalogSetEditingService> m_setEditing;
     std::shared_ptr<TCGdexRequestScheduler> m_tcgdexScheduler;
     std::shared_ptr<TCGdexAssetClient> m_tcgdexAssets;
     std::shared_ptr<TCGdexProvider> m_tcgdexProvider;

@@ -64,6 +64,8 @@ DesktopRootServices rootServices(const AppDependencies& container)
     services.catalogBootstrap = container.catalogBootstrap();
     services.dashboard = container.collectionDashboard();
     services.catalogBrowser = container.catalogBrowser();
+    services.setEditing = container.setEditing();
+    services.setEditorCards = container.cardRepository();
     services.catalogSetup.release = &container.catalogRelease();
     services.catalogSetup.bootstrap = container.catalogBootstrap();
     services.catalogSetup.considerReferenceArtworkPrefetch = [weak =

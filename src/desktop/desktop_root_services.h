@@ -19,7 +19,9 @@ namespace tessavane {
 
 class AppNoticeCenter;
 class AppNoticeRouter;
+class CardRepository;
 class CatalogBrowserRepository;
+class CatalogSetEditingService;
 class CatalogBootstrapCoordinator;
 class CollectionDashboardRepository;
 class DesktopCameraCaptureService;
@@ -41,6 +43,9 @@ struct DesktopRootServices {
     std::shared_ptr<CollectionDashboardRepository> dashboard;
     // What the catalog browser pages read; they show only their titles when null.
     std::shared_ptr<CatalogBrowserRepository> catalogBrowser;
+    // The catalog browser's set actions and set editor; none are offered when null.
+    std::shared_ptr<CatalogSetEditingService> setEditing;
+    std::shared_ptr<CardRepository> setEditorCards;
     // The catalog setup sheet's environment; its feedback center is the workspace's when left empty.
     CatalogSetupViewModel::Environment catalogSetup;
     // What the add and edit sheets of an owned copy reach.

@@ -152,11 +152,12 @@ void DesktopRootView::registerPages()
     });
     m_detail->pages().registerPage(
         DesktopDestination::sets,
-        registerCatalogBrowserPages(m_detail->routePages(),
-                                    {m_services ? m_services->catalogBrowser : nullptr, &m_workspace->actionFeedback(),
-                                     &UserDefaults::standard(), m_detail->catalogClient(),
-                                     std::string(DesktopDetailColumn::setRouteType),
-                                     std::string(DesktopDetailRoute::catalogCardType), nullptr}));
+        registerCatalogBrowserPages(
+            m_detail->routePages(),
+            {m_services ? m_services->catalogBrowser : nullptr, &m_workspace->actionFeedback(),
+             &UserDefaults::standard(), m_detail->catalogClient(), std::string(DesktopDetailColumn::setRouteType),
+             std::string(DesktopDetailRoute::catalogCardType), nullptr, m_services ? m_services->setEditing : nullptr,
+             m_services ? m_services->setEditorCards : nullptr}));
     registerPricingDetailPages(m_detail->routePages(), m_services ? m_services->pricingScreens : std::nullopt);
     registerDesktopPricingPage(m_detail->pages(), *m_workspace, m_services ? m_services->pricingPage : std::nullopt);
     registerCollectionPage();

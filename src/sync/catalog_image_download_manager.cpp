@@ -3,6 +3,7 @@
 #include "data/repositories/catalog_repositories.h"
 #include "data/repositories/collection_analytics_repository.h"
 #include "data/stores/artwork/artwork_store.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 

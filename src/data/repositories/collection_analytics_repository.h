@@ -1,8 +1,11 @@
 #pragma once
 
+#include "domain/models/collection/checklist_row.h"
 #include "domain/models/collection/collection_activity_source.h"
 #include "domain/models/collection/collection_item.h"
 #include "domain/models/collection/home_activity_totals.h"
+#include "domain/models/collection/missing_card_filter.h"
+#include "domain/models/collection/missing_card_record.h"
 #include "domain/models/tracked_sets/set_completion_summary.h"
 #include "domain/models/tracked_sets/set_goal.h"
 #include "foundation/ids/typed_id.h"
@@ -28,6 +31,13 @@ public:
     virtual HomeActivityTotals homeActivityTotals() = 0;
     // Highest priority first, then by set name.
     virtual std::vector<SetGoal> setGoals() = 0;
+    // One goal per set; enqueueSync queues the change for personal sync.
+    virtual void upsertSetGoal(const SetGoal& goal, bool enqueueSync) = 0;
+    virtual void deleteSetGoal(const SetID& setID, bool enqueueSync) = 0;
+    // The set's cards that pass the filter, in the filter's SQL order.
+    virtual std::vector<MissingCardRecord> missingCardRecords(const SetID& setID, const MissingCardFilter& filter) = 0;
+    // The set's checklist for the completion target, by collector number.
+    virtual std::vector<ChecklistRow> checklistRows(const SetID& setID, CompletionMode mode) = 0;
 };
 
 } // namespace tessavane

@@ -40,6 +40,8 @@ public:
     // The owned copies and their newest observations, as the price refresh walks and values them.
     virtual std::vector<UniqueOwnedCard> uniqueOwnedCards() = 0;
     virtual std::vector<OwnedValuationRow> ownedValuationRows() = 0;
+    // The owned rows of the set's cards.
+    virtual std::vector<OwnedValuationRow> ownedValuationRows(const SetID& setID) = 0;
     virtual std::vector<PriceSnapshot> latestSnapshotsForOwnedCards() = 0;
     // The owned rows without a usable price in the preferred market and currency.
     virtual std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,

@@ -550,6 +550,11 @@ std::vector<OwnedValuationRow> SQLiteCardRepository::ownedValuationRows()
     return PricingStore(*m_database).ownedValuationRows();
 }
 
+std::vector<OwnedValuationRow> SQLiteCardRepository::ownedValuationRows(const SetID& setID)
+{
+    return PricingStore(*m_database).ownedValuationRows(setID);
+}
+
 std::vector<PriceSnapshot> SQLiteCardRepository::latestSnapshotsForOwnedCards()
 {
     return PricingStore(*m_database).latestSnapshotsForOwnedCards();
@@ -758,6 +763,27 @@ HomeActivityTotals SQLiteCardRepository::homeActivityTotals()
 std::vector<SetGoal> SQLiteCardRepository::setGoals()
 {
     return CollectionProgressStore(*m_database).setGoals();
+}
+
+void SQLiteCardRepository::upsertSetGoal(const SetGoal& goal, bool enqueueSync)
+{
+    CollectionProgressStore(*m_database).upsertSetGoal(goal, enqueueSync);
+}
+
+void SQLiteCardRepository::deleteSetGoal(const SetID& setID, bool enqueueSync)
+{
+    CollectionProgressStore(*m_database).deleteSetGoal(setID, enqueueSync);
+}
+
+std::vector<MissingCardRecord> SQLiteCardRepository::missingCardRecords(const SetID& setID,
+                                                                        const MissingCardFilter& filter)
+{
+    return CollectionProgressStore(*m_database).missingCardRecords(setID, filter);
+}
+
+std::vector<ChecklistRow> SQLiteCardRepository::checklistRows(const SetID& setID, CompletionMode mode)
+{
+    return CollectionProgressStore(*m_database).checklistRows(setID, mode);
 }
 
 } // namespace tessavane

@@ -131,6 +131,7 @@ public:
     void upsertItemValuation(const CollectionItem& item) override;
     std::vector<UniqueOwnedCard> uniqueOwnedCards() override;
     std::vector<OwnedValuationRow> ownedValuationRows() override;
+    std::vector<OwnedValuationRow> ownedValuationRows(const SetID& setID) override;
     std::vector<PriceSnapshot> latestSnapshotsForOwnedCards() override;
     std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,
                                                        const std::string& preferredCurrency,
@@ -185,6 +186,10 @@ public:
     std::optional<SetCompletionSummary> setCompletion(const SetID& setID) override;
     HomeActivityTotals homeActivityTotals() override;
     std::vector<SetGoal> setGoals() override;
+    void upsertSetGoal(const SetGoal& goal, bool enqueueSync) override;
+    void deleteSetGoal(const SetID& setID, bool enqueueSync) override;
+    std::vector<MissingCardRecord> missingCardRecords(const SetID& setID, const MissingCardFilter& filter) override;
+    std::vector<ChecklistRow> checklistRows(const SetID& setID, CompletionMode mode) override;
 
     // The currencies whose rates to the preferred currency a valuation loads, in lookup order.
     static const std::vector<std::string>& rateSourceCurrencies();

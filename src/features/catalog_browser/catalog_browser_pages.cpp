@@ -1,5 +1,6 @@
 #include "features/catalog_browser/catalog_browser_pages.h"
 
+#include "domain/services/catalog/catalog_set_editing_service.h"
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "ui/navigation/navigation_page_registry.h"
 #include "ui/platform/file_dialog_panels.h"
@@ -13,7 +14,11 @@ CatalogBrowserView* catalogBrowserPagesMakePage(const std::shared_ptr<const Cata
 {
     CatalogBrowserView::Environment environment;
     if (services->repository) {
-        environment.browser = CatalogBrowserViewModel::Environment{services->repository, nullptr, services->feedback};
+        environment.browser =
+            CatalogBrowserViewModel::Environment{services->repository, services->setEditing, services->feedback};
+        if (services->setEditing && services->setEditorCards) {
+            environment.editor = SetEditorServices{services->setEditorCards, services->setEditing};
+        }
     }
     environment.defaults = services->defaults;
     environment.navigation = services->navigation;

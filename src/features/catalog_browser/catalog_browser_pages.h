@@ -10,7 +10,9 @@ class QWidget;
 
 namespace tessavane {
 
+class CardRepository;
 class CatalogBrowserRepository;
+class CatalogSetEditingService;
 class NavigationPageRegistry;
 class TessavaneFilePanels;
 class UserActionFeedbackCenter;
@@ -28,6 +30,9 @@ struct CatalogBrowserPageServices {
     std::string cardRouteType;
     // The set logo import's panel; the desktop's file dialogs when null.
     std::shared_ptr<TessavaneFilePanels> panels;
+    // The set actions and the set editor; neither is offered when null.
+    std::shared_ptr<CatalogSetEditingService> setEditing;
+    std::shared_ptr<CardRepository> setEditorCards;
 };
 
 // Registers the series page's route and gives the page of the catalog's sets, which opens on the set list.

@@ -1,5 +1,6 @@
 #include "features/catalog_browser/catalog_browser_view.h"
 
+#include "features/catalog/set_editor_view.h"
 #include "features/catalog_browser/catalog_browser_toolbar.h"
 #include "features/catalog_browser/catalog_collections.h"
 #include "features/catalog_browser/series_artwork_prefetch_banner.h"
@@ -152,6 +153,24 @@ QCoro::Task<void> CatalogBrowserView::appear()
     co_await refresh;
 }
 
+void CatalogBrowserView::presentEditor()
+{
+    if (!m_model || !m_model->editingSetID() || !m_environment.editor) {
+        return;
+    }
+    const QPointer<CatalogBrowserViewModel> model(m_model);
+    auto* sheet = new SetEditorView(*m_environment.editor, *m_model->editingSetID(), {},
+                                    m_environment.browser->feedback, m_environment.panels, nullptr, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [model] {
+        if (model) {
+            model->dismissEditor();
+            static_cast<void>(model->load());
+        }
+    });
+    sheet->open();
+}
+
 void CatalogBrowserView::makeModel()
 {
     m_model = new CatalogBrowserViewModel(*m_environment.browser, m_scope, m_initialBrowseKind, *m_environment.defaults,
@@ -184,6 +203,7 @@ void CatalogBrowserView::makeModel()
         });
     }
     connect(model, &CatalogBrowserViewModel::actionTextChanged, this, &CatalogBrowserView::refreshActionMessage);
+    connect(model, &CatalogBrowserViewModel::editingSetIDChanged, this, &CatalogBrowserView::presentEditor);
     connect(model, &CatalogBrowserViewModel::catalogChanged, this, [this] {
         refreshTitle();
         followSeriesNames();

@@ -2,6 +2,7 @@
 
 #include "domain/models/catalog/catalog_browser_request.h"
 #include "features/card_details/catalog_destinations.h"
+#include "features/catalog/set_editor_view_model.h"
 #include "features/catalog_browser/catalog_browser_view_model.h"
 #include "ui/navigation/navigation_client.h"
 
@@ -50,6 +51,8 @@ public:
         std::string cardRouteType;
         // The set logo import's panel; without it the replace-image action is not offered.
         TessavaneFilePanels* panels = nullptr;
+        // What the set editor sheet reaches; without it the edit button opens nothing.
+        std::optional<SetEditorServices> editor;
     };
 
     CatalogBrowserView(Environment environment, CatalogBrowserScope scope,
@@ -91,6 +94,8 @@ protected:
 
 private:
     void makeModel();
+    // Opens the set editor sheet for the set the model is editing; closing it ends the editing and reloads.
+    void presentEditor();
     void buildChrome();
     void rebuildResults();
     void addListSection(const char* titleKey, bool series, TzPaginationBar* bar);

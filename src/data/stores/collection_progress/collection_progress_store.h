@@ -2,6 +2,10 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/pokemon_coverage_repository.h"
+#include "domain/models/collection/checklist_row.h"
+#include "domain/models/collection/missing_card_filter.h"
+#include "domain/models/collection/missing_card_record.h"
+#include "domain/models/sync/personal_sync_record.h"
 #include "domain/models/tracked_sets/set_completion_summary.h"
 #include "domain/models/tracked_sets/set_goal.h"
 #include "foundation/ids/typed_id.h"
@@ -25,6 +29,14 @@ public:
     // ---- Tracked sets (collection_progress_store_goals.cpp) ----
     // Highest priority first, then by the set's stored name (byte order); goals whose set is gone are left out.
     std::vector<SetGoal> setGoals();
+    // One goal per set: a set that has one keeps its id and creation time, taking the new mode and priority. With
+    // enqueueSync the change is queued under the id passed in.
+    void upsertSetGoal(const SetGoal& goal, bool enqueueSync);
+    // An untracked set changes nothing and queues nothing. With enqueueSync the deletion is queued and the goal's
+    // open sync conflicts are closed.
+    void deleteSetGoal(const SetID& setID, bool enqueueSync);
+    // The goal's sync fields: set id, set name, mode and priority, all as text.
+    static SyncFieldMap setGoalFields(const SetGoal& goal);
 
     // ---- Set completion (collection_progress_store_completion.cpp) ----
     // None for an unknown set or one whose series row is missing. Reads every count under one hold of the
@@ -32,6 +44,12 @@ public:
     std::optional<SetCompletionSummary> setCompletionSummary(const SetID& setID);
     // The owned and total master variants under the set's profile (else the default one); both none without one.
     std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> masterCompletion(const SetID& setID);
+
+    // ---- Missing cards and checklists (collection_progress_store_checklists.cpp) ----
+    // The set's cards that pass the filter, in the filter's SQL order.
+    std::vector<MissingCardRecord> missingCardRecords(const SetID& setID, const MissingCardFilter& filter);
+    // One row per card (core, full) or per included master variant of a card (master), by collector number.
+    std::vector<ChecklistRow> checklistRows(const SetID& setID, CompletionMode mode);
 
     // ---- Pokédex coverage (collection_progress_store_pokemon.cpp) ----
     std::vector<PokemonCollectionSummary> pokemonCoverage() override;

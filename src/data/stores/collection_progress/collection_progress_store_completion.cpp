@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/collection_progress/collection_progress_sql.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 
 #include <algorithm>
@@ -7,10 +8,7 @@
 namespace tessavane {
 namespace {
 
-// Numbered from 1 up to the set's official count (none counts as 0); the cast reads the leading digits.
-constexpr std::string_view coreCardCondition =
-    "c.collector_number IS NOT NULL AND c.collector_number GLOB '[0-9]*' "
-    "AND CAST(c.collector_number AS INTEGER) BETWEEN 1 AND COALESCE(st.official_card_count, 0)";
+using CollectionProgressSQL::coreCardCondition;
 
 Decimal fraction(std::int64_t owned, std::int64_t total)
 {
@@ -72,10 +70,8 @@ CollectionProgressStore::masterCompletion(const SetID& setID)
     const auto hold = m_db.exclusiveAccess();
     const std::string& id = setID.rawValue();
     // The set's own profile when it names one, else a default profile.
-    const auto profile = m_db.queryOne(
-        "SELECT COALESCE((SELECT profile_id FROM set_completion_preferences WHERE set_id = ? AND profile_id IS NOT "
-        "NULL), (SELECT id FROM master_set_profiles WHERE is_default = 1 LIMIT 1));",
-        bindValues(id), [](SQLiteStatement& row) { return row.text(0); });
+    const auto profile = m_db.queryOne("SELECT " + CollectionProgressSQL::masterProfileID("?") + ";", bindValues(id),
+                                       [](SQLiteStatement& row) { return row.text(0); });
     if (!profile || !*profile) {
         return {std::nullopt, std::nullopt};
     }

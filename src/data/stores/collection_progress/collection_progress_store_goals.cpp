@@ -1,7 +1,23 @@
 #include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/stores/sync/sync_store.h"
 
 namespace tessavane {
+namespace {
+
+PersonalSyncRecord setGoalRecord(SyncStore& sync, const std::string& goalID)
+{
+    const auto metadata = sync.entityMetadataRaw(SyncEntityType::setGoal, goalID);
+    PersonalSyncRecord record;
+    record.recordType = SyncEntityType::setGoal;
+    record.recordName = goalID;
+    record.syncVersion = metadata ? metadata->version + 1 : 1;
+    record.payloadVersion = 1;
+    return record;
+}
+
+} // namespace
 
 std::vector<SetGoal> CollectionProgressStore::setGoals()
 {
@@ -18,6 +34,54 @@ std::vector<SetGoal> CollectionProgressStore::setGoals()
                           goal.priority = row.int64(4);
                           return goal;
                       });
+}
+
+SyncFieldMap CollectionProgressStore::setGoalFields(const SetGoal& goal)
+{
+    return {{"setID", goal.setID.rawValue()},
+            {"setName", goal.setName},
+            {"completionMode", std::string(toString(goal.completionMode))},
+            {"priority", std::to_string(goal.priority)}};
+}
+
+void CollectionProgressStore::upsertSetGoal(const SetGoal& goal, bool enqueueSync)
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.run("INSERT INTO set_goals (id, set_id, completion_mode, priority, created_at) VALUES (?, ?, ?, ?, ?) "
+             "ON CONFLICT(set_id) DO UPDATE SET completion_mode = excluded.completion_mode, "
+             "priority = excluded.priority;",
+             bindValues(goal.id.rawValue(), goal.setID.rawValue(), std::string(toString(goal.completionMode)),
+                        goal.priority, ISO8601::nowString()));
+    if (!enqueueSync) {
+        return;
+    }
+    SyncStore sync(m_db);
+    auto fields = setGoalFields(goal);
+    auto record = setGoalRecord(sync, goal.id.rawValue());
+    record.fields = std::move(fields);
+    record.originDeviceID = sync.ensureInstallationIdentity();
+    record.updatedAt = ISO8601::nowString();
+    sync.enqueueOutbox(record, SyncOperation::update);
+}
+
+void CollectionProgressStore::deleteSetGoal(const SetID& setID, bool enqueueSync)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto goalID = m_db.queryOne("SELECT id FROM set_goals WHERE set_id = ?;", bindValues(setID.rawValue()),
+                                      [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    m_db.run("DELETE FROM set_goals WHERE set_id = ?;", bindValues(setID.rawValue()));
+    if (!enqueueSync || !goalID) {
+        return;
+    }
+    SyncStore sync(m_db);
+    auto record = setGoalRecord(sync, *goalID);
+    record.deleted = true;
+    record.deletedAt = ISO8601::nowString();
+    record.originDeviceID = sync.ensureInstallationIdentity();
+    record.updatedAt = ISO8601::nowString();
+    record.fields["setID"] = setID.rawValue();
+    sync.enqueueOutbox(record, SyncOperation::remove);
+    sync.supersedeOpenConflicts(SyncEntityType::setGoal, *goalID);
 }
 
 } // namespace tessavane

@@ -35,6 +35,17 @@ const std::string& ownedRows()
     return sql;
 }
 
+const std::string& ownedRowsOfSet()
+{
+    static const std::string sql = [] {
+        std::string text = ownedRows();
+        const std::string where = "WHERE c.id IN";
+        text.replace(text.rfind(where), where.size(), "WHERE c.set_id = ? AND c.id IN");
+        return text;
+    }();
+    return sql;
+}
+
 const std::string& newestOwnedSnapshots()
 {
     // Each observed key of an owned card is taken once from idx_price_snapshots_newest, whose first entry per key is

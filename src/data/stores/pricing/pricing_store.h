@@ -94,6 +94,8 @@ public:
     // One row per owned item whose card, set and series are known, with its first Pokémon and valuation settings;
     // no order.
     std::vector<OwnedValuationRow> ownedValuationRows();
+    // The same rows of the set's cards alone.
+    std::vector<OwnedValuationRow> ownedValuationRows(const SetID& setID);
     // The newest observation per owned card, variant-or-none and marketplace, in one statement; no order.
     std::vector<PriceSnapshot> latestSnapshotsForOwnedCards();
     // The owned rows that the valuation in the preferred market and currency leaves without a unit value, in the

@@ -140,6 +140,18 @@ std::vector<OwnedValuationRow> PricingStore::ownedValuationRows()
     return rows;
 }
 
+std::vector<OwnedValuationRow> PricingStore::ownedValuationRows(const SetID& setID)
+{
+    const auto access = m_db.exclusiveAccess();
+    std::vector<OwnedValuationRow> rows;
+    auto statement = m_db.prepare(OwnedValuationSQL::ownedRowsOfSet());
+    statement.bind(std::string_view(setID.rawValue()), 1);
+    while (statement.step()) {
+        readOwnedValuationRow(statement, rows.emplace_back());
+    }
+    return rows;
+}
+
 std::vector<PriceSnapshot> PricingStore::latestSnapshotsForOwnedCards()
 {
     const auto access = m_db.exclusiveAccess();

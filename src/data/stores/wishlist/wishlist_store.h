@@ -1,12 +1,14 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "domain/models/wishlist/wishlist_item.h"
 #include "domain/models/wishlist/wishlist_priority.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 
@@ -22,6 +24,9 @@ public:
     }
 
     // ---- Entries (wishlist_store_items.cpp) ----
+    // Every entry of every wishlist whose card and set are known: high, medium, then any other priority, newest
+    // first within each.
+    std::vector<WishlistItem> wishlistItems();
     // The card's newest entry, whatever its wishlist and variant.
     std::optional<WishlistItemID> wishlistItemID(const CardID& cardID);
     // Changes the default wishlist's entry of the card and variant (no variant matches only no variant), or

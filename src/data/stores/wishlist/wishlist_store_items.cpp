@@ -1,8 +1,14 @@
+#include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
+#include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "foundation/ids/uuid.h"
+#include "foundation/money/decimal_money.h"
 #include "foundation/time/iso8601.h"
+
+#include <chrono>
+#include <cmath>
 
 namespace tessavane {
 namespace {
@@ -18,7 +24,63 @@ PersonalSyncRecord wishlistRecord(SyncStore& sync, const WishlistItemID& id)
     return record;
 }
 
+// A price text that is no decimal still counts as the number SQLite reads from it.
+std::optional<Decimal> wishlistEstimatedValue(const SQLiteRowReader& row)
+{
+    const auto text = row.text("estimated_value");
+    if (!text) {
+        return std::nullopt;
+    }
+    if (auto decoded = DecimalMoney::decode(*text)) {
+        return decoded;
+    }
+    const double value = row.doubleValue("estimated_value");
+    return std::isfinite(value) ? std::optional<Decimal>(Decimal::fromDouble(value)) : std::nullopt;
+}
+
 } // namespace
+
+std::vector<WishlistItem> WishlistStore::wishlistItems()
+{
+    static const std::string newestSnapshot =
+        "FROM price_snapshots ps WHERE ps.card_id = c.id ORDER BY ps.retrieved_at "
+        "DESC, ps.provider_timestamp DESC, ps.observation_hash DESC, ps.id DESC "
+        "LIMIT 1";
+    const std::string sql =
+        "SELECT wi.id, wi.card_id, wi.card_variant_id, wi.priority, wi.target_price, wi.target_currency, wi.notes, "
+        "wi.created_at, c.name AS card_name, st.name AS set_name, c.collector_number, "
+        "(SELECT COALESCE(ps.market_text, CAST(ps.market AS TEXT)) " +
+        newestSnapshot + ") AS estimated_value, (SELECT ps.currency " + newestSnapshot +
+        ") AS estimated_currency, c.supertype, " + SQL::primaryTypeCodeExpression() +
+        " AS primary_type_code FROM wishlist_items wi JOIN cards c ON c.id = wi.card_id "
+        "JOIN sets st ON st.id = c.set_id ORDER BY CASE wi.priority WHEN 'high' THEN 0 WHEN 'medium' THEN 1 ELSE 2 "
+        "END, wi.created_at DESC;";
+    return m_db.query(
+        sql, {}, byColumnName([](const SQLiteRowReader& row) {
+            WishlistItem item;
+            item.id = WishlistItemID(row.text("id").value_or(""));
+            item.cardID = CardID(row.text("card_id").value_or(""));
+            item.variantID = row.optionalID<CardVariantID>("card_variant_id");
+            const auto priority = row.text("priority").value_or("");
+            item.priority = priority == "high"  ? WishlistPriority::high
+                            : priority == "low" ? WishlistPriority::low
+                                                : WishlistPriority::medium;
+            item.targetPrice = DecimalMoney::decode(row.text("target_price"));
+            item.targetCurrency = row.text("target_currency");
+            item.notes = row.text("notes");
+            item.createdAt =
+                ISO8601::date(row.text("created_at"))
+                    .value_or(std::chrono::time_point_cast<Timestamp::duration>(std::chrono::system_clock::now()));
+            item.cardName = row.text("card_name").value_or("");
+            item.setName = row.text("set_name").value_or("");
+            item.collectorNumber = row.text("collector_number");
+            item.estimatedValue = wishlistEstimatedValue(row);
+            item.estimatedCurrency = row.text("estimated_currency");
+            item.supertype = row.text("supertype");
+            item.primaryTypeCode = primaryTypeCode(row.text("primary_type_code"), item.supertype, item.cardName);
+            return item;
+        }));
+}
 
 std::optional<WishlistItemID> WishlistStore::wishlistItemID(const CardID& cardID)
 {

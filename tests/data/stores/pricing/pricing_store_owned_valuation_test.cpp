@@ -126,6 +126,27 @@ TEST(PricingStoreOwnedValuationTest, ValuationRowsCarryNamesFirstPokemonAndSetti
     EXPECT_EQ(row("item-pikachu-1").purchasePrice, std::nullopt);
 }
 
+TEST(PricingStoreOwnedValuationTest, RowsOfOneSetAreTheCollectionsRowsOfThatSet)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    ownedValuationAddItem(db, "item-mime", Keys::mrMime, "NULL");
+    PricingStore store(db);
+    std::vector<OwnedValuationRow> expected;
+    std::ranges::copy_if(store.ownedValuationRows(), std::back_inserter(expected),
+                         [](const OwnedValuationRow& row) { return row.setID == SetID(Keys::baseSet); });
+    ASSERT_FALSE(expected.empty());
+    auto rows = store.ownedValuationRows(SetID(Keys::baseSet));
+    const auto byItem = [](const OwnedValuationRow& lhs, const OwnedValuationRow& rhs) {
+        return lhs.itemID.rawValue() < rhs.itemID.rawValue();
+    };
+    std::ranges::sort(rows, byItem);
+    std::ranges::sort(expected, byItem);
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(store.ownedValuationRows(SetID(Keys::jungleSet)).size(), 1U);
+    EXPECT_TRUE(store.ownedValuationRows(SetID("set.none")).empty());
+}
+
 TEST(PricingStoreOwnedValuationTest, NewestObservationPerOwnedCardVariantAndMarketplace)
 {
     testing::CatalogFixture fixture;

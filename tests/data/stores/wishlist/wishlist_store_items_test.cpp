@@ -144,3 +144,43 @@ TEST(WishlistStoreItemsTest, QueuedChangesAndDeletionsCarryTheirRecords)
 
 } // namespace
 } // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+TEST(WishlistStoreItemsTest, ListingRanksPriorityThenNewestAndCarriesTheCardsNewestPrice)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    db.execute("DELETE FROM wishlist_items;");
+    db.execute(std::string("INSERT INTO wishlist_items (id, wishlist_id, card_id, priority, target_price, created_at) "
+                           "VALUES ('w-odd', 'wishlist-default', '") +
+               Keys::raichu + "', 'urgent', 'abc', '2024-05-01T00:00:00.000Z'), ('w-low', 'wishlist-default', '" +
+               Keys::pikachuBase + "', 'low', NULL, '2024-06-01T00:00:00.000Z'), ('w-high', 'wishlist-default', '" +
+               Keys::charizard + "', 'high', '12.50', 'not a date'), ('w-medium', 'wishlist-default', '" +
+               Keys::fireEnergy + "', 'medium', NULL, '2024-01-01T00:00:00.000Z');");
+    db.execute(std::string("INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market_text, market, "
+                           "retrieved_at, observation_hash) VALUES ('old', '") +
+               Keys::charizard + "', 'mkt-tcgplayer', 'USD', '99', 99, '2024-01-01', 'a'), ('new', '" +
+               Keys::charizard + "', 'mkt-cardmarket', 'EUR', NULL, 7.5, '2024-03-01', 'b');");
+
+    const auto items = WishlistStore(db).wishlistItems();
+    ASSERT_EQ(items.size(), 4U);
+    EXPECT_EQ(items[0].id, WishlistItemID("w-high"));
+    EXPECT_EQ(items[1].id, WishlistItemID("w-medium"));
+    // An unknown priority reads as medium but ranks with the low entries, newest first.
+    EXPECT_EQ(items[2].id, WishlistItemID("w-low"));
+    EXPECT_EQ(items[3].id, WishlistItemID("w-odd"));
+    EXPECT_EQ(items[3].priority, WishlistPriority::medium);
+    EXPECT_FALSE(items[3].targetPrice);
+
+    EXPECT_EQ(items[0].targetPrice, Decimal::fromString("12.5"));
+    EXPECT_EQ(items[0].estimatedValue, Decimal::fromString("7.5"));
+    EXPECT_EQ(items[0].estimatedCurrency, "EUR");
+    EXPECT_EQ(items[0].cardName, "Charizard");
+    EXPECT_FALSE(items[1].estimatedValue);
+    EXPECT_EQ(items[1].primaryTypeCode, "fire");
+}
+
+} // namespace
+} // namespace tessavane

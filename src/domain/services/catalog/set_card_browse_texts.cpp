@@ -1,0 +1,27 @@
+#include "domain/services/catalog/set_card_browse_texts.h"
+
+#include "foundation/localization/l10n.h"
+#include "foundation/text/text_folding.h"
+
+namespace tessavane::SetCardBrowseTexts {
+
+std::string displayName(const SetCardTypeCategory& category)
+{
+    return category.id == "supertype:other" ? L10n::text("sets.other_type") : category.name;
+}
+
+std::string countLabel(const SetCardBrowseSnapshot& snapshot, const SetCardBrowseRequest& request)
+{
+    const bool unfiltered = request.ownership == MissingCardScope::all && Text::isBlank(request.text);
+    if (!snapshot.selectedType) {
+        return unfiltered ? L10n::resolved("sets.card_count", "%lld Cards", {snapshot.visibleCount})
+                          : L10n::resolved("sets.card_count_of", "%lld of %lld Cards",
+                                           {snapshot.visibleCount, snapshot.setCount});
+    }
+    const std::string name = displayName(*snapshot.selectedType);
+    return unfiltered ? L10n::resolved("sets.filtered_card_count", "%@ · %lld Cards", {name, snapshot.visibleCount})
+                      : L10n::resolved("sets.filtered_card_count_of", "%@ · %lld of %lld",
+                                       {name, snapshot.visibleCount, snapshot.setCount});
+}
+
+} // namespace tessavane::SetCardBrowseTexts

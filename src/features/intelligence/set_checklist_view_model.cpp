@@ -1,0 +1,153 @@
+#include "features/intelligence/set_checklist_view_model.h"
+
+#include "domain/services/collection/pagination_preference.h"
+#include "domain/services/feedback/user_facing_failure.h"
+#include "foundation/localization/l10n.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tessavane {
+
+SetChecklistViewModel::SetChecklistViewModel(std::optional<SetIntelligenceServices> services, SetID setID,
+                                             CompletionMode mode, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_setID(std::move(setID))
+    , m_mode(mode)
+{
+}
+
+QCoro::Task<void> SetChecklistViewModel::load()
+{
+    const QPointer<SetChecklistViewModel> self(this);
+    if (!m_services) {
+        co_return;
+    }
+    const SetIntelligenceServices services = *m_services;
+    std::vector<ChecklistRow> rows;
+    std::optional<std::string> error;
+    try {
+        auto reading =
+            setIntelligenceCall(services, [setID = m_setID, mode = m_mode](const SetIntelligenceServices& s) {
+                return s.analytics->checklistRows(setID, mode);
+            });
+        rows = co_await reading;
+    } catch (...) {
+        UserFacingFailure::log(std::current_exception(), "load_set_checklist");
+        error = L10n::text("error.generic");
+    }
+    if (!self) {
+        co_return;
+    }
+    setRows(std::move(rows));
+    setErrorText(std::move(error));
+
+    std::int64_t size = PageWindow::defaultPageSize;
+    try {
+        auto reading = setIntelligenceCall(
+            services, [](const SetIntelligenceServices& s) { return s.settings->load().itemsPerPage; });
+        size = co_await reading;
+    } catch (...) {
+        size = PageWindow::defaultPageSize;
+    }
+    if (!self) {
+        co_return;
+    }
+    PageWindow page = m_page;
+    page.setPageSize(size);
+    page.updateTotalCount(static_cast<std::int64_t>(m_rows.size()));
+    setPage(page);
+}
+
+QCoro::Task<void> SetChecklistViewModel::persistPageSize(std::int64_t size)
+{
+    const QPointer<SetChecklistViewModel> self(this);
+    if (m_services) {
+        try {
+            auto storing = setIntelligenceCall(*m_services, [size](const SetIntelligenceServices& s) {
+                PaginationPreference::persist(size, *s.settings);
+            });
+            co_await storing;
+        } catch (...) {
+            // The size on screen stays as chosen.
+        }
+    }
+    if (self) {
+        PageWindow page = m_page;
+        page.updateTotalCount(static_cast<std::int64_t>(m_rows.size()));
+        setPage(page);
+    }
+}
+
+void SetChecklistViewModel::setPage(PageWindow page)
+{
+    if (m_page != page) {
+        m_page = page;
+        emit pageChanged();
+    }
+}
+
+void SetChecklistViewModel::setSelectedID(std::optional<std::string> id)
+{
+    if (m_selectedID != id) {
+        m_selectedID = std::move(id);
+        emit selectedIDChanged();
+    }
+}
+
+void SetChecklistViewModel::open(const ChecklistRow& row)
+{
+    if (row.isOwned) {
+        setOpened(row.cardID, std::nullopt);
+    } else {
+        setOpened(std::nullopt, row.cardID);
+    }
+}
+
+bool SetChecklistViewModel::openSelected()
+{
+    if (!m_selectedID) {
+        return false;
+    }
+    const auto found =
+        std::find_if(m_rows.begin(), m_rows.end(), [&](const ChecklistRow& row) { return row.id == *m_selectedID; });
+    if (found == m_rows.end()) {
+        return false;
+    }
+    open(*found);
+    return true;
+}
+
+void SetChecklistViewModel::clearOpened()
+{
+    setOpened(std::nullopt, std::nullopt);
+}
+
+void SetChecklistViewModel::setRows(std::vector<ChecklistRow> rows)
+{
+    if (m_rows != rows) {
+        m_rows = std::move(rows);
+        emit rowsChanged();
+    }
+}
+
+void SetChecklistViewModel::setErrorText(std::optional<std::string> text)
+{
+    if (m_errorText != text) {
+        m_errorText = std::move(text);
+        emit errorTextChanged();
+    }
+}
+
+void SetChecklistViewModel::setOpened(std::optional<CardID> owned, std::optional<CardID> card)
+{
+    if (m_showOwned != owned || m_showCard != card) {
+        m_showOwned = std::move(owned);
+        m_showCard = std::move(card);
+        emit openedChanged();
+    }
+}
+
+} // namespace tessavane

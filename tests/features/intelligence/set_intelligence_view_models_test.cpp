@@ -1,0 +1,176 @@
+#include "data/repositories/sqlite_card_repository.h"
+#include "data/support/catalog_fixture.h"
+#include "features/intelligence/missing_cards_view_model.h"
+#include "features/intelligence/set_checklist_view_model.h"
+#include "foundation/localization/l10n.h"
+#include "foundation/notifications/notification_center.h"
+
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace tessavane {
+namespace {
+
+// The small catalog plus a set "set.test.sixty" of 60 numbered cards (official count 50) behind the real repository.
+class SetIntelligenceFixture {
+public:
+    SetIntelligenceFixture()
+        : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
+        , repository(std::make_shared<SQLiteCardRepository>(database, notifications))
+    {
+        db().execute("INSERT INTO sets (id, provider, provider_set_id, series_id, name, official_card_count) "
+                     "VALUES ('set.test.sixty', 'tcgdex', 'sixty', 'series.tcgdex.base', 'Sixty', 50);");
+        for (int number = 1; number <= 60; ++number) {
+            const std::string id = "card.test.sixty-" + std::to_string(number);
+            db().execute("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, "
+                         "collector_number, created_at, updated_at) VALUES ('" +
+                         id + "', 'tcgdex', '" + id + "', 'set.test.sixty', 'Card " + std::to_string(number) + "', '" +
+                         std::to_string(number) + "', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
+        }
+    }
+    ~SetIntelligenceFixture() { QThreadPool::globalInstance()->waitForDone(); }
+
+    SQLiteDatabase& db() { return catalog.database(); }
+    SetIntelligenceServices services() { return {repository, repository, repository}; }
+    void storePageSize(std::int64_t size)
+    {
+        auto settings = repository->load();
+        settings.itemsPerPage = size;
+        repository->save(settings);
+    }
+    void own(const std::string& cardID)
+    {
+        db().execute("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES ('own-" +
+                     cardID + "', '" + cardID + "', 1, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
+    }
+
+    testing::CatalogFixture catalog;
+    NotificationCenter notifications;
+    std::shared_ptr<SQLiteDatabase> database;
+    std::shared_ptr<SQLiteCardRepository> repository;
+};
+
+const SetID sixtySet("set.test.sixty");
+
+TEST(MissingCardsViewModelTest, FreshModelListsMissingCardsByNumberTwentyFivePerPage)
+{
+    SetIntelligenceFixture fixture;
+    fixture.own("card.test.sixty-2");
+    MissingCardsViewModel model(fixture.services(), sixtySet);
+    EXPECT_EQ(model.subtitleText(), "0 missing");
+    QCoro::waitFor(model.load(true));
+    ASSERT_EQ(model.rows().size(), 59U);
+    EXPECT_EQ(model.rows()[0].summary.id.rawValue(), "card.test.sixty-1");
+    EXPECT_EQ(model.rows()[1].summary.id.rawValue(), "card.test.sixty-3");
+    EXPECT_EQ(model.page().pageSize, 25);
+    EXPECT_EQ(model.page().totalCount, 59);
+    EXPECT_EQ(model.subtitleText(), "Sixty · 59 missing");
+    EXPECT_FALSE(model.errorText());
+
+    // Core-only with secret-only lists nothing, from the first page.
+    model.setPage({25, 2, 59});
+    MissingCardFilter filter = model.filter();
+    filter.coreOnly = true;
+    filter.secretOnly = true;
+    QCoro::waitFor(model.applyFilter(filter));
+    EXPECT_TRUE(model.rows().empty());
+    EXPECT_EQ(model.page().pageIndex, 0);
+}
+
+TEST(MissingCardsViewModelTest, ValueSortsPutUnpricedCardsLastWhateverTheDirection)
+{
+    SetIntelligenceFixture fixture;
+    fixture.db().execute("INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market_text, market, "
+                         "retrieved_at, observation_hash) VALUES "
+                         "('p1', 'card.test.sixty-5', 'mkt-tcgplayer', 'USD', '3', 3, '2024-01-01', 'a'), "
+                         "('p2', 'card.test.sixty-9', 'mkt-tcgplayer', 'USD', '7.5', 7.5, '2024-01-01', 'b');");
+    MissingCardsViewModel model(fixture.services(), sixtySet);
+    QCoro::waitFor(model.load(true));
+    model.applySort(MissingCardSort::name, false);
+    model.applySort(MissingCardSort::estimatedValueAscending);
+    EXPECT_FALSE(model.filter().ascending);
+    EXPECT_EQ(model.rows()[0].summary.id.rawValue(), "card.test.sixty-5");
+    EXPECT_EQ(model.rows()[1].summary.id.rawValue(), "card.test.sixty-9");
+    EXPECT_FALSE(model.rows()[2].cachedPrice);
+    model.applySort(MissingCardSort::estimatedValueDescending);
+    EXPECT_EQ(model.rows()[0].summary.id.rawValue(), "card.test.sixty-9");
+    EXPECT_FALSE(model.rows().back().cachedPrice);
+    EXPECT_EQ(model.sortAccessibilityValue(), L10n::text("intelligence.highest_value"));
+}
+
+TEST(MissingCardsViewModelTest, ReloadClosesACardNoLongerListedAndAFailedReadShowsTheGenericError)
+{
+    SetIntelligenceFixture fixture;
+    MissingCardsViewModel model(fixture.services(), SetID("set.none"));
+    QCoro::waitFor(model.load(true));
+    EXPECT_EQ(model.subtitleText(), "set.none · 0 missing");
+
+    MissingCardsViewModel sixty(fixture.services(), sixtySet);
+    QCoro::waitFor(sixty.load(true));
+    sixty.openCard(CardID("card.test.sixty-40"));
+    fixture.own("card.test.sixty-40");
+    QCoro::waitFor(sixty.load(false));
+    EXPECT_FALSE(sixty.navigation().openedCardID);
+
+    fixture.db().execute("DROP TABLE wishlist_items;");
+    QCoro::waitFor(sixty.load(false));
+    EXPECT_TRUE(sixty.rows().empty());
+    EXPECT_EQ(sixty.errorText(), L10n::text("error.generic"));
+    EXPECT_EQ(sixty.subtitleText(), "Sixty · 0 missing");
+}
+
+TEST(SetChecklistViewModelTest, SixtyRowsAtFiftyPerPageMakeTwoPagesAndReturnOpensTheSelectedRow)
+{
+    SetIntelligenceFixture fixture;
+    fixture.storePageSize(50);
+    fixture.own("card.test.sixty-3");
+    SetChecklistViewModel model(fixture.services(), sixtySet, CompletionMode::full);
+    QCoro::waitFor(model.load());
+    ASSERT_EQ(model.rows().size(), 60U);
+    EXPECT_EQ(model.page().pageSize, 50);
+    EXPECT_EQ(model.page().pageCount(), 2);
+
+    EXPECT_FALSE(model.openSelected());
+    model.setSelectedID("card.test.sixty-3");
+    PageWindow second = model.page();
+    second.goNext();
+    model.setPage(second);
+    EXPECT_EQ(model.pageRows().size(), 10U);
+    EXPECT_TRUE(model.openSelected());
+    EXPECT_EQ(model.showOwned(), CardID("card.test.sixty-3"));
+    EXPECT_FALSE(model.showCard());
+    model.open(model.rows()[0]);
+    EXPECT_EQ(model.showCard(), CardID("card.test.sixty-1"));
+    EXPECT_FALSE(model.showOwned());
+
+    fixture.storePageSize(40);
+    SetChecklistViewModel core(fixture.services(), sixtySet, CompletionMode::core);
+    QCoro::waitFor(core.load());
+    EXPECT_EQ(core.rows().size(), 50U);
+    EXPECT_EQ(core.page().pageSize, 25);
+}
+
+TEST(SetChecklistViewModelTest, MasterRowsAreNamedByCardAndVariantAndAFailedReadShowsTheGenericError)
+{
+    SetIntelligenceFixture fixture;
+    fixture.db().execute("INSERT INTO card_variants (id, card_id, provider_variant_key, display_name, created_at) "
+                         "VALUES ('v-holo', 'card.test.sixty-1', 'holo', 'Holo', '2024-01-01'), "
+                         "('v-normal', 'card.test.sixty-1', 'normal', 'Normal', '2024-01-01');");
+    SetChecklistViewModel model(fixture.services(), sixtySet, CompletionMode::master);
+    QCoro::waitFor(model.load());
+    ASSERT_EQ(model.rows().size(), 2U);
+    EXPECT_EQ(model.rows()[0].id, "card.test.sixty-1-v-holo");
+    EXPECT_EQ(model.rows()[1].id, "card.test.sixty-1-v-normal");
+    EXPECT_FALSE(model.errorText());
+
+    fixture.db().execute("DROP TABLE master_set_profile_rules;");
+    QCoro::waitFor(model.load());
+    EXPECT_TRUE(model.rows().empty());
+    EXPECT_EQ(model.errorText(), L10n::text("error.generic"));
+}
+
+} // namespace
+} // namespace tessavane
