@@ -55,6 +55,11 @@ void logPayloadFailure(const std::exception_ptr& failure)
     AppLogger(AppLogCategory::database).error("[Analytics] dashboard payload failed " + describeError(failure));
 }
 
+void logLoadFailure(const std::exception_ptr& failure)
+{
+    AppLogger(AppLogCategory::ui).error("[Analytics] dashboard load failed " + describeError(failure));
+}
+
 template <typename Value> bool assign(Value& stored, Value value)
 {
     if (stored == value) {
@@ -309,7 +314,10 @@ QCoro::Task<void> CollectionAnalyticsViewModel::load()
     if (m_loadGeneration != generation) {
         co_return;
     }
-    // A load that failed inside the worker's own steps shows nothing, as a failed payload does.
+    // A load that failed inside the worker's own steps shows nothing, as a failed payload does, and is logged alike.
+    if (outcome.error) {
+        logLoadFailure(outcome.error);
+    }
     setSnapshot(outcome.value ? std::move(outcome.value->snapshot) : nullptr);
     setIsLoading(false);
 }
