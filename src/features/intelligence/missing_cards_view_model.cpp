@@ -100,14 +100,8 @@ QCoro::Task<void> MissingCardsViewModel::load(bool resetPage)
     setRows(MissingCardsSortEngine::sort(std::move(records), m_filter.sort, m_filter.ascending));
     setErrorText(std::move(error));
 
-    std::int64_t size = PageWindow::defaultPageSize;
-    try {
-        auto reading = setIntelligenceCall(
-            services, [](const SetIntelligenceServices& s) { return s.settings->load().itemsPerPage; });
-        size = co_await reading;
-    } catch (...) {
-        size = PageWindow::defaultPageSize;
-    }
+    auto sizing = readIntelligencePageSize(services);
+    const std::int64_t size = co_await sizing;
     if (!self) {
         co_return;
     }
@@ -165,14 +159,8 @@ QCoro::Task<void> MissingCardsViewModel::persistPageSize(std::int64_t size)
 {
     const QPointer<MissingCardsViewModel> self(this);
     if (m_services) {
-        try {
-            auto storing = setIntelligenceCall(*m_services, [size](const SetIntelligenceServices& s) {
-                PaginationPreference::persist(size, *s.settings);
-            });
-            co_await storing;
-        } catch (...) {
-            // The size on screen stays as chosen.
-        }
+        auto storing = storeIntelligencePageSize(*m_services, size);
+        co_await storing;
     }
     if (self) {
         PageWindow page = m_page;

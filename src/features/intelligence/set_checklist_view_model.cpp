@@ -44,14 +44,8 @@ QCoro::Task<void> SetChecklistViewModel::load()
     setRows(std::move(rows));
     setErrorText(std::move(error));
 
-    std::int64_t size = PageWindow::defaultPageSize;
-    try {
-        auto reading = setIntelligenceCall(
-            services, [](const SetIntelligenceServices& s) { return s.settings->load().itemsPerPage; });
-        size = co_await reading;
-    } catch (...) {
-        size = PageWindow::defaultPageSize;
-    }
+    auto sizing = readIntelligencePageSize(services);
+    const std::int64_t size = co_await sizing;
     if (!self) {
         co_return;
     }
@@ -65,14 +59,8 @@ QCoro::Task<void> SetChecklistViewModel::persistPageSize(std::int64_t size)
 {
     const QPointer<SetChecklistViewModel> self(this);
     if (m_services) {
-        try {
-            auto storing = setIntelligenceCall(*m_services, [size](const SetIntelligenceServices& s) {
-                PaginationPreference::persist(size, *s.settings);
-            });
-            co_await storing;
-        } catch (...) {
-            // The size on screen stays as chosen.
-        }
+        auto storing = storeIntelligencePageSize(*m_services, size);
+        co_await storing;
     }
     if (self) {
         PageWindow page = m_page;

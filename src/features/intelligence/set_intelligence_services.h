@@ -4,6 +4,9 @@
 #include "data/repositories/collection_analytics_repository.h"
 #include "ui/concurrency/worker_call.h"
 
+#include <QCoroTask>
+
+#include <cstdint>
 #include <memory>
 
 namespace tessavane {
@@ -20,5 +23,10 @@ template <typename Read> auto setIntelligenceCall(const SetIntelligenceServices&
 {
     return onWorker([services, read = std::move(read)]() mutable { return read(services); });
 }
+
+// The stored page size, read on a worker; the default size when it cannot be read.
+QCoro::Task<std::int64_t> readIntelligencePageSize(SetIntelligenceServices services);
+// Stores the chosen page size on a worker; a failed write keeps the size on screen as chosen.
+QCoro::Task<void> storeIntelligencePageSize(SetIntelligenceServices services, std::int64_t size);
 
 } // namespace tessavane
