@@ -1,9 +1,9 @@
-#include "domain/services/collection/collection_item_photo_service.h"
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "features/artwork/catalog_image_view.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_workspace.h"
+#include "domain/services/collection/collection_item_photo_service.h"
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "features/artwork/catalog_image_view.h"
 #include "features/card_details/card_details_view.h"
 #include "features/card_details/desktop_card_details_later_sheets.h"
 #include "features/collection_item/collection_item_photo_stores.h"
@@ -16,6 +16,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/files/file_contents.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/top_level_child.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -107,14 +108,7 @@ TEST_F(CardDetailsPhotoCropTest, CroppingTheCopysPhotoSavesASmallerFrontJPEG)
     ASSERT_NE(edit, nullptr);
     edit->click();
     CardImageCropEditor* editor = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* found = window->findChild<CardImageCropEditor*>()) {
-                editor = found;
-            }
-        }
-        return editor != nullptr;
-    }));
+    ASSERT_TRUE(eventually([&] { return (editor = testing::topLevelChild<CardImageCropEditor>()) != nullptr; }));
     EXPECT_EQ(editor->session().imageSize, (FrameSize{double(before->width), double(before->height)}));
     editor->findChild<QAbstractButton*>(QStringLiteral("cardDetails.personalPhoto.save"))->click();
     ASSERT_TRUE(eventually([&] {
@@ -168,7 +162,6 @@ TEST_F(CardDetailsPhotoCropTest, ACopyIdentifierThatIsNoFolderNameNeverReadsOrWr
     EXPECT_FALSE(std::filesystem::exists(root() / "Images/Collection/front.jpg"));
 }
 
-
 TEST_F(CardDetailsPhotoCropTest, TheWindowsOwnCardPageOffersTheEditPhotoControlAndSavesTheCrop)
 {
     attachPhoto("item-pikachu-1", greyJPEG(3000, 4000));
@@ -200,11 +193,7 @@ TEST_F(CardDetailsPhotoCropTest, TheWindowsOwnCardPageOffersTheEditPhotoControlA
     edit->click();
     CardImageCropEditor* editor = nullptr;
     ASSERT_TRUE(eventually([&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* found = window->findChild<CardImageCropEditor*>()) {
-                editor = found;
-            }
-        }
+        editor = testing::topLevelChild<CardImageCropEditor>();
         if (!editor) {
             editor = view->findChild<CardImageCropEditor*>();
         }
@@ -232,12 +221,12 @@ TEST(DesktopCardDetailsLaterSheetsTest, ThePhotoCropIsOfferedWithoutServicesAndO
     QWidget window;
     const auto jpeg = greyJPEG(300, 400);
     std::optional<QByteArray> answer = QByteArray("unset");
-    ASSERT_TRUE(sheets.presentPhotoCrop(&window, QByteArray(reinterpret_cast<const char*>(jpeg.data()),
-                                                            static_cast<qsizetype>(jpeg.size())),
-                                        [&](std::optional<QByteArray> cropped) {
-                                            ++answers;
-                                            answer = std::move(cropped);
-                                        }));
+    ASSERT_TRUE(sheets.presentPhotoCrop(
+        &window, QByteArray(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size())),
+        [&](std::optional<QByteArray> cropped) {
+            ++answers;
+            answer = std::move(cropped);
+        }));
     auto* sheet = window.findChild<QDialog*>(QStringLiteral("cardImageCrop.sheet"));
     ASSERT_NE(sheet, nullptr);
     ASSERT_NE(sheet->findChild<CardImageCropEditor*>(), nullptr);

@@ -12,6 +12,7 @@
 #include "features/scanner/desktop_scan_status_summary.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
 #include "foundation/localization/l10n.h"
+#include "support/top_level_child.h"
 #include "ui/components/tz_section_header.h"
 
 #include <QBuffer>
@@ -499,14 +500,7 @@ TEST_F(DesktopScanImportReturnKeyTest, EditImageCropsTheSelectedScansPictureAndQ
     ASSERT_NE(edit, nullptr);
     edit->click();
     CardImageCropEditor* editor = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* found = window->findChild<CardImageCropEditor*>()) {
-                editor = found;
-            }
-        }
-        return editor != nullptr;
-    }));
+    ASSERT_TRUE(eventually([&] { return (editor = testing::topLevelChild<CardImageCropEditor>()) != nullptr; }));
     EXPECT_EQ(editor->session().imageSize, (FrameSize{600, 840}));
     EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("cardImageCrop.title"))->text(),
               QString::fromStdString(L10n::text("collection.edit_image")));
@@ -526,14 +520,7 @@ TEST_F(DesktopScanImportReturnKeyTest, EditImageReadsTheStoredPictureOfAScanThat
     ASSERT_TRUE(shown.model()->selected()->imageData.empty());
     shown.findChild<QPushButton*>(QStringLiteral("scanReview.editImage"))->click();
     CardImageCropEditor* editor = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* found = window->findChild<CardImageCropEditor*>()) {
-                editor = found;
-            }
-        }
-        return editor != nullptr;
-    }));
+    ASSERT_TRUE(eventually([&] { return (editor = testing::topLevelChild<CardImageCropEditor>()) != nullptr; }));
     // The stored photo the scan was opened from.
     EXPECT_EQ(editor->session().imageSize, (FrameSize{60, 84}));
 }
