@@ -2,6 +2,7 @@
 // (ceiling 5 ms); the missing-card records of a 300-card set against the same statement stepped with sqlite3 alone in
 // the same run (ceiling 1.5x); the set page model's load over a collection of 20,000 copies, about 300 of them in the
 // set (ceiling 100 ms).
+#include "bare_rows.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
@@ -136,15 +137,7 @@ std::int64_t rawMissingCards(sqlite3* connection)
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr);
     sqlite3_bind_text(statement, 1, "set-300", -1, SQLITE_STATIC);
-    std::int64_t rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-        }
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    return rows;
+    return bench::readEveryRowAsText(statement);
 }
 
 void BM_MissingCardRecords(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "stored_scans.h"
 
+#include "bare_rows.h"
 #include "data/stores/scans/scan_store.h"
 #include "domain/models/recognition/card_recognition_result.h"
 #include "domain/models/recognition/persisted_scan_draft.h"
@@ -59,15 +60,7 @@ std::size_t pendingScansRawRead(SQLiteDatabase& database)
     sqlite3* connection = sqlite3_db_handle(probe.handle());
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
-    std::size_t rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-        }
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    return rows;
+    return static_cast<std::size_t>(readEveryRowAsText(statement));
 }
 
 } // namespace tessavane::bench
