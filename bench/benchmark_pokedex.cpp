@@ -3,6 +3,7 @@
 // aggregate of the same counts run with sqlite3 alone in the same run (ceiling 2x); one Pokédex keystroke, filter,
 // sort and page change on the loaded rows (ceiling 5 ms each); one evolution browser filter change with its boards,
 // metrics and set summaries (ceiling 15 ms).
+#include "bare_rows.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/evolution/evolution_store.h"
@@ -91,27 +92,10 @@ void BM_PokemonCoverage(benchmark::State& state)
     CollectionProgressStore store(*catalog.database);
     sqlite3* connection = nullptr;
     sqlite3_open_v2(catalog.database->filePath().c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
-    double storeTotal = 0;
-    double rawTotal = 0;
-    std::size_t species = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(rawCoverageAggregate(connection));
-        rawTotal += millisecondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        const auto rows = store.pokemonCoverage();
-        const double storeMs = millisecondsSince(start);
-        storeTotal += storeMs;
-        species = rows.size();
-        state.SetIterationTime(storeMs / 1000);
-    }
+    bench::timeStoreAgainstRaw(
+        state, [&] { benchmark::DoNotOptimize(rawCoverageAggregate(connection)); },
+        [&] { return store.pokemonCoverage().size(); }, "species");
     sqlite3_close_v2(connection);
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["species"] = static_cast<double>(species);
-    state.counters["store_ms"] = storeTotal / iterations;
-    state.counters["raw_ms"] = rawTotal / iterations;
-    state.counters["ratio"] = rawTotal > 0 ? storeTotal / rawTotal : 0;
 }
 BENCHMARK(BM_PokemonCoverage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 

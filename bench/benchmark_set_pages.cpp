@@ -146,27 +146,10 @@ void BM_MissingCardRecords(benchmark::State& state)
     CollectionProgressStore store(*catalog.database);
     sqlite3* connection = nullptr;
     sqlite3_open_v2(catalog.database->filePath().c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
-    double storeTotal = 0;
-    double rawTotal = 0;
-    std::size_t records = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(rawMissingCards(connection));
-        rawTotal += millisecondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        const auto rows = store.missingCardRecords(SetID("set-300"), MissingCardFilter{});
-        const double storeMs = millisecondsSince(start);
-        storeTotal += storeMs;
-        records = rows.size();
-        state.SetIterationTime(storeMs / 1000);
-    }
+    bench::timeStoreAgainstRaw(
+        state, [&] { benchmark::DoNotOptimize(rawMissingCards(connection)); },
+        [&] { return store.missingCardRecords(SetID("set-300"), MissingCardFilter{}).size(); }, "records");
     sqlite3_close_v2(connection);
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["records"] = static_cast<double>(records);
-    state.counters["store_ms"] = storeTotal / iterations;
-    state.counters["raw_ms"] = rawTotal / iterations;
-    state.counters["ratio"] = rawTotal > 0 ? storeTotal / rawTotal : 0;
 }
 BENCHMARK(BM_MissingCardRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 

@@ -1,6 +1,9 @@
 #include "bare_rows.h"
 
+#include "foundation/time/elapsed_milliseconds.h"
+
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace tessavane::bench {
@@ -16,6 +19,30 @@ std::int64_t readEveryRowAsText(sqlite3_stmt* statement)
     }
     sqlite3_finalize(statement);
     return rows;
+}
+
+void timeStoreAgainstRaw(benchmark::State& state, const std::function<void()>& raw,
+                         const std::function<std::size_t()>& store, const char* rowsCounter)
+{
+    double storeTotal = 0;
+    double rawTotal = 0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        raw();
+        rawTotal += millisecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        rows = store();
+        const double storeMs = millisecondsSince(start);
+        storeTotal += storeMs;
+        state.SetIterationTime(storeMs / 1000);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters[rowsCounter] = static_cast<double>(rows);
+    state.counters["store_ms"] = storeTotal / iterations;
+    state.counters["raw_ms"] = rawTotal / iterations;
+    state.counters["ratio"] = rawTotal > 0 ? storeTotal / rawTotal : 0;
 }
 
 } // namespace tessavane::bench
