@@ -11,13 +11,11 @@
 #include "evolution_lines_catalog.h"
 #include "features/evolution/evolved_pokemon_view_model.h"
 #include "features/pokedex/pokedex_view_model.h"
-#include "foundation/time/elapsed_milliseconds.h"
 #include "scratch_database.h"
 
 #include <QCoroTask>
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <sqlite3.h>
 #include <string>
 

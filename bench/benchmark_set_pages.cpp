@@ -9,14 +9,12 @@
 #include "domain/services/catalog/set_card_browse_engine.h"
 #include "features/catalog/set_detail_view_model.h"
 #include "foundation/notifications/notification_center.h"
-#include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
 
 #include <QCoroTask>
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <sqlite3.h>
 #include <string>
 
