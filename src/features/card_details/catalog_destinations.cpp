@@ -104,4 +104,25 @@ std::size_t ChecklistRoute::hashValue() const
     return hashOf(*this, true);
 }
 
+NavigationRoute SetChecklistDestination::route() const
+{
+    return {std::string(routeType), std::string(toString(mode)) + ":" + setID.rawValue()};
+}
+
+std::optional<SetChecklistDestination> SetChecklistDestination::from(const NavigationRoute& route)
+{
+    if (route.type != routeType) {
+        return std::nullopt;
+    }
+    const std::size_t separator = route.identifier.find(':');
+    if (separator == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto mode = completionModeFromString(std::string_view(route.identifier).substr(0, separator));
+    if (!mode) {
+        return std::nullopt;
+    }
+    return SetChecklistDestination{SetID(route.identifier.substr(separator + 1)), *mode};
+}
+
 } // namespace tessavane

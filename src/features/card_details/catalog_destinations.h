@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/collection/completion_mode.h"
 #include "foundation/ids/typed_id.h"
 #include "ui/navigation/navigation_route.h"
 
@@ -79,6 +80,19 @@ struct ChecklistRoute {
     std::size_t hashValue() const;
 
     friend bool operator==(const ChecklistRoute&, const ChecklistRoute&) = default;
+};
+
+// The checklist of one set, opened in a completion mode; one route type, the mode before the set id.
+struct SetChecklistDestination {
+    static constexpr std::string_view routeType = "catalog.setChecklist";
+    SetID setID;
+    CompletionMode mode = CompletionMode::core;
+
+    NavigationRoute route() const;
+    // None for another route type or an identifier without a known mode.
+    static std::optional<SetChecklistDestination> from(const NavigationRoute& route);
+
+    friend bool operator==(const SetChecklistDestination&, const SetChecklistDestination&) = default;
 };
 
 // A bare card identifier is a destination of its own.

@@ -38,6 +38,11 @@ CatalogNavigationClient CatalogNavigationClient::openingOn(NavigationPath& path)
             target->push(CardIdentifierDestination::route(card));
         }
     };
+    client.openSetChecklist = [target = QPointer<NavigationPath>(&path)](const SetChecklistDestination& destination) {
+        if (target) {
+            target->push(destination.route());
+        }
+    };
     return client;
 }
 
@@ -82,6 +87,10 @@ std::optional<CatalogDestinationPage> CatalogDestinationPage::forRoute(const Nav
     if (route.type == CardIdentifierDestination::routeType) {
         return CatalogDestinationPage{Kind::cardDetails, id, CardDetailOrigin::catalog};
     }
+    if (const auto setChecklist = SetChecklistDestination::from(route)) {
+        return CatalogDestinationPage{Kind::setChecklist, setChecklist->setID.rawValue(), std::nullopt,
+                                      setChecklist->mode};
+    }
     if (const auto checklist = ChecklistRoute::from(route)) {
         if (checklist->kind == ChecklistRoute::Case::ownedCopies) {
             return CatalogDestinationPage{Kind::ownedCopies, id, std::nullopt};
@@ -112,6 +121,7 @@ std::vector<std::string> CatalogNavigationOwner::routeTypes()
     for (const auto kind : {ChecklistRoute::Case::ownedCopies, ChecklistRoute::Case::catalog}) {
         add(ChecklistRoute{kind, {}}.route());
     }
+    types.emplace_back(SetChecklistDestination::routeType);
     return types;
 }
 
@@ -165,6 +175,8 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
             return unbuilt(route, localizedText("more.pokedex"), parent);
         case Kind::missingCards:
             return unbuilt(route, localizedText("more.pokedex"), parent);
+        case Kind::setChecklist:
+            return unbuilt(route, localizedText("intelligence.checklist"), parent);
         }
         return unbuilt(route, QString(), parent);
     };

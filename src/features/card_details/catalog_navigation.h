@@ -28,10 +28,13 @@ struct CatalogNavigationClient {
     std::function<void(const ChecklistRoute&)> openChecklist;
     // Opens a bare card identifier's page; empty unless an owner holding a path installed the client.
     std::function<void(const CardID&)> openCard;
+    // A set's checklist; empty unless a client holding a path was made.
+    std::function<void(const SetChecklistDestination&)> openSetChecklist;
 
     // Every operation appends its destination to `path` (a path already destroyed is left alone).
     static CatalogNavigationClient appendingTo(NavigationPath& path);
-    // `open`, `openChecklist` and `openCard` append to `path`; no `openMore`: the client of the window's own card pages.
+    // `open`, `openChecklist` and `openCard` append to `path`; no `openMore`: the client of the window's own card
+    // pages.
     static CatalogNavigationClient openingOn(NavigationPath& path);
 };
 
@@ -56,12 +59,15 @@ struct CatalogDestinationPage {
         pokemonDetail,
         missingCards,
         ownedCopies,
+        setChecklist,
     };
     Kind kind = Kind::empty;
     // The series, set, card or Pokémon; empty for pages of no identifier.
     std::string identifier;
     // The card pages' origin, and the missing-cards page's origin for the cards it opens.
     std::optional<CardDetailOrigin> origin;
+    // The checklist's starting mode.
+    CompletionMode checklistMode = CompletionMode::core;
 
     // None for a route that is not a catalog destination.
     static std::optional<CatalogDestinationPage> forRoute(const NavigationRoute& route);

@@ -126,11 +126,15 @@ TEST(CatalogNavigationTest, EachDestinationOpensItsPage)
         {CardIdentifierDestination::route(CardID("c")), {Kind::cardDetails, "c", CardDetailOrigin::catalog}},
         {ChecklistRoute::ownedCopies(CardID("c")).route(), {Kind::ownedCopies, "c", std::nullopt}},
         {ChecklistRoute::catalog(CardID("c")).route(), {Kind::cardDetails, "c", CardDetailOrigin::sets}},
+        {SetChecklistDestination{SetID("t:1"), CompletionMode::master}.route(),
+         {Kind::setChecklist, "t:1", std::nullopt, CompletionMode::master}},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(CatalogDestinationPage::forRoute(test.route), test.expected) << test.route.type;
     }
     EXPECT_EQ(CatalogDestinationPage::forRoute({"desktop.owned", "x"}), std::nullopt);
+    EXPECT_EQ(CatalogDestinationPage::forRoute({std::string(SetChecklistDestination::routeType), "every:t"}),
+              std::nullopt);
 
     NavigationPath path;
     NavigationPageRegistry registry;
