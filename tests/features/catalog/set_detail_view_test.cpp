@@ -12,6 +12,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/money/money_formatter.h"
 #include "foundation/notifications/notification_center.h"
+#include "support/held_workers.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/top_level_child.h"
 #include "ui/components/explicit_search_field.h"
@@ -237,6 +238,24 @@ TEST_F(SetDetailViewTest, EditOpensTheEditorSheetAndClosingItReloads)
     page.editor()->reject();
     EXPECT_TRUE(setPageEventually([&] { return page.windowTitle() == QStringLiteral("Renamed"); }));
     EXPECT_FALSE(page.model().showEditor());
+}
+
+TEST_F(SetDetailViewTest, AResyncDisablesOnlyTheResyncActionUntilItsReloadEnds)
+{
+    SetDetailView page(dependencies(), SetID(Keys::baseSet), recordingNavigation());
+    showLoaded(page);
+    // The toolbar's two actions are the context menu too.
+    EXPECT_EQ(page.actions(), (QList<QAction*>{page.editAction(), page.resyncAction()}));
+    {
+        testing::HeldWorkers held;
+        page.resyncAction()->trigger();
+        EXPECT_FALSE(page.resyncAction()->isEnabled());
+        EXPECT_TRUE(page.editAction()->isEnabled());
+        EXPECT_EQ(page.header()->statusLine()->text(), localizedText("sets.resyncing"));
+    }
+    ASSERT_TRUE(setPageEventually([&] { return page.resyncAction()->isEnabled(); }));
+    ASSERT_TRUE(feedback.current());
+    EXPECT_EQ(feedback.current()->kind, UserActionFeedbackKind::success);
 }
 
 TEST_F(SetDetailViewTest, AnUnknownSetShowsAnEmptyPage)
