@@ -192,6 +192,9 @@ TEST_F(SetDetailViewTest, SearchOwnershipTypeAndSortChangeTheGridAndCountLine)
     submit(QStringLiteral("zapdos"));
     EXPECT_EQ(browser.countText(), QStringLiteral("Lightning · 0 of 5"));
     ASSERT_TRUE(browser.showsEmptyState());
+    // The selected type keeps its chip, now counting none.
+    ASSERT_NE(browser.typeChip("tcg:tcgtype.tcgdex.lightning"), nullptr);
+    EXPECT_TRUE(browser.typeChip("tcg:tcgtype.tcgdex.lightning")->isSelected());
     EXPECT_FALSE(browser.showsPaginationBar());
     browser.clearFiltersButton()->click();
     EXPECT_EQ(browser.countText(), QStringLiteral("5 Cards"));
