@@ -62,6 +62,7 @@
 #include "features/artwork/catalog_image_loading.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_services.h"
+#include "features/catalog/set_detail_view.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection_item/collection_item_photo_stores.h"
@@ -640,6 +641,16 @@ std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() cons
     return std::make_shared<FacadeCatalogBrowserRepository>(
         FacadeCatalogBrowserRepository::Sources{m_services.repository, m_services.catalog, m_services.repository,
                                                 std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
+}
+
+SetPageDependencies AppDependencies::setPage() const
+{
+    const auto& facade = m_services.repository;
+    SetPageDependencies page{SetDetailServices{facade, facade, facade, facade, m_setEditing}, std::nullopt, nullptr};
+    if (m_setEditing) {
+        page.editor = SetEditorServices{facade, m_setEditing};
+    }
+    return page;
 }
 
 StorageServices AppDependencies::storageServices() const

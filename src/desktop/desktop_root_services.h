@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/card_details/card_details_dependencies.h"
+#include "features/catalog/set_detail_view.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/condition/desktop_condition_view_model.h"
@@ -72,6 +73,8 @@ struct DesktopRootServices {
     std::optional<EvolutionBrowserDependencies> evolution;
     // What the Pokédex and species pages read; they read nothing without it.
     std::optional<PokedexDependencies> pokedex;
+    // What the set pages read and change; they read nothing without it. Its feedback is the workspace's.
+    std::optional<SetPageDependencies> setPage;
 };
 
 } // namespace tessavane

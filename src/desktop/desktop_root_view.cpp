@@ -14,6 +14,7 @@
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/card_details/desktop_card_details_later_sheets.h"
+#include "features/catalog/set_detail_pages.h"
 #include "features/catalog_browser/catalog_browser_pages.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
@@ -126,12 +127,21 @@ DesktopRootView::~DesktopRootView()
 void DesktopRootView::registerPages()
 {
     const std::optional<PokedexDependencies> pokedex = m_services ? m_services->pokedex : std::nullopt;
+    std::optional<SetPageDependencies> setPage = m_services ? m_services->setPage : std::nullopt;
+    if (setPage) {
+        setPage->feedback = &m_workspace->actionFeedback();
+    }
     const CatalogNavigationContext catalogNavigation = registerCatalogNavigation(
         m_detail->routePages(), m_detail->path(),
         [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
             return new UnbuiltRoutePage(route, heading, parent);
         },
-        pokedexCatalogPages(pokedex));
+        pokedexCatalogPages(pokedex), setDetailCatalogPages(setPage));
+    m_detail->routePages().registerPage(std::string(DesktopDetailColumn::setRouteType),
+                                        [setPage, catalogNavigation](const NavigationRoute& route, QWidget* parent) {
+                                            return new SetDetailView(setPage, SetID(route.identifier),
+                                                                     catalogNavigation, parent);
+                                        });
     const CardDetailsPageServices cardPages = cardDetailsPageServices();
     registerCardDetailsPages(m_detail->routePages(), m_detail->path(), cardPages,
                              {std::string(DesktopDetailRoute::ownedType),

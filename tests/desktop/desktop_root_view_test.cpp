@@ -18,6 +18,8 @@
 #include "features/camera/live_card_scanner_fixture.h"
 #include "features/camera/live_card_scanner_view.h"
 #include "features/card_details/card_details_view.h"
+#include "features/catalog/set_detail_card_browser.h"
+#include "features/catalog/set_detail_view.h"
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_workspace.h"
@@ -52,7 +54,6 @@
 #include "ui/buttons/tz_buttons.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
-#include "ui/navigation/unbuilt_route_page.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -418,9 +419,11 @@ TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)
     EXPECT_EQ(seriesPage->scope(), CatalogBrowserScope::series(SeriesID("sv")));
 
     seriesPage->open(CatalogBrowserDestination::set(SetID("sv1")));
-    auto* setPage = qobject_cast<UnbuiltRoutePage*>(view->detailColumn().currentPage());
+    auto* setPage = qobject_cast<SetDetailView*>(view->detailColumn().currentPage());
     ASSERT_NE(setPage, nullptr);
-    EXPECT_EQ(setPage->route(), (NavigationRoute{std::string(DesktopDetailColumn::setRouteType), "sv1"}));
+    EXPECT_EQ(setPage->model().setID(), SetID("sv1"));
+    // Its cards open on the window's catalog navigation.
+    EXPECT_TRUE(setPage->navigation().owned);
 
     browser->open(CatalogBrowserDestination::card(CardID("card.1")));
     auto* cardPage = qobject_cast<CardDetailsView*>(view->detailColumn().currentPage());
@@ -429,6 +432,30 @@ TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)
     EXPECT_EQ(cardPage->origin(), catalogDetailOrigin(DesktopDestination::sets));
     EXPECT_EQ(view->detailColumn().cardDetailOrigin(DesktopDetailRoute::catalogCard(CardID("card.1"))),
               catalogDetailOrigin(DesktopDestination::sets));
+}
+
+TEST_F(DesktopRootViewTest, TheSetRouteShowsTheSetPageWhoseCardsOpenOnTheColumn)
+{
+    addCatalogCard();
+    const auto repository = std::make_shared<SQLiteCardRepository>(database);
+    DesktopRootServices made = services();
+    made.setPage = SetPageDependencies{SetDetailServices{repository, repository, repository, repository, nullptr},
+                                       std::nullopt, nullptr};
+    DesktopRootView view(&workspace, made);
+    view.resize(1280, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const CardID card("card.tcgdex.base1-1");
+
+    workspace.openSet(SetID("set1"));
+    auto* page = qobject_cast<SetDetailView*>(view.detailColumn().currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->browser()->pageCardIDs() == std::vector<CardID>{card}; }));
+    page->openCard(card);
+    auto* cardPage = qobject_cast<CardDetailsView*>(view.detailColumn().currentPage());
+    ASSERT_NE(cardPage, nullptr);
+    EXPECT_EQ(cardPage->identity(), CardDetailsIdentity::catalog(card));
+    EXPECT_EQ(cardPage->origin(), CardDetailOrigin::sets);
 }
 
 TEST_F(DesktopRootViewTest, ACardPushedFromTheHomePageGoesBackToItAndMayBeAskedForAgain)
@@ -488,7 +515,8 @@ TEST_F(DesktopRootViewTest, GoingBackFromASetPageClearsItsRequestAndAnotherDesti
     workspace.openSet(set);
     EXPECT_EQ(workspace.destination(), DesktopDestination::sets);
     ASSERT_EQ(column.depth(), 1);
-    EXPECT_EQ(qobject_cast<UnbuiltRoutePage*>(column.currentPage())->route().type, DesktopDetailColumn::setRouteType);
+    ASSERT_NE(qobject_cast<SetDetailView*>(column.currentPage()), nullptr);
+    EXPECT_EQ(qobject_cast<SetDetailView*>(column.currentPage())->model().setID(), set);
 
     workspace.setDestination(DesktopDestination::analytics);
     EXPECT_EQ(column.depth(), 1);

@@ -146,10 +146,11 @@ CatalogNavigationContext CatalogNavigationOwner::install(const CatalogNavigation
 }
 
 CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt,
-                                                            CatalogNavigationOwner::PageFactory pokedexPages)
+                                                            CatalogNavigationOwner::PageFactory pokedexPages,
+                                                            CatalogNavigationOwner::PageFactory setPages)
 {
-    return [unbuilt, pokedexPages](const CatalogDestinationPage& page, const NavigationRoute& route,
-                                   const CatalogNavigationContext& context, QWidget* parent) -> QWidget* {
+    return [unbuilt, pokedexPages, setPages](const CatalogDestinationPage& page, const NavigationRoute& route,
+                                             const CatalogNavigationContext& context, QWidget* parent) -> QWidget* {
         using Kind = CatalogDestinationPage::Kind;
         switch (page.kind) {
         case Kind::empty: {
@@ -157,8 +158,12 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
             empty->setObjectName(QStringLiteral("catalogNavigation.empty"));
             return empty;
         }
-        case Kind::seriesBrowser:
         case Kind::setDetail:
+            if (setPages) {
+                return setPages(page, route, context, parent);
+            }
+            return unbuilt(route, localizedText("tab.sets"), parent);
+        case Kind::seriesBrowser:
         case Kind::setList:
             return unbuilt(route, localizedText("tab.sets"), parent);
         case Kind::cardDetails:
@@ -184,10 +189,12 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
 
 CatalogNavigationContext registerCatalogNavigation(NavigationPageRegistry& registry, NavigationPath& path,
                                                    UnbuiltCatalogPageFactory unbuilt,
-                                                   CatalogNavigationOwner::PageFactory pokedexPages)
+                                                   CatalogNavigationOwner::PageFactory pokedexPages,
+                                                   CatalogNavigationOwner::PageFactory setPages)
 {
-    return CatalogNavigationOwner::install({}, registry, &path, false,
-                                           catalogDestinationPages(std::move(unbuilt), std::move(pokedexPages)));
+    return CatalogNavigationOwner::install(
+        {}, registry, &path, false,
+        catalogDestinationPages(std::move(unbuilt), std::move(pokedexPages), std::move(setPages)));
 }
 
 } // namespace tessavane
