@@ -107,6 +107,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
         std::make_shared<StoreEvolutionBrowserRepository>(container.evolution(), container.search()),
         &EvolutionCatalogLoadCoordinator::shared()};
     services.pokedex = PokedexDependencies{&container.settings(), &container.pokemonCoverage(), &container.species()};
+    services.setIntelligence = container.setIntelligence();
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.
         services.camera =

@@ -5,6 +5,7 @@
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/condition/desktop_condition_view_model.h"
 #include "features/evolution/evolution_browser_repository.h"
+#include "features/intelligence/set_intelligence_services.h"
 #include "features/owned_copies/owned_copies_dependencies.h"
 #include "features/pokedex/pokedex_view_model.h"
 #include "features/pricing/pricing_page_view_model.h"
@@ -72,6 +73,8 @@ struct DesktopRootServices {
     std::optional<EvolutionBrowserDependencies> evolution;
     // What the Pokédex and species pages read; they read nothing without it.
     std::optional<PokedexDependencies> pokedex;
+    // What the missing cards and set checklist screens read; they read nothing without it.
+    std::optional<SetIntelligenceServices> setIntelligence;
 };
 
 } // namespace tessavane

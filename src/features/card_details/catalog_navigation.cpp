@@ -146,10 +146,11 @@ CatalogNavigationContext CatalogNavigationOwner::install(const CatalogNavigation
 }
 
 CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt,
-                                                            CatalogNavigationOwner::PageFactory pokedexPages)
+                                                            CatalogNavigationOwner::PageFactory pokedexPages,
+                                                            CatalogNavigationOwner::PageFactory setListPages)
 {
-    return [unbuilt, pokedexPages](const CatalogDestinationPage& page, const NavigationRoute& route,
-                                   const CatalogNavigationContext& context, QWidget* parent) -> QWidget* {
+    return [unbuilt, pokedexPages, setListPages](const CatalogDestinationPage& page, const NavigationRoute& route,
+                                                 const CatalogNavigationContext& context, QWidget* parent) -> QWidget* {
         using Kind = CatalogDestinationPage::Kind;
         switch (page.kind) {
         case Kind::empty: {
@@ -158,8 +159,12 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
             return empty;
         }
         case Kind::seriesBrowser:
-        case Kind::setDetail:
         case Kind::setList:
+            if (setListPages) {
+                return setListPages(page, route, context, parent);
+            }
+            return unbuilt(route, localizedText("tab.sets"), parent);
+        case Kind::setDetail:
             return unbuilt(route, localizedText("tab.sets"), parent);
         case Kind::cardDetails:
         // The window registers the owned copies list over this page (`registerOwnedCopiesPages`).
@@ -174,8 +179,14 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
             }
             return unbuilt(route, localizedText("more.pokedex"), parent);
         case Kind::missingCards:
-            return unbuilt(route, localizedText("more.pokedex"), parent);
+            if (setListPages) {
+                return setListPages(page, route, context, parent);
+            }
+            return unbuilt(route, localizedText("intelligence.missing_cards"), parent);
         case Kind::setChecklist:
+            if (setListPages) {
+                return setListPages(page, route, context, parent);
+            }
             return unbuilt(route, localizedText("intelligence.checklist"), parent);
         }
         return unbuilt(route, QString(), parent);
@@ -184,10 +195,12 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
 
 CatalogNavigationContext registerCatalogNavigation(NavigationPageRegistry& registry, NavigationPath& path,
                                                    UnbuiltCatalogPageFactory unbuilt,
-                                                   CatalogNavigationOwner::PageFactory pokedexPages)
+                                                   CatalogNavigationOwner::PageFactory pokedexPages,
+                                                   CatalogNavigationOwner::PageFactory setListPages)
 {
-    return CatalogNavigationOwner::install({}, registry, &path, false,
-                                           catalogDestinationPages(std::move(unbuilt), std::move(pokedexPages)));
+    return CatalogNavigationOwner::install(
+        {}, registry, &path, false,
+        catalogDestinationPages(std::move(unbuilt), std::move(pokedexPages), std::move(setListPages)));
 }
 
 } // namespace tessavane

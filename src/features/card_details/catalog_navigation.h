@@ -94,15 +94,18 @@ public:
 };
 
 // The pages of later screens until they are built: `unbuilt` makes the named empty page with a heading; the search
-// destination shows an empty page. `pokedexPages`, when given, builds the Pokédex and species pages.
+// destination shows an empty page. `pokedexPages`, when given, builds the Pokédex and species pages; `setListPages`
+// the series page, the set list, the missing cards and the set checklist.
 using UnbuiltCatalogPageFactory =
     std::function<QWidget*(const NavigationRoute& route, const QString& heading, QWidget* parent)>;
 CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt,
-                                                            CatalogNavigationOwner::PageFactory pokedexPages = {});
+                                                            CatalogNavigationOwner::PageFactory pokedexPages = {},
+                                                            CatalogNavigationOwner::PageFactory setListPages = {});
 
 // The main window's owner: installed once, on the root of its detail stack, with that stack's path.
 CatalogNavigationContext registerCatalogNavigation(NavigationPageRegistry& registry, NavigationPath& path,
                                                    UnbuiltCatalogPageFactory unbuilt,
-                                                   CatalogNavigationOwner::PageFactory pokedexPages = {});
+                                                   CatalogNavigationOwner::PageFactory pokedexPages = {},
+                                                   CatalogNavigationOwner::PageFactory setListPages = {});
 
 } // namespace tessavane
