@@ -43,6 +43,11 @@ CatalogNavigationClient CatalogNavigationClient::openingOn(NavigationPath& path)
             target->push(destination.route());
         }
     };
+    client.close = [target = QPointer<NavigationPath>(&path)](const NavigationRoute& route) {
+        if (target && target->top() && *target->top() == route) {
+            target->pop();
+        }
+    };
     return client;
 }
 

@@ -30,6 +30,8 @@ struct CatalogNavigationClient {
     std::function<void(const CardID&)> openCard;
     // A set's checklist; empty unless a client holding a path was made.
     std::function<void(const SetChecklistDestination&)> openSetChecklist;
+    // Leaves the page of `route` when it is on top; empty unless a client holding a path was made.
+    std::function<void(const NavigationRoute&)> close;
 
     // Every operation appends its destination to `path` (a path already destroyed is left alone).
     static CatalogNavigationClient appendingTo(NavigationPath& path);

@@ -260,6 +260,7 @@ QCoro::Task<void> MissingCardsView::appear()
         connect(m_model, &MissingCardsViewModel::setNameChanged, this, &MissingCardsView::refreshHeader);
         connect(m_model, &MissingCardsViewModel::errorTextChanged, this, &MissingCardsView::refreshHeader);
         connect(m_model, &MissingCardsViewModel::filterChanged, this, &MissingCardsView::refreshMenu);
+        connect(m_model, &MissingCardsViewModel::navigationChanged, this, &MissingCardsView::followNavigation);
         connect(m_model, &MissingCardsViewModel::pageChanged, this, [this] {
             m_pagination->setWindow(m_model->page());
             refreshRows();
@@ -352,6 +353,16 @@ void MissingCardsView::openCard(const CardID& card)
     }
     m_model->openCard(card);
     m_navigation.client.open(CatalogBrowserDestination::card(card));
+}
+
+void MissingCardsView::followNavigation()
+{
+    const std::optional<CardID> closed = m_shownCard;
+    m_shownCard = m_model ? m_model->navigation().openedCardID : std::nullopt;
+    // A card a reload no longer lists closes its page, if it is still the one on top.
+    if (closed && !m_shownCard && m_navigation.client.close) {
+        m_navigation.client.close(CatalogBrowserDestination::card(*closed).route());
+    }
 }
 
 void MissingCardsView::refreshMenu()

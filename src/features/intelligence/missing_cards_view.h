@@ -100,6 +100,7 @@ private:
     void refreshMenu();
     void refreshRows();
     void refreshHeader();
+    void followNavigation();
 
     SetID m_setID;
     std::optional<SetIntelligenceServices> m_services;
@@ -120,6 +121,8 @@ private:
     PaginationBarModel* m_pagination = nullptr;
     TzPaginationBar* m_bar = nullptr;
     std::uint64_t m_collectionObserver = 0;
+    // The card whose page this screen opened.
+    std::optional<CardID> m_shownCard;
 };
 
 } // namespace tessavane

@@ -301,6 +301,11 @@ TEST_F(SetListDestinationsTest, MissingCardsAndTheChecklistOpenForTheirSetAndMod
     QTest::mouseClick(missing->rows()[0], Qt::LeftButton);
     ASSERT_EQ(path.count(), 1);
     EXPECT_EQ(*path.top(), CatalogBrowserDestination::card(CardID("card.test.sixty-1")).route());
+    // Owning the open card drops it from the list, which closes its page.
+    fixture.own("card.test.sixty-1");
+    NotificationCenter::shared().post(NotificationName::collectionDidChange);
+    ASSERT_TRUE(screensEventually([&] { return loaded(*missing, 59); }));
+    EXPECT_EQ(path.count(), 0);
 
     const auto checklistPage =
         open<SetChecklistView>(SetChecklistDestination{screensSixtySet, CompletionMode::core}.route());
@@ -310,8 +315,8 @@ TEST_F(SetListDestinationsTest, MissingCardsAndTheChecklistOpenForTheirSetAndMod
     ASSERT_TRUE(screensEventually([&] { return loaded(*checklistPage, 50); }));
     const QRect area = checklistPage->list()->visualItemRect(checklistPage->list()->item(0));
     QTest::mouseDClick(checklistPage->list()->viewport(), Qt::LeftButton, Qt::NoModifier, area.center());
-    ASSERT_EQ(path.count(), 2);
-    EXPECT_EQ(*path.top(), ChecklistRoute::catalog(CardID("card.test.sixty-1")).route());
+    ASSERT_EQ(path.count(), 1);
+    EXPECT_EQ(*path.top(), ChecklistRoute::ownedCopies(CardID("card.test.sixty-1")).route());
 }
 
 } // namespace
