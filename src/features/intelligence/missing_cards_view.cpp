@@ -154,7 +154,6 @@ MissingCardsView::MissingCardsView(SetID setID, std::optional<SetIntelligenceSer
     headerFont.setWeight(QFont::DemiBold);
     m_header = desktopBrandLabel(QString(), headerFont, &TessavaneColor::textSecondary, body);
     m_header->setObjectName(QStringLiteral("analytics.missing.header"));
-    m_header->setAccessibleDescription(QStringLiteral("header"));
     bodyLayout->addWidget(m_header);
     m_error = desktopBrandLabel(QString(), TessavaneTypography::caption(), &TessavaneColor::error, body);
     m_error->setObjectName(QStringLiteral("analytics.missing.error"));
