@@ -66,6 +66,7 @@
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection_item/collection_item_photo_stores.h"
+#include "features/intelligence/set_intelligence_services.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/notices/app_notice_router.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
@@ -657,6 +658,11 @@ StorageServices AppDependencies::storageServices() const
 {
     return StorageServices{m_services.repository, m_services.audits, m_services.repository,
                            std::make_shared<StoreLocationInventoryRepository>(m_services.database)};
+}
+
+SetIntelligenceServices AppDependencies::setIntelligence() const
+{
+    return SetIntelligenceServices{m_services.repository, m_services.repository, m_services.repository};
 }
 
 std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection() const

@@ -52,6 +52,7 @@ class CatalogPriceBuildService;
 struct CollectionItemModelServices;
 struct DesktopScanImportDependencies;
 struct SetPageDependencies;
+struct SetIntelligenceServices;
 struct StorageServices;
 class LocalVisualCardRecognitionService;
 class MetadataCardRecognitionService;
@@ -258,6 +259,8 @@ public:
     DesktopScanImportDependencies desktopScanImport() const;
     // What a set page reads and changes: the facade's reads and the set editing service; no feedback center.
     SetPageDependencies setPage() const;
+    // What the missing cards and set checklist screens read: the facade as each of their repositories.
+    SetIntelligenceServices setIntelligence() const;
     // The on-device condition estimate of the condition page, with a card image processing service of its own.
     const std::shared_ptr<CardConditionAnalysisService>& conditionAnalysis() const { return m_conditionAnalysis; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.

@@ -108,6 +108,7 @@ DesktopRootServices rootServices(const AppDependencies& container)
         &EvolutionCatalogLoadCoordinator::shared()};
     services.pokedex = PokedexDependencies{&container.settings(), &container.pokemonCoverage(), &container.species()};
     services.setPage = container.setPage();
+    services.setIntelligence = container.setIntelligence();
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.
         services.camera =

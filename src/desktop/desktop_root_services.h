@@ -6,6 +6,7 @@
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/condition/desktop_condition_view_model.h"
 #include "features/evolution/evolution_browser_repository.h"
+#include "features/intelligence/set_intelligence_services.h"
 #include "features/owned_copies/owned_copies_dependencies.h"
 #include "features/pokedex/pokedex_view_model.h"
 #include "features/pricing/pricing_page_view_model.h"
@@ -75,6 +76,8 @@ struct DesktopRootServices {
     std::optional<PokedexDependencies> pokedex;
     // What the set pages read and change; they read nothing without it. Its feedback is the workspace's.
     std::optional<SetPageDependencies> setPage;
+    // What the missing cards and set checklist screens read; they read nothing without it.
+    std::optional<SetIntelligenceServices> setIntelligence;
 };
 
 } // namespace tessavane

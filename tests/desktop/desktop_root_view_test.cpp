@@ -20,6 +20,7 @@
 #include "features/card_details/card_details_view.h"
 #include "features/catalog/set_detail_card_browser.h"
 #include "features/catalog/set_detail_view.h"
+#include "features/catalog/set_list_view.h"
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_workspace.h"
@@ -31,6 +32,8 @@
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
+#include "features/intelligence/missing_cards_view.h"
+#include "features/intelligence/set_checklist_view.h"
 #include "features/memory/desktop_resource_usage_control.h"
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
@@ -648,6 +651,28 @@ TEST_F(DesktopRootViewTest, ThePokedexAndACardPagesPokemonLinkShowTheSpeciesPage
 
     view.sidebar().row(DesktopDestination::evolved)->click();
     EXPECT_NE(qobject_cast<EvolvedPokemonView*>(column.rootPage()), nullptr);
+}
+
+TEST_F(DesktopRootViewTest, MissingCardsTheChecklistAndTheSetListOpenOnTheColumnOverTheWindowsServices)
+{
+    auto facade = std::make_shared<SQLiteCardRepository>(database);
+    DesktopRootServices withSets = services();
+    withSets.setIntelligence = SetIntelligenceServices{facade, facade, facade};
+    DesktopRootView view(&workspace, withSets);
+    view.resize(1280, 800);
+    view.show();
+    DesktopDetailColumn& column = view.detailColumn();
+
+    column.path().push(MoreOwnedDestination::missingCards(SetID("set1")).route());
+    auto* missing = qobject_cast<MissingCardsView*>(column.currentPage());
+    ASSERT_NE(missing, nullptr);
+    ASSERT_TRUE(waitFor([&] { return missing->model() && missing->model()->setName() == "set1"; }));
+    column.path().push(SetChecklistDestination{SetID("set1"), CompletionMode::master}.route());
+    auto* checklist = qobject_cast<SetChecklistView*>(column.currentPage());
+    ASSERT_NE(checklist, nullptr);
+    EXPECT_EQ(checklist->mode(), CompletionMode::master);
+    column.path().push(WishlistTrackedDestination::browseSets().route());
+    EXPECT_NE(qobject_cast<SetListView*>(column.currentPage()), nullptr);
 }
 
 TEST_F(DesktopRootViewTest, NoticeRoutesOpenTheirPageOnlyWithServices)
