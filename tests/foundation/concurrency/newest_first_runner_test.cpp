@@ -18,6 +18,8 @@ TEST(NewestFirstRunnerTest, NoMoreJobsRunAtOnceThanItsThreadsAndTheNewestWaiting
     std::mutex mutex;
     std::condition_variable changed;
     bool released = false;
+    bool finished = false;
+    int kept = -1;
     int running = 0;
     int mostRunning = 0;
     std::vector<int> order;
@@ -29,7 +31,7 @@ TEST(NewestFirstRunnerTest, NoMoreJobsRunAtOnceThanItsThreadsAndTheNewestWaiting
                 mostRunning = std::max(mostRunning, ++running);
                 order.push_back(job);
                 changed.notify_all();
-                changed.wait(lock, [&] { return released; });
+                changed.wait(lock, [&] { return finished || (released && job != kept); });
                 --running;
                 changed.notify_all();
             });
@@ -38,10 +40,14 @@ TEST(NewestFirstRunnerTest, NoMoreJobsRunAtOnceThanItsThreadsAndTheNewestWaiting
             std::unique_lock lock(mutex);
             // The first two are held, the eight others wait.
             ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return order.size() == 2; }));
+            // One thread stays held, so the other runs the waiting eight one after another.
+            kept = order[1];
             released = true;
             changed.notify_all();
-            ASSERT_TRUE(
-                changed.wait_for(lock, std::chrono::seconds(20), [&] { return order.size() == 10 && running == 0; }));
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return order.size() == 10; }));
+            finished = true;
+            changed.notify_all();
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return running == 0; }));
         }
     }
     EXPECT_EQ(mostRunning, 2);
