@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -111,11 +114,12 @@ const AnalyticsTreemapView::PaintLayout& AnalyticsTreemapView::paintLayout() con
     }
     PaintLayout layout;
     layout.width = width();
-    const QFont base = AnalyticsFonts::caption2Semibold();
+    layout.headerFont = AnalyticsFonts::caption2Semibold();
+    const QFont& headerFont = layout.headerFont;
     for (const double scale : treemapTileTextScales) {
-        layout.fonts.push_back(scale == 1.0 ? base : AnalyticsFonts::scaled(base, scale));
+        layout.fonts.push_back(scale == 1.0 ? headerFont : AnalyticsFonts::scaled(headerFont, scale));
     }
-    const QFontMetricsF headerMetrics(AnalyticsFonts::caption2Semibold());
+    const QFontMetricsF headerMetrics(headerFont);
     const auto placed = bands();
     layout.bands.reserve(placed.size());
     for (std::size_t index = 0; index < placed.size(); ++index) {
@@ -124,8 +128,16 @@ const AnalyticsTreemapView::PaintLayout& AnalyticsTreemapView::paintLayout() con
         PaintedBand painted;
         painted.frame = band.frame;
         painted.headerText = band.header.adjusted(treemapHeaderInset, 0, -treemapHeaderInset, 0);
-        painted.header =
+        const QString header =
             headerMetrics.elidedText(QString::fromStdString(entry.name), Qt::ElideRight, painted.headerText.width());
+        painted.header.setText(header);
+        painted.header.setTextFormat(Qt::PlainText);
+        painted.header.prepare(QTransform(), headerFont);
+        // Where a line centred on the header starts; the static text puts its leading above the line.
+        const double headerTop = painted.headerText.top() + (painted.headerText.height() - headerMetrics.height()) / 2;
+        painted.headerOrigin = QPointF(painted.headerText.left(), headerTop - std::max(0.0, headerMetrics.leading()));
+        painted.clipsHeader = headerMetrics.horizontalAdvance(header) > painted.headerText.width() ||
+                              headerMetrics.height() > painted.headerText.height();
         painted.tint = AnalyticsPalette::resolved(AnalyticsPalette::color(entry.id, entry.name));
         painted.tint.setAlphaF(static_cast<float>(treemapBandOpacity * painted.tint.alphaF()));
         for (const auto& tile : band.tiles) {
@@ -156,6 +168,83 @@ const AnalyticsTreemapView::PaintLayout& AnalyticsTreemapView::paintLayout() con
     return m_paintLayout;
 }
 
+// A band's rounded rect covers whole rows between its corners from edge to edge (it spans the view's whole width), so
+// only its first and last rows need the antialiased outline and the rest is plain rectangles. Those skip the inside
+// of opaque tiles, which hide whatever lies below them.
+void AnalyticsTreemapView::paintTint(QPainter& painter, const PaintedBand& band)
+{
+    const QRectF& frame = band.frame;
+    const int left = static_cast<int>(std::floor(frame.left()));
+    const int right = static_cast<int>(std::ceil(frame.right()));
+    const int top = static_cast<int>(std::floor(frame.top()));
+    const int bottom = static_cast<int>(std::ceil(frame.bottom()));
+    const int innerTop = static_cast<int>(std::ceil(frame.top() + treemapRadius));
+    const int innerBottom = static_cast<int>(std::floor(frame.bottom() - treemapRadius));
+    const bool wholeWidth = frame.left() == left && frame.right() == right;
+    painter.setBrush(band.tint);
+    if (!wholeWidth || innerBottom - innerTop < 1) {
+        painter.drawRoundedRect(frame, treemapRadius, treemapRadius);
+        return;
+    }
+    // Each end needs only that end of the outline: a shorter rect with the same edge and corners there rasterizes
+    // fewer rows. The foot's bottom must land exactly on the band's, else the band itself is drawn.
+    constexpr double endHeight = 2 * treemapRadius + 2;
+    QRectF head = frame;
+    QRectF foot = frame;
+    if (frame.height() > endHeight) {
+        head.setHeight(endHeight);
+        foot.setTop(frame.bottom() - endHeight);
+        if (foot.bottom() != frame.bottom()) {
+            foot = frame;
+        }
+    }
+    for (const auto& [from, to, shape] : {std::tuple{top, innerTop, head}, std::tuple{innerBottom, bottom, foot}}) {
+        painter.save();
+        painter.setClipRect(QRect(left, from, right - left, to - from), Qt::IntersectClip);
+        painter.drawRoundedRect(shape, treemapRadius, treemapRadius);
+        painter.restore();
+    }
+    // The rows and columns each opaque tile fills whole, clear of its corners; the tiles share their rows.
+    std::vector<std::pair<int, int>> holes;
+    int holeTop = innerBottom;
+    int holeBottom = innerBottom;
+    if (!band.tiles.empty()) {
+        const QRectF& first = band.tiles.front().frame;
+        holeTop = std::max(innerTop, static_cast<int>(std::ceil(first.top() + treemapRadius)));
+        holeBottom = std::min(innerBottom, static_cast<int>(std::floor(first.bottom() - treemapRadius)));
+        for (const auto& tile : band.tiles) {
+            const int holeLeft = std::max(left, static_cast<int>(std::ceil(tile.frame.left())));
+            const int holeRight = std::min(right, static_cast<int>(std::floor(tile.frame.right())));
+            // A tile narrower or lower than its corners crosses its own outline and need not cover its inside.
+            const bool roomForCorners =
+                tile.frame.width() >= 2 * treemapRadius && tile.frame.height() >= 2 * treemapRadius;
+            if (tile.fill.alpha() == 255 && roomForCorners && holeLeft < holeRight) {
+                holes.emplace_back(holeLeft, holeRight);
+            }
+        }
+    }
+    if (holes.empty() || holeBottom <= holeTop) {
+        holeTop = innerBottom;
+        holeBottom = innerBottom;
+        holes.clear();
+    }
+    const auto fill = [&](int x0, int y0, int x1, int y1) {
+        if (x0 < x1 && y0 < y1) {
+            painter.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), band.tint);
+        }
+    };
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    fill(left, innerTop, right, holeTop);
+    int x = left;
+    for (const auto& [holeLeft, holeRight] : holes) {
+        fill(x, holeTop, holeLeft, holeBottom);
+        x = std::max(x, holeRight);
+    }
+    fill(x, holeTop, right, holeBottom);
+    fill(left, holeBottom, right, innerBottom);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
 void AnalyticsTreemapView::paintEvent(QPaintEvent* event)
 {
     if (m_series.empty()) {
@@ -163,7 +252,6 @@ void AnalyticsTreemapView::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont headerFont = AnalyticsFonts::caption2Semibold();
     const QColor text = TessavaneColor::textPrimary();
     const auto& layout = paintLayout();
     const QRectF exposed(event->rect());
@@ -175,12 +263,18 @@ void AnalyticsTreemapView::paintEvent(QPaintEvent* event)
         // A rectangular clip keeps tiles inside their band; a rounded clip path would cost a mask per band.
         painter.setClipRect(band.frame, Qt::IntersectClip);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(band.tint);
-        painter.drawRoundedRect(band.frame, treemapRadius, treemapRadius);
+        paintTint(painter, band);
 
-        painter.setFont(headerFont);
+        painter.setFont(layout.headerFont);
         painter.setPen(text);
-        painter.drawText(band.headerText, Qt::AlignLeft | Qt::AlignVCenter, band.header);
+        if (band.clipsHeader) {
+            painter.save();
+            painter.setClipRect(band.headerText, Qt::IntersectClip);
+            painter.drawStaticText(band.headerOrigin, band.header);
+            painter.restore();
+        } else {
+            painter.drawStaticText(band.headerOrigin, band.header);
+        }
         for (const auto& tile : band.tiles) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(tile.fill);

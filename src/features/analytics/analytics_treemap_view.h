@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+
 namespace tessavane {
 
 // The owned sets banded by series: a tinted band per series with its name as a clickable header, and a row of
@@ -61,15 +63,20 @@ private:
         QRectF frame;
         QRectF headerText;
         QColor tint;
-        QString header;
+        QStaticText header;
+        QPointF headerOrigin;
+        // The header runs past its line and is cut there.
+        bool clipsHeader = false;
         std::vector<PaintedTile> tiles;
     };
     struct PaintLayout {
         int width = -1;
+        QFont headerFont;
         std::vector<QFont> fonts;
         std::vector<PaintedBand> bands;
     };
 
+    static void paintTint(QPainter& painter, const PaintedBand& band);
     Hit hitAt(const QPointF& point) const;
     int contentHeight() const;
     const PaintLayout& paintLayout() const;

@@ -122,6 +122,32 @@ TEST(EvolutionCatalogIndexTest, EverySpellingOfASearchFindsTheSameBoards)
     EXPECT_EQ(boardNames(index, withText("series b")), std::vector<std::string>{"Squirtle"});
 }
 
+TEST(EvolutionCatalogIndexTest, ASearchEmphasizesOnlyStagesWhoseCardsInScopeMatch)
+{
+    // One family across sets: a Charmander card of set s9 (series C) goes by another name.
+    auto cards = catalogCards();
+    cards.push_back(inSet(evolutionCard("c9-4", nationalSpecies(4), "Lizardo", "Basic"), "s9", "C", 2020));
+    const auto families = EvolutionFamily::make({
+        {PokemonID(nationalSpecies(4)), 4, "Charmander", 1, "evolution.4", std::nullopt},
+        {PokemonID(nationalSpecies(5)), 5, "Charmeleon", 1, "evolution.4", PokemonID(nationalSpecies(4))},
+        {PokemonID(nationalSpecies(6)), 6, "Charizard", 1, "evolution.4", PokemonID(nationalSpecies(5))},
+    });
+    const EvolutionCatalogIndex index(families, cards, 0);
+    using Species = std::unordered_set<PokemonID>;
+    const std::vector<std::tuple<std::string, std::optional<SeriesID>, Species>> cases{
+        {"lizardo", std::nullopt, {PokemonID(nationalSpecies(4))}},
+        {"lizardo", SeriesID("A"), {}},
+        {"charm", SeriesID("A"), {PokemonID(nationalSpecies(4)), PokemonID(nationalSpecies(5))}},
+    };
+    for (const auto& [text, series, emphasized] : cases) {
+        auto query = withText(text);
+        query.seriesID = series;
+        const auto boards = index.boards(query);
+        ASSERT_EQ(boards.size(), 1u) << text;
+        EXPECT_EQ(boards.front().emphasizedSpeciesIDs, emphasized) << text;
+    }
+}
+
 TEST(EvolutionCatalogIndexTest, BoardsAreLinearFamiliesOfTwoOrThreeStagesCoveredFromOneSet)
 {
     auto cards = catalogCards();

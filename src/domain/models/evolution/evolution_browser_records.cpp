@@ -31,10 +31,24 @@ const EvolutionFamily& noFamily()
     return none;
 }
 
+using CardList = std::vector<const EvolutionCardRecord*>;
+
+const CardList& noCards()
+{
+    static const CardList none;
+    return none;
+}
+
 struct OwnedStage {
     EvolutionSpeciesNode species;
     std::vector<EvolutionCardRecord> cards;
     std::optional<EvolutionCardRecord> representative;
+    CardList shown;
+};
+
+struct HeldCards {
+    std::shared_ptr<const void> owner;
+    CardList cards;
 };
 
 bool sameCard(const EvolutionCardRecord* lhs, const EvolutionCardRecord* rhs)
@@ -45,7 +59,8 @@ bool sameCard(const EvolutionCardRecord* lhs, const EvolutionCardRecord* rhs)
 } // namespace
 
 EvolutionStagePresentation::EvolutionStagePresentation()
-    : m_species(&noSpecies())
+    : m_cards(std::shared_ptr<const CardList>(), &noCards())
+    , m_species(&noSpecies())
 {
 }
 
@@ -54,22 +69,32 @@ EvolutionStagePresentation::EvolutionStagePresentation(EvolutionSpeciesNode spec
                                                        std::optional<EvolutionCardRecord> representative)
 {
     auto owned =
-        std::make_shared<OwnedStage>(OwnedStage{std::move(species), std::move(cards), std::move(representative)});
+        std::make_shared<OwnedStage>(OwnedStage{std::move(species), std::move(cards), std::move(representative), {}});
     m_species = &owned->species;
+    owned->shown.reserve(owned->cards.size());
     for (const auto& card : owned->cards) {
-        m_cards.push_back(&card);
+        owned->shown.push_back(&card);
     }
     m_representative = owned->representative ? &*owned->representative : nullptr;
-    m_owner = std::move(owned);
+    m_cards = std::shared_ptr<const CardList>(owned, &owned->shown);
 }
 
 EvolutionStagePresentation::EvolutionStagePresentation(std::shared_ptr<const void> owner,
                                                        const EvolutionSpeciesNode* species,
                                                        std::vector<const EvolutionCardRecord*> cards,
                                                        const EvolutionCardRecord* representative)
-    : m_owner(std::move(owner))
+    : m_species(species)
+    , m_representative(representative)
+{
+    auto held = std::make_shared<const HeldCards>(HeldCards{std::move(owner), std::move(cards)});
+    m_cards = std::shared_ptr<const CardList>(held, &held->cards);
+}
+
+EvolutionStagePresentation::EvolutionStagePresentation(std::shared_ptr<const CardList> cards,
+                                                       const EvolutionSpeciesNode* species,
+                                                       const EvolutionCardRecord* representative)
+    : m_cards(std::move(cards))
     , m_species(species)
-    , m_cards(std::move(cards))
     , m_representative(representative)
 {
 }
@@ -77,14 +102,14 @@ EvolutionStagePresentation::EvolutionStagePresentation(std::shared_ptr<const voi
 std::vector<const EvolutionCardRecord*> EvolutionStagePresentation::singleSpeciesCards() const
 {
     std::vector<const EvolutionCardRecord*> single;
-    std::copy_if(m_cards.begin(), m_cards.end(), std::back_inserter(single),
+    std::copy_if(m_cards->begin(), m_cards->end(), std::back_inserter(single),
                  [](const EvolutionCardRecord* card) { return !card->isMultiSpecies; });
     return single;
 }
 
 bool EvolutionStagePresentation::isOwned() const
 {
-    return std::any_of(m_cards.begin(), m_cards.end(), [](const EvolutionCardRecord* card) {
+    return std::any_of(m_cards->begin(), m_cards->end(), [](const EvolutionCardRecord* card) {
         return !card->isMultiSpecies && card->ownedQuantity > 0;
     });
 }
@@ -92,7 +117,7 @@ bool EvolutionStagePresentation::isOwned() const
 std::int64_t EvolutionStagePresentation::ownedQuantity() const
 {
     std::int64_t total = 0;
-    for (const auto* card : m_cards) {
+    for (const auto* card : *m_cards) {
         if (!card->isMultiSpecies) {
             total += std::max<std::int64_t>(card->ownedQuantity, 0);
         }

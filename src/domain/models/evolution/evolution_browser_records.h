@@ -177,11 +177,15 @@ public:
     EvolutionStagePresentation(std::shared_ptr<const void> owner, const EvolutionSpeciesNode* species,
                                std::vector<const EvolutionCardRecord*> cards,
                                const EvolutionCardRecord* representative);
+    // Over a card list whose holder also keeps the species and every card alive, so many stages can share the
+    // lists an index keeps without copying them.
+    EvolutionStagePresentation(std::shared_ptr<const std::vector<const EvolutionCardRecord*>> cards,
+                               const EvolutionSpeciesNode* species, const EvolutionCardRecord* representative);
 
     // The member this stage shows.
     const EvolutionSpeciesNode& species() const { return *m_species; }
     // The species' cards in the evaluated scope, multi-species cards included, in stage order.
-    const std::vector<const EvolutionCardRecord*>& cards() const { return m_cards; }
+    const std::vector<const EvolutionCardRecord*>& cards() const { return *m_cards; }
     // The card whose artwork stands for the stage; none when no card does.
     const EvolutionCardRecord* representative() const { return m_representative; }
 
@@ -195,9 +199,9 @@ public:
     friend bool operator==(const EvolutionStagePresentation& lhs, const EvolutionStagePresentation& rhs);
 
 private:
-    std::shared_ptr<const void> m_owner;
+    // Keeps everything the stage points at alive.
+    std::shared_ptr<const std::vector<const EvolutionCardRecord*>> m_cards;
     const EvolutionSpeciesNode* m_species;
-    std::vector<const EvolutionCardRecord*> m_cards;
     const EvolutionCardRecord* m_representative = nullptr;
 };
 

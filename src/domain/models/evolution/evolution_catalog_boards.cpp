@@ -37,6 +37,14 @@ struct EvaluationView {
 
     const Stages& globalStages() const { return cachedGlobal ? *cachedGlobal : ownGlobal; }
     const Stages& scopedStages() const { return scopedIsGlobal ? globalStages() : ownScoped; }
+    // The scoped stages when the view holds them; none when they are the index's.
+    Stages* heldScopedStages()
+    {
+        if (!scopedIsGlobal) {
+            return &ownScoped;
+        }
+        return cachedGlobal ? nullptr : &ownGlobal;
+    }
 };
 
 std::optional<CardEvolutionStage> stageOfLabel(const EvolutionStageLabel& label)
@@ -132,15 +140,18 @@ public:
                                         const std::string& needle) const
     {
         const auto& family = m_storage.families[position];
-        const auto* text = m_storage.familyFacts[position].searchText;
-        if (!needle.empty() && (!text || text->find(needle) == std::string::npos)) {
+        const auto& text = m_storage.familyFacts[position].searchText;
+        if (!needle.empty() && (!text || text->find(needle) == std::string_view::npos)) {
             return std::nullopt;
         }
         if (!family.isLinear || family.longestChainLength < 2 || family.longestChainLength > 3) {
             return std::nullopt;
         }
         auto view = evaluate(family, position, query.seriesID, query.setID);
-        if (!coversEveryMemberFromOneSet(view) || !matchesScope(view, query.scope) || !matchesFilters(view, query) ||
+        const bool covers = &view.scopedStages() == view.cachedGlobal
+                                ? m_storage.familyFacts[position].coversEveryMemberFromOneSet
+                                : Storage::coversEveryMemberFromOneSet(family, view.scopedStages());
+        if (!covers || !matchesScope(view, query.scope) || !matchesFilters(view, query) ||
             !matchesOwnership(view.scoped, query)) {
             return std::nullopt;
         }
@@ -154,48 +165,61 @@ public:
         if (needle.empty()) {
             return emphasized;
         }
-        const auto& memberForms = m_storage.familyFacts[position].memberSearchForms;
+        const auto& facts = m_storage.familyFacts[position];
         const auto& stages = view.scopedStages();
+        const bool wholeStages = &stages == &facts.stages;
         for (std::size_t index = 0; index < stages.size(); ++index) {
+            if (facts.stageSearchTexts[index].find(needle) == std::string::npos) {
+                continue;
+            }
+            // Stages of a narrower scope hold only some of the cards that text was made of.
             const auto& cards = stages[index].cards;
-            const auto matches = memberForms[index].find(needle) != std::string::npos ||
+            const auto matches = wholeStages || facts.memberSearchForms[index].find(needle) != std::string::npos ||
                                  std::any_of(cards.begin(), cards.end(), [&](Card card) {
                                      return m_storage.facts(card).nameSearchForm.find(needle) != std::string::npos;
                                  });
             if (matches) {
+                // Room for every stage left, so the set takes its buckets once.
+                if (emphasized.empty()) {
+                    emphasized.reserve(stages.size() - index);
+                }
                 emphasized.insert(view.family->members[index].id);
             }
         }
         return emphasized;
     }
 
-    // The evaluation over records that `owner` keeps alive.
-    static EvolutionFamilyEvaluation materialized(const EvaluationView& view, const std::shared_ptr<const void>& owner)
+    // The evaluation over records that `owner` keeps alive. Stages the index keeps are shared rather than copied;
+    // the view's own are moved into one body that every stage of the evaluation shares.
+    static EvolutionFamilyEvaluation materialized(EvaluationView&& view, const std::shared_ptr<const void>& owner)
     {
+        struct HeldStages {
+            std::shared_ptr<const void> owner;
+            Stages stages;
+        };
         EvolutionFamilyEvaluation evaluation(owner, view.family);
-        const auto& stages = view.scopedStages();
+        std::shared_ptr<const Stages> held;
+        if (auto* own = view.heldScopedStages()) {
+            auto body = std::make_shared<const HeldStages>(HeldStages{owner, std::move(*own)});
+            held = std::shared_ptr<const Stages>(body, &body->stages);
+        } else {
+            held = std::shared_ptr<const Stages>(owner, view.cachedGlobal);
+        }
+        const auto& stages = *held;
         evaluation.stages.reserve(stages.size());
         for (std::size_t index = 0; index < stages.size(); ++index) {
-            evaluation.stages.emplace_back(owner, &view.family->members[index], stages[index].cards,
-                                           stages[index].representative);
+            evaluation.stages.emplace_back(std::shared_ptr<const Cards>(held, &stages[index].cards),
+                                           &view.family->members[index], stages[index].representative);
         }
-        evaluation.scoped = view.scoped;
-        evaluation.global = view.global;
+        evaluation.scoped = std::move(view.scoped);
+        evaluation.global = std::move(view.global);
         evaluation.familyOwned = view.familyOwned;
         evaluation.familySpecies = view.familySpecies;
         return evaluation;
     }
 
-    // Name order: the root's name in the user's order, then the family identifier.
-    bool nameOrder(std::size_t lhs, std::size_t rhs) const
-    {
-        const auto& left = m_storage.familyFacts[lhs];
-        const auto& right = m_storage.familyFacts[rhs];
-        if (left.rootSortKey != right.rootSortKey) {
-            return left.rootSortKey < right.rootSortKey;
-        }
-        return left.composedID < right.composedID;
-    }
+    // The family's place in name order: the root's name in the user's order, then the family identifier.
+    std::size_t nameRank(std::size_t position) const { return m_storage.familyFacts[position].nameRank; }
 
     std::int64_t setOrderRank(const EvaluationView& view) const
     {
@@ -223,25 +247,6 @@ public:
     }
 
 private:
-    static bool coversEveryMemberFromOneSet(const EvaluationView& view)
-    {
-        std::int64_t required = 0;
-        const SetID* set = nullptr;
-        for (const auto& stage : view.scopedStages()) {
-            if (!stage.hasSingleSpeciesCard()) {
-                continue;
-            }
-            ++required;
-            if (stage.representative) {
-                if (set && !(*set == stage.representative->setID)) {
-                    return false;
-                }
-                set = &stage.representative->setID;
-            }
-        }
-        return required == static_cast<std::int64_t>(view.family->members.size()) && required >= 2;
-    }
-
     template <typename Test> static bool anyStageCard(const EvaluationView& view, Test test)
     {
         const auto& stages = view.scopedStages();
@@ -416,6 +421,25 @@ std::vector<Storage::StageCards> Storage::stages(const EvolutionFamily& family, 
     return stages;
 }
 
+bool Storage::coversEveryMemberFromOneSet(const EvolutionFamily& family, const std::vector<StageCards>& stages)
+{
+    std::int64_t required = 0;
+    const SetID* set = nullptr;
+    for (const auto& stage : stages) {
+        if (!stage.hasSingleSpeciesCard()) {
+            continue;
+        }
+        ++required;
+        if (stage.representative) {
+            if (set && !(*set == stage.representative->setID)) {
+                return false;
+            }
+            set = &stage.representative->setID;
+        }
+    }
+    return required == static_cast<std::int64_t>(family.members.size()) && required >= 2;
+}
+
 EvolutionFamilyEvaluation EvolutionCatalogIndex::evaluate(const EvolutionFamily& family,
                                                           const std::optional<SeriesID>& seriesID,
                                                           const std::optional<SetID>& setID) const
@@ -435,18 +459,28 @@ std::vector<EvolutionFamilyEvaluation> EvolutionCatalogIndex::boards(const Evolu
     const auto needle = searchForm(query.text);
     struct Board {
         std::size_t position;
-        EvaluationView view;
+        // Where its evaluation is in `result`.
+        std::size_t found;
+        std::int64_t familyOwned;
         std::int64_t setRank;
+        std::size_t nameRank;
     };
     std::vector<Board> boards;
-    const auto* positions = queries.candidates(query);
-    boards.reserve(positions ? positions->size() : m_storage->families.size());
+    std::vector<EvolutionFamilyEvaluation> result;
+    const std::shared_ptr<const void> owner = m_storage;
+    // Evaluated in candidate order, which reads the index's tables front to back; only the keys are sorted.
     const auto consider = [&](std::size_t position) {
-        if (auto view = queries.board(position, query, needle)) {
-            const auto rank = query.sort == EvolutionSort::setOrder && query.setID ? queries.setOrderRank(*view) : 0;
-            boards.push_back({position, std::move(*view), rank});
+        auto view = queries.board(position, query, needle);
+        if (!view) {
+            return;
         }
+        const auto rank = query.sort == EvolutionSort::setOrder && query.setID ? queries.setOrderRank(*view) : 0;
+        boards.push_back({position, result.size(), view->familyOwned, rank, queries.nameRank(position)});
+        auto emphasized = queries.emphasizedSpecies(*view, position, needle);
+        result.push_back(Queries::materialized(std::move(*view), owner));
+        result.back().emphasizedSpeciesIDs = std::move(emphasized);
     };
+    const auto* positions = queries.candidates(query);
     if (positions) {
         std::for_each(positions->begin(), positions->end(), consider);
     } else {
@@ -454,31 +488,28 @@ std::vector<EvolutionFamilyEvaluation> EvolutionCatalogIndex::boards(const Evolu
             consider(position);
         }
     }
-    // Sorted by reference: an evaluation is too large to move about.
-    std::vector<const Board*> order;
-    order.reserve(boards.size());
-    for (const auto& board : boards) {
-        order.push_back(&board);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](const Board* left, const Board* right) {
-        const auto& lhs = *left;
-        const auto& rhs = *right;
+    const auto& families = m_storage->families;
+    // The name order ends every comparison and ranks no two families alike, so no two boards tie.
+    std::sort(boards.begin(), boards.end(), [&](const Board& lhs, const Board& rhs) {
         switch (query.sort) {
         case EvolutionSort::name:
             break;
-        case EvolutionSort::length:
-            if (lhs.view.family->longestChainLength != rhs.view.family->longestChainLength) {
-                return lhs.view.family->longestChainLength > rhs.view.family->longestChainLength;
+        case EvolutionSort::length: {
+            const auto left = families[lhs.position].longestChainLength;
+            const auto right = families[rhs.position].longestChainLength;
+            if (left != right) {
+                return left > right;
             }
             break;
+        }
         case EvolutionSort::mostOwned:
-            if (lhs.view.familyOwned != rhs.view.familyOwned) {
-                return lhs.view.familyOwned > rhs.view.familyOwned;
+            if (lhs.familyOwned != rhs.familyOwned) {
+                return lhs.familyOwned > rhs.familyOwned;
             }
             break;
         case EvolutionSort::leastOwned:
-            if (lhs.view.familyOwned != rhs.view.familyOwned) {
-                return lhs.view.familyOwned < rhs.view.familyOwned;
+            if (lhs.familyOwned != rhs.familyOwned) {
+                return lhs.familyOwned < rhs.familyOwned;
             }
             break;
         case EvolutionSort::setOrder:
@@ -487,15 +518,23 @@ std::vector<EvolutionFamilyEvaluation> EvolutionCatalogIndex::boards(const Evolu
             }
             break;
         }
-        return queries.nameOrder(lhs.position, rhs.position);
+        return lhs.nameRank < rhs.nameRank;
     });
-    std::vector<EvolutionFamilyEvaluation> result;
-    result.reserve(order.size());
-    const std::shared_ptr<const void> owner = m_storage;
-    for (const auto* board : order) {
-        auto evaluation = Queries::materialized(board->view, owner);
-        evaluation.emphasizedSpeciesIDs = queries.emphasizedSpecies(board->view, board->position, needle);
-        result.push_back(std::move(evaluation));
+    // Into board order in place: along each cycle of the order every evaluation moves once.
+    for (std::size_t start = 0; start < boards.size(); ++start) {
+        if (boards[start].found == start) {
+            continue;
+        }
+        auto held = std::move(result[start]);
+        auto slot = start;
+        while (boards[slot].found != start) {
+            const auto from = boards[slot].found;
+            result[slot] = std::move(result[from]);
+            boards[slot].found = slot;
+            slot = from;
+        }
+        result[slot] = std::move(held);
+        boards[slot].found = slot;
     }
     return result;
 }

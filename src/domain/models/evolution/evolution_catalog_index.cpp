@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace tessavane {
 namespace {
@@ -258,23 +259,30 @@ private:
 
     void joinSearchTexts()
     {
+        // End to end in family order, so a search reads them front to back; reserved whole, so the views into the
+        // text stay put.
+        auto& texts = m_storage.searchTexts;
+        std::size_t size = 0;
         for (const auto& [familyID, parts] : m_searchParts) {
-            if (parts.empty()) {
-                continue;
-            }
-            std::size_t size = 0;
             for (const auto part : parts) {
                 size += part.size() + 1;
             }
-            std::string text;
-            text.reserve(size);
-            for (const auto part : parts) {
-                if (!text.empty()) {
-                    text += '\n';
-                }
-                text += part;
+        }
+        texts.reserve(size);
+        for (const auto& family : m_storage.families) {
+            const auto parts = m_searchParts.find(family.id);
+            if (parts == m_searchParts.end() || parts->second.empty() ||
+                m_storage.searchTextByFamily.contains(family.id)) {
+                continue;
             }
-            m_storage.searchTextByFamily.emplace(familyID, std::move(text));
+            const auto start = texts.size();
+            for (const auto part : parts->second) {
+                if (texts.size() > start) {
+                    texts += '\n';
+                }
+                texts += part;
+            }
+            m_storage.searchTextByFamily.emplace(family.id, std::string_view(texts).substr(start));
         }
     }
 
@@ -304,14 +312,20 @@ private:
                 facts.memberSearchForms.push_back(searchForm(member.name));
             }
             const auto text = storage.searchTextByFamily.find(family.id);
-            facts.searchText = text == storage.searchTextByFamily.end() ? nullptr : &text->second;
+            if (text != storage.searchTextByFamily.end()) {
+                facts.searchText = text->second;
+            }
             storage.familyFacts.push_back(std::move(facts));
         }
         for (std::size_t position = 0; position < storage.families.size(); ++position) {
             auto& facts = storage.familyFacts[position];
             facts.cards = storage.familyCards(storage.families[position]);
             facts.stages = storage.stages(storage.families[position], facts.cards);
+            joinStageSearchTexts(facts);
+            facts.coversEveryMemberFromOneSet =
+                Storage::coversEveryMemberFromOneSet(storage.families[position], facts.stages);
         }
+        rankByName();
         const auto positionsOf = [&](const std::unordered_set<FamilyID>& ids) {
             std::vector<std::size_t> positions;
             for (const auto& id : ids) {
@@ -326,6 +340,46 @@ private:
         }
         for (const auto& [seriesID, ids] : storage.familiesBySeries) {
             storage.familyPositionsBySeries.emplace(seriesID, positionsOf(ids));
+        }
+    }
+
+    void joinStageSearchTexts(Storage::FamilyFacts& facts) const
+    {
+        std::vector<std::string_view> forms;
+        for (std::size_t index = 0; index < facts.stages.size(); ++index) {
+            forms.assign(1, facts.memberSearchForms[index]);
+            for (const auto* card : facts.stages[index].cards) {
+                const std::string_view form = m_storage.facts(card).nameSearchForm;
+                if (std::find(forms.begin(), forms.end(), form) == forms.end()) {
+                    forms.push_back(form);
+                }
+            }
+            std::string text;
+            for (const auto form : forms) {
+                if (!text.empty()) {
+                    text += '\n';
+                }
+                text += form;
+            }
+            facts.stageSearchTexts.push_back(std::move(text));
+        }
+    }
+
+    void rankByName()
+    {
+        auto& facts = m_storage.familyFacts;
+        std::vector<std::size_t> order(facts.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t lhs, std::size_t rhs) {
+            const auto& left = facts[lhs];
+            const auto& right = facts[rhs];
+            if (left.rootSortKey != right.rootSortKey) {
+                return left.rootSortKey < right.rootSortKey;
+            }
+            return left.composedID < right.composedID;
+        });
+        for (std::size_t rank = 0; rank < order.size(); ++rank) {
+            facts[order[rank]].nameRank = rank;
         }
     }
 
@@ -410,7 +464,7 @@ std::optional<std::string_view> EvolutionCatalogIndex::searchText(const std::str
     if (found == m_storage->searchTextByFamily.end()) {
         return std::nullopt;
     }
-    return std::string_view(found->second);
+    return found->second;
 }
 
 std::string EvolutionCatalogIndex::searchForm(std::string_view text)

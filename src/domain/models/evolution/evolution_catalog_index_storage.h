@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -42,13 +43,21 @@ struct EvolutionCatalogIndex::Storage {
         // The root name's key in the user's order, and the identifier composed, for plain text order.
         std::string rootSortKey;
         std::string composedID;
+        // The family's place among all families in name order (root sort key, then composed identifier, then
+        // position), so a board sort compares two numbers.
+        std::size_t nameRank = 0;
         std::vector<std::string> memberSearchForms;
-        // Into `searchTextByFamily`; none without search parts.
-        const std::string* searchText = nullptr;
+        // Into `searchTexts`; none without search parts.
+        std::optional<std::string_view> searchText;
         // The cards standing for the members (of the family's set, for a family of one set), and the stages
         // they make: what every evaluation of the family starts from.
         std::vector<const EvolutionCardRecord*> cards;
         std::vector<StageCards> stages;
+        // Per stage: the member's search form and the distinct name search forms of the stage's cards, one a
+        // line. A search form never holds a line break, so one is in this text exactly when it is in one of them.
+        std::vector<std::string> stageSearchTexts;
+        // The board test's coverage over `stages`.
+        bool coversEveryMemberFromOneSet = false;
     };
 
     std::vector<EvolutionFamily> families;
@@ -58,7 +67,10 @@ struct EvolutionCatalogIndex::Storage {
     std::unordered_map<CardID, const EvolutionCardRecord*> cardsByID;
     std::unordered_map<SetID, std::unordered_set<std::string>> familiesBySet;
     std::unordered_map<SeriesID, std::unordered_set<std::string>> familiesBySeries;
-    std::unordered_map<std::string, std::string> searchTextByFamily;
+    // Every family's search text, end to end in family order.
+    std::string searchTexts;
+    // Into `searchTexts`.
+    std::unordered_map<std::string, std::string_view> searchTextByFamily;
 
     std::vector<CardFacts> cardFacts;
     std::vector<FamilyFacts> familyFacts;
@@ -78,6 +90,9 @@ struct EvolutionCatalogIndex::Storage {
     // One stage per member: its cards in collector-rank order and its representative.
     std::vector<StageCards> stages(const EvolutionFamily& family,
                                    const std::vector<const EvolutionCardRecord*>& cards) const;
+    // Every member has a stage with a single-species card, there are two or more, and the representatives all
+    // come from one set.
+    static bool coversEveryMemberFromOneSet(const EvolutionFamily& family, const std::vector<StageCards>& stages);
 };
 
 } // namespace tessavane
