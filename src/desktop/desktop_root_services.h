@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/analytics/collection_analytics_dependencies.h"
 #include "features/card_details/card_details_dependencies.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
@@ -72,6 +73,8 @@ struct DesktopRootServices {
     std::optional<EvolutionBrowserDependencies> evolution;
     // What the Pokédex and species pages read; they read nothing without it.
     std::optional<PokedexDependencies> pokedex;
+    // What the analytics page's model reaches; the page shows its section bar only without it.
+    std::optional<CollectionAnalyticsDependencies> analytics;
 };
 
 } // namespace tessavane

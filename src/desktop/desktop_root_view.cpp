@@ -1,5 +1,6 @@
 #include "desktop/desktop_root_view.h"
 
+#include "desktop/desktop_analytics_page.h"
 #include "desktop/desktop_condition_page.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
@@ -167,6 +168,8 @@ void DesktopRootView::registerPages()
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
     registerDesktopPokemonPages(m_detail->pages(), *m_workspace, m_services ? m_services->evolution : std::nullopt,
                                 pokedex, catalogNavigation);
+    registerDesktopAnalyticsPage(m_detail->pages(), *m_workspace, m_services ? m_services->analytics : std::nullopt,
+                                 catalogNavigation, m_detail->path());
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {
