@@ -75,6 +75,23 @@ struct PageData {
     {
         bench::fillGeneratedCollection(*scratch.database, {.cards = pageCardCount, .items = pageCopyCount});
         scratch.database->execute("UPDATE collection_items SET quantity = 1;");
+        // Three TCGplayer prices per owned card five days apart (so the movers have history) and a month of
+        // valuations, so the value section shows every panel.
+        scratch.database->execute(
+            "WITH retrieval(k) AS (VALUES (1), (2), (3)), owned AS (SELECT DISTINCT card_id, card_variant_id FROM "
+            "collection_items) INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, "
+            "market_text, provider_timestamp, retrieved_at, observation_hash, data_source, observation_kind, "
+            "marketplace_name) SELECT lower(hex(randomblob(16))), o.card_id, o.card_variant_id, 'mkt-tcgplayer', "
+            "'USD', printf('%d.%02d', abs(random()) % 400, abs(random()) % 100), strftime('%Y-%m-%dT%H:%M:%fZ', "
+            "'now', '-' || (r.k * 5) || ' days'), strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (r.k * 5) || ' "
+            "days'), lower(hex(randomblob(32))), 'tcgdex', 'local_snapshot', 'mkt-tcgplayer' FROM owned o, "
+            "retrieval r;");
+        scratch.database->execute(bench::numbersUpTo(30) +
+                                  "INSERT INTO collection_valuation_snapshots (id, captured_at, estimated_value_text, "
+                                  "currency, priced_item_count, owned_copy_count, unique_card_count, "
+                                  "missing_item_count, source) SELECT 'v-' || i, strftime('%Y-%m-%dT%H:%M:%fZ', "
+                                  "'now', '-' || i || ' days'), (1000 + i) || '.50', 'USD', 10, 20, 15, 0, "
+                                  "'pricing_refresh' FROM n;");
         scratch.database->execute("ANALYZE;");
         facade = std::make_shared<SQLiteCardRepository>(scratch.database, notifications);
         payload = std::make_shared<ReplayedPagePayload>(*scratch.database);
@@ -162,6 +179,7 @@ void BM_AnalyticsSectionSwitching(benchmark::State& state)
         state.SetIterationTime(mainThreadSeconds() - start);
     }
     state.SetLabel(std::string(toString(target)));
+    state.counters["priced"] = static_cast<double>(page->model()->snapshot()->pricing.cardsWithPricing);
 }
 BENCHMARK(BM_AnalyticsSectionSwitching)
     ->DenseRange(0, 5)
