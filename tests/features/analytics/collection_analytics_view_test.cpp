@@ -1,6 +1,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/support/analytics_fixture.h"
+#include "domain/models/analytics/analytics_collection_query_box.h"
 #include "features/analytics/analytics_chart_empty_state.h"
 #include "features/analytics/analytics_filter_bar.h"
 #include "features/analytics/analytics_menu_control.h"
@@ -352,6 +353,33 @@ TEST_F(CollectionAnalyticsViewTest, EverySectionShowsItsPanels)
     }
     page->model()->setVisibility({.grading = false});
     EXPECT_EQ(page->bodyWidget()->findChild<QWidget*>("analytics.panel.intelligence.condition_split"), nullptr);
+}
+
+TEST_F(CollectionAnalyticsViewTest, PanelRowsOpenTheCollectionThroughTheModelsNotification)
+{
+    addSmallCollection();
+    const auto page = makePage();
+    showLoaded(*page);
+    std::vector<CollectionQuery> opened;
+    const auto token =
+        notifications.addObserver(NotificationName::analyticsOpenCollection, [&](const Notification& notification) {
+            using Box = std::shared_ptr<const AnalyticsCollectionQueryBox>;
+            if (const Box* box = std::any_cast<Box>(&notification.object)) {
+                opened.push_back((*box)->query);
+            }
+        });
+    page->sectionBar()->chip(AnalyticsDashboardSection::value)->click();
+    for (const char* row : {"analytics.pricing.unpriced", "analytics.pricing.band.1to5"}) {
+        auto* widget = page->bodyWidget()->findChild<QWidget*>(row);
+        ASSERT_NE(widget, nullptr) << row;
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    notifications.removeObserver(token);
+    ASSERT_EQ(opened.size(), 2U);
+    EXPECT_TRUE(opened[0].unpricedOnly);
+    EXPECT_EQ(opened[0].analyticsOrigin, AnalyticsQueryOrigin::pricing);
+    EXPECT_EQ(opened[1].valueBand, AnalyticsValueBand::oneToFive);
+    EXPECT_EQ(opened[1].analyticsOrigin, AnalyticsQueryOrigin::valueBand);
 }
 
 // Registers every catalog destination on a path of the test's own, as the window's detail column does.
