@@ -1,5 +1,6 @@
 #include "desktop/desktop_root_view.h"
 
+#include "data/repositories/sqlite_card_repository.h"
 #include "desktop/desktop_analytics_page.h"
 #include "desktop/desktop_condition_page.h"
 #include "desktop/desktop_detail_column.h"
@@ -169,7 +170,8 @@ void DesktopRootView::registerPages()
     registerDesktopPokemonPages(m_detail->pages(), *m_workspace, m_services ? m_services->evolution : std::nullopt,
                                 pokedex, catalogNavigation);
     registerDesktopAnalyticsPage(m_detail->pages(), *m_workspace, m_services ? m_services->analytics : std::nullopt,
-                                 catalogNavigation, m_detail->path());
+                                 catalogNavigation, m_detail->path(),
+                                 m_services && m_services->cardDetails ? m_services->cardDetails->store : nullptr);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {

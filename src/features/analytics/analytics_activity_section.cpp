@@ -2,6 +2,7 @@
 
 #include "features/analytics/analytics_calendar_heatmap.h"
 #include "features/analytics/analytics_chart_empty_state.h"
+#include "features/analytics/analytics_completion_opportunities.h"
 #include "features/analytics/analytics_dashboard_pair.h"
 #include "features/analytics/analytics_fonts.h"
 #include "features/analytics/analytics_line_chart.h"
@@ -170,7 +171,20 @@ QWidget* activitySection(const AnalyticsSectionContext& context, QWidget* parent
 
 QWidget* goalsSection(const AnalyticsSectionContext& context, QWidget* parent)
 {
-    return column({wishlistPanel(context, nullptr),
+    CollectionAnalyticsViewModel* model = context.model;
+    auto* opportunities = new AnalyticsCompletionOpportunities(
+        context.snapshot.setProgress.rows,
+        [model](const SetID& set) {
+            if (model) {
+                model->setNavigationSetID(set);
+            }
+        },
+        [context](const AnalyticsDrillDown& drillDown) {
+            if (context.model && context.route) {
+                context.route(drillDown);
+            }
+        });
+    return column({wishlistPanel(context, nullptr), opportunities,
                    new AnalyticsDashboardPair(AnalyticsSetsSection::fewestMissingPanel(context, nullptr),
                                               AnalyticsSetsSection::diversityPanel(context, nullptr)),
                    text(localizedText("intelligence.completion_cost_unavailable"), AnalyticsFonts::caption(),

@@ -4,12 +4,14 @@
 #include "features/analytics/analytics_breakdown_panels.h"
 #include "features/analytics/analytics_dashboard_pair.h"
 #include "features/analytics/analytics_donut_chart.h"
+#include "features/analytics/analytics_duplicate_intelligence_section.h"
 #include "features/analytics/analytics_fonts.h"
 #include "features/analytics/analytics_info_button.h"
 #include "features/analytics/analytics_kpi_grid.h"
 #include "features/analytics/analytics_progress_ring.h"
 #include "features/analytics/analytics_ranked_list.h"
 #include "features/analytics/analytics_stat_row.h"
+#include "features/analytics/analytics_trade_intelligence_section.h"
 #include "features/analytics/analytics_value_section.h"
 #include "features/analytics/collection_analytics_view_model.h"
 #include "foundation/localization/l10n.h"
@@ -192,6 +194,15 @@ QWidget* collectionSection(const AnalyticsSectionContext& context, QWidget* pare
         rows.push_back(AnalyticsBreakdownPanels::gradingPanel(context, nullptr));
     }
     rows.push_back(AnalyticsBreakdownPanels::storagePanel(context, nullptr));
+    rows.push_back(new AnalyticsDuplicateIntelligenceSection(
+        snapshot, context.route, [trade = context.setForTrade](const CollectionItemID& item, bool isForTrade) {
+            if (trade) {
+                trade(item, isForTrade);
+            }
+        }));
+    if (model && model->visibility().trading) {
+        rows.push_back(new AnalyticsTradeIntelligenceSection(snapshot, context.route));
+    }
     rows.push_back(new AnalyticsDashboardPair(favoritesPanel(context, nullptr), topPokemonPanel(context, nullptr)));
     return column(rows, 12, parent);
 }

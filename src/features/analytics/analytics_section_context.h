@@ -30,6 +30,8 @@ struct AnalyticsSectionContext {
     // Where every drill-down of a panel goes.
     std::function<void(const AnalyticsDrillDown&)> route;
     std::function<void(const SeriesID&)> openSeries;
+    // The for-trade change of a duplicate stack; none offers no change.
+    std::function<void(const CollectionItemID&, bool)> setForTrade;
 
     // Hands the query to `route` as a collection drill-down; nothing for none or without a model.
     void openCollection(const std::optional<CollectionQuery>& query) const;

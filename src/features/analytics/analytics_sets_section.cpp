@@ -6,12 +6,15 @@
 #include "features/analytics/analytics_distribution_strip.h"
 #include "features/analytics/analytics_donut_chart.h"
 #include "features/analytics/analytics_option_selector.h"
+#include "features/analytics/analytics_set_ring_actions.h"
 #include "features/analytics/analytics_stat_row.h"
 #include "features/analytics/analytics_treemap_view.h"
 #include "features/analytics/collection_analytics_view_model.h"
 #include "ui/localization/localized_text.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -38,6 +41,19 @@ void openSet(CollectionAnalyticsViewModel* model, const std::string& setID)
     if (model) {
         model->setNavigationSetID(SetID(setID));
     }
+}
+
+AnalyticsSetRingActions* setRing(const AnalyticsSectionContext& context, const AnalyticsSetProgress& row,
+                                 bool identified)
+{
+    return new AnalyticsSetRingActions(
+        row, [model = context.model, set = row.setID.rawValue()] { openSet(model, set); },
+        [context](const AnalyticsDrillDown& drillDown) {
+            if (context.model && context.route) {
+                context.route(drillDown);
+            }
+        },
+        identified);
 }
 
 QWidget* matrixPanel(const AnalyticsSectionContext& context, QWidget* parent)
@@ -75,6 +91,18 @@ QWidget* setProgressPanel(const AnalyticsSectionContext& context, QWidget* paren
     if (progress.rows.empty()) {
         rows.push_back(new AnalyticsChartEmptyState("intelligence.set_completion",
                                                     "intelligence.empty_collection_analytics", true));
+    } else {
+        auto* grid = new QWidget;
+        auto* gridLayout = new QGridLayout(grid);
+        gridLayout->setContentsMargins(0, 0, 0, 0);
+        gridLayout->setSpacing(12);
+        const auto sorted =
+            tessavane::ordered(context.model ? context.model->setSort() : AnalyticsSetSort::completion, progress.rows);
+        for (std::size_t index = 0; index < std::min(progressRingLimit, sorted.size()); ++index) {
+            gridLayout->addWidget(setRing(context, sorted[index], true), static_cast<int>(index / 4),
+                                  static_cast<int>(index % 4), Qt::AlignLeft | Qt::AlignTop);
+        }
+        rows.push_back(grid);
     }
     return panel("intelligence.set_completion", setSortSelector(context.model, "intelligence.set_completion"),
                  column(rows, 8, nullptr), parent);
@@ -151,7 +179,24 @@ QWidget* fewestMissingPanel(const AnalyticsSectionContext& context, QWidget* par
         content = new AnalyticsChartEmptyState("intelligence.fewest_missing", "intelligence.empty_collection_analytics",
                                                true);
     } else {
-        content = column({}, 0, nullptr);
+        std::vector<QWidget*> rings;
+        if (model) {
+            for (const auto& ringRow : rows) {
+                auto* ring = setRing(context, ringRow, false);
+                ring->setFixedWidth(120);
+                rings.push_back(ring);
+            }
+        }
+        rings.push_back(nullptr);
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        QWidget* strip = row(rings, 12, nullptr);
+        scroll->setWidget(strip);
+        scroll->setMinimumHeight(strip->sizeHint().height());
+        content = scroll;
     }
     return panel("intelligence.fewest_missing", setSortSelector(model, "intelligence.fewest_missing"), content, parent);
 }

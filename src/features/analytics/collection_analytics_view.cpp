@@ -2,6 +2,7 @@
 
 #include "features/analytics/analytics_activity_section.h"
 #include "features/analytics/analytics_chart_empty_state.h"
+#include "features/analytics/analytics_detail_sheet.h"
 #include "features/analytics/analytics_filter_bar.h"
 #include "features/analytics/analytics_overview_section.h"
 #include "features/analytics/analytics_section_bar.h"
@@ -15,6 +16,7 @@
 #include "ui/navigation/navigation_path.h"
 #include "ui/theme/tessavane_color.h"
 
+#include <QDialog>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -88,11 +90,15 @@ CollectionAnalyticsView::CollectionAnalyticsView(std::optional<CollectionAnalyti
             [this] { followRequest(Request::item); });
     connect(model, &CollectionAnalyticsViewModel::navigationMissingSetIDChanged, this,
             [this] { followRequest(Request::missingSet); });
+    connect(model, &CollectionAnalyticsViewModel::detailTopicChanged, this,
+            &CollectionAnalyticsView::followDetailTopic);
     observeNotifications();
 }
 
 CollectionAnalyticsView::~CollectionAnalyticsView()
 {
+    // The sheet is a window of its own; it goes with the page.
+    delete m_detailSheet;
     for (const NotificationCenter::Token token : m_observers) {
         m_notifications->removeObserver(token);
     }
@@ -218,7 +224,8 @@ void CollectionAnalyticsView::rebuildBody()
                                                   if (self) {
                                                       self->openSeries(series);
                                                   }
-                                              }};
+                                              },
+                                              m_environment.setForTrade};
         switch (m_model->section()) {
         case AnalyticsDashboardSection::overview:
             m_body = AnalyticsOverviewSection::overview(context, nullptr);
@@ -324,6 +331,42 @@ void CollectionAnalyticsView::followRequest(Request request)
             clearRequest(request);
         }
     });
+}
+
+void CollectionAnalyticsView::followDetailTopic()
+{
+    const auto& topic = m_model->detailTopic();
+    if (!topic) {
+        if (m_detailSheet) {
+            m_detailSheet->close();
+        }
+        return;
+    }
+    delete m_detailSheet;
+    if (!m_model->snapshot()) {
+        // A topic without a snapshot presents an empty sheet.
+        m_detailSheet = new QDialog(window(), Qt::Sheet);
+    } else {
+        const QPointer<CollectionAnalyticsView> self(this);
+        m_detailSheet = new AnalyticsDetailSheet(
+            *topic, *m_model->snapshot(),
+            AnalyticsDetailSheet::closingThenRouting(*m_model,
+                                                     [self](const AnalyticsDrillDown& drillDown) {
+                                                         if (self) {
+                                                             self->route(drillDown);
+                                                         }
+                                                     }),
+            window());
+    }
+    m_detailSheet->setObjectName(QStringLiteral("analytics.detailSheet"));
+    m_detailSheet->setAttribute(Qt::WA_DeleteOnClose);
+    // Every way the sheet goes away clears the topic.
+    connect(m_detailSheet, &QDialog::finished, this, [self = QPointer<CollectionAnalyticsView>(this)] {
+        if (self && self->m_model) {
+            self->m_model->setDetailTopic(std::nullopt);
+        }
+    });
+    m_detailSheet->show();
 }
 
 void CollectionAnalyticsView::clearRequest(Request request)

@@ -4,6 +4,7 @@
 #include "features/card_details/catalog_navigation.h"
 #include "foundation/notifications/notification_center.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,8 @@ public:
         // The path the navigation pushes on; leaving a page pushed there clears its request.
         QPointer<NavigationPath> path;
         std::function<void(const CollectionItemID&)> openOwnedItem;
+        // The for-trade change of a duplicate stack; none offers no change.
+        std::function<void(const CollectionItemID&, bool)> setForTrade;
     };
 
     // What the page shows below its bars.
@@ -56,6 +59,8 @@ public:
     AnalyticsFilterBar* filterBar() const { return m_filterBar; }
     AnalyticsSectionBar* sectionBar() const { return m_sectionBar; }
     Body body() const { return m_bodyKind; }
+    // The detail sheet while the model holds a topic; its content only with a snapshot.
+    QDialog* detailSheet() const { return m_detailSheet; }
     // The shown section's widget, the empty state or the progress indicator; null for nothing.
     QWidget* bodyWidget() const { return m_body; }
 
@@ -78,6 +83,7 @@ private:
     void observeNotifications();
     void followRequest(Request request);
     void clearRequest(Request request);
+    void followDetailTopic();
 
     Environment m_environment;
     CollectionAnalyticsViewModel* m_model = nullptr;
@@ -89,6 +95,7 @@ private:
     std::string m_loadedToken = "init";
     std::vector<NotificationCenter::Token> m_observers;
     NotificationCenter* m_notifications = nullptr;
+    QPointer<QDialog> m_detailSheet;
 };
 
 } // namespace tessavane

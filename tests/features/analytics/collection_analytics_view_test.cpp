@@ -3,9 +3,14 @@
 #include "data/support/analytics_fixture.h"
 #include "domain/models/analytics/analytics_collection_query_box.h"
 #include "features/analytics/analytics_chart_empty_state.h"
+#include "features/analytics/analytics_completion_opportunities.h"
+#include "features/analytics/analytics_detail_sheet.h"
+#include "features/analytics/analytics_duplicate_intelligence_section.h"
 #include "features/analytics/analytics_filter_bar.h"
 #include "features/analytics/analytics_menu_control.h"
 #include "features/analytics/analytics_section_bar.h"
+#include "features/analytics/analytics_set_ring_actions.h"
+#include "features/analytics/analytics_trade_intelligence_section.h"
 #include "features/analytics/collection_analytics_view.h"
 #include "features/analytics/collection_analytics_view_model.h"
 #include "foundation/defaults/user_defaults.h"
@@ -351,8 +356,41 @@ TEST_F(CollectionAnalyticsViewTest, EverySectionShowsItsPanels)
                             "analytics.storage.unassigned"}) {
         EXPECT_NE(page->bodyWidget()->findChild<QWidget*>(row), nullptr) << row;
     }
-    page->model()->setVisibility({.grading = false});
+    EXPECT_NE(page->bodyWidget()->findChild<AnalyticsDuplicateIntelligenceSection*>(), nullptr);
+    EXPECT_NE(page->bodyWidget()->findChild<AnalyticsTradeIntelligenceSection*>(), nullptr);
+    page->model()->setVisibility({.trading = false, .grading = false});
     EXPECT_EQ(page->bodyWidget()->findChild<QWidget*>("analytics.panel.intelligence.condition_split"), nullptr);
+    EXPECT_EQ(page->bodyWidget()->findChild<AnalyticsTradeIntelligenceSection*>(), nullptr);
+    EXPECT_NE(page->bodyWidget()->findChild<AnalyticsDuplicateIntelligenceSection*>(), nullptr);
+    page->sectionBar()->chip(AnalyticsDashboardSection::sets)->click();
+    // The one started set has a ring of its own in the progress panel and in the fewest-missing row.
+    EXPECT_EQ(page->bodyWidget()->findChildren<AnalyticsSetRingActions*>().size(), 2);
+    page->sectionBar()->chip(AnalyticsDashboardSection::goals)->click();
+    EXPECT_NE(page->bodyWidget()->findChild<AnalyticsCompletionOpportunities*>(), nullptr);
+}
+
+TEST_F(CollectionAnalyticsViewTest, TheDetailSheetShowsWhileATopicIsSetAndItsDrillDownClosesItFirst)
+{
+    addSmallCollection();
+    const auto page = makePage();
+    // Before any snapshot the sheet has no content.
+    page->model()->setDetailTopic(AnalyticsDetailTopic{AnalyticsDetailTopic::Kind::ownership});
+    ASSERT_NE(page->detailSheet(), nullptr);
+    EXPECT_EQ(qobject_cast<AnalyticsDetailSheet*>(page->detailSheet()), nullptr);
+    page->model()->setDetailTopic(std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->detailSheet() == nullptr; }, 5000));
+
+    showLoaded(*page);
+    page->model()->setDetailTopic(AnalyticsDetailTopic::completionBucket("p25"));
+    auto* sheet = qobject_cast<AnalyticsDetailSheet*>(page->detailSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    AnalyticsDetailSheet::closingThenRouting(*page->model(), [&](const AnalyticsDrillDown& drillDown) {
+        page->route(drillDown);
+    })(AnalyticsDrillDown{SetID("set-a")});
+    EXPECT_EQ(page->model()->detailTopic(), std::nullopt);
+    EXPECT_EQ(page->model()->navigationSetID(), std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->detailSheet() == nullptr; }, 5000));
 }
 
 TEST_F(CollectionAnalyticsViewTest, PanelRowsOpenTheCollectionThroughTheModelsNotification)
