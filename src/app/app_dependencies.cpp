@@ -62,9 +62,11 @@
 #include "features/artwork/catalog_image_loading.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_services.h"
+#include "features/catalog/set_detail_view.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection_item/collection_item_photo_stores.h"
+#include "features/intelligence/set_intelligence_services.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/notices/app_notice_router.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
@@ -642,10 +644,25 @@ std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() cons
                                                 std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
 }
 
+SetPageDependencies AppDependencies::setPage() const
+{
+    const auto& facade = m_services.repository;
+    SetPageDependencies page{SetDetailServices{facade, facade, facade, facade, m_setEditing}, std::nullopt, nullptr};
+    if (m_setEditing) {
+        page.editor = SetEditorServices{facade, m_setEditing};
+    }
+    return page;
+}
+
 StorageServices AppDependencies::storageServices() const
 {
     return StorageServices{m_services.repository, m_services.audits, m_services.repository,
                            std::make_shared<StoreLocationInventoryRepository>(m_services.database)};
+}
+
+SetIntelligenceServices AppDependencies::setIntelligence() const
+{
+    return SetIntelligenceServices{m_services.repository, m_services.repository, m_services.repository};
 }
 
 std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection() const

@@ -51,6 +51,8 @@ class CardPriceRefreshing;
 class CatalogPriceBuildService;
 struct CollectionItemModelServices;
 struct DesktopScanImportDependencies;
+struct SetPageDependencies;
+struct SetIntelligenceServices;
 struct StorageServices;
 class LocalVisualCardRecognitionService;
 class MetadataCardRecognitionService;
@@ -255,6 +257,10 @@ public:
     StorageServices storageServices() const;
     // What a scan import model reaches: its own recognition loop beside the scan queue, over the same stores.
     DesktopScanImportDependencies desktopScanImport() const;
+    // What a set page reads and changes: the facade's reads and the set editing service; no feedback center.
+    SetPageDependencies setPage() const;
+    // What the missing cards and set checklist screens read: the facade as each of their repositories.
+    SetIntelligenceServices setIntelligence() const;
     // The on-device condition estimate of the condition page, with a card image processing service of its own.
     const std::shared_ptr<CardConditionAnalysisService>& conditionAnalysis() const { return m_conditionAnalysis; }
     // The persisted notices behind the bell, loaded from the notices file when the container is built.

@@ -114,6 +114,8 @@ DesktopRootServices rootServices(const AppDependencies& container)
                                         .settings = container.cardRepository(),
                                         .pricing = container.cardRepository(),
                                         .memory = container.memory().shared_from_this()};
+    services.setPage = container.setPage();
+    services.setIntelligence = container.setIntelligence();
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.
         services.camera =

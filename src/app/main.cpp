@@ -4,6 +4,7 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_root.h"
 #include "tessavane/build_config.h"
+#include "ui/concurrency/worker_pool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    tessavane::reserveWorkerPoolThreads();
     QApplication::setApplicationName(QString::fromUtf8(tessavane::build::productName));
     QApplication::setApplicationVersion(QString::fromUtf8(tessavane::build::applicationVersion));
     tessavane::AppLogger::setLogFolder(tessavane::StorageRoot::applicationSupportFolder());

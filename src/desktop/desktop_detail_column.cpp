@@ -92,7 +92,6 @@ void DesktopDetailColumn::registerUnbuiltRoutePages()
     };
     m_routePages.registerPage(std::string(DesktopDetailRoute::ownedType), unbuilt("desktop.card_details"));
     m_routePages.registerPage(std::string(DesktopDetailRoute::catalogCardType), unbuilt("desktop.card_details"));
-    m_routePages.registerPage(std::string(setRouteType), unbuilt("tab.sets"));
     m_routePages.registerPage(std::string(locationRouteType), unbuilt("more.storage"));
 }
 

@@ -38,7 +38,8 @@ public:
     static constexpr std::string_view setRouteType = "desktop.set";
     static constexpr std::string_view locationRouteType = "desktop.location";
 
-    // Card, set and location routes show an empty page until their areas register their own.
+    // Card and location routes show an empty page until their areas register their own; the window registers the
+    // set page.
     explicit DesktopDetailColumn(DesktopWorkspace* workspace, QWidget* parent = nullptr);
     ~DesktopDetailColumn() override;
 

@@ -2,10 +2,12 @@
 
 #include "features/analytics/collection_analytics_dependencies.h"
 #include "features/card_details/card_details_dependencies.h"
+#include "features/catalog/set_detail_view.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/condition/desktop_condition_view_model.h"
 #include "features/evolution/evolution_browser_repository.h"
+#include "features/intelligence/set_intelligence_services.h"
 #include "features/owned_copies/owned_copies_dependencies.h"
 #include "features/pokedex/pokedex_view_model.h"
 #include "features/pricing/pricing_page_view_model.h"
@@ -75,6 +77,10 @@ struct DesktopRootServices {
     std::optional<PokedexDependencies> pokedex;
     // What the analytics page's model reaches; the page shows its section bar only without it.
     std::optional<CollectionAnalyticsDependencies> analytics;
+    // What the set pages read and change; they read nothing without it. Its feedback is the workspace's.
+    std::optional<SetPageDependencies> setPage;
+    // What the missing cards and set checklist screens read; they read nothing without it.
+    std::optional<SetIntelligenceServices> setIntelligence;
 };
 
 } // namespace tessavane

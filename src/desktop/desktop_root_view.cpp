@@ -16,6 +16,8 @@
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/card_details/desktop_card_details_later_sheets.h"
+#include "features/catalog/set_detail_pages.h"
+#include "features/catalog/set_list_pages.h"
 #include "features/catalog_browser/catalog_browser_pages.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
@@ -128,12 +130,31 @@ DesktopRootView::~DesktopRootView()
 void DesktopRootView::registerPages()
 {
     const std::optional<PokedexDependencies> pokedex = m_services ? m_services->pokedex : std::nullopt;
+    std::optional<SetPageDependencies> setPage = m_services ? m_services->setPage : std::nullopt;
+    if (setPage) {
+        setPage->feedback = &m_workspace->actionFeedback();
+    }
+    const CatalogBrowserPageServices catalogBrowser{m_services ? m_services->catalogBrowser : nullptr,
+                                                    &m_workspace->actionFeedback(),
+                                                    &UserDefaults::standard(),
+                                                    m_detail->catalogClient(),
+                                                    std::string(DesktopDetailColumn::setRouteType),
+                                                    std::string(DesktopDetailRoute::catalogCardType),
+                                                    nullptr,
+                                                    m_services ? m_services->setEditing : nullptr,
+                                                    m_services ? m_services->setEditorCards : nullptr};
     const CatalogNavigationContext catalogNavigation = registerCatalogNavigation(
         m_detail->routePages(), m_detail->path(),
         [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
             return new UnbuiltRoutePage(route, heading, parent);
         },
-        pokedexCatalogPages(pokedex));
+        pokedexCatalogPages(pokedex), setDetailCatalogPages(setPage),
+        setListCatalogPages({catalogBrowser, m_services ? m_services->setIntelligence : std::nullopt}));
+    m_detail->routePages().registerPage(std::string(DesktopDetailColumn::setRouteType),
+                                        [setPage, catalogNavigation](const NavigationRoute& route, QWidget* parent) {
+                                            return new SetDetailView(setPage, SetID(route.identifier),
+                                                                     catalogNavigation, parent);
+                                        });
     const CardDetailsPageServices cardPages = cardDetailsPageServices();
     registerCardDetailsPages(m_detail->routePages(), m_detail->path(), cardPages,
                              {std::string(DesktopDetailRoute::ownedType),
@@ -152,14 +173,8 @@ void DesktopRootView::registerPages()
         m_home = home;
         return home;
     });
-    m_detail->pages().registerPage(
-        DesktopDestination::sets,
-        registerCatalogBrowserPages(
-            m_detail->routePages(),
-            {m_services ? m_services->catalogBrowser : nullptr, &m_workspace->actionFeedback(),
-             &UserDefaults::standard(), m_detail->catalogClient(), std::string(DesktopDetailColumn::setRouteType),
-             std::string(DesktopDetailRoute::catalogCardType), nullptr, m_services ? m_services->setEditing : nullptr,
-             m_services ? m_services->setEditorCards : nullptr}));
+    m_detail->pages().registerPage(DesktopDestination::sets,
+                                   registerCatalogBrowserPages(m_detail->routePages(), catalogBrowser));
     registerPricingDetailPages(m_detail->routePages(), m_services ? m_services->pricingScreens : std::nullopt);
     registerDesktopPricingPage(m_detail->pages(), *m_workspace, m_services ? m_services->pricingPage : std::nullopt);
     registerCollectionPage();

@@ -1,3 +1,5 @@
+#include "ui/concurrency/worker_pool.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@ public:
         static char name[] = "tessavane_app_tests";
         static char* argv[] = {name, nullptr};
         m_application = std::make_unique<QApplication>(argc, argv);
+        tessavane::reserveWorkerPoolThreads();
     }
     void TearDown() override { m_application.reset(); }
 

@@ -21,6 +21,9 @@
 #include "features/camera/live_card_scanner_fixture.h"
 #include "features/camera/live_card_scanner_view.h"
 #include "features/card_details/card_details_view.h"
+#include "features/catalog/set_detail_card_browser.h"
+#include "features/catalog/set_detail_view.h"
+#include "features/catalog/set_list_view.h"
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_workspace.h"
@@ -32,6 +35,8 @@
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
+#include "features/intelligence/missing_cards_view.h"
+#include "features/intelligence/set_checklist_view.h"
 #include "features/memory/desktop_resource_usage_control.h"
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
@@ -55,7 +60,6 @@
 #include "ui/buttons/tz_buttons.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
-#include "ui/navigation/unbuilt_route_page.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -423,9 +427,11 @@ TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)
     EXPECT_EQ(seriesPage->scope(), CatalogBrowserScope::series(SeriesID("sv")));
 
     seriesPage->open(CatalogBrowserDestination::set(SetID("sv1")));
-    auto* setPage = qobject_cast<UnbuiltRoutePage*>(view->detailColumn().currentPage());
+    auto* setPage = qobject_cast<SetDetailView*>(view->detailColumn().currentPage());
     ASSERT_NE(setPage, nullptr);
-    EXPECT_EQ(setPage->route(), (NavigationRoute{std::string(DesktopDetailColumn::setRouteType), "sv1"}));
+    EXPECT_EQ(setPage->model().setID(), SetID("sv1"));
+    // Its cards open on the window's catalog navigation.
+    EXPECT_TRUE(setPage->navigation().owned);
 
     browser->open(CatalogBrowserDestination::card(CardID("card.1")));
     auto* cardPage = qobject_cast<CardDetailsView*>(view->detailColumn().currentPage());
@@ -434,6 +440,30 @@ TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)
     EXPECT_EQ(cardPage->origin(), catalogDetailOrigin(DesktopDestination::sets));
     EXPECT_EQ(view->detailColumn().cardDetailOrigin(DesktopDetailRoute::catalogCard(CardID("card.1"))),
               catalogDetailOrigin(DesktopDestination::sets));
+}
+
+TEST_F(DesktopRootViewTest, TheSetRouteShowsTheSetPageWhoseCardsOpenOnTheColumn)
+{
+    addCatalogCard();
+    const auto repository = std::make_shared<SQLiteCardRepository>(database);
+    DesktopRootServices made = services();
+    made.setPage = SetPageDependencies{SetDetailServices{repository, repository, repository, repository, nullptr},
+                                       std::nullopt, nullptr};
+    DesktopRootView view(&workspace, made);
+    view.resize(1280, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const CardID card("card.tcgdex.base1-1");
+
+    workspace.openSet(SetID("set1"));
+    auto* page = qobject_cast<SetDetailView*>(view.detailColumn().currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->browser()->pageCardIDs() == std::vector<CardID>{card}; }));
+    page->openCard(card);
+    auto* cardPage = qobject_cast<CardDetailsView*>(view.detailColumn().currentPage());
+    ASSERT_NE(cardPage, nullptr);
+    EXPECT_EQ(cardPage->identity(), CardDetailsIdentity::catalog(card));
+    EXPECT_EQ(cardPage->origin(), CardDetailOrigin::sets);
 }
 
 TEST_F(DesktopRootViewTest, ACardPushedFromTheHomePageGoesBackToItAndMayBeAskedForAgain)
@@ -493,7 +523,8 @@ TEST_F(DesktopRootViewTest, GoingBackFromASetPageClearsItsRequestAndAnotherDesti
     workspace.openSet(set);
     EXPECT_EQ(workspace.destination(), DesktopDestination::sets);
     ASSERT_EQ(column.depth(), 1);
-    EXPECT_EQ(qobject_cast<UnbuiltRoutePage*>(column.currentPage())->route().type, DesktopDetailColumn::setRouteType);
+    ASSERT_NE(qobject_cast<SetDetailView*>(column.currentPage()), nullptr);
+    EXPECT_EQ(qobject_cast<SetDetailView*>(column.currentPage())->model().setID(), set);
 
     workspace.setDestination(DesktopDestination::decks);
     EXPECT_EQ(column.depth(), 1);
@@ -625,6 +656,28 @@ TEST_F(DesktopRootViewTest, ThePokedexAndACardPagesPokemonLinkShowTheSpeciesPage
 
     view.sidebar().row(DesktopDestination::evolved)->click();
     EXPECT_NE(qobject_cast<EvolvedPokemonView*>(column.rootPage()), nullptr);
+}
+
+TEST_F(DesktopRootViewTest, MissingCardsTheChecklistAndTheSetListOpenOnTheColumnOverTheWindowsServices)
+{
+    auto facade = std::make_shared<SQLiteCardRepository>(database);
+    DesktopRootServices withSets = services();
+    withSets.setIntelligence = SetIntelligenceServices{facade, facade, facade};
+    DesktopRootView view(&workspace, withSets);
+    view.resize(1280, 800);
+    view.show();
+    DesktopDetailColumn& column = view.detailColumn();
+
+    column.path().push(MoreOwnedDestination::missingCards(SetID("set1")).route());
+    auto* missing = qobject_cast<MissingCardsView*>(column.currentPage());
+    ASSERT_NE(missing, nullptr);
+    ASSERT_TRUE(waitFor([&] { return missing->model() && missing->model()->setName() == "set1"; }));
+    column.path().push(SetChecklistDestination{SetID("set1"), CompletionMode::master}.route());
+    auto* checklist = qobject_cast<SetChecklistView*>(column.currentPage());
+    ASSERT_NE(checklist, nullptr);
+    EXPECT_EQ(checklist->mode(), CompletionMode::master);
+    column.path().push(WishlistTrackedDestination::browseSets().route());
+    EXPECT_NE(qobject_cast<SetListView*>(column.currentPage()), nullptr);
 }
 
 TEST_F(DesktopRootViewTest, NoticeRoutesOpenTheirPageOnlyWithServices)

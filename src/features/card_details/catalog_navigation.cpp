@@ -43,6 +43,11 @@ CatalogNavigationClient CatalogNavigationClient::openingOn(NavigationPath& path)
             target->push(destination.route());
         }
     };
+    client.close = [target = QPointer<NavigationPath>(&path)](const NavigationRoute& route) {
+        if (target && target->top() && *target->top() == route) {
+            target->pop();
+        }
+    };
     return client;
 }
 
@@ -146,10 +151,13 @@ CatalogNavigationContext CatalogNavigationOwner::install(const CatalogNavigation
 }
 
 CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt,
-                                                            CatalogNavigationOwner::PageFactory pokedexPages)
+                                                            CatalogNavigationOwner::PageFactory pokedexPages,
+                                                            CatalogNavigationOwner::PageFactory setPages,
+                                                            CatalogNavigationOwner::PageFactory setListPages)
 {
-    return [unbuilt, pokedexPages](const CatalogDestinationPage& page, const NavigationRoute& route,
-                                   const CatalogNavigationContext& context, QWidget* parent) -> QWidget* {
+    return [unbuilt, pokedexPages, setPages,
+            setListPages](const CatalogDestinationPage& page, const NavigationRoute& route,
+                          const CatalogNavigationContext& context, QWidget* parent) -> QWidget* {
         using Kind = CatalogDestinationPage::Kind;
         switch (page.kind) {
         case Kind::empty: {
@@ -157,9 +165,16 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
             empty->setObjectName(QStringLiteral("catalogNavigation.empty"));
             return empty;
         }
-        case Kind::seriesBrowser:
         case Kind::setDetail:
+            if (setPages) {
+                return setPages(page, route, context, parent);
+            }
+            return unbuilt(route, localizedText("tab.sets"), parent);
+        case Kind::seriesBrowser:
         case Kind::setList:
+            if (setListPages) {
+                return setListPages(page, route, context, parent);
+            }
             return unbuilt(route, localizedText("tab.sets"), parent);
         case Kind::cardDetails:
         // The window registers the owned copies list over this page (`registerOwnedCopiesPages`).
@@ -174,8 +189,14 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
             }
             return unbuilt(route, localizedText("more.pokedex"), parent);
         case Kind::missingCards:
-            return unbuilt(route, localizedText("more.pokedex"), parent);
+            if (setListPages) {
+                return setListPages(page, route, context, parent);
+            }
+            return unbuilt(route, localizedText("intelligence.missing_cards"), parent);
         case Kind::setChecklist:
+            if (setListPages) {
+                return setListPages(page, route, context, parent);
+            }
             return unbuilt(route, localizedText("intelligence.checklist"), parent);
         }
         return unbuilt(route, QString(), parent);
@@ -184,10 +205,13 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
 
 CatalogNavigationContext registerCatalogNavigation(NavigationPageRegistry& registry, NavigationPath& path,
                                                    UnbuiltCatalogPageFactory unbuilt,
-                                                   CatalogNavigationOwner::PageFactory pokedexPages)
+                                                   CatalogNavigationOwner::PageFactory pokedexPages,
+                                                   CatalogNavigationOwner::PageFactory setPages,
+                                                   CatalogNavigationOwner::PageFactory setListPages)
 {
     return CatalogNavigationOwner::install({}, registry, &path, false,
-                                           catalogDestinationPages(std::move(unbuilt), std::move(pokedexPages)));
+                                           catalogDestinationPages(std::move(unbuilt), std::move(pokedexPages),
+                                                                   std::move(setPages), std::move(setListPages)));
 }
 
 } // namespace tessavane

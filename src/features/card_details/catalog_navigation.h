@@ -30,6 +30,8 @@ struct CatalogNavigationClient {
     std::function<void(const CardID&)> openCard;
     // A set's checklist; empty unless a client holding a path was made.
     std::function<void(const SetChecklistDestination&)> openSetChecklist;
+    // Leaves the page of `route` when it is on top; empty unless a client holding a path was made.
+    std::function<void(const NavigationRoute&)> close;
 
     // Every operation appends its destination to `path` (a path already destroyed is left alone).
     static CatalogNavigationClient appendingTo(NavigationPath& path);
@@ -94,15 +96,20 @@ public:
 };
 
 // The pages of later screens until they are built: `unbuilt` makes the named empty page with a heading; the search
-// destination shows an empty page. `pokedexPages`, when given, builds the Pokédex and species pages.
+// destination shows an empty page. `pokedexPages`, when given, builds the Pokédex and species pages; `setPages` the
+// set pages; `setListPages` the series page, the set list, the missing cards and the set checklist.
 using UnbuiltCatalogPageFactory =
     std::function<QWidget*(const NavigationRoute& route, const QString& heading, QWidget* parent)>;
 CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt,
-                                                            CatalogNavigationOwner::PageFactory pokedexPages = {});
+                                                            CatalogNavigationOwner::PageFactory pokedexPages = {},
+                                                            CatalogNavigationOwner::PageFactory setPages = {},
+                                                            CatalogNavigationOwner::PageFactory setListPages = {});
 
 // The main window's owner: installed once, on the root of its detail stack, with that stack's path.
 CatalogNavigationContext registerCatalogNavigation(NavigationPageRegistry& registry, NavigationPath& path,
                                                    UnbuiltCatalogPageFactory unbuilt,
-                                                   CatalogNavigationOwner::PageFactory pokedexPages = {});
+                                                   CatalogNavigationOwner::PageFactory pokedexPages = {},
+                                                   CatalogNavigationOwner::PageFactory setPages = {},
+                                                   CatalogNavigationOwner::PageFactory setListPages = {});
 
 } // namespace tessavane

@@ -1,7 +1,6 @@
 #include "features/catalog_browser/catalog_browser_pages.h"
 
 #include "domain/services/catalog/catalog_set_editing_service.h"
-#include "features/catalog_browser/catalog_browser_view.h"
 #include "ui/navigation/navigation_page_registry.h"
 #include "ui/platform/file_dialog_panels.h"
 
@@ -12,23 +11,28 @@ CatalogBrowserView* catalogBrowserPagesMakePage(const std::shared_ptr<const Cata
                                                 CatalogBrowserScope scope, std::optional<CatalogBrowseKind> kind,
                                                 QWidget* parent)
 {
-    CatalogBrowserView::Environment environment;
-    if (services->repository) {
-        environment.browser =
-            CatalogBrowserViewModel::Environment{services->repository, services->setEditing, services->feedback};
-        if (services->setEditing && services->setEditorCards) {
-            environment.editor = SetEditorServices{services->setEditorCards, services->setEditing};
-        }
-    }
-    environment.defaults = services->defaults;
-    environment.navigation = services->navigation;
-    environment.setRouteType = services->setRouteType;
-    environment.cardRouteType = services->cardRouteType;
-    environment.panels = services->panels.get();
-    return new CatalogBrowserView(std::move(environment), std::move(scope), kind, parent);
+    return new CatalogBrowserView(catalogBrowserEnvironment(*services), std::move(scope), kind, parent);
 }
 
 } // namespace
+
+CatalogBrowserView::Environment catalogBrowserEnvironment(const CatalogBrowserPageServices& services)
+{
+    CatalogBrowserView::Environment environment;
+    if (services.repository) {
+        environment.browser =
+            CatalogBrowserViewModel::Environment{services.repository, services.setEditing, services.feedback};
+        if (services.setEditing && services.setEditorCards) {
+            environment.editor = SetEditorServices{services.setEditorCards, services.setEditing};
+        }
+    }
+    environment.defaults = services.defaults;
+    environment.navigation = services.navigation;
+    environment.setRouteType = services.setRouteType;
+    environment.cardRouteType = services.cardRouteType;
+    environment.panels = services.panels.get();
+    return environment;
+}
 
 std::function<QWidget*(QWidget* parent)> registerCatalogBrowserPages(NavigationPageRegistry& routes,
                                                                      CatalogBrowserPageServices services)

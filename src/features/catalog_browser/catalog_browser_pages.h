@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/catalog_browser/catalog_browser_view.h"
 #include "ui/navigation/navigation_client.h"
 
 #include <functional>
@@ -34,6 +35,10 @@ struct CatalogBrowserPageServices {
     std::shared_ptr<CatalogSetEditingService> setEditing;
     std::shared_ptr<CardRepository> setEditorCards;
 };
+
+// The environment of a browser page over `services`: no view model without a repository, no editor without set
+// editing.
+CatalogBrowserView::Environment catalogBrowserEnvironment(const CatalogBrowserPageServices& services);
 
 // Registers the series page's route and gives the page of the catalog's sets, which opens on the set list.
 std::function<QWidget*(QWidget* parent)> registerCatalogBrowserPages(NavigationPageRegistry& routes,

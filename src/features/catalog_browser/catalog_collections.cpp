@@ -3,10 +3,10 @@
 #include "domain/models/artwork/catalog_artwork_path.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
 #include "features/artwork/catalog_logo_artwork.h"
+#include "features/catalog/set_row.h"
 #include "features/catalog_browser/catalog_browse_tile.h"
 #include "features/catalog_browser/catalog_browser_view_model.h"
 #include "features/catalog_browser/catalog_rows.h"
-#include "features/catalog_browser/catalog_set_row.h"
 #include "features/catalog_browser/catalog_table_headers.h"
 #include "features/catalog_browser/catalog_virtual_grid.h"
 #include "ui/components/tz_card_tile.h"
@@ -191,7 +191,12 @@ CatalogSetCollection::CatalogSetCollection(CatalogBrowserViewModel& model, std::
     }
     int listRowHeight = 0;
     if (style == CollectionViewStyle::list && !m_sets.empty()) {
-        CatalogSetRow probe(m_sets.front());
+        // Rows share one height: the probe carries every optional line a row may show.
+        ExpansionSet tallest = m_sets.front();
+        tallest.hasLocalOverrides = true;
+        SetOfflineArtworkStatus counted;
+        counted.cardCount = 1;
+        SetRow probe(tallest, counted);
         listRowHeight = catalogCollectionsRowHeight(probe);
     }
     m_grid = new CatalogVirtualGrid(fillWidthGrid(style, minimumColumnWidth,
@@ -216,7 +221,7 @@ QWidget* CatalogSetCollection::makeItem(const ExpansionSet& set)
     if (grid) {
         label = new CatalogSetTile(set, offline);
     } else {
-        label = new CatalogSetRow(set);
+        label = new SetRow(set, offline);
         label->setContentsMargins(0, rowVerticalPadding, 0, rowVerticalPadding);
     }
     auto* link = new CatalogBrowserLink(label, "sets.result_type_set", [open = m_open, id = set.id] {

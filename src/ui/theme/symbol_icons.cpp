@@ -32,6 +32,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"arrow.right", "symbols/arrow.right.svg"},
         {"arrow.triangle.2.circlepath", "symbols/arrow.triangle.2.circlepath.svg"},
         {"arrow.triangle.branch", "symbols/arrow.triangle.branch.svg"},
+        {"arrow.up", "symbols/arrow.up.svg"},
         {"arrow.up.arrow.down", "symbols/arrow.up.arrow.down.svg"},
         {"arrow.up.left.and.arrow.down.right", "symbols/arrow.up.left.and.arrow.down.right.svg"},
         {"backward.end", "symbols/backward.end.svg"},

@@ -101,6 +101,12 @@ TEST(CatalogNavigationTest, WindowCardClientOffersNoMore)
     EXPECT_FALSE(client.openMore);
     client.open(CatalogBrowserDestination::card(CardID("c")));
     EXPECT_EQ(path.count(), 1);
+
+    // Only the page on top is closed.
+    client.close(CatalogBrowserDestination::card(CardID("d")).route());
+    EXPECT_EQ(path.count(), 1);
+    client.close(CatalogBrowserDestination::card(CardID("c")).route());
+    EXPECT_EQ(path.count(), 0);
 }
 
 TEST(CatalogNavigationTest, EachDestinationOpensItsPage)
