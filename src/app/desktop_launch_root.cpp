@@ -107,6 +107,13 @@ DesktopRootServices rootServices(const AppDependencies& container)
         std::make_shared<StoreEvolutionBrowserRepository>(container.evolution(), container.search()),
         &EvolutionCatalogLoadCoordinator::shared()};
     services.pokedex = PokedexDependencies{&container.settings(), &container.pokemonCoverage(), &container.species()};
+    // The container outlives the window's pages; the store is held through it.
+    services.analytics =
+        CollectionAnalyticsDependencies{.analytics = std::shared_ptr<AnalyticsDashboardRepository>(
+                                            container.shared_from_this(), &container.analyticsDashboard()),
+                                        .settings = container.cardRepository(),
+                                        .pricing = container.cardRepository(),
+                                        .memory = container.memory().shared_from_this()};
     services.setPage = container.setPage();
     services.setIntelligence = container.setIntelligence();
     if (auto* cameras = DesktopCameraServices::shared()) {

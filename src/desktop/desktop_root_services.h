@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/analytics/collection_analytics_dependencies.h"
 #include "features/card_details/card_details_dependencies.h"
 #include "features/catalog/set_detail_view.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
@@ -74,6 +75,8 @@ struct DesktopRootServices {
     std::optional<EvolutionBrowserDependencies> evolution;
     // What the Pokédex and species pages read; they read nothing without it.
     std::optional<PokedexDependencies> pokedex;
+    // What the analytics page's model reaches; the page shows its section bar only without it.
+    std::optional<CollectionAnalyticsDependencies> analytics;
     // What the set pages read and change; they read nothing without it. Its feedback is the workspace's.
     std::optional<SetPageDependencies> setPage;
     // What the missing cards and set checklist screens read; they read nothing without it.

@@ -1,5 +1,7 @@
 #include "desktop/desktop_root_view.h"
 
+#include "data/repositories/sqlite_card_repository.h"
+#include "desktop/desktop_analytics_page.h"
 #include "desktop/desktop_condition_page.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
@@ -182,6 +184,9 @@ void DesktopRootView::registerPages()
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
     registerDesktopPokemonPages(m_detail->pages(), *m_workspace, m_services ? m_services->evolution : std::nullopt,
                                 pokedex, catalogNavigation);
+    registerDesktopAnalyticsPage(m_detail->pages(), *m_workspace, m_services ? m_services->analytics : std::nullopt,
+                                 catalogNavigation, m_detail->path(),
+                                 m_services && m_services->cardDetails ? m_services->cardDetails->store : nullptr);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {

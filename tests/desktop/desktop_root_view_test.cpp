@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "desktop/desktop_detail_column.h"
@@ -15,6 +16,8 @@
 #include "domain/services/catalog_distribution/catalog_sync_service.h"
 #include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "features/analytics/collection_analytics_view.h"
+#include "features/analytics/collection_analytics_view_model.h"
 #include "features/camera/live_card_scanner_fixture.h"
 #include "features/camera/live_card_scanner_view.h"
 #include "features/card_details/card_details_view.h"
@@ -268,6 +271,8 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_NE(qobject_cast<EvolvedPokemonView*>(page), nullptr);
             } else if (destination == DesktopDestination::pokedex) {
                 EXPECT_NE(qobject_cast<PokemonListView*>(page), nullptr);
+            } else if (destination == DesktopDestination::analytics) {
+                EXPECT_NE(qobject_cast<CollectionAnalyticsView*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
@@ -521,9 +526,9 @@ TEST_F(DesktopRootViewTest, GoingBackFromASetPageClearsItsRequestAndAnotherDesti
     ASSERT_NE(qobject_cast<SetDetailView*>(column.currentPage()), nullptr);
     EXPECT_EQ(qobject_cast<SetDetailView*>(column.currentPage())->model().setID(), set);
 
-    workspace.setDestination(DesktopDestination::analytics);
+    workspace.setDestination(DesktopDestination::decks);
     EXPECT_EQ(column.depth(), 1);
-    EXPECT_EQ(qobject_cast<UnbuiltDestinationPage*>(column.rootPage())->destination(), DesktopDestination::analytics);
+    EXPECT_EQ(qobject_cast<UnbuiltDestinationPage*>(column.rootPage())->destination(), DesktopDestination::decks);
 
     column.goBack();
     EXPECT_EQ(workspace.showSetDetail(), std::nullopt);
@@ -686,6 +691,34 @@ TEST_F(DesktopRootViewTest, NoticeRoutesOpenTheirPageOnlyWithServices)
     router.request(AppNoticeDestination::catalogSettings);
     ASSERT_TRUE(waitFor([&] { return workspace.destination() == DesktopDestination::settings; }));
     EXPECT_EQ(workspace.settingsCategory(), DesktopSettingsCategory::catalog);
+}
+
+TEST_F(DesktopRootViewTest, TheAnalyticsPageLoadsAndItsSetPageOpensAboveItUntilGoingBack)
+{
+    auto made = services();
+    auto repository = std::make_shared<SQLiteCardRepository>(database);
+    made.analytics = CollectionAnalyticsDependencies{.analytics = std::make_shared<AnalyticsStore>(*database),
+                                                     .settings = repository,
+                                                     .pricing = repository,
+                                                     .defaults = &defaults};
+    DesktopRootView view(&workspace, made);
+    view.resize(1280, 800);
+    view.show();
+    DesktopMenuBar menus(workspace, nullptr);
+    menus.action(DesktopCommandID::showAnalytics)->trigger();
+    auto* page = qobject_cast<CollectionAnalyticsView*>(view.detailColumn().rootPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->model(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->model()->snapshot() != nullptr; }));
+    EXPECT_EQ(page->body(), CollectionAnalyticsView::Body::emptyCollection);
+
+    page->route(AnalyticsDrillDown{SetID("set1")});
+    ASSERT_EQ(view.detailColumn().depth(), 1);
+    EXPECT_EQ(*view.detailColumn().path().top(), CatalogBrowserDestination::set(SetID("set1")).route());
+    EXPECT_EQ(page->model()->navigationSetID(), SetID("set1"));
+    view.detailColumn().goBack();
+    EXPECT_EQ(view.detailColumn().depth(), 0);
+    EXPECT_EQ(page->model()->navigationSetID(), std::nullopt);
 }
 
 TEST_F(DesktopRootViewTest, AnalyticsRequestsOpenTheCollectionWithItsDrillDownOrTheWishlist)

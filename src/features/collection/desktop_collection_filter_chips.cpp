@@ -2,27 +2,16 @@
 
 #include "domain/models/catalog/pokemon_type_classification.h"
 #include "features/collection/collection_card_category_picker.h"
+#include "features/collection/collection_filter_chip_button.h"
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "ui/localization/localized_text.h"
-#include "ui/theme/symbol_icons.h"
-#include "ui/theme/tessavane_color.h"
-#include "ui/theme/tessavane_typography.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
-
-#include <algorithm>
 
 namespace tessavane {
 namespace {
-
-constexpr int chipHorizontalInset = 8;
-constexpr int chipVerticalInset = 4;
-constexpr int chipSpacing = 4;
-constexpr int desktopCollectionFilterChipsSymbolSize = 9;
 
 std::string_view foilKey(FoilType foil)
 {
@@ -36,53 +25,6 @@ std::string_view foilKey(FoilType foil)
     }
     return "card.foil_standard";
 }
-
-// A title and a bold "xmark" in a capsule on the elevated surface; a click removes the filter.
-class FilterChipButton : public QAbstractButton {
-public:
-    FilterChipButton(const DesktopFilterChip& chip, QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setText(chip.title);
-        setFont(TessavaneTypography::caption());
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(localizedText("collection.clear_filters"));
-        setAccessibleName(chip.accessibleName.isEmpty() ? chip.title : chip.accessibleName);
-        if (!chip.identifier.isEmpty()) {
-            setObjectName(chip.identifier);
-        }
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {chipHorizontalInset * 2 + metrics.horizontalAdvance(text()) + chipSpacing +
-                    desktopCollectionFilterChipsSymbolSize,
-                chipVerticalInset * 2 + std::max(metrics.height(), desktopCollectionFilterChipsSymbolSize)};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(TessavaneColor::surfaceElevated());
-        const qreal radius = height() / 2.0;
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
-        painter.setPen(TessavaneColor::textPrimary());
-        const QFontMetrics metrics(font());
-        const QRect textRect(chipHorizontalInset, 0, metrics.horizontalAdvance(text()), height());
-        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());
-        const QPixmap mark =
-            symbolPixmap("xmark", desktopCollectionFilterChipsSymbolSize, TessavaneColor::textSecondary());
-        painter.drawPixmap(QRect(textRect.right() + 1 + chipSpacing,
-                                 (height() - desktopCollectionFilterChipsSymbolSize) / 2,
-                                 desktopCollectionFilterChipsSymbolSize, desktopCollectionFilterChipsSymbolSize),
-                           mark);
-    }
-};
 
 } // namespace
 
@@ -202,7 +144,7 @@ void DesktopCollectionFilterChipRow::rebuild()
         setVisible(shows);
     }
     for (const DesktopFilterChip& chip : DesktopFilterChips::chips(query)) {
-        auto* button = new FilterChipButton(chip, this);
+        auto* button = new CollectionFilterChipButton(chip.title, chip.identifier, chip.accessibleName, this);
         connect(button, &QAbstractButton::clicked, this, [this, kind = chip.kind] {
             m_model.setQuery(DesktopFilterChips::removing(kind, m_model.query()));
             reloadCollectionFromFirstPage(m_model);

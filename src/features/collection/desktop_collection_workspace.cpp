@@ -2,6 +2,7 @@
 
 #include "data/repositories/desktop_collection_repository.h"
 #include "domain/services/collection/pagination_preference.h"
+#include "features/analytics/collection_analytics_filter_bar.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_collection_area.h"
@@ -13,6 +14,7 @@
 #include "features/collection/desktop_collection_search_field.h"
 #include "features/collection/desktop_collection_toolbar.h"
 #include "features/collection/desktop_collection_types_popover.h"
+#include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_move_sheet.h"
 #include "features/collection/undo_stack_registrar.h"
@@ -177,6 +179,7 @@ QWidget* DesktopCollectionWorkspace::buildContent()
     });
     layout->addWidget(toolbar);
     layout->addWidget(new DesktopCollectionFilterChipRow(*m_model, content));
+    layout->addWidget(buildAnalyticsFilterBar(content));
 
     layout->addWidget(divider(content, Qt::Horizontal));
     layout->addWidget(buildCollectionArea(), 1);
@@ -213,6 +216,33 @@ QWidget* DesktopCollectionWorkspace::buildContent()
 
     refreshInspectorToggle();
     return content;
+}
+
+// In place of the page's own chip row while the query comes from an analytics drill-down; each change reloads
+// from the first page.
+QWidget* DesktopCollectionWorkspace::buildAnalyticsFilterBar(QWidget* parent)
+{
+    const auto reload = [this] { reloadCollectionFromFirstPage(*m_model); };
+    m_analyticsBar = new CollectionAnalyticsFilterBar(
+        m_model->query(),
+        [this, reload](const AnalyticsFilterChip& chip) {
+            m_model->workspaceRemoveChip(chip);
+            reload();
+        },
+        [this, reload] {
+            m_model->workspaceClearAnalytics();
+            reload();
+        },
+        parent);
+    m_analyticsBar->setContentsMargins(24, 6, 24, 6);
+    const auto follow = [this] {
+        const CollectionQuery& query = m_model->query();
+        m_analyticsBar->setQuery(query);
+        m_analyticsBar->setVisible(query.analyticsOrigin.has_value());
+    };
+    connect(m_model, &DesktopCollectionViewModel::queryChanged, m_analyticsBar, follow);
+    follow();
+    return m_analyticsBar;
 }
 
 QWidget* DesktopCollectionWorkspace::buildCollectionArea()

@@ -18,6 +18,7 @@ class QUndoStack;
 
 namespace tessavane {
 
+class CollectionAnalyticsFilterBar;
 class DesktopCollectionArea;
 class UserConfirming;
 class DesktopCollectionRepository;
@@ -42,11 +43,12 @@ struct DesktopCollectionPageServices {
     std::shared_ptr<UserConfirming> confirmations;
 };
 
-// The desktop Collection page: a loading placeholder until its model exists, then the toolbar rows, the filter chips,
-// the collection with the inspector column, the pagination bar and the batch banner. It owns the model and the undo
-// stack behind the model's undo, reloads on the desktop refresh and on analytics drill-downs, publishes its command
-// session to the workspace while shown, asks before bulk trade changes and removals, presents the add, edit and move
-// sheets, and handles Escape, Delete and Backspace. Without services it shows the placeholder for good.
+// The desktop Collection page: a loading placeholder until its model exists, then the toolbar rows, the filter chips
+// (the analytics filter bar for a drill-down), the collection with the inspector column, the pagination bar and the
+// batch banner. It owns the model and the undo stack behind the model's undo, reloads on the desktop refresh and on
+// analytics drill-downs, publishes its command session to the workspace while shown, asks before bulk trade changes
+// and removals, presents the add, edit and move sheets, and handles Escape, Delete and Backspace. Without services it
+// shows the placeholder for good.
 class DesktopCollectionWorkspace : public QWidget, public DesktopSearchFieldFocus {
     Q_OBJECT
 
@@ -83,6 +85,7 @@ private:
     QWidget* buildPlaceholder();
     QWidget* buildContent();
     QWidget* buildCollectionArea();
+    QWidget* buildAnalyticsFilterBar(QWidget* parent);
     void observe();
     void watchSearchField(DesktopCollectionSearchField* field);
     void noteSearchFieldFocus(bool focused);
@@ -109,6 +112,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_batchBanner = nullptr;
     QWidget* m_collectionArea = nullptr;
+    CollectionAnalyticsFilterBar* m_analyticsBar = nullptr;
     DesktopCollectionArea* m_collection = nullptr;
     QWidget* m_inspectorDivider = nullptr;
     QWidget* m_inspectorColumn = nullptr;

@@ -54,6 +54,31 @@ std::string tradeRarity(std::string_view rarity)
     return prefixed("analytics.trade.rarity.", rarity);
 }
 
+std::string tradeType(std::string_view typeKey)
+{
+    return "analytics.trade.type." + std::string(typeKey);
+}
+
+std::string duplicateRarity(std::string_view rarityName)
+{
+    return prefixed("analytics.duplicate.rarity.", rarityName);
+}
+
+std::string duplicateLanguage(std::string_view languageID)
+{
+    return "analytics.duplicate.language." + std::string(languageID);
+}
+
+std::string setRing(std::string_view set)
+{
+    return prefixed("analytics.set.", set);
+}
+
+std::string chip(std::string_view chipID)
+{
+    return "analytics.chip." + std::string(chipID);
+}
+
 std::string rarity(std::string_view rarity)
 {
     return prefixed("analytics.rarity.", rarity);

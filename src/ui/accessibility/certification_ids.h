@@ -21,7 +21,19 @@ std::string alternate(std::string_view text);
 }
 
 namespace AnalyticsCertificationIDs {
+inline constexpr std::string_view duplicateOpportunity = "analytics.duplicateOpportunity";
+inline constexpr std::string_view origin = "analytics.origin";
+inline constexpr std::string_view clearAll = "analytics.clearAll";
+
 std::string tradeRarity(std::string_view rarity);
+// The type key is appended as given: a type code, or a slug already.
+std::string tradeType(std::string_view typeKey);
+std::string duplicateRarity(std::string_view rarityName);
+// The language identifier is appended as given.
+std::string duplicateLanguage(std::string_view languageID);
+std::string setRing(std::string_view set);
+// The chip identifier is appended as given.
+std::string chip(std::string_view chipID);
 std::string rarity(std::string_view rarity);
 std::string setContext(std::string_view set);
 // The action is appended as given.

@@ -55,6 +55,7 @@ const std::map<std::string_view, std::string_view>& symbolTable()
         {"doc", "symbols/doc.svg"},
         {"dollarsign.circle", "symbols/dollarsign.circle.svg"},
         {"ellipsis", "symbols/ellipsis.svg"},
+        {"ellipsis.circle", "symbols/ellipsis.circle.svg"},
         {"exclamationmark.circle.fill", "symbols/exclamationmark.circle.fill.svg"},
         {"exclamationmark.triangle", "symbols/exclamationmark.triangle.svg"},
         {"exclamationmark.triangle.fill", "symbols/exclamationmark.triangle.fill.svg"},

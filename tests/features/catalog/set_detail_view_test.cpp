@@ -45,11 +45,11 @@ namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
 
-const CardID charizard(Keys::charizard);
-const CardID raichu(Keys::raichu);
-const CardID farfetchd(Keys::farfetchdBase);
-const CardID pikachu(Keys::pikachuBase);
-const CardID fireEnergy(Keys::fireEnergy);
+const CardID setCharizard(Keys::charizard);
+const CardID setRaichu(Keys::raichu);
+const CardID setFarfetchd(Keys::farfetchdBase);
+const CardID setPikachu(Keys::pikachuBase);
+const CardID setFireEnergy(Keys::fireEnergy);
 
 bool setPageEventually(const std::function<bool()>& condition)
 {
@@ -119,7 +119,7 @@ TEST_F(SetDetailViewTest, TheCatalogSetRoutesOpenTheSetPageListingItsCards)
         ASSERT_NE(page->summaryPanel(), nullptr);
         // Sections in type order: Colorless, Fire, Lightning, then Energy.
         EXPECT_EQ(page->browser()->pageCardIDs(),
-                  (std::vector<CardID>{farfetchd, charizard, raichu, pikachu, fireEnergy}));
+                  (std::vector<CardID>{setFarfetchd, setCharizard, setRaichu, setPikachu, setFireEnergy}));
         EXPECT_EQ(page->browser()->countText(), QStringLiteral("5 Cards"));
         EXPECT_TRUE(setPageEventually([&] {
             return page->findChild<QWidget*>(QStringLiteral("set.card.") + QString::fromUtf8(Keys::charizard));
@@ -149,36 +149,36 @@ TEST_F(SetDetailViewTest, SearchOwnershipTypeAndSortChangeTheGridAndCountLine)
         std::vector<CardID> cards;
     };
     const std::vector<Case> cases = {
-        {"search", [&] { submit(QStringLiteral(" pika ")); }, QStringLiteral("1 of 5 Cards"), {pikachu}},
+        {"search", [&] { submit(QStringLiteral(" pika ")); }, QStringLiteral("1 of 5 Cards"), {setPikachu}},
         {"owned",
          [&] {
              submit(QString());
              page.filterSegment(MissingCardScope::owned)->click();
          },
          QStringLiteral("2 of 5 Cards"),
-         {charizard, pikachu}},
+         {setCharizard, setPikachu}},
         {"missing",
          [&] { page.filterSegment(MissingCardScope::missing)->click(); },
          QStringLiteral("3 of 5 Cards"),
-         {farfetchd, raichu, fireEnergy}},
+         {setFarfetchd, setRaichu, setFireEnergy}},
         {"type chip",
          [&] {
              page.filterSegment(MissingCardScope::all)->click();
              browser.findChild<TzFilterChip*>(lightning)->click();
          },
          QStringLiteral("Lightning · 2 Cards"),
-         {raichu, pikachu}},
+         {setRaichu, setPikachu}},
         {"name descending",
          [&] {
              browser.sortMenuButton()->menu()->findChild<QAction*>(QStringLiteral("setDetails.sort.name"))->trigger();
              browser.directionButton()->click();
          },
          QStringLiteral("Lightning · 2 Cards"),
-         {raichu, pikachu}},
+         {setRaichu, setPikachu}},
         {"name ascending",
          [&] { browser.directionButton()->click(); },
          QStringLiteral("Lightning · 2 Cards"),
-         {pikachu, raichu}},
+         {setPikachu, setRaichu}},
     };
     for (const Case& test : cases) {
         test.act();
@@ -220,8 +220,8 @@ TEST_F(SetDetailViewTest, TheGoalWritesTheLinksPushTheirRoutesAndThePageSizeIsKe
     page.modeSegment(CompletionMode::master)->click();
     page.checklistButton()->click();
     EXPECT_EQ(checklists, (std::vector<SetChecklistDestination>{{base, CompletionMode::master}}));
-    page.openCard(pikachu);
-    EXPECT_EQ(opened, std::vector<CatalogBrowserDestination>{CatalogBrowserDestination::card(pikachu)});
+    page.openCard(setPikachu);
+    EXPECT_EQ(opened, std::vector<CatalogBrowserDestination>{CatalogBrowserDestination::card(setPikachu)});
 
     page.browser()->paginationBar()->model().choosePageSize(50);
     EXPECT_EQ(page.model().cardPage().pageSize, 50);

@@ -91,6 +91,10 @@ TEST_F(DesktopCollectionControlsTest, ResultCountShowsEveryMatchNotTheShownPage)
     repository->edit([](auto& script) { script.records = numberedRecords(1); });
     QCoro::waitFor(model->reload(true, false));
     EXPECT_EQ(toolbar->resultCount()->text(), "1 result");
+
+    repository->edit([](auto& script) { script.records.clear(); });
+    QCoro::waitFor(model->reload(true, false));
+    EXPECT_EQ(toolbar->resultCount()->text(), "0 results");
 }
 
 TEST_F(DesktopCollectionControlsTest, FilterButtonCountsActiveFiltersAndOpensThePopover)

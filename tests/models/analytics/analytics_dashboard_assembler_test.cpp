@@ -168,6 +168,21 @@ TEST(AnalyticsDashboardAssemblerTest, CompletionFallsIntoBandsWithTheLowerEdgeIn
     EXPECT_EQ(buckets[0].share, assemblerAmount("0.2"));
 }
 
+TEST(AnalyticsDashboardAssemblerTest, OneFractionNamesItsBucketWithTheLowerEdgeIncluded)
+{
+    const struct {
+        const char* percentage;
+        const char* bucket;
+    } cases[] = {
+        {"0.90", "p90"},   {"0.75", "p75"},     {"0.50", "p50"},   {"0.25", "p25"}, {"0.2499", "p1"},
+        {"1", "complete"}, {"1.2", "complete"}, {"0.9999", "p90"}, {"0", "p1"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Assembler::completionBucketID(assemblerAmount(testCase.percentage)), testCase.bucket)
+            << testCase.percentage;
+    }
+}
+
 SetCompletionSummary assemblerCompletion(const char* id, std::int64_t coreOwned, std::int64_t coreTotal,
                                          std::int64_t fullOwned, std::int64_t fullTotal)
 {

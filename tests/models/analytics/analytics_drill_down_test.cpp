@@ -35,6 +35,32 @@ TEST(AnalyticsDrillDownQueryTest, ReleaseYearsAreWholeNumbersAfter1900)
     EXPECT_EQ(Query::parseSignedInteger("99999999999999999999"), std::nullopt);
 }
 
+TEST(AnalyticsDrillDownQueryTest, SetDrillDownsNameTheSetOnTheirSetChip)
+{
+    const SetID set("sv1");
+    const struct {
+        CollectionQuery query;
+        std::vector<std::string> chips;
+        AnalyticsQueryOrigin origin;
+    } cases[] = {
+        {Query::setOwned(set, "Scarlet & Violet"), {"set"}, AnalyticsQueryOrigin::set},
+        {Query::setDuplicates(set, "Scarlet & Violet"), {"duplicates", "set"}, AnalyticsQueryOrigin::duplicateCopies},
+        {Query::setTrade(set, "Scarlet & Violet"), {"for-trade", "set"}, AnalyticsQueryOrigin::tradeInventory},
+    };
+    for (const auto& testCase : cases) {
+        std::vector<std::string> chips;
+        for (const auto& chip : AnalyticsFilterChips::of(testCase.query)) {
+            chips.push_back(chip.id());
+        }
+        EXPECT_EQ(chips, testCase.chips);
+        EXPECT_EQ(testCase.query.analyticsOrigin, testCase.origin);
+        EXPECT_EQ(testCase.query.setID, set);
+        EXPECT_EQ(AnalyticsFilterChips::title(testCase.query, {.kind = Kind::setName}), "Scarlet & Violet");
+    }
+    EXPECT_TRUE(Query::tradeInventory().aggregateStacks);
+    EXPECT_TRUE(Query::duplicateOpportunity().notForTradeOnly);
+}
+
 TEST(AnalyticsDrillDownQueryTest, ValueBandsAreReadFromTheirExactMetricKey)
 {
     EXPECT_EQ(Query::valueBand(drillMetric("band-6"))->valueBand, AnalyticsValueBand::overOneHundred);

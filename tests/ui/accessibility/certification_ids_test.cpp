@@ -22,6 +22,11 @@ TEST(CertificationIDsTest, BuildsIdentifiersFromSlugs)
         {AnalyticsCertificationIDs::setContext("Scarlet & Violet"), "analytics.set.scarlet-violet.context"},
         {AnalyticsCertificationIDs::setContext("&&"), "analytics.set..context"},
         {AnalyticsCertificationIDs::storageDestination("Binder #2"), "collection.storage.destination.binder-2"},
+        {AnalyticsCertificationIDs::duplicateRarity(" Rare Holo É "), "analytics.duplicate.rarity.rare-holo-e"},
+        {AnalyticsCertificationIDs::duplicateLanguage("unspecified"), "analytics.duplicate.language.unspecified"},
+        {AnalyticsCertificationIDs::tradeType("fire"), "analytics.trade.type.fire"},
+        {AnalyticsCertificationIDs::setRing("Pokémon GO"), "analytics.set.pokemon-go"},
+        {AnalyticsCertificationIDs::chip("for-trade"), "analytics.chip.for-trade"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(testCase.actual, testCase.expected);
@@ -41,6 +46,8 @@ TEST(CertificationIDsTest, SlugIgnoresCaseBlanksAndSeparators)
         {"Señor Über", "se-or-ber"},
         {"ñ", ""},
         {"Mr. Mime 2", "mr-mime-2"},
+        {" Pokémon  Card! ", "pokemon-card"},
+        {" Étoile & Sun—Promo ", "etoile-sun-promo"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(certificationSlug(testCase.text), testCase.slug) << testCase.text;

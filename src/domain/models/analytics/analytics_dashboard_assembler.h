@@ -27,6 +27,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -178,6 +179,9 @@ AnalyticsSetProgressSummary setProgressSummary(const std::vector<SetCompletionSu
 AnalyticsSetProgressSummary applySetStrategy(AnalyticsSetProgressSummary summary,
                                              const std::vector<AnalyticsSetProgress>& matrix);
 std::vector<AnalyticsNamedMetric> completionBuckets(const std::vector<AnalyticsSetProgress>& rows);
+// The bucket of one completion fraction, lower bounds inclusive: "complete" from 1, then "p90", "p75", "p50",
+// "p25", and "p1" for anything below 0.25 (an untouched set too).
+std::string_view completionBucketID(const Decimal& percentage);
 
 // ---- Value and activity series ----
 

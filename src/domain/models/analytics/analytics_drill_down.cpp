@@ -246,6 +246,53 @@ std::optional<CollectionQuery> foil(const AnalyticsNamedMetric& metric)
     return query;
 }
 
+CollectionQuery duplicateStacks()
+{
+    return *withDuplicates(CollectionQuery{});
+}
+
+CollectionQuery duplicateOpportunity()
+{
+    CollectionQuery query = drillDownQuery(AnalyticsQueryOrigin::duplicateOpportunity);
+    query.notForTradeOnly = true;
+    query.aggregateStacks = true;
+    return query;
+}
+
+CollectionQuery tradeInventory()
+{
+    CollectionQuery query = drillDownQuery(AnalyticsQueryOrigin::tradeInventory);
+    query.forTradeOnly = true;
+    query.aggregateStacks = true;
+    return query;
+}
+
+namespace {
+
+CollectionQuery inSet(CollectionQuery query, const SetID& setID, const std::string& setName)
+{
+    query.setID = setID;
+    query.chipLabels["set"] = setName;
+    return query;
+}
+
+} // namespace
+
+CollectionQuery setOwned(const SetID& setID, const std::string& setName)
+{
+    return inSet(drillDownQuery(AnalyticsQueryOrigin::set), setID, setName);
+}
+
+CollectionQuery setDuplicates(const SetID& setID, const std::string& setName)
+{
+    return inSet(duplicateStacks(), setID, setName);
+}
+
+CollectionQuery setTrade(const SetID& setID, const std::string& setName)
+{
+    return inSet(tradeInventory(), setID, setName);
+}
+
 std::optional<CollectionQuery> duplicatesOfPokemon(const AnalyticsNamedMetric& metric)
 {
     return withDuplicates(pokemon(metric));

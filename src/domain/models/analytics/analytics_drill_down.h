@@ -89,6 +89,19 @@ std::optional<CollectionQuery> duplicatesOfPokemon(const AnalyticsNamedMetric& m
 std::optional<CollectionQuery> duplicatesOfRarity(const AnalyticsNamedMetric& metric);
 std::optional<CollectionQuery> duplicatesOfLanguage(const AnalyticsNamedMetric& metric);
 
+// Fixed drill-downs of the intelligence sections, one line per card-and-variant stack.
+// Stacks held more than once.
+CollectionQuery duplicateStacks();
+// Stacks held more than once with no copy marked for trade.
+CollectionQuery duplicateOpportunity();
+// Stacks with a copy marked for trade, over every set, language, rarity, card and type.
+CollectionQuery tradeInventory();
+// The copies of one set, its chip titled with the set's name.
+CollectionQuery setOwned(const SetID& setID, const std::string& setName);
+// duplicateStacks() or tradeInventory() narrowed to one set, the chip titled likewise.
+CollectionQuery setDuplicates(const SetID& setID, const std::string& setName);
+CollectionQuery setTrade(const SetID& setID, const std::string& setName);
+
 // A signed decimal integer: an optional "+" or "-", then only digits, within 64 bits; none otherwise.
 std::optional<std::int64_t> parseSignedInteger(std::string_view text);
 

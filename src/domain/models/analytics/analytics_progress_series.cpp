@@ -173,6 +173,17 @@ std::vector<AnalyticsNamedMetric> completionBuckets(const std::vector<AnalyticsS
     return buckets;
 }
 
+std::string_view completionBucketID(const Decimal& percentage)
+{
+    const auto& table = completionBucketTable();
+    for (std::size_t index = 0; index + 1 < table.size(); ++index) {
+        if (percentage >= table[index].lower) {
+            return table[index].id;
+        }
+    }
+    return table.back().id;
+}
+
 ValueSeries valueSeries(const std::vector<CollectionValuationSnapshot>& history,
                         const std::optional<Timestamp>& rangeStart)
 {
