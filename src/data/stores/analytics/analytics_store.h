@@ -119,15 +119,6 @@ private:
     Timestamp now() const;
     CalendarSettings calendar() const;
     AnalyticsSQLFilter sqlFilter(const AnalyticsDashboardFilter& filter) const;
-    // Reads the filtered rows in page order, `chunkSize` at a time, handing each page and its cards' newest
-    // observations (by card) to `visit`; returns the rows read and the largest page.
-    struct PagesRead {
-        std::int64_t rows = 0;
-        std::int64_t peakPage = 0;
-    };
-    using PageVisitor =
-        std::function<void(const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots)>;
-    PagesRead forEachValuationPage(const AnalyticsSQLFilter& filter, std::int64_t chunkSize, const PageVisitor& visit);
     std::int64_t scalar(const std::string& sql, const AnalyticsSQLFilter& filter);
     // Over the items an insight call gathered: distinct cards, and those with an item marked for trade.
     void addCardCounts(AnalyticsInsightFacts& facts);
@@ -150,6 +141,8 @@ const std::string& rowColumns();
 std::string orderedRows(const AnalyticsSQLFilter& filter);
 // The newest observation per card, variant and marketplace of the cards of one JSON list parameter.
 const std::string& newestSnapshotsOfCards();
+// The same observations with only the columns a valuation reads, as the valuation bundle reads them.
+const std::string& newestValuationObservationsOfCards();
 } // namespace AnalyticsValuationSQL
 
 } // namespace tessavane
