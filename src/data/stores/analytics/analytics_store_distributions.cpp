@@ -197,14 +197,7 @@ std::vector<SetCompletionSummary> AnalyticsStore::analyticsStartedSetCompletions
         filteredSelect("SELECT DISTINCT c.set_id", sql) + ";",
         [&sql](SQLiteStatement& statement) { sql.bind(statement); },
         [](SQLiteStatement& row) { return SetID(row.text(0).value_or("")); });
-    std::vector<SetCompletionSummary> completions;
-    CollectionProgressStore progress(m_db);
-    for (const auto& setID : setIDs) {
-        if (auto summary = progress.setCompletionSummary(setID)) {
-            completions.push_back(std::move(*summary));
-        }
-    }
-    return completions;
+    return CollectionProgressStore(m_db).setCompletionSummaries(setIDs);
 }
 
 std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)
