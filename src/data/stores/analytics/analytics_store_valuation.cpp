@@ -450,7 +450,11 @@ struct StackAcc {
 
 void addTo(std::optional<Decimal>& sum, const Decimal& amount)
 {
-    sum = sum.value_or(Decimal()) + amount;
+    if (sum) {
+        *sum += amount;
+    } else {
+        sum = Decimal() + amount;
+    }
 }
 
 // The running value per key of one grouping; hashed while the rows arrive, ordered once at the end.
@@ -458,12 +462,18 @@ class ValueByKey {
 public:
     void add(const std::string& key, const Decimal& amount)
     {
-        const auto found = m_values.find(key);
+        // Neighbouring rows often share a key; an entry stays in place while the map grows.
+        if (m_last && m_last->first == key) {
+            m_last->second += amount;
+            return;
+        }
+        auto found = m_values.find(key);
         if (found != m_values.end()) {
             found->second += amount;
         } else {
-            m_values.emplace(key, Decimal() + amount);
+            found = m_values.emplace(key, Decimal() + amount).first;
         }
+        m_last = &*found;
     }
 
     void moveInto(std::map<std::string, Decimal>& values, std::set<std::string>& keys)
@@ -473,10 +483,12 @@ public:
             values[key] += amount;
         }
         m_values.clear();
+        m_last = nullptr;
     }
 
 private:
     std::unordered_map<std::string, Decimal> m_values;
+    std::pair<const std::string, Decimal>* m_last = nullptr;
 };
 
 // Folds valued rows into the bundle's running figures.
@@ -490,6 +502,12 @@ public:
     void add(const ValuationLine& line, const LineValue& valuation, AnalyticsPricingFilter pricing)
     {
         const auto& row = line.valuation;
+        // Rows come by card name (ignoring ASCII case, as NOCASE does), so every row of a card lies within its
+        // name's run: when the name changes, the stacks seen so far are complete and are counted and let go.
+        if (!sameNameIgnoringCase(line.cardName, m_nameRun)) {
+            closeStacks();
+            m_nameRun.assign(line.cardName);
+        }
         const bool hasUnit = valuation.unitValue.has_value();
         if ((pricing == AnalyticsPricingFilter::priced && !hasUnit) ||
             (pricing == AnalyticsPricingFilter::missing && hasUnit)) {
@@ -517,9 +535,7 @@ public:
 
     AnalyticsValuationBundle finish(std::int64_t peakChunkRows, std::int64_t rowsVisited)
     {
-        for (const auto& [key, stack] : m_stacks) {
-            addStackDuplicates(stack);
-        }
+        closeStacks();
         m_bySeries.moveInto(m_bundle.valueBySeries, m_bundle.hasValueBySeries);
         m_byRarity.moveInto(m_bundle.valueByRarity, m_bundle.hasValueByRarity);
         m_byFoil.moveInto(m_bundle.valueByFoil, m_bundle.hasValueByFoil);
@@ -595,6 +611,23 @@ private:
         }
     }
 
+    void closeStacks()
+    {
+        for (const auto& [key, stack] : m_stacks) {
+            addStackDuplicates(stack);
+        }
+        m_stacks.clear();
+    }
+
+    static bool sameNameIgnoringCase(std::string_view lhs, std::string_view rhs)
+    {
+        const auto folded = [](char character) {
+            return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+        };
+        return lhs.size() == rhs.size() && std::equal(lhs.begin(), lhs.end(), rhs.begin(),
+                                                      [&folded](char a, char b) { return folded(a) == folded(b); });
+    }
+
     static void joinStack(StackAcc& stack, const ValuationLine& row, const std::optional<Decimal>& unit)
     {
         stack.quantity += row.valuation.quantity;
@@ -634,8 +667,10 @@ private:
 
     const AnalyticsValuationContext& m_context;
     AnalyticsValuationBundle m_bundle;
+    // The stacks of the current name's run.
     std::unordered_map<std::string, StackAcc> m_stacks;
     std::string m_stackKey;
+    std::string m_nameRun;
     ValueByKey m_bySeries;
     ValueByKey m_byRarity;
     ValueByKey m_byFoil;
