@@ -204,28 +204,28 @@ void assignText(std::string& target, std::optional<std::string_view> value)
 
 // Positions in rowColumns().
 enum ValuationLineColumn : int {
-    itemColumn = 0,
-    cardColumn = 1,
-    variantColumn = 2,
-    variantKeyColumn = 3,
-    variantNameColumn = 4,
-    quantityColumn = 5,
-    gradedColumn = 6,
-    favoriteColumn = 7,
-    cardNameColumn = 8,
-    setColumn = 9,
-    setNameColumn = 10,
-    seriesColumn = 11,
-    rarityColumn = 13,
-    manualValueColumn = 19,
-    manualCurrencyColumn = 20,
-    valuationSourceColumn = 21,
-    valuationModeColumn = 22,
-    manualUpdatedColumn = 23,
-    tradeColumn = 24,
+    lineItemColumn = 0,
+    lineCardColumn = 1,
+    lineVariantColumn = 2,
+    lineVariantKeyColumn = 3,
+    lineVariantNameColumn = 4,
+    lineQuantityColumn = 5,
+    lineGradedColumn = 6,
+    lineFavoriteColumn = 7,
+    lineCardNameColumn = 8,
+    lineSetColumn = 9,
+    lineSetNameColumn = 10,
+    lineSeriesColumn = 11,
+    lineRarityColumn = 13,
+    lineManualValueColumn = 19,
+    lineManualCurrencyColumn = 20,
+    lineValuationSourceColumn = 21,
+    lineValuationModeColumn = 22,
+    lineManualUpdatedColumn = 23,
+    lineTradeColumn = 24,
 };
 
-// The same values mapAnalyticsValuationRow reads, read by position.
+// The fields of a valuation line, read by position as mapAnalyticsValuationRow reads them by name.
 void readValuationLine(const SQLiteStatement& row, ValuationLine& line)
 {
     const auto view = [&row](int column) { return pricingColumnTextInPlace(row, column); };
@@ -235,36 +235,37 @@ void readValuationLine(const SQLiteStatement& row, ValuationLine& line)
     };
     const auto flag = [&row](int column) { return pricingColumnInt64(row, column).value_or(0) != 0; };
     auto& valued = line.valuation;
-    valued.cardID = CardID(std::string(view(cardColumn).value_or(std::string_view())));
-    const auto variant = view(variantColumn);
+    valued.cardID = CardID(std::string(view(lineCardColumn).value_or(std::string_view())));
+    const auto variant = view(lineVariantColumn);
     valued.variantID = variant ? std::optional<CardVariantID>(CardVariantID(std::string(*variant))) : std::nullopt;
-    valued.variantKey = text(variantKeyColumn);
+    valued.variantKey = text(lineVariantKeyColumn);
     line.foilType = foilTypeFromCatalogKey(valued.variantKey);
     if (!line.foilType) {
-        line.foilType = parseFoilType(text(variantNameColumn));
+        line.foilType = parseFoilType(text(lineVariantNameColumn));
     }
     valued.variantName.reset();
     if (line.foilType) {
         valued.variantName = std::string(displayName(*line.foilType));
     }
-    valued.quantity = pricingColumnInt64(row, quantityColumn).value_or(1);
-    valued.isGraded = flag(gradedColumn);
-    valued.manualEstimatedValue = DecimalMoney::decode(view(manualValueColumn));
-    valued.manualValueCurrency = text(manualCurrencyColumn);
-    valued.valuationSourcePreference = view(valuationSourceColumn) == std::optional<std::string_view>("manual")
+    valued.quantity = pricingColumnInt64(row, lineQuantityColumn).value_or(1);
+    valued.isGraded = flag(lineGradedColumn);
+    valued.manualEstimatedValue = DecimalMoney::decode(view(lineManualValueColumn));
+    valued.manualValueCurrency = text(lineManualCurrencyColumn);
+    valued.valuationSourcePreference = view(lineValuationSourceColumn) == std::optional<std::string_view>("manual")
                                            ? ItemValuationPreference::manual
                                            : ItemValuationPreference::automatic;
-    valued.gradedValuationMode = gradedValuationModeFromString(view(valuationModeColumn).value_or(std::string_view()))
-                                     .value_or(GradedValuationMode::unavailable);
-    valued.manualValueUpdatedAt = ISO8601::date(view(manualUpdatedColumn));
-    line.isFavorite = flag(favoriteColumn);
-    line.isForTrade = flag(tradeColumn);
-    assignText(line.itemID, view(itemColumn));
-    assignText(line.cardName, view(cardNameColumn));
-    assignText(line.setID, view(setColumn));
-    assignText(line.setName, view(setNameColumn));
-    assignText(line.seriesID, view(seriesColumn));
-    if (const auto rarity = view(rarityColumn)) {
+    valued.gradedValuationMode =
+        gradedValuationModeFromString(view(lineValuationModeColumn).value_or(std::string_view()))
+            .value_or(GradedValuationMode::unavailable);
+    valued.manualValueUpdatedAt = ISO8601::date(view(lineManualUpdatedColumn));
+    line.isFavorite = flag(lineFavoriteColumn);
+    line.isForTrade = flag(lineTradeColumn);
+    assignText(line.itemID, view(lineItemColumn));
+    assignText(line.cardName, view(lineCardNameColumn));
+    assignText(line.setID, view(lineSetColumn));
+    assignText(line.setName, view(lineSetNameColumn));
+    assignText(line.seriesID, view(lineSeriesColumn));
+    if (const auto rarity = view(lineRarityColumn)) {
         line.rarityID.emplace().assign(*rarity);
     } else {
         line.rarityID.reset();
