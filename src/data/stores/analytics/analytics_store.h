@@ -128,6 +128,27 @@ private:
     void addStackCounts(AnalyticsInsightFacts& facts);
     std::vector<NamedCount> namedCounts(const std::string& sql, const std::function<void(SQLiteStatement&)>& bind);
 
+    // Gathers the filtered items, with what the statements over them read of their card, set, series, variant and
+    // rarity, and their stacks into temporary tables, and drops them at the end of the scope, also after a failure.
+    // A payload load gathers them once for its key figures, grouped counts, top duplicates and insight facts.
+    class FilteredItems {
+    public:
+        FilteredItems(SQLiteDatabase& database, const AnalyticsSQLFilter& filter);
+        ~FilteredItems();
+        FilteredItems(const FilteredItems&) = delete;
+        FilteredItems& operator=(const FilteredItems&) = delete;
+
+    private:
+        void drop();
+
+        SQLiteDatabase& m_db;
+    };
+    // The same figures as the public calls of the same names, over the gathered items.
+    AnalyticsKPIFacts kpiFactsOfItems();
+    std::vector<NamedCount> groupedCountsOfItems(AnalyticsGroupDimension dimension);
+    std::vector<AnalyticsDuplicateRow> topDuplicatesOfItems(std::int64_t limit);
+    AnalyticsInsightFacts insightFactsOfItems(const AnalyticsDashboardFilter& filter);
+
     SQLiteDatabase& m_db;
     Clock m_clock;
     std::optional<CalendarSettings> m_calendar;
