@@ -537,6 +537,11 @@ public:
     AnalyticsValuationBundle finish(std::int64_t peakChunkRows, std::int64_t rowsVisited)
     {
         closeStacks();
+        // Sized once, so the map is never rehashed while it fills.
+        m_bundle.duplicateUnitPrices.reserve(m_duplicateUnits.size());
+        for (auto& [itemID, unit] : m_duplicateUnits) {
+            m_bundle.duplicateUnitPrices.insert_or_assign(std::move(itemID), std::move(unit));
+        }
         m_bySeries.moveInto(m_bundle.valueBySeries, m_bundle.hasValueBySeries);
         m_byRarity.moveInto(m_bundle.valueByRarity, m_bundle.hasValueByRarity);
         m_byFoil.moveInto(m_bundle.valueByFoil, m_bundle.hasValueByFoil);
@@ -658,7 +663,7 @@ private:
         addTo(m_bundle.duplicateValue, worth);
         m_bundle.pricedDuplicateCopies += extra;
         if (stack.itemID) {
-            m_bundle.duplicateUnitPrices[*stack.itemID] = *stack.unit;
+            m_duplicateUnits.emplace_back(*stack.itemID, *stack.unit);
         }
         if (!stack.isForTrade) {
             addTo(m_bundle.opportunityDuplicateValue, worth);
@@ -672,6 +677,8 @@ private:
     std::unordered_map<std::string, StackAcc> m_stacks;
     std::string m_stackKey;
     std::string m_nameRun;
+    // Each priced stack with extra copies: its representative item and unit price.
+    std::vector<std::pair<CollectionItemID, Decimal>> m_duplicateUnits;
     ValueByKey m_bySeries;
     ValueByKey m_byRarity;
     ValueByKey m_byFoil;
