@@ -124,7 +124,7 @@ std::int64_t barePageStatements(SQLiteDatabase& database)
     const auto lock = database.exclusiveAccess();
     const AnalyticsSQLFilter filter(AnalyticsDashboardFilter::empty);
     sqlite3_stmt* rows = bareStatement(database, AnalyticsValuationSQL::orderedRows(filter) + ";");
-    sqlite3_stmt* snapshots = bareStatement(database, AnalyticsValuationSQL::newestSnapshotsOfCards());
+    sqlite3_stmt* snapshots = bareStatement(database, AnalyticsValuationSQL::newestValuationObservationsOfCards());
     std::int64_t bytes = 0;
     bool more = true;
     while (more) {

@@ -128,6 +128,29 @@ TEST(CardValuationServiceTest, PathIsChosenByPreferenceGradingAndMode)
     EXPECT_EQ(provider.marketplaceName, "TCGplayer");
 }
 
+TEST(CardValuationServiceTest, TheValuationAloneIsTheOneTheItemValuationCarries)
+{
+    const auto market = tcgplayer("10");
+    for (const auto preference : {ItemValuationPreference::automatic, ItemValuationPreference::manual}) {
+        for (const bool graded : {false, true}) {
+            for (const auto mode : {GradedValuationMode::manual, GradedValuationMode::rawReference,
+                                    GradedValuationMode::gradedProvider}) {
+                for (const bool hasManualValue : {false, true}) {
+                    auto input = row();
+                    input.valuationSourcePreference = preference;
+                    input.isGraded = graded;
+                    input.gradedValuationMode = mode;
+                    if (hasManualValue) {
+                        input.manualEstimatedValue = dec("7");
+                    }
+                    EXPECT_EQ(usdService().valuation(input, {market}),
+                              usdService().itemValuation(input, {market}).valuation);
+                }
+            }
+        }
+    }
+}
+
 TEST(CardValuationServiceTest, ObservationFollowsMarketplaceAndFieldOrder)
 {
     struct Case {

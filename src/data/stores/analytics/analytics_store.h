@@ -119,15 +119,6 @@ private:
     Timestamp now() const;
     CalendarSettings calendar() const;
     AnalyticsSQLFilter sqlFilter(const AnalyticsDashboardFilter& filter) const;
-    // Reads the filtered rows in page order, `chunkSize` at a time, handing each page and its cards' newest
-    // observations (by card) to `visit`; returns the rows read and the largest page.
-    struct PagesRead {
-        std::int64_t rows = 0;
-        std::int64_t peakPage = 0;
-    };
-    using PageVisitor =
-        std::function<void(const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots)>;
-    PagesRead forEachValuationPage(const AnalyticsSQLFilter& filter, std::int64_t chunkSize, const PageVisitor& visit);
     std::int64_t scalar(const std::string& sql, const AnalyticsSQLFilter& filter);
     // Over the items an insight call gathered: distinct cards, and those with an item marked for trade.
     void addCardCounts(AnalyticsInsightFacts& facts);
@@ -136,6 +127,27 @@ private:
     // The stack figures: duplicates, trade marks and trade opportunities.
     void addStackCounts(AnalyticsInsightFacts& facts);
     std::vector<NamedCount> namedCounts(const std::string& sql, const std::function<void(SQLiteStatement&)>& bind);
+
+    // Gathers the filtered items, with what the statements over them read of their card, set, series, variant and
+    // rarity, and their stacks into temporary tables, and drops them at the end of the scope, also after a failure.
+    // A payload load gathers them once for its key figures, grouped counts, top duplicates and insight facts.
+    class FilteredItems {
+    public:
+        FilteredItems(SQLiteDatabase& database, const AnalyticsSQLFilter& filter);
+        ~FilteredItems();
+        FilteredItems(const FilteredItems&) = delete;
+        FilteredItems& operator=(const FilteredItems&) = delete;
+
+    private:
+        void drop();
+
+        SQLiteDatabase& m_db;
+    };
+    // The same figures as the public calls of the same names, over the gathered items.
+    AnalyticsKPIFacts kpiFactsOfItems();
+    std::vector<NamedCount> groupedCountsOfItems(AnalyticsGroupDimension dimension);
+    std::vector<AnalyticsDuplicateRow> topDuplicatesOfItems(std::int64_t limit);
+    AnalyticsInsightFacts insightFactsOfItems(const AnalyticsDashboardFilter& filter);
 
     SQLiteDatabase& m_db;
     Clock m_clock;
@@ -150,6 +162,8 @@ const std::string& rowColumns();
 std::string orderedRows(const AnalyticsSQLFilter& filter);
 // The newest observation per card, variant and marketplace of the cards of one JSON list parameter.
 const std::string& newestSnapshotsOfCards();
+// The same observations with only the columns a valuation reads, as the valuation bundle reads them.
+const std::string& newestValuationObservationsOfCards();
 } // namespace AnalyticsValuationSQL
 
 } // namespace tessavane

@@ -18,21 +18,22 @@ struct GroupDimensionSQL {
     const char* order;
 };
 
+// The group of a grouped count over the gathered items.
 GroupDimensionSQL groupDimensionSQL(AnalyticsStore::AnalyticsGroupDimension dimension)
 {
     using Dimension = AnalyticsStore::AnalyticsGroupDimension;
     switch (dimension) {
     case Dimension::series:
-        return {"s.id, s.name", "s.id", "SUM(ci.quantity) DESC, s.name"};
+        return {"ci.series_id, ci.series_name", "ci.series_id", "SUM(ci.quantity) DESC, ci.series_name"};
     case Dimension::rarity:
-        return {"COALESCE(r.id, 'unknown'), COALESCE(NULLIF(r.name, ''), 'Unknown')", "COALESCE(r.id, 'unknown')",
-                "SUM(ci.quantity) DESC, 2"};
+        return {"COALESCE(ci.rarity_key, 'unknown'), COALESCE(NULLIF(ci.rarity_name, ''), 'Unknown')",
+                "COALESCE(ci.rarity_key, 'unknown')", "SUM(ci.quantity) DESC, 2"};
     case Dimension::foil:
-        return {"COALESCE(cv.provider_variant_key, 'unspecified'), "
-                "COALESCE(cv.display_name, cv.provider_variant_key, 'Unspecified')",
-                "COALESCE(cv.provider_variant_key, 'unspecified')", "SUM(ci.quantity) DESC, 2"};
+        return {"COALESCE(ci.variant_key, 'unspecified'), "
+                "COALESCE(ci.variant_name, ci.variant_key, 'Unspecified')",
+                "COALESCE(ci.variant_key, 'unspecified')", "SUM(ci.quantity) DESC, 2"};
     case Dimension::set:
-        return {"st.id, COALESCE(ov.name, st.name)", "st.id", "SUM(ci.quantity) DESC, 2"};
+        return {"ci.set_id, ci.set_name", "ci.set_id", "SUM(ci.quantity) DESC, 2"};
     }
     return {};
 }
@@ -89,21 +90,6 @@ std::string filteredSelect(std::string_view select, const AnalyticsSQLFilter& fi
     return std::string(select) + "\n" + filter.from(joins) + "\n" + filter.whereClause();
 }
 
-unsigned groupDimensionJoins(AnalyticsStore::AnalyticsGroupDimension dimension)
-{
-    using Dimension = AnalyticsStore::AnalyticsGroupDimension;
-    switch (dimension) {
-    case Dimension::rarity:
-        return AnalyticsSQLFilter::rarityJoin;
-    case Dimension::foil:
-        return AnalyticsSQLFilter::variantJoin;
-    case Dimension::series:
-    case Dimension::set:
-        break;
-    }
-    return AnalyticsSQLFilter::noJoins;
-}
-
 // Every energy type of every card, by its catalog types and by the species it shows.
 std::string cardTypeCodes()
 {
@@ -122,13 +108,19 @@ std::string cardTypeCodes()
 std::vector<NamedCount> AnalyticsStore::analyticsGroupedCounts(const AnalyticsDashboardFilter& filter,
                                                                AnalyticsGroupDimension dimension)
 {
-    const auto sql = sqlFilter(filter);
+    const auto access = m_db.exclusiveAccess();
+    const FilteredItems items(m_db, sqlFilter(filter));
+    return groupedCountsOfItems(dimension);
+}
+
+std::vector<NamedCount> AnalyticsStore::groupedCountsOfItems(AnalyticsGroupDimension dimension)
+{
     const auto group = groupDimensionSQL(dimension);
-    auto counts = namedCounts(filteredSelect("SELECT " + std::string(group.columns) +
-                                                 ", COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                                             sql, groupDimensionJoins(dimension)) +
-                                  "\nGROUP BY " + group.grouping + "\nORDER BY " + group.order + ";",
-                              [&sql](SQLiteStatement& statement) { sql.bind(statement); });
+    auto counts = namedCounts("SELECT " + std::string(group.columns) +
+                                  ", COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)\n"
+                                  "FROM temp.analytics_insight_items ci\nGROUP BY " +
+                                  group.grouping + "\nORDER BY " + group.order + ";",
+                              {});
     return dimension == AnalyticsGroupDimension::foil ? canonicalizeFoilCounts(counts) : counts;
 }
 
@@ -197,14 +189,7 @@ std::vector<SetCompletionSummary> AnalyticsStore::analyticsStartedSetCompletions
         filteredSelect("SELECT DISTINCT c.set_id", sql) + ";",
         [&sql](SQLiteStatement& statement) { sql.bind(statement); },
         [](SQLiteStatement& row) { return SetID(row.text(0).value_or("")); });
-    std::vector<SetCompletionSummary> completions;
-    CollectionProgressStore progress(m_db);
-    for (const auto& setID : setIDs) {
-        if (auto summary = progress.setCompletionSummary(setID)) {
-            completions.push_back(std::move(*summary));
-        }
-    }
-    return completions;
+    return CollectionProgressStore(m_db).setCompletionSummaries(setIDs);
 }
 
 std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)
@@ -252,29 +237,30 @@ std::vector<NamedCount> AnalyticsStore::analyticsTopPokemon(const AnalyticsDashb
 std::vector<AnalyticsDuplicateRow> AnalyticsStore::analyticsTopDuplicates(const AnalyticsDashboardFilter& filter,
                                                                           std::int64_t limit)
 {
-    const auto sql = sqlFilter(filter);
+    const auto access = m_db.exclusiveAccess();
+    const FilteredItems items(m_db, sqlFilter(filter));
+    return topDuplicatesOfItems(limit);
+}
+
+std::vector<AnalyticsDuplicateRow> AnalyticsStore::topDuplicatesOfItems(std::int64_t limit)
+{
     return m_db.query(
         "SELECT grouped.card_id, grouped.card_variant_id, grouped.item_id, c.name, COALESCE(ov.name, st.name),\n"
         "       grouped.total, c.collector_number, cv.display_name, grouped.traded\n"
         "FROM (\n"
         "    SELECT ci.card_id, ci.card_variant_id, MIN(ci.id) AS item_id, SUM(ci.quantity) AS total,\n"
         "           MAX(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS traded\n"
-        "    " +
-            sql.from(AnalyticsSQLFilter::noJoins) + "\n    " + sql.whereClause() +
-            "\n    GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
-            "    HAVING SUM(ci.quantity) > 1\n"
-            ") grouped\n"
-            "JOIN cards c ON c.id = grouped.card_id\n"
-            "JOIN sets st ON st.id = c.set_id\n"
-            "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
-            "LEFT JOIN card_variants cv ON cv.id = grouped.card_variant_id\n"
-            "ORDER BY grouped.total DESC, c.name\n"
-            "LIMIT ?;",
-        [&](SQLiteStatement& statement) {
-            sql.bind(statement);
-            StatementBinder(statement, sql.nextIndex())(limit);
-        },
-        [](SQLiteStatement& row) {
+        "    FROM temp.analytics_insight_items ci\n"
+        "    GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
+        "    HAVING SUM(ci.quantity) > 1\n"
+        ") grouped\n"
+        "JOIN cards c ON c.id = grouped.card_id\n"
+        "JOIN sets st ON st.id = c.set_id\n"
+        "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+        "LEFT JOIN card_variants cv ON cv.id = grouped.card_variant_id\n"
+        "ORDER BY grouped.total DESC, c.name\n"
+        "LIMIT ?;",
+        bindValues(limit), [](SQLiteStatement& row) {
             AnalyticsDuplicateRow duplicate;
             duplicate.cardID = CardID(row.text(0).value_or(""));
             if (auto variant = row.text(1)) {

@@ -36,8 +36,9 @@ struct DimensionSQL {
     std::string grouping;
 };
 
-// The filtered items with what the insight statements read of them and of their card, set and rarity, gathered
-// once per call: each statement then scans them without joining the catalog again.
+// The filtered items with what the statements over them read of them and of their card, set, series, variant,
+// rarity and flags, gathered once: each statement then scans them without joining the catalog again. The rarity key
+// is the rarity row's, the rarity identifier the card's.
 constexpr std::string_view insightItems = "temp.analytics_insight_items";
 
 std::string insightItemsSQL(const AnalyticsSQLFilter& filter)
@@ -49,8 +50,12 @@ std::string insightItemsSQL(const AnalyticsSQLFilter& filter)
            "       ci.location_id AS location_id, ci.grading_company_id AS grading_company_id, ci.grade AS grade,\n"
            "       ci.estimated_value AS estimated_value, ci.price_refreshed_at AS price_refreshed_at,\n"
            "       c.supertype AS supertype, c.rarity_id AS rarity_id, r.name AS rarity_name, st.id AS set_id,\n"
-           "       COALESCE(ov.name, st.name) AS set_name, st.release_date AS release_date\n" +
-           filter.from(AnalyticsSQLFilter::rarityJoin) + "\n" + filter.whereClause() + ";";
+           "       COALESCE(ov.name, st.name) AS set_name, st.release_date AS release_date,\n"
+           "       s.id AS series_id, s.name AS series_name, r.id AS rarity_key, cv.provider_variant_key AS "
+           "variant_key,\n"
+           "       cv.display_name AS variant_name, COALESCE(f.is_favorite, 0) AS is_favorite, c.is_hydrated AS "
+           "is_hydrated\n" +
+           filter.from(AnalyticsSQLFilter::allJoins) + "\n" + filter.whereClause() + ";";
 }
 
 // The stacks of the gathered items: copies, copies marked for trade, items marked for trade, a language.
@@ -63,37 +68,6 @@ constexpr std::string_view insightStacks =
     "       MAX(ci.language_id) AS language_id\n"
     "FROM temp.analytics_insight_items ci\n"
     "GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')";
-
-// Gathers the items for the life of one call and drops them after it, also after a failure.
-class InsightItemsScope {
-public:
-    InsightItemsScope(SQLiteDatabase& database, const AnalyticsSQLFilter& filter)
-        : m_db(database)
-    {
-        dropTables();
-        m_db.run(insightItemsSQL(filter), [&filter](SQLiteStatement& statement) { filter.bind(statement); });
-        m_db.execute("CREATE TEMP TABLE analytics_insight_stacks AS\n" + std::string(insightStacks) + ";");
-    }
-    ~InsightItemsScope()
-    {
-        try {
-            dropTables();
-        } catch (...) {
-            // The next call drops it before gathering again.
-        }
-    }
-    InsightItemsScope(const InsightItemsScope&) = delete;
-    InsightItemsScope& operator=(const InsightItemsScope&) = delete;
-
-private:
-    void dropTables()
-    {
-        m_db.execute("DROP TABLE IF EXISTS temp.analytics_insight_items;"
-                     "DROP TABLE IF EXISTS temp.analytics_insight_stacks;");
-    }
-
-    SQLiteDatabase& m_db;
-};
 
 // "SELECT <columns> FROM the gathered items [join] [WHERE conditions] <tail>".
 std::string overItems(std::string_view columns, std::string_view join, std::string_view conditions,
@@ -148,6 +122,29 @@ std::int64_t countOfUnassigned(const std::vector<NamedCount>& locations)
 }
 
 } // namespace
+
+AnalyticsStore::FilteredItems::FilteredItems(SQLiteDatabase& database, const AnalyticsSQLFilter& filter)
+    : m_db(database)
+{
+    drop();
+    m_db.run(insightItemsSQL(filter), [&filter](SQLiteStatement& statement) { filter.bind(statement); });
+    m_db.execute("CREATE TEMP TABLE analytics_insight_stacks AS\n" + std::string(insightStacks) + ";");
+}
+
+AnalyticsStore::FilteredItems::~FilteredItems()
+{
+    try {
+        drop();
+    } catch (...) {
+        // The next gathering drops them first.
+    }
+}
+
+void AnalyticsStore::FilteredItems::drop()
+{
+    m_db.execute("DROP TABLE IF EXISTS temp.analytics_insight_items;"
+                 "DROP TABLE IF EXISTS temp.analytics_insight_stacks;");
+}
 
 std::vector<NamedCount> AnalyticsStore::namedCounts(const std::string& sql,
                                                     const std::function<void(SQLiteStatement&)>& bind)
@@ -291,7 +288,12 @@ void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts)
 AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const InsightItemsScope items(m_db, sqlFilter(filter));
+    const FilteredItems items(m_db, sqlFilter(filter));
+    return insightFactsOfItems(filter);
+}
+
+AnalyticsInsightFacts AnalyticsStore::insightFactsOfItems(const AnalyticsDashboardFilter& filter)
+{
     const auto duplicateBreakdown = [&](InventoryDimension dimension) {
         const auto group = duplicateDimension(dimension);
         return namedCounts("SELECT " + group.columns +

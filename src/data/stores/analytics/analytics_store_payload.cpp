@@ -48,18 +48,22 @@ std::int64_t AnalyticsStore::scalar(const std::string& sql, const AnalyticsSQLFi
 AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const auto sql = sqlFilter(filter);
-    const auto bindFilter = [&sql](SQLiteStatement& statement) { sql.bind(statement); };
+    const FilteredItems items(m_db, sqlFilter(filter));
+    return kpiFactsOfItems();
+}
+
+AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems()
+{
     AnalyticsKPIFacts facts;
     // The counts over the filtered items in one pass; a stack is one card and one variant, no variant the empty one.
     m_db.queryOne("SELECT COALESCE(SUM(ci.quantity), 0),\n"
                   "       COUNT(DISTINCT ci.card_id || char(31) || COALESCE(ci.card_variant_id, '')),\n"
                   "       COALESCE(SUM(CASE WHEN ci.is_graded = 1 THEN ci.quantity ELSE 0 END), 0),\n"
-                  "       COUNT(DISTINCT CASE WHEN COALESCE(f.is_favorite, 0) = 1 THEN ci.card_id END),\n"
-                  "       COUNT(DISTINCT c.set_id),\n"
-                  "       COUNT(DISTINCT CASE WHEN c.is_hydrated = 0 THEN ci.card_id END)\n" +
-                      sql.from(AnalyticsSQLFilter::flagsJoin) + "\n" + sql.whereClause() + ";",
-                  bindFilter, [&facts](SQLiteStatement& row) {
+                  "       COUNT(DISTINCT CASE WHEN ci.is_favorite = 1 THEN ci.card_id END),\n"
+                  "       COUNT(DISTINCT ci.set_id),\n"
+                  "       COUNT(DISTINCT CASE WHEN ci.is_hydrated = 0 THEN ci.card_id END)\n"
+                  "FROM temp.analytics_insight_items ci;",
+                  {}, [&facts](SQLiteStatement& row) {
                       facts.totalPhysical = row.int64(0);
                       facts.uniqueCards = row.int64(1);
                       facts.gradedCount = row.int64(2);
@@ -69,20 +73,19 @@ AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilt
                       return 0;
                   });
     // The picture test runs once per distinct card, not once per copy.
-    facts.missingImageCount = scalar("SELECT COUNT(*) FROM (\nSELECT DISTINCT c.id AS card_id\n" +
-                                         sql.from(AnalyticsSQLFilter::noJoins) + "\n" + sql.whereClause() +
-                                         "\n) owned\n"
-                                         "WHERE NOT EXISTS (\n"
-                                         "    SELECT 1 FROM card_images img\n"
-                                         "    WHERE img.card_id = owned.card_id\n"
-                                         "      AND img.kind IN ('cardSmall', 'cardLarge')\n"
-                                         "      AND img.local_relative_path IS NOT NULL\n"
-                                         ");",
-                                     sql);
-    facts.pokemonRepresented =
-        scalar("SELECT COUNT(DISTINCT cp.pokemon_id)\n" + sql.from(AnalyticsSQLFilter::noJoins) +
-                   "\nJOIN card_pokemon cp ON cp.card_id = ci.card_id\n" + sql.whereClause() + ";",
-               sql);
+    facts.missingImageCount =
+        m_db.scalarInt("SELECT COUNT(*) FROM (\n"
+                       "SELECT DISTINCT ci.card_id AS card_id FROM temp.analytics_insight_items ci\n"
+                       ") owned\n"
+                       "WHERE NOT EXISTS (\n"
+                       "    SELECT 1 FROM card_images img\n"
+                       "    WHERE img.card_id = owned.card_id\n"
+                       "      AND img.kind IN ('cardSmall', 'cardLarge')\n"
+                       "      AND img.local_relative_path IS NOT NULL\n"
+                       ");");
+    facts.pokemonRepresented = m_db.scalarInt("SELECT COUNT(DISTINCT cp.pokemon_id)\n"
+                                              "FROM temp.analytics_insight_items ci\n"
+                                              "JOIN card_pokemon cp ON cp.card_id = ci.card_id;");
     facts.pokemonKnown = m_db.scalarInt("SELECT COUNT(*) FROM pokemon;");
     facts.extraCopies = std::max<std::int64_t>(0, facts.totalPhysical - facts.uniqueCards);
     facts.rawCount = std::max<std::int64_t>(0, facts.totalPhysical - facts.gradedCount);
@@ -96,8 +99,9 @@ AnalyticsDashboardPayload AnalyticsStore::loadAnalyticsDashboardPayload(
     const auto access = m_db.exclusiveAccess();
     const auto stamp = now();
     const auto userCalendar = calendar();
+    const FilteredItems items(m_db, sqlFilter(filter));
     AnalyticsDashboardPayload payload;
-    payload.facts = analyticsKPIFacts(filter);
+    payload.facts = kpiFactsOfItems();
     std::optional<Timestamp> historyStart;
     if (const auto valueStart = startDate(valueRange, stamp, userCalendar)) {
         historyStart = *valueStart - valueHistoryLead;
@@ -119,21 +123,21 @@ AnalyticsDashboardPayload AnalyticsStore::loadAnalyticsDashboardPayload(
         payload.snapshots = latestSnapshots(cards);
         payload.moverSnapshots = analyticsMoverSnapshots(cards, moverStart);
     }
-    payload.seriesCounts = analyticsGroupedCounts(filter, AnalyticsGroupDimension::series);
-    payload.rarityCounts = analyticsGroupedCounts(filter, AnalyticsGroupDimension::rarity);
-    payload.foilCounts = analyticsGroupedCounts(filter, AnalyticsGroupDimension::foil);
-    payload.setCounts = analyticsGroupedCounts(filter, AnalyticsGroupDimension::set);
+    payload.seriesCounts = groupedCountsOfItems(AnalyticsGroupDimension::series);
+    payload.rarityCounts = groupedCountsOfItems(AnalyticsGroupDimension::rarity);
+    payload.foilCounts = groupedCountsOfItems(AnalyticsGroupDimension::foil);
+    payload.setCounts = groupedCountsOfItems(AnalyticsGroupDimension::set);
     payload.activityPoints = analyticsActivityPoints(filter, startDate(activityRange, stamp, userCalendar));
     payload.valuationHistory = PricingStore(m_db).collectionValuationSnapshots(historyStart);
     payload.setCompletions = analyticsStartedSetCompletions(filter);
     payload.types = analyticsTypeDistribution(filter);
     payload.topPokemon = analyticsTopPokemon(filter, payloadListLimit);
-    payload.topDuplicates = analyticsTopDuplicates(filter, payloadListLimit);
+    payload.topDuplicates = topDuplicatesOfItems(payloadListLimit);
     payload.filterOptions = analyticsFilterOptions();
     payload.lastPricingRefresh = PricingStore(m_db).refreshState("collection").lastCompletedAt;
     payload.recent = analyticsRecentlyAdded(filter, payloadListLimit);
     payload.unfilteredPhysicalTotal = m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
-    payload.insightFacts = analyticsInsightFacts(filter);
+    payload.insightFacts = insightFactsOfItems(filter);
     return payload;
 }
 

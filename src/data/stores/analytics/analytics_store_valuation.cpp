@@ -10,8 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -120,18 +124,6 @@ std::vector<AnalyticsCollectionRow> readAnalyticsRows(SQLiteStatement& statement
     return rows;
 }
 
-std::vector<CardID> distinctCards(const std::vector<AnalyticsCollectionRow>& rows)
-{
-    std::vector<CardID> cards;
-    std::unordered_set<CardID> seen;
-    for (const auto& row : rows) {
-        if (seen.insert(row.cardID).second) {
-            cards.push_back(row.cardID);
-        }
-    }
-    return cards;
-}
-
 std::vector<PriceSnapshot> readSnapshots(SQLiteStatement& statement)
 {
     std::vector<PriceSnapshot> snapshots;
@@ -141,37 +133,301 @@ std::vector<PriceSnapshot> readSnapshots(SQLiteStatement& statement)
     return snapshots;
 }
 
-// Values each row of a page from its card's newest observations narrowed to its variant.
-class PageValuation {
+// The columns of an observation a valuation reads, in the order readValuationObservation reads them.
+constexpr std::string_view valuationObservationColumns =
+    "card_id, card_variant_id, marketplace_id, currency, low, mid, high, market, average, trend, low_text, mid_text, "
+    "high_text, market_text, average_text, trend_text, marketplace_name, provider_timestamp, retrieved_at, "
+    "data_source";
+
+std::optional<Decimal> valuationObservationFigure(const SQLiteStatement& row, int realColumn)
+{
+    // Each figure's text is six columns after its number.
+    if (auto value = DecimalMoney::decode(pricingColumnTextInPlace(row, realColumn + 6))) {
+        return value;
+    }
+    const auto stored = pricingColumnDouble(row, realColumn);
+    if (!stored || !std::isfinite(*stored)) {
+        return std::nullopt;
+    }
+    try {
+        return Decimal::fromDouble(*stored);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The fields a valuation reads, with the defaults readPriceSnapshot gives them, written into a default-made
+// snapshot.
+void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapshot)
+{
+    const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
+    if (const auto cardID = text(0)) {
+        snapshot.cardID = CardID(std::string(*cardID));
+    }
+    if (const auto variantID = text(1)) {
+        snapshot.cardVariantID = CardVariantID(std::string(*variantID));
+    }
+    snapshot.marketplaceID = MarketplaceID(std::string(text(2).value_or("")));
+    snapshot.currency = std::string(text(3).value_or("USD"));
+    snapshot.low = valuationObservationFigure(row, 4);
+    snapshot.mid = valuationObservationFigure(row, 5);
+    snapshot.high = valuationObservationFigure(row, 6);
+    snapshot.market = valuationObservationFigure(row, 7);
+    snapshot.average = valuationObservationFigure(row, 8);
+    snapshot.trend = valuationObservationFigure(row, 9);
+    snapshot.marketplaceName = std::string(text(16).value_or(""));
+    snapshot.providerTimestamp = ISO8601::date(text(17));
+    snapshot.retrievedAt = ISO8601::date(text(18)).value_or(std::chrono::system_clock::now());
+    snapshot.dataSource = std::string(text(19).value_or("tcgdex"));
+}
+
+// What the valuation and the bundle read of one analytics row. The texts the bundle alone reads are buffers that
+// the next page's rows write over, so a page after the first allocates little.
+struct ValuationLine {
+    // The card, variant, grading and manual-value fields, as the valuation service reads them.
+    OwnedValuationRow valuation;
+    std::optional<FoilType> foilType;
+    bool isFavorite = false;
+    bool isForTrade = false;
+    std::string itemID;
+    std::string cardName;
+    std::string setID;
+    std::string setName;
+    std::string seriesID;
+    std::optional<std::string> rarityID;
+};
+
+void assignText(std::string& target, std::optional<std::string_view> value)
+{
+    target.assign(value.value_or(std::string_view()));
+}
+
+// Positions in rowColumns().
+enum ValuationLineColumn : int {
+    lineItemColumn = 0,
+    lineCardColumn = 1,
+    lineVariantColumn = 2,
+    lineVariantKeyColumn = 3,
+    lineVariantNameColumn = 4,
+    lineQuantityColumn = 5,
+    lineGradedColumn = 6,
+    lineFavoriteColumn = 7,
+    lineCardNameColumn = 8,
+    lineSetColumn = 9,
+    lineSetNameColumn = 10,
+    lineSeriesColumn = 11,
+    lineRarityColumn = 13,
+    lineManualValueColumn = 19,
+    lineManualCurrencyColumn = 20,
+    lineValuationSourceColumn = 21,
+    lineValuationModeColumn = 22,
+    lineManualUpdatedColumn = 23,
+    lineTradeColumn = 24,
+};
+
+// The fields of a valuation line, read by position as mapAnalyticsValuationRow reads them by name.
+void readValuationLine(const SQLiteStatement& row, ValuationLine& line)
+{
+    const auto view = [&row](int column) { return pricingColumnTextInPlace(row, column); };
+    const auto text = [&view](int column) {
+        const auto value = view(column);
+        return value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
+    };
+    const auto flag = [&row](int column) { return pricingColumnInt64(row, column).value_or(0) != 0; };
+    auto& valued = line.valuation;
+    valued.cardID = CardID(std::string(view(lineCardColumn).value_or(std::string_view())));
+    const auto variant = view(lineVariantColumn);
+    valued.variantID = variant ? std::optional<CardVariantID>(CardVariantID(std::string(*variant))) : std::nullopt;
+    valued.variantKey = text(lineVariantKeyColumn);
+    line.foilType = foilTypeFromCatalogKey(valued.variantKey);
+    if (!line.foilType) {
+        line.foilType = parseFoilType(text(lineVariantNameColumn));
+    }
+    valued.variantName.reset();
+    if (line.foilType) {
+        valued.variantName = std::string(displayName(*line.foilType));
+    }
+    valued.quantity = pricingColumnInt64(row, lineQuantityColumn).value_or(1);
+    valued.isGraded = flag(lineGradedColumn);
+    valued.manualEstimatedValue = DecimalMoney::decode(view(lineManualValueColumn));
+    valued.manualValueCurrency = text(lineManualCurrencyColumn);
+    valued.valuationSourcePreference = view(lineValuationSourceColumn) == std::optional<std::string_view>("manual")
+                                           ? ItemValuationPreference::manual
+                                           : ItemValuationPreference::automatic;
+    valued.gradedValuationMode =
+        gradedValuationModeFromString(view(lineValuationModeColumn).value_or(std::string_view()))
+            .value_or(GradedValuationMode::unavailable);
+    valued.manualValueUpdatedAt = ISO8601::date(view(lineManualUpdatedColumn));
+    line.isFavorite = flag(lineFavoriteColumn);
+    line.isForTrade = flag(lineTradeColumn);
+    assignText(line.itemID, view(lineItemColumn));
+    assignText(line.cardName, view(lineCardNameColumn));
+    assignText(line.setID, view(lineSetColumn));
+    assignText(line.setName, view(lineSetNameColumn));
+    assignText(line.seriesID, view(lineSeriesColumn));
+    if (const auto rarity = view(lineRarityColumn)) {
+        line.rarityID.emplace().assign(*rarity);
+    } else {
+        line.rarityID.reset();
+    }
+}
+
+// The rows of one page, kept between pages so their buffers are reused.
+class ValuationPage {
 public:
-    PageValuation(const CardValuationService& service, std::vector<PriceSnapshot> snapshots)
-        : m_service(service)
+    // Reads up to `limit` rows; returns how many.
+    std::size_t read(SQLiteStatement& statement, std::size_t limit)
     {
-        for (auto& snapshot : snapshots) {
-            if (snapshot.cardID) {
-                auto key = snapshot.cardID->rawValue();
-                m_byCard[std::move(key)].push_back(std::move(snapshot));
+        m_size = 0;
+        while (m_size < limit && statement.step()) {
+            if (m_size == m_lines.size()) {
+                m_lines.emplace_back();
             }
+            readValuationLine(statement, m_lines[m_size++]);
         }
+        return m_size;
     }
 
-    ItemValuation value(const AnalyticsCollectionRow& row) const
+    std::span<const ValuationLine> lines() const { return {m_lines.data(), m_size}; }
+
+    // The page's cards, each once, as the lookup's list parameter.
+    SQLiteInList distinctCards()
     {
-        const auto found = m_byCard.find(row.cardID.rawValue());
-        if (found == m_byCard.end()) {
-            return m_service.itemValuation(row.ownedValuationRow(), {});
+        SQLiteInList cards;
+        m_seen.clear();
+        for (const auto& line : lines()) {
+            if (m_seen.insert(line.valuation.cardID.rawValue()).second) {
+                cards.add(line.valuation.cardID);
+            }
         }
-        // Without a variant every observation of the card applies: the card's group as it is.
-        if (!row.variantID) {
-            return m_service.itemValuation(row.ownedValuationRow(), found->second);
-        }
-        return m_service.itemValuation(row.ownedValuationRow(), CollectionPricingLedgerBuilder::relevantSnapshots(
-                                                                    found->second, row.cardID, row.variantID));
+        return cards;
     }
 
 private:
+    std::vector<ValuationLine> m_lines;
+    std::size_t m_size = 0;
+    std::unordered_set<std::string_view> m_seen;
+};
+
+// The valuation of one line, and its unit and line values.
+struct LineValue {
+    const CardValuation* valuation = nullptr;
+    std::optional<Decimal> unitValue;
+    std::optional<Decimal> lineValue;
+};
+
+// Values each line of a page from its card's newest observations narrowed to its variant. The observations are
+// read straight into their card's group, in reading order; the groups keep their storage from page to page, and
+// the narrowed list of a card and variant is made once per page.
+class PageValuation {
+public:
+    explicit PageValuation(const CardValuationService& service)
+        : m_service(service)
+    {
+    }
+
+    // Reads the newest observations of the page's cards.
+    void observe(SQLiteStatement& lookup)
+    {
+        for (std::size_t index = 0; index < m_used; ++index) {
+            m_groups[index].snapshots.clear();
+        }
+        m_used = 0;
+        m_byCard.clear();
+        m_byVariant.clear();
+        m_valuations.clear();
+        while (lookup.step()) {
+            const auto cardID = pricingColumnTextInPlace(lookup, 0);
+            if (!cardID) {
+                continue;
+            }
+            auto found = m_byCard.find(*cardID);
+            if (found == m_byCard.end()) {
+                if (m_used == m_groups.size()) {
+                    m_groups.emplace_back();
+                }
+                auto& group = m_groups[m_used];
+                group.cardID.assign(*cardID);
+                found = m_byCard.emplace(group.cardID, m_used++).first;
+            }
+            readValuationObservation(lookup, m_groups[found->second].snapshots.emplace_back());
+        }
+    }
+
+    LineValue value(const ValuationLine& line)
+    {
+        const auto& row = line.valuation;
+        LineValue result{&valuationOf(row), std::nullopt, std::nullopt};
+        result.unitValue = result.valuation->amount;
+        if (result.unitValue) {
+            result.lineValue = *result.unitValue * Decimal(row.quantity);
+        }
+        return result;
+    }
+
+private:
+    // Without a manual value, a row's valuation follows from its card, variant and grading alone, so the rows of one
+    // stack on a page share one.
+    const CardValuation& valuationOf(const OwnedValuationRow& row)
+    {
+        if (row.manualEstimatedValue) {
+            m_manual = m_service.valuation(row, snapshotsOf(row));
+            return m_manual;
+        }
+        m_valuationKey.assign(row.cardID.rawValue());
+        m_valuationKey += '|';
+        if (row.variantID) {
+            m_valuationKey += row.variantID->rawValue();
+        }
+        m_valuationKey += '|';
+        m_valuationKey += row.isGraded ? toString(row.gradedValuationMode) : std::string_view("raw");
+        auto found = m_valuations.find(m_valuationKey);
+        if (found == m_valuations.end()) {
+            found = m_valuations.emplace(m_valuationKey, m_service.valuation(row, snapshotsOf(row))).first;
+        }
+        return found->second;
+    }
+
+    const std::vector<PriceSnapshot>& snapshotsOf(const OwnedValuationRow& row)
+    {
+        const auto found = m_byCard.find(row.cardID.rawValue());
+        if (found == m_byCard.end()) {
+            return m_none;
+        }
+        const auto& group = m_groups[found->second].snapshots;
+        // Without a variant every observation of the card applies: the card's group as it is.
+        if (!row.variantID) {
+            return group;
+        }
+        m_key.assign(row.cardID.rawValue());
+        m_key += '|';
+        m_key += row.variantID->rawValue();
+        auto narrowed = m_byVariant.find(m_key);
+        if (narrowed == m_byVariant.end()) {
+            narrowed =
+                m_byVariant
+                    .emplace(m_key, CollectionPricingLedgerBuilder::relevantSnapshots(group, row.cardID, row.variantID))
+                    .first;
+        }
+        return narrowed->second;
+    }
+
+    // The observations of one card; the map's keys view `cardID`, which a deque keeps in place as groups are added.
+    struct CardGroup {
+        std::string cardID;
+        std::vector<PriceSnapshot> snapshots;
+    };
+
     const CardValuationService& m_service;
-    std::unordered_map<std::string, std::vector<PriceSnapshot>> m_byCard;
+    std::deque<CardGroup> m_groups;
+    std::size_t m_used = 0;
+    std::unordered_map<std::string_view, std::size_t> m_byCard;
+    std::unordered_map<std::string, std::vector<PriceSnapshot>> m_byVariant;
+    const std::vector<PriceSnapshot> m_none;
+    std::string m_key;
+    std::unordered_map<std::string, CardValuation> m_valuations;
+    std::string m_valuationKey;
+    CardValuation m_manual;
 };
 
 const std::string bundleUnknownRarityKey = "unknown";
@@ -195,7 +451,11 @@ struct StackAcc {
 
 void addTo(std::optional<Decimal>& sum, const Decimal& amount)
 {
-    sum = sum.value_or(Decimal()) + amount;
+    if (sum) {
+        *sum += amount;
+    } else {
+        sum = Decimal() + amount;
+    }
 }
 
 // The running value per key of one grouping; hashed while the rows arrive, ordered once at the end.
@@ -203,12 +463,18 @@ class ValueByKey {
 public:
     void add(const std::string& key, const Decimal& amount)
     {
-        const auto found = m_values.find(key);
+        // Neighbouring rows often share a key; an entry stays in place while the map grows.
+        if (m_last && m_last->first == key) {
+            m_last->second += amount;
+            return;
+        }
+        auto found = m_values.find(key);
         if (found != m_values.end()) {
             found->second += amount;
         } else {
-            m_values.emplace(key, Decimal() + amount);
+            found = m_values.emplace(key, Decimal() + amount).first;
         }
+        m_last = &*found;
     }
 
     void moveInto(std::map<std::string, Decimal>& values, std::set<std::string>& keys)
@@ -218,10 +484,12 @@ public:
             values[key] += amount;
         }
         m_values.clear();
+        m_last = nullptr;
     }
 
 private:
     std::unordered_map<std::string, Decimal> m_values;
+    std::pair<const std::string, Decimal>* m_last = nullptr;
 };
 
 // Folds valued rows into the bundle's running figures.
@@ -232,8 +500,15 @@ public:
     {
     }
 
-    void add(const AnalyticsCollectionRow& row, const ItemValuation& valuation, AnalyticsPricingFilter pricing)
+    void add(const ValuationLine& line, const LineValue& valuation, AnalyticsPricingFilter pricing)
     {
+        const auto& row = line.valuation;
+        // Rows come by card name (ignoring ASCII case, as NOCASE does), so every row of a card lies within its
+        // name's run: when the name changes, the stacks seen so far are complete and are counted and let go.
+        if (!sameNameIgnoringCase(line.cardName, m_nameRun)) {
+            closeStacks();
+            m_nameRun.assign(line.cardName);
+        }
         const bool hasUnit = valuation.unitValue.has_value();
         if ((pricing == AnalyticsPricingFilter::priced && !hasUnit) ||
             (pricing == AnalyticsPricingFilter::missing && hasUnit)) {
@@ -252,17 +527,20 @@ public:
         auto& stack = found->second;
         if (!(hasUnit && valuation.lineValue)) {
             ++m_bundle.cardsMissingPricing;
-            joinStack(stack, row, std::nullopt);
+            joinStack(stack, line, std::nullopt);
             return;
         }
-        addPriced(row, valuation);
-        joinStack(stack, row, valuation.unitValue);
+        addPriced(line, valuation);
+        joinStack(stack, line, valuation.unitValue);
     }
 
     AnalyticsValuationBundle finish(std::int64_t peakChunkRows, std::int64_t rowsVisited)
     {
-        for (const auto& [key, stack] : m_stacks) {
-            addStackDuplicates(stack);
+        closeStacks();
+        // Sized once, so the map is never rehashed while it fills.
+        m_bundle.duplicateUnitPrices.reserve(m_duplicateUnits.size());
+        for (auto& [itemID, unit] : m_duplicateUnits) {
+            m_bundle.duplicateUnitPrices.insert_or_assign(std::move(itemID), std::move(unit));
         }
         m_bySeries.moveInto(m_bundle.valueBySeries, m_bundle.hasValueBySeries);
         m_byRarity.moveInto(m_bundle.valueByRarity, m_bundle.hasValueByRarity);
@@ -278,18 +556,19 @@ public:
     }
 
 private:
-    void addPriced(const AnalyticsCollectionRow& row, const ItemValuation& valuation)
+    void addPriced(const ValuationLine& row, const LineValue& valuation)
     {
         const auto& line = *valuation.lineValue;
         const auto& unit = *valuation.unitValue;
+        const auto quantity = row.valuation.quantity;
         addTo(m_bundle.totalMarketValue, line);
-        m_pricedCopies += row.quantity;
+        m_pricedCopies += quantity;
         ++m_bundle.cardsWithPricing;
         m_unitValues.push_back(unit);
-        if (valuation.valuation.freshness == PricingFreshness::stale) {
-            m_bundle.stalePricedCopies += row.quantity;
+        if (valuation.valuation->freshness == PricingFreshness::stale) {
+            m_bundle.stalePricedCopies += quantity;
         }
-        if (const auto& retrieved = valuation.valuation.retrievedAt) {
+        if (const auto& retrieved = valuation.valuation->retrievedAt) {
             if (!m_bundle.oldestContributingPrice || *retrieved < *m_bundle.oldestContributingPrice) {
                 m_bundle.oldestContributingPrice = retrieved;
             }
@@ -301,24 +580,30 @@ private:
         if (row.isForTrade) {
             addTo(m_bundle.tradeMarketValue, line);
         }
-        m_bySeries.add(row.seriesID.rawValue(), line);
-        m_byRarity.add(row.rarityID ? row.rarityID->rawValue() : bundleUnknownRarityKey, line);
+        m_bySeries.add(row.seriesID, line);
+        m_byRarity.add(row.rarityID ? *row.rarityID : bundleUnknownRarityKey, line);
         m_byFoil.add(row.foilType ? bundleFoilKeys[static_cast<std::size_t>(*row.foilType)] : bundleUnspecifiedFoilKey,
                      line);
-        m_bySet.add(row.setID.rawValue(), line);
-        addTo(row.isGraded ? m_bundle.conditionGradedValue : m_bundle.conditionRawValue, line);
+        m_bySet.add(row.setID, line);
+        addTo(row.valuation.isGraded ? m_bundle.conditionGradedValue : m_bundle.conditionRawValue, line);
         if (row.isFavorite) {
             addTo(m_bundle.favoriteValue, line);
         }
         addValuableCard(row, valuation);
     }
 
-    void addValuableCard(const AnalyticsCollectionRow& row, const ItemValuation& valuation)
+    void addValuableCard(const ValuationLine& row, const LineValue& valuation)
     {
         const auto card = [&] {
-            return AnalyticsValuableCard{valuation.id,        row.cardID,          row.cardName,
-                                         row.setName,         row.foilType,        valuation.quantity,
-                                         valuation.unitValue, valuation.lineValue, m_context.preferredCurrency};
+            return AnalyticsValuableCard{CollectionItemID(row.itemID),
+                                         row.valuation.cardID,
+                                         row.cardName,
+                                         row.setName,
+                                         row.foilType,
+                                         row.valuation.quantity,
+                                         valuation.unitValue,
+                                         valuation.lineValue,
+                                         m_context.preferredCurrency};
         };
         // An absent lowest price counts as the greatest; on equal prices the earlier row stays.
         const auto& lowest = m_bundle.lowestCard;
@@ -332,15 +617,32 @@ private:
         }
     }
 
-    static void joinStack(StackAcc& stack, const AnalyticsCollectionRow& row, const std::optional<Decimal>& unit)
+    void closeStacks()
     {
-        stack.quantity += row.quantity;
+        for (const auto& [key, stack] : m_stacks) {
+            addStackDuplicates(stack);
+        }
+        m_stacks.clear();
+    }
+
+    static bool sameNameIgnoringCase(std::string_view lhs, std::string_view rhs)
+    {
+        const auto folded = [](char character) {
+            return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+        };
+        return lhs.size() == rhs.size() && std::equal(lhs.begin(), lhs.end(), rhs.begin(),
+                                                      [&folded](char a, char b) { return folded(a) == folded(b); });
+    }
+
+    static void joinStack(StackAcc& stack, const ValuationLine& row, const std::optional<Decimal>& unit)
+    {
+        stack.quantity += row.valuation.quantity;
         if (!stack.unit) {
             stack.unit = unit;
         }
         stack.isForTrade = stack.isForTrade || row.isForTrade;
         if (!stack.itemID) {
-            stack.itemID = row.itemID;
+            stack.itemID = CollectionItemID(row.itemID);
         }
     }
 
@@ -361,7 +663,7 @@ private:
         addTo(m_bundle.duplicateValue, worth);
         m_bundle.pricedDuplicateCopies += extra;
         if (stack.itemID) {
-            m_bundle.duplicateUnitPrices[*stack.itemID] = *stack.unit;
+            m_duplicateUnits.emplace_back(*stack.itemID, *stack.unit);
         }
         if (!stack.isForTrade) {
             addTo(m_bundle.opportunityDuplicateValue, worth);
@@ -371,8 +673,12 @@ private:
 
     const AnalyticsValuationContext& m_context;
     AnalyticsValuationBundle m_bundle;
+    // The stacks of the current name's run.
     std::unordered_map<std::string, StackAcc> m_stacks;
     std::string m_stackKey;
+    std::string m_nameRun;
+    // Each priced stack with extra copies: its representative item and unit price.
+    std::vector<std::pair<CollectionItemID, Decimal>> m_duplicateUnits;
     ValueByKey m_bySeries;
     ValueByKey m_byRarity;
     ValueByKey m_byFoil;
@@ -537,6 +843,72 @@ private:
     std::vector<PriceMover> m_movers;
 };
 
+// The rows read over all pages and the largest page.
+struct PagesRead {
+    std::int64_t rows = 0;
+    std::int64_t peakPage = 0;
+};
+
+// Reads the filtered rows in page order, `chunkSize` at a time, and hands each row with its valuation (from the
+// newest observations of the page's cards) to `visit`.
+template <typename Visit>
+PagesRead forEachValuationPage(SQLiteDatabase& database, const AnalyticsSQLFilter& filter, std::int64_t chunkSize,
+                               const CardValuationService& service, const Visit& visit)
+{
+    const auto access = database.exclusiveAccess();
+    PagesRead read;
+    const auto count = database.scalarInt("SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " +
+                                              filter.whereClause() + ";",
+                                          [&filter](SQLiteStatement& statement) { filter.bind(statement); });
+    if (count < 1) {
+        return read;
+    }
+    // One ordered statement read a page at a time: every page costs its own rows, not a re-sort of all before it.
+    auto statement = database.prepare(AnalyticsValuationSQL::orderedRows(filter) + ";");
+    filter.bind(statement);
+    const auto pageSize = static_cast<std::size_t>(std::max<std::int64_t>(chunkSize, 1));
+    ValuationPage page;
+    PageValuation valuation(service);
+    while (read.rows < count) {
+        const auto size = page.read(statement, pageSize);
+        if (size == 0) {
+            break;
+        }
+        read.peakPage = std::max(read.peakPage, static_cast<std::int64_t>(size));
+        read.rows += static_cast<std::int64_t>(size);
+        {
+            auto lookup = database.prepare(AnalyticsValuationSQL::newestValuationObservationsOfCards());
+            bindAll(lookup, page.distinctCards());
+            valuation.observe(lookup);
+        }
+        for (const auto& line : page.lines()) {
+            visit(line, valuation.value(line));
+        }
+    }
+    return read;
+}
+
+std::string newestObservationsOfCards(std::string_view columns)
+{
+    // Each observed key is taken once from idx_price_snapshots_newest, whose first entry per key is the newest
+    // observation: no ranking of every row, and the wide rows are read for the winners alone.
+    return "SELECT " + std::string(columns) +
+           "\nFROM price_snapshots WHERE rowid IN (\n"
+           "  SELECT (\n"
+           "    SELECT newest.rowid FROM price_snapshots newest\n"
+           "    WHERE " +
+           sameKey("newest") + "\n    ORDER BY " + newestObservationOrder("newest") +
+           " LIMIT 1)\n"
+           "  FROM (\n"
+           "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
+           "      ps.marketplace_id AS marketplace_id\n"
+           "    FROM price_snapshots ps\n"
+           "    WHERE ps.card_id IN " +
+           std::string(SQLiteInList::sql) +
+           "\n  ) observed\n"
+           ");";
+}
+
 } // namespace
 
 namespace AnalyticsValuationSQL {
@@ -569,24 +941,13 @@ std::string orderedRows(const AnalyticsSQLFilter& filter)
 
 const std::string& newestSnapshotsOfCards()
 {
-    // Each observed key is taken once from idx_price_snapshots_newest, whose first entry per key is the newest
-    // observation: no ranking of every row, and the wide rows are read for the winners alone.
-    static const std::string sql = "SELECT " + std::string(priceSnapshotColumns()) +
-                                   "\nFROM price_snapshots WHERE rowid IN (\n"
-                                   "  SELECT (\n"
-                                   "    SELECT newest.rowid FROM price_snapshots newest\n"
-                                   "    WHERE " +
-                                   sameKey("newest") + "\n    ORDER BY " + newestObservationOrder("newest") +
-                                   " LIMIT 1)\n"
-                                   "  FROM (\n"
-                                   "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS "
-                                   "variant_key,\n"
-                                   "      ps.marketplace_id AS marketplace_id\n"
-                                   "    FROM price_snapshots ps\n"
-                                   "    WHERE ps.card_id IN " +
-                                   std::string(SQLiteInList::sql) +
-                                   "\n  ) observed\n"
-                                   ");";
+    static const std::string sql = newestObservationsOfCards(priceSnapshotColumns());
+    return sql;
+}
+
+const std::string& newestValuationObservationsOfCards()
+{
+    static const std::string sql = newestObservationsOfCards(valuationObservationColumns);
     return sql;
 }
 
@@ -639,33 +1000,6 @@ std::vector<PriceSnapshot> AnalyticsStore::analyticsMoverSnapshots(const std::ve
     return readSnapshots(statement);
 }
 
-AnalyticsStore::PagesRead AnalyticsStore::forEachValuationPage(const AnalyticsSQLFilter& filter, std::int64_t chunkSize,
-                                                               const PageVisitor& visit)
-{
-    const auto access = m_db.exclusiveAccess();
-    PagesRead read;
-    const auto count = scalar(
-        "SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " + filter.whereClause() + ";", filter);
-    if (count < 1) {
-        return read;
-    }
-    // One ordered statement read a page at a time: every page costs its own rows, not a re-sort of all before it.
-    auto statement = m_db.prepare(AnalyticsValuationSQL::orderedRows(filter) + ";");
-    filter.bind(statement);
-    const auto pageSize = static_cast<std::size_t>(std::max<std::int64_t>(chunkSize, 1));
-    const auto stamp = now();
-    while (read.rows < count) {
-        const auto page = readAnalyticsRows(statement, stamp, pageSize);
-        if (page.empty()) {
-            break;
-        }
-        read.peakPage = std::max(read.peakPage, static_cast<std::int64_t>(page.size()));
-        read.rows += static_cast<std::int64_t>(page.size());
-        visit(page, latestSnapshots(distinctCards(page)));
-    }
-    return read;
-}
-
 AnalyticsValuationBundle AnalyticsStore::buildAnalyticsValuationBundle(const AnalyticsDashboardFilter& filter,
                                                                        const AnalyticsValuationContext& context,
                                                                        std::int64_t chunkSize)
@@ -673,13 +1007,8 @@ AnalyticsValuationBundle AnalyticsStore::buildAnalyticsValuationBundle(const Ana
     const CardValuationService service(context.preferredMarket, context.preferredCurrency, context.rates);
     BundleFold fold(context);
     const auto read = forEachValuationPage(
-        sqlFilter(filter), chunkSize,
-        [&](const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots) {
-            const PageValuation valuation(service, std::move(snapshots));
-            for (const auto& row : page) {
-                fold.add(row, valuation.value(row), filter.pricing);
-            }
-        });
+        m_db, sqlFilter(filter), chunkSize, service,
+        [&](const ValuationLine& line, const LineValue& value) { fold.add(line, value, filter.pricing); });
     return fold.finish(read.peakPage, read.rows);
 }
 
@@ -691,15 +1020,10 @@ UsableCurrentPrices AnalyticsStore::usableCurrentPrices(const CardValuationServi
     prices.reserve(static_cast<std::size_t>(std::max<std::int64_t>(
         0, scalar("SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " + filter.whereClause() + ";",
                   filter))));
-    forEachValuationPage(
-        filter, chunkSize, [&](const std::vector<AnalyticsCollectionRow>& page, std::vector<PriceSnapshot> snapshots) {
-            const PageValuation valuation(service, std::move(snapshots));
-            for (const auto& row : page) {
-                const auto item = valuation.value(row);
-                prices[row.itemID] = UsableCurrentPrice{item.unitValue, item.valuation.retrievedAt,
-                                                        item.valuation.freshness, item.valuation.source};
-            }
-        });
+    forEachValuationPage(m_db, filter, chunkSize, service, [&](const ValuationLine& line, const LineValue& value) {
+        prices[CollectionItemID(line.itemID)] = UsableCurrentPrice{value.unitValue, value.valuation->retrievedAt,
+                                                                   value.valuation->freshness, value.valuation->source};
+    });
     return prices;
 }
 

@@ -42,6 +42,9 @@ public:
     // None for an unknown set or one whose series row is missing. Reads every count under one hold of the
     // connection, so the summary reflects one moment.
     std::optional<SetCompletionSummary> setCompletionSummary(const SetID& setID);
+    // The summaries of the given sets, as setCompletionSummary makes each, in the order given, from one statement;
+    // unknown sets are left out.
+    std::vector<SetCompletionSummary> setCompletionSummaries(const std::vector<SetID>& setIDs);
     // The owned and total master variants under the set's profile (else the default one); both none without one.
     std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> masterCompletion(const SetID& setID);
 

@@ -84,19 +84,24 @@ CardValuationService::CardValuationService(PreferredPricingMarket preferredMarke
     }
 }
 
+CardValuation CardValuationService::valuation(const OwnedValuationRow& row,
+                                              const std::vector<PriceSnapshot>& snapshots) const
+{
+    if (row.valuationSourcePreference == ItemValuationPreference::manual && row.manualEstimatedValue) {
+        return manualValuation(*row.manualEstimatedValue, row.manualValueCurrency.value_or(m_preferredCurrency),
+                               row.manualValueUpdatedAt);
+    }
+    const auto variant = valuationRowVariant(row);
+    if (!row.isGraded) {
+        return marketValuation(snapshots, variant);
+    }
+    return gradedValuation(row, snapshots, variant);
+}
+
 ItemValuation CardValuationService::itemValuation(const OwnedValuationRow& row,
                                                   const std::vector<PriceSnapshot>& snapshots) const
 {
-    const auto variant = valuationRowVariant(row);
-    CardValuation valuation;
-    if (row.valuationSourcePreference == ItemValuationPreference::manual && row.manualEstimatedValue) {
-        valuation = manualValuation(*row.manualEstimatedValue, row.manualValueCurrency.value_or(m_preferredCurrency),
-                                    row.manualValueUpdatedAt);
-    } else if (!row.isGraded) {
-        valuation = marketValuation(snapshots, variant);
-    } else {
-        valuation = gradedValuation(row, snapshots, variant);
-    }
+    auto valuation = this->valuation(row, snapshots);
 
     ItemValuation result;
     result.id = row.itemID;

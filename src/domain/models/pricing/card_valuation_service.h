@@ -45,6 +45,10 @@ public:
 
     // Every row gets a result.
     ItemValuation itemValuation(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& snapshots) const;
+    // The valuation itemValuation gives the row, without the row's names, line value and cost figures: for callers
+    // that need only the unit value and where it comes from. Reads the row's card, variant, grading and manual-value
+    // fields only.
+    CardValuation valuation(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& snapshots) const;
 
     CardValuation manualValuation(const Decimal& amount, const std::string& currency,
                                   const std::optional<Timestamp>& retrievedAt) const;

@@ -82,6 +82,35 @@ TEST_F(AnalyticsPayloadTest, TheStreamingFormCarriesTheBundleAndTheLegacyFormThe
     EXPECT_EQ(legacy.rows[2].ownedValuationRow().variantName, "Holofoil");
 }
 
+TEST_F(AnalyticsPayloadTest, ALoadsFiguresFromItsGatheredItemsMatchEachCallOnItsOwn)
+{
+    auto store = payloadStore(fixture);
+    for (const auto& filter :
+         {AnalyticsDashboardFilter{}, AnalyticsDashboardFilter{.condition = AnalyticsConditionFilter::raw},
+          AnalyticsDashboardFilter{.favoritesOnly = true}}) {
+        const auto payload =
+            store.loadAnalyticsDashboardPayload(filter, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
+                                                AnalyticsValueRange::all, AnalyticsValuationContext{});
+        EXPECT_EQ(payload.facts, store.analyticsKPIFacts(filter));
+        EXPECT_EQ(payload.seriesCounts,
+                  store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::series));
+        EXPECT_EQ(payload.rarityCounts,
+                  store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::rarity));
+        EXPECT_EQ(payload.foilCounts,
+                  store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::foil));
+        EXPECT_EQ(payload.setCounts,
+                  store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::set));
+        EXPECT_EQ(payload.topDuplicates, store.analyticsTopDuplicates(filter, 8));
+        const auto insights = store.analyticsInsightFacts(filter);
+        EXPECT_EQ(payload.insightFacts.catalogOwned, insights.catalogOwned);
+        EXPECT_EQ(payload.insightFacts.duplicateGroups, insights.duplicateGroups);
+        EXPECT_EQ(payload.insightFacts.families, insights.families);
+    }
+    // The gathered items are gone after the load.
+    EXPECT_EQ(fixture.database().scalarInt("SELECT COUNT(*) FROM temp.sqlite_master WHERE name LIKE 'analytics_%';"),
+              0);
+}
+
 TEST_F(AnalyticsPayloadTest, AFilterMatchingNothingStillReportsTheWholeCollection)
 {
     addValuationSnapshot(fixture, "v-1", "2024-05-01T00:00:00.000Z");

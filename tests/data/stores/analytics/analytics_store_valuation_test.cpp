@@ -87,6 +87,30 @@ TEST(AnalyticsValuationBundleTest, UnitValuesGiveTheMedianAndTheBandsOncePerRow)
     EXPECT_EQ(bundle.valueByRarity.at("unknown"), amount("56"));
 }
 
+TEST(AnalyticsValuationBundleTest, CopiesOfOneStackAreValuedEachByTheirOwnManualValueAndGrading)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(1);
+    fixture.addItem({.id = "item-a", .cardID = "card-1"});
+    fixture.addItem({.id = "item-b", .cardID = "card-1"});
+    fixture.addItem({.id = "item-c", .cardID = "card-1", .graded = true});
+    fixture.addItem({.id = "item-d", .cardID = "card-1"});
+    fixture.addPrice("p-1", "card-1", std::nullopt, "2");
+    fixture.database().execute("INSERT INTO collection_item_valuations (collection_item_id, manual_estimated_value, "
+                               "manual_value_currency, valuation_source, updated_at) VALUES ('item-b', '5', 'USD', "
+                               "'manual', '2024-05-01T00:00:00.000Z');");
+
+    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
+    // A graded copy without a graded price stays unpriced beside the raw copies of its card.
+    EXPECT_EQ(bundle.cardsWithPricing, 3);
+    EXPECT_EQ(bundle.cardsMissingPricing, 1);
+    EXPECT_EQ(bundle.totalMarketValue, amount("9"));
+    EXPECT_EQ(bundle.conditionRawValue, amount("9"));
+    EXPECT_EQ(bundle.conditionGradedValue, std::nullopt);
+    ASSERT_FALSE(bundle.mostValuable.empty());
+    EXPECT_EQ(bundle.mostValuable.front().itemID, CollectionItemID("item-b"));
+}
+
 TEST(AnalyticsValuationBundleTest, ReadsTheCollectionAPageAtATime)
 {
     testing::AnalyticsFixture fixture;

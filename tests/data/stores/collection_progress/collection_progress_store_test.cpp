@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -140,6 +141,33 @@ TEST_F(CollectionProgressStoreTest, CompletionEdgeCases)
     ASSERT_TRUE(custom);
     EXPECT_EQ(custom->masterTotal, 0);
     EXPECT_EQ(custom->percentageMaster, Decimal());
+}
+
+TEST_F(CollectionProgressStoreTest, SummariesOfManySetsAreEachSetsOwnInTheOrderGiven)
+{
+    addSet("set-1", "One", "2");
+    addSet("set-null", "No Count", "NULL");
+    addCard("c1", "set-1", "'1'");
+    addCard("c2", "set-1", "'5'");
+    addCard("n1", "set-null", "'1'");
+    addVariant("v1-holo", "c1", "holo");
+    own("i1", "c1", 2, "'v1-holo'");
+    own("i2", "c2", 3);
+    own("in1", "n1", 1);
+    database->execute("INSERT INTO set_completion_preferences (set_id, profile_id, updated_at) "
+                      "VALUES ('set-null', 'msp-custom', 'x');");
+    const std::vector<SetID> ids{SetID("set-null"), SetID("set-unknown"), SetID("set-1")};
+
+    for (const bool withDefaultProfile : {true, false}) {
+        SCOPED_TRACE(withDefaultProfile ? "default profile" : "no default profile");
+        database->execute(std::string("UPDATE master_set_profiles SET is_default = ") +
+                          (withDefaultProfile ? "is_default" : "0") + ";");
+        const auto summaries = store().setCompletionSummaries(ids);
+        ASSERT_EQ(summaries.size(), 2U);
+        EXPECT_EQ(summaries[0], *store().setCompletionSummary(SetID("set-null")));
+        EXPECT_EQ(summaries[1], *store().setCompletionSummary(SetID("set-1")));
+    }
+    EXPECT_TRUE(store().setCompletionSummaries({}).empty());
 }
 
 TEST_F(CollectionProgressStoreTest, QuantityAddedSumsPositiveAcquisitionsFromTheStart)
