@@ -15,6 +15,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
+#include "replayed_analytics_payload.h"
 #include "scratch_database.h"
 
 #include <QCoreApplication>
@@ -24,9 +25,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -35,45 +34,6 @@ using namespace tessavane;
 
 constexpr int dashboardCardCount = 25'000;
 constexpr int dashboardCopyCount = 100'000;
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The payload of the first read, handed out again; recordings reach the store.
-class ReplayedPayloadRepository final : public AnalyticsDashboardRepository {
-public:
-    explicit ReplayedPayloadRepository(SQLiteDatabase& database)
-        : m_store(database)
-    {
-    }
-
-    AnalyticsDashboardPayload
-    analyticsDashboardPayload(const AnalyticsDashboardFilter& filter, AnalyticsActivityRange activityRange,
-                              AnalyticsMoverRange moverRange, AnalyticsValueRange valueRange,
-                              const std::optional<AnalyticsValuationContext>& valuationContext) override
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_payload) {
-            m_payload =
-                m_store.analyticsDashboardPayload(filter, activityRange, moverRange, valueRange, valuationContext);
-        }
-        return *m_payload;
-    }
-
-    void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay) override
-    {
-        m_store.recordCollectionValuationSnapshot(snapshot, dedupeSameDay);
-    }
-
-private:
-    AnalyticsStore m_store;
-    std::mutex m_mutex;
-    std::optional<AnalyticsDashboardPayload> m_payload;
-};
 
 class DashboardDatabase : public bench::ScratchDatabase {
 public:
@@ -93,7 +53,7 @@ void BM_AnalyticsSnapshotPublishing(benchmark::State& state)
     UserDefaults defaults(data.folder() / "defaults.json");
     auto facade = std::make_shared<SQLiteCardRepository>(data.database, notifications);
     CollectionAnalyticsDependencies dependencies;
-    dependencies.analytics = std::make_shared<ReplayedPayloadRepository>(*data.database);
+    dependencies.analytics = std::make_shared<ReplayedAnalyticsPayload>(*data.database);
     dependencies.settings = facade;
     dependencies.pricing = facade;
     dependencies.defaults = &defaults;
@@ -109,9 +69,9 @@ void BM_AnalyticsSnapshotPublishing(benchmark::State& state)
     // The first read fills the replayed payload.
     QCoro::waitFor(model.load());
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = threadCpuSeconds();
         QCoro::waitFor(model.load());
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(threadCpuSeconds() - start);
     }
     benchmark::DoNotOptimize(seen);
     state.counters["copies"] = model.snapshot() ? static_cast<double>(model.snapshot()->kpis.totalPhysical) : 0;

@@ -12,15 +12,14 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
+#include "replayed_analytics_payload.h"
 #include "scratch_database.h"
 
 #include <QApplication>
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -28,45 +27,6 @@ using namespace tessavane;
 
 constexpr int pageCardCount = 25'000;
 constexpr int pageCopyCount = 100'000;
-
-double mainThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The payload of the first read, handed out again; recordings reach the store.
-class ReplayedPagePayload final : public AnalyticsDashboardRepository {
-public:
-    explicit ReplayedPagePayload(SQLiteDatabase& database)
-        : m_store(database)
-    {
-    }
-
-    AnalyticsDashboardPayload
-    analyticsDashboardPayload(const AnalyticsDashboardFilter& filter, AnalyticsActivityRange activityRange,
-                              AnalyticsMoverRange moverRange, AnalyticsValueRange valueRange,
-                              const std::optional<AnalyticsValuationContext>& valuationContext) override
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_payload) {
-            m_payload =
-                m_store.analyticsDashboardPayload(filter, activityRange, moverRange, valueRange, valuationContext);
-        }
-        return *m_payload;
-    }
-
-    void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay) override
-    {
-        m_store.recordCollectionValuationSnapshot(snapshot, dedupeSameDay);
-    }
-
-private:
-    AnalyticsStore m_store;
-    std::mutex m_mutex;
-    std::optional<AnalyticsDashboardPayload> m_payload;
-};
 
 // One database, payload and defaults for every benchmark of the program.
 struct PageData {
@@ -94,7 +54,7 @@ struct PageData {
                                   "'pricing_refresh' FROM n;");
         scratch.database->execute("ANALYZE;");
         facade = std::make_shared<SQLiteCardRepository>(scratch.database, notifications);
-        payload = std::make_shared<ReplayedPagePayload>(*scratch.database);
+        payload = std::make_shared<ReplayedAnalyticsPayload>(*scratch.database);
     }
 
     CollectionAnalyticsDependencies dependencies()
@@ -118,7 +78,7 @@ struct PageData {
     NotificationCenter notifications;
     UserDefaults defaults{scratch.folder() / "defaults.json"};
     std::shared_ptr<SQLiteCardRepository> facade;
-    std::shared_ptr<ReplayedPagePayload> payload;
+    std::shared_ptr<ReplayedAnalyticsPayload> payload;
 };
 
 // Blocks (without spinning) until the page's model publishes a snapshot.
@@ -146,11 +106,11 @@ void BM_AnalyticsPageBuilding(benchmark::State& state)
     waitForSnapshot(*shownPage(data));
     std::int64_t copies = 0;
     for (auto _ : state) {
-        const double start = mainThreadSeconds();
+        const double start = threadCpuSeconds();
         auto page = shownPage(data);
         waitForSnapshot(*page);
         QCoreApplication::processEvents();
-        state.SetIterationTime(mainThreadSeconds() - start);
+        state.SetIterationTime(threadCpuSeconds() - start);
         copies = page->model()->snapshot()->kpis.totalPhysical;
         state.PauseTiming();
         page.reset();
@@ -173,10 +133,10 @@ void BM_AnalyticsSectionSwitching(benchmark::State& state)
     for (auto _ : state) {
         page->model()->setSection(before);
         QCoreApplication::processEvents();
-        const double start = mainThreadSeconds();
+        const double start = threadCpuSeconds();
         page->model()->setSection(target);
         QCoreApplication::processEvents();
-        state.SetIterationTime(mainThreadSeconds() - start);
+        state.SetIterationTime(threadCpuSeconds() - start);
     }
     state.SetLabel(std::string(toString(target)));
     state.counters["priced"] = static_cast<double>(page->model()->snapshot()->pricing.cardsWithPricing);

@@ -1,8 +1,6 @@
 #include "features/catalog/set_detail_view.h"
 
 #include "data/repositories/catalog_repositories.h"
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/services/collection/pagination_preference.h"
 #include "features/catalog/set_completion_panel.h"
 #include "features/catalog/set_detail_card_browser.h"
@@ -88,22 +86,10 @@ QWidget* setSegmentedPicker(const char* labelKey, const char* objectName,
 
 TzCardTileContent setCardTileContent(const CatalogCardSummary& card, const std::optional<ExpansionSet>& set)
 {
-    TzCardTileContent content;
-    content.name = card.name;
-    content.collectorNumber = card.collectorNumber;
-    if (card.ownedQuantity >= 1) {
-        content.quantity = card.ownedQuantity;
-    }
-    content.imageURL = card.smallImageURL ? card.smallImageURL : card.largeImageURL;
-    content.imagePath = CatalogArtworkPaths::relativePath(card.id, ImageKind::cardSmall);
-    content.siblingImagePath = CatalogArtworkPaths::relativePath(card.id, ImageKind::cardLarge);
-    const auto parsed = CatalogArtworkPath::parse(content.imagePath);
-    content.imageKind = parsed ? parsed->kind : ImageKind::cardSmall;
+    TzCardTileContent content = catalogCardTileContent(card);
     if (set) {
         content.setName = set->name;
     }
-    content.owned = card.ownedQuantity > 0;
-    content.missingArtworkPlaceholder = card.missingArtworkPlaceholder();
     return content;
 }
 

@@ -70,6 +70,17 @@ QWidget* paddedHeader(QWidget* header, QWidget* parent)
 
 TzCardTileContent cardTileContent(const CatalogCardSummary& card)
 {
+    TzCardTileContent content = catalogCardTileContent(card);
+    content.setName = card.setName;
+    // Results mix sets: identical names ("Farfetch'd") are told apart by their set.
+    content.showsSetName = true;
+    return content;
+}
+
+} // namespace
+
+TzCardTileContent catalogCardTileContent(const CatalogCardSummary& card)
+{
     TzCardTileContent content;
     content.name = card.name;
     content.collectorNumber = card.collectorNumber;
@@ -81,15 +92,10 @@ TzCardTileContent cardTileContent(const CatalogCardSummary& card)
     content.siblingImagePath = CatalogArtworkPaths::relativePath(card.id, ImageKind::cardLarge);
     const auto parsed = CatalogArtworkPath::parse(content.imagePath);
     content.imageKind = parsed ? parsed->kind : ImageKind::cardSmall;
-    content.setName = card.setName;
-    // Results mix sets: identical names ("Farfetch'd") are told apart by their set.
-    content.showsSetName = true;
     content.owned = card.ownedQuantity > 0;
     content.missingArtworkPlaceholder = card.missingArtworkPlaceholder();
     return content;
 }
-
-} // namespace
 
 CatalogBrowserLink::CatalogBrowserLink(QWidget* label, const char* hintKey, std::function<void()> open, QWidget* parent)
     : QWidget(parent)

@@ -15,6 +15,11 @@ class CatalogSeriesTableHeader;
 class CatalogSetTableHeader;
 class CatalogVirtualGrid;
 class TessavaneFilePanels;
+struct CatalogCardSummary;
+struct TzCardTileContent;
+
+// A catalog card's tile: its name, number, owned count and artwork; no set name.
+TzCardTileContent catalogCardTileContent(const CatalogCardSummary& card);
 
 // Opens a series, set or card chosen in the browser.
 using CatalogBrowserOpen = std::function<void(const CatalogBrowserDestination&)>;

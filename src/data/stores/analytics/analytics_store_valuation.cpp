@@ -142,18 +142,7 @@ constexpr std::string_view valuationObservationColumns =
 std::optional<Decimal> valuationObservationFigure(const SQLiteStatement& row, int realColumn)
 {
     // Each figure's text is six columns after its number.
-    if (auto value = DecimalMoney::decode(pricingColumnTextInPlace(row, realColumn + 6))) {
-        return value;
-    }
-    const auto stored = pricingColumnDouble(row, realColumn);
-    if (!stored || !std::isfinite(*stored)) {
-        return std::nullopt;
-    }
-    try {
-        return Decimal::fromDouble(*stored);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return pricingColumnFigure(row, realColumn + 6, realColumn);
 }
 
 // The fields a valuation reads, with the defaults readPriceSnapshot gives them, written into a default-made

@@ -69,18 +69,7 @@ std::string priceSnapshotRowJoined(std::string_view alias)
 
 std::optional<Decimal> figure(const SQLiteStatement& row, int index)
 {
-    if (auto value = DecimalMoney::decode(pricingColumnTextInPlace(row, firstTextFigure + index))) {
-        return value;
-    }
-    const auto stored = pricingColumnDouble(row, firstRealFigure + index);
-    if (!stored || !std::isfinite(*stored)) {
-        return std::nullopt;
-    }
-    try {
-        return Decimal::fromDouble(*stored);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return pricingColumnFigure(row, firstTextFigure + index, firstRealFigure + index);
 }
 
 } // namespace
@@ -188,6 +177,22 @@ void readPriceSnapshot(const SQLiteStatement& row, PriceSnapshot& snapshot)
     snapshot.observationHash = required(32, "");
     if (const auto payload = text(33)) {
         snapshot.rawPayload = std::string(*payload);
+    }
+}
+
+std::optional<Decimal> pricingColumnFigure(const SQLiteStatement& row, int textColumn, int realColumn)
+{
+    if (auto value = DecimalMoney::decode(pricingColumnTextInPlace(row, textColumn))) {
+        return value;
+    }
+    const auto stored = pricingColumnDouble(row, realColumn);
+    if (!stored || !std::isfinite(*stored)) {
+        return std::nullopt;
+    }
+    try {
+        return Decimal::fromDouble(*stored);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

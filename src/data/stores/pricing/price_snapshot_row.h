@@ -24,6 +24,9 @@ std::optional<std::string_view> pricingColumnTextInPlace(const SQLiteStatement& 
 // A column's number as SQLiteStatement::optionalDouble and optionalInt64 read it, with one call on the statement.
 std::optional<double> pricingColumnDouble(const SQLiteStatement& row, int column);
 std::optional<std::int64_t> pricingColumnInt64(const SQLiteStatement& row, int column);
+// A figure kept as its exact decimal text with its REAL column beside it: the text when it reads, else the REAL
+// column when that holds a finite amount.
+std::optional<Decimal> pricingColumnFigure(const SQLiteStatement& row, int textColumn, int realColumn);
 
 // The current row of a statement that selected priceSnapshotColumns(). Never fails: unreadable values take their
 // defaults (currency "USD", source "tcgdex", retrieval time now); a figure whose text is missing or unreadable
