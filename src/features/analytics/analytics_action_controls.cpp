@@ -3,6 +3,7 @@
 #include "features/analytics/analytics_control_id.h"
 #include "features/analytics/analytics_fonts.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/theme_controller.h"
@@ -96,21 +97,19 @@ AnalyticsPressableRow::AnalyticsPressableRow(QWidget* content, std::function<voi
     }
 }
 
-QLabel* analyticsPlainLabel(const QString& text, const QFont& font, const QColor& colour, bool wraps, QWidget* parent)
+QLabel* analyticsPlainLabel(const QString& text, const QFont& font, QColor (*colour)(), bool wraps, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
     label->setWordWrap(wraps);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    followBrandTextColor(label, colour);
     return label;
 }
 
-QWidget* analyticsNameAndFigure(const QString& name, const QFont& nameFont, const QColor& nameColour,
-                                const QString& figure, const QFont& figureFont, const QColor& figureColour,
+QWidget* analyticsNameAndFigure(const QString& name, const QFont& nameFont, QColor (*nameColour)(),
+                                const QString& figure, const QFont& figureFont, QColor (*figureColour)(),
                                 QWidget* parent)
 {
     auto* line = new QWidget(parent);

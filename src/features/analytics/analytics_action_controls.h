@@ -65,14 +65,14 @@ private:
     QWidget* m_content;
 };
 
-// A label of an analytics panel showing its text verbatim (never as markup) in the font and colour given; a
-// wrapping one takes as many lines as it needs.
-QLabel* analyticsPlainLabel(const QString& text, const QFont& font, const QColor& colour, bool wraps = false,
+// A label of an analytics panel showing its text verbatim (never as markup) in the font and brand colour given,
+// following appearance switches; a wrapping one takes as many lines as it needs.
+QLabel* analyticsPlainLabel(const QString& text, const QFont& font, QColor (*colour)(), bool wraps = false,
                             QWidget* parent = nullptr);
 
 // A name at the leading side and a figure at the trailing side of one line.
-QWidget* analyticsNameAndFigure(const QString& name, const QFont& nameFont, const QColor& nameColour,
-                                const QString& figure, const QFont& figureFont, const QColor& figureColour,
+QWidget* analyticsNameAndFigure(const QString& name, const QFont& nameFont, QColor (*nameColour)(),
+                                const QString& figure, const QFont& figureFont, QColor (*figureColour)(),
                                 QWidget* parent = nullptr);
 
 } // namespace tessavane

@@ -45,11 +45,10 @@ AnalyticsCompletionOpportunities::AnalyticsCompletionOpportunities(std::vector<A
         auto* block = new QWidget(content);
         auto* lines = opportunityColumn(block, 4);
         lines->addWidget(analyticsPlainLabel(localizedText(category.titleKey), AnalyticsFonts::captionSemibold(),
-                                             TessavaneColor::textSecondary(), false, block));
+                                             &TessavaneColor::textSecondary, false, block));
         if (category.rows.empty()) {
             lines->addWidget(analyticsPlainLabel(localizedText("intelligence.empty_collection_analytics"),
-                                                 AnalyticsFonts::caption2(), TessavaneColor::textMuted(), false,
-                                                 block));
+                                                 AnalyticsFonts::caption2(), &TessavaneColor::textMuted, false, block));
         }
         for (const AnalyticsSetProgress& row : category.rows) {
             lines->addWidget(setLine(row, block));
@@ -118,9 +117,9 @@ QWidget* AnalyticsCompletionOpportunities::setLine(const AnalyticsSetProgress& r
     auto* texts = new QWidget;
     auto* column = opportunityColumn(texts, 2);
     column->addWidget(analyticsPlainLabel(QString::fromStdString(row.setName), AnalyticsFonts::captionSemibold(),
-                                          TessavaneColor::textPrimary(), false, texts));
+                                          &TessavaneColor::textPrimary, false, texts));
     column->addWidget(
-        analyticsPlainLabel(strategyLine(row), AnalyticsFonts::caption2(), TessavaneColor::textMuted(), true, texts));
+        analyticsPlainLabel(strategyLine(row), AnalyticsFonts::caption2(), &TessavaneColor::textMuted, true, texts));
     const SetID setID = row.setID;
     auto* open = new AnalyticsPressableRow(
         texts,

@@ -153,7 +153,7 @@ QWidget* AnalyticsDetailSheet::ownership(const AnalyticsDashboardSnapshot& snaps
         analyticsPlainLabel(QString::fromStdString(L10n::resolved(
                                 "intelligence.duplicate_price_coverage", "%lld of %lld duplicate copies priced",
                                 {snapshot.duplicates.pricedDuplicateCopies, snapshot.duplicates.extraCopies})),
-                            AnalyticsFonts::caption(), TessavaneColor::textMuted(), true, block));
+                            AnalyticsFonts::caption(), &TessavaneColor::textMuted, true, block));
     return block;
 }
 
@@ -165,7 +165,7 @@ QWidget* AnalyticsDetailSheet::bucket(const AnalyticsDashboardSnapshot& snapshot
     const auto rows = bucketRows(snapshot, bucketID);
     if (rows.empty()) {
         column->addWidget(analyticsPlainLabel(localizedText("intelligence.empty_collection_analytics"),
-                                              AnalyticsFonts::caption(), TessavaneColor::textMuted(), true, block));
+                                              AnalyticsFonts::caption(), &TessavaneColor::textMuted, true, block));
     }
     for (const AnalyticsSetProgress& row : rows) {
         const SetID setID = row.setID;

@@ -47,10 +47,10 @@ QVBoxLayout* duplicateColumn(QWidget* widget, int spacing)
 QLabel* duplicateTitle(std::string_view key, QWidget* parent)
 {
     return analyticsPlainLabel(localizedText(key), AnalyticsFonts::semibold(TessavaneTypography::callout()),
-                               TessavaneColor::textPrimary(), false, parent);
+                               &TessavaneColor::textPrimary, false, parent);
 }
 
-QLabel* duplicateCaption2(const QString& text, const QColor& colour, QWidget* parent, bool wraps = false)
+QLabel* duplicateCaption2(const QString& text, QColor (*colour)(), QWidget* parent, bool wraps = false)
 {
     return analyticsPlainLabel(text, AnalyticsFonts::caption2(), colour, wraps, parent);
 }
@@ -107,18 +107,18 @@ QWidget* AnalyticsDuplicateIntelligenceSection::summary(const AnalyticsDashboard
     column->addWidget(duplicateCaption2(duplicateResolved("intelligence.duplicate_price_coverage",
                                                           "%lld of %lld duplicate copies priced",
                                                           {duplicates.pricedDuplicateCopies, duplicates.extraCopies}),
-                                        TessavaneColor::textMuted(), block));
+                                        &TessavaneColor::textMuted, block));
     if (duplicates.unpricedDuplicateCopies >= 1) {
         column->addWidget(duplicateCaption2(duplicateResolved("intelligence.unpriced_duplicate_copies",
                                                               "%lld duplicate copies have no usable price",
                                                               {duplicates.unpricedDuplicateCopies}),
-                                            TessavaneColor::warning(), block));
+                                            &TessavaneColor::warning, block));
     }
     column->addWidget(duplicateCaption2(
         duplicateResolved("intelligence.duplicate_stack_trade_note",
                           "%lld duplicate stacks are marked For Trade. Trade is a flag on the stack, not a copy count.",
                           {snapshot.insights.tradableDuplicateGroups}),
-        TessavaneColor::textMuted(), block, true));
+        &TessavaneColor::textMuted, block, true));
     return block;
 }
 
@@ -137,16 +137,16 @@ QWidget* AnalyticsDuplicateIntelligenceSection::opportunity(const AnalyticsDashb
         duplicateResolved("intelligence.opportunity_summary",
                           "%lld cards have extra copies that are not marked for trade (%lld extra copies).",
                           {insights.opportunityCards, insights.opportunityCopies}),
-        AnalyticsFonts::caption(), TessavaneColor::textPrimary(), true, block));
+        AnalyticsFonts::caption(), &TessavaneColor::textPrimary, true, block));
     if (snapshot.duplicates.opportunityValue) {
         column->addWidget(
             analyticsPlainLabel(duplicateMoneyText(snapshot.duplicates.opportunityValue, snapshot.currency),
-                                AnalyticsFonts::caption(), TessavaneColor::textSecondary(), false, block));
+                                AnalyticsFonts::caption(), &TessavaneColor::textSecondary, false, block));
     }
     column->addWidget(duplicateCaption2(
         duplicateResolved("intelligence.duplicate_price_coverage", "%lld of %lld duplicate copies priced",
                           {snapshot.duplicates.opportunityPricedCopies, insights.opportunityCopies}),
-        TessavaneColor::textMuted(), block));
+        &TessavaneColor::textMuted, block));
     auto* actions = new QHBoxLayout;
     actions->setSpacing(12);
     actions->addWidget(new AnalyticsActionLink(
@@ -173,16 +173,16 @@ QWidget* AnalyticsDuplicateIntelligenceSection::breakdowns(const AnalyticsDashbo
         auto* lines = duplicateColumn(metrics, 4);
         lines->addWidget(duplicateTitle(title, metrics));
         if (rows.empty()) {
-            lines->addWidget(duplicateCaption2(localizedText(empty), TessavaneColor::textMuted(), metrics));
+            lines->addWidget(duplicateCaption2(localizedText(empty), &TessavaneColor::textMuted, metrics));
         }
         const std::size_t shown = std::min(rows.size(), breakdownRowLimit);
         for (std::size_t index = 0; index < shown; ++index) {
             const AnalyticsNamedMetric& row = rows[index];
             auto* line = analyticsNameAndFigure(
-                QString::fromStdString(row.name), AnalyticsFonts::caption(), TessavaneColor::textPrimary(),
+                QString::fromStdString(row.name), AnalyticsFonts::caption(), &TessavaneColor::textPrimary,
                 duplicateResolved("intelligence.duplicate_metric_counts", "%lld extra · %lld stacks",
                                   {row.count, row.uniqueCount}),
-                AnalyticsFonts::caption2(), TessavaneColor::textMuted());
+                AnalyticsFonts::caption2(), &TessavaneColor::textMuted);
             lines->addWidget(new AnalyticsPressableRow(
                 line,
                 [this, query, row] {
@@ -221,7 +221,7 @@ QWidget* AnalyticsDuplicateIntelligenceSection::ranked(const AnalyticsDashboardS
                                                               "Top duplicate stacks account for %@ of priced "
                                                               "duplicate value",
                                                               {share->toStdString()}),
-                                            TessavaneColor::textMuted(), block));
+                                            &TessavaneColor::textMuted, block));
     }
     for (const AnalyticsDuplicateRow& row : snapshot.duplicates.top) {
         column->addWidget(duplicateRow(row, snapshot.currency, block));
@@ -243,23 +243,23 @@ QWidget* AnalyticsDuplicateIntelligenceSection::duplicateRow(const AnalyticsDupl
 
     auto* texts = new QWidget(content);
     auto* column = duplicateColumn(texts, 2);
-    auto* title = analyticsPlainLabel(rowTitle(row), AnalyticsFonts::captionSemibold(), TessavaneColor::textPrimary(),
+    auto* title = analyticsPlainLabel(rowTitle(row), AnalyticsFonts::captionSemibold(), &TessavaneColor::textPrimary,
                                       true, texts);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2);
     column->addWidget(title);
-    column->addWidget(duplicateCaption2(QString::fromStdString(row.setName), TessavaneColor::textMuted(), texts));
+    column->addWidget(duplicateCaption2(QString::fromStdString(row.setName), &TessavaneColor::textMuted, texts));
     column->addWidget(duplicateCaption2(duplicateResolved("intelligence.duplicate_row_counts",
                                                           "Owned ×%lld · Extra ×%lld", {row.copies, row.extraCopies}),
-                                        TessavaneColor::textSecondary(), texts));
+                                        &TessavaneColor::textSecondary, texts));
     if (row.value) {
         column->addWidget(duplicateCaption2(duplicateResolved("intelligence.duplicate_row_value", "Duplicate value %@",
                                                               {duplicateMoneyText(row.value, currency).toStdString()}),
-                                            TessavaneColor::textSecondary(), texts));
+                                            &TessavaneColor::textSecondary, texts));
     }
-    column->addWidget(row.isForTrade
-                          ? duplicateCaption2(localizedText("collection.for_trade"), TessavaneColor::accent(), texts)
-                          : duplicateCaption2(localizedText("intelligence.not_marked_for_trade"),
-                                              TessavaneColor::textMuted(), texts));
+    column->addWidget(
+        row.isForTrade
+            ? duplicateCaption2(localizedText("collection.for_trade"), &TessavaneColor::accent, texts)
+            : duplicateCaption2(localizedText("intelligence.not_marked_for_trade"), &TessavaneColor::textMuted, texts));
     line->addWidget(texts, 1, Qt::AlignTop);
 
     const CollectionItemID item = row.itemID;

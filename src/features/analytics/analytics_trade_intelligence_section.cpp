@@ -64,7 +64,7 @@ AnalyticsTradeIntelligenceSection::AnalyticsTradeIntelligenceSection(const Analy
                                                value ? QString::fromStdString(*value) : QStringLiteral("\u2014"),
                                                content));
         column->addWidget(analyticsPlainLabel(localizedText("intelligence.trade_flag_limitation"),
-                                              AnalyticsFonts::caption2(), TessavaneColor::textMuted(), true, content));
+                                              AnalyticsFonts::caption2(), &TessavaneColor::textMuted, true, content));
 
         using Identifier = std::function<std::optional<std::string>(const AnalyticsNamedMetric&)>;
         using Select = std::function<std::optional<CollectionQuery>(const AnalyticsNamedMetric&)>;
@@ -73,12 +73,12 @@ AnalyticsTradeIntelligenceSection::AnalyticsTradeIntelligenceSection(const Analy
             auto* block = new QWidget(content);
             auto* lines = tradeColumn(block, 4);
             lines->addWidget(analyticsPlainLabel(localizedText(title), AnalyticsFonts::captionSemibold(),
-                                                 TessavaneColor::textSecondary(), false, block));
+                                                 &TessavaneColor::textSecondary, false, block));
             for (std::size_t index = 0; index < std::min(rows.size(), breakdownRowLimit); ++index) {
                 const AnalyticsNamedMetric& row = rows[index];
                 auto* line = analyticsNameAndFigure(QString::fromStdString(row.name), AnalyticsFonts::caption(),
-                                                    TessavaneColor::textPrimary(), QString::number(row.count),
-                                                    AnalyticsFonts::caption2(), TessavaneColor::textMuted());
+                                                    &TessavaneColor::textPrimary, QString::number(row.count),
+                                                    AnalyticsFonts::caption2(), &TessavaneColor::textMuted);
                 auto* button = new AnalyticsPressableRow(
                     line,
                     [this, select, row] {

@@ -4,6 +4,7 @@
 #include "features/collection/collection_filter_chip_button.h"
 #include "foundation/localization/l10n.h"
 #include "ui/accessibility/certification_ids.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -84,9 +85,7 @@ void CollectionAnalyticsFilterBar::rebuild(const CollectionQuery& query)
         m_origin->setTextFormat(Qt::PlainText);
         m_origin->setObjectName(QString(AnalyticsCertificationIDs::origin.data()));
         m_origin->setFont(TessavaneTypography::caption2());
-        QPalette palette = m_origin->palette();
-        palette.setColor(QPalette::WindowText, TessavaneColor::textMuted());
-        m_origin->setPalette(palette);
+        followBrandTextColor(m_origin, &TessavaneColor::textMuted);
         m_column->insertWidget(0, m_origin);
     }
 

@@ -66,7 +66,8 @@ QAction* surfaceEntry(const std::vector<QAction*>& entries, const QString& text)
 TEST(AnalyticsSetRingActionsTest, ExposesIdentifiersFromTheSetNameOnlyWhenAsked)
 {
     const auto row = surfaceSet("pgo", "Pokémon GO", 87, 102, "0.85");
-    AnalyticsSetRingActions exposed(row, [] {}, {}, true);
+    AnalyticsSetRingActions exposed(
+        row, [] {}, {}, true);
     EXPECT_EQ(exposed.ring()->objectName(), "analytics.set.pokemon-go");
     EXPECT_EQ(exposed.menu()->objectName(), "analytics.set.pokemon-go.context");
     std::vector<std::string> entries;
@@ -79,7 +80,8 @@ TEST(AnalyticsSetRingActionsTest, ExposesIdentifiersFromTheSetNameOnlyWhenAsked)
     EXPECT_EQ(exposed.ring()->content().value, "87 / 102");
     EXPECT_EQ(exposed.ring()->content().caption, "15 missing");
 
-    AnalyticsSetRingActions hidden(surfaceSet("x", "Pokémon GO", 110, 102), [] {}, {}, false);
+    AnalyticsSetRingActions hidden(
+        surfaceSet("x", "Pokémon GO", 110, 102), [] {}, {}, false);
     EXPECT_TRUE(hidden.ring()->objectName().isEmpty());
     EXPECT_TRUE(hidden.menu()->objectName().isEmpty());
     for (QAction* entry : hidden.menu()->entries()) {
@@ -230,6 +232,31 @@ TEST(AnalyticsDuplicateIntelligenceSectionTest, TopShareAndRowTitle)
     EXPECT_EQ(AnalyticsDuplicateIntelligenceSection::rowTitle(row), "Pikachu — 25 · Reverse Holo");
     row.collectorNumber = "";
     EXPECT_EQ(AnalyticsDuplicateIntelligenceSection::rowTitle(row), "Pikachu · Reverse Holo");
+}
+
+TEST(AnalyticsDuplicateIntelligenceSectionTest, ArtworkIsTheLocalCatalogPictureWithAPlaceholderFromTheName)
+{
+    using Kind = MissingCatalogArtworkPlaceholder::Kind;
+    const struct {
+        const char* name;
+        Kind kind;
+        std::optional<PokemonTypeClassification> type;
+    } cases[] = {
+        {"Fire Energy", Kind::typeSymbol, PokemonTypeClassification::fire},
+        {"Mystery Energy", Kind::generic, std::nullopt},
+        {"Pikachu", Kind::generic, std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        AnalyticsDuplicateRow row;
+        row.cardID = CardID("card.tcgdex.base1-98");
+        row.name = testCase.name;
+        const auto artwork = AnalyticsDuplicateIntelligenceSection::artwork(row);
+        EXPECT_EQ(artwork.missingPlaceholder.kind(), testCase.kind) << testCase.name;
+        EXPECT_EQ(artwork.missingPlaceholder.type(), testCase.type) << testCase.name;
+        EXPECT_FALSE(artwork.allowsRemoteFetch);
+        EXPECT_EQ(artwork.relativePath, "Images/Cards/card.tcgdex.base1-98/large.webp");
+        EXPECT_EQ(artwork.siblingRelativePath, "Images/Cards/card.tcgdex.base1-98/small.webp");
+    }
 }
 
 TEST(AnalyticsTradeIntelligenceSectionTest, TypeAndLanguageRowsDrillAsTheirKeysAllow)
