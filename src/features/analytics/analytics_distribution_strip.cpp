@@ -39,12 +39,14 @@ AnalyticsDistributionStrip::AnalyticsDistributionStrip(std::vector<AnalyticsName
     }
     column->addSpacing(static_cast<int>(barHeight));
     m_counts.reserve(m_rows.size());
+    m_colors.reserve(m_rows.size());
     m_lines.reserve(m_rows.size());
     for (const auto& row : m_rows) {
         m_counts.push_back(std::max<std::int64_t>(row.count, 0));
+        m_colors.push_back(AnalyticsPalette::color(row.id, row.name));
         AnalyticsMetricLineContent content{
             .rank = std::nullopt,
-            .color = AnalyticsPalette::color(row.id, row.name),
+            .color = m_colors.back(),
             .swatch = AnalyticsMetricLineContent::Swatch::square,
             .name = QString::fromStdString(row.name),
             .semiboldName = false,
@@ -92,7 +94,7 @@ void AnalyticsDistributionStrip::paintEvent(QPaintEvent*)
         if (frames[index].width() <= 0) {
             continue;
         }
-        painter.setBrush(AnalyticsPalette::resolved(AnalyticsPalette::color(m_rows[index].id, m_rows[index].name)));
+        painter.setBrush(AnalyticsPalette::resolved(m_colors[index]));
         painter.drawRoundedRect(frames[index], stripSegmentRadius, stripSegmentRadius);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/analytics/analytics_dashboard_snapshot.h"
+#include "features/analytics/analytics_palette.h"
 
 #include <QRectF>
 #include <QWidget>
@@ -43,6 +44,8 @@ protected:
 private:
     std::vector<AnalyticsNamedMetric> m_rows;
     std::vector<std::int64_t> m_counts;
+    // Classifying a row's name is costly; the theme is applied only when drawn.
+    std::vector<AnalyticsColor> m_colors;
     std::vector<AnalyticsMetricLine*> m_lines;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -125,11 +126,41 @@ void AnalyticsMetricLine::paintEvent(QPaintEvent*)
     const double swatch = swatchSize(m_content.swatch);
     const QRectF swatchRect(swatchLeft, (lineHeight - swatch) / 2, swatch, swatch);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(AnalyticsPalette::resolved(m_content.color));
-    if (m_content.swatch == AnalyticsMetricLineContent::Swatch::dot) {
-        painter.drawEllipse(swatchRect);
+    const QColor swatchColour = AnalyticsPalette::resolved(m_content.color);
+    const auto drawSwatch = [&](QPainter& target, const QRectF& rect) {
+        target.setBrush(swatchColour);
+        if (m_content.swatch == AnalyticsMetricLineContent::Swatch::dot) {
+            target.drawEllipse(rect);
+        } else {
+            target.drawRoundedRect(rect, 2, 2);
+        }
+    };
+    // Source-over of a swatch rasterized onto transparency blends each pixel as the direct fill does, so on a
+    // raster device moved by whole pixels the swatch is blitted from an image made once per colour and height.
+    const QTransform device = painter.deviceTransform();
+    const bool wholePixels = device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+                             device.dy() == std::floor(device.dy());
+    if (!wholePixels || painter.paintEngine()->type() != QPaintEngine::Raster || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.device()->devicePixelRatio() != 1) {
+        drawSwatch(painter, swatchRect);
     } else {
-        painter.drawRoundedRect(swatchRect, 2, 2);
+        const QPoint origin(static_cast<int>(std::floor(swatchRect.left())),
+                            static_cast<int>(std::floor(swatchRect.top())));
+        if (m_swatchImage.isNull() || m_swatchColour != swatchColour || m_swatchHeight != height()) {
+            const QRectF local = swatchRect.translated(-origin);
+            m_swatchImage =
+                QImage(static_cast<int>(std::ceil(local.right())) + 1, static_cast<int>(std::ceil(local.bottom())) + 1,
+                       QImage::Format_ARGB32_Premultiplied);
+            m_swatchImage.fill(Qt::transparent);
+            QPainter swatchPainter(&m_swatchImage);
+            swatchPainter.setRenderHint(QPainter::Antialiasing);
+            swatchPainter.setPen(Qt::NoPen);
+            drawSwatch(swatchPainter, local);
+            m_swatchColour = swatchColour;
+            m_swatchHeight = height();
+        }
+        painter.drawImage(origin, m_swatchImage);
     }
     for (const auto& placed : placedTexts()) {
         painter.setFont(placed.font);

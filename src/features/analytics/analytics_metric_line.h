@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
@@ -79,6 +80,10 @@ private:
     AnalyticsMetricLineContent m_content;
     mutable QSize m_placedSize;
     mutable std::vector<PlacedText> m_placedTexts;
+    // The swatch as last blitted, for its colour and line height.
+    QImage m_swatchImage;
+    QColor m_swatchColour;
+    int m_swatchHeight = -1;
 };
 
 } // namespace tessavane
