@@ -676,162 +676,6 @@ private:
     std::int64_t m_pricedCopies = 0;
 };
 
-// A price column of a mover end: its text, else its stored number.
-std::string moverFigure(std::string_view alias, std::string_view column)
-{
-    const std::string prefix = std::string(alias) + ".";
-    return "COALESCE(NULLIF(" + prefix + std::string(column) + "_text, ''), " + prefix + std::string(column) + ")";
-}
-
-std::string moverAmount(std::string_view alias)
-{
-    return "COALESCE(" + moverFigure(alias, "market") + ", " + moverFigure(alias, "trend") + ", " +
-           moverFigure(alias, "mid") + ")";
-}
-
-// The observations of one card, variant-or-none and marketplace, the key of the row `observed` names.
-std::string sameKey(std::string_view alias)
-{
-    const std::string a(alias);
-    return a + ".card_id = observed.card_id AND COALESCE(" + a + ".card_variant_id, '') = observed.variant_key AND " +
-           a + ".marketplace_id = observed.marketplace_id";
-}
-
-// The first observation since the start and the newest one of every key of an owned card: each is picked by one
-// index probe (idx_price_snapshots_newest), so no observation is ranked against all others.
-std::string boundedMoversSQL(const AnalyticsSQLFilter& filter)
-{
-    return "WITH owned AS (\n"
-           "SELECT DISTINCT ci.card_id AS card_id, c.name AS card_name, COALESCE(ov.name, st.name) AS set_name\n" +
-           filter.from(AnalyticsSQLFilter::noJoins) + "\n" + filter.whereClause() +
-           "\n), observed AS (\n"
-           "SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
-           "       ps.marketplace_id AS marketplace_id\n"
-           "FROM price_snapshots ps\n"
-           "WHERE ps.card_id IN (SELECT card_id FROM owned)\n"
-           "  AND ps.retrieved_at >= ?\n"
-           "), ends AS (\n"
-           "SELECT observed.card_id AS card_id,\n"
-           "  (SELECT first.rowid FROM price_snapshots first WHERE " +
-           sameKey("first") +
-           " AND first.retrieved_at >= ?\n"
-           "   ORDER BY first.retrieved_at ASC, first.id ASC LIMIT 1) AS first_row,\n"
-           "  (SELECT newest.rowid FROM price_snapshots newest WHERE " +
-           sameKey("newest") + "\n   ORDER BY " + newestObservationOrder("newest") +
-           " LIMIT 1) AS last_row\n"
-           "FROM observed\n"
-           ")\n"
-           "SELECT o.card_id, l.card_variant_id, l.marketplace_id, o.card_name, o.set_name, " +
-           moverAmount("f") + ", " + moverAmount("l") +
-           ", COALESCE(NULLIF(l.currency, ''), ?)\n"
-           "FROM ends e\n"
-           "JOIN price_snapshots f ON f.rowid = e.first_row\n"
-           "JOIN price_snapshots l ON l.rowid = e.last_row\n"
-           "JOIN owned o ON o.card_id = e.card_id\n"
-           "WHERE f.retrieved_at < l.retrieved_at AND " +
-           moverAmount("f") + " IS NOT NULL AND " + moverAmount("l") + " IS NOT NULL;";
-}
-
-std::optional<Decimal> moverColumnAmount(const SQLiteStatement& row, int column)
-{
-    if (row.isNull(column)) {
-        return std::nullopt;
-    }
-    if (auto amount = DecimalMoney::decode(pricingColumnTextInPlace(row, column))) {
-        return amount;
-    }
-    const auto stored = row.doubleValue(column);
-    if (!std::isfinite(stored)) {
-        return std::nullopt;
-    }
-    try {
-        return Decimal::fromDouble(stored);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// The amounts of one mover row, before its texts are read.
-struct MoverFigures {
-    Decimal previous;
-    Decimal current;
-    Decimal change;
-    Decimal percent;
-};
-
-std::optional<MoverFigures> boundedMoverFigures(const SQLiteStatement& row)
-{
-    const auto previous = moverColumnAmount(row, 5);
-    const auto current = moverColumnAmount(row, 6);
-    if (!previous || !current || previous->isZero()) {
-        return std::nullopt;
-    }
-    auto change = *current - *previous;
-    if (change.isZero()) {
-        return std::nullopt;
-    }
-    auto percent = change.divided(*previous, Decimal::maxScale);
-    return MoverFigures{*previous, *current, std::move(change), std::move(percent)};
-}
-
-PriceMover mapBoundedMover(const SQLiteStatement& row, MoverFigures figures, const std::string& currency)
-{
-    PriceMover mover;
-    mover.cardID = CardID(row.text(0).value_or(""));
-    if (auto variant = row.text(1)) {
-        mover.variantID = CardVariantID(std::move(*variant));
-    }
-    mover.marketplaceID = MarketplaceID(row.text(2).value_or(""));
-    mover.cardName = row.text(3).value_or("");
-    mover.setName = row.text(4).value_or("");
-    mover.previous = figures.previous;
-    mover.current = figures.current;
-    mover.change = std::move(figures.change);
-    mover.percent = std::move(figures.percent);
-    mover.currency = row.text(7).value_or(currency);
-    return mover;
-}
-
-// The first `limit` movers of a stable ranking, kept while the rows arrive: a row enters after every listed mover
-// it does not outrank, so equal percents keep their reading order as a stable sort would, and a row that would
-// fall past the cut is never built.
-class BoundedRanking {
-public:
-    BoundedRanking(std::size_t limit, bool steepestRiseFirst)
-        : m_limit(limit)
-        , m_riseFirst(steepestRiseFirst)
-    {
-    }
-
-    // Where a mover of this percent would enter, or none past the cut.
-    std::optional<std::size_t> place(const Decimal& percent) const
-    {
-        const auto at = std::ranges::upper_bound(
-            m_movers, percent, [this](const Decimal& a, const Decimal& b) { return m_riseFirst ? a > b : a < b; },
-            &PriceMover::percent);
-        const auto index = static_cast<std::size_t>(at - m_movers.begin());
-        if (index >= m_limit) {
-            return std::nullopt;
-        }
-        return index;
-    }
-
-    void insert(std::size_t index, PriceMover mover)
-    {
-        m_movers.insert(m_movers.begin() + static_cast<std::ptrdiff_t>(index), std::move(mover));
-        if (m_movers.size() > m_limit) {
-            m_movers.pop_back();
-        }
-    }
-
-    std::vector<PriceMover> take() { return std::move(m_movers); }
-
-private:
-    std::size_t m_limit;
-    bool m_riseFirst;
-    std::vector<PriceMover> m_movers;
-};
-
 // The rows read over all pages and the largest page.
 struct PagesRead {
     std::int64_t rows = 0;
@@ -886,7 +730,7 @@ std::string newestObservationsOfCards(std::string_view columns)
            "  SELECT (\n"
            "    SELECT newest.rowid FROM price_snapshots newest\n"
            "    WHERE " +
-           sameKey("newest") + "\n    ORDER BY " + newestObservationOrder("newest") +
+           sameObservationKey("newest") + "\n    ORDER BY " + newestObservationOrder("newest") +
            " LIMIT 1)\n"
            "  FROM (\n"
            "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
@@ -1021,38 +865,6 @@ UsableCurrentPrices AnalyticsStore::usableCurrentPrices(const std::string& prefe
 {
     return usableCurrentPrices(CardValuationService(PreferredPricingMarket::tcgplayer, preferredCurrency, rates),
                                valuationChunkSize);
-}
-
-AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const AnalyticsDashboardFilter& filter,
-                                                                   Timestamp from, const std::string& currency,
-                                                                   std::int64_t limit)
-{
-    const auto sql = sqlFilter(filter);
-    const auto cut = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
-    BoundedRanking gainers(cut, true);
-    BoundedRanking decliners(cut, false);
-    AnalyticsBoundedMovers bounded;
-    {
-        const auto access = m_db.exclusiveAccess();
-        auto statement = m_db.prepare(boundedMoversSQL(sql));
-        sql.bind(statement);
-        const auto start = ISO8601::string(from);
-        StatementBinder(statement, sql.nextIndex())(start, start, currency);
-        while (statement.step()) {
-            auto figures = boundedMoverFigures(statement);
-            if (!figures) {
-                continue;
-            }
-            bounded.hasHistory = true;
-            auto& ranking = figures->change > Decimal() ? gainers : decliners;
-            if (const auto index = ranking.place(figures->percent)) {
-                ranking.insert(*index, mapBoundedMover(statement, std::move(*figures), currency));
-            }
-        }
-    }
-    bounded.gainers = gainers.take();
-    bounded.decliners = decliners.take();
-    return bounded;
 }
 
 } // namespace tessavane

@@ -196,4 +196,11 @@ std::optional<Decimal> pricingColumnFigure(const SQLiteStatement& row, int textC
     }
 }
 
+std::string sameObservationKey(std::string_view alias)
+{
+    const std::string a(alias);
+    return a + ".card_id = observed.card_id AND COALESCE(" + a + ".card_variant_id, '') = observed.variant_key AND " +
+           a + ".marketplace_id = observed.marketplace_id";
+}
+
 } // namespace tessavane

@@ -17,6 +17,9 @@ std::string_view priceSnapshotColumns();
 std::string priceSnapshotColumns(std::string_view alias);
 // The order that puts the newest observation first, over columns qualified by the alias (none: bare columns).
 std::string newestObservationOrder(std::string_view alias = {});
+// The condition that an observation under `alias` has the card, variant-or-none and marketplace of the row the alias
+// "observed" names (columns card_id, variant_key, marketplace_id).
+std::string sameObservationKey(std::string_view alias);
 
 // A column's text read in place, without a copy; valid until the statement steps again. None for NULL, as
 // SQLiteStatement::text; other values as SQLiteStatement::text gives them.
