@@ -2,7 +2,7 @@
 // variant observed five times (three TCGplayer, two Cardmarket retrievals), a quarter of the copies in a holo
 // variant, one activity event per copy and a month of stored valuation snapshots. The valuation bundle runs beside
 // its bare page statements (the ordered item rows and each page's newest-observation lookup, stepped with no
-// mapping or valuation) on the same connection in the same run.
+// mapping or valuation) on the same connection, back to back in each iteration.
 // Ceilings: the bundle within 1.5x its bare page statements; the payload load with its assembly under 2 s at
 // 100,000 copies.
 #include "data/database/sqlite_database.h"
@@ -154,26 +154,37 @@ std::int64_t barePageStatements(SQLiteDatabase& database)
     return bytes;
 }
 
-void BM_AnalyticsValuationBundle(benchmark::State& state)
+// Each iteration times the bare pages and then the bundle on the same connection, so both see the machine in
+// the same state; the iteration's time is the bundle's.
+void BM_AnalyticsValuationBundleBesideBarePages(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     auto& data = analyticsDatabase(static_cast<int>(state.range(0)));
     AnalyticsStore store(*data.database);
     std::int64_t rows = 0;
+    double bundleSeconds = 0;
+    double bareSeconds = 0;
     for (auto _ : state) {
+        const auto bareStart = Clock::now();
+        benchmark::DoNotOptimize(barePageStatements(*data.database));
+        const auto bundleStart = Clock::now();
         rows = store.buildAnalyticsValuationBundle({}, benchmarkContext(), pageRows).rowsVisited;
+        const auto bundleEnd = Clock::now();
+        const std::chrono::duration<double> bare = bundleStart - bareStart;
+        const std::chrono::duration<double> bundle = bundleEnd - bundleStart;
+        bareSeconds += bare.count();
+        bundleSeconds += bundle.count();
+        state.SetIterationTime(bundle.count());
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["bundle_per_bare"] = bareSeconds > 0 ? bundleSeconds / bareSeconds : 0;
 }
-BENCHMARK(BM_AnalyticsValuationBundle)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_AnalyticsValuationBarePages(benchmark::State& state)
-{
-    auto& data = analyticsDatabase(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(barePageStatements(*data.database));
-    }
-}
-BENCHMARK(BM_AnalyticsValuationBarePages)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnalyticsValuationBundleBesideBarePages)
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void BM_AnalyticsPayloadWithAssembly(benchmark::State& state)
 {

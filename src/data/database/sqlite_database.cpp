@@ -71,9 +71,12 @@ SQLiteError openError(sqlite3* handle, const char* fallback)
 // connection of their own, and SQLite's process-wide mutexes (memory, page cache, files) stay on.
 constexpr int connectionThreadingFlag = SQLITE_OPEN_NOMUTEX;
 
-// Both only take before SQLite's first use in the process, the cache before the file layer.
+// Each only takes before SQLite's first use in the process, the cache before the file layer. Without memory
+// statistics an allocation takes no process-wide lock, so connections read on several threads at once at full speed.
 void prepareSQLite()
 {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     SQLitePageCache::install();
     SQLiteLogFileVFS::install();
 }
@@ -211,6 +214,43 @@ void SQLiteDatabase::configureReadOnlyConnection()
 {
     execute("PRAGMA query_only = ON;");
     execute("PRAGMA busy_timeout = 5000;");
+}
+
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openCommittedReader()
+{
+    std::lock_guard lock(m_mutex);
+    requireConnection();
+    const char* file = sqlite3_db_filename(m_connection, "main");
+    if (!file || *file == '\0' || m_stepBudget || sqlite3_get_autocommit(m_connection) == 0) {
+        return nullptr;
+    }
+    auto reader = std::make_unique<SQLiteDatabase>(std::filesystem::path(file));
+    reader->openReaderConnection();
+    return reader;
+}
+
+void SQLiteDatabase::openReaderConnection()
+{
+    std::lock_guard lock(m_mutex);
+    prepareSQLite();
+    sqlite3* handle = nullptr;
+    // Not query_only: that would also refuse the temporary tables a reader gathers rows in.
+    const int result =
+        sqlite3_open_v2(m_path.c_str(), &handle, SQLITE_OPEN_READONLY | connectionThreadingFlag, nullptr);
+    if (result != SQLITE_OK || !handle) {
+        auto error = openError(handle, "Unable to open SQLite database for reading");
+        sqlite3_close(handle);
+        throw error;
+    }
+    m_connection = handle;
+    try {
+        execute("PRAGMA busy_timeout = 5000;");
+        execute("PRAGMA temp_store = MEMORY;");
+        execute("PRAGMA mmap_size = 1073741824;");
+    } catch (...) {
+        closeHandle();
+        throw;
+    }
 }
 
 void SQLiteDatabase::openUntrusted()

@@ -42,6 +42,11 @@ public:
     void open();
     // Immutable read-only connection for files nothing else writes while they are read.
     void openReadOnly();
+    // A second connection to this file that reads what this one has committed, for reads run beside it on other
+    // threads. None when there is no file to share, the file is untrusted, or this connection holds uncommitted
+    // work the reader would not see. The reader is read-only but may hold temporary tables. While the caller holds
+    // this connection's exclusive access nothing in the process writes, so both read one state of the file.
+    std::unique_ptr<SQLiteDatabase> openCommittedReader();
     // Closes with sqlite3_close_v2: with statements still alive the connection closes when the last is finalized.
     void close();
     // For a file we did not create (download, snapshot, backup): defensive mode and no trusted schema, both
@@ -110,6 +115,7 @@ private:
     void requireConnection() const;
     void configureReadWriteConnection();
     void configureReadOnlyConnection();
+    void openReaderConnection();
     void adoptUntrusted(sqlite3* handle, const std::function<void()>& configure);
     void closeHandle();
     void beginTransactionLevel();

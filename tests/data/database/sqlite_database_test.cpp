@@ -340,6 +340,31 @@ TEST_F(SQLiteDatabaseTest, FullTextTablesStatementsDoNotCountAsLiveAtClose)
     EXPECT_FALSE(std::filesystem::exists(wal));
 }
 
+TEST_F(SQLiteDatabaseTest, ACommittedReaderReadsCommittedRowsAndWritesOnlyTemporaryTables)
+{
+    insertItem("first");
+    auto reader = database.openCommittedReader();
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->scalarInt("SELECT COUNT(*) FROM items;"), 1);
+    reader->execute("CREATE TEMP TABLE gathered AS SELECT * FROM items;");
+    EXPECT_EQ(reader->scalarInt("SELECT COUNT(*) FROM temp.gathered;"), 1);
+    EXPECT_THROW(reader->execute("INSERT INTO items (name) VALUES ('second');"), SQLiteError);
+    insertItem("second");
+    EXPECT_EQ(reader->scalarInt("SELECT COUNT(*) FROM items;"), 2);
+}
+
+TEST_F(SQLiteDatabaseTest, NoCommittedReaderOpensBesideUncommittedWorkOrAMemoryDatabase)
+{
+    database.transaction([&] {
+        insertItem("pending");
+        EXPECT_EQ(database.openCommittedReader(), nullptr);
+    });
+    EXPECT_NE(database.openCommittedReader(), nullptr);
+    SQLiteDatabase memory(":memory:");
+    memory.open();
+    EXPECT_EQ(memory.openCommittedReader(), nullptr);
+}
+
 TEST_F(SQLiteDatabaseTest, OpenUntrustedTurnsOnDefensiveModeAndDistrustsTheSchema)
 {
     database.close();

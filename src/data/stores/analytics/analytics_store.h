@@ -44,6 +44,9 @@ public:
     static constexpr std::int64_t valuationChunkSize = 100;
 
     // ---- The payload (analytics_store_payload.cpp) ----
+    // The steps of a load in load order, and what each reads; defined with the load.
+    enum class PayloadStep : int;
+    struct PayloadLoad;
     AnalyticsDashboardPayload
     loadAnalyticsDashboardPayload(const AnalyticsDashboardFilter& filter, AnalyticsActivityRange activityRange,
                                   AnalyticsMoverRange moverRange, AnalyticsValueRange valueRange,
@@ -129,11 +132,16 @@ private:
     std::vector<NamedCount> namedCounts(const std::string& sql, const std::function<void(SQLiteStatement&)>& bind);
 
     // Gathers the filtered items, with what the statements over them read of their card, set, series, variant and
-    // rarity, and their stacks into temporary tables, and drops them at the end of the scope, also after a failure.
-    // A payload load gathers them once for its key figures, grouped counts, top duplicates and insight facts.
+    // rarity, and optionally their stacks into temporary tables, and drops them at the end of the scope, also after
+    // a failure. A payload load gathers them once per connection for its key figures, grouped counts, top duplicates
+    // and insight facts.
     class FilteredItems {
     public:
-        FilteredItems(SQLiteDatabase& database, const AnalyticsSQLFilter& filter);
+        enum Gathered {
+            itemsOnly,
+            withStacks,
+        };
+        FilteredItems(SQLiteDatabase& database, const AnalyticsSQLFilter& filter, Gathered gathered);
         ~FilteredItems();
         FilteredItems(const FilteredItems&) = delete;
         FilteredItems& operator=(const FilteredItems&) = delete;
@@ -147,7 +155,17 @@ private:
     AnalyticsKPIFacts kpiFactsOfItems();
     std::vector<NamedCount> groupedCountsOfItems(AnalyticsGroupDimension dimension);
     std::vector<AnalyticsDuplicateRow> topDuplicatesOfItems(std::int64_t limit);
-    AnalyticsInsightFacts insightFactsOfItems(const AnalyticsDashboardFilter& filter);
+    // The insight facts over the gathered items and stacks.
+    void addItemInsightFacts(AnalyticsInsightFacts& facts);
+    // The set matrix with its strategy figures and the tracked sets, over the whole collection.
+    void addSetInsightFacts(AnalyticsInsightFacts& facts, const AnalyticsDashboardFilter& filter);
+
+    // ---- How a payload load runs (analytics_store_payload.cpp) ----
+    void runPayloadStep(PayloadStep step, const PayloadLoad& load, AnalyticsDashboardPayload& payload);
+    void loadPayloadInOrder(const PayloadLoad& load, AnalyticsDashboardPayload& payload);
+    // The steps spread over connections that read beside this one; false, with nothing loaded, when no reader
+    // opens.
+    bool loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsDashboardPayload& payload);
 
     SQLiteDatabase& m_db;
     Clock m_clock;

@@ -109,7 +109,7 @@ std::vector<NamedCount> AnalyticsStore::analyticsGroupedCounts(const AnalyticsDa
                                                                AnalyticsGroupDimension dimension)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter));
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
     return groupedCountsOfItems(dimension);
 }
 
@@ -238,7 +238,7 @@ std::vector<AnalyticsDuplicateRow> AnalyticsStore::analyticsTopDuplicates(const 
                                                                           std::int64_t limit)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter));
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
     return topDuplicatesOfItems(limit);
 }
 

@@ -123,12 +123,15 @@ std::int64_t countOfUnassigned(const std::vector<NamedCount>& locations)
 
 } // namespace
 
-AnalyticsStore::FilteredItems::FilteredItems(SQLiteDatabase& database, const AnalyticsSQLFilter& filter)
+AnalyticsStore::FilteredItems::FilteredItems(SQLiteDatabase& database, const AnalyticsSQLFilter& filter,
+                                             Gathered gathered)
     : m_db(database)
 {
     drop();
     m_db.run(insightItemsSQL(filter), [&filter](SQLiteStatement& statement) { filter.bind(statement); });
-    m_db.execute("CREATE TEMP TABLE analytics_insight_stacks AS\n" + std::string(insightStacks) + ";");
+    if (gathered == withStacks) {
+        m_db.execute("CREATE TEMP TABLE analytics_insight_stacks AS\n" + std::string(insightStacks) + ";");
+    }
 }
 
 AnalyticsStore::FilteredItems::~FilteredItems()
@@ -288,11 +291,14 @@ void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts)
 AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter));
-    return insightFactsOfItems(filter);
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::withStacks);
+    AnalyticsInsightFacts facts;
+    addItemInsightFacts(facts);
+    addSetInsightFacts(facts, filter);
+    return facts;
 }
 
-AnalyticsInsightFacts AnalyticsStore::insightFactsOfItems(const AnalyticsDashboardFilter& filter)
+void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
 {
     const auto duplicateBreakdown = [&](InventoryDimension dimension) {
         const auto group = duplicateDimension(dimension);
@@ -314,7 +320,6 @@ AnalyticsInsightFacts AnalyticsStore::insightFactsOfItems(const AnalyticsDashboa
                            {});
     };
 
-    AnalyticsInsightFacts facts;
     addCardCounts(facts);
     facts.catalogTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards;");
     facts.languages =
@@ -382,6 +387,10 @@ AnalyticsInsightFacts AnalyticsStore::insightFactsOfItems(const AnalyticsDashboa
                                  "AND ci.price_refreshed_at < ?",
                                  ";"),
                        bindValues(ISO8601::string(now() - stalePriceAge)));
+}
+
+void AnalyticsStore::addSetInsightFacts(AnalyticsInsightFacts& facts, const AnalyticsDashboardFilter& filter)
+{
     facts.trackedSetIDs =
         m_db.query("SELECT set_id FROM set_goals;", {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
     facts.matrix = analyticsSetMatrix(filter.seriesID, filter.setID);
@@ -414,7 +423,6 @@ AnalyticsInsightFacts AnalyticsStore::insightFactsOfItems(const AnalyticsDashboa
         facts.setOwnership.push_back(
             {row.setID.rawValue(), row.setName, row.seriesID, row.seriesName, row.ownedUnique});
     }
-    return facts;
 }
 
 } // namespace tessavane

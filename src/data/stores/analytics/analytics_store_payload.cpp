@@ -5,7 +5,11 @@
 #include "domain/models/pricing/pricing_refresh_state.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <unordered_set>
 
 namespace tessavane {
@@ -48,7 +52,7 @@ std::int64_t AnalyticsStore::scalar(const std::string& sql, const AnalyticsSQLFi
 AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter));
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
     return kpiFactsOfItems();
 }
 
@@ -92,52 +96,261 @@ AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems()
     return facts;
 }
 
+// What every step of one load reads: the filter, the range starts and the valuation choice.
+struct AnalyticsStore::PayloadLoad {
+    const AnalyticsDashboardFilter& filter;
+    const std::optional<AnalyticsValuationContext>& valuationContext;
+    CalendarSettings calendar;
+    std::optional<Timestamp> activityStart;
+    std::optional<Timestamp> historyStart;
+    Timestamp moverStart;
+};
+
+// The steps of a load, in load order.
+enum class AnalyticsStore::PayloadStep : int {
+    keyFigures,
+    valuation,
+    boundedMovers,
+    groupedCounts,
+    activity,
+    valuationHistory,
+    setCompletions,
+    types,
+    topPokemon,
+    topDuplicates,
+    filterOptions,
+    lastPricingRefresh,
+    recent,
+    unfilteredTotal,
+    itemInsights,
+    setInsights,
+};
+
+namespace {
+
+using PayloadStep = AnalyticsStore::PayloadStep;
+
+// A load beside the writer runs each lane on a connection of its own, all at once; the steps of one lane run in
+// load order. The valuation lane keeps the caller's connection.
+enum class PayloadLane : std::size_t {
+    valuation,
+    prices,
+    items,
+    stacks,
+    sets,
+};
+constexpr std::size_t payloadLaneCount = 5;
+
+enum class ItemsNeed {
+    none,
+    items,
+    itemsAndStacks,
+};
+
+struct PayloadStepPlan {
+    PayloadStep step;
+    PayloadLane lane;
+    ItemsNeed need;
+};
+
+// Balanced by their times at 100,000 copies: each lane takes about a fifth of the whole.
+constexpr std::array payloadPlan{
+    PayloadStepPlan{PayloadStep::keyFigures, PayloadLane::items, ItemsNeed::items},
+    PayloadStepPlan{PayloadStep::valuation, PayloadLane::valuation, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::boundedMovers, PayloadLane::prices, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::groupedCounts, PayloadLane::items, ItemsNeed::items},
+    PayloadStepPlan{PayloadStep::activity, PayloadLane::prices, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::valuationHistory, PayloadLane::prices, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::setCompletions, PayloadLane::sets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::types, PayloadLane::sets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::topPokemon, PayloadLane::sets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::topDuplicates, PayloadLane::items, ItemsNeed::items},
+    PayloadStepPlan{PayloadStep::filterOptions, PayloadLane::sets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::lastPricingRefresh, PayloadLane::prices, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::recent, PayloadLane::prices, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::unfilteredTotal, PayloadLane::prices, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::itemInsights, PayloadLane::stacks, ItemsNeed::itemsAndStacks},
+    PayloadStepPlan{PayloadStep::setInsights, PayloadLane::sets, ItemsNeed::none},
+};
+
+ItemsNeed itemsNeedOf(PayloadLane lane)
+{
+    auto need = ItemsNeed::none;
+    for (const auto& planned : payloadPlan) {
+        if (planned.lane == lane) {
+            need = std::max(need, planned.need);
+        }
+    }
+    return need;
+}
+
+// The first failure of one lane and the step it ended.
+struct LaneFailure {
+    PayloadStep step;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, AnalyticsDashboardPayload& payload)
+{
+    const auto& filter = load.filter;
+    switch (step) {
+    case PayloadStep::keyFigures:
+        payload.facts = kpiFactsOfItems();
+        return;
+    case PayloadStep::valuation:
+        if (load.valuationContext) {
+            payload.valuationBundle = buildAnalyticsValuationBundle(filter, *load.valuationContext, valuationChunkSize);
+        } else {
+            payload.rows = analyticsValuationRows(filter);
+            std::unordered_set<CardID> seen;
+            std::vector<CardID> cards;
+            for (const auto& row : payload.rows) {
+                if (seen.insert(row.cardID).second) {
+                    cards.push_back(row.cardID);
+                }
+            }
+            payload.snapshots = latestSnapshots(cards);
+            payload.moverSnapshots = analyticsMoverSnapshots(cards, load.moverStart);
+        }
+        return;
+    case PayloadStep::boundedMovers:
+        if (load.valuationContext) {
+            payload.boundedMovers = analyticsBoundedPriceMovers(
+                filter, load.moverStart, load.valuationContext->preferredCurrency, load.valuationContext->moverLimit);
+        }
+        return;
+    case PayloadStep::groupedCounts:
+        payload.seriesCounts = groupedCountsOfItems(AnalyticsGroupDimension::series);
+        payload.rarityCounts = groupedCountsOfItems(AnalyticsGroupDimension::rarity);
+        payload.foilCounts = groupedCountsOfItems(AnalyticsGroupDimension::foil);
+        payload.setCounts = groupedCountsOfItems(AnalyticsGroupDimension::set);
+        return;
+    case PayloadStep::activity:
+        payload.activityPoints = analyticsActivityPoints(filter, load.activityStart);
+        return;
+    case PayloadStep::valuationHistory:
+        payload.valuationHistory = PricingStore(m_db).collectionValuationSnapshots(load.historyStart);
+        return;
+    case PayloadStep::setCompletions:
+        payload.setCompletions = analyticsStartedSetCompletions(filter);
+        return;
+    case PayloadStep::types:
+        payload.types = analyticsTypeDistribution(filter);
+        return;
+    case PayloadStep::topPokemon:
+        payload.topPokemon = analyticsTopPokemon(filter, payloadListLimit);
+        return;
+    case PayloadStep::topDuplicates:
+        payload.topDuplicates = topDuplicatesOfItems(payloadListLimit);
+        return;
+    case PayloadStep::filterOptions:
+        payload.filterOptions = analyticsFilterOptions();
+        return;
+    case PayloadStep::lastPricingRefresh:
+        payload.lastPricingRefresh = PricingStore(m_db).refreshState("collection").lastCompletedAt;
+        return;
+    case PayloadStep::recent:
+        payload.recent = analyticsRecentlyAdded(filter, payloadListLimit);
+        return;
+    case PayloadStep::unfilteredTotal:
+        payload.unfilteredPhysicalTotal = m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
+        return;
+    case PayloadStep::itemInsights:
+        addItemInsightFacts(payload.insightFacts);
+        return;
+    case PayloadStep::setInsights:
+        addSetInsightFacts(payload.insightFacts, filter);
+        return;
+    }
+}
+
+void AnalyticsStore::loadPayloadInOrder(const PayloadLoad& load, AnalyticsDashboardPayload& payload)
+{
+    const FilteredItems items(m_db, sqlFilter(load.filter), FilteredItems::withStacks);
+    for (const auto& planned : payloadPlan) {
+        runPayloadStep(planned.step, load, payload);
+    }
+}
+
+bool AnalyticsStore::loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsDashboardPayload& payload)
+{
+    std::array<std::unique_ptr<SQLiteDatabase>, payloadLaneCount> readers;
+    try {
+        for (std::size_t lane = 1; lane < payloadLaneCount; ++lane) {
+            readers[lane] = m_db.openCommittedReader();
+            if (!readers[lane]) {
+                return false;
+            }
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::array<std::optional<LaneFailure>, payloadLaneCount> failures;
+    const auto runLane = [&](PayloadLane lane, AnalyticsStore& store) {
+        auto current = PayloadStep::keyFigures;
+        try {
+            std::optional<FilteredItems> items;
+            if (const auto need = itemsNeedOf(lane); need != ItemsNeed::none) {
+                current = std::ranges::find(payloadPlan, lane, &PayloadStepPlan::lane)->step;
+                items.emplace(store.m_db, store.sqlFilter(load.filter),
+                              need == ItemsNeed::itemsAndStacks ? FilteredItems::withStacks : FilteredItems::itemsOnly);
+            }
+            for (const auto& planned : payloadPlan) {
+                if (planned.lane == lane) {
+                    current = planned.step;
+                    store.runPayloadStep(planned.step, load, payload);
+                }
+            }
+        } catch (...) {
+            failures[static_cast<std::size_t>(lane)] = LaneFailure{current, std::current_exception()};
+        }
+    };
+    {
+        std::vector<std::jthread> lanes;
+        for (std::size_t lane = 1; lane < payloadLaneCount; ++lane) {
+            lanes.emplace_back([&, lane] {
+                AnalyticsStore store(*readers[lane], m_clock, load.calendar);
+                runLane(static_cast<PayloadLane>(lane), store);
+            });
+        }
+        runLane(PayloadLane::valuation, *this);
+    }
+    // The failure of the earliest step is the one a load in order would have met first.
+    const LaneFailure* first = nullptr;
+    for (const auto& failure : failures) {
+        if (failure && (!first || failure->step < first->step)) {
+            first = &*failure;
+        }
+    }
+    if (first) {
+        std::rethrow_exception(first->error);
+    }
+    return true;
+}
+
 AnalyticsDashboardPayload AnalyticsStore::loadAnalyticsDashboardPayload(
     const AnalyticsDashboardFilter& filter, AnalyticsActivityRange activityRange, AnalyticsMoverRange moverRange,
     AnalyticsValueRange valueRange, const std::optional<AnalyticsValuationContext>& valuationContext)
 {
+    // Held throughout: nothing writes while the steps read, whichever connection each runs on.
     const auto access = m_db.exclusiveAccess();
     const auto stamp = now();
-    const auto userCalendar = calendar();
-    const FilteredItems items(m_db, sqlFilter(filter));
+    PayloadLoad load{.filter = filter,
+                     .valuationContext = valuationContext,
+                     .calendar = calendar(),
+                     .activityStart = std::nullopt,
+                     .historyStart = std::nullopt,
+                     .moverStart = startDate(priceMoverPeriod(moverRange), stamp)};
+    load.activityStart = startDate(activityRange, stamp, load.calendar);
+    if (const auto valueStart = startDate(valueRange, stamp, load.calendar)) {
+        load.historyStart = *valueStart - valueHistoryLead;
+    }
     AnalyticsDashboardPayload payload;
-    payload.facts = kpiFactsOfItems();
-    std::optional<Timestamp> historyStart;
-    if (const auto valueStart = startDate(valueRange, stamp, userCalendar)) {
-        historyStart = *valueStart - valueHistoryLead;
+    if (!loadPayloadBesideWriter(load, payload)) {
+        loadPayloadInOrder(load, payload);
     }
-    const auto moverStart = startDate(priceMoverPeriod(moverRange), stamp);
-    if (valuationContext) {
-        payload.valuationBundle = buildAnalyticsValuationBundle(filter, *valuationContext, valuationChunkSize);
-        payload.boundedMovers = analyticsBoundedPriceMovers(filter, moverStart, valuationContext->preferredCurrency,
-                                                            valuationContext->moverLimit);
-    } else {
-        payload.rows = analyticsValuationRows(filter);
-        std::unordered_set<CardID> seen;
-        std::vector<CardID> cards;
-        for (const auto& row : payload.rows) {
-            if (seen.insert(row.cardID).second) {
-                cards.push_back(row.cardID);
-            }
-        }
-        payload.snapshots = latestSnapshots(cards);
-        payload.moverSnapshots = analyticsMoverSnapshots(cards, moverStart);
-    }
-    payload.seriesCounts = groupedCountsOfItems(AnalyticsGroupDimension::series);
-    payload.rarityCounts = groupedCountsOfItems(AnalyticsGroupDimension::rarity);
-    payload.foilCounts = groupedCountsOfItems(AnalyticsGroupDimension::foil);
-    payload.setCounts = groupedCountsOfItems(AnalyticsGroupDimension::set);
-    payload.activityPoints = analyticsActivityPoints(filter, startDate(activityRange, stamp, userCalendar));
-    payload.valuationHistory = PricingStore(m_db).collectionValuationSnapshots(historyStart);
-    payload.setCompletions = analyticsStartedSetCompletions(filter);
-    payload.types = analyticsTypeDistribution(filter);
-    payload.topPokemon = analyticsTopPokemon(filter, payloadListLimit);
-    payload.topDuplicates = topDuplicatesOfItems(payloadListLimit);
-    payload.filterOptions = analyticsFilterOptions();
-    payload.lastPricingRefresh = PricingStore(m_db).refreshState("collection").lastCompletedAt;
-    payload.recent = analyticsRecentlyAdded(filter, payloadListLimit);
-    payload.unfilteredPhysicalTotal = m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
-    payload.insightFacts = insightFactsOfItems(filter);
     return payload;
 }
 

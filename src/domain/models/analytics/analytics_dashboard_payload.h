@@ -55,6 +55,8 @@ struct AnalyticsDashboardPayload {
     // Copies in the whole collection.
     std::int64_t unfilteredPhysicalTotal = 0;
     AnalyticsInsightFacts insightFacts;
+
+    friend bool operator==(const AnalyticsDashboardPayload&, const AnalyticsDashboardPayload&) = default;
 };
 
 } // namespace tessavane

@@ -62,6 +62,8 @@ struct AnalyticsInsightFacts {
     std::vector<NamedCount> duplicateByLanguage;
     // At most 12, per type name: `count` stacks marked for trade, `secondary` their copies.
     std::vector<NamedCount> tradeByType;
+
+    friend bool operator==(const AnalyticsInsightFacts&, const AnalyticsInsightFacts&) = default;
 };
 
 } // namespace tessavane

@@ -131,6 +131,8 @@ struct AnalyticsBoundedMovers {
     std::vector<PriceMover> decliners;
     // At least one owned card had two observations at different times within the period.
     bool hasHistory = false;
+
+    friend bool operator==(const AnalyticsBoundedMovers&, const AnalyticsBoundedMovers&) = default;
 };
 
 } // namespace tessavane

@@ -111,6 +111,52 @@ TEST_F(AnalyticsPayloadTest, ALoadsFiguresFromItsGatheredItemsMatchEachCallOnIts
               0);
 }
 
+AnalyticsDashboardPayload streamingPayload(AnalyticsStore& store)
+{
+    return store.loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
+                                               AnalyticsValueRange::all, AnalyticsValuationContext{});
+}
+
+// Outside a transaction the steps read on connections beside the store's; inside one they read, in order, on the
+// store's own, which alone sees the transaction's copies.
+TEST_F(AnalyticsPayloadTest, ALoadInsideATransactionReadsItsUncommittedCopiesAndOtherwiseMatchesOneBeside)
+{
+    fixture.addPrice("p-1", "card-1", std::nullopt, "2.00", "2024-05-10T00:00:00.000Z");
+    fixture.addPrice("p-2", "card-1", std::nullopt, "3.00", "2024-05-20T00:00:00.000Z");
+    fixture.addPrice("p-3", "card-2", std::nullopt, "5.00", "2024-05-20T00:00:00.000Z");
+    auto store = payloadStore(fixture);
+    const auto beside = streamingPayload(store);
+    ASSERT_TRUE(beside.boundedMovers);
+    EXPECT_EQ(beside.boundedMovers->gainers.size(), 1U);
+    fixture.database().transaction([&] {
+        EXPECT_EQ(streamingPayload(store), beside);
+        fixture.addItem({.id = "item-e", .cardID = "card-2"});
+        const auto pending = streamingPayload(store);
+        EXPECT_EQ(pending.facts.totalPhysical, 5);
+        EXPECT_EQ(pending.unfilteredPhysicalTotal, 5);
+        EXPECT_EQ(pending.valuationBundle->rowsVisited, 5);
+        EXPECT_EQ(pending.insightFacts.duplicateGroups, beside.insightFacts.duplicateGroups + 1);
+    });
+}
+
+// The activity log is read early in a load and the tracked sets last, on different connections.
+TEST_F(AnalyticsPayloadTest, AFailedLoadReportsItsEarliestFailingStepOnEitherPath)
+{
+    fixture.database().execute("DROP TABLE set_goals;");
+    fixture.database().execute("DROP TABLE collection_activity;");
+    auto store = payloadStore(fixture);
+    const auto failure = [&store] {
+        try {
+            streamingPayload(store);
+        } catch (const SQLiteError& error) {
+            return error.errorDescription();
+        }
+        return std::string("no failure");
+    };
+    EXPECT_NE(failure().find("collection_activity"), std::string::npos) << failure();
+    fixture.database().transaction([&] { EXPECT_NE(failure().find("collection_activity"), std::string::npos); });
+}
+
 TEST_F(AnalyticsPayloadTest, AFilterMatchingNothingStillReportsTheWholeCollection)
 {
     addValuationSnapshot(fixture, "v-1", "2024-05-01T00:00:00.000Z");
