@@ -4,8 +4,10 @@
 // the count with the joins its filter needs) on the same connection in the same run; the sorted-page cases run one
 // page of every sort order in both directions, first and 10,000 copies deep. Every owned card and variant has one
 // TCGplayer price: the value-band page runs with the usable prices the analytics valuation gives and, beside it, with
-// none (what the collection page had before that valuation).
+// none (what the collection page had before that valuation); through the repository, a first page with its count
+// values the collection once and the next page not again.
 #include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "domain/models/collection/collection_sort.h"
@@ -247,6 +249,39 @@ void BM_BrowsePageValueBand(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(found);
 }
 BENCHMARK(BM_BrowsePageValueBand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same filter as the collection page asks it, through the repository: the first page with its count (arg 0),
+// and the next page after them (arg 1), which finds the usable prices of the first still current.
+void BM_BrowsePageValueBandThroughRepository(benchmark::State& state)
+{
+    auto& data = shared();
+    NotificationCenter notifications;
+    SQLiteCardRepository repository(data.database, notifications);
+    const auto valuator = std::make_shared<AnalyticsStore>(*data.database);
+    CollectionQuery query = pageQuery(CollectionSort::recentlyAdded);
+    query.offset = 0;
+    query.valueBand = AnalyticsValueBand::fiveToTen;
+    auto next = query;
+    next.offset = query.limit;
+    const bool following = state.range(0) == 1;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        if (following) {
+            state.PauseTiming();
+            repository.attachUsablePriceValuator(valuator);
+            repository.browse(query);
+            repository.browseCount(query);
+            state.ResumeTiming();
+            found = repository.browse(next).size();
+        } else {
+            repository.attachUsablePriceValuator(valuator);
+            found = repository.browse(query).size();
+            benchmark::DoNotOptimize(repository.browseCount(query));
+        }
+    }
+    state.counters["rows"] = static_cast<double>(found);
+}
+BENCHMARK(BM_BrowsePageValueBandThroughRepository)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- Page + count at 100,000 copies, through the store and as plain SQL ----
 

@@ -387,7 +387,9 @@ TEST_F(LaunchFlowTest, TheNoticeSheetsRetryStartsTheReleaseControllersDownload)
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
     const auto container = app->launchSession().dependencies();
     CatalogReleaseController& controller = container->catalogRelease().controller();
-    // The deferred refresh has ended and its evaluation has left a phase that offers the shipped release.
+    // The deferred work (its channel refresh declines a download while it runs) and the refresh have ended, and the
+    // evaluation has left a phase that offers the shipped release.
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().hasFinishedDeferredWork(); }));
     ASSERT_TRUE(waitFor([&] {
         return container->trustManifest().snapshot().lastRefreshError.has_value() && controller.phase().offer();
     }));

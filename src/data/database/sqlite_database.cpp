@@ -8,6 +8,7 @@
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_uri.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -154,7 +155,7 @@ void SQLiteDatabase::open()
         sqlite3_close(handle);
         throw error;
     }
-    m_connection = handle;
+    adoptHandle(handle);
     pointTemporaryFolderOnce();
     try {
         configureReadWriteConnection();
@@ -200,7 +201,7 @@ void SQLiteDatabase::openReadOnly()
         sqlite3_close(handle);
         throw error;
     }
-    m_connection = handle;
+    adoptHandle(handle);
     pointTemporaryFolderOnce();
     try {
         configureReadOnlyConnection();
@@ -242,7 +243,7 @@ void SQLiteDatabase::openReaderConnection()
         sqlite3_close(handle);
         throw error;
     }
-    m_connection = handle;
+    adoptHandle(handle);
     try {
         execute("PRAGMA busy_timeout = 5000;");
         execute("PRAGMA temp_store = MEMORY;");
@@ -298,7 +299,7 @@ void SQLiteDatabase::adoptUntrusted(sqlite3* handle, const std::function<void()>
         sqlite3_close_v2(handle);
         throw AppError::database(refused);
     }
-    m_connection = handle;
+    adoptHandle(handle);
     m_stepBudget = std::make_shared<SQLiteStepBudget>(m_connection, m_untrustedOperationSteps);
     pointTemporaryFolderOnce();
     try {
@@ -310,6 +311,28 @@ void SQLiteDatabase::adoptUntrusted(sqlite3* handle, const std::function<void()>
         closeHandle();
         throw;
     }
+}
+
+void SQLiteDatabase::adoptHandle(sqlite3* handle)
+{
+    static std::atomic<std::uint64_t> opened{0};
+    m_connection = handle;
+    m_connectionNumber = ++opened;
+}
+
+std::optional<SQLiteDatabase::ContentStamp> SQLiteDatabase::contentStamp()
+{
+    std::lock_guard lock(m_mutex);
+    requireConnection();
+    if (sqlite3_get_autocommit(m_connection) == 0) {
+        return std::nullopt;
+    }
+    unsigned int dataVersion = 0;
+    if (sqlite3_file_control(m_connection, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) != SQLITE_OK) {
+        return std::nullopt;
+    }
+    return ContentStamp{
+        .connection = m_connectionNumber, .changes = sqlite3_total_changes64(m_connection), .dataVersion = dataVersion};
 }
 
 void SQLiteDatabase::close()

@@ -94,6 +94,18 @@ public:
     // connection is reopened on it, whatever step failed.
     void replaceFile(const std::filesystem::path& source);
 
+    // Changes whenever the file's content may have: a commit on this connection or, as of this connection's last
+    // read, on another one; rows this connection changed; a reopen. None inside a transaction, whose work may yet be
+    // rolled back.
+    struct ContentStamp {
+        std::uint64_t connection = 0;
+        std::int64_t changes = 0;
+        std::uint32_t dataVersion = 0;
+
+        friend bool operator==(const ContentStamp&, const ContentStamp&) = default;
+    };
+    std::optional<ContentStamp> contentStamp();
+
     // Holds the connection for a sequence of calls that must not interleave with other callers.
     std::unique_lock<std::recursive_mutex> exclusiveAccess() const { return std::unique_lock(m_mutex); }
     std::int64_t transactionDepth() const;
@@ -118,6 +130,7 @@ private:
     void openReaderConnection();
     void adoptUntrusted(sqlite3* handle, const std::function<void()>& configure);
     void closeHandle();
+    void adoptHandle(sqlite3* handle);
     void beginTransactionLevel();
     void commitTransactionLevel();
     void rollbackTransactionLevel();
@@ -130,6 +143,8 @@ private:
     // Only on connections to untrusted files.
     std::shared_ptr<SQLiteStepBudget> m_stepBudget;
     std::int64_t m_untrustedOperationSteps;
+    // Numbers every connection any instance opens, so a reopened file never repeats a content stamp.
+    std::uint64_t m_connectionNumber = 0;
     std::int64_t m_transactionDepth = 0;
     std::int64_t m_sqlOperationCount = 0;
     AppLogger m_log{AppLogCategory::database};

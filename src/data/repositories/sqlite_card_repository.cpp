@@ -52,6 +52,7 @@ void SQLiteCardRepository::attachUsablePriceValuator(std::shared_ptr<CollectionU
 {
     std::lock_guard lock(m_mutex);
     m_usablePriceValuator = std::move(valuator);
+    m_usablePrices.clear();
 }
 
 const std::vector<std::string>& SQLiteCardRepository::rateSourceCurrencies()
@@ -121,7 +122,12 @@ std::function<UsableCurrentPrices()> SQLiteCardRepository::usablePriceSource()
             std::lock_guard lock(m_mutex);
             valuator = m_usablePriceValuator;
         }
-        return valuator ? valuator->usableCurrentPrices(currency, rates) : UsableCurrentPrices{};
+        if (!valuator) {
+            return UsableCurrentPrices{};
+        }
+        // Called within the browse's hold on the database, after its reads: the stamp is that of the rows it filters.
+        return m_usablePrices.prices(m_database->contentStamp(), currency, rates,
+                                     [&] { return valuator->usableCurrentPrices(currency, rates); });
     };
 }
 
@@ -213,13 +219,22 @@ std::optional<CollectionItemRecord> SQLiteCardRepository::item(const CollectionI
 std::vector<CollectionItemRecord> SQLiteCardRepository::browse(const CollectionQuery& query)
 {
     // Without a price filter nothing is valued, so settings and rates are never read.
-    return CollectionStore(*m_database).browseCollection(query, filtersByPrice(query) ? usablePriceSource() : nullptr);
+    return CollectionStore(*m_database).browseCollection(query, priceSourceFor(query));
 }
 
 std::int64_t SQLiteCardRepository::browseCount(const CollectionQuery& query)
 {
-    return CollectionStore(*m_database)
-        .browseCollectionCount(query, filtersByPrice(query) ? usablePriceSource() : nullptr);
+    return CollectionStore(*m_database).browseCollectionCount(query, priceSourceFor(query));
+}
+
+std::function<UsableCurrentPrices()> SQLiteCardRepository::priceSourceFor(const CollectionQuery& query)
+{
+    if (filtersByPrice(query)) {
+        return usablePriceSource();
+    }
+    // The price filter is off: the prices kept for its pages are let go.
+    m_usablePrices.clear();
+    return nullptr;
 }
 
 std::vector<CollectionTypeCount> SQLiteCardRepository::typeCounts()

@@ -7,6 +7,7 @@
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/collection_usable_price_valuator.h"
 #include "data/repositories/pricing_repository.h"
+#include "data/repositories/usable_price_cache.h"
 #include "data/repositories/wishlist_repository.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
@@ -201,6 +202,8 @@ private:
     void postCollectionDidChange();
     // Asked only when a query filters by price: settings (defaults when unreadable) and the rates that load.
     std::function<UsableCurrentPrices()> usablePriceSource();
+    // The price source of a browse that filters by price; none otherwise.
+    std::function<UsableCurrentPrices()> priceSourceFor(const CollectionQuery& query);
     // Failed lookups are skipped, so a valuation always gets what rates could be read.
     std::vector<CurrencyRate> loadRatesSkippingFailures(const std::string& currency);
 
@@ -210,6 +213,7 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<CatalogArtworkAvailabilityScheduler> m_ownedCatalogArtwork;
     std::shared_ptr<CollectionUsablePriceValuator> m_usablePriceValuator;
+    UsablePriceCache m_usablePrices;
 };
 
 } // namespace tessavane

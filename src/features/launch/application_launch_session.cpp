@@ -208,7 +208,18 @@ void ApplicationLaunchSession::startDeferredWork(std::shared_ptr<AppDependencies
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, container = std::move(container)] { m_startDeferredWork(container); }, Qt::QueuedConnection);
+        this, [this, container = std::move(container)] { runDeferredWork(container); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> ApplicationLaunchSession::runDeferredWork(std::shared_ptr<AppDependencies> container)
+{
+    // Nobody awaits this work: the session may be gone before it ends.
+    const QPointer<ApplicationLaunchSession> self(this);
+    auto work = m_startDeferredWork(std::move(container));
+    co_await std::move(work);
+    if (self) {
+        m_deferredWorkFinished = true;
+    }
 }
 
 void ApplicationLaunchSession::requestAccept()

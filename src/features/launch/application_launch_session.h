@@ -68,6 +68,8 @@ public:
     std::int64_t personalBootstrapCount() const { return m_personalBootstrapCount; }
     const std::vector<Phase>& observedPhases() const { return m_observedPhases; }
     bool isInitializationInFlight() const { return m_initializationInFlight; }
+    // True once the work started after the launch became ready has run to its end.
+    bool hasFinishedDeferredWork() const { return m_deferredWorkFinished; }
     // True after an acceptance whose record could not be saved, until the next acceptance attempt.
     bool acceptanceSaveFailed() const { return m_acceptanceSaveFailed; }
 
@@ -93,6 +95,7 @@ private:
     QCoro::Task<void> waitForInitialization();
     QCoro::Task<void> retry();
     void startDeferredWork(std::shared_ptr<AppDependencies> container);
+    QCoro::Task<void> runDeferredWork(std::shared_ptr<AppDependencies> container);
     void setPhase(Phase phase);
     void setDependencies(std::shared_ptr<AppDependencies> dependencies);
     void setAcceptanceSaveFailed(bool failed);
@@ -114,6 +117,7 @@ private:
     bool m_initializationInFlight = false;
     bool m_skipBrandedSplashHold = false;
     bool m_acceptanceSaveFailed = false;
+    bool m_deferredWorkFinished = false;
     std::string m_failureReason;
 };
 

@@ -365,6 +365,32 @@ TEST_F(SQLiteDatabaseTest, NoCommittedReaderOpensBesideUncommittedWorkOrAMemoryD
     EXPECT_EQ(memory.openCommittedReader(), nullptr);
 }
 
+TEST_F(SQLiteDatabaseTest, TheContentStampMovesWithEveryChangeOfTheFile)
+{
+    const auto first = database.contentStamp();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(database.contentStamp(), first);
+    insertItem("mine");
+    const auto afterInsert = database.contentStamp();
+    EXPECT_NE(afterInsert, first);
+
+    SQLiteDatabase other(database.filePath());
+    other.open();
+    other.execute("INSERT INTO items (name) VALUES ('theirs');");
+    EXPECT_EQ(itemCount(), 2);
+    const auto afterTheirs = database.contentStamp();
+    EXPECT_NE(afterTheirs, afterInsert);
+
+    database.execute("CREATE INDEX items_by_name ON items (name);");
+    EXPECT_NE(database.contentStamp(), afterTheirs);
+    database.transaction([&] { EXPECT_EQ(database.contentStamp(), std::nullopt); });
+
+    const auto beforeReopen = database.contentStamp();
+    database.close();
+    database.open();
+    EXPECT_NE(database.contentStamp(), beforeReopen);
+}
+
 TEST_F(SQLiteDatabaseTest, OpenUntrustedTurnsOnDefensiveModeAndDistrustsTheSchema)
 {
     database.close();

@@ -490,6 +490,39 @@ TEST_F(SQLiteCardRepositoryTest, BrowseValuesOnlyForPriceFiltersWithSettingsAndR
     EXPECT_TRUE(valuator->lastRates.empty());
 }
 
+TEST_F(SQLiteCardRepositoryTest, APriceFilteredPageAndItsCountValueTheCollectionOnceUntilItChanges)
+{
+    auto valuator = std::make_shared<RecordingPriceValuator>();
+    valuator->prices[CollectionItemID("item-pikachu-1")] = UsableCurrentPrice{.amount = Decimal::fromString("7.50")};
+    repository.attachUsablePriceValuator(valuator);
+    CollectionQuery band;
+    band.limit = 50;
+    band.valueBand = AnalyticsValueBand::fiveToTen;
+
+    EXPECT_EQ(repository.browse(band).size(), 1u);
+    EXPECT_EQ(repository.browseCount(band), 1);
+    EXPECT_EQ(valuator->currencies.size(), 1u);
+
+    repository.insert(makeItem("item-new", Keys::raichu));
+    valuator->prices[CollectionItemID("item-new")] = UsableCurrentPrice{.amount = Decimal::fromString("6")};
+    EXPECT_EQ(repository.browseCount(band), 2);
+    EXPECT_EQ(valuator->currencies.size(), 2u);
+
+    // A browse without the filter lets the kept prices go.
+    CollectionQuery plain;
+    plain.limit = 50;
+    repository.browse(plain);
+    repository.browseCount(band);
+    EXPECT_EQ(valuator->currencies.size(), 3u);
+
+    // Inside a transaction the prices may be of work that is rolled back: nothing is kept.
+    db().transaction([&] {
+        repository.browseCount(band);
+        repository.browseCount(band);
+    });
+    EXPECT_EQ(valuator->currencies.size(), 5u);
+}
+
 TEST_F(SQLiteCardRepositoryTest, CardImageUpsertKeepsWhatAnIncompleteRecordLacks)
 {
     CardImageRecord record;
