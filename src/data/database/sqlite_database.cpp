@@ -69,8 +69,20 @@ SQLiteError openError(sqlite3* handle, const char* fallback)
 // makes holds it until the statement is finalized or handed back (SQLiteStatement). SQLite's per-connection mutex
 // would only lock a second time around every call, column reads included, so connections open without it. The
 // checkpointer's hook runs inside a commit, on the committing thread under the lock; its checkpoints use a
-// connection of their own, and SQLite's process-wide mutexes (memory, page cache, files) stay on.
+// connection of their own, and SQLite's process-wide mutexes (page cache, files) stay on.
 constexpr int connectionThreadingFlag = SQLITE_OPEN_NOMUTEX;
+
+// A connection opened with the flags, or the open's error thrown with the handle already closed.
+sqlite3* openedHandle(const char* target, int flags, const char* failure)
+{
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(target, &handle, flags | connectionThreadingFlag, nullptr) != SQLITE_OK || !handle) {
+        auto error = openError(handle, failure);
+        sqlite3_close_v2(handle);
+        throw error;
+    }
+    return handle;
+}
 
 // Each only takes before SQLite's first use in the process, the cache before the file layer. Without memory
 // statistics an allocation takes no process-wide lock, so connections read on several threads at once at full speed.
@@ -147,14 +159,8 @@ void SQLiteDatabase::open()
         std::filesystem::create_directories(m_path.parent_path());
     }
     prepareSQLite();
-    sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(m_path.c_str(), &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | connectionThreadingFlag, nullptr);
-    if (result != SQLITE_OK || !handle) {
-        auto error = openError(handle, "Unable to open SQLite database");
-        sqlite3_close(handle);
-        throw error;
-    }
+    sqlite3* handle =
+        openedHandle(m_path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "Unable to open SQLite database");
     adoptHandle(handle);
     pointTemporaryFolderOnce();
     try {
@@ -193,14 +199,8 @@ void SQLiteDatabase::openReadOnly()
     }
     prepareSQLite();
     const auto uri = fileURI(m_path) + "?immutable=1";
-    sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(uri.c_str(), &handle,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | connectionThreadingFlag, nullptr);
-    if (result != SQLITE_OK || !handle) {
-        auto error = openError(handle, "Unable to open SQLite database read-only");
-        sqlite3_close(handle);
-        throw error;
-    }
+    sqlite3* handle =
+        openedHandle(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "Unable to open SQLite database read-only");
     adoptHandle(handle);
     pointTemporaryFolderOnce();
     try {
@@ -234,15 +234,8 @@ void SQLiteDatabase::openReaderConnection()
 {
     std::lock_guard lock(m_mutex);
     prepareSQLite();
-    sqlite3* handle = nullptr;
     // Not query_only: that would also refuse the temporary tables a reader gathers rows in.
-    const int result =
-        sqlite3_open_v2(m_path.c_str(), &handle, SQLITE_OPEN_READONLY | connectionThreadingFlag, nullptr);
-    if (result != SQLITE_OK || !handle) {
-        auto error = openError(handle, "Unable to open SQLite database for reading");
-        sqlite3_close(handle);
-        throw error;
-    }
+    sqlite3* handle = openedHandle(m_path.c_str(), SQLITE_OPEN_READONLY, "Unable to open SQLite database for reading");
     adoptHandle(handle);
     try {
         execute("PRAGMA busy_timeout = 5000;");
@@ -261,14 +254,7 @@ void SQLiteDatabase::openUntrusted()
         throw AppError::database("untrusted-open-needs-a-closed-connection");
     }
     prepareSQLite();
-    sqlite3* handle = nullptr;
-    const int result =
-        sqlite3_open_v2(m_path.c_str(), &handle, SQLITE_OPEN_READWRITE | connectionThreadingFlag, nullptr);
-    if (result != SQLITE_OK || !handle) {
-        auto error = openError(handle, "Unable to open SQLite database");
-        sqlite3_close_v2(handle);
-        throw error;
-    }
+    sqlite3* handle = openedHandle(m_path.c_str(), SQLITE_OPEN_READWRITE, "Unable to open SQLite database");
     adoptUntrusted(handle, [this] { configureReadWriteConnection(); });
     m_log.info("Opened untrusted SQLite database");
 }
@@ -281,14 +267,8 @@ void SQLiteDatabase::openUntrustedReadOnly()
     }
     prepareSQLite();
     const auto uri = fileURI(m_path) + "?immutable=1";
-    sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(uri.c_str(), &handle,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | connectionThreadingFlag, nullptr);
-    if (result != SQLITE_OK || !handle) {
-        auto error = openError(handle, "Unable to open SQLite database read-only");
-        sqlite3_close_v2(handle);
-        throw error;
-    }
+    sqlite3* handle =
+        openedHandle(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "Unable to open SQLite database read-only");
     adoptUntrusted(handle, [this] { configureReadOnlyConnection(); });
 }
 
