@@ -22,12 +22,17 @@ set(TESSAVANE_PCH_QT <QObject> <QString> <QWidget> <QPainter> <QPainterPath> <QL
     <QPointer> <QEvent>)
 set(TESSAVANE_PCH_TESTS <gtest/gtest.h> <gmock/gmock.h>)
 
-# PCH: a list of the sets above (STANDARD, JSON, QT, QCORO, TESTS, QTEST). UNITY: sources per unity batch, 0 for none.
+# PCH: a list of the sets above (STANDARD, JSON, QT, QCORO, QCORO_TESTS, TESTS, QTEST). UNITY: sources per unity batch,
+# 0 for none. QCORO declares QCoro's task [[nodiscard]] before QCoro defines it, and a dropped task fails the build;
+# QCORO_TESTS leaves it plain, as tests start tasks they then watch through their effects.
 function(tessavane_build_speed target)
     cmake_parse_arguments(ARG "" "UNITY" "PCH" ${ARGN})
     set(headers)
     foreach(set IN LISTS ARG_PCH)
         if(set STREQUAL "QCORO")
+            list(APPEND headers ${PROJECT_SOURCE_DIR}/src/ui/concurrency/qcoro_task.h)
+            target_compile_options(${target} PRIVATE -Werror=unused-result)
+        elseif(set STREQUAL "QCORO_TESTS")
             list(APPEND headers <QCoroTask>)
         elseif(set STREQUAL "QTEST")
             list(APPEND headers <QTest> <QSignalSpy>)

@@ -35,6 +35,7 @@
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
 #include "sync/catalog_image_download_manager.h"
+#include "ui/concurrency/detached.h"
 
 #include <QCoroFuture>
 #include <QVBoxLayout>
@@ -171,9 +172,11 @@ void DesktopLaunchRoot::handlePhaseChange()
     applyWindowFrame();
     route();
     if (m_session && m_session->phase() == ApplicationLaunchSession::Phase::ready && m_session->dependencies()) {
-        loadReadyContent(m_session->dependencies());
+        detached(loadReadyContent(m_session->dependencies()), "read the settings once launch is ready");
         const AppDependencies& container = *m_session->dependencies();
-        m_installModel->resolve(m_installServices ? m_installServices(container) : desktopInstallServices(container));
+        detached(m_installModel->resolve(m_installServices ? m_installServices(container)
+                                                           : desktopInstallServices(container)),
+                 "decide the support-contact screen");
     }
 }
 
@@ -196,12 +199,12 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
         return;
     }
     if (phase == DesktopScenePhase::active) {
-        m_session->handleSceneBecameActive();
+        detached(m_session->handleSceneBecameActive(), "follow the window coming back");
     }
     if (const auto& container = m_session->dependencies()) {
         if (phase == DesktopScenePhase::active) {
             container->imageDownloads()->noteAppDidBecomeActive();
-            container->handleWindowActivation();
+            detached(container->handleWindowActivation(), "refresh the release on window activation");
         } else if (phase == DesktopScenePhase::background) {
             container->releaseTrustManifestActivation();
             container->catalogPriceBuild()->applicationDidEnterBackground();

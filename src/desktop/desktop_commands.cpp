@@ -8,6 +8,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/desktop_destination.h"
 #include "ui/platform/file_dialog_panels.h"
@@ -292,10 +293,10 @@ void DesktopCommands::run(DesktopCommandID id)
         workspace.openCardImages(true);
         return;
     case ID::exportCollection:
-        static_cast<void>(exportCollection());
+        detached(exportCollection(), "export the collection");
         return;
     case ID::createBackup:
-        static_cast<void>(createBackup());
+        detached(createBackup(), "create a backup");
         return;
     case ID::restoreBackup:
         workspace.startFileRestore(m_dependencies && m_portability ? m_portability->makeRestore() : nullptr);

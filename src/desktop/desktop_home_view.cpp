@@ -17,6 +17,7 @@
 #include "foundation/localization/localized_format.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/tz_catalog_logo.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
@@ -218,7 +219,7 @@ void DesktopHomeView::startLoad()
 {
     if (m_model) {
         // Several loads may run at once; the model keeps only the newest one's figures.
-        m_model->load();
+        detached(m_model->load(), "load the home page");
     }
 }
 

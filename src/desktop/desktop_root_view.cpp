@@ -37,6 +37,7 @@
 #include "features/storage/storage_pages.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/concurrency/detached.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
 #include "ui/navigation/unbuilt_route_page.h"
@@ -259,7 +260,7 @@ void DesktopRootView::observeNotifications()
     const QPointer<DesktopRootView> self(this);
     m_observers.push_back(center.addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
         if (self) {
-            self->refreshCatalogState();
+            detached(self->refreshCatalogState(), "refresh the catalog state of the window");
         }
     }));
     m_observers.push_back(
@@ -291,7 +292,7 @@ void DesktopRootView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_started) {
         m_started = true;
-        runStartTask();
+        detached(runStartTask(), "run the window's start work");
     }
 }
 
@@ -403,7 +404,7 @@ void DesktopRootView::followCatalogSetupFlag()
         if (m_workspace) {
             m_workspace->setShowCatalogSetup(false);
         }
-        refreshCatalogCountsOnly();
+        detached(refreshCatalogCountsOnly(), "refresh the catalog counts of the window");
     });
     m_catalogSetupSheet = sheet;
     sheet->show();

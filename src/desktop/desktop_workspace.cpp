@@ -10,6 +10,7 @@
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/concurrency/detached.h"
 #include "ui/platform/file_dialog_panels.h"
 
 #include <QCoroTimer>
@@ -236,7 +237,7 @@ void DesktopWorkspace::focusSearch()
 
 void DesktopWorkspace::startFileRestore(std::shared_ptr<DesktopBackupRestoring> restorer)
 {
-    static_cast<void>(performFileRestoreFromMenu(std::move(restorer)));
+    detached(performFileRestoreFromMenu(std::move(restorer)), "restore from a backup file");
 }
 
 QCoro::Task<void> DesktopWorkspace::performFileRestoreFromMenu(std::shared_ptr<DesktopBackupRestoring> restorer)

@@ -3,6 +3,7 @@
 #include "data/repositories/collection_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/localizable_resource.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>
@@ -48,7 +49,7 @@ QCoro::Task<bool> AnalyticsStackTradeAction::setForTrade(CollectionItemID item, 
 AnalyticsStackTradeAction::Callback AnalyticsStackTradeAction::callback() const
 {
     return [action = *this](const CollectionItemID& item, bool isForTrade) {
-        static_cast<void>(action.setForTrade(item, isForTrade));
+        detached(action.setForTrade(item, isForTrade), "change a duplicate stack's trade flag");
     };
 }
 

@@ -11,6 +11,7 @@
 #include "features/analytics/analytics_value_section.h"
 #include "features/analytics/collection_analytics_view_model.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_path.h"
@@ -143,7 +144,7 @@ void CollectionAnalyticsView::load()
     }
     m_loadedToken = reloadToken(m_model);
     // Runs on by itself; the model keeps a superseded load from publishing.
-    m_model->load();
+    detached(m_model->load(), "load the analytics page");
 }
 
 void CollectionAnalyticsView::loadIfTokenChanged()

@@ -15,6 +15,7 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/main_thread_memory_participant.h"
 #include "ui/concurrency/worker_call.h"
 
@@ -340,7 +341,7 @@ void CollectionAnalyticsViewModel::refreshAfterCollectionChange()
         }
         self->m_pendingRefresh.reset();
         // Runs on by itself; the generation keeps it from publishing over a newer load.
-        self->load();
+        detached(self->load(), "load the analytics page");
     });
 }
 

@@ -6,6 +6,7 @@
 #include "domain/services/memory/memory_resource_activity_registry.h"
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "foundation/errors/app_error.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/main_thread_memory_participant.h"
 
 #include <QMetaObject>
@@ -242,7 +243,7 @@ void DesktopCameraCaptureService::applyResolvedDevice(const std::optional<std::s
     assign(m_preferredMissing, resolution.preferredMissing);
     if (!m_clients.empty() && m_authorization == CameraAuthorization::authorized && resolution.device &&
         (!m_activeDeviceID || resolution.device->uniqueID != *m_activeDeviceID)) {
-        postToSelf([](DesktopCameraCaptureService& service) { service.startIfNeeded(); });
+        postToSelf([](DesktopCameraCaptureService& service) { detached(service.startIfNeeded(), "start the camera"); });
     }
 }
 
@@ -265,7 +266,7 @@ void DesktopCameraCaptureService::handleDeviceListChangeAfterPublish()
             return;
         }
         postToSelf([preferred = m_preferredDeviceID](DesktopCameraCaptureService& service) {
-            service.switchDevice(preferred);
+            detached(service.switchDevice(preferred), "switch the camera");
         });
         return;
     }
@@ -273,7 +274,7 @@ void DesktopCameraCaptureService::handleDeviceListChangeAfterPublish()
         return;
     }
     setSessionError(LiveCardScanError::selectedDisconnected);
-    postToSelf([](DesktopCameraCaptureService& service) { service.startIfNeeded(); });
+    postToSelf([](DesktopCameraCaptureService& service) { detached(service.startIfNeeded(), "start the camera"); });
 }
 
 void DesktopCameraCaptureService::updateMonitorInterest()
@@ -366,7 +367,7 @@ void DesktopCameraCaptureService::handleSceneBecameActive()
     refreshDevices();
     refreshAuthorization();
     if (!m_clients.empty() && m_authorization == CameraAuthorization::authorized) {
-        postToSelf([](DesktopCameraCaptureService& service) { service.startIfNeeded(); });
+        postToSelf([](DesktopCameraCaptureService& service) { detached(service.startIfNeeded(), "start the camera"); });
     }
 }
 
@@ -440,7 +441,7 @@ void DesktopCameraCaptureService::handleSessionEvent(const CameraSessionEvent& e
         setSessionError(std::nullopt);
         CameraLifecycleDiagnostics::shared().note(CameraLifecycleNote::interruptionEnded);
         if (!m_clients.empty()) {
-            startIfNeeded();
+            detached(startIfNeeded(), "start the camera");
         }
         return;
     }

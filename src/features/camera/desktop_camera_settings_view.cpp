@@ -3,6 +3,7 @@
 #include "features/camera/camera_preview_widget.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_settings_model.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/settings/tz_desktop_settings_components.h"
 #include "ui/theme/card_aspect_container.h"
@@ -41,7 +42,9 @@ DesktopCameraSettingsView::DesktopCameraSettingsView(DesktopCameraSettingsModel&
     auto* camera = new TzDesktopSettingsSection(localizedText("camera.title"));
     m_picker = new TzDesktopSettingsPickerRow({"camera.default_camera"}, {}, QVariant());
     connect(m_picker, &TzDesktopSettingsPickerRow::selectionChanged, this, [this](const QVariant& selection) {
-        m_model.chooseCamera(selection.isNull() ? std::nullopt : std::optional(selection.toString().toStdString()));
+        detached(
+            m_model.chooseCamera(selection.isNull() ? std::nullopt : std::optional(selection.toString().toStdString())),
+            "choose the camera");
     });
     m_status = new TzDesktopSettingsValueRow({"desktop.status"}, QString());
     m_fallback = cameraSettingsLabel(localizedText("camera.fallback_in_use"), TessavaneTypography::caption(),
@@ -71,7 +74,8 @@ DesktopCameraSettingsView::DesktopCameraSettingsView(DesktopCameraSettingsModel&
     m_testButton = new QPushButton;
     m_testButton->setFixedWidth(220);
     m_testButton->setStyleSheet("text-align: left;");
-    connect(m_testButton, &QPushButton::clicked, this, [this] { m_model.togglePreview(); });
+    connect(m_testButton, &QPushButton::clicked, this,
+            [this] { detached(m_model.togglePreview(), "toggle the camera preview"); });
     preview->addRow(new TzDesktopSettingsRow({"camera.test_camera"}, m_testButton));
     column->addWidget(preview);
 

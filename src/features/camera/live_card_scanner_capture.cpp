@@ -2,6 +2,7 @@
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/live_card_scanner_view_model.h"
 #include "recognition/image_processing/scanner_capture_processor.h"
+#include "ui/concurrency/detached.h"
 
 #include <QPointer>
 
@@ -51,7 +52,8 @@ void LiveCardScannerViewModel::handleFrame(const CardFrameObservation& observati
 
 void LiveCardScannerViewModel::captureNow()
 {
-    perform(applyToEngine(LiveCardScanEvent::of(LiveCardScanEvent::Kind::captureRequested)));
+    detached(perform(applyToEngine(LiveCardScanEvent::of(LiveCardScanEvent::Kind::captureRequested))),
+             "capture a still");
 }
 
 FrameRect LiveCardScannerViewModel::cropRect(FrameSize sourceSize) const

@@ -8,6 +8,7 @@
 #include "features/camera/live_card_scanner_view_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "ui/components/scan_marquee_overlay.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/card_aspect_container.h"
 #include "ui/theme/tessavane_color.h"
@@ -123,7 +124,7 @@ void LiveCardScannerView::buildLayout()
     });
     connect(m_resume, &QPushButton::clicked, this, [this] {
         if (m_model) {
-            m_model->resume();
+            detached(m_model->resume(), "resume the live scanner");
         }
     });
     connect(m_capture, &QPushButton::clicked, this, [this] {
@@ -245,7 +246,7 @@ void LiveCardScannerView::startModel()
     connect(m_model, &LiveCardScannerViewModel::stateChanged, this, &LiveCardScannerView::refresh);
     m_observedSelection = m_model->selectedDeviceID();
     refresh();
-    m_model->start();
+    detached(m_model->start(), "start the live scanner");
 }
 
 void LiveCardScannerView::refresh()
@@ -466,7 +467,7 @@ void LiveCardScannerView::chooseCamera(int index)
     }
     const std::string id = m_picker->itemData(index).toString().toStdString();
     m_model->setFallbackNotice(false);
-    m_model->activateLocal(DesktopScanCameraSource::sanitizedPreferredID(id));
+    detached(m_model->activateLocal(DesktopScanCameraSource::sanitizedPreferredID(id)), "activate the local camera");
 }
 
 bool LiveCardScannerView::showsLivePreview() const

@@ -4,6 +4,7 @@
 #include "domain/models/camera/camera_device_selection.h"
 #include "domain/models/scanning/card_scan_frame_geometry.h"
 #include "features/camera/desktop_camera_capture_service.h"
+#include "ui/concurrency/detached.h"
 
 #include <QPointer>
 
@@ -146,7 +147,7 @@ void LiveCardScannerViewModel::stop()
 
 void LiveCardScannerViewModel::pause()
 {
-    perform(applyToEngine(LiveCardScanEvent::of(LiveCardScanEvent::Kind::pause)));
+    detached(perform(applyToEngine(LiveCardScanEvent::of(LiveCardScanEvent::Kind::pause))), "pause the live scanner");
 }
 
 QCoro::Task<void> LiveCardScannerViewModel::resume()

@@ -11,6 +11,7 @@
 #include "features/owned_copies/card_ownership_image_view.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/time/date_display_format.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/card_detail_adaptive_columns.h"
 #include "ui/layout/card_detail_containers.h"
 #include "ui/layout/card_detail_wrapping_h_stack.h"
@@ -233,9 +234,10 @@ QWidget* CardDetailsLoadedContent::contentHeader(QWidget* parent)
             m_state.isDownloadingArtwork,
             [this, name] {
                 const std::string progress = L10n::resolved("offline_artwork.preparing", "Preparing %@…", {name});
-                feedback().performWithTexts(progress, L10n::text("feedback.artwork_downloaded"),
-                                            L10n::text("feedback.artwork_download_failed"), "download_card_artwork",
-                                            m_operations.downloadMissingArtwork);
+                detached(feedback().performWithTexts(progress, L10n::text("feedback.artwork_downloaded"),
+                                                     L10n::text("feedback.artwork_download_failed"),
+                                                     "download_card_artwork", m_operations.downloadMissingArtwork),
+                         "download the missing artwork of the card page");
             },
             header);
         layout->addWidget(card);
@@ -248,13 +250,13 @@ QWidget* CardDetailsLoadedContent::contentHeader(QWidget* parent)
         enrich->setObjectName(QStringLiteral("cardDetails.enrich"));
         enrich->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(enrich, &QPushButton::clicked, this, [work = m_operations.enrichFromProvider] {
-            // Its failures are not reported: the button simply stays.
-            [](CardDetailsPageOperations::Operation operation) -> QCoro::Task<void> {
-                try {
-                    co_await operation();
-                } catch (...) {
-                }
-            }(work);
+            // Its failures are only logged: the button simply stays.
+            detached(
+                [](CardDetailsPageOperations::Operation operation) -> QCoro::Task<void> {
+                    auto running = operation();
+                    co_await running;
+                }(work),
+                "load the card's additional details");
         });
         layout->addWidget(enrich, 0, Qt::AlignLeft);
     }
@@ -573,8 +575,9 @@ void CardDetailsLoadedContent::track(std::optional<std::string> progressKey, std
         progress = LocalizableResource{std::move(*progressKey)};
     }
     // Not kept: the task runs to its end even when the page goes away.
-    feedback().perform(std::move(progress), LocalizableResource{std::move(successKey)},
-                       LocalizableResource{std::move(failureKey)}, std::move(operation), std::move(work));
+    detached(feedback().perform(std::move(progress), LocalizableResource{std::move(successKey)},
+                                LocalizableResource{std::move(failureKey)}, std::move(operation), std::move(work)),
+             "run a card page action");
 }
 
 void CardDetailsLoadedContent::editPhoto() const

@@ -13,6 +13,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/tz_empty_state.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
@@ -127,7 +128,7 @@ void CardDetailsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        start();
+        detached(start(), "start the card page");
     }
 }
 
@@ -437,7 +438,7 @@ void CardDetailsView::syncConfirmDelete()
                                           self->m_model->setConfirmDelete(false);
                                       }
                                       if (confirmed) {
-                                          self->removeCopy();
+                                          detached(self->removeCopy(), "remove the copy on the card page");
                                       }
                                   });
 }
@@ -463,7 +464,7 @@ void CardDetailsView::syncConfirmRemovePhoto()
                                           self->m_model->setConfirmRemovePhoto(false);
                                       }
                                       if (confirmed) {
-                                          self->removePhoto();
+                                          detached(self->removePhoto(), "remove the photo on the card page");
                                       }
                                   });
 }
@@ -572,7 +573,7 @@ void CardDetailsView::syncShowManual()
             model->setShowManual(false);
         }
         if (self) {
-            self->reloadAfterSheet(false);
+            detached(self->reloadAfterSheet(false), "reload the card page after a sheet");
         }
     });
     if (!shown) {
@@ -593,14 +594,14 @@ void CardDetailsView::syncShowImageCrop()
             model->setPersonalPhotoEditorData(std::nullopt);
         }
     };
-    const bool shown = m_services.laterSheets->presentPhotoCrop(sheetWindow(), m_model->personalPhotoEditorData(),
-                                                                [self, close](std::optional<QByteArray> cropped) {
-                                                                    if (cropped && self) {
-                                                                        self->saveCroppedPhoto(*cropped);
-                                                                        return;
-                                                                    }
-                                                                    close();
-                                                                });
+    const bool shown = m_services.laterSheets->presentPhotoCrop(
+        sheetWindow(), m_model->personalPhotoEditorData(), [self, close](std::optional<QByteArray> cropped) {
+            if (cropped && self) {
+                detached(self->saveCroppedPhoto(*cropped), "save the cropped photo of the card page");
+                return;
+            }
+            close();
+        });
     if (!shown) {
         close();
     }
@@ -623,7 +624,7 @@ void CardDetailsView::syncShowEdit()
         if (m_model) {
             m_model->setShowEdit(false);
         }
-        reloadAfterSheet(false);
+        detached(reloadAfterSheet(false), "reload the card page after a sheet");
     });
 }
 
@@ -650,7 +651,7 @@ void CardDetailsView::syncShowAdd()
         if (m_model) {
             m_model->setShowAdd(false);
         }
-        reloadAfterSheet(true);
+        detached(reloadAfterSheet(true), "reload the card page after a sheet");
     });
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QMetaObject>
@@ -76,19 +77,19 @@ void CardDetailsViewModel::observeCollectionChanges()
     }
     const std::weak_ptr<QObject> relay = m_relay;
     const QPointer<CardDetailsViewModel> self(this);
-    m_collectionObserver = m_dependencies.notifications->addObserver(NotificationName::collectionDidChange,
-                                                                     [relay, self](const Notification&) {
-                                                                         if (const auto target = relay.lock()) {
-                                                                             QMetaObject::invokeMethod(
-                                                                                 target.get(),
-                                                                                 [self] {
-                                                                                     if (self) {
-                                                                                         self->load(true);
-                                                                                     }
-                                                                                 },
-                                                                                 Qt::QueuedConnection);
-                                                                         }
-                                                                     });
+    m_collectionObserver = m_dependencies.notifications->addObserver(
+        NotificationName::collectionDidChange, [relay, self](const Notification&) {
+            if (const auto target = relay.lock()) {
+                QMetaObject::invokeMethod(
+                    target.get(),
+                    [self] {
+                        if (self) {
+                            detached(self->load(true), "load the card page");
+                        }
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
     Q_EMIT collectionObserverChanged();
 }
 

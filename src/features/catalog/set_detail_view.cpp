@@ -12,6 +12,7 @@
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/explicit_search_field.h"
 #include "ui/components/tz_card_tile.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/layout/card_detail_wrapping_h_stack.h"
 #include "ui/layout/desktop_page_scroll.h"
@@ -114,7 +115,7 @@ SetDetailView::SetDetailView(std::optional<SetPageDependencies> dependencies, Se
     connect(m_edit, &QAction::triggered, this, &SetDetailView::presentEditor);
     m_resync = new QAction(symbolIcon("arrow.clockwise"), localizedText("sets.resync_from_tcgdex"), this);
     m_resync->setObjectName(QStringLiteral("setDetails.resync"));
-    connect(m_resync, &QAction::triggered, this, [this] { static_cast<void>(m_model->resync()); });
+    connect(m_resync, &QAction::triggered, this, [this] { detached(m_model->resync(), "resync the set"); });
     // The same two actions form the page's context menu.
     addAction(m_edit);
     addAction(m_resync);
@@ -249,7 +250,8 @@ QWidget* SetDetailView::buildActionRow(QWidget* parent)
         }
     });
     m_goal = add("setDetails.goal", localizedText("intelligence.track_set"));
-    connect(m_goal, &QAbstractButton::clicked, this, [this] { static_cast<void>(m_model->toggleGoal()); });
+    connect(m_goal, &QAbstractButton::clicked, this,
+            [this] { detached(m_model->toggleGoal(), "toggle the set goal"); });
     return row;
 }
 
@@ -313,7 +315,7 @@ void SetDetailView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Coming back from the card page it pushed.
     m_model->setOpenedCardID(std::nullopt);
-    static_cast<void>(reload());
+    detached(reload(), "reload the set page");
 }
 
 bool SetDetailView::eventFilter(QObject* watched, QEvent* event)
@@ -343,14 +345,14 @@ void SetDetailView::presentEditor()
         m_dependencies ? m_dependencies->editor : std::nullopt, m_model->setID(),
         [self] {
             if (self) {
-                static_cast<void>(self->reload());
+                detached(self->reload(), "reload the set page");
             }
         },
         m_dependencies ? m_dependencies->feedback : nullptr, nullptr, nullptr, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] {
         m_model->setShowEditor(false);
-        static_cast<void>(reload());
+        detached(reload(), "reload the set page");
     });
     m_editor = sheet;
     sheet->open();

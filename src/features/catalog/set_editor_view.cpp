@@ -4,6 +4,7 @@
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/localized_format.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 
 #include <QCheckBox>
@@ -44,10 +45,12 @@ template <typename Action> void setEditorRun(QPointer<SetEditorViewModel> model,
     if (!model) {
         return;
     }
-    static_cast<void>([](QPointer<SetEditorViewModel> target, Action run) -> QCoro::Task<void> {
-        auto task = run(*target);
-        co_await task;
-    }(model, std::move(action)));
+    detached(
+        [](QPointer<SetEditorViewModel> target, Action run) -> QCoro::Task<void> {
+            auto task = run(*target);
+            co_await task;
+        }(model, std::move(action)),
+        "run a set editor action");
 }
 
 } // namespace
@@ -82,7 +85,7 @@ SetEditorView::SetEditorView(std::optional<SetEditorServices> services, SetID se
     m_save = new QPushButton(localizedText("sets.save"), this);
     m_save->setObjectName("setEditor.save");
     m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, [this] { static_cast<void>(save()); });
+    connect(m_save, &QPushButton::clicked, this, [this] { detached(save(), "save the set editor"); });
     buttons->addWidget(cancel);
     buttons->addStretch();
     buttons->addWidget(m_save);

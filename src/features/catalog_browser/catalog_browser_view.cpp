@@ -11,6 +11,7 @@
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/tz_section_header.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -127,7 +128,7 @@ TzPaginationBar* CatalogBrowserView::cardsBar() const
 void CatalogBrowserView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    appear();
+    detached(appear(), "load the catalog browser as it appears");
 }
 
 void CatalogBrowserView::resizeEvent(QResizeEvent* event)
@@ -165,7 +166,7 @@ void CatalogBrowserView::presentEditor()
     connect(sheet, &QDialog::finished, this, [model] {
         if (model) {
             model->dismissEditor();
-            static_cast<void>(model->load());
+            detached(model->load(), "load the catalog browser");
         }
     });
     sheet->open();
@@ -215,7 +216,7 @@ void CatalogBrowserView::makeModel()
         }
         m_seriesFilter = filter;
         if (m_banner) {
-            m_banner->refreshPrefetch(m_model);
+            detached(m_banner->refreshPrefetch(m_model), "refresh the artwork prefetch banner");
         }
     });
     m_seriesNames = model->availableSeriesNames();
@@ -257,7 +258,7 @@ TzPaginationBar* CatalogBrowserView::makeBar(bool sqlBacked, void (CatalogBrowse
     barModel->setOnNavigate([model, sqlBacked] {
         // Series and sets are sliced in memory; only the card results are read page by page.
         if (model && sqlBacked) {
-            model->refreshCards(false);
+            detached(model->refreshCards(false), "refresh the cards of the catalog browser");
         }
     });
     auto* bar = new TzPaginationBar(*barModel, m_results);

@@ -9,6 +9,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/text/localized_comparison.h"
 #include "foundation/text/text_folding.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QCoroFuture>
@@ -313,7 +314,7 @@ QCoro::Task<void> CatalogBrowserViewModel::load()
 void CatalogBrowserViewModel::beginSearch()
 {
     const auto generation = ++m_searchGeneration;
-    runSearch(generation);
+    detached(runSearch(generation), "search the catalog browser");
 }
 
 QCoro::Task<void> CatalogBrowserViewModel::runSearch(std::int64_t generation)
@@ -426,7 +427,7 @@ void CatalogBrowserViewModel::applyControls()
     if (trimmedSearchText().empty()) {
         rebuildSnapshot();
     } else {
-        refreshCards(true);
+        detached(refreshCards(true), "refresh the cards of the catalog browser");
     }
 }
 
@@ -464,7 +465,7 @@ void CatalogBrowserViewModel::clearFilters()
     auto cards = m_cardsPage;
     series.pageIndex = sets.pageIndex = cards.pageIndex = 0;
     setPages(series, sets, cards);
-    runSearch(generation);
+    detached(runSearch(generation), "search the catalog browser");
 }
 
 void CatalogBrowserViewModel::applyPageSize(std::int64_t size, bool persist)
@@ -477,7 +478,7 @@ void CatalogBrowserViewModel::applyPageSize(std::int64_t size, bool persist)
     cards.setPageSize(size);
     setPages(series, sets, cards);
     if (persist) {
-        persistPageSize(size);
+        detached(persistPageSize(size), "store the page size of the catalog browser");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "features/catalog_browser/catalog_table_headers.h"
 #include "features/catalog_browser/catalog_virtual_grid.h"
 #include "ui/components/tz_card_tile.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/platform/tessavane_file_panels.h"
 
@@ -296,7 +297,7 @@ std::vector<QAction*> CatalogSetCollection::setActions(CatalogBrowserViewModel& 
     resync->setEnabled(!model.resyncingSetIDs().contains(set.id));
     QObject::connect(resync, &QAction::triggered, owner, [guarded, set] {
         if (guarded) {
-            guarded->resync(set);
+            detached(guarded->resync(set), "resync a set");
         }
     });
     actions.push_back(resync);
@@ -320,7 +321,7 @@ std::vector<QAction*> CatalogSetCollection::setActions(CatalogBrowserViewModel& 
         remove->setObjectName("sets.remove_local_image");
         QObject::connect(remove, &QAction::triggered, owner, [guarded, set] {
             if (guarded) {
-                guarded->removeLocalImage(set);
+                detached(guarded->removeLocalImage(set), "remove a set's custom logo");
             }
         });
         actions.push_back(remove);
@@ -350,7 +351,7 @@ void CatalogSetCollection::chooseSetImage(CatalogBrowserViewModel& model, const 
     if (!extension.empty() && extension.front() == '.') {
         extension.erase(0, 1);
     }
-    model.importLogo(set, std::move(data), std::move(extension));
+    detached(model.importLogo(set, std::move(data), std::move(extension)), "import a set logo");
 }
 
 CatalogCardResults::CatalogCardResults(CatalogBrowserViewModel& model, std::vector<CatalogCardSummary> cards,

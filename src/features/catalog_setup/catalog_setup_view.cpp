@@ -1,6 +1,7 @@
 #include "features/catalog_setup/catalog_setup_view.h"
 
 #include "ui/buttons/tz_buttons.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -91,7 +92,7 @@ CatalogSetupView::CatalogSetupView(CatalogSetupViewModel::Environment environmen
 void CatalogSetupView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    static_cast<void>(m_model->start());
+    detached(m_model->start(), "start the catalog setup");
 }
 
 void CatalogSetupView::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
+#include "ui/concurrency/detached.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -213,10 +214,10 @@ void CatalogSetupViewModel::trigger(ButtonAction action)
         cancel();
         return;
     case ButtonAction::retry:
-        static_cast<void>(retry());
+        detached(retry(), "retry the catalog setup");
         return;
     case ButtonAction::continueOffline:
-        static_cast<void>(continueOffline());
+        detached(continueOffline(), "continue the catalog setup offline");
         return;
     }
 }
@@ -230,7 +231,7 @@ void CatalogSetupViewModel::phaseChanged()
     m_observedPhase = current;
     emit changed();
     if (Presentation::isReady(current)) {
-        static_cast<void>(markReady());
+        detached(markReady(), "finish the catalog setup");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
+#include "ui/concurrency/detached.h"
 
 #include <QCoroTimer>
 
@@ -124,10 +125,12 @@ void DesktopBatchEditRunner::registerUndo(std::string_view nameKey, std::functio
     }
     m_undo->registerUndo(L10n::text(nameKey), [undo = std::move(undo)] {
         // Nobody awaits the restore; it finishes on the main thread by itself.
-        [](std::function<QCoro::Task<void>()> restore) -> QCoro::Task<void> {
-            auto task = restore();
-            co_await task;
-        }(undo);
+        detached(
+            [](std::function<QCoro::Task<void>()> restore) -> QCoro::Task<void> {
+                auto task = restore();
+                co_await task;
+            }(undo),
+            "undo a collection batch edit");
     });
 }
 

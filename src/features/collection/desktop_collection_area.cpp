@@ -8,6 +8,7 @@
 #include "features/collection/desktop_collection_table.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
+#include "ui/concurrency/detached.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -151,7 +152,7 @@ void DesktopCollectionArea::refreshContent()
             DesktopCollectionViewModel* model = &m_model;
             configuration.onReset = [model] {
                 model->workspaceClearAnalytics();
-                static_cast<void>(model->reload(true, false));
+                detached(model->reload(true, false), "reload the collection page");
             };
             m_emptyOverlay = new CollectionBrowseEmptyOverlay(std::move(configuration), this);
             m_emptyOverlay->setMinimumHeight(180);

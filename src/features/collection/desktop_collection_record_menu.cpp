@@ -3,6 +3,7 @@
 #include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 
 #include <QAction>
@@ -53,7 +54,7 @@ void populate(QMenu& menu, DesktopCollectionViewModel& model, CollectionPageWork
     menu.addSeparator();
     entry(menu, "collection.menu.addAnother", localizedText("desktop.add_another"), [self, record] {
         if (self) {
-            static_cast<void>(self->addAnother(record));
+            detached(self->addAnother(record), "add another copy");
         }
     });
     entry(menu, "collection.menu.edit", localizedText("desktop.edit_copy"), [self, item] {
@@ -65,8 +66,9 @@ void populate(QMenu& menu, DesktopCollectionViewModel& model, CollectionPageWork
     const bool favorite = record.ownedCardFavorite;
     entry(menu, "collection.menu.favorite",
           localizedText(favorite ? "desktop.remove_favorite" : "desktop.mark_favorite"),
-          onSelection(
-              [favorite](DesktopCollectionViewModel& target) { static_cast<void>(target.applyFavorite(!favorite)); }));
+          onSelection([favorite](DesktopCollectionViewModel& target) {
+              detached(target.applyFavorite(!favorite), "change the favourite flag");
+          }));
     entry(menu, "collection.menu.move", localizedText("collection.move"),
           onSelection([](DesktopCollectionViewModel& target) { target.setShowMove(true); }));
     const bool forTrade = record.item.isForTrade;
@@ -74,14 +76,17 @@ void populate(QMenu& menu, DesktopCollectionViewModel& model, CollectionPageWork
           localizedText(forTrade ? "desktop.remove_from_trade" : "desktop.mark_for_trade"),
           onSelection([forTrade](DesktopCollectionViewModel& target) { target.requestTrade(!forTrade); }));
     const bool forSale = record.item.isForSale;
-    entry(
-        menu, "collection.menu.sale", localizedText(forSale ? "desktop.remove_from_sale" : "desktop.mark_for_sale"),
-        onSelection([forSale](DesktopCollectionViewModel& target) { static_cast<void>(target.applySale(!forSale)); }));
+    entry(menu, "collection.menu.sale", localizedText(forSale ? "desktop.remove_from_sale" : "desktop.mark_for_sale"),
+          onSelection([forSale](DesktopCollectionViewModel& target) {
+              detached(target.applySale(!forSale), "change the for-sale flag");
+          }));
     menu.addSeparator();
     const auto count = exportCount(model.selection(), item);
     entry(menu, "collection.menu.export",
           QString::fromStdString(L10n::resolved("desktop.export_n", "Export %lld Selected Cards…", {count})),
-          onSelection([](DesktopCollectionViewModel& target) { static_cast<void>(target.exportSelected()); }));
+          onSelection([](DesktopCollectionViewModel& target) {
+              detached(target.exportSelected(), "export the selected copies");
+          }));
     QAction* reveal =
         entry(menu, "collection.menu.revealStorage", localizedText("desktop.reveal_storage"), [self, record] {
             if (self) {

@@ -4,6 +4,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "ui/concurrency/detached.h"
 
 #include <algorithm>
 
@@ -117,7 +118,7 @@ void applyHeaderSort(DesktopCollectionViewModel& model, CollectionSort sort)
 {
     model.setQuery(headerSorted(model.query(), sort));
     model.persistPreferences();
-    static_cast<void>(model.reload(true, false));
+    detached(model.reload(true, false), "reload the collection page");
 }
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 
 #include "domain/models/collection/desktop_collection_control_texts.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 
@@ -17,7 +18,7 @@ namespace tessavane {
 void reloadCollectionFromFirstPage(DesktopCollectionViewModel& model)
 {
     // The task runs on by itself; the model drops its rows if a later load overtakes it.
-    model.reload(true, false);
+    detached(model.reload(true, false), "reload the collection page");
 }
 
 DesktopCollectionSortMenu::DesktopCollectionSortMenu(DesktopCollectionViewModel& model, bool compact, QWidget* parent)

@@ -11,6 +11,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
 #include "ui/components/explicit_search_draft_sync.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/platform/tessavane_file_panels.h"
 
@@ -556,7 +557,7 @@ void DesktopCollectionViewModel::commitBrowse(const QString& text)
         this,
         [self] {
             if (self) {
-                static_cast<void>(self->reload(false, true));
+                detached(self->reload(false, true), "reload the collection page");
             }
         },
         Qt::QueuedConnection);
@@ -681,7 +682,7 @@ DesktopCollectionSessionHandle DesktopCollectionViewModel::commandSession()
     };
     session->favorite = [self] {
         if (self) {
-            static_cast<void>(self->applyFavorite(true));
+            detached(self->applyFavorite(true), "change the favourite flag");
         }
     };
     session->trade = [self] {
@@ -691,13 +692,13 @@ DesktopCollectionSessionHandle DesktopCollectionViewModel::commandSession()
     };
     session->sale = [self] {
         if (self) {
-            static_cast<void>(self->applySale(true));
+            detached(self->applySale(true), "change the for-sale flag");
         }
     };
     if (offersExport()) {
         session->exportSelection = [self] {
             if (self) {
-                static_cast<void>(self->exportSelected());
+                detached(self->exportSelected(), "export the selected copies");
             }
         };
     }

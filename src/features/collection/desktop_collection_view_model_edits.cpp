@@ -11,6 +11,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "ui/components/explicit_search_draft_sync.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/platform/tessavane_file_panels.h"
 
@@ -213,7 +214,7 @@ void DesktopCollectionViewModel::requestTrade(bool isForTrade)
         return;
     }
     if (count < 10) {
-        static_cast<void>(applyTrade(isForTrade));
+        detached(applyTrade(isForTrade), "change the trade flag");
         return;
     }
     setPendingBulkTrade(DesktopPendingBulkTrade{isForTrade, count});

@@ -29,6 +29,7 @@
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/user_confirming.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
@@ -189,12 +190,12 @@ QWidget* DesktopCollectionWorkspace::buildContent()
     const QPointer<DesktopCollectionWorkspace> self(this);
     m_pagination->setOnNavigate([self] {
         if (self) {
-            static_cast<void>(self->m_model->reload(false, false));
+            detached(self->m_model->reload(false, false), "reload the collection page");
         }
     });
     m_pagination->setOnPageSizeChange([self](std::int64_t size) {
         if (self) {
-            static_cast<void>(self->changePageSize(size));
+            detached(self->changePageSize(size), "change the collection page size");
         }
     });
     connect(m_pagination, &PaginationBarModel::windowWritten, this,
@@ -282,7 +283,7 @@ void DesktopCollectionWorkspace::observe()
                 self,
                 [self] {
                     if (self && self->m_model) {
-                        static_cast<void>(self->m_model->reload(false, false));
+                        detached(self->m_model->reload(false, false), "reload the collection page");
                     }
                 },
                 Qt::QueuedConnection);
@@ -290,7 +291,7 @@ void DesktopCollectionWorkspace::observe()
     auto& browse = m_workspace.collectionBrowse();
     connect(&browse, &CollectionBrowseSession::analyticsDrillGenerationChanged, this, [this, &browse] {
         m_model->setQuery(browse.query());
-        static_cast<void>(m_model->reload(true, false));
+        detached(m_model->reload(true, false), "reload the collection page");
     });
     connect(m_model, &DesktopCollectionViewModel::pendingBulkTradeChanged, this,
             &DesktopCollectionWorkspace::followPendingBulkTrade);
@@ -332,7 +333,7 @@ void DesktopCollectionWorkspace::showEvent(QShowEvent* event)
         return;
     }
     m_model->setPublishesCommandSession(true);
-    static_cast<void>(start());
+    detached(start(), "start the collection page");
 }
 
 void DesktopCollectionWorkspace::hideEvent(QHideEvent* event)
@@ -472,7 +473,7 @@ void DesktopCollectionWorkspace::followPendingBulkTrade()
         const auto pendingNow = self->m_model->pendingBulkTrade();
         self->m_model->setPendingBulkTrade(std::nullopt);
         if (confirmed) {
-            static_cast<void>(self->m_model->applyTrade(pendingNow ? pendingNow->flag : true));
+            detached(self->m_model->applyTrade(pendingNow ? pendingNow->flag : true), "change the trade flag");
         }
     });
 }
@@ -496,7 +497,7 @@ void DesktopCollectionWorkspace::followConfirmRemove()
         self->m_askingRemove = false;
         self->m_model->setConfirmRemove(false);
         if (confirmed) {
-            static_cast<void>(self->m_model->removeSelected());
+            detached(self->m_model->removeSelected(), "remove the selected copies");
         }
     });
 }
@@ -548,7 +549,7 @@ void DesktopCollectionWorkspace::followShowEdit()
             return;
         }
         model->setShowEdit(std::nullopt);
-        static_cast<void>(model->reload(false, false));
+        detached(model->reload(false, false), "reload the collection page");
     });
 }
 

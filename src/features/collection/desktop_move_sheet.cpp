@@ -2,6 +2,7 @@
 
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -73,12 +74,14 @@ DesktopMoveSheet::DesktopMoveSheet(DesktopCollectionViewModel& model, QWidget* w
         }
         const QPointer<DesktopMoveSheet> sheet(this);
         auto move = m_model->confirmMove();
-        static_cast<void>([](QCoro::Task<void> running, QPointer<DesktopMoveSheet> closing) -> QCoro::Task<void> {
-            co_await running;
-            if (closing) {
-                closing->accept();
-            }
-        }(std::move(move), sheet));
+        detached(
+            [](QCoro::Task<void> running, QPointer<DesktopMoveSheet> closing) -> QCoro::Task<void> {
+                co_await running;
+                if (closing) {
+                    closing->accept();
+                }
+            }(std::move(move), sheet),
+            "move the copies");
     });
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
         if (m_fillingList || !m_model) {

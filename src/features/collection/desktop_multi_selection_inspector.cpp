@@ -4,6 +4,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -128,7 +129,7 @@ void DesktopMultiSelectionInspector::rebuild()
     auto* exportButton = addButton(
         QString::fromStdString(L10n::resolved("desktop.export_n", "Export %lld Selected Cards…", {summary.cardCount})),
         "collection.inspector.export",
-        [](DesktopCollectionViewModel& model) { static_cast<void>(model.exportSelected()); });
+        [](DesktopCollectionViewModel& model) { detached(model.exportSelected(), "export the selected copies"); });
     exportButton->setEnabled(summary.cardCount > 0 && m_model->offersExport());
 }
 
@@ -170,7 +171,9 @@ void DesktopMultiSelectionInspector::addFavoriteButtons(const DesktopSelectionSu
     const bool allFavorite = summary.favorite.state == State::value && summary.favorite.element.value_or(false);
     const bool mixed = summary.favorite.state == State::mixed;
     const auto favorite = [](bool flag) {
-        return [flag](DesktopCollectionViewModel& model) { static_cast<void>(model.applyFavorite(flag)); };
+        return [flag](DesktopCollectionViewModel& model) {
+            detached(model.applyFavorite(flag), "change the favourite flag");
+        };
     };
     if (!allFavorite) {
         addButton(localizedText("desktop.mark_favorite"), "collection.inspector.markFavorite", favorite(true));

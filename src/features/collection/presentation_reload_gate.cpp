@@ -1,6 +1,7 @@
 #include "features/collection/presentation_reload_gate.h"
 
 #include "foundation/logging/app_logger.h"
+#include "ui/concurrency/detached.h"
 
 #include <QPointer>
 
@@ -22,7 +23,7 @@ void PresentationReloadGate::request(Operation operation)
     }
     m_active = true;
     // The task runs on by itself; the flag stands for its handle until it ends.
-    perform(std::move(operation));
+    detached(perform(std::move(operation)), "reload the collection presentation");
 }
 
 QCoro::Task<void> PresentationReloadGate::perform(Operation operation)

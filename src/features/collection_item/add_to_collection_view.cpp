@@ -10,6 +10,7 @@
 #include "foundation/localization/l10n.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
@@ -117,7 +118,8 @@ AddToCollectionView::AddToCollectionView(CatalogCardDetail detail, bool fromScan
     toolbarLayout->addWidget(m_addButton);
     rootLayout->addWidget(m_toolbar);
     connect(m_cancel, &QPushButton::clicked, this, [this] { dismiss(); });
-    connect(m_addButton, &QPushButton::clicked, this, [this] { add(false, false); });
+    connect(m_addButton, &QPushButton::clicked, this,
+            [this] { detached(add(false, false), "add the card to the collection"); });
 
     m_navigation->addWidget(m_root);
     connect(m_path, &NavigationPath::countChanged, this, [this] { syncPath(); });
@@ -259,7 +261,7 @@ void AddToCollectionView::buildConfirmationPage()
     layout->addWidget(m_confirmationButtons);
     layout->addStretch(1);
     connect(viewCard, &QPushButton::clicked, this, [this] { openCard(); });
-    connect(m_done, &QPushButton::clicked, this, [this] { finishReview(); });
+    connect(m_done, &QPushButton::clicked, this, [this] { detached(finishReview(), "finish the add sheet's review"); });
     m_pages->addWidget(page);
 }
 
@@ -325,12 +327,12 @@ void AddToCollectionView::buildForm()
                                                model->setDraft(draft);
                                            }
                                        }};
-    m_form = new CollectionItemForm(std::move(binding), m_model->formContext(), m_compactForm,
-                                    CollectionItemFormPresentation::form, [this, model] {
-                                        if (model) {
-                                            model->refreshCompatible();
-                                        }
-                                    });
+    m_form = new CollectionItemForm(
+        std::move(binding), m_model->formContext(), m_compactForm, CollectionItemFormPresentation::form, [this, model] {
+            if (model) {
+                detached(model->refreshCompatible(), "refresh the compatible copies of the add sheet");
+            }
+        });
     m_form->setObjectName(QStringLiteral("addToCollection.form"));
     // After the header, before the error line.
     m_formLayout->insertWidget(1, m_form);
@@ -435,10 +437,10 @@ void AddToCollectionView::syncExistingChoices()
     };
     if (m_model->compatible()) {
         choice("collection.increase_quantity", "addToCollection.existingChoices.increase", QMessageBox::AcceptRole,
-               [this] { add(false, true); });
+               [this] { detached(add(false, true), "add the card to the collection"); });
     }
     choice("collection.add_another_copy", "addToCollection.existingChoices.addAnother", QMessageBox::AcceptRole,
-           [this] { add(true, false); });
+           [this] { detached(add(true, false), "add the card to the collection"); });
     choice("settings.cancel", "addToCollection.existingChoices.cancel", QMessageBox::RejectRole, [] {});
     // However the dialog closes, the model's flag goes down with it, before a chosen action starts.
     connect(dialog, &QDialog::finished, this, [model = m_model] {
@@ -502,7 +504,7 @@ void AddToCollectionView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_started) {
         m_started = true;
-        start();
+        detached(start(), "start the add sheet");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "features/collection_item/item_sheet_dialog.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "ui/components/desktop_brand_label.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -105,7 +106,7 @@ EditCollectionItemView::EditCollectionItemView(CollectionItemID itemID,
     layout->addWidget(footer);
 
     connect(cancel, &QPushButton::clicked, this, [this] { dismiss(); });
-    connect(save, &QPushButton::clicked, this, [this] { saveAndDismiss(); });
+    connect(save, &QPushButton::clicked, this, [this] { detached(saveAndDismiss(), "save the edited copy"); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, cancel, &QPushButton::click);
@@ -121,7 +122,7 @@ EditCollectionItemView::~EditCollectionItemView() = default;
 void EditCollectionItemView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    start();
+    detached(start(), "start the edit sheet");
 }
 
 QCoro::Task<void> EditCollectionItemView::start()

@@ -9,6 +9,7 @@
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_section_header.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
@@ -303,7 +304,7 @@ QWidget* DesktopConditionWorkspace::buildActionBar()
 void DesktopConditionWorkspace::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    appear();
+    detached(appear(), "load the condition page as it appears");
 }
 
 QCoro::Task<void> DesktopConditionWorkspace::appear()
@@ -350,7 +351,7 @@ void DesktopConditionWorkspace::chooseImage(CardSide side)
     if (chosen.empty()) {
         return;
     }
-    takeFile(chosen.front(), side);
+    detached(takeFile(chosen.front(), side), "read the condition photo file");
 }
 
 bool DesktopConditionWorkspace::loadDrop(const QMimeData& data, CardSide side)
@@ -363,11 +364,12 @@ bool DesktopConditionWorkspace::loadDrop(const QMimeData& data, CardSide side)
     const auto& item = items.front();
     if (item.fileURL) {
         const QString local = item.fileURL->toLocalFile();
-        takeFile(std::filesystem::path(QFile::encodeName(local).toStdString()), side);
+        detached(takeFile(std::filesystem::path(QFile::encodeName(local).toStdString()), side),
+                 "read the condition photo file");
         return true;
     }
     if (item.image && !item.image->isEmpty()) {
-        takeImageData(*item.image, side);
+        detached(takeImageData(*item.image, side), "read the dropped condition photo");
         return true;
     }
     showSlotMessage(localizedText("desktop.invalid_file_type"));
@@ -438,7 +440,7 @@ void DesktopConditionWorkspace::showSlotMessage(const QString& message)
 void DesktopConditionWorkspace::startAnalysis()
 {
     if (m_model && m_model->hasFrontImage() && !m_model->isAnalyzing()) {
-        m_model->analyze();
+        detached(m_model->analyze(), "analyse the condition photos");
     }
 }
 

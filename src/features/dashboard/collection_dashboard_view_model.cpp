@@ -2,6 +2,7 @@
 
 #include "data/repositories/collection_dashboard_repository.h"
 #include "domain/models/tracked_sets/tracked_set_progress_builder.h"
+#include "ui/concurrency/detached.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -61,7 +62,7 @@ void CollectionDashboardViewModel::scheduleReloadCollection()
     m_pendingReload = m_timers->schedule(reloadDelay, [self] {
         if (self) {
             // Runs on by itself; it clears the pending handle before its first read.
-            self->reloadCollection();
+            detached(self->reloadCollection(), "reload the home dashboard");
         }
     });
 }

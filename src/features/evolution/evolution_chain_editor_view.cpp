@@ -6,6 +6,7 @@
 #include "features/evolution/evolved_pokemon_view_model.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/tz_section_header.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
@@ -178,7 +179,7 @@ EvolutionChainEditorView::EvolutionChainEditorView(EvolvedPokemonViewModel& mode
     m_save->setObjectName(QStringLiteral("evolution.editor.save"));
     m_save->setDefault(true);
     connect(m_cancel, &QPushButton::clicked, this, &EvolutionChainEditorView::reject);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { detached(save(), "save the evolution chain editor"); });
     outer->addWidget(buttons);
 
     connect(&m_model, &EvolvedPokemonViewModel::editorChanged, this, &EvolutionChainEditorView::refresh);
@@ -262,7 +263,7 @@ QWidget* EvolutionChainEditorView::buildSearch()
     m_search->setAccessibleName(localizedText("evolution.search_catalog"));
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_model.updateEditor([&text](EvolutionChainEditorSession& session) { session.query = text.toStdString(); });
-        search();
+        detached(search(), "search the evolution chain editor");
     });
     layout->addWidget(m_search);
     auto* results = new QWidget(section);
@@ -369,7 +370,8 @@ void EvolutionChainEditorView::refreshResults()
         text->addWidget(set);
         row->addLayout(text, 1);
         button->setMinimumHeight(70);
-        connect(button, &QPushButton::clicked, this, [this, card] { choose(card); });
+        connect(button, &QPushButton::clicked, this,
+                [this, card] { detached(choose(card), "choose a card in the evolution chain editor"); });
         m_resultList->addWidget(button);
         m_results.push_back(button);
     }

@@ -8,6 +8,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/tz_empty_state.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
@@ -190,7 +191,7 @@ EvolvedPokemonView::EvolvedPokemonView(std::optional<EvolutionBrowserDependencie
     const QPointer<EvolvedPokemonView> self(this);
     const auto reload = [self](const Notification&) {
         if (self && self->m_model) {
-            self->runLoad();
+            detached(self->runLoad(), "load the evolution browser");
         }
     };
     m_observers = {NotificationCenter::shared().addObserver(NotificationName::catalogClassificationDidChange, reload),
@@ -216,7 +217,7 @@ void EvolvedPokemonView::showEvent(QShowEvent* event)
         m_model = new EvolvedPokemonViewModel(*m_dependencies, this);
         buildContent();
     }
-    runLoad();
+    detached(runLoad(), "load the evolution browser");
 }
 
 void EvolvedPokemonView::hideEvent(QHideEvent* event)
@@ -239,7 +240,7 @@ QCoro::Task<void> EvolvedPokemonView::runLoad()
 void EvolvedPokemonView::retry()
 {
     if (m_model) {
-        runLoad();
+        detached(runLoad(), "load the evolution browser");
     }
 }
 

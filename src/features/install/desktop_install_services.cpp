@@ -1,6 +1,7 @@
 #include "features/install/desktop_install_services.h"
 
 #include "foundation/storage/storage_root.h"
+#include "ui/concurrency/detached.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -40,7 +41,11 @@ refreshedManifestFromWorker(const std::weak_ptr<DesktopInstallManifestSource>& s
     auto promise = std::make_shared<std::promise<std::optional<DesktopInstallManifestEndpoint>>>();
     auto future = promise->get_future();
     QMetaObject::invokeMethod(
-        application, [source, promise] { answer(source, promise); }, Qt::QueuedConnection);
+        application,
+        [source, promise] {
+            detached(answer(source, promise), "answer the trust manifest request of the registration");
+        },
+        Qt::QueuedConnection);
     // Polled, so that a worker still waiting when the application closes does not hold up its exit.
     const auto deadline = std::chrono::steady_clock::now() + mainThreadAnswerLimit;
     while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {

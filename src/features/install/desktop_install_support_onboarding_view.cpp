@@ -2,6 +2,7 @@
 
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/official_contact_links.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -96,12 +97,12 @@ DesktopInstallSupportOnboardingView::DesktopInstallSupportOnboardingView(Desktop
 
     connect(continueButton, &QPushButton::clicked, this, [this] {
         if (m_model) {
-            m_model->finish(std::nullopt);
+            detached(m_model->finish(std::nullopt), "finish the support-contact screen");
         }
     });
     connect(saveButton, &QPushButton::clicked, this, [this] {
         if (m_model) {
-            m_model->finish(m_email->text());
+            detached(m_model->finish(m_email->text()), "finish the support-contact screen");
         }
     });
     if (m_model) {

@@ -2,6 +2,7 @@
 
 #include "features/install/desktop_support_email_settings_model.h"
 #include "features/install/official_contact_links.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -89,12 +90,12 @@ DesktopSupportEmailSettingsSection::DesktopSupportEmailSettingsSection(DesktopSu
     });
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (m_model) {
-            m_model->save();
+            detached(m_model->save(), "save the support email settings");
         }
     });
     connect(m_registerAgain, &QPushButton::clicked, this, [this] {
         if (m_model) {
-            m_model->registerAgain();
+            detached(m_model->registerAgain(), "register the support email again");
         }
     });
     connect(m_remove, &QPushButton::clicked, this, [this] {
@@ -206,12 +207,12 @@ void DesktopSupportEmailSettingsSection::syncConfirmation(QPointer<QMessageBox>&
         if (isRemove) {
             m_model->setConfirmRemove(false);
             if (confirmed) {
-                m_model->remove();
+                detached(m_model->remove(), "remove the support email");
             }
         } else {
             m_model->setConfirmDelete(false);
             if (confirmed) {
-                m_model->deleteRecord();
+                detached(m_model->deleteRecord(), "delete the support registration");
             }
         }
     });

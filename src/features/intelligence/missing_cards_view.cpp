@@ -10,6 +10,7 @@
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
@@ -179,7 +180,9 @@ MissingCardsView::MissingCardsView(SetID setID, std::optional<SetIntelligenceSer
             m_model->setPage(window);
         }
     });
-    m_pagination->setOnPageSizeChange([this](std::int64_t size) { persistPageSize(size); });
+    m_pagination->setOnPageSizeChange([this](std::int64_t size) {
+        detached(persistPageSize(size), "store the page size of the missing cards screen");
+    });
 
     buildMenu();
     refreshHeader();
@@ -189,7 +192,7 @@ MissingCardsView::MissingCardsView(SetID setID, std::optional<SetIntelligenceSer
     m_collectionObserver =
         NotificationCenter::shared().addObserver(NotificationName::collectionDidChange, [self](const Notification&) {
             if (self && self->m_model) {
-                self->reload(false);
+                detached(self->reload(false), "reload the missing cards screen");
             }
         });
 }
@@ -244,7 +247,7 @@ void MissingCardsView::buildMenu()
 void MissingCardsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    appear();
+    detached(appear(), "load the missing cards screen as it appears");
 }
 
 QCoro::Task<void> MissingCardsView::appear()
@@ -304,7 +307,7 @@ void MissingCardsView::chooseScope(MissingCardScope scope)
     }
     MissingCardFilter filter = m_model->filter();
     filter.scope = scope;
-    applyFilter(filter);
+    detached(applyFilter(filter), "filter the missing cards");
 }
 
 void MissingCardsView::chooseSort(MissingCardSort sort)
@@ -331,7 +334,7 @@ void MissingCardsView::chooseCoreOnly(bool on)
     }
     MissingCardFilter filter = m_model->filter();
     filter.coreOnly = on;
-    applyFilter(filter);
+    detached(applyFilter(filter), "filter the missing cards");
 }
 
 void MissingCardsView::chooseSecretOnly(bool on)
@@ -342,7 +345,7 @@ void MissingCardsView::chooseSecretOnly(bool on)
     }
     MissingCardFilter filter = m_model->filter();
     filter.secretOnly = on;
-    applyFilter(filter);
+    detached(applyFilter(filter), "filter the missing cards");
 }
 
 void MissingCardsView::openCard(const CardID& card)

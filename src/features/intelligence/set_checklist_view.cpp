@@ -4,6 +4,7 @@
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -86,7 +87,8 @@ SetChecklistView::SetChecklistView(SetID setID, CompletionMode mode, std::option
             m_model->setPage(window);
         }
     });
-    m_pagination->setOnPageSizeChange([this](std::int64_t size) { persistPageSize(size); });
+    m_pagination->setOnPageSizeChange(
+        [this](std::int64_t size) { detached(persistPageSize(size), "store the page size of the set checklist"); });
 }
 
 SetChecklistView::~SetChecklistView() = default;
@@ -104,7 +106,7 @@ QString SetChecklistView::lineText(const ChecklistRow& row)
 void SetChecklistView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    appear();
+    detached(appear(), "load the set checklist as it appears");
 }
 
 QCoro::Task<void> SetChecklistView::appear()

@@ -3,6 +3,7 @@
 #include "features/launch/application_launch_session.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_root.h"
+#include "ui/concurrency/detached.h"
 #include "ui/theme/theme_controller.h"
 
 #include <QVBoxLayout>
@@ -55,7 +56,7 @@ void ApplicationLaunchHost::showEvent(QShowEvent* event)
         return;
     }
     AppLogger(AppLogCategory::app).info("[Launch] start");
-    m_session->evaluateLaunchState();
+    detached(m_session->evaluateLaunchState(), "evaluate the launch state");
 }
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 
 #include "domain/services/license/license_document.h"
 #include "foundation/errors/app_error.h"
+#include "ui/concurrency/detached.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -112,7 +113,7 @@ QCoro::Task<void> ApplicationLaunchSession::beginInitialization()
         co_return;
     }
     m_initializationInFlight = true;
-    runInitialization();
+    detached(runInitialization(), "initialise the launch");
     co_await waitForInitialization();
 }
 
@@ -208,7 +209,11 @@ void ApplicationLaunchSession::startDeferredWork(std::shared_ptr<AppDependencies
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, container = std::move(container)] { runDeferredWork(container); }, Qt::QueuedConnection);
+        this,
+        [this, container = std::move(container)] {
+            detached(runDeferredWork(container), "run the deferred launch work");
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<void> ApplicationLaunchSession::runDeferredWork(std::shared_ptr<AppDependencies> container)
@@ -225,7 +230,7 @@ QCoro::Task<void> ApplicationLaunchSession::runDeferredWork(std::shared_ptr<AppD
 void ApplicationLaunchSession::requestAccept()
 {
     QMetaObject::invokeMethod(
-        this, [this] { acceptCurrentAgreement(); }, Qt::QueuedConnection);
+        this, [this] { detached(acceptCurrentAgreement(), "accept the agreement"); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> ApplicationLaunchSession::acceptCurrentAgreement()
@@ -276,7 +281,7 @@ void ApplicationLaunchSession::reviewAgreementAgain()
 void ApplicationLaunchSession::requestRetry()
 {
     QMetaObject::invokeMethod(
-        this, [this] { retry(); }, Qt::QueuedConnection);
+        this, [this] { detached(retry(), "retry the launch"); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> ApplicationLaunchSession::retry()

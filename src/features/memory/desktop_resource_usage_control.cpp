@@ -5,6 +5,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/storage/storage_root.h"
 #include "foundation/time/relative_date_format.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/desktop_chrome.h"
 #include "ui/theme/symbol_icons.h"
@@ -229,7 +230,7 @@ public:
         QObject::connect(refresh, &QPushButton::clicked, this, [this] {
             m_model.refreshMemory();
             // Runs on by itself; a newer press or opening supersedes its result.
-            static_cast<void>(m_model.refreshDisk());
+            detached(m_model.refreshDisk(), "refresh the disk usage");
         });
         layout->addWidget(refresh, 0, Qt::AlignLeft);
 

@@ -1,6 +1,7 @@
 #include "features/memory/desktop_resource_usage_refresh_cycle.h"
 
 #include "features/memory/desktop_resource_usage_model.h"
+#include "ui/concurrency/detached.h"
 
 #include <QPointer>
 
@@ -28,7 +29,7 @@ void DesktopResourceUsageRefreshCycle::setPresented(bool presented)
     m_isPresented = presented;
     stop();
     if (presented) {
-        static_cast<void>(run(m_cycle));
+        detached(run(m_cycle), "refresh the resource usage");
     }
 }
 

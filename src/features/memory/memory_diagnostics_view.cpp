@@ -2,6 +2,7 @@
 
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "foundation/localization/l10n.h"
+#include "ui/concurrency/detached.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -86,7 +87,7 @@ void MemoryDiagnosticsView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_appeared) {
         m_appeared = true;
-        m_model->refresh();
+        detached(m_model->refresh(), "refresh the memory diagnostics");
     }
 }
 
@@ -123,8 +124,10 @@ void MemoryDiagnosticsView::render()
     release->setObjectName("memory.release");
     refresh->setEnabled(!m_model->isWorking());
     release->setEnabled(!m_model->isWorking());
-    connect(refresh, &QPushButton::clicked, m_model, [model = m_model] { model->refresh(); });
-    connect(release, &QPushButton::clicked, m_model, [model = m_model] { model->releaseMemory(); });
+    connect(refresh, &QPushButton::clicked, m_model,
+            [model = m_model] { detached(model->refresh(), "refresh the memory diagnostics"); });
+    connect(release, &QPushButton::clicked, m_model,
+            [model = m_model] { detached(model->releaseMemory(), "release memory from the diagnostics"); });
     buttons->addWidget(refresh);
     buttons->addWidget(release);
     buttons->addStretch();

@@ -4,6 +4,7 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "features/artwork/catalog_image_load_controller.h"
 #include "features/owned_copies/card_image_crop_canvas.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/card_aspect_container.h"
@@ -140,11 +141,11 @@ CardImageCropEditor::CardImageCropEditor(QByteArray imageData, std::string title
     accent.setColor(QPalette::Button, TessavaneColor::accent());
     accent.setColor(QPalette::ButtonText, TessavaneColor::onAccent());
     m_save->setPalette(accent);
-    connect(m_save, &QPushButton::clicked, this, [this] { static_cast<void>(save()); });
+    connect(m_save, &QPushButton::clicked, this, [this] { detached(save(), "save the crop editor"); });
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
 
-    static_cast<void>(loadPicture());
+    detached(loadPicture(), "load the crop editor's picture");
 }
 
 QCoro::Task<void> CardImageCropEditor::loadPicture()

@@ -4,6 +4,7 @@
 #include "features/owned_copies/card_ownership_image_view.h"
 #include "features/owned_copies/card_quick_metadata_list.h"
 #include "features/owned_copies/collection_item_view_model.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
@@ -147,7 +148,7 @@ void CardQuickDetailRail::setItemID(CollectionItemID itemID)
         return;
     }
     m_itemID = std::move(itemID);
-    static_cast<void>(load());
+    detached(load(), "load the quick look");
 }
 
 QCoro::Task<void> CardQuickDetailRail::load()
@@ -285,7 +286,7 @@ void CardQuickDetailRail::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        static_cast<void>(load());
+        detached(load(), "load the quick look");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "features/owned_copies/owned_copy_row.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
@@ -79,7 +80,7 @@ void OwnedCopiesView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        static_cast<void>(start());
+        detached(start(), "start the owned copies");
     }
 }
 

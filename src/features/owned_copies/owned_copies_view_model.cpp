@@ -2,6 +2,7 @@
 
 #include "features/owned_copies/owned_copies_memory_participant.h"
 #include "features/owned_copies/owned_copies_reading.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>
@@ -105,7 +106,7 @@ void OwnedCopiesViewModel::rowAppeared(int index)
     if (index < static_cast<int>(m_records.size()) - prefetchDistance) {
         return;
     }
-    static_cast<void>(loadMore());
+    detached(loadMore(), "load more owned copies");
 }
 
 void OwnedCopiesViewModel::releaseCopyPage()

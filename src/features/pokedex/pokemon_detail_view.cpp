@@ -13,6 +13,7 @@
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/tz_section_header.h"
 #include "ui/components/tz_stat_card.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/layout/adaptive_fill_width_grid.h"
 #include "ui/layout/desktop_page_scroll.h"
@@ -111,7 +112,9 @@ PokemonDetailView::PokemonDetailView(PokemonID pokemonID, std::optional<PokemonC
     m_bar->setObjectName(QStringLiteral("pokemon.pagination"));
     connect(m_pagination, &PaginationBarModel::windowWritten, this,
             [this](const PageWindow& window) { m_model->setPage(window); });
-    m_pagination->setOnPageSizeChange([this](std::int64_t size) { persistPageSize(size); });
+    m_pagination->setOnPageSizeChange([this](std::int64_t size) {
+        detached(persistPageSize(size), "store the page size of the Pokédex species page");
+    });
     m_empty = new TzEmptyState("pokemon.no_associated_cards", localizedText("pokemon.empty"), "rectangle.portrait",
                                m_section);
     m_empty->setObjectName(QStringLiteral("pokemon.empty"));
@@ -142,7 +145,7 @@ PokemonDetailView::~PokemonDetailView() = default;
 void PokemonDetailView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    runLoad();
+    detached(runLoad(), "load the Pokédex species page");
 }
 
 QCoro::Task<void> PokemonDetailView::runLoad()
@@ -160,7 +163,10 @@ QCoro::Task<void> PokemonDetailView::persistPageSize(std::int64_t size)
     if (!settings) {
         co_return;
     }
-    co_await runOnWorker([settings, size] { PaginationPreference::persist(size, *settings); });
+    // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice. A failed write
+    // reaches the caller's log.
+    auto persisting = onWorker([settings, size] { PaginationPreference::persist(size, *settings); });
+    co_await persisting;
 }
 
 void PokemonDetailView::refreshTitle()

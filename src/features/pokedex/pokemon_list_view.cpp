@@ -13,6 +13,7 @@
 #include "ui/components/tz_progress_bar.h"
 #include "ui/components/tz_search_field.h"
 #include "ui/components/tz_stat_card.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/layout/adaptive_fill_width_grid.h"
 #include "ui/layout/desktop_page_scroll.h"
@@ -329,7 +330,8 @@ void PokemonListView::showEvent(QShowEvent* event)
                 m_model->setPage(page);
             }
         });
-        m_pagination->setOnPageSizeChange([this](std::int64_t size) { persistPageSize(size); });
+        m_pagination->setOnPageSizeChange(
+            [this](std::int64_t size) { detached(persistPageSize(size), "store the page size of the Pokédex"); });
         content->addWidget(m_bar);
         m_body->insertWidget(2, m_content);
 
@@ -343,7 +345,7 @@ void PokemonListView::showEvent(QShowEvent* event)
         refreshResults();
     }
     if (m_model) {
-        runLoad();
+        detached(runLoad(), "load the Pokédex");
     }
 }
 
@@ -362,7 +364,10 @@ QCoro::Task<void> PokemonListView::persistPageSize(std::int64_t size)
     if (!settings) {
         co_return;
     }
-    co_await runOnWorker([settings, size] { PaginationPreference::persist(size, *settings); });
+    // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice. A failed write
+    // reaches the caller's log.
+    auto persisting = onWorker([settings, size] { PaginationPreference::persist(size, *settings); });
+    co_await persisting;
 }
 
 void PokemonListView::refreshState()

@@ -1,6 +1,7 @@
 #include "features/pricing/compare_prices_view.h"
 
 #include "domain/models/pricing/pricing_page_query.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/card_detail_containers.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
@@ -125,7 +126,7 @@ void ComparePricesView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        m_model->load();
+        detached(m_model->load(), "load the price comparison");
     }
 }
 

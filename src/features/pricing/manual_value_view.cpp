@@ -3,6 +3,7 @@
 #include "features/collection_item/item_sheet_dialog.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_overlay.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -114,7 +115,7 @@ ManualValueView::ManualValueView(CollectionItem item, std::shared_ptr<SQLiteCard
     m_cancel = cancel;
     m_save = save;
     connect(cancel, &QPushButton::clicked, this, &ManualValueView::dismiss);
-    connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+    connect(save, &QPushButton::clicked, this, [this] { detached(this->save(), "save the manual value sheet"); });
 }
 
 QCoro::Task<void> ManualValueView::save()

@@ -1,5 +1,6 @@
 #include "features/pricing/price_history_view.h"
 
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/scheme_background.h"
@@ -146,7 +147,7 @@ void PriceHistoryView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        m_model->load();
+        detached(m_model->load(), "load the price history");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/settings/settings_store.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ void PriceHistoryViewModel::setRange(PriceHistoryRange range)
     }
     m_range = range;
     emit rangeChanged();
-    load();
+    detached(load(), "load the price history");
 }
 
 void PriceHistoryViewModel::setMarketplaceID(std::optional<MarketplaceID> id)
@@ -34,7 +35,7 @@ void PriceHistoryViewModel::setMarketplaceID(std::optional<MarketplaceID> id)
     }
     m_marketplaceID = std::move(id);
     emit marketplaceIDChanged();
-    load();
+    detached(load(), "load the price history");
 }
 
 void PriceHistoryViewModel::setPoints(std::vector<PriceHistoryPoint> points)
@@ -93,7 +94,7 @@ QCoro::Task<void> PriceHistoryViewModel::load()
             m_marketplaceID = m_marketplaces.front().id;
             setPoints(PriceHistoryPoints::points(reads.history, m_marketplaceID));
             emit marketplaceIDChanged();
-            load();
+            detached(load(), "load the price history");
             co_return;
         }
     }

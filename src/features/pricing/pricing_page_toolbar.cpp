@@ -2,6 +2,7 @@
 
 #include "features/pricing/pricing_page_view_model.h"
 #include "ui/components/tz_search_field.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 
 #include <QComboBox>
@@ -125,7 +126,8 @@ PricingPageToolbar::PricingPageToolbar(PricingPageViewModel& model, QWidget* par
     actions->setSpacing(toolbarSpacing);
     m_refreshMissing = pricingToolbarButton("pricing.build.refresh_missing", "pricing-refresh-missing",
                                             "pricing.build.refresh_missing", m_actions);
-    connect(m_refreshMissing, &QAbstractButton::clicked, this, [this] { m_model.refreshMissingPrices(); });
+    connect(m_refreshMissing, &QAbstractButton::clicked, this,
+            [this] { detached(m_model.refreshMissingPrices(), "refresh the missing prices"); });
     actions->addWidget(m_refreshMissing);
     m_buildToggle = pricingToolbarButton("pricing.pricing_build", "pricing-build-toggle",
                                          "pricing.build.catalog_pricing", m_actions);

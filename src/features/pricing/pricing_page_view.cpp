@@ -12,6 +12,7 @@
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/scheme_background.h"
@@ -159,9 +160,13 @@ PricingPageContent::PricingPageContent(PricingPageViewModel& model, UserActionFe
     m_body->setObjectName(QStringLiteral("pagination-top"));
     PricingTableActions actions;
     actions.openOwned = [this](const CollectionPricingLedgerRow& row) { m_model.openOwned(row.id); };
-    actions.refreshOwned = [this](const CollectionPricingLedgerRow& row) { refreshCollection(row); };
+    actions.refreshOwned = [this](const CollectionPricingLedgerRow& row) {
+        detached(refreshCollection(row), "refresh a collection price");
+    };
     actions.openCard = [this](const MissingCatalogPriceRow& row) { m_model.openCard(row.cardID); };
-    actions.refreshMissing = [this](const MissingCatalogPriceRow& row) { refreshMissing(row); };
+    actions.refreshMissing = [this](const MissingCatalogPriceRow& row) {
+        detached(refreshMissing(row), "refresh a missing price");
+    };
     actions.sortLedger = [this](PricingLedgerColumn sorted, bool ascending) {
         m_model.setSortOrder({{ledgerSortField(sorted), ascending}});
     };
@@ -198,10 +203,12 @@ PricingPageContent::PricingPageContent(PricingPageViewModel& model, UserActionFe
         m_ledgerTable->scrollToTop();
         m_missingTable->scrollToTop();
         if (m_model.tab() == PricingPageTab::missing) {
-            m_model.loadMissing();
+            detached(m_model.loadMissing(), "load the missing prices");
         }
     });
-    m_paginationModel->setOnPageSizeChange([this](std::int64_t size) { m_model.persistPageSize(size); });
+    m_paginationModel->setOnPageSizeChange([this](std::int64_t size) {
+        detached(m_model.persistPageSize(size), "store the page size of the pricing page");
+    });
     column->addWidget(m_pagination);
 
     followChanges();
@@ -254,12 +261,14 @@ void PricingPageContent::followChanges()
     connect(&m_model, &Model::tabChanged, this, [this] {
         m_model.syncWindows(true);
         if (m_model.tab() == PricingPageTab::missing) {
-            m_model.loadMissing();
+            detached(m_model.loadMissing(), "load the missing prices");
         }
         syncTabs();
     });
-    connect(&m_model, &Model::searchTextChanged, this, [this] { m_model.reloadMissing(true); });
-    connect(&m_model, &Model::filtersChanged, this, [this] { m_model.reloadMissing(true); });
+    connect(&m_model, &Model::searchTextChanged, this,
+            [this] { detached(m_model.reloadMissing(true), "reload the missing prices"); });
+    connect(&m_model, &Model::filtersChanged, this,
+            [this] { detached(m_model.reloadMissing(true), "reload the missing prices"); });
     connect(&m_model, &Model::sortOrderChanged, this, [this] { m_model.syncWindows(true); });
 
     const auto body = [this] {
@@ -352,7 +361,8 @@ QWidget* PricingPageContent::makeEmptyState(PricingPageEmptyKind kind)
         auto* refresh = new QPushButton(localizedText("pricing.build.refresh_missing"), holder);
         refresh->setObjectName(QStringLiteral("pricing.emptyState.refreshMissing"));
         refresh->setDefault(true);
-        connect(refresh, &QPushButton::clicked, this, [this] { m_model.refreshMissingPrices(); });
+        connect(refresh, &QPushButton::clicked, this,
+                [this] { detached(m_model.refreshMissingPrices(), "refresh the missing prices"); });
         layout->addWidget(refresh, 0, Qt::AlignHCenter);
     } else if (kind == PricingPageEmptyKind::noFilterMatches) {
         auto* clear = new QPushButton(localizedText("pricing.clear_filters"), holder);
@@ -403,18 +413,20 @@ void PricingPageContent::runBuildControl(void (*control)(CatalogPriceBuildContro
         return;
     }
     const QPointer<PricingPageViewModel> model(&m_model);
-    [](std::shared_ptr<CatalogPriceBuildControls> build, void (*control)(CatalogPriceBuildControls&),
-       QPointer<PricingPageViewModel> model) -> QCoro::Task<void> {
-        try {
-            auto running = onWorker([build, control] { control(*build); });
-            co_await running;
-        } catch (...) {
-            // The build reports nothing to its controls; its snapshot says what happened.
-        }
-        if (model) {
-            model->setCatalogBuildSnapshot(build->currentSnapshot());
-        }
-    }(build, control, model);
+    detached(
+        [](std::shared_ptr<CatalogPriceBuildControls> build, void (*control)(CatalogPriceBuildControls&),
+           QPointer<PricingPageViewModel> model) -> QCoro::Task<void> {
+            try {
+                auto running = onWorker([build, control] { control(*build); });
+                co_await running;
+            } catch (...) {
+                // The build reports nothing to its controls; its snapshot says what happened.
+            }
+            if (model) {
+                model->setCatalogBuildSnapshot(build->currentSnapshot());
+            }
+        }(build, control, model),
+        "run a price build control");
 }
 
 QCoro::Task<void> PricingPageContent::refreshCollection(CollectionPricingLedgerRow row)
@@ -497,7 +509,7 @@ void PricingPageView::showEvent(QShowEvent* event)
         return;
     }
     m_shown = true;
-    start();
+    detached(start(), "start the pricing page");
 }
 
 void PricingPageView::hideEvent(QHideEvent* event)
@@ -551,7 +563,7 @@ void PricingPageView::observeNotifications()
     }
     m_observers.push_back(center.addObserver(NotificationName::desktopRefresh, [model](const Notification&) {
         if (model) {
-            model->load(true);
+            detached(model->load(true), "load the pricing page");
         }
     }));
 }

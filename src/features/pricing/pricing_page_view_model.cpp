@@ -7,6 +7,7 @@
 #include "domain/services/pricing/pricing_page_repository.h"
 #include "features/collection/presentation_reload_gate.h"
 #include "foundation/text/text_folding.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>
@@ -75,7 +76,7 @@ PricingPageViewModel::PricingPageViewModel(PricingPageTab tab, PricingPageDepend
     connect(m_monitorTimer, &QTimer::timeout, this, [this] {
         // A pass still awaiting its reloads is not doubled.
         if (!m_monitorPassRunning) {
-            monitorPass();
+            detached(monitorPass(), "follow the price build");
         }
     });
 }
@@ -151,7 +152,7 @@ void PricingPageViewModel::setMissingSortOrder(std::vector<MissingPriceSortDescr
         emit missingSortOrderChanged();
     }
     // Also an unchanged order: a click on the sorted column asks for its first page again.
-    applyMissingTableSort();
+    detached(applyMissingTableSort(), "sort the missing prices");
 }
 
 void PricingPageViewModel::setMissingPage(CatalogMissingPricePage page)
@@ -684,7 +685,7 @@ void PricingPageViewModel::clearFilters()
 {
     setSearchText({});
     setFilters({});
-    reloadMissing(true);
+    detached(reloadMissing(true), "reload the missing prices");
 }
 
 void PricingPageViewModel::showPriced()
@@ -711,7 +712,7 @@ void PricingPageViewModel::showCatalogMissing()
         filters.status = PricingStatusFilter::all;
         setFilters(filters);
     }
-    reloadMissing(true);
+    detached(reloadMissing(true), "reload the missing prices");
 }
 
 void PricingPageViewModel::showFailed()
@@ -720,7 +721,7 @@ void PricingPageViewModel::showFailed()
     PricingPageFilters filters = m_filters;
     filters.status = PricingStatusFilter::failed;
     setFilters(filters);
-    reloadMissing(true);
+    detached(reloadMissing(true), "reload the missing prices");
 }
 
 void PricingPageViewModel::showUnavailable()
@@ -729,7 +730,7 @@ void PricingPageViewModel::showUnavailable()
     PricingPageFilters filters = m_filters;
     filters.status = PricingStatusFilter::unavailable;
     setFilters(filters);
-    reloadMissing(true);
+    detached(reloadMissing(true), "reload the missing prices");
 }
 
 } // namespace tessavane

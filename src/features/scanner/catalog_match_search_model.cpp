@@ -5,6 +5,7 @@
 #include "domain/models/recognition/scan_metadata_normalizer.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/text/character_count.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>
@@ -101,7 +102,7 @@ void CatalogMatchSearchModel::scheduleSearch()
     setIsSearching(true);
     m_searchTimer = m_timers->schedule(debounceDelay, [this, token] {
         // The model owns the timer, so a callback that runs finds the model alive.
-        runSearch(token, true);
+        detached(runSearch(token, true), "search the scan catalog search");
     });
 }
 

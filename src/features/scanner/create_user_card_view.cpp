@@ -5,6 +5,7 @@
 #include "features/artwork/catalog_image_load_controller.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -248,7 +249,7 @@ QWidget* CreateUserCardView::buildCommandBar()
     row->addStretch(1);
     m_save =
         new TzPrimaryButton(localizedText("collection.save"), std::nullopt, false, QString("createUserCard.save"), bar);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { detached(save(), "save the create-card form"); });
     row->addWidget(m_save);
     return bar;
 }
@@ -281,7 +282,7 @@ void CreateUserCardView::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        save();
+        detached(save(), "save the create-card form");
         event->accept();
         return;
     case Qt::Key_Escape:

@@ -1,6 +1,7 @@
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
 
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "ui/concurrency/detached.h"
 
 #include <QCoroTask>
 
@@ -48,7 +49,7 @@ void DesktopScanAddSheetPresenter::sheetClosed()
 {
     m_model.setShowAdd(std::nullopt);
     // Releases a committed job from the queue, or gives up the commit claim.
-    static_cast<void>(m_model.handleAddSheetDismissed());
+    detached(m_model.handleAddSheetDismissed(), "follow the dismissed add sheet");
 }
 
 } // namespace tessavane

@@ -4,6 +4,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "recognition/engine/card_recognition_service.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>
@@ -44,7 +45,8 @@ void DesktopScanImportViewModel::cancelActiveScanProcessing()
         decoded->removeDomain(MemoryImageDomain::recognitionCandidate);
     }
     // Runs after the page has gone; a model closed with its page by then releases nothing.
-    QTimer::singleShot(0, this, [this] { releaseCancelledResources(); });
+    QTimer::singleShot(0, this,
+                       [this] { detached(releaseCancelledResources(), "release the cancelled scans' resources"); });
 }
 
 QCoro::Task<void> DesktopScanImportViewModel::releaseCancelledResources()

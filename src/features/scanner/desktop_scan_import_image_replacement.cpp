@@ -5,6 +5,7 @@
 #include "domain/services/scanning/scan_review_image_loader.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "recognition/image_processing/card_image_storage_policy.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QCoroTimer>
@@ -81,7 +82,7 @@ void DesktopScanImportViewModel::replaceImage(const UUID& id, Bytes data)
     auto task = replaceEnrichmentTask();
     // Posted with this model as context: a model gone before it runs runs nothing.
     QTimer::singleShot(0, this, [this, id, row = *row, optimized = std::move(optimized), task]() mutable {
-        runImageReplacement(id, std::move(row), std::move(optimized), task);
+        detached(runImageReplacement(id, std::move(row), std::move(optimized), task), "replace a scan's image");
     });
 }
 

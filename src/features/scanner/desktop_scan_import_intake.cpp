@@ -7,6 +7,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/storage/storage_path.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QFileInfo>
@@ -215,7 +216,7 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
     startStoredPreviews(std::move(restored.storedImages));
     focusNewestActive();
     // Nobody awaits it: the list is usable meanwhile and each batch lands as it is rebuilt.
-    rebuildRestoredResults(std::move(restored.laterResults));
+    detached(rebuildRestoredResults(std::move(restored.laterResults)), "rebuild the restored scans' results");
 }
 
 void DesktopScanImportViewModel::readRestoredJobs(ScanPersistenceService& persistence, RestoredQueue& restored)

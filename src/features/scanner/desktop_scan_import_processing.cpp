@@ -5,6 +5,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "foundation/files/file_contents.h"
 #include "recognition/engine/card_recognition_service.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QCoroTimer>
@@ -53,7 +54,7 @@ void DesktopScanImportViewModel::scheduleQueueProcessing()
     }
     setProcessingTask(std::make_shared<TaskHandle>());
     // Like a new task, the run starts on a later turn of the event loop, after the caller's changes.
-    QTimer::singleShot(0, this, [this] { processQueue(); });
+    QTimer::singleShot(0, this, [this] { detached(processQueue(), "process the scan import queue"); });
 }
 
 QCoro::Task<void> DesktopScanImportViewModel::processQueue()

@@ -13,6 +13,7 @@
 #include "features/scanner/scan_recognition_stage.h"
 #include "foundation/json/json_coding.h"
 #include "recognition/engine/card_recognition_service.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QTimer>
@@ -127,14 +128,14 @@ void DesktopScanImportViewModel::startEnrichmentRetry(const UUID& id)
     // Posted with this model as context: a model gone before it runs runs nothing.
     QTimer::singleShot(0, this, [this, id, task] {
         if (!task->cancellation.isCancelled()) {
-            retryEnrichment(id, task);
+            detached(retryEnrichment(id, task), "retry a scan's enrichment");
         }
     });
 }
 
 void DesktopScanImportViewModel::remove(const UUID& id)
 {
-    removePersisted(id);
+    detached(removePersisted(id), "remove a stored scan");
 }
 
 QCoro::Task<void> DesktopScanImportViewModel::removePersisted(UUID id)
@@ -199,7 +200,7 @@ void DesktopScanImportViewModel::clearQueue()
     static_cast<void>(QtConcurrent::run([buffers = std::move(buffers)] {}));
     QTimer::singleShot(0, this, [this] {
         if (m_dependencies.scanQueue) {
-            m_dependencies.scanQueue->clearPendingQueue();
+            detached(m_dependencies.scanQueue->clearPendingQueue(), "clear the pending scan queue");
         }
     });
 }

@@ -7,6 +7,7 @@
 #include "features/scanner/scan_match_comparison_state.h"
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/storage/storage_path.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <algorithm>
@@ -154,7 +155,7 @@ void DesktopScanImportViewModel::applySelection(const UUID& id)
     const auto generation = desktopScanReviewNextGeneration(m_reviewLoad.generation);
     setReviewLoad({.generation = generation, .isLoading = true});
     // Nobody keeps or cancels it: a newer selection outdates it by generation.
-    loadReviewDisplay(id, generation);
+    detached(loadReviewDisplay(id, generation), "load the scan review picture");
 }
 
 void DesktopScanImportViewModel::syncCatalogSearch(const std::optional<UUID>& id)

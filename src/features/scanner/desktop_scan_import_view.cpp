@@ -13,6 +13,7 @@
 #include "features/scanner/desktop_scan_status_summary.h"
 #include "features/scanner/scan_confirm_default_action_shortcut_host.h"
 #include "features/scanner/scan_import_page_workspace.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 
@@ -194,7 +195,7 @@ QWidget* DesktopScanImportView::buildReviewRegion(std::optional<DesktopScanRevie
 void DesktopScanImportView::editSelectedImage()
 {
     // Nobody keeps it: a selection changed meanwhile ends it without an editor.
-    cropSelectedImage();
+    detached(cropSelectedImage(), "crop the selected scan's image");
 }
 
 QCoro::Task<void> DesktopScanImportView::cropSelectedImage()
@@ -426,7 +427,7 @@ void DesktopScanImportView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        static_cast<void>(appear());
+        detached(appear(), "load the scan import page as it appears");
     }
 }
 

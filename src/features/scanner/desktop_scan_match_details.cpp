@@ -10,6 +10,7 @@
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
 #include "ui/accessibility/certification_ids.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
@@ -432,7 +433,7 @@ QPushButton* DesktopScanMatchDetails::actionButton(const char* key, std::functio
 void DesktopScanMatchDetails::retryEnrichment()
 {
     if (const auto id = m_model.selectedID()) {
-        static_cast<void>(m_model.retryEnrichment(*id));
+        detached(m_model.retryEnrichment(*id), "retry a scan's enrichment");
     }
 }
 

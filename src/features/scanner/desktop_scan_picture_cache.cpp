@@ -2,6 +2,7 @@
 
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "features/artwork/catalog_image_load_controller.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QCoreApplication>
@@ -167,9 +168,9 @@ void DesktopScanPictureCache::startDecode(const UUID& jobID, std::uint64_t print
     m_entries.emplace(jobID, Entry{.print = print, .settled = false, .image = {}, .recency = m_recency.begin()});
     ++m_decodeCount;
     trim();
-    static_cast<void>(
-        scanPictureDecode(m_alive, std::move(bytes), m_maxPixel, m_finish,
-                          [this, jobID, print](QImage image) { receive(jobID, print, std::move(image)); }));
+    detached(scanPictureDecode(m_alive, std::move(bytes), m_maxPixel, m_finish,
+                               [this, jobID, print](QImage image) { receive(jobID, print, std::move(image)); }),
+             "decode a scan picture");
 }
 
 void DesktopScanPictureCache::receive(const UUID& jobID, std::uint64_t print, QImage image)

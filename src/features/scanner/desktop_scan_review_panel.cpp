@@ -14,6 +14,7 @@
 #include "ui/accessibility/accessible_role.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/tz_empty_state.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/review_comparison_columns.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
@@ -278,7 +279,7 @@ bool DesktopScanReviewPanel::eventFilter(QObject* watched, QEvent* event)
 
 void DesktopScanReviewPanel::confirmActiveMatch()
 {
-    static_cast<void>(m_model.confirmPrimary());
+    detached(m_model.confirmPrimary(), "confirm the scan's match");
 }
 
 QPushButton* DesktopScanReviewPanel::confirmButton() const

@@ -8,6 +8,7 @@
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
@@ -158,7 +159,8 @@ void ScanCatalogMatchSearchSection::buildResults(QVBoxLayout* layout)
     m_paginationModel = new PaginationBarModel(m_model.page(), this);
     connect(m_paginationModel, &PaginationBarModel::windowWritten, this,
             [this](const PageWindow& window) { m_model.setPage(window); });
-    m_paginationModel->setOnNavigate([this] { m_model.fetchPage(); });
+    m_paginationModel->setOnNavigate(
+        [this] { detached(m_model.fetchPage(), "fetch a page of the scan catalog search"); });
     m_paginationModel->setOnPageSizeChange([this](std::int64_t size) { persistPageSize(size); });
     m_pagination = new TzPaginationBar(*m_paginationModel, m_results);
     m_pagination->setObjectName("scanMatchSearch.pagination");

@@ -5,6 +5,7 @@
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/memory/process_memory_footprint.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>
@@ -71,7 +72,7 @@ void ScanQueueService::retry(const ScanID& scanID)
         return;
     }
     // Nobody awaits it: the page that asked may close meanwhile.
-    retryScan(scanID);
+    detached(retryScan(scanID), "retry a stored scan");
 }
 
 QCoro::Task<void> ScanQueueService::retryScan(ScanID scanID)

@@ -1,6 +1,7 @@
 #include "features/scanner/scan_queue_memory_participant.h"
 
 #include "features/scanner/scan_queue_service.h"
+#include "ui/concurrency/detached.h"
 
 #include <QObject>
 #include <QThread>
@@ -54,12 +55,16 @@ MemoryPressureCleanupReport ScanQueueMemoryParticipant::handleMemoryPressure(con
         if (QThread::currentThread() == m_queue->thread()) {
             // Waiting here would stall the very thread the handler resumes on: it finishes on its own, and only an
             // answer it gave without waiting is reported.
-            scanQueueAnswerPressure(m_queue, event, answer);
+            detached(scanQueueAnswerPressure(m_queue, event, answer), "answer memory pressure for the scan queue");
             waitLimit = std::chrono::milliseconds(0);
         } else {
             // Posted while the queue is known alive; a queue deleted before the call runs drops it unanswered.
             QMetaObject::invokeMethod(
-                m_queue, [queue = m_queue, event, answer] { scanQueueAnswerPressure(queue, event, answer); },
+                m_queue,
+                [queue = m_queue, event, answer] {
+                    detached(scanQueueAnswerPressure(queue, event, answer),
+                             "answer memory pressure for the scan queue");
+                },
                 Qt::QueuedConnection);
         }
     }

@@ -7,6 +7,7 @@
 #include "features/scanner/scan_queue_memory_participant.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/localization/l10n.h"
+#include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>
@@ -201,7 +202,7 @@ void ScanQueueService::launchRun(const ScanID& scanID, Bytes imageData, const Sc
                        .committed = std::nullopt,
                        .startedAt = Clock::now()};
     // Runs up to its first wait now, then on the main thread as its workers answer; nobody awaits it.
-    runRecognition(std::move(context), std::move(imageData));
+    detached(runRecognition(std::move(context), std::move(imageData)), "recognise a stored scan");
 }
 
 void ScanQueueService::pumpWaitingStarts()

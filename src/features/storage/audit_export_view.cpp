@@ -1,6 +1,7 @@
 #include "features/storage/audit_export_view.h"
 
 #include "ui/components/desktop_brand_label.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -41,7 +42,7 @@ void AuditExportView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_loaded) {
         m_loaded = true;
-        static_cast<void>(m_model->load());
+        detached(m_model->load(), "load the audit export");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
@@ -93,7 +94,7 @@ AuditIssueActions::AuditIssueActions(const AuditIssue& issue, InventoryIssuesMod
         const QPointer<InventoryIssuesModel> target(&model);
         connect(button, &QPushButton::clicked, this, [target, issue, kind = action.kind] {
             if (target) {
-                static_cast<void>(target->resolve(issue, kind));
+                detached(target->resolve(issue, kind), "resolve an inventory issue");
             }
         });
         row->addWidget(button);
@@ -149,7 +150,7 @@ InventoryIssuesView::InventoryIssuesView(StoragePageServices services, QWidget* 
     const QPointer<InventoryIssuesModel> model(m_model);
     m_pagination->setOnPageSizeChange([model](std::int64_t size) {
         if (model) {
-            static_cast<void>(model->persistPageSize(size));
+            detached(model->persistPageSize(size), "store the page size of the inventory issues");
         }
     });
     connect(m_model, &InventoryIssuesModel::issuesChanged, this, &InventoryIssuesView::rebuild);
@@ -161,7 +162,7 @@ InventoryIssuesView::InventoryIssuesView(StoragePageServices services, QWidget* 
 void InventoryIssuesView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    static_cast<void>(m_model->reload());
+    detached(m_model->reload(), "reload the inventory issues");
 }
 
 std::vector<QString> InventoryIssuesView::sectionTitles() const

@@ -10,6 +10,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/scheme_background.h"
@@ -126,12 +127,12 @@ LocationDetailView::LocationDetailView(LocationID locationID, StoragePageService
     const QPointer<LocationDetailView> self(this);
     m_pagination->setOnNavigate([self] {
         if (self && self->m_model) {
-            static_cast<void>(self->m_model->showPage(self->m_pagination->window()));
+            detached(self->m_model->showPage(self->m_pagination->window()), "show a page of the location");
         }
     });
     m_pagination->setOnPageSizeChange([self](std::int64_t size) {
         if (self && self->m_model) {
-            static_cast<void>(self->m_model->persistPageSize(size));
+            detached(self->m_model->persistPageSize(size), "store the page size of the location page");
         }
     });
     if (m_model) {
@@ -142,7 +143,7 @@ LocationDetailView::LocationDetailView(LocationID locationID, StoragePageService
                     self,
                     [self] {
                         if (self && self->m_model) {
-                            static_cast<void>(self->m_model->load());
+                            detached(self->m_model->load(), "load the location page");
                         }
                     },
                     Qt::QueuedConnection);
@@ -170,7 +171,7 @@ void LocationDetailView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_model) {
-        static_cast<void>(m_model->load());
+        detached(m_model->load(), "load the location page");
     }
 }
 
@@ -208,7 +209,7 @@ void LocationDetailView::openEditor()
     m_editor =
         LocationEditorView::present(window(), m_model->location(), m_services.storage, m_services.feedback, [self] {
             if (self && self->m_model) {
-                static_cast<void>(self->m_model->load());
+                detached(self->m_model->load(), "load the location page");
             }
         });
 }

@@ -1,6 +1,7 @@
 #include "features/storage/location_editor_view.h"
 
 #include "features/collection/desktop_move_sheet.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_typography.h"
@@ -70,13 +71,15 @@ LocationEditorView::LocationEditorView(std::optional<CollectionLocation> existin
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {
-        static_cast<void>([](QPointer<LocationEditorView> sheet) -> QCoro::Task<void> {
-            QCoro::Task<bool> saving = sheet->m_model->save();
-            const bool saved = co_await saving;
-            if (saved && sheet) {
-                sheet->accept();
-            }
-        }(QPointer<LocationEditorView>(this)));
+        detached(
+            [](QPointer<LocationEditorView> sheet) -> QCoro::Task<void> {
+                QCoro::Task<bool> saving = sheet->m_model->save();
+                const bool saved = co_await saving;
+                if (saved && sheet) {
+                    sheet->accept();
+                }
+            }(QPointer<LocationEditorView>(this)),
+            "save the location");
     });
     connect(m_name, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model->setName(text.toStdString()); });
@@ -114,7 +117,7 @@ LocationEditorView* LocationEditorView::present(QWidget* window, std::optional<C
         connect(sheet, &QDialog::finished, sheet, [closed = std::move(closed)] { closed(); });
     }
     sheet->open();
-    static_cast<void>(sheet->m_model->load());
+    detached(sheet->m_model->load(), "load the location editor");
     return sheet;
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/collection/desktop_move_sheet.h"
 #include "ui/accessibility/certification_ids.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_typography.h"
@@ -71,7 +72,7 @@ MoveCardSheet* MoveCardSheet::present(QWidget* window, const CollectionItemID& i
         connect(sheet, &QDialog::finished, sheet, [closed = std::move(closed)] { closed(); });
     }
     sheet->open();
-    static_cast<void>(sheet->m_model->load());
+    detached(sheet->m_model->load(), "load the move sheet");
     return sheet;
 }
 
@@ -114,13 +115,15 @@ void MoveCardSheet::fillDestinations()
             if (!self) {
                 return;
             }
-            static_cast<void>([](QPointer<MoveCardSheet> sheet, LocationID destination) -> QCoro::Task<void> {
-                QCoro::Task<bool> moving = sheet->m_model->move(std::move(destination));
-                const bool moved = co_await moving;
-                if (moved && sheet) {
-                    sheet->accept();
-                }
-            }(self, id));
+            detached(
+                [](QPointer<MoveCardSheet> sheet, LocationID destination) -> QCoro::Task<void> {
+                    QCoro::Task<bool> moving = sheet->m_model->move(std::move(destination));
+                    const bool moved = co_await moving;
+                    if (moved && sheet) {
+                        sheet->accept();
+                    }
+                }(self, id),
+                "move the card");
         });
         m_rows->insertWidget(row++, button);
     }

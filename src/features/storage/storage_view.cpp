@@ -8,6 +8,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/user_confirming.h"
+#include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/scheme_background.h"
@@ -74,7 +75,7 @@ StorageView::StorageView(StoragePageServices services, QWidget* parent)
                     self,
                     [self] {
                         if (self && self->m_model) {
-                            static_cast<void>(self->m_model->load());
+                            detached(self->m_model->load(), "load the storage page");
                         }
                     },
                     Qt::QueuedConnection);
@@ -94,7 +95,7 @@ void StorageView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_model) {
-        static_cast<void>(m_model->load());
+        detached(m_model->load(), "load the storage page");
     }
 }
 
@@ -113,7 +114,7 @@ void StorageView::openEditor(std::optional<CollectionLocation> location)
                 return;
             }
             self->m_model->setEditing(std::nullopt);
-            static_cast<void>(self->m_model->load());
+            detached(self->m_model->load(), "load the storage page");
         });
 }
 
@@ -145,7 +146,9 @@ void StorageView::rebuildContent()
     connect(m_collection, &StorageLocationCollection::editRequested, this,
             [this](const CollectionLocation& location) { openEditor(location); });
     connect(m_collection, &StorageLocationCollection::deleteRequested, this,
-            [this](const CollectionLocation& location) { static_cast<void>(m_model->requestDelete(location)); });
+            [this](const CollectionLocation& location) {
+                detached(m_model->requestDelete(location), "ask to delete a location");
+            });
     m_contentLayout->addWidget(m_collection);
     m_contentLayout->addStretch(1);
 }
@@ -178,9 +181,9 @@ void StorageView::askAboutDeletion()
             return;
         }
         if (option == 0U) {
-            static_cast<void>(model->deleteMovingCards());
+            detached(model->deleteMovingCards(), "delete a location moving its cards");
         } else if (option == 1U) {
-            static_cast<void>(model->deleteLeavingCards());
+            detached(model->deleteLeavingCards(), "delete a location leaving its cards");
         } else {
             model->cancelDelete();
         }

@@ -1,5 +1,6 @@
 #include "ui/platform/personal_photo_button.h"
 
+#include "ui/concurrency/detached.h"
 #include "ui/theme/symbol_icons.h"
 
 #include <QFile>
@@ -48,7 +49,7 @@ void PersonalPhotoButton::choose()
         return;
     }
     // Runs on by itself; a second press starts a second, independent delivery.
-    deliver(*file, m_onData);
+    detached(deliver(*file, m_onData), "read the chosen photo");
 }
 
 QCoro::Task<void> PersonalPhotoButton::deliver(std::filesystem::path file, DataAction onData)
