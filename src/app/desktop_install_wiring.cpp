@@ -10,10 +10,11 @@ DesktopInstallServices desktopInstallServices(const AppDependencies& dependencie
 {
     const ApplicationBundleInfo bundle = ApplicationBundleInfo::main();
     return {
-        std::make_shared<TrustManifestInstallSource>(dependencies.trustManifest()),
-        DesktopInstallTelemetryClient::live(dependencies.httpTransport()),
-        DesktopInstallSecretStore::live(),
-        DesktopInstallVersionSnapshot::current(bundle.shortVersion, bundle.buildNumber),
+        .trustManifest = std::make_shared<TrustManifestInstallSource>(dependencies.trustManifest()),
+        .client = DesktopInstallTelemetryClient::live(dependencies.httpTransport()),
+        .secrets = DesktopInstallSecretStore::live(),
+        .versions = DesktopInstallVersionSnapshot::current(bundle.shortVersion, bundle.buildNumber),
+        .policy = dependencies.launchPolicy(),
     };
 }
 

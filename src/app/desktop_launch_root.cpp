@@ -3,26 +3,14 @@
 #include "app/app_dependencies.h"
 #include "app/desktop_install_wiring.h"
 #include "data/database/sqlite_database.h"
-#include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_workspace.h"
-#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
-#include "domain/services/catalog_provider/app_catalog_provider.h"
-#include "domain/services/condition/card_condition_analysis_service.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/images/local_catalog_artwork_service.h"
-#include "domain/services/images/local_image_store.h"
 #include "domain/services/license/license_document.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/pricing/catalog_price_build_service.h"
-#include "domain/services/pricing/pricing_page_repository.h"
-#include "domain/services/pricing/pricing_refresh_service.h"
-#include "domain/services/pricing/pricing_request_coordinator.h"
-#include "domain/services/scanning/scan_persistence_service.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_services.h"
-#include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/desktop_install_support_onboarding_view.h"
 #include "features/launch/app_launch_failure_view.h"
@@ -30,7 +18,6 @@
 #include "features/launch/application_launch_host.h"
 #include "features/launch/desktop_license_window_frame.h"
 #include "features/license/license_acceptance_view.h"
-#include "features/scanner/scan_queue_service.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
@@ -54,75 +41,6 @@ bool readShowMemoryUsage(const std::shared_ptr<SQLiteDatabase>& database)
     } catch (...) {
         return AppSettings{}.showMemoryUsage;
     }
-}
-
-DesktopRootServices rootServices(const AppDependencies& container)
-{
-    DesktopRootServices services;
-    services.notices = container.notices();
-    services.noticeRouter = &container.noticeRouter();
-    services.noticeReleaseActions = &container.noticeReleaseActions();
-    services.catalogBootstrap = container.catalogBootstrap();
-    services.dashboard = container.collectionDashboard();
-    services.catalogBrowser = container.catalogBrowser();
-    services.setEditing = container.setEditing();
-    services.setEditorCards = container.cardRepository();
-    services.catalogSetup.release = &container.catalogRelease();
-    services.catalogSetup.bootstrap = container.catalogBootstrap();
-    services.catalogSetup.considerReferenceArtworkPrefetch = [weak =
-                                                                  container.weak_from_this()]() -> QCoro::Task<void> {
-        if (const auto alive = weak.lock()) {
-            co_await alive->considerReferenceArtworkPrefetch();
-        }
-    };
-    services.collectionItems = container.collectionItemServices();
-    services.cardDetails = CardDetailsDependencies{.store = container.cardRepository(),
-                                                   .database = container.database(),
-                                                   .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess(),
-                                                   .catalogProvider = container.catalogProvider(),
-                                                   .imageCache = container.imageCache(),
-                                                   .localImages = services.collectionItems.localImages,
-                                                   .catalogArtwork = container.catalogArtwork(),
-                                                   .pricingRefresh = container.priceRefresh(),
-                                                   .scanQueue = container.scanQueue(),
-                                                   .scanImages = container.scanPersistence()};
-    services.ownedCopies = OwnedCopiesDependencies{.store = container.cardRepository(),
-                                                   .database = container.database(),
-                                                   .memory = container.memory().shared_from_this(),
-                                                   .imageLoading = container.artworkLoading()};
-    services.pricingPage =
-        PricingPageDependencies{.repository = std::make_shared<FacadePricingPageRepository>(
-                                    container.cardRepository(), container.cardRepository(), container.database()),
-                                .priceBuild = container.catalogPriceBuild(),
-                                .collectionRefresh = container.pricingRefresh(),
-                                .coordinator = container.pricingCoordinator()};
-    services.pricingScreens = PricingScreenDependencies{.store = container.cardRepository(),
-                                                        .database = container.database(),
-                                                        .listings = container.ebayListings(),
-                                                        .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess()};
-    services.desktopCollection = container.desktopCollection();
-    services.storage = container.storageServices();
-    services.scanImport = container.desktopScanImport();
-    services.condition = DesktopConditionDependencies{container.cardRepository(), container.conditionAnalysis()};
-    services.evolution = EvolutionBrowserDependencies{
-        std::make_shared<StoreEvolutionBrowserRepository>(container.evolution(), container.search()),
-        &EvolutionCatalogLoadCoordinator::shared()};
-    services.pokedex = PokedexDependencies{&container.settings(), &container.pokemonCoverage(), &container.species()};
-    // The container outlives the window's pages; the store is held through it.
-    services.analytics =
-        CollectionAnalyticsDependencies{.analytics = std::shared_ptr<AnalyticsDashboardRepository>(
-                                            container.shared_from_this(), &container.analyticsDashboard()),
-                                        .settings = container.cardRepository(),
-                                        .pricing = container.cardRepository(),
-                                        .memory = container.memory().shared_from_this()};
-    services.setPage = container.setPage();
-    services.setIntelligence = container.setIntelligence();
-    if (auto* cameras = DesktopCameraServices::shared()) {
-        // The application object owns the cameras and outlives the window's pages.
-        services.camera =
-            std::shared_ptr<DesktopCameraCaptureService>(&cameras->capture(), [](DesktopCameraCaptureService*) {});
-    }
-    return services;
 }
 
 } // namespace
@@ -163,7 +81,7 @@ void DesktopLaunchRoot::showEvent(QShowEvent* event)
 void DesktopLaunchRoot::applyWindowFrame()
 {
     if (m_session) {
-        DesktopLicenseWindowFrame::apply(usesLicenseWindowMetrics(*m_session));
+        DesktopLicenseWindowFrame::apply(usesLicenseWindowMetrics(*m_session), m_session->policy());
     }
 }
 
@@ -195,7 +113,7 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
     if (auto* cameras = DesktopCameraServices::shared(); cameras && phase == DesktopScenePhase::active) {
         cameras->capture().handleSceneBecameActive();
     }
-    if (StorageRoot::isTestHost()) {
+    if (!m_session->policy().drivesWindow) {
         return;
     }
     if (phase == DesktopScenePhase::active) {
@@ -258,7 +176,7 @@ QWidget* DesktopLaunchRoot::buildScreen(Screen screen)
     case Screen::agreement:
         return new LicenseAcceptanceView(m_session, QString::fromStdString(LicenseDocument::mainText()), m_terminate);
     case Screen::ready: {
-        auto* root = new DesktopRootView(m_workspace, rootServices(*m_rootContainer));
+        auto* root = new DesktopRootView(m_workspace, m_rootContainer->rootServices());
         m_rootView = root;
         return root;
     }

@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     tessavane::AppLogger::setLogFolder(tessavane::StorageRoot::applicationSupportFolder());
     tessavane::TessavaneDesktopApp::installEmbeddedResources();
     tessavane::TessavaneDesktopApp::installTypeSymbolRenderer();
-    tessavane::TessavaneDesktopApp app;
+    tessavane::TessavaneDesktopApp app({.policy = tessavane::LaunchPolicy::forProcess()});
     // Logging out or Ctrl+C in a terminal quits as Ctrl+Q does, so the database closes cleanly.
     const tessavane::TerminationSignalWatcher termination([&app] { app.window().quitAction()->trigger(); });
     app.show();

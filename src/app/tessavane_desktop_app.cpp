@@ -31,21 +31,23 @@ namespace tessavane {
 namespace {
 
 // The argument lives in the coroutine's frame: the launch may outlast the function object that started it.
-QCoro::Task<std::shared_ptr<AppDependencies>> launchContainer(std::shared_ptr<std::weak_ptr<SQLiteDatabase>> launched)
+QCoro::Task<std::shared_ptr<AppDependencies>> launchContainer(LaunchPolicy policy,
+                                                              std::shared_ptr<std::weak_ptr<SQLiteDatabase>> launched)
 {
     // Noted as soon as it is open: a quit during the rest of the launch closes it too. The task is named: GCC 12
     // destroys a temporary with captures inside an awaited expression twice.
     auto building = AppDependencies::bootstrap(
-        true, [launched](const std::shared_ptr<SQLiteDatabase>& database) { *launched = database; });
+        policy, true, [launched](const std::shared_ptr<SQLiteDatabase>& database) { *launched = database; });
     auto container = co_await building;
     // Image views made from now on, and those waiting for the caches, load through the container.
     CatalogImageLoading::install(container->artworkLoading());
     co_return container;
 }
 
-ApplicationLaunchSession::Bootstrap defaultBootstrap(std::shared_ptr<std::weak_ptr<SQLiteDatabase>> launched)
+ApplicationLaunchSession::Bootstrap defaultBootstrap(LaunchPolicy policy,
+                                                     std::shared_ptr<std::weak_ptr<SQLiteDatabase>> launched)
 {
-    return [launched] { return launchContainer(launched); };
+    return [policy, launched] { return launchContainer(policy, launched); };
 }
 
 ApplicationLaunchSession::DeferredWork defaultDeferredWork()
@@ -74,10 +76,11 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
     CardArtworkViewFactory::install(std::make_shared<CatalogImageViewFactory>());
     ApplicationLaunchOptions launchOptions;
     launchOptions.clock = std::move(options.clock);
+    launchOptions.policy = options.policy;
     m_session = new ApplicationLaunchSession(
         options.store ? std::move(*options.store) : LicenseAcceptanceStore::standard(),
-        options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(m_launchedDatabase), defaultDeferredWork(),
-        std::move(launchOptions), this);
+        options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(options.policy, m_launchedDatabase),
+        defaultDeferredWork(), std::move(launchOptions), this);
     // The start page comes from the stored preferences.
     m_workspace = std::make_unique<DesktopWorkspace>();
     // Sheets show the banners of the window's feedback center.

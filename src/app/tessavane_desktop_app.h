@@ -26,6 +26,8 @@ struct TessavaneDesktopAppOptions {
     DesktopLaunchRoot::InstallServicesFactory installServices;
     // The cameras; Qt Multimedia's when none.
     std::shared_ptr<CameraCaptureBackend> cameraBackend;
+    // What the launch starts by itself; main passes the process's own.
+    LaunchPolicy policy = LaunchPolicy::forProcess();
 };
 
 // The application object: the launch session, built with the bootstrap of the dependency container, the camera

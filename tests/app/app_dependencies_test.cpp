@@ -12,6 +12,7 @@
 #include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/evolution/evolution_catalog_load_coordinator.h"
 #include "domain/services/condition/local_card_condition_analysis_service.h"
+#include "domain/services/images/catalog_scan_artwork_prefetcher.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/local_catalog_artwork_service.h"
@@ -327,6 +328,18 @@ TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecog
     EXPECT_EQ(dependencies.priceRefresh, container->priceRefresh());
     const DesktopScanImportViewModel model(dependencies);
     EXPECT_TRUE(model.jobs().empty());
+}
+
+TEST_F(AppDependenciesTest, ScansLoadCandidateArtworkByThemselvesOnlyUnderAPolicyThatStartsBackgroundWork)
+{
+    for (const bool background : {true, false}) {
+        const LaunchPolicy policy{.startsBackgroundWork = background, .drivesWindow = background};
+        const auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
+        ASSERT_TRUE(container && container->scanArtworkPrefetcher());
+        EXPECT_EQ(container->launchPolicy().startsBackgroundWork, background);
+        const auto expected = background ? container->scanArtworkPrefetcher() : nullptr;
+        EXPECT_EQ(container->desktopScanImport().artworkPrefetcher, expected) << background;
+    }
 }
 
 TEST_F(AppDependenciesTest, StartUpBuildsTheConditionAnalysisOfTheConditionPage)

@@ -1,7 +1,5 @@
 #include "features/install/desktop_install_launch_model.h"
 
-#include "foundation/storage/storage_root.h"
-
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -21,7 +19,7 @@ QCoro::Task<void> DesktopInstallLaunchModel::resolve(DesktopInstallServices serv
     }
     m_didResolve = true;
     m_coordinator = makeDesktopInstallCoordinator(m_store, services);
-    if (StorageRoot::isTestHost()) {
+    if (!services.policy.startsBackgroundWork) {
         emit settled();
         co_return;
     }

@@ -1,6 +1,5 @@
 #include "features/install/desktop_install_services.h"
 
-#include "foundation/storage/storage_root.h"
 #include "ui/concurrency/detached.h"
 
 #include <QCoreApplication>
@@ -60,8 +59,8 @@ DesktopInstallRegistrationCoordinator makeDesktopInstallCoordinator(const Deskto
                                                                     const DesktopInstallServices& services)
 {
     std::weak_ptr<DesktopInstallManifestSource> source = services.trustManifest;
-    return DesktopInstallRegistrationCoordinator(store, services.secrets, services.client, StorageRoot::isTestHost(),
-                                                 services.versions,
+    return DesktopInstallRegistrationCoordinator(store, services.secrets, services.client,
+                                                 !services.policy.startsBackgroundWork, services.versions,
                                                  [source] { return refreshedManifestFromWorker(source); });
 }
 

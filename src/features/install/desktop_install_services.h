@@ -2,6 +2,7 @@
 
 #include "domain/services/install/desktop_install_registration_coordinator.h"
 #include "features/install/desktop_install_manifest_source.h"
+#include "features/launch/launch_policy.h"
 
 #include <QCoroTask>
 
@@ -16,9 +17,11 @@ struct DesktopInstallServices {
     DesktopInstallTelemetryClient client;
     DesktopInstallSecretStore secrets;
     DesktopInstallVersionSnapshot versions;
+    // Without background work (a test host) nothing is shown, refreshed or sent.
+    LaunchPolicy policy = LaunchPolicy::forProcess();
 };
 
-// A coordinator as the application uses it: suppressed when the process is a test host (read now), its manifest
+// A coordinator as the application uses it: suppressed without background work, its manifest
 // provider awaiting the trust manifest on the main thread while the coordinator works on a worker thread.
 DesktopInstallRegistrationCoordinator makeDesktopInstallCoordinator(const DesktopInstallIdentityStore& store,
                                                                     const DesktopInstallServices& services);

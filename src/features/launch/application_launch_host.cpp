@@ -2,7 +2,6 @@
 
 #include "features/launch/application_launch_session.h"
 #include "foundation/logging/app_logger.h"
-#include "foundation/storage/storage_root.h"
 #include "ui/concurrency/detached.h"
 #include "ui/theme/theme_controller.h"
 
@@ -52,7 +51,7 @@ void ApplicationLaunchHost::showEvent(QShowEvent* event)
         return;
     }
     m_started = true;
-    if (StorageRoot::isTestHost() || !m_session) {
+    if (!m_session || !m_session->policy().drivesWindow) {
         return;
     }
     AppLogger(AppLogCategory::app).info("[Launch] start");

@@ -48,6 +48,7 @@ ApplicationLaunchSession::ApplicationLaunchSession(LicenseAcceptanceStore store,
                                : AgreementAvailability([] { return LicenseDocument::isAvailable(); }))
     , m_clock(options.clock ? std::move(options.clock) : LaunchHoldClock::system())
     , m_bundle(std::move(options.bundle))
+    , m_policy(options.policy)
 {
 }
 

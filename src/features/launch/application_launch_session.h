@@ -3,6 +3,7 @@
 #include "domain/services/license/license_acceptance_store.h"
 #include "domain/services/license/license_agreement.h"
 #include "features/launch/launch_hold_clock.h"
+#include "features/launch/launch_policy.h"
 #include "foundation/logging/app_logger.h"
 
 #include <QCoroTask>
@@ -29,6 +30,7 @@ struct ApplicationLaunchOptions {
     AgreementAvailability agreementAvailable;
     std::shared_ptr<LaunchHoldClock> clock;
     ApplicationBundleInfo bundle = ApplicationBundleInfo::main();
+    LaunchPolicy policy = LaunchPolicy::forProcess();
 };
 
 // Carries the application from process start to a usable main window: the agreement, one initialization run at a
@@ -63,6 +65,8 @@ public:
     std::string_view phaseLogName() const { return logName(m_phase); }
     const std::shared_ptr<AppDependencies>& dependencies() const { return m_dependencies; }
     const LicenseAcceptanceStore& store() const { return m_store; }
+    // What the window and the services start by themselves.
+    const LaunchPolicy& policy() const { return m_policy; }
 
     bool didInvokePersonalBootstrap() const { return m_didInvokePersonalBootstrap; }
     std::int64_t personalBootstrapCount() const { return m_personalBootstrapCount; }
@@ -107,6 +111,7 @@ private:
     AgreementAvailability m_agreementAvailable;
     std::shared_ptr<LaunchHoldClock> m_clock;
     ApplicationBundleInfo m_bundle;
+    LaunchPolicy m_policy;
     AppLogger m_log{AppLogCategory::app};
 
     Phase m_phase = Phase::splash;

@@ -1,7 +1,6 @@
 #include "features/launch/desktop_license_window_frame.h"
 
 #include "features/launch/application_launch_session.h"
-#include "foundation/storage/storage_root.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -68,9 +67,9 @@ QWidget* mainWindow()
     return candidates.front();
 }
 
-void apply(bool usesLicenseWindowMetrics)
+void apply(bool usesLicenseWindowMetrics, LaunchPolicy policy)
 {
-    if (StorageRoot::isTestHost()) {
+    if (!policy.drivesWindow) {
         return;
     }
     QWidget* window = mainWindow();

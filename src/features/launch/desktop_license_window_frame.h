@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/launch/launch_policy.h"
+
 #include <QSize>
 
 class QWidget;
@@ -29,9 +31,9 @@ const Metrics& metrics(bool usesLicenseWindowMetrics);
 // application has no such window.
 QWidget* mainWindow();
 
-// Sets the main window's size and minimum size, ordered so the size never lies below the minimum. Does nothing in a
-// test host or without a main window.
-void apply(bool usesLicenseWindowMetrics);
+// Sets the main window's size and minimum size, ordered so the size never lies below the minimum. Does nothing when
+// the policy leaves the window alone or without a main window.
+void apply(bool usesLicenseWindowMetrics, LaunchPolicy policy = LaunchPolicy::forProcess());
 
 } // namespace DesktopLicenseWindowFrame
 

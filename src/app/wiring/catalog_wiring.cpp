@@ -1,0 +1,136 @@
+#include "app/wiring/catalog_wiring.h"
+
+#include "app/wiring/core_wiring.h"
+#include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_distribution/catalog_projection_store.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/stores/evolution/evolution_store.h"
+#include "domain/services/catalog/catalog_set_editing_service.h"
+#include "domain/services/catalog_distribution/catalog_distribution_service.h"
+#include "domain/services/catalog_distribution/catalog_distribution_transport.h"
+#include "domain/services/catalog_distribution/catalog_release_controller.h"
+#include "domain/services/catalog_distribution/catalog_release_database.h"
+#include "domain/services/catalog_distribution/catalog_release_installer.h"
+#include "domain/services/catalog_distribution/catalog_sync_service.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/notices/app_notice_center.h"
+#include "domain/services/trust_manifest/trust_manifest_coordinator.h"
+#include "features/catalog_setup/catalog_release_publisher.h"
+#include "features/trust_manifest/trust_manifest_publisher.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+#include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+#include <string_view>
+
+namespace tessavane::embedded {
+std::optional<std::string_view> appResource(std::string_view name);
+}
+
+namespace tessavane {
+namespace {
+
+std::optional<std::string> bundledTrustManifest()
+{
+    const auto bytes = embedded::appResource("app/manifest.json");
+    return bytes ? std::optional<std::string>(*bytes) : std::nullopt;
+}
+
+// One line per start; a new catalog is announced to every page that shows catalog content.
+void reportChannelRefresh(const std::optional<CatalogRefreshOutcome>& outcome)
+{
+    if (!outcome) {
+        return;
+    }
+    const AppLogger log(AppLogCategory::sync);
+    using Kind = CatalogRefreshOutcome::Kind;
+    switch (outcome->kind()) {
+    case Kind::installed:
+        log.notice("catalog.channel.installed release=" + outcome->release());
+        NotificationCenter::shared().post(NotificationName::catalogStoreDidReplace);
+        return;
+    case Kind::alreadyCurrent:
+        log.info("catalog.channel.current release=" + outcome->release());
+        return;
+    case Kind::preservedExistingCatalog:
+    case Kind::waitingForCatalog:
+        log.notice("catalog.channel.failed error=" + outcome->error()->caseDescription());
+        return;
+    }
+}
+
+} // namespace
+
+CatalogWiring::CatalogWiring(const CoreWiring& core, const std::string& applicationVersion)
+    : m_core(core)
+{
+    const auto& stores = core.stores();
+    if (stores.catalog && stores.catalogSync) {
+        m_setEditing = std::make_shared<CatalogSetEditingService>(stores.catalog, stores.catalogSync, core.imageCache(),
+                                                                  core.tcgdexAssets());
+    }
+    m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
+        stores.storageRoot, bundledTrustManifest(),
+        TrustManifestTransport::live(core.httpTransport(), TrustManifestPublisher::mainThreadDispatch())));
+    m_evolution = std::make_unique<EvolutionStore>(*stores.database);
+    m_collectionProgress = std::make_unique<CollectionProgressStore>(*stores.database);
+    m_projection = std::make_unique<CatalogProjectionStore>(*stores.database, *m_evolution);
+    m_catalogReleaseInstaller = std::make_shared<CatalogReleaseInstaller>(
+        *m_projection, stores.storageRoot, applicationVersion, CatalogArtifactClient::live(core.httpTransport()));
+    CatalogReleaseController::Configuration configuration;
+    configuration.database = CatalogReleaseDatabase::live(stores.database, stores.storageRoot);
+    configuration.manifests = &m_trustManifest->coordinator();
+    configuration.installer = m_catalogReleaseInstaller;
+    configuration.applicationVersion = applicationVersion;
+    configuration.dispatch = CatalogReleasePublisher::mainThreadDispatch();
+    configuration.post = CatalogReleasePublisher::mainThreadPost();
+    auto controller = std::make_unique<CatalogReleaseController>(std::move(configuration));
+    controller->setNotices(core.notices());
+    // Until catalogs can come from a paired device, the catalog source is always a direct download.
+    controller->setAllowsDirectDownload([] { return true; });
+    m_catalogRelease = std::make_unique<CatalogReleasePublisher>(std::move(controller), *m_trustManifest);
+    m_catalogDistribution = std::make_shared<CatalogDistributionService>(
+        *stores.database, stores.storageRoot, CatalogDistributionTransport::live(core.httpTransport()));
+}
+
+CatalogWiring::~CatalogWiring() = default;
+
+PokemonCoverageRepository& CatalogWiring::pokemonCoverage() const
+{
+    return *m_collectionProgress;
+}
+
+QCoro::Task<void> CatalogWiring::refreshChannel()
+{
+    // Network, files and database: the refresh blocks. The worker holds the service and the database it writes to.
+    // The future is named: the compiler destroys a temporary with captures inside an awaited expression twice.
+    // Its install's stages show as the release phase, on the setup sheet and the home page.
+    const std::shared_ptr<StagePipe> stages = m_catalogRelease->controller().beginChannelInstall();
+    QFuture<void> refreshed = QtConcurrent::run([service = m_catalogDistribution, database = m_core.database(),
+                                                 stages] { service->refreshIfConfigured(stages.get()); });
+    co_await refreshed;
+    m_catalogRelease->controller().endChannelInstall();
+    reportChannelRefresh(m_catalogDistribution->lastOutcome());
+}
+
+QCoro::Task<void> CatalogWiring::refreshTrustManifestForActivation()
+{
+    TrustManifestCoordinator& coordinator = m_trustManifest->coordinator();
+    if (!coordinator.activationClaimed()) {
+        coordinator.setActivationClaimed(true);
+        co_await m_trustManifest->refresh(false);
+    }
+}
+
+void CatalogWiring::releaseTrustManifestActivation()
+{
+    m_trustManifest->coordinator().setActivationClaimed(false);
+}
+
+} // namespace tessavane

@@ -1,0 +1,225 @@
+#include "app/wiring/core_wiring.h"
+
+#include "app/qt_network_path_monitor.h"
+#include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/scans/scan_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
+#include "domain/services/catalog_distribution/catalog_sync_service.h"
+#include "domain/services/catalog_provider/app_catalog_provider.h"
+#include "domain/services/catalog_provider/http_query_inspector_tcgdex_observer.h"
+#include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
+#include "domain/services/images/decoded_image_memory_cache.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/memory/memory_management_service.h"
+#include "domain/services/memory/shared_url_cache_memory_participant.h"
+#include "domain/services/notices/app_notice_center.h"
+#include "features/collection/collection_browse_session.h"
+#include "features/notices/app_notice_router.h"
+#include "foundation/keychain/keychain_credential_store.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
+#include "foundation/network/network_reachability.h"
+#include "foundation/storage/application_support_store.h"
+#include "foundation/storage/product_brand.h"
+#include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
+#include "packages/tcgdex_provider/provider/tcgdex_provider.h"
+#include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
+#include "tessavane/build_config.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace tessavane {
+namespace {
+
+// Runs the deadline on the main thread's event loop, whichever thread asks.
+void scheduleOnMainThread(std::chrono::milliseconds delay, std::function<void()> task)
+{
+    QObject* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application, [application, delay, task = std::move(task)] { QTimer::singleShot(delay, application, task); },
+        Qt::QueuedConnection);
+}
+
+// The stores in their fixed order: each stage builds what the next ones are given.
+class StoreOpening {
+public:
+    explicit StoreOpening(const std::string& applicationVersion)
+        : m_applicationVersion(applicationVersion)
+    {
+    }
+
+    CoreWiring::Stores run()
+    {
+        m_stores.storageRoot = ApplicationSupportStore::prepareFolder();
+        openDatabase();
+        installSchema();
+        buildStores();
+        buildCatalogSync();
+        m_stores.credentials = std::make_shared<KeychainCredentialStore>(build::bundleIdentifier);
+        m_log.info("[Launch] catalog ready");
+        return std::move(m_stores);
+    }
+
+private:
+    void openDatabase()
+    {
+        m_stores.database = std::make_shared<SQLiteDatabase>(m_stores.storageRoot / ProductBrand::sqliteFileName);
+        m_log.info("[Launch] opening database");
+        m_stores.database->open();
+        // Before the schema is touched: a swap cut short may have left the user's data only in the previous file.
+        CatalogSnapshotStore(*m_stores.database).recoverInterruptedCatalogSwap();
+    }
+
+    void installSchema()
+    {
+        // Before the schema step writes this build's version over that of the build that opened the file last.
+        CatalogStore(*m_stores.database).dropStaleSearchRowsRecord();
+        m_stores.database->ensureSchema(m_applicationVersion);
+        CatalogStore(*m_stores.database).repairEmptyCardsSearchIndexIfPresent();
+        CollectionStore(*m_stores.database).realignCollectionSearchRows();
+        CollectionStore(*m_stores.database).realignCollectionStacks();
+        m_log.info("[Launch] migrations complete");
+        SyncStore(*m_stores.database).ensureInstallationIdentity();
+    }
+
+    void buildStores()
+    {
+        auto& database = *m_stores.database;
+        m_stores.repository = std::make_shared<SQLiteCardRepository>(m_stores.database);
+        m_stores.catalog = std::make_shared<CatalogStore>(database);
+        m_stores.settings = std::make_shared<SettingsStore>(database);
+        m_stores.scans = std::make_shared<ScanStore>(database);
+    }
+
+    void buildCatalogSync()
+    {
+        // No catalog provider is bound yet; the sync service only uses one to cancel its requests.
+        m_stores.catalogSync = std::make_shared<CatalogSyncService>(nullptr, m_stores.repository);
+        m_stores.catalogBootstrap = std::make_shared<CatalogBootstrapCoordinator>(
+            m_stores.catalogSync, m_stores.repository, m_stores.repository);
+        m_stores.catalogBootstrap->syncFromCatalog();
+        m_stores.catalogSync->recoverInterruptedJobIfNeeded();
+    }
+
+    const std::string& m_applicationVersion;
+    AppLogger m_log{AppLogCategory::app};
+    CoreWiring::Stores m_stores;
+};
+
+} // namespace
+
+CoreWiring::Stores CoreWiring::openStores(const std::string& applicationVersion)
+{
+    return StoreOpening(applicationVersion).run();
+}
+
+CoreWiring::CoreWiring(Stores stores)
+    : m_stores(std::move(stores))
+    , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
+    , m_decodedImages(std::make_shared<DecodedImageMemoryCache>())
+    , m_networkPaths(QtNetworkPathSource::loadSystem())
+{
+    m_networkReachability = std::make_shared<NetworkReachability>(
+        [paths = m_networkPaths] { return paths->makeMonitor(); }, scheduleOnMainThread);
+    m_httpTransport = std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
+        .isNetworkReachable = [reachability = m_networkReachability] { return reachability->isConnected(); }});
+    // Before the image cache: catalog pictures download through the TCGdex asset client, from the configured host.
+    buildCatalogSource();
+    m_imageCache = ImageCacheManager::create(
+        {.rootURL = m_stores.storageRoot,
+         .client = std::make_shared<HTTPClient>(m_httpTransport, std::chrono::milliseconds(20)),
+         .assetClient = m_tcgdexAssets,
+         .disposableCatalogDiskBudgetBytes = ImageCacheManager::defaultDiskBudgetBytes});
+    buildMemoryService();
+    m_notices = std::make_shared<AppNoticeCenter>(m_stores.storageRoot);
+    m_noticeRouter = std::make_unique<AppNoticeRouter>();
+}
+
+CoreWiring::~CoreWiring() = default;
+
+void CoreWiring::buildCatalogSource()
+{
+    auto configuration = TCGdexConfiguration::production(ProductBrand::httpUserAgent());
+    m_tcgdexScheduler = std::make_shared<TCGdexRequestScheduler>(
+        configuration, std::nullopt, std::make_shared<SystemTCGdexClock>(),
+        std::make_shared<HTTPQueryInspectorTCGdexObserver>(), std::make_shared<InteractiveLookupTrafficGate>());
+    const auto isReachable = [reachability = m_networkReachability] { return reachability->isConnected(); };
+    m_tcgdexAssets = std::make_shared<TCGdexAssetClient>(
+        m_tcgdexScheduler, makeProductionTCGdexTransport(TCGdexAssetClient::transportTimeoutSeconds, isReachable));
+    TCGdexHTTPClient client(configuration, m_tcgdexScheduler,
+                            makeProductionTCGdexTransport(configuration.requestTimeout, isReachable));
+    m_tcgdexProvider = std::make_shared<TCGdexProvider>(CatalogLanguage::english, configuration, std::move(client));
+    m_catalogProvider = std::make_shared<AppCatalogProvider>(m_tcgdexProvider);
+}
+
+void CoreWiring::buildMemoryService()
+{
+    MemoryManagementService::Options options;
+    options.coalesceInterval = std::chrono::milliseconds(400);
+    options.restoreGrace = std::chrono::seconds(20);
+    options.startsSystemMonitor = true;
+    options.platform = MemoryPlatform::macOS;
+    m_memory = MemoryManagementService::create(std::move(options));
+    m_memory->registerParticipant(m_imageCache);
+    m_memory->registerParticipant(m_decodedImages);
+    m_memory->registerParticipant(std::make_shared<SharedURLCacheMemoryParticipant>(), true);
+    m_memory->startMonitoring();
+}
+
+CardRepository& CoreWiring::cards() const
+{
+    return *m_stores.repository;
+}
+CollectionRepository& CoreWiring::collection() const
+{
+    return *m_stores.repository;
+}
+ImageRepository& CoreWiring::images() const
+{
+    return *m_stores.repository;
+}
+SettingsRepository& CoreWiring::settings() const
+{
+    return *m_stores.repository;
+}
+CatalogIngestRepository& CoreWiring::catalogIngest() const
+{
+    return *m_stores.repository;
+}
+PricingRepository& CoreWiring::pricing() const
+{
+    return *m_stores.repository;
+}
+CollectionAnalyticsRepository& CoreWiring::collectionAnalytics() const
+{
+    return *m_stores.repository;
+}
+SpeciesRepository& CoreWiring::species() const
+{
+    return *m_stores.catalog;
+}
+SearchRepository& CoreWiring::search() const
+{
+    return *m_stores.catalog;
+}
+TaxonomyRepository& CoreWiring::taxonomy() const
+{
+    return *m_stores.settings;
+}
+ScanRepository& CoreWiring::scans() const
+{
+    return *m_stores.scans;
+}
+
+} // namespace tessavane

@@ -1,0 +1,217 @@
+// Every page factory of the application: what each page reaches, put together from the areas of the container.
+
+#include "app/app_dependencies.h"
+#include "data/repositories/collection_dashboard_repository.h"
+#include "data/repositories/desktop_collection_repository.h"
+#include "data/repositories/location_inventory_repository.h"
+#include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/audits/audit_store.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/scans/scan_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "desktop/desktop_root_services.h"
+#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
+#include "domain/services/catalog/catalog_set_editing_service.h"
+#include "domain/services/catalog_browser/catalog_browser_repository.h"
+#include "domain/services/catalog_provider/app_catalog_provider.h"
+#include "domain/services/condition/card_condition_analysis_service.h"
+#include "domain/services/images/catalog_scan_artwork_prefetcher.h"
+#include "domain/services/images/decoded_image_memory_cache.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_catalog_artwork_service.h"
+#include "domain/services/images/local_image_store.h"
+#include "domain/services/memory/memory_management_service.h"
+#include "domain/services/pricing/catalog_price_build_service.h"
+#include "domain/services/pricing/pricing_page_repository.h"
+#include "domain/services/pricing/pricing_refresh_service.h"
+#include "domain/services/pricing/pricing_request_coordinator.h"
+#include "domain/services/scanning/scan_persistence_service.h"
+#include "features/camera/desktop_camera_capture_service.h"
+#include "features/camera/desktop_camera_services.h"
+#include "features/catalog/set_detail_view.h"
+#include "features/catalog_setup/catalog_release_publisher.h"
+#include "features/collection_item/collection_item_photo_stores.h"
+#include "features/intelligence/set_intelligence_services.h"
+#include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/scan_queue_service.h"
+#include "features/storage/storage_services.h"
+#include "recognition/engine/metadata_card_recognition_service.h"
+
+namespace tessavane {
+
+DesktopRootServices AppDependencies::rootServices() const
+{
+    const auto& facade = cardRepository();
+    DesktopRootServices services;
+    services.notices = notices();
+    services.noticeRouter = &noticeRouter();
+    services.noticeReleaseActions = &noticeReleaseActions();
+    services.catalogBootstrap = catalogBootstrap();
+    services.dashboard = collectionDashboard();
+    services.catalogBrowser = catalogBrowser();
+    services.setEditing = setEditing();
+    services.setEditorCards = facade;
+    services.catalogSetup = CatalogSetupViewModel::Environment{
+        .release = &catalogRelease(),
+        .bootstrap = catalogBootstrap(),
+        .considerReferenceArtworkPrefetch = [weak = weak_from_this()]() -> QCoro::Task<void> {
+            if (const auto alive = weak.lock()) {
+                co_await alive->considerReferenceArtworkPrefetch();
+            }
+        },
+        .feedback = nullptr};
+    services.collectionItems = collectionItemServices();
+    services.cardDetails = CardDetailsDependencies{.store = facade,
+                                                   .database = database(),
+                                                   .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess(),
+                                                   .catalogProvider = catalogProvider(),
+                                                   .imageCache = imageCache(),
+                                                   .localImages = services.collectionItems.localImages,
+                                                   .catalogArtwork = catalogArtwork(),
+                                                   .pricingRefresh = priceRefresh(),
+                                                   .scanQueue = scanQueue(),
+                                                   .scanImages = scanPersistence()};
+    services.ownedCopies = OwnedCopiesDependencies{
+        .store = facade, .database = database(), .memory = m_core->memoryService(), .imageLoading = artworkLoading()};
+    services.pricingPage =
+        PricingPageDependencies{.repository = std::make_shared<FacadePricingPageRepository>(facade, facade, database()),
+                                .priceBuild = catalogPriceBuild(),
+                                .collectionRefresh = pricingRefresh(),
+                                .coordinator = pricingCoordinator()};
+    services.pricingScreens = PricingScreenDependencies{.store = facade,
+                                                        .database = database(),
+                                                        .listings = ebayListings(),
+                                                        .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess()};
+    services.desktopCollection = desktopCollection();
+    services.storage = storageServices();
+    services.scanImport = desktopScanImport();
+    services.condition = DesktopConditionDependencies{.store = facade, .conditionAnalysis = conditionAnalysis()};
+    services.evolution = EvolutionBrowserDependencies{
+        .repository = std::make_shared<StoreEvolutionBrowserRepository>(evolution(), search()),
+        .loads = &EvolutionCatalogLoadCoordinator::shared()};
+    services.pokedex =
+        PokedexDependencies{.settings = &settings(), .coverage = &pokemonCoverage(), .species = &species()};
+    // The container outlives the window's pages; the store is held through it.
+    services.analytics = CollectionAnalyticsDependencies{
+        .analytics = std::shared_ptr<AnalyticsDashboardRepository>(shared_from_this(), &analyticsDashboard()),
+        .settings = facade,
+        .pricing = facade,
+        .memory = m_core->memoryService()};
+    services.setPage = setPage();
+    services.setIntelligence = setIntelligence();
+    if (auto* cameras = DesktopCameraServices::shared()) {
+        // The application object owns the cameras and outlives the window's pages.
+        services.camera =
+            std::shared_ptr<DesktopCameraCaptureService>(&cameras->capture(), [](DesktopCameraCaptureService*) {});
+    }
+    return services;
+}
+
+std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashboard() const
+{
+    const auto& facade = cardRepository();
+    return std::make_shared<FacadeCollectionDashboardRepository>(
+        FacadeCollectionDashboardRepository::Sources{.collection = facade,
+                                                     .cards = facade,
+                                                     .settings = facade,
+                                                     .analytics = facade,
+                                                     .pricing = facade,
+                                                     .audits = m_storage->audits()});
+}
+
+std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() const
+{
+    return std::make_shared<FacadeCatalogBrowserRepository>(FacadeCatalogBrowserRepository::Sources{
+        .cards = cardRepository(),
+        .search = m_core->stores().catalog,
+        .settings = cardRepository(),
+        .offlineArtwork = std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
+}
+
+std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection() const
+{
+    const auto& facade = cardRepository();
+    const CollectionItemModelServices photoServices{
+        .collection = facade.get(), .scans = m_core->stores().scans.get(), .images = facade.get()};
+    auto localImages = std::make_shared<LocalImageStore>(imageCache()->rootURL());
+    // Each call builds the photo service over the stores it needs.
+    const auto withPhotos = [photoServices, localImages](const auto& use) {
+        CollectionItemPhotoStores stores(photoServices);
+        CollectionItemPhotoService service(stores.collection, stores.images, stores.scans, *localImages);
+        return use(service);
+    };
+    return std::make_shared<FacadeDesktopCollectionRepository>(FacadeDesktopCollectionRepository::Sources{
+        .collection = facade,
+        .cards = facade,
+        .settings = facade,
+        .taxonomy = m_core->stores().settings,
+        .removePhotoFile =
+            [withPhotos](const CollectionItemID& id) {
+                withPhotos([&id](CollectionItemPhotoService& service) { service.removeFile(id); });
+            },
+        .readPhotoFile =
+            [withPhotos](const CollectionItemID& id) {
+                return withPhotos([&id](CollectionItemPhotoService& service) { return service.readFile(id); });
+            },
+        .writePhotoFile =
+            [withPhotos](const CollectionItemID& id, const std::vector<std::uint8_t>& data) {
+                withPhotos([&](CollectionItemPhotoService& service) { service.restoreFile(data, id); });
+            }});
+}
+
+CollectionItemModelServices AppDependencies::collectionItemServices() const
+{
+    return {.collection = &collection(),
+            .scans = &scans(),
+            .settings = &settings(),
+            .taxonomy = &taxonomy(),
+            .images = &images(),
+            .cards = &cards(),
+            .localImages = std::make_shared<LocalImageStore>(imageCache()->rootURL()),
+            .scanQueue = scanQueue()};
+}
+
+StorageServices AppDependencies::storageServices() const
+{
+    return {.collection = cardRepository(),
+            .audits = m_storage->audits(),
+            .settings = cardRepository(),
+            .inventory = m_storage->locationInventory()};
+}
+
+DesktopScanImportDependencies AppDependencies::desktopScanImport() const
+{
+    return {.database = database(),
+            .store = cardRepository(),
+            .scans = m_core->stores().scans,
+            .search = m_core->stores().catalog,
+            .imageCache = imageCache(),
+            .scanQueue = scanQueue(),
+            .recognition = m_recognition->cardRecognition(),
+            .artworkPrefetcher = m_recognition->automaticArtworkPrefetcher(),
+            .decodedImages = decodedImages(),
+            .memory = m_core->memoryService(),
+            .collectionItems = collectionItemServices(),
+            .priceRefresh = priceRefresh()};
+}
+
+SetPageDependencies AppDependencies::setPage() const
+{
+    const auto& facade = cardRepository();
+    SetPageDependencies page{
+        .services = SetDetailServices{
+            .cards = facade, .analytics = facade, .settings = facade, .pricing = facade, .setEditing = setEditing()}};
+    if (setEditing()) {
+        page.editor = SetEditorServices{.cards = facade, .editing = setEditing()};
+    }
+    return page;
+}
+
+SetIntelligenceServices AppDependencies::setIntelligence() const
+{
+    const auto& facade = cardRepository();
+    return {.cards = facade, .analytics = facade, .settings = facade};
+}
+
+} // namespace tessavane

@@ -1,0 +1,77 @@
+#include "app/wiring/recognition_wiring.h"
+
+#include "app/wiring/artwork_wiring.h"
+#include "app/wiring/core_wiring.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/recognition/recognition_catalog_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "domain/services/condition/local_card_condition_analysis_service.h"
+#include "domain/services/images/catalog_scan_artwork_prefetcher.h"
+#include "domain/services/images/decoded_image_memory_cache.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/images/local_catalog_artwork_service.h"
+#include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
+#include "domain/services/memory/memory_management_service.h"
+#include "recognition/engine/metadata_card_recognition_service.h"
+#include "recognition/engine/recognition_catalog_status.h"
+#include "recognition/ocr/footer_identity_passes.h"
+#include "recognition/ocr/tesseract_text_recognizer.h"
+#include "recognition/ocr/vision_ocr_service.h"
+#include "recognition/type_symbols/type_symbol_recognition_service.h"
+#include "recognition/visual/cached_candidate_image_provider.h"
+#include "recognition/visual/card_region_cutter.h"
+#include "recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "recognition/visual/image_feature_generation_service.h"
+#include "recognition/visual/local_visual_card_recognition_service.h"
+#include "recognition/visual/visual_card_index.h"
+
+namespace tessavane {
+
+RecognitionWiring::RecognitionWiring(const CoreWiring& core, const ArtworkWiring& artwork, LaunchPolicy policy)
+    : m_policy(policy)
+{
+    auto& database = *core.database();
+    m_imageSimilarity = std::make_shared<HueGradientGridSimilarityProvider>();
+    m_featureGeneration = std::make_shared<ImageFeatureGenerationService>(
+        database, std::make_shared<CachedCandidateImageProvider>(core.imageCache(), artwork.catalogArtwork()),
+        m_imageSimilarity, std::make_shared<RecognitionCatalogStore>(database), cardLayoutRegionCutter());
+    m_localVisualRecognition = std::make_shared<LocalVisualCardRecognitionService>(
+        m_featureGeneration, m_imageSimilarity, cardLayoutRegionCutter());
+    m_scanArtworkPrefetcher = std::make_shared<CatalogScanArtworkPrefetcher>(
+        CatalogScanArtworkPrefetcher::Options{.cache = core.imageCache(),
+                                              .decodedCache = core.decodedImages(),
+                                              .catalogArtwork = artwork.catalogArtwork(),
+                                              .gate = &ScanCandidateArtworkPrefetchGate::shared()});
+    m_typeSymbolRecognition = std::async(std::launch::async, [] {
+                                  return std::shared_ptr<const TypeSymbolRecognitionService>(
+                                      std::make_shared<TypeSymbolRecognitionService>());
+                              }).share();
+    // Its recognisers are made on first use: nothing is read until the first scan.
+    m_textRecognition = std::make_shared<VisionOCRService>(std::make_shared<TesseractTextRecognizer>(),
+                                                           std::make_shared<FooterIdentityPasses>());
+    m_visualCardIndex =
+        std::make_shared<VisualCardIndex>(database, m_featureGeneration, artwork.catalogArtwork(), m_imageSimilarity);
+    m_cardRecognition = std::make_shared<MetadataCardRecognitionService>(
+        database, MetadataCardRecognitionDependencies{.ocr = m_textRecognition,
+                                                      .catalog = std::make_shared<RecognitionCatalogStore>(database),
+                                                      .catalogStatus = std::make_shared<StoreRecognitionCatalogStatus>(
+                                                          core.stores().catalog, core.stores().settings),
+                                                      .visual = m_localVisualRecognition,
+                                                      .visualIndex = m_visualCardIndex,
+                                                      .similarity = m_imageSimilarity,
+                                                      .typeSymbols = m_typeSymbolRecognition,
+                                                      .artworkPrefetcher = automaticArtworkPrefetcher()});
+    core.memory().registerParticipant(m_featureGeneration);
+    core.memory().registerParticipant(m_cardRecognition);
+    core.memory().registerParticipant(m_visualCardIndex);
+    m_conditionAnalysis = LocalCardConditionAnalysisService::live();
+}
+
+RecognitionWiring::~RecognitionWiring() = default;
+
+std::shared_ptr<CatalogScanArtworkPrefetcher> RecognitionWiring::automaticArtworkPrefetcher() const
+{
+    return m_policy.startsBackgroundWork ? m_scanArtworkPrefetcher : nullptr;
+}
+
+} // namespace tessavane
