@@ -1,6 +1,6 @@
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/memory/memory_management_service.h"
-#include "domain/services/scanning/scan_persistence_service.h"
+#include "domain/services/scanning/scan_recognition_outcome.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "recognition/engine/card_recognition_service.h"
@@ -10,32 +10,27 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <limits>
-
 namespace tessavane {
 
 void DesktopScanImportViewModel::cancelActiveScanProcessing()
 {
     advanceQueueEpoch();
-    if (m_processingTask) {
-        m_processingTask->cancel();
+    if (const auto& task = m_loop->task()) {
+        task->cancel();
     }
     if (m_enrichmentTask) {
         m_enrichmentTask->cancel();
     }
-    const auto generation = m_reviewLoad.generation == std::numeric_limits<std::uint64_t>::max()
-                                ? std::uint64_t{0}
-                                : m_reviewLoad.generation + 1;
-    setReviewLoad({.generation = generation, .isLoading = false});
+    m_review->supersedeReviewLoad();
     setReviewDisplayJPEG(std::nullopt);
     setEditSourceJPEG(std::nullopt);
     setPendingScanAttachment(std::nullopt);
     setCreateCardDraft(std::nullopt);
-    for (auto& held : m_jobs) {
+    for (auto& held : m_queue.edited()) {
         held.imageData = {};
         notifyJobsChanged();
         if (held.result) {
-            held.result = lightenedResult(*held.result);
+            held.result = ScanRecognitionOutcome::withoutImageBytes(*held.result);
             notifyJobsChanged();
         }
     }
@@ -66,48 +61,6 @@ QCoro::Task<void> DesktopScanImportViewModel::releaseCancelledResources()
         // Participants that answer on this thread are asked from a worker, so the main thread stays free for them.
         auto reclaiming = onWorker([memory = m_dependencies.memory] { memory->reclaim(MemoryReclaimLevel::routine); });
         co_await std::move(reclaiming);
-    }
-}
-
-QCoro::Task<void> DesktopScanImportViewModel::abandonCancelledCapture(std::optional<ScanHistoryRecord> created,
-                                                                      bool createdThisAttempt)
-{
-    if (!created) {
-        co_return;
-    }
-    const QPointer<DesktopScanImportViewModel> self(this);
-    auto row = *created;
-    try {
-        auto reading = onWorker([persistence = m_persistence, id = row.id] { return persistence->scanRecord(id); });
-        if (auto stored = co_await std::move(reading)) {
-            row = std::move(*stored);
-        }
-    } catch (...) {
-        // The row as this attempt knew it decides.
-    }
-    if (!self) {
-        co_return;
-    }
-    if (row.collectionItemID || !createdThisAttempt || row.recognitionStatus == RecognitionStatus::confirmed) {
-        co_return;
-    }
-    try {
-        auto deleting = onWorker([persistence = m_persistence, row] { persistence->deleteScan(row); });
-        co_await std::move(deleting);
-    } catch (...) {
-        // The job and the queue's state still go.
-    }
-    if (!self) {
-        co_return;
-    }
-    if (m_dependencies.scanQueue) {
-        m_dependencies.scanQueue->releaseTransientState(row.id);
-    }
-    const auto removed = std::erase_if(m_jobs, [&row](const DesktopScanJob& job) {
-        return job.scanRecord && job.scanRecord->id.rawValue() == row.id.rawValue();
-    });
-    if (removed > 0) {
-        notifyJobsChanged();
     }
 }
 

@@ -50,7 +50,7 @@ QCoro::Task<void> DesktopScanImportViewModel::loadEditSource()
     auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await std::move(turn);
     // Bytes read for a job no longer selected belong to no editor the page shows.
-    if (!self || m_selectedID != jobID) {
+    if (!self || selectedID() != jobID) {
         co_return;
     }
     setEditSourceJPEG(std::move(original));
@@ -67,7 +67,7 @@ void DesktopScanImportViewModel::replaceImage(const UUID& id, Bytes data)
     auto preview = ScanReviewImageLoader::jpeg(optimized, ScanReviewImageLoader::queuePreviewMaxPixel);
     updateJob(id, [&optimized](DesktopScanJob& replaced) { replaced.imageData = optimized; });
     updateJob(id, [&preview](DesktopScanJob& replaced) { replaced.previewJPEG = preview.value_or(Bytes()); });
-    if (m_selectedID == id) {
+    if (selectedID() == id) {
         setReviewDisplayJPEG(std::nullopt);
     }
     updateJob(id, [](DesktopScanJob& replaced) { replaced.status = DesktopScanJob::Status::queued; });
@@ -90,7 +90,7 @@ QCoro::Task<void> DesktopScanImportViewModel::runImageReplacement(UUID id, ScanH
                                                                   std::shared_ptr<TaskHandle> task)
 {
     const QPointer<DesktopScanImportViewModel> self(this);
-    const auto epoch = m_queueEpoch;
+    const auto epoch = m_queue.epoch();
     try {
         auto replacing = onWorker([persistence = m_persistence, row, optimized = std::move(optimized)] {
             return persistence->replaceOriginalImage(row, optimized);
@@ -114,7 +114,7 @@ QCoro::Task<void> DesktopScanImportViewModel::runImageReplacement(UUID id, ScanH
     // A retry that could not run, or ran out of time, leaves the job queued: the loop takes it, unless the queue
     // was cleared or its processing cancelled meanwhile.
     const auto* replacedJob = job(id);
-    if (replacedJob && replacedJob->status == DesktopScanJob::Status::queued && epoch == m_queueEpoch) {
+    if (replacedJob && replacedJob->status == DesktopScanJob::Status::queued && epoch == m_queue.epoch()) {
         scheduleQueueProcessing();
     }
 }

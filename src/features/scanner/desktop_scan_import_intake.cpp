@@ -105,7 +105,7 @@ void DesktopScanImportViewModel::enqueue(const std::vector<std::filesystem::path
     const auto partition = DesktopImageDrop::partition(urls);
     setInvalidDropMessage(partition.rejected.empty() ? std::nullopt
                                                      : std::optional(L10n::text("desktop.invalid_file_type")));
-    const auto countBefore = m_jobs.size();
+    const auto countBefore = m_queue.size();
     for (const auto& url : partition.accepted) {
         if (!desktopScanIntakeReadable(url)) {
             continue;
@@ -116,11 +116,10 @@ void DesktopScanImportViewModel::enqueue(const std::vector<std::filesystem::path
         // A file job is read from disk when processed, so it holds no bytes whatever its preview.
         queued.imageData = DesktopScanQueueImageRetention::rowPayload(true, {}, {});
         const auto id = queued.id;
-        m_jobs.insert(m_jobs.begin(), std::move(queued));
-        notifyJobsChanged();
+        m_queue.pushNewest(std::move(queued));
         startFilePreview(id, url);
     }
-    if (m_jobs.size() > countBefore) {
+    if (m_queue.size() > countBefore) {
         focusNewestActive();
     }
     scheduleQueueProcessing();
@@ -138,8 +137,7 @@ UUID DesktopScanImportViewModel::enqueue(const Bytes& data, const std::string& n
     queued.id = id;
     queued.url = std::filesystem::path(name);
     queued.imageData = DesktopScanQueueImageRetention::rowPayload(false, data, {});
-    m_jobs.insert(m_jobs.begin(), std::move(queued));
-    notifyJobsChanged();
+    m_queue.pushNewest(std::move(queued));
     // The preview shows the bytes as received, before the re-encoding.
     if (!data.empty()) {
         startDataPreview(id, data);
@@ -181,7 +179,7 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
         return queue;
     });
     const auto read = co_await std::move(reading);
-    if (!self || !m_jobs.empty()) {
+    if (!self || !m_queue.empty()) {
         co_return;
     }
     auto rebuilding = onWorker([persistence, read] {
@@ -210,8 +208,9 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
                                                          newest.scanRecord->id);
     }
     // Files and stills taken in while the rows were read are newer than any of them.
-    restored.jobs.insert(restored.jobs.begin(), std::make_move_iterator(m_jobs.begin()),
-                         std::make_move_iterator(m_jobs.end()));
+    auto& taken = m_queue.edited();
+    restored.jobs.insert(restored.jobs.begin(), std::make_move_iterator(taken.begin()),
+                         std::make_move_iterator(taken.end()));
     setJobs(std::move(restored.jobs));
     startStoredPreviews(std::move(restored.storedImages));
     focusNewestActive();
@@ -270,8 +269,8 @@ QCoro::Task<void> DesktopScanImportViewModel::rebuildRestoredResults(std::vector
 std::unordered_map<UUID, DesktopScanJob*> DesktopScanImportViewModel::restoredJobsByID()
 {
     std::unordered_map<UUID, DesktopScanJob*> jobsByID;
-    jobsByID.reserve(m_jobs.size());
-    for (auto& candidate : m_jobs) {
+    jobsByID.reserve(m_queue.size());
+    for (auto& candidate : m_queue.edited()) {
         jobsByID.try_emplace(candidate.id, &candidate);
     }
     return jobsByID;
@@ -314,7 +313,7 @@ void DesktopScanImportViewModel::applyRestoredResults(const std::vector<Restored
         }
         found->second->result = std::move(results[index]);
         changed = true;
-        selectedChanged = selectedChanged || m_selectedID == expected.id;
+        selectedChanged = selectedChanged || selectedID() == expected.id;
         if (m_dependencies.artworkPrefetcher) {
             ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, *found->second->result,
                                                              expected.record.id);
@@ -324,7 +323,7 @@ void DesktopScanImportViewModel::applyRestoredResults(const std::vector<Restored
         notifyJobsChanged();
     }
     if (selectedChanged) {
-        syncCatalogSearch(m_selectedID);
+        syncCatalogSearch(selectedID());
     }
 }
 

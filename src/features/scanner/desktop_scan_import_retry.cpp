@@ -19,15 +19,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrent>
 
-#include <limits>
-
 namespace tessavane {
 namespace {
-
-std::uint64_t retryNextGeneration(std::uint64_t value)
-{
-    return value == std::numeric_limits<std::uint64_t>::max() ? 0 : value + 1;
-}
 
 std::optional<PersistedScanDraft> retryStoredDraft(const DesktopScanJob& job)
 {
@@ -157,12 +150,12 @@ QCoro::Task<void> DesktopScanImportViewModel::removePersisted(UUID id)
             m_dependencies.scanQueue->releaseTransientState(row.id);
         }
     }
-    std::erase_if(m_jobs, [&id](const DesktopScanJob& removed) { return removed.id == id; });
+    m_queue.eraseIf([&id](const DesktopScanJob& removed) { return removed.id == id; });
     notifyJobsChanged();
-    if (m_selectedID != id) {
+    if (selectedID() != id) {
         co_return;
     }
-    if (const auto newest = DesktopScanActiveQueuePolicy::newestActiveID(m_jobs)) {
+    if (const auto newest = m_queue.newestActiveID()) {
         applySelection(*newest);
         revealQueueItem(*newest);
     } else {
@@ -173,16 +166,16 @@ QCoro::Task<void> DesktopScanImportViewModel::removePersisted(UUID id)
 void DesktopScanImportViewModel::clearQueue()
 {
     advanceQueueEpoch();
-    if (m_processingTask) {
-        m_processingTask->cancellation.cancel();
+    if (const auto& task = m_loop->task()) {
+        task->cancellation.cancel();
     }
     if (m_enrichmentTask) {
         m_enrichmentTask->cancellation.cancel();
     }
-    setReviewLoad({.generation = retryNextGeneration(m_reviewLoad.generation), .isLoading = false});
+    m_review->supersedeReviewLoad();
     std::vector<Bytes> buffers;
-    buffers.reserve(m_jobs.size());
-    for (auto& cleared : m_jobs) {
+    buffers.reserve(m_queue.size());
+    for (auto& cleared : m_queue.edited()) {
         buffers.push_back(std::move(cleared.imageData));
     }
     setJobs({});
@@ -278,13 +271,13 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
     if (failure) {
         // Stopped or out of time, the job goes back to what it showed; a failed lookup stays retryable.
         if (retryIsTimeout(failure)) {
-            restore(userFacingScanError(failure));
+            restore(desktopScanErrorText(failure));
         } else if (task->cancellation.isCancelled() || ScanRecognitionOutcome::isCancellation(failure)) {
             restore(std::nullopt);
         } else {
             updateJob(id, [&](DesktopScanJob& retried) {
                 retried.status = DesktopScanJob::Status::pendingEnrichment;
-                retried.errorMessage = userFacingScanError(failure);
+                retried.errorMessage = desktopScanErrorText(failure);
             });
         }
         co_return;
@@ -301,7 +294,7 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
     if (m_dependencies.artworkPrefetcher) {
         ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, *result, row.id);
     }
-    if (m_selectedID == id) {
+    if (selectedID() == id) {
         m_catalogSearch->syncHints(&*result);
         m_matchComparison->setSuggested(
             result->candidates.empty()
@@ -334,7 +327,7 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
             co_return;
         }
         updateJob(id, [&completed](DesktopScanJob& retried) { retried.scanRecord = completed; });
-        updateJob(id, [&](DesktopScanJob& retried) { retried.status = desktopStatus(outcome, category); });
+        updateJob(id, [&](DesktopScanJob& retried) { retried.status = desktopScanJobStatus(outcome, category); });
     } catch (...) {
         if (!self) {
             co_return;
@@ -342,14 +335,12 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
         const auto error = std::current_exception();
         updateJob(id, [&](DesktopScanJob& retried) {
             retried.status = DesktopScanJob::Status::pendingEnrichment;
-            retried.errorMessage = userFacingScanError(error);
+            retried.errorMessage = desktopScanErrorText(error);
         });
         co_return;
     }
-    if (m_selectedID == id) {
-        auto loading = loadReviewDisplay(id, m_reviewLoad.generation);
-        co_await std::move(loading);
-    }
+    auto reloading = m_review->reloadIfSelected(id);
+    co_await std::move(reloading);
 }
 
 } // namespace tessavane

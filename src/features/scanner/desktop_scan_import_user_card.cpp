@@ -66,7 +66,7 @@ QCoro::Task<bool> DesktopScanImportViewModel::saveUserCreatedCard(UserCreatedCar
     const auto scanID = job.scanRecord->id;
     const auto marked = m_createCardDraft ? draft.markingUserEdits(*m_createCardDraft) : draft;
     // Claimed before anything is written, so a scan resolved elsewhere gets no card of its own.
-    if (!claimScan(scanID)) {
+    if (!m_review->claimScan(scanID)) {
         co_return false;
     }
     const QPointer<DesktopScanImportViewModel> self(this);
@@ -84,14 +84,14 @@ QCoro::Task<bool> DesktopScanImportViewModel::saveUserCreatedCard(UserCreatedCar
         co_return false;
     }
     if (failure) {
-        releaseScanClaim(scanID);
+        m_review->releaseScanClaim(scanID);
         reportUserActionFailure(failure, userCardOperation, userCardFailureTitle);
         co_return false;
     }
 
     if (job.result) {
         // The confirmation claims the scan itself.
-        releaseScanClaim(scanID);
+        m_review->releaseScanClaim(scanID);
         auto confirming =
             confirm(ScanMatchChoice{.cardID = detail->card.id, .source = ScanMatchSource::manualCatalogSelection});
         co_await std::move(confirming);
@@ -99,7 +99,7 @@ QCoro::Task<bool> DesktopScanImportViewModel::saveUserCreatedCard(UserCreatedCar
             co_return false;
         }
         setShowCreateCard(false);
-        co_return m_showAdd.has_value();
+        co_return showAdd().has_value();
     }
 
     auto updated = *job.scanRecord;
@@ -116,25 +116,25 @@ QCoro::Task<bool> DesktopScanImportViewModel::saveUserCreatedCard(UserCreatedCar
         co_return false;
     }
     if (failure) {
-        releaseScanClaim(scanID);
+        m_review->releaseScanClaim(scanID);
         reportUserActionFailure(failure, userCardOperation, userCardFailureTitle);
         co_return false;
     }
     updateJob(job.id, [&updated](DesktopScanJob& linked) { linked.scanRecord = updated; });
     updateJob(job.id, [](DesktopScanJob& linked) { linked.status = DesktopScanJob::Status::recognized; });
-    setPendingScanAttachment(makeScanAttachment(job));
+    setPendingScanAttachment(m_review->makeScanAttachment(job));
     setPendingAddJobID(job.id);
 
-    auto readingMode = readCommitMode();
+    auto readingMode = m_review->readCommitMode();
     const auto mode = co_await std::move(readingMode);
     if (!self) {
         co_return false;
     }
     setPendingCommitMode(mode);
-    presentCollectionSheet(std::move(*detail));
-    releaseScanClaim(scanID);
+    m_review->presentCollectionSheet(std::move(*detail));
+    m_review->releaseScanClaim(scanID);
     setShowCreateCard(false);
-    co_return m_showAdd.has_value();
+    co_return showAdd().has_value();
 }
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 
 #include "domain/services/feedback/user_facing_failure.h"
 #include "domain/services/scanning/scan_persistence_service.h"
+#include "domain/services/scanning/scan_recognition_outcome.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -9,35 +10,37 @@
 #include "features/scanner/desktop_scan_job_list_model.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
+#include "ui/properties/assign_property.h"
 
 #include <QAbstractItemModel>
 
 #include <algorithm>
-#include <limits>
 
 namespace tessavane {
-namespace {
 
-std::uint64_t desktopScanImportNextCounter(std::uint64_t value)
-{
-    return value == std::numeric_limits<std::uint64_t>::max() ? 0 : value + 1;
-}
-
-template <class Value, class Signal>
-void desktopScanImportAssign(DesktopScanImportViewModel* model, Value& stored, Value value, Signal signal)
-{
-    if (stored == value) {
-        return;
+class DesktopScanImportViewModel::ProcessingHost final : public DesktopScanProcessingHost {
+public:
+    explicit ProcessingHost(DesktopScanImportViewModel& model)
+        : m_model(model)
+    {
     }
-    stored = std::move(value);
-    Q_EMIT(model->*signal)();
-}
 
-} // namespace
+    void processingRunBegan() override { m_model.setCatalogEmpty(false); }
+    void recognitionApplied(const UUID& id, const std::optional<ScanID>& scanID,
+                            const CardRecognitionResult& result) override
+    {
+        m_model.followRecognition(id, scanID, result);
+    }
+    QCoro::Task<void> reloadReviewPicture(UUID id) override { return m_model.m_review->reloadIfSelected(id); }
+
+private:
+    DesktopScanImportViewModel& m_model;
+};
 
 DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_dependencies(std::move(dependencies))
+    , m_queue([this] { notifyJobsChanged(); })
 {
     if (!m_dependencies.timers) {
         m_dependencies.timers = std::make_shared<QtFeedbackTimerSource>();
@@ -45,7 +48,55 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
     m_persistence = std::make_shared<ScanPersistenceService>(m_dependencies.database, m_dependencies.imageCache);
     m_catalogSearch = std::make_unique<CatalogMatchSearchModel>(m_dependencies.search, m_dependencies.timers);
     m_matchComparison = std::make_unique<ScanMatchComparisonState>();
+    m_review = std::make_unique<DesktopScanReviewFlow>(
+        m_queue, DesktopScanReviewFlow::Services{.persistence = m_persistence,
+                                                 .store = m_dependencies.store,
+                                                 .scans = m_dependencies.scans,
+                                                 .imageCache = m_dependencies.imageCache,
+                                                 .scanQueue = m_dependencies.scanQueue,
+                                                 .priceRefresh = m_dependencies.priceRefresh,
+                                                 .collectionItems = m_dependencies.collectionItems,
+                                                 .commitGate = m_dependencies.commitGate,
+                                                 .catalogSearch = m_catalogSearch.get(),
+                                                 .matchComparison = m_matchComparison.get(),
+                                                 .reportFailure = [this](const std::exception_ptr& error,
+                                                                         const std::string& operation,
+                                                                         const std::string& titleKey) {
+                                                     reportUserActionFailure(error, operation, titleKey);
+                                                 }});
+    m_processingHost = std::make_unique<ProcessingHost>(*this);
+    m_loop = std::make_unique<DesktopScanProcessingLoop>(
+        m_queue,
+        DesktopScanProcessingLoop::Services{.persistence = m_persistence,
+                                            .recognition = m_dependencies.recognition,
+                                            .timers = m_dependencies.timers,
+                                            .imageCache = m_dependencies.imageCache,
+                                            .scanQueue = m_dependencies.scanQueue},
+        *m_processingHost);
     m_jobsModel = std::make_unique<DesktopScanJobListModel>(*this);
+
+    using Flow = DesktopScanReviewFlow;
+    using Model = DesktopScanImportViewModel;
+    const Flow* review = m_review.get();
+    connect(review, &Flow::selectedIDChanged, this, &Model::selectedIDChanged);
+    connect(review, &Flow::reviewIndexChanged, this, &Model::reviewIndexChanged);
+    connect(review, &Flow::workspaceModeChanged, this, &Model::workspaceModeChanged);
+    connect(review, &Flow::reviewLoadChanged, this, &Model::reviewLoadChanged);
+    connect(review, &Flow::reviewDisplayJPEGChanged, this, &Model::reviewDisplayJPEGChanged);
+    connect(review, &Flow::queueRevealChanged, this, &Model::queueRevealChanged);
+    connect(review, &Flow::queueRevealGenerationChanged, this, &Model::queueRevealGenerationChanged);
+    connect(review, &Flow::showAddChanged, this, &Model::showAddChanged);
+    connect(review, &Flow::pendingScanAttachmentChanged, this, &Model::pendingScanAttachmentChanged);
+    connect(review, &Flow::pendingAddJobIDChanged, this, &Model::pendingAddJobIDChanged);
+    connect(review, &Flow::pendingCommitModeChanged, this, &Model::pendingCommitModeChanged);
+    connect(review, &Flow::pendingAddModelChanged, this, &Model::pendingAddModelChanged);
+    connect(review, &Flow::isAdvancingAfterAddChanged, this, &Model::isAdvancingAfterAddChanged);
+    connect(review, &Flow::isConfirmingMatchChanged, this, &Model::isConfirmingMatchChanged);
+    connect(review, &Flow::committedJobIDsChanged, this, &Model::committedJobIDsChanged);
+    connect(review, &Flow::committingJobIDsChanged, this, &Model::committingJobIDsChanged);
+    connect(review, &Flow::sessionCompletedCountChanged, this, &Model::sessionCompletedCountChanged);
+    connect(m_loop.get(), &DesktopScanProcessingLoop::isProcessingChanged, this, &Model::isProcessingChanged);
+    connect(m_loop.get(), &DesktopScanProcessingLoop::taskChanged, this, &Model::processingTaskChanged);
 }
 
 DesktopScanImportViewModel::~DesktopScanImportViewModel() = default;
@@ -57,8 +108,7 @@ QAbstractItemModel* DesktopScanImportViewModel::jobsModel() const
 
 void DesktopScanImportViewModel::setJobs(std::vector<DesktopScanJob> jobs)
 {
-    m_jobs = std::move(jobs);
-    notifyJobsChanged();
+    m_queue.assign(std::move(jobs));
 }
 
 void DesktopScanImportViewModel::notifyJobsChanged()
@@ -68,99 +118,88 @@ void DesktopScanImportViewModel::notifyJobsChanged()
 
 void DesktopScanImportViewModel::setSelectedID(std::optional<UUID> id)
 {
-    desktopScanImportAssign(this, m_selectedID, std::move(id), &DesktopScanImportViewModel::selectedIDChanged);
+    m_review->setSelectedID(std::move(id));
 }
 
 void DesktopScanImportViewModel::setShowAdd(std::optional<CatalogCardDetail> detail)
 {
-    desktopScanImportAssign(this, m_showAdd, std::move(detail), &DesktopScanImportViewModel::showAddChanged);
+    m_review->setShowAdd(std::move(detail));
 }
 
 void DesktopScanImportViewModel::setPendingScanAttachment(std::optional<CollectionScanAttachment> attachment)
 {
-    desktopScanImportAssign(this, m_pendingScanAttachment, std::move(attachment),
-                            &DesktopScanImportViewModel::pendingScanAttachmentChanged);
+    m_review->setPendingScanAttachment(std::move(attachment));
 }
 
 void DesktopScanImportViewModel::setReviewDisplayJPEG(std::optional<Bytes> jpeg)
 {
-    desktopScanImportAssign(this, m_reviewDisplayJPEG, std::move(jpeg),
-                            &DesktopScanImportViewModel::reviewDisplayJPEGChanged);
+    m_review->setReviewDisplayJPEG(std::move(jpeg));
 }
 
 void DesktopScanImportViewModel::setEditSourceJPEG(std::optional<Bytes> jpeg)
 {
-    desktopScanImportAssign(this, m_editSourceJPEG, std::move(jpeg),
-                            &DesktopScanImportViewModel::editSourceJPEGChanged);
+    assignProperty(this, m_editSourceJPEG, std::move(jpeg), &DesktopScanImportViewModel::editSourceJPEGChanged);
 }
 
 void DesktopScanImportViewModel::setPendingAddJobID(std::optional<UUID> id)
 {
-    desktopScanImportAssign(this, m_pendingAddJobID, std::move(id),
-                            &DesktopScanImportViewModel::pendingAddJobIDChanged);
+    m_review->setPendingAddJobID(std::move(id));
 }
 
 void DesktopScanImportViewModel::setPendingCommitMode(CollectionCommitMode mode)
 {
-    desktopScanImportAssign(this, m_pendingCommitMode, mode, &DesktopScanImportViewModel::pendingCommitModeChanged);
+    m_review->setPendingCommitMode(mode);
 }
 
 void DesktopScanImportViewModel::setPendingAddModel(std::unique_ptr<AddToCollectionViewModel> model)
 {
-    // The outgoing form may still be referenced by the slot that closed it.
-    if (m_pendingAddModel) {
-        m_pendingAddModel.release()->deleteLater();
-    }
-    m_pendingAddModel = std::move(model);
-    Q_EMIT pendingAddModelChanged();
+    m_review->setPendingAddModel(std::move(model));
 }
 
 void DesktopScanImportViewModel::setDropTargeted(bool targeted)
 {
-    desktopScanImportAssign(this, m_dropTargeted, targeted, &DesktopScanImportViewModel::dropTargetedChanged);
+    assignProperty(this, m_dropTargeted, targeted, &DesktopScanImportViewModel::dropTargetedChanged);
 }
 
 void DesktopScanImportViewModel::setCatalogEmpty(bool empty)
 {
-    desktopScanImportAssign(this, m_catalogEmpty, empty, &DesktopScanImportViewModel::catalogEmptyChanged);
+    assignProperty(this, m_catalogEmpty, empty, &DesktopScanImportViewModel::catalogEmptyChanged);
 }
 
 void DesktopScanImportViewModel::setInvalidDropMessage(std::optional<std::string> message)
 {
-    desktopScanImportAssign(this, m_invalidDropMessage, std::move(message),
-                            &DesktopScanImportViewModel::invalidDropMessageChanged);
+    assignProperty(this, m_invalidDropMessage, std::move(message),
+                   &DesktopScanImportViewModel::invalidDropMessageChanged);
 }
 
 void DesktopScanImportViewModel::setReviewIndex(std::int64_t index)
 {
-    desktopScanImportAssign(this, m_reviewIndex, index, &DesktopScanImportViewModel::reviewIndexChanged);
+    m_review->setReviewIndex(index);
 }
 
 void DesktopScanImportViewModel::setWorkspaceMode(DesktopScanWorkspaceMode mode)
 {
-    desktopScanImportAssign(this, m_workspaceMode, mode, &DesktopScanImportViewModel::workspaceModeChanged);
+    m_review->setWorkspaceMode(mode);
 }
 
 void DesktopScanImportViewModel::setCreateCardDraft(std::optional<UserCreatedCardDraft> draft)
 {
-    desktopScanImportAssign(this, m_createCardDraft, std::move(draft),
-                            &DesktopScanImportViewModel::createCardDraftChanged);
+    assignProperty(this, m_createCardDraft, std::move(draft), &DesktopScanImportViewModel::createCardDraftChanged);
 }
 
 void DesktopScanImportViewModel::setShowCreateCard(bool show)
 {
-    desktopScanImportAssign(this, m_showCreateCard, show, &DesktopScanImportViewModel::showCreateCardChanged);
+    assignProperty(this, m_showCreateCard, show, &DesktopScanImportViewModel::showCreateCardChanged);
 }
 
 void DesktopScanImportViewModel::setSessionCompletedCount(std::int64_t count)
 {
-    desktopScanImportAssign(this, m_sessionCompletedCount, count,
-                            &DesktopScanImportViewModel::sessionCompletedCountChanged);
+    m_review->setSessionCompletedCount(count);
 }
 
 void DesktopScanImportViewModel::setQueueReveal(std::optional<DesktopScanQueueReveal> reveal)
 {
-    desktopScanImportAssign(this, m_queueReveal, std::move(reveal), &DesktopScanImportViewModel::queueRevealChanged);
+    m_review->setQueueReveal(std::move(reveal));
 }
 
 UserActionFeedbackCenter* DesktopScanImportViewModel::feedback() const
@@ -174,121 +213,44 @@ void DesktopScanImportViewModel::setFeedback(UserActionFeedbackCenter* feedback)
     Q_EMIT feedbackChanged();
 }
 
-void DesktopScanImportViewModel::setReviewLoad(DesktopReviewLoadCoordinator load)
-{
-    desktopScanImportAssign(this, m_reviewLoad, load, &DesktopScanImportViewModel::reviewLoadChanged);
-}
-
-void DesktopScanImportViewModel::setIsProcessing(bool processing)
-{
-    desktopScanImportAssign(this, m_isProcessing, processing, &DesktopScanImportViewModel::isProcessingChanged);
-}
-
-void DesktopScanImportViewModel::setProcessingTask(std::shared_ptr<TaskHandle> task)
-{
-    desktopScanImportAssign(this, m_processingTask, std::move(task),
-                            &DesktopScanImportViewModel::processingTaskChanged);
-}
-
 void DesktopScanImportViewModel::setEnrichmentTask(std::shared_ptr<TaskHandle> task)
 {
-    desktopScanImportAssign(this, m_enrichmentTask, std::move(task),
-                            &DesktopScanImportViewModel::enrichmentTaskChanged);
+    assignProperty(this, m_enrichmentTask, std::move(task), &DesktopScanImportViewModel::enrichmentTaskChanged);
 }
 
-void DesktopScanImportViewModel::setIsAdvancingAfterAdd(bool advancing)
+void DesktopScanImportViewModel::scheduleQueueProcessing()
 {
-    desktopScanImportAssign(this, m_isAdvancingAfterAdd, advancing,
-                            &DesktopScanImportViewModel::isAdvancingAfterAddChanged);
-}
-
-void DesktopScanImportViewModel::setIsConfirmingMatch(bool confirming)
-{
-    desktopScanImportAssign(this, m_isConfirmingMatch, confirming,
-                            &DesktopScanImportViewModel::isConfirmingMatchChanged);
-}
-
-void DesktopScanImportViewModel::advanceQueueRevealGeneration()
-{
-    m_queueRevealGeneration = desktopScanImportNextCounter(m_queueRevealGeneration);
-    Q_EMIT queueRevealGenerationChanged();
+    m_loop->schedule();
 }
 
 void DesktopScanImportViewModel::advanceQueueEpoch()
 {
-    m_queueEpoch = desktopScanImportNextCounter(m_queueEpoch);
+    m_queue.advanceEpoch();
     Q_EMIT queueEpochChanged();
-}
-
-void DesktopScanImportViewModel::insertCommittedJobID(const UUID& id)
-{
-    m_committedJobIDs.insert(id);
-    Q_EMIT committedJobIDsChanged();
-}
-
-void DesktopScanImportViewModel::eraseCommittedJobID(const UUID& id)
-{
-    m_committedJobIDs.erase(id);
-    Q_EMIT committedJobIDsChanged();
-}
-
-void DesktopScanImportViewModel::insertCommittingJobID(const UUID& id)
-{
-    m_committingJobIDs.insert(id);
-    Q_EMIT committingJobIDsChanged();
-}
-
-void DesktopScanImportViewModel::eraseCommittingJobID(const UUID& id)
-{
-    m_committingJobIDs.erase(id);
-    Q_EMIT committingJobIDsChanged();
-}
-
-DesktopScanJob* DesktopScanImportViewModel::job(const UUID& id)
-{
-    const auto found = std::ranges::find(m_jobs, id, &DesktopScanJob::id);
-    return found == m_jobs.end() ? nullptr : &*found;
-}
-
-const DesktopScanJob* DesktopScanImportViewModel::job(const UUID& id) const
-{
-    const auto found = std::ranges::find(m_jobs, id, &DesktopScanJob::id);
-    return found == m_jobs.end() ? nullptr : &*found;
-}
-
-std::int64_t DesktopScanImportViewModel::reviewCount() const
-{
-    return std::ranges::count_if(m_jobs,
-                                 [](const auto& job) { return DesktopScanJob::isCountedForReview(job.status); });
-}
-
-std::int64_t DesktopScanImportViewModel::unidentifiedCount() const
-{
-    return std::ranges::count(m_jobs, DesktopScanJob::Status::unidentified, &DesktopScanJob::status);
-}
-
-std::int64_t DesktopScanImportViewModel::remainingCount() const
-{
-    return std::ranges::count_if(m_jobs, [](const auto& job) { return DesktopScanJob::isRemaining(job.status); });
 }
 
 DesktopScanJob::Status DesktopScanImportViewModel::desktopStatus(ScanClassificationOutcome outcome,
                                                                  RecognitionMatchCategory category)
 {
-    using Status = DesktopScanJob::Status;
-    switch (outcome) {
-    case ScanClassificationOutcome::autoMatch:
-        return category == RecognitionMatchCategory::strong ? Status::recognized : Status::review;
-    case ScanClassificationOutcome::needsReview:
-        return Status::review;
-    case ScanClassificationOutcome::pendingEnrichment:
-        return Status::pendingEnrichment;
-    case ScanClassificationOutcome::catalogUnavailable:
-    case ScanClassificationOutcome::noTextRead:
-    case ScanClassificationOutcome::noMatch:
-        break;
+    return desktopScanJobStatus(outcome, category);
+}
+
+void DesktopScanImportViewModel::followRecognition(const UUID& id, const std::optional<ScanID>& scanID,
+                                                   const CardRecognitionResult& result)
+{
+    if (m_dependencies.artworkPrefetcher && scanID) {
+        ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, result, *scanID);
     }
-    return Status::unidentified;
+    if (selectedID() == id) {
+        m_catalogSearch->syncHints(&result);
+        m_matchComparison->setSuggested(
+            result.candidates.empty()
+                ? std::nullopt
+                : std::optional(ScanMatchComparisonCandidate::fromAutomatic(
+                      result.candidates.front(), ScanMatchComparisonOrigin::automaticSuggestion)));
+        m_matchComparison->setSelected(std::nullopt);
+    }
+    setCatalogEmpty(std::ranges::find(result.warnings, RecognitionWarning::catalogEmpty) != result.warnings.end());
 }
 
 void DesktopScanImportViewModel::reportUserActionFailure(const std::exception_ptr& error, const std::string& operation,
@@ -299,6 +261,94 @@ void DesktopScanImportViewModel::reportUserActionFailure(const std::exception_pt
     }
     UserFacingFailure::log(error, operation);
     m_feedback->presentError(L10n::text(titleKey), UserFacingFailure::detail(error));
+}
+
+// ---- Review and confirmation, shown by the flow ----
+
+const DesktopScanJob* DesktopScanImportViewModel::selected() const
+{
+    return m_review->selected();
+}
+
+std::vector<DesktopScanJob> DesktopScanImportViewModel::reviewable() const
+{
+    return m_queue.reviewable();
+}
+
+std::optional<DesktopScanReviewNavigation> DesktopScanImportViewModel::reviewNavigation() const
+{
+    return m_review->reviewNavigation();
+}
+
+bool DesktopScanImportViewModel::reviewActionsDisabled() const
+{
+    return m_review->reviewActionsDisabled();
+}
+
+void DesktopScanImportViewModel::select(const UUID& id)
+{
+    m_review->select(id);
+}
+
+void DesktopScanImportViewModel::selectReviewable(std::int64_t offset)
+{
+    m_review->selectReviewable(offset);
+}
+
+void DesktopScanImportViewModel::applySelection(const UUID& id)
+{
+    m_review->applySelection(id);
+}
+
+void DesktopScanImportViewModel::syncCatalogSearch(const std::optional<UUID>& id)
+{
+    m_review->syncCatalogSearch(id);
+}
+
+void DesktopScanImportViewModel::clearReviewSelection()
+{
+    m_review->clearReviewSelection();
+}
+
+void DesktopScanImportViewModel::focusNewestActive()
+{
+    m_review->focusNewestActive();
+}
+
+void DesktopScanImportViewModel::revealQueueItem(const UUID& id)
+{
+    m_review->revealQueueItem(id);
+}
+
+void DesktopScanImportViewModel::releaseCompletedJobFromActiveQueue(const UUID& jobID,
+                                                                    const std::optional<ScanID>& scanID)
+{
+    m_review->releaseCompletedJobFromActiveQueue(jobID, scanID);
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::loadReviewDisplay(UUID id, std::uint64_t generation)
+{
+    return m_review->loadReviewDisplay(id, generation);
+}
+
+std::optional<std::filesystem::path> DesktopScanImportViewModel::reviewFileURL(const DesktopScanJob& job) const
+{
+    return m_review->reviewFileURL(job);
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::confirm(ScanMatchChoice choice)
+{
+    return m_review->confirm(choice);
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::confirmPrimary()
+{
+    return m_review->confirmPrimary();
+}
+
+QCoro::Task<void> DesktopScanImportViewModel::handleAddSheetDismissed()
+{
+    return m_review->handleAddSheetDismissed();
 }
 
 } // namespace tessavane

@@ -11,6 +11,9 @@
 #include "domain/services/collection/collection_item_photo_service.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/scanner/desktop_scan_job.h"
+#include "features/scanner/desktop_scan_job_queue.h"
+#include "features/scanner/desktop_scan_processing_loop.h"
+#include "features/scanner/desktop_scan_review_flow.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/ids/uuid.h"
@@ -106,26 +109,29 @@ public:
 
     // ---- State (desktop_scan_import_view_model.cpp) ----
 
-    const std::vector<DesktopScanJob>& jobs() const { return m_jobs; }
+    const std::vector<DesktopScanJob>& jobs() const { return m_queue.jobs(); }
     void setJobs(std::vector<DesktopScanJob> jobs);
     // The jobs as rows for the queue panel; follows `jobs`.
     QAbstractItemModel* jobsModel() const;
-    const std::optional<UUID>& selectedID() const { return m_selectedID; }
+    const std::optional<UUID>& selectedID() const { return m_review->selectedID(); }
     void setSelectedID(std::optional<UUID> id);
-    const std::optional<CatalogCardDetail>& showAdd() const { return m_showAdd; }
+    const std::optional<CatalogCardDetail>& showAdd() const { return m_review->showAdd(); }
     void setShowAdd(std::optional<CatalogCardDetail> detail);
-    const std::optional<CollectionScanAttachment>& pendingScanAttachment() const { return m_pendingScanAttachment; }
+    const std::optional<CollectionScanAttachment>& pendingScanAttachment() const
+    {
+        return m_review->pendingScanAttachment();
+    }
     void setPendingScanAttachment(std::optional<CollectionScanAttachment> attachment);
-    const std::optional<Bytes>& reviewDisplayJPEG() const { return m_reviewDisplayJPEG; }
+    const std::optional<Bytes>& reviewDisplayJPEG() const { return m_review->reviewDisplayJPEG(); }
     void setReviewDisplayJPEG(std::optional<Bytes> jpeg);
     const std::optional<Bytes>& editSourceJPEG() const { return m_editSourceJPEG; }
     void setEditSourceJPEG(std::optional<Bytes> jpeg);
-    const std::optional<UUID>& pendingAddJobID() const { return m_pendingAddJobID; }
+    const std::optional<UUID>& pendingAddJobID() const { return m_review->pendingAddJobID(); }
     void setPendingAddJobID(std::optional<UUID> id);
-    CollectionCommitMode pendingCommitMode() const { return m_pendingCommitMode; }
+    CollectionCommitMode pendingCommitMode() const { return m_review->pendingCommitMode(); }
     void setPendingCommitMode(CollectionCommitMode mode);
     // Owned by this model while set.
-    AddToCollectionViewModel* pendingAddModel() const { return m_pendingAddModel.get(); }
+    AddToCollectionViewModel* pendingAddModel() const { return m_review->pendingAddModel(); }
     void setPendingAddModel(std::unique_ptr<AddToCollectionViewModel> model);
     bool dropTargeted() const { return m_dropTargeted; }
     void setDropTargeted(bool targeted);
@@ -133,17 +139,17 @@ public:
     void setCatalogEmpty(bool empty);
     const std::optional<std::string>& invalidDropMessage() const { return m_invalidDropMessage; }
     void setInvalidDropMessage(std::optional<std::string> message);
-    std::int64_t reviewIndex() const { return m_reviewIndex; }
+    std::int64_t reviewIndex() const { return m_review->reviewIndex(); }
     void setReviewIndex(std::int64_t index);
-    DesktopScanWorkspaceMode workspaceMode() const { return m_workspaceMode; }
+    DesktopScanWorkspaceMode workspaceMode() const { return m_review->workspaceMode(); }
     void setWorkspaceMode(DesktopScanWorkspaceMode mode);
     const std::optional<UserCreatedCardDraft>& createCardDraft() const { return m_createCardDraft; }
     void setCreateCardDraft(std::optional<UserCreatedCardDraft> draft);
     bool showCreateCard() const { return m_showCreateCard; }
     void setShowCreateCard(bool show);
-    std::int64_t sessionCompletedCount() const { return m_sessionCompletedCount; }
+    std::int64_t sessionCompletedCount() const { return m_review->sessionCompletedCount(); }
     void setSessionCompletedCount(std::int64_t count);
-    const std::optional<DesktopScanQueueReveal>& queueReveal() const { return m_queueReveal; }
+    const std::optional<DesktopScanQueueReveal>& queueReveal() const { return m_review->queueReveal(); }
     void setQueueReveal(std::optional<DesktopScanQueueReveal> reveal);
     // Held weakly: gone, nothing is shown or logged.
     UserActionFeedbackCenter* feedback() const;
@@ -152,22 +158,22 @@ public:
     ScanMatchComparisonState& matchComparison() const { return *m_matchComparison; }
 
     // Read-only views of the model's own working state.
-    const DesktopReviewLoadCoordinator& reviewLoad() const { return m_reviewLoad; }
-    bool isProcessing() const { return m_isProcessing; }
-    bool hasProcessingTask() const { return m_processingTask != nullptr; }
+    const DesktopReviewLoadCoordinator& reviewLoad() const { return m_review->reviewLoad(); }
+    bool isProcessing() const { return m_loop->isProcessing(); }
+    bool hasProcessingTask() const { return m_loop->task() != nullptr; }
     bool hasEnrichmentTask() const { return m_enrichmentTask != nullptr; }
-    bool isAdvancingAfterAdd() const { return m_isAdvancingAfterAdd; }
-    bool isConfirmingMatch() const { return m_isConfirmingMatch; }
-    std::uint64_t queueRevealGeneration() const { return m_queueRevealGeneration; }
-    std::uint64_t queueEpoch() const { return m_queueEpoch; }
-    const std::unordered_set<UUID>& committedJobIDs() const { return m_committedJobIDs; }
-    const std::unordered_set<UUID>& committingJobIDs() const { return m_committingJobIDs; }
+    bool isAdvancingAfterAdd() const { return m_review->isAdvancingAfterAdd(); }
+    bool isConfirmingMatch() const { return m_review->isConfirmingMatch(); }
+    std::uint64_t queueRevealGeneration() const { return m_review->queueRevealGeneration().value(); }
+    std::uint64_t queueEpoch() const { return m_queue.epoch().value(); }
+    const std::unordered_set<UUID>& committedJobIDs() const { return m_review->committedJobIDs(); }
+    const std::unordered_set<UUID>& committingJobIDs() const { return m_review->committingJobIDs(); }
 
     // Recognized, review and pendingEnrichment jobs.
-    std::int64_t reviewCount() const;
-    std::int64_t unidentifiedCount() const;
+    std::int64_t reviewCount() const { return m_queue.reviewCount(); }
+    std::int64_t unidentifiedCount() const { return m_queue.unidentifiedCount(); }
     // Queued, processing and matching jobs.
-    std::int64_t remainingCount() const;
+    std::int64_t remainingCount() const { return m_queue.remainingCount(); }
 
     // The status a recognised job shows: only an automatic match of strong category is recognized.
     static DesktopScanJob::Status desktopStatus(ScanClassificationOutcome outcome, RecognitionMatchCategory category);
@@ -183,7 +189,7 @@ public:
     // Brings back the scans an earlier run left unfinished; reports no failure.
     QCoro::Task<void> loadPersistedQueue();
 
-    // ---- Review (desktop_scan_import_review.cpp) ----
+    // ---- Review (desktop_scan_review_flow.cpp) ----
 
     const DesktopScanJob* selected() const;
     std::vector<DesktopScanJob> reviewable() const;
@@ -200,7 +206,7 @@ public:
     QCoro::Task<void> loadReviewDisplay(UUID id, std::uint64_t generation);
     std::optional<std::filesystem::path> reviewFileURL(const DesktopScanJob& job) const;
 
-    // ---- Confirmation and hand-off (desktop_scan_import_confirmation.cpp) ----
+    // ---- Confirmation and hand-off (desktop_scan_review_flow.cpp) ----
 
     QCoro::Task<void> confirm(ScanMatchChoice choice);
     QCoro::Task<void> confirmPrimary();
@@ -262,171 +268,38 @@ Q_SIGNALS:
 private:
     // Tests reach the model's working state through it (tests/features/scanner/desktop_scan_import_test_access.h).
     friend struct DesktopScanImportTestAccess;
+    using TaskHandle = DesktopScanTask;
 
-    // A running task of the model: cancelling it stops the work at its next check or wait.
-    struct TaskHandle {
-        CancellationToken cancellation;
-        // The stage running now; cancelled with the task, and by the stage's own time limit.
-        CancellationToken stage;
-
-        void cancel() const
-        {
-            cancellation.cancel();
-            stage.cancel();
-        }
-        bool isCancelled() const { return cancellation.isCancelled(); }
-        // A fresh token for the next stage, cancelled already when the task is.
-        CancellationToken beginStage()
-        {
-            stage = CancellationToken();
-            if (isCancelled()) {
-                stage.cancel();
-            }
-            return stage;
-        }
-    };
+    // What the processing loop tells the model (desktop_scan_import_view_model.cpp).
+    class ProcessingHost;
 
     // ---- State (desktop_scan_import_view_model.cpp) ----
 
     // The first job with the identifier, or null.
-    DesktopScanJob* job(const UUID& id);
-    const DesktopScanJob* job(const UUID& id) const;
+    DesktopScanJob* job(const UUID& id) { return m_queue.find(id); }
+    const DesktopScanJob* job(const UUID& id) const { return m_queue.find(id); }
     // Changes one job in place and notifies `jobs`; false when the job is gone.
     template <class Change> bool updateJob(const UUID& id, Change&& change)
     {
-        auto* found = job(id);
-        if (!found) {
-            return false;
-        }
-        change(*found);
-        notifyJobsChanged();
-        return true;
+        return m_queue.update(id, std::forward<Change>(change));
     }
     void notifyJobsChanged();
-    void setReviewLoad(DesktopReviewLoadCoordinator load);
-    void setIsProcessing(bool processing);
-    void setProcessingTask(std::shared_ptr<TaskHandle> task);
     void setEnrichmentTask(std::shared_ptr<TaskHandle> task);
-    void setIsAdvancingAfterAdd(bool advancing);
-    void setIsConfirmingMatch(bool confirming);
-    // Advance by one, wrapping to 0 past the largest value.
-    void advanceQueueRevealGeneration();
+    // The one starter of the processing loop: a new task only when none runs.
+    void scheduleQueueProcessing();
     void advanceQueueEpoch();
-    void insertCommittedJobID(const UUID& id);
-    void eraseCommittedJobID(const UUID& id);
-    void insertCommittingJobID(const UUID& id);
-    void eraseCommittingJobID(const UUID& id);
     // The feedback center and the logging of a failed user action; nothing without a center.
     void reportUserActionFailure(const std::exception_ptr& error, const std::string& operation,
                                  const std::string& titleKey);
-
-    DesktopScanImportDependencies m_dependencies;
-    std::shared_ptr<ScanPersistenceService> m_persistence;
-    std::unique_ptr<CatalogMatchSearchModel> m_catalogSearch;
-    std::unique_ptr<ScanMatchComparisonState> m_matchComparison;
-    std::unique_ptr<QAbstractItemModel> m_jobsModel;
-
-    std::vector<DesktopScanJob> m_jobs;
-    std::optional<UUID> m_selectedID;
-    std::optional<CatalogCardDetail> m_showAdd;
-    std::optional<CollectionScanAttachment> m_pendingScanAttachment;
-    std::optional<Bytes> m_reviewDisplayJPEG;
-    std::optional<Bytes> m_editSourceJPEG;
-    std::optional<UUID> m_pendingAddJobID;
-    CollectionCommitMode m_pendingCommitMode = CollectionCommitMode::interactive;
-    std::unique_ptr<AddToCollectionViewModel> m_pendingAddModel;
-    bool m_dropTargeted = false;
-    bool m_catalogEmpty = false;
-    std::optional<std::string> m_invalidDropMessage;
-    std::int64_t m_reviewIndex = 0;
-    DesktopScanWorkspaceMode m_workspaceMode = DesktopScanWorkspaceMode::review;
-    std::optional<UserCreatedCardDraft> m_createCardDraft;
-    bool m_showCreateCard = false;
-    DesktopReviewLoadCoordinator m_reviewLoad;
-    std::int64_t m_sessionCompletedCount = 0;
-    std::optional<DesktopScanQueueReveal> m_queueReveal;
-    QPointer<UserActionFeedbackCenter> m_feedback;
-    bool m_isProcessing = false;
-    std::shared_ptr<TaskHandle> m_processingTask;
-    std::shared_ptr<TaskHandle> m_enrichmentTask;
-    bool m_isAdvancingAfterAdd = false;
-    bool m_isConfirmingMatch = false;
-    std::uint64_t m_queueRevealGeneration = 0;
-    std::uint64_t m_queueEpoch = 0;
-    std::unordered_set<UUID> m_committedJobIDs;
-    std::unordered_set<UUID> m_committingJobIDs;
-
-    // ---- Processing loop, extraction, enrichment, outcome (desktop_scan_import_processing.cpp,
-    // desktop_scan_import_stages.cpp, desktop_scan_import_outcome.cpp) ----
-
-    // What the loop holds for the job in hand; never read across jobs.
-    struct ProcessingAttempt {
-        UUID jobID;
-        std::uint64_t epoch = 0;
-        std::shared_ptr<const Bytes> imageData;
-        // The job had no row when taken, so this attempt begins it.
-        bool createdThisAttempt = false;
-        // Set once the row begun here is known to belong to the current queue; what an abandonment undoes.
-        std::optional<ScanHistoryRecord> createdRow;
-        // The row the job had, or the one begun here, as it stood when the attempt started.
-        std::optional<ScanHistoryRecord> row;
-    };
-    // What a recognition stage hands back: the full result and the 160 px preview of the job's image.
-    struct RecognitionOutput {
-        CardRecognitionResult result;
-        Bytes preview;
-    };
-    enum class AttemptEnd {
-        nextJob,
-        nextJobAtOnce,
-        endRun,
-    };
-
-    // The one starter of the processing loop: a new task only when none runs.
-    void scheduleQueueProcessing();
-    QCoro::Task<void> processQueue();
-    QCoro::Task<AttemptEnd> processJob(std::shared_ptr<TaskHandle> task,
-                                       std::shared_ptr<CardRecognitionService> recognition, UUID jobID);
-    QCoro::Task<void> loadAttemptImage(ProcessingAttempt& attempt);
-    // Begins the job's row when it has none; false when the queue was reset or the task cancelled meanwhile (the
-    // new row is then deleted again).
-    QCoro::Task<bool> openAttemptRow(ProcessingAttempt& attempt, const TaskHandle& task);
-    // Extraction: stores the images, texts and draft with the row and moves the job to `matching`.
-    QCoro::Task<std::shared_ptr<ExtractedScanPayload>> runExtraction(ProcessingAttempt& attempt, TaskHandle& task,
-                                                                     std::shared_ptr<ScanMetadataExtracting> engine);
-    QCoro::Task<RecognitionOutput> runEnrichment(TaskHandle& task, std::shared_ptr<ScanMetadataExtracting> engine,
-                                                 std::shared_ptr<ExtractedScanPayload> payload,
-                                                 std::shared_ptr<const Bytes> imageData);
-    QCoro::Task<RecognitionOutput> runSingleStage(TaskHandle& task, std::shared_ptr<CardRecognitionService> engine,
-                                                  std::shared_ptr<const Bytes> imageData);
-    // Result handling and completion of the row; endRun or nextJobAtOnce when the job went away.
-    QCoro::Task<AttemptEnd> completeAttempt(ProcessingAttempt& attempt, const TaskHandle& task,
-                                            RecognitionOutput output);
-    // The text a failed job shows.
-    std::string userFacingScanError(const std::exception_ptr& error) const;
-    // The job's copy of a result: no image bytes, no trace, no footer debug image.
-    static CardRecognitionResult lightenedResult(const CardRecognitionResult& result);
-    // After a recognition: the job's lightened result and new preview, the selected job's search hints and
-    // suggestion, the artwork prefetch and the catalog-empty flag. False when the job is gone.
-    bool applyRecognition(const UUID& id, const std::optional<ScanID>& scanID, const CardRecognitionResult& result,
-                          const Bytes& preview);
-    // Releases the completed row's recognition files, stores the row in the job, reloads the selected job's review
-    // image and sets the job's final status. Throws what the release throws.
-    QCoro::Task<void> closeRecognizedJob(UUID id, ScanHistoryRecord completed, ScanClassificationOutcome outcome,
-                                         RecognitionMatchCategory category);
-    // A failed job: `pendingEnrichment` with a stored draft, else `failed`; its row marked failed. Never throws.
-    // False when the job is gone.
-    QCoro::Task<bool> failJob(UUID id, std::exception_ptr error);
-    void endProcessingRun(const std::shared_ptr<TaskHandle>& task);
+    // After a recognition: artwork ahead, the selected job's search hints and suggestion, the catalog-empty flag.
+    void followRecognition(const UUID& id, const std::optional<ScanID>& scanID, const CardRecognitionResult& result);
 
     // ---- Cancellation (desktop_scan_import_cancellation.cpp) ----
 
-    // Deletes the row begun in a cancelled attempt unless the capture was committed meanwhile. Never throws.
-    QCoro::Task<void> abandonCancelledCapture(std::optional<ScanHistoryRecord> created, bool createdThisAttempt);
     // The release step that runs after `cancelActiveScanProcessing` returns.
     QCoro::Task<void> releaseCancelledResources();
 
-    // ---- Intake and review (desktop_scan_import_intake.cpp, desktop_scan_import_review.cpp) ----
+    // ---- Intake (desktop_scan_import_intake.cpp) ----
 
     // The threads that make queue previews; the model's own, so a large drop never holds up the stage work.
     struct PreviewWorkers;
@@ -457,28 +330,10 @@ private:
                                                             std::size_t end);
     void applyRestoredResults(const std::vector<RestoredResult>& restored,
                               std::vector<std::optional<CardRecognitionResult>> results);
-    // Drops a finished review load; one still current no longer blocks the review actions.
-    void dropReviewLoad(std::uint64_t generation);
 
-    std::shared_ptr<PreviewWorkers> m_previewWorkers;
-    std::vector<std::pair<UUID, Bytes>> m_arrivedPreviews;
-    bool m_previewPassPosted = false;
-
-    // ---- Confirmation, retry, user card, image replacement (desktop_scan_import_confirmation.cpp,
-    // desktop_scan_import_retry.cpp, desktop_scan_import_user_card.cpp,
+    // ---- Retry, user card, image replacement (desktop_scan_import_retry.cpp, desktop_scan_import_user_card.cpp,
     // desktop_scan_import_image_replacement.cpp) ----
 
-    CollectionScanAttachment makeScanAttachment(const DesktopScanJob& job) const;
-    void presentCollectionSheet(CatalogCardDetail detail);
-    // Claims the scan against the scan queue's other resolutions; false when one is under way.
-    bool claimScan(const ScanID& scanID);
-    void releaseScanClaim(const std::optional<ScanID>& claim);
-    // The settings' commit mode; interactive when they cannot be read.
-    QCoro::Task<CollectionCommitMode> readCommitMode();
-    // Rolls a failed confirmation back to idle and reports it.
-    void failConfirmation(const UUID& jobID, const std::exception_ptr& error, const std::optional<ScanID>& claim,
-                          bool clearAttachment);
-    void startPriceRefresh(const CardID& cardID);
     QCoro::Task<void> removePersisted(UUID id);
     // Cancels the task in the enrichment slot and puts a new one there.
     std::shared_ptr<TaskHandle> replaceEnrichmentTask();
@@ -488,6 +343,31 @@ private:
     UserCreatedCardService userCardService() const;
     QCoro::Task<void> runImageReplacement(UUID id, ScanHistoryRecord row, Bytes optimized,
                                           std::shared_ptr<TaskHandle> task);
+
+    DesktopScanImportDependencies m_dependencies;
+    std::shared_ptr<ScanPersistenceService> m_persistence;
+    std::unique_ptr<CatalogMatchSearchModel> m_catalogSearch;
+    std::unique_ptr<ScanMatchComparisonState> m_matchComparison;
+    // The jobs; every change notifies `jobs`.
+    DesktopScanJobQueue m_queue;
+    // The review and confirmation, whose state the model's properties show.
+    std::unique_ptr<DesktopScanReviewFlow> m_review;
+    std::unique_ptr<ProcessingHost> m_processingHost;
+    std::unique_ptr<DesktopScanProcessingLoop> m_loop;
+    std::unique_ptr<QAbstractItemModel> m_jobsModel;
+
+    bool m_dropTargeted = false;
+    bool m_catalogEmpty = false;
+    std::optional<std::string> m_invalidDropMessage;
+    std::optional<Bytes> m_editSourceJPEG;
+    std::optional<UserCreatedCardDraft> m_createCardDraft;
+    bool m_showCreateCard = false;
+    QPointer<UserActionFeedbackCenter> m_feedback;
+    std::shared_ptr<TaskHandle> m_enrichmentTask;
+
+    std::shared_ptr<PreviewWorkers> m_previewWorkers;
+    std::vector<std::pair<UUID, Bytes>> m_arrivedPreviews;
+    bool m_previewPassPosted = false;
 };
 
 } // namespace tessavane

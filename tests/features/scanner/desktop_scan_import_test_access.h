@@ -6,36 +6,39 @@ namespace tessavane {
 
 // The scan import model's working state, for tests that start from a given state or read one back.
 struct DesktopScanImportTestAccess {
-    static void setQueueEpoch(DesktopScanImportViewModel& model, std::uint64_t epoch) { model.m_queueEpoch = epoch; }
+    static void setQueueEpoch(DesktopScanImportViewModel& model, std::uint64_t epoch)
+    {
+        model.m_queue.setEpoch(WrappingGeneration(epoch));
+    }
     static void setQueueRevealGeneration(DesktopScanImportViewModel& model, std::uint64_t generation)
     {
-        model.m_queueRevealGeneration = generation;
+        model.m_review->setQueueRevealGeneration(WrappingGeneration(generation));
     }
     static void setReviewLoad(DesktopScanImportViewModel& model, DesktopReviewLoadCoordinator load)
     {
-        model.setReviewLoad(load);
+        model.m_review->setReviewLoad(load);
     }
     static void setIsConfirmingMatch(DesktopScanImportViewModel& model, bool confirming)
     {
-        model.setIsConfirmingMatch(confirming);
+        model.m_review->setIsConfirmingMatch(confirming);
     }
     static void setIsAdvancingAfterAdd(DesktopScanImportViewModel& model, bool advancing)
     {
-        model.setIsAdvancingAfterAdd(advancing);
+        model.m_review->setIsAdvancingAfterAdd(advancing);
     }
     static void insertCommittingJobID(DesktopScanImportViewModel& model, const UUID& id)
     {
-        model.insertCommittingJobID(id);
+        model.m_review->insertCommittingJobID(id);
     }
     static void insertCommittedJobID(DesktopScanImportViewModel& model, const UUID& id)
     {
-        model.insertCommittedJobID(id);
+        model.m_review->insertCommittedJobID(id);
     }
     static void scheduleQueueProcessing(DesktopScanImportViewModel& model) { model.scheduleQueueProcessing(); }
     static void advanceQueueEpoch(DesktopScanImportViewModel& model) { model.advanceQueueEpoch(); }
     static void advanceQueueRevealGeneration(DesktopScanImportViewModel& model)
     {
-        model.advanceQueueRevealGeneration();
+        model.m_review->advanceQueueRevealGeneration();
     }
 };
 
