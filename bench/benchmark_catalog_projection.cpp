@@ -1,10 +1,14 @@
 // Projection of a generated 25,000-card reference catalog (250 sets under 25 series, one picture and one variant per
-// card) into a schema-installed main database, as a first install and as an update of the same release.
+// card) into a schema-installed main database, as a first install and as an update of the same release; and, when
+// the real English catalog fixture is present, of a package of it stored as the catalog builder stores full card
+// documents (species, types, attacks with costs, abilities, weaknesses and resistances), as a first install.
 // Counter: locked_ms, the longest stretch during which a second connection could not start a write transaction on
 // the main database, measured by a probe that tries "BEGIN IMMEDIATE" every 0.2 ms.
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/evolution/evolution_store.h"
+#include "real_catalog.h"
 #include "scratch_database.h"
 
 #include <algorithm>
@@ -118,12 +122,12 @@ private:
 };
 
 // Returns the probe's longest locked stretch in milliseconds.
-double projectOnce(SQLiteDatabase& main)
+double projectOnce(SQLiteDatabase& main, const std::filesystem::path& catalog = catalogFile())
 {
     EvolutionStore evolution(main);
     CatalogProjectionStore projection(main, evolution);
     WriteLockProbe probe(main.filePath());
-    projection.projectVellorCatalog(catalogFile(), "r202405", "ab12");
+    projection.projectVellorCatalog(catalog, "r202405", "ab12");
     return probe.stop();
 }
 
@@ -156,5 +160,45 @@ void BM_ProjectionUpdate(benchmark::State& state)
     state.counters["locked_ms"] = lockedTotal / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ProjectionUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Registered only when the real catalog can be read, so the program runs without it.
+const bool realCatalogRegistered = [] {
+    if (!bench::fullCatalogPresent()) {
+        return false;
+    }
+    benchmark::RegisterBenchmark(
+        "BM_ProjectionRealCatalogFirstInstall",
+        [](benchmark::State& state) {
+            static const bench::ScratchDatabase scratch("projection-real-catalog");
+            static const std::filesystem::path file = [] {
+                auto& catalog = *scratch.database;
+                bench::storeCatalogCardByCard(catalog, *bench::readFullCatalog());
+                CatalogStore(catalog).rebuildCardsSearchIndex();
+                // Written as the catalog builder writes its package's database.
+                const auto packaged = scratch.folder() / "catalog.sqlite";
+                CatalogSnapshotStore(catalog).vacuumInto(packaged);
+                return packaged;
+            }();
+            double lockedTotal = 0;
+            for (auto _ : state) {
+                state.PauseTiming();
+                {
+                    bench::ScratchDatabase main("projection-main");
+                    state.ResumeTiming();
+                    lockedTotal += projectOnce(*main.database, file);
+                    state.PauseTiming();
+                    state.counters["species"] =
+                        static_cast<double>(main.database->scalarInt("SELECT COUNT(*) FROM pokemon;"));
+                    state.counters["attacks"] =
+                        static_cast<double>(main.database->scalarInt("SELECT COUNT(*) FROM card_attacks;"));
+                }
+                state.ResumeTiming();
+            }
+            state.counters["locked_ms"] = lockedTotal / static_cast<double>(state.iterations());
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    return true;
+}();
 
 } // namespace

@@ -6,6 +6,14 @@
 
 namespace tessavane {
 
+std::string CardFamilySQL::isPokemonSupertype(std::string_view column)
+{
+    if (!isPlainSQLColumnReference(column)) {
+        throw std::invalid_argument("Not a plain SQL column reference: " + std::string(column));
+    }
+    return "lower(" + std::string(column) + ") IN ('pokemon', 'pokémon', 'pokÉmon')";
+}
+
 std::string CardFamilySQL::matches(CardFamily family, std::string_view column)
 {
     if (!isPlainSQLColumnReference(column)) {

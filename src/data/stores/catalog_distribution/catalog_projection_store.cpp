@@ -306,33 +306,41 @@ void CatalogProjectionStore::copyCatalogRows()
     m_db.run(statements[0]);
     m_db.run(statements[1]);
     copyReferencedLookupRows();
+    collectCardsTakingCatalogFacts();
     for (std::size_t index = 2; index < statements.size(); ++index) {
         m_db.run(statements[index]);
     }
+    copyCardFacts();
 }
 
-// Cards and variant attributes point at these rows; without them the copied rows would break the foreign keys.
-// Rows already in the main database stay as they are.
+std::vector<std::string> CatalogProjectionStore::sharedColumns(const std::string& table)
+{
+    const auto columnsOf = [&](std::string_view schema) {
+        return m_db.query(
+            "SELECT name FROM pragma_table_info(?, ?);",
+            [&](SQLiteStatement& statement) {
+                statement.bind(table, 1);
+                statement.bind(schema, 2);
+            },
+            [](SQLiteStatement& row) { return row.string(0); });
+    };
+    const auto catalogColumns = columnsOf("vellor");
+    std::vector<std::string> shared;
+    // Only names the main database itself declares reach a statement text.
+    for (const auto& column : columnsOf("main")) {
+        if (std::find(catalogColumns.begin(), catalogColumns.end(), column) != catalogColumns.end()) {
+            shared.push_back(column);
+        }
+    }
+    return shared;
+}
+
+// Cards, card facts and variant attributes point at these rows; without them the copied rows would break the foreign
+// keys. Rows already in the main database stay as they are, but for a species name the card upsert would correct too.
 void CatalogProjectionStore::copyReferencedLookupRows()
 {
-    for (const std::string table : {"subsets", "rarities", "artists", "regulation_marks", "variants"}) {
-        const auto columnsOf = [&](std::string_view schema) {
-            return m_db.query(
-                "SELECT name FROM pragma_table_info(?, ?);",
-                [&](SQLiteStatement& statement) {
-                    statement.bind(table, 1);
-                    statement.bind(schema, 2);
-                },
-                [](SQLiteStatement& row) { return row.string(0); });
-        };
-        const auto catalogColumns = columnsOf("vellor");
-        std::vector<std::string> shared;
-        // Only names the main database itself declares reach the statement text.
-        for (const auto& column : columnsOf("main")) {
-            if (std::find(catalogColumns.begin(), catalogColumns.end(), column) != catalogColumns.end()) {
-                shared.push_back(column);
-            }
-        }
+    for (const std::string table : {"subsets", "rarities", "artists", "regulation_marks", "variants", "tcg_types"}) {
+        const auto shared = sharedColumns(table);
         if (std::find(shared.begin(), shared.end(), "id") == shared.end()) {
             continue;
         }
@@ -340,6 +348,8 @@ void CatalogProjectionStore::copyReferencedLookupRows()
         m_db.run("INSERT INTO " + table + " (" + list + ")\nSELECT " + list + " FROM vellor." + table +
                  "\nWHERE 1\nON CONFLICT DO NOTHING;");
     }
+    copyAliasRows();
+    copySpeciesRows();
 }
 
 void CatalogProjectionStore::proveProjection()

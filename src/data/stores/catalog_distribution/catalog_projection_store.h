@@ -6,16 +6,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessavane {
 
 class EvolutionStore;
 
 // Copies a validated reference catalog into the main database: series, sets, cards, images and variants, never
-// over the user's own rows; then the full-text index, the name folds and the evolution links, two proving queries
-// and the installed release's metadata. The lookup rows the copied cards point at (rarities, artists, regulation marks,
-// subsets, variants) come along when the main database lacks them. Rows the new catalog lacks stay, so every card that
-// personal rows (copies, wishlist entries, alerts, scans) refer to survives.
+// over the user's own rows; the species, energy types and the cards' gameplay facts (types, species links, subtypes,
+// attacks with their costs, abilities, weaknesses, resistances); then the full-text index, the name folds and the
+// evolution links, two proving queries and the installed release's metadata. Lookup rows (rarities, artists,
+// regulation marks, subsets, variants, energy types and their aliases, species) come along when the main database
+// lacks them. A card's own fact rows are replaced by the catalog's only when the card is not the user's and was not
+// hydrated with newer facts than the catalog's. Rows the new catalog lacks stay, so every card that personal rows
+// (copies, wishlist entries, alerts, scans) refer to survives.
 class CatalogProjectionStore {
 public:
     CatalogProjectionStore(SQLiteDatabase& database, EvolutionStore& evolution)
@@ -40,10 +44,20 @@ private:
     void refuseExecutableSchema();
     void copyCatalogRows();
     void copyReferencedLookupRows();
+    void copyAliasRows();
+    void copySpeciesRows();
+    // The catalog's cards whose fact rows the catalog may replace, into a temporary table; read before the card
+    // upsert changes the stored hydration and synchronisation stamps.
+    void collectCardsTakingCatalogFacts();
+    void copyCardFacts();
+    // Names of the table's columns that both databases declare, in the main database's order.
+    std::vector<std::string> sharedColumns(const std::string& table);
     void proveProjection();
 
     SQLiteDatabase& m_db;
     EvolutionStore& m_evolution;
+    // Whether this projection added or renamed species.
+    bool m_speciesChanged = false;
 };
 
 } // namespace tessavane

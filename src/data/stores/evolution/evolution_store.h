@@ -26,6 +26,8 @@ public:
     void rebuildEvolutionRelationships();
     // "integrity-1|<pokemon cards>|<with evolves-from>|<latest updated_at>" over the catalog's Pokémon cards.
     std::string evolutionContentStamp();
+    // The next rebuild recomputes the links even when the cards read as before (new species or species links).
+    void forgetEvolutionGraphStamp();
     // Replaces the built-in recomputation; the coordinator still allows one rebuild at a time.
     void setEvolutionRelationshipBuilder(std::shared_ptr<EvolutionRelationshipBuilder> builder);
 

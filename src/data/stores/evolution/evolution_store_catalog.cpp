@@ -1,5 +1,6 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
+#include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -20,8 +21,6 @@
 
 namespace tessavane {
 namespace {
-
-constexpr std::string_view isPokemonCard = "lower(c.supertype) IN ('pokemon', 'pokémon')";
 
 // Shared by the family query and the one-card query; the caller supplies the species column (pokemon_id) and FROM.
 constexpr std::string_view recordColumns =
@@ -133,15 +132,18 @@ struct RelationCard {
 
 std::vector<RelationCard> relationCards(SQLiteDatabase& database)
 {
-    return database.query(
-        "SELECT c.id, c.set_id, lower(trim(c.name)), CASE WHEN length(trim(c.evolves_from)) > 0 THEN "
-        "lower(trim(c.evolves_from)) END, lower(COALESCE(c.supertype, '')) IN ('pokemon', 'pokémon'), "
-        "c.supertype IS NULL OR trim(c.supertype) = '', EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = c.id) "
-        "FROM cards c WHERE c.primary_provider != 'user';",
-        {}, [](SQLiteStatement& row) {
-            return RelationCard{CardID(row.string(0)), row.string(1),     row.string(2),    row.text(3),
-                                row.int64(4) != 0,     row.int64(5) != 0, row.int64(6) != 0};
-        });
+    return database.query("SELECT c.id, c.set_id, lower(trim(c.name)), CASE WHEN length(trim(c.evolves_from)) > 0 THEN "
+                          "lower(trim(c.evolves_from)) END, COALESCE(" +
+                              CardFamilySQL::isPokemonSupertype("c.supertype") +
+                              ", 0), "
+                              "c.supertype IS NULL OR trim(c.supertype) = '', EXISTS (SELECT 1 FROM card_pokemon cp "
+                              "WHERE cp.card_id = c.id) "
+                              "FROM cards c WHERE c.primary_provider != 'user';",
+                          {}, [](SQLiteStatement& row) {
+                              return RelationCard{CardID(row.string(0)), row.string(1),     row.string(2),
+                                                  row.text(3),           row.int64(4) != 0, row.int64(5) != 0,
+                                                  row.int64(6) != 0};
+                          });
 }
 
 // The explicit children (cards naming the card they evolve from) and the same-set parents (cards another card of
@@ -197,7 +199,7 @@ std::vector<EvolutionCardRecord> mainEvolutionCardRecords(SQLiteDatabase& databa
                               " FROM card_pokemon cp JOIN pokemon p ON p.id = cp.pokemon_id "
                               "JOIN cards c ON c.id = cp.card_id" +
                               std::string(recordJoins) + " WHERE p.evolution_family_id IS NOT NULL AND " +
-                              std::string(isPokemonCard) +
+                              CardFamilySQL::isPokemonSupertype("c.supertype") +
                               " AND (SELECT COUNT(*) FROM card_pokemon m WHERE m.card_id = c.id) = 1;",
                           {}, byColumnName(mapEvolutionCardRecord));
 }

@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/evolution/evolution_relationship_builder.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "domain/models/evolution/evolution_catalog_load_coordinator.h"
@@ -11,8 +12,6 @@
 
 namespace tessavane {
 namespace {
-
-constexpr std::string_view pokemonCard = "lower(supertype) IN ('pokemon', 'pokémon')";
 
 // A stored empty value counts as no value.
 std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key)
@@ -40,7 +39,8 @@ std::vector<EvolutionCardFact> evolutionFacts(SQLiteDatabase& database)
         database.query("SELECT p.id, p.national_pokedex_id, p.name, c.name, c.evolves_from, COALESCE(c.supertype, ''), "
                        "(SELECT COUNT(*) FROM card_pokemon cp2 WHERE cp2.card_id = c.id) FROM card_pokemon cp "
                        "JOIN pokemon p ON p.id = cp.pokemon_id JOIN cards c ON c.id = cp.card_id "
-                       "WHERE lower(c.supertype) IN ('pokemon', 'pokémon');",
+                       "WHERE " +
+                           CardFamilySQL::isPokemonSupertype("c.supertype") + ";",
                        {}, [](SQLiteStatement& row) -> std::optional<EvolutionCardFact> {
                            const auto number = row.optionalInt64(1);
                            if (!number) {
@@ -112,12 +112,17 @@ std::string EvolutionStore::evolutionContentStamp()
     const auto stamp = m_db.queryOne(
         "SELECT COUNT(*), SUM(CASE WHEN length(trim(evolves_from)) > 0 THEN 1 ELSE 0 END), MAX(updated_at) "
         "FROM cards WHERE " +
-            std::string(pokemonCard) + ";",
+            CardFamilySQL::isPokemonSupertype("supertype") + ";",
         {}, [](SQLiteStatement& row) {
             return "integrity-1|" + std::to_string(row.int64(0)) + "|" + std::to_string(row.int64(1)) + "|" +
                    row.string(2);
         });
     return stamp.value_or("integrity-1|0|0|");
+}
+
+void EvolutionStore::forgetEvolutionGraphStamp()
+{
+    m_db.run("DELETE FROM database_metadata WHERE key = 'evolution_graph_stamp';");
 }
 
 void EvolutionStore::setEvolutionRelationshipBuilder(std::shared_ptr<EvolutionRelationshipBuilder> builder)

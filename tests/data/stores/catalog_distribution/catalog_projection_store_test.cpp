@@ -196,5 +196,152 @@ INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created
     EXPECT_EQ(count(main, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'vellor';"), 0);
 }
 
+// The gameplay facts of the two catalog cards as a package built from full card documents carries them.
+constexpr std::string_view catalogFactRows = R"SQL(
+UPDATE cards SET supertype = 'Pokémon', last_synchronized_at = '2025-06-01T00:00:00.000Z';
+INSERT INTO tcg_types (id, provider, provider_type_id, name, code, sort_order) VALUES
+    ('tcgtype.tcgdex.fire', 'tcgdex', 'Fire', 'Fire', 'fire', 2),
+    ('tcgtype.tcgdex.water', 'tcgdex', 'Water', 'Water', 'water', 3),
+    ('tcgtype.tcgdex.fighting', 'tcgdex', 'Fighting', 'Fighting', 'fighting', 6);
+INSERT INTO tcg_type_aliases (tcg_type_id, language, localized_name) VALUES ('tcgtype.tcgdex.fire', 'fr', 'Feu');
+INSERT INTO pokemon (id, national_pokedex_id, name, generation, metadata_source, created_at, updated_at) VALUES
+    ('pokemon.national.006', 6, 'Charizard', 1, 'tcgdex', 'c', 'u'),
+    ('pokemon.national.009', 9, 'Blastoise', 1, 'tcgdex', 'c', 'u'),
+    ('pokemon.national.010', 10, 'Caterpie', 1, 'tcgdex', 'c', 'u');
+INSERT INTO card_pokemon (card_id, pokemon_id, display_order) VALUES
+    ('card.tcgdex.base1-4', 'pokemon.national.006', 0), ('card.tcgdex.base1-2', 'pokemon.national.009', 0);
+INSERT INTO card_types (card_id, tcg_type_id, display_order) VALUES
+    ('card.tcgdex.base1-4', 'tcgtype.tcgdex.fire', 0), ('card.tcgdex.base1-2', 'tcgtype.tcgdex.water', 0);
+INSERT INTO card_subtypes (id, card_id, name, display_order) VALUES
+    ('card.tcgdex.base1-4.subtype.0', 'card.tcgdex.base1-4', 'Stage 2', 0);
+INSERT INTO card_attacks (id, card_id, name, text, damage, converted_energy_cost, display_order) VALUES
+    ('card.tcgdex.base1-4.attack.0', 'card.tcgdex.base1-4', 'Fire Spin', NULL, '100', 2, 0),
+    ('card.tcgdex.base1-2.attack.0', 'card.tcgdex.base1-2', 'Hydro Pump', NULL, '40+', 1, 0);
+INSERT INTO card_attack_costs (id, attack_id, tcg_type_id, energy_name, quantity, display_order) VALUES
+    ('card.tcgdex.base1-4.attack.0.cost.0', 'card.tcgdex.base1-4.attack.0', 'tcgtype.tcgdex.fire', 'Fire', 1, 0),
+    ('card.tcgdex.base1-4.attack.0.cost.1', 'card.tcgdex.base1-4.attack.0', 'tcgtype.tcgdex.fire', 'Fire', 1, 1),
+    ('card.tcgdex.base1-2.attack.0.cost.0', 'card.tcgdex.base1-2.attack.0', 'tcgtype.tcgdex.water', 'Water', 1, 0);
+INSERT INTO card_abilities (id, card_id, name, type, text, display_order) VALUES
+    ('card.tcgdex.base1-4.ability.0', 'card.tcgdex.base1-4', 'Energy Burn', 'Pokemon Power', NULL, 0);
+INSERT INTO card_weaknesses (id, card_id, tcg_type_id, type_name, value, display_order) VALUES
+    ('card.tcgdex.base1-4.weak.0', 'card.tcgdex.base1-4', 'tcgtype.tcgdex.water', 'Water', '×2', 0);
+INSERT INTO card_resistances (id, card_id, tcg_type_id, type_name, value, display_order) VALUES
+    ('card.tcgdex.base1-4.res.0', 'card.tcgdex.base1-4', 'tcgtype.tcgdex.fighting', 'Fighting', '-30', 0);
+)SQL";
+
+class CatalogFactProjectionTest : public ::testing::Test {
+protected:
+    CatalogFactProjectionTest()
+    {
+        main.open();
+        main.ensureSchema("1.0.0");
+    }
+
+    void project(std::string_view extraRows, std::string_view release)
+    {
+        std::filesystem::remove(catalogFile);
+        testing::writeVellorCatalog(catalogFile, release,
+                                    std::string(testing::vellorCatalogRows) + std::string(catalogFactRows) +
+                                        std::string(extraRows));
+        projection.projectVellorCatalog(catalogFile, release, "ab12");
+    }
+
+    std::string attacksOf(std::string_view card)
+    {
+        return text(main, "SELECT GROUP_CONCAT(name, ',') FROM (SELECT name FROM card_attacks WHERE card_id = '" +
+                              std::string(card) + "' ORDER BY display_order, name);")
+            .value_or("");
+    }
+
+    TemporaryDirectory folder;
+    SQLiteDatabase main{folder / "main.sqlite"};
+    EvolutionStore evolution{main};
+    CatalogProjectionStore projection{main, evolution};
+    std::filesystem::path catalogFile = folder / "VellorCatalog/current/catalog.sqlite";
+};
+
+TEST_F(CatalogFactProjectionTest, AFirstInstallBringsTheSpeciesTypesAndGameplayFacts)
+{
+    project("", "r202405");
+
+    EXPECT_EQ(count(main, "SELECT COUNT(*) FROM pokemon;"), 3);
+    EXPECT_EQ(attacksOf("card.tcgdex.base1-4"), "Fire Spin");
+    const std::vector<std::pair<std::string, std::int64_t>> rowsOfCharizard{
+        {"card_types", 1},     {"card_pokemon", 1},    {"card_subtypes", 1},
+        {"card_abilities", 1}, {"card_weaknesses", 1}, {"card_resistances", 1},
+    };
+    for (const auto& [table, expected] : rowsOfCharizard) {
+        EXPECT_EQ(count(main, "SELECT COUNT(*) FROM " + table + " WHERE card_id = 'card.tcgdex.base1-4';"), expected)
+            << table;
+    }
+    EXPECT_EQ(count(main, "SELECT COUNT(*) FROM card_attack_costs WHERE attack_id = 'card.tcgdex.base1-4.attack.0';"),
+              2);
+    EXPECT_EQ(text(main, "SELECT localized_name FROM tcg_type_aliases WHERE tcg_type_id = 'tcgtype.tcgdex.fire';"),
+              "Feu");
+    // The full-text refill reads them: a type, its alias, a species and an attack find the card.
+    for (const std::string query :
+         {"card_type : fire", "card_type : feu", "pokemon_names : charizard", "attacks : spin", "pokedex_ids : 6"}) {
+        EXPECT_EQ(text(main, "SELECT card_id FROM cards_fts WHERE cards_fts MATCH '" + query + "';"),
+                  "card.tcgdex.base1-4")
+            << query;
+    }
+}
+
+TEST_F(CatalogFactProjectionTest, ReplacesACardsFactsOnlyWhenNeitherTheUserNorNewerHydrationOwnsThem)
+{
+    project("", "r202405");
+    // Blastoise was hydrated after the release was built; Charizard carries a fact the catalog no longer lists and
+    // a renamed ability; the user made a card under an identifier a later release also uses.
+    main.execute(R"SQL(
+UPDATE cards SET is_hydrated = 1, last_synchronized_at = '2030-01-01T00:00:00.000Z' WHERE id = 'card.tcgdex.base1-2';
+UPDATE card_attacks SET name = 'Hydro Cannon' WHERE card_id = 'card.tcgdex.base1-2';
+INSERT INTO card_attacks (id, card_id, name, display_order) VALUES
+    ('card.tcgdex.base1-4.attack.1', 'card.tcgdex.base1-4', 'Stale', 1);
+UPDATE card_abilities SET name = 'Old Name' WHERE card_id = 'card.tcgdex.base1-4';
+INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, is_hydrated, created_at, updated_at) VALUES
+    ('card.tcgdex.base1-15', 'user', 'base1-15', 'set.tcgdex.base1', 'My Venusaur', 1, 'c', 'u');
+INSERT INTO card_attacks (id, card_id, name, display_order) VALUES
+    ('card.tcgdex.base1-15.attack.0', 'card.tcgdex.base1-15', 'Mine', 0);
+)SQL");
+    project(R"SQL(
+INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, is_hydrated, created_at, updated_at) VALUES
+    ('card.tcgdex.base1-15', 'tcgdex', 'base1-15', 'set.tcgdex.base1', 'Venusaur', 1, 'c', 'u');
+INSERT INTO card_attacks (id, card_id, name, display_order) VALUES
+    ('card.tcgdex.base1-15.attack.0', 'card.tcgdex.base1-15', 'Solarbeam', 0);
+)SQL",
+            "r202406");
+
+    EXPECT_EQ(attacksOf("card.tcgdex.base1-4"), "Fire Spin");
+    EXPECT_EQ(text(main, "SELECT name FROM card_abilities WHERE card_id = 'card.tcgdex.base1-4';"), "Energy Burn");
+    EXPECT_EQ(attacksOf("card.tcgdex.base1-2"), "Hydro Cannon");
+    EXPECT_EQ(attacksOf("card.tcgdex.base1-15"), "Mine");
+    EXPECT_EQ(text(main, "SELECT primary_provider FROM cards WHERE id = 'card.tcgdex.base1-15';"), "user");
+    EXPECT_EQ(main.foreignKeyViolationCount(), 0);
+}
+
+TEST_F(CatalogFactProjectionTest, AFamilyWhoseSupertypeIsWrittenInCapitalsGetsItsEvolutionLinks)
+{
+    project(R"SQL(
+INSERT INTO pokemon (id, national_pokedex_id, name, generation, metadata_source, created_at, updated_at) VALUES
+    ('pokemon.national.004', 4, 'Charmander', 1, 'tcgdex', 'c', 'u'),
+    ('pokemon.national.005', 5, 'Charmeleon', 1, 'tcgdex', 'c', 'u');
+INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, supertype, stage, evolves_from, is_hydrated,
+                   created_at, updated_at) VALUES
+    ('card.tcgdex.base1-46', 'tcgdex', 'base1-46', 'set.tcgdex.base1', 'Charmander', 'POKÉMON', 'Basic', NULL, 1,
+     'c', 'u'),
+    ('card.tcgdex.base1-24', 'tcgdex', 'base1-24', 'set.tcgdex.base1', 'Charmeleon', 'POKÉMON', 'Stage1',
+     'Charmander', 1, 'c', 'u');
+UPDATE cards SET supertype = 'POKÉMON', evolves_from = 'Charmeleon' WHERE id = 'card.tcgdex.base1-4';
+INSERT INTO card_pokemon (card_id, pokemon_id, display_order) VALUES
+    ('card.tcgdex.base1-46', 'pokemon.national.004', 0), ('card.tcgdex.base1-24', 'pokemon.national.005', 0);
+)SQL",
+            "r202405");
+
+    EXPECT_EQ(text(main, "SELECT GROUP_CONCAT(id || '<' || COALESCE(evolves_from_id, '-'), ',') FROM (SELECT * FROM "
+                         "pokemon WHERE national_pokedex_id BETWEEN 4 AND 6 ORDER BY national_pokedex_id);"),
+              "pokemon.national.004<-,pokemon.national.005<pokemon.national.004,"
+              "pokemon.national.006<pokemon.national.005");
+}
+
 } // namespace
 } // namespace tessavane
