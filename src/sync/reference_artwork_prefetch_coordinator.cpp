@@ -5,7 +5,6 @@
 #include "domain/services/images/image_cache_manager.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/http_transport.h"
-#include "foundation/network/url_reference.h"
 #include "foundation/storage/storage_path.h"
 #include "packages/tcgdex_provider/catalog_provider/catalog_provider.h"
 
@@ -361,8 +360,8 @@ void ReferenceArtworkPrefetchCoordinator::runWorkers(const std::stop_token& stop
 std::optional<std::string>
 ReferenceArtworkPrefetchCoordinator::fetchableURL(const std::optional<std::string>& url) const
 {
-    // Addresses come from catalog rows: only https, and only from a host the asset provider serves.
-    if (!url || URLReference::scheme(*url) != "https" || !m_services.assets->canFetch(*url)) {
+    // Addresses come from catalog rows: only those the asset provider serves, which fetches them from its own host.
+    if (!url || !m_services.assets->canFetch(*url)) {
         return std::nullopt;
     }
     return url;

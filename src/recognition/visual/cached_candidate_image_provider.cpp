@@ -68,7 +68,7 @@ std::string candidateImageChecksum(const std::vector<std::uint8_t>& bytes)
 
 bool candidateImageDownloadAllowed(const std::string& url)
 {
-    return url.starts_with("https://") && TCGdexImageURL::isTCGdexAssetHost(url);
+    return TCGdexImageURL::isServedByAssetRoot(url);
 }
 
 } // namespace

@@ -37,6 +37,7 @@ TCGdexEndpointSettings TCGdexEndpointSettings::resolve(const Lookup& lookup)
         "https://" + std::string(publicAPIHost) + "/v2",
         std::string(publicAPIHost),
         std::string(publicAssetsHost),
+        "https://" + std::string(publicAssetsHost),
     };
     if (const auto apiURL = lookup(apiURLVariable)) {
         if (isAcceptableURL(*apiURL)) {
@@ -50,6 +51,7 @@ TCGdexEndpointSettings TCGdexEndpointSettings::resolve(const Lookup& lookup)
     if (const auto assetsURL = lookup(assetsURLVariable)) {
         if (isAcceptableURL(*assetsURL)) {
             settings.assetsHost = TCGdexURL::host(*assetsURL);
+            settings.assetsURL = withoutTrailingSlash(*assetsURL);
         } else {
             TCGdexLog::error("[TCGdex] setting-ignored name=" + std::string(assetsURLVariable) +
                              " reason=not-https-or-loopback");

@@ -23,6 +23,8 @@ struct TCGdexEndpointSettings {
     std::string baseURL;
     std::string apiHost;
     std::string assetsHost;
+    // The picture host's URL as configured, without a trailing "/".
+    std::string assetsURL;
 
     using Lookup = std::function<std::optional<std::string>(std::string_view name)>;
     // The public hosts with any acceptable override from `lookup`; an unacceptable one is logged and ignored.

@@ -1,21 +1,10 @@
 #include "packages/tcgdex_provider/client/tcgdex_image_url.h"
 
-#include "packages/tcgdex_provider/client/tcgdex_configuration.h"
+#include "packages/tcgdex_provider/client/tcgdex_asset_root.h"
 #include "packages/tcgdex_provider/client/tcgdex_url.h"
 
 namespace tessavane::TCGdexImageURL {
 namespace {
-
-std::string asciiLowercased(std::string_view text)
-{
-    std::string result(text);
-    for (auto& character : result) {
-        if (character >= 'A' && character <= 'Z') {
-            character = static_cast<char>(character - 'A' + 'a');
-        }
-    }
-    return result;
-}
 
 std::string builtOrBase(std::string built, std::string_view base)
 {
@@ -88,19 +77,9 @@ CatalogArtworkReference setArtwork(const std::optional<std::string>& logo, const
     return artwork;
 }
 
-bool isTCGdexAssetHost(std::string_view url)
+bool isServedByAssetRoot(std::string_view url)
 {
-    return isTCGdexAssetHost(url, TCGdexConfiguration::assetsHost());
-}
-
-bool isTCGdexAssetHost(std::string_view url, std::string_view assetsHost)
-{
-    const auto host = asciiLowercased(TCGdexURL::host(url));
-    const auto expected = asciiLowercased(assetsHost);
-    if (host.empty() || expected.empty()) {
-        return false;
-    }
-    return host == expected || (host.size() > expected.size() && host.ends_with("." + expected));
+    return TCGdexAssetRoot::current().placed(url).has_value();
 }
 
 } // namespace tessavane::TCGdexImageURL

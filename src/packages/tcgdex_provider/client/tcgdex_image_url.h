@@ -17,9 +17,8 @@ std::string resolved(std::string_view base, CatalogArtworkKind kind);
 // Small and large card pictures of a base; all absent without one.
 CatalogArtworkReference reference(const std::optional<std::string>& base);
 CatalogArtworkReference setArtwork(const std::optional<std::string>& logo, const std::optional<std::string>& symbol);
-// True when the URL's host is the configured picture host or a subdomain of it, ignoring ASCII case.
-bool isTCGdexAssetHost(std::string_view url);
-bool isTCGdexAssetHost(std::string_view url, std::string_view assetsHost);
+// True when the URL can be placed on the configured picture root (TCGdexAssetRoot), where it is then fetched.
+bool isServedByAssetRoot(std::string_view url);
 
 } // namespace TCGdexImageURL
 

@@ -130,7 +130,7 @@ std::optional<double> TCGdexRequestScheduler::cooldownUntil() const
 
 std::string TCGdexRequestScheduler::fetch(const std::string& url, TCGdexRequestClass requestClass,
                                           const std::optional<std::string>& dedupeKey, CatalogRequestPriority priority,
-                                          const Perform& perform)
+                                          const Perform& perform, TCGdexAttempts attempts)
 {
     const std::string key = dedupeKey.value_or(url);
     std::shared_ptr<InflightRequest> record;
@@ -152,7 +152,7 @@ std::string TCGdexRequestScheduler::fetch(const std::string& url, TCGdexRequestC
         m_inflightByKey[key] = record;
     }
     try {
-        record->promise.set_value(execute(url, requestClass, *record, perform));
+        record->promise.set_value(execute(url, requestClass, *record, perform, attempts));
     } catch (...) {
         record->promise.set_exception(std::current_exception());
     }
@@ -300,7 +300,7 @@ double TCGdexRequestScheduler::raiseCooldown(CatalogDuration delay)
 }
 
 std::string TCGdexRequestScheduler::execute(const std::string& url, TCGdexRequestClass requestClass,
-                                            InflightRequest& record, const Perform& perform)
+                                            InflightRequest& record, const Perform& perform, TCGdexAttempts attempts)
 {
     acquireSlot(requestClass, record);
     struct SlotRelease {
@@ -321,7 +321,7 @@ std::string TCGdexRequestScheduler::execute(const std::string& url, TCGdexReques
     request.idleTimeout = std::chrono::seconds(60);
     const auto requestHeaders = headerDictionary(request.headers);
     const auto path = TCGdexURL::path(url);
-    const auto maximumAttempts = m_configuration.maximumAttempts;
+    const auto maximumAttempts = attempts == TCGdexAttempts::once ? 1 : m_configuration.maximumAttempts;
     const auto attemptsText = [&](std::int64_t attempt) { return fmt::format("{}/{}", attempt, maximumAttempts); };
 
     std::exception_ptr lastError =
@@ -372,6 +372,9 @@ std::string TCGdexRequestScheduler::execute(const std::string& url, TCGdexReques
                     ++m_metrics.rateLimitedCount;
                     if (!isLast) {
                         ++m_metrics.retries;
+                    }
+                    // A server that asks for a pause gets it, whether or not this request tries again.
+                    if (!isLast || (attempts == TCGdexAttempts::once && retryAfter)) {
                         until = raiseCooldown(delay);
                     }
                 }

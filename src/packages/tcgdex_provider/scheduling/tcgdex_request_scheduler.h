@@ -26,6 +26,10 @@
 
 namespace tessavane {
 
+// How often a request is tried: as configured, or once (pictures, which the artwork rules retry later; a failure then
+// raises no cool-down for other requests, except the one a 429 asks for).
+enum class TCGdexAttempts { configured, once };
+
 // The one gate of every TCGdex request of the process, API and artwork alike: de-duplicates by key, spaces starts
 // per lane and globally, honours a process-wide cool-down, limits concurrency with slots kept for interactive work,
 // promotes waiting requests and retries failures.
@@ -78,7 +82,7 @@ public:
     // when cancelled while waiting). A request in flight under the same key (the URL when none) is joined instead.
     std::string fetch(const std::string& url, TCGdexRequestClass requestClass,
                       const std::optional<std::string>& dedupeKey, CatalogRequestPriority priority,
-                      const Perform& perform);
+                      const Perform& perform, TCGdexAttempts attempts = TCGdexAttempts::configured);
     // Raises the priority of the request with the key while it waits for its slot; with none in flight, remembered
     // for the next fetch of the key. Never lowers a priority.
     void promote(const std::string& dedupeKey, CatalogRequestPriority priority);
@@ -89,7 +93,7 @@ private:
     struct InflightRequest;
 
     std::string execute(const std::string& url, TCGdexRequestClass requestClass, InflightRequest& record,
-                        const Perform& perform);
+                        const Perform& perform, TCGdexAttempts attempts);
     void acquireSlot(TCGdexRequestClass requestClass, InflightRequest& record);
     void releaseSlot(TCGdexRequestClass requestClass, const InflightRequest& record);
     void waitUntilAllowedToStart(TCGdexRequestClass requestClass, InflightRequest& record, const std::string& path);

@@ -72,6 +72,41 @@ protected:
     TCGdexLogCapture log;
 };
 
+TEST_F(TCGdexClientLocalServerTest, PicturesComeFromTheConfiguredRootAndAFailingOneHoldsUpNoOther)
+{
+    server.route("GET", "/mirror/en/sv/sv03/125/high.webp", answer(500));
+    server.route("GET", "/mirror/en/sv/sv03/126/high.webp", answer(200, {{"content-type", "image/webp"}}, "RIFF"));
+    TCGdexAssetClient client(scheduler, transport(), TCGdexAssetRoot::parse(server.url("/mirror")));
+    // The package recorded the picture host it was built against, on another port.
+    const std::string recorded = "http://127.0.0.1:1/en/sv/sv03/";
+    const auto failing = client.resolvedFetchURL(recorded + "125", CatalogArtworkKind::cardLarge);
+    EXPECT_EQ(failing, server.url("/mirror/en/sv/sv03/125/high.webp"));
+
+    EXPECT_EQ(providerErrorOf([&] { client.fetchData(failing, std::nullopt, CatalogRequestPriority::interactive); }),
+              CatalogProviderError::server(500));
+    // Tried once, and nothing waits behind it.
+    EXPECT_EQ(server.requestCount("/mirror/en/sv/sv03/125/high.webp"), 1U);
+    EXPECT_FALSE(scheduler->cooldownUntil());
+    EXPECT_EQ(client.fetchData(client.resolvedFetchURL(recorded + "126", CatalogArtworkKind::cardLarge), std::nullopt,
+                               CatalogRequestPriority::interactive),
+              (std::vector<std::uint8_t>{'R', 'I', 'F', 'F'}));
+
+    // The root's own origin outside its path is refused without a request, and logged once.
+    const auto outside = server.url("/v2/en/cards/sv03-125");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(
+            providerErrorOf([&] { client.fetchData(outside, std::nullopt, CatalogRequestPriority::interactive); }),
+            CatalogProviderError::invalidRequest());
+    }
+    for (const auto& request : server.requests()) {
+        EXPECT_TRUE(request.path.starts_with("/mirror/")) << request.path;
+    }
+    const auto messages = log.messages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const auto& line) { return line.find("picture-refused") != std::string::npos; }),
+              1);
+}
+
 TEST_F(TCGdexClientLocalServerTest, RetriesTransientErrorsAndSendsOnlyItsHeaders)
 {
     server.route("GET", "/v2/en/cards/swsh1-1",
@@ -173,7 +208,7 @@ TEST_F(TCGdexClientLocalServerTest, ConcurrentDownloadsOfOnePictureMakeOneReques
     auto picture = answer(200, {{"content-type", "image/webp"}}, "RIFFWEBP");
     picture.delay = 200ms;
     server.route("GET", "/en/base/base1/4/high.webp", picture);
-    TCGdexAssetClient client(scheduler, transport());
+    TCGdexAssetClient client(scheduler, transport(), TCGdexAssetRoot::parse(server.url("/")));
     const auto url = server.url("/en/base/base1/4/high.webp");
     auto first = std::async(std::launch::async,
                             [&] { return client.fetchData(url, std::nullopt, CatalogRequestPriority::background); });

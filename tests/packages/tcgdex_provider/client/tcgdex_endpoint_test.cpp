@@ -1,4 +1,5 @@
 #include "domain/models/catalog_ingest/catalog_provider_error.h"
+#include "packages/tcgdex_provider/client/tcgdex_asset_root.h"
 #include "packages/tcgdex_provider/client/tcgdex_endpoint.h"
 #include "packages/tcgdex_provider/client/tcgdex_image_url.h"
 
@@ -93,24 +94,54 @@ TEST(TCGdexImageURLTest, ResolvesPictureFilesOfEachKind)
     EXPECT_FALSE(setArtwork.logo || setArtwork.small || setArtwork.large);
 }
 
-TEST(TCGdexImageURLTest, AssetHostIsTheConfiguredHostOrASubdomainOfIt)
+TEST(TCGdexAssetRootTest, ContainsOnlyURLsOfItsOriginBelowItsPath)
 {
+    const auto root = TCGdexAssetRoot::parse("http://127.0.0.1:8081/mirror/");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(), "http://127.0.0.1:8081/mirror");
     const std::vector<std::pair<std::string, bool>> cases{
-        {"https://assets.example.test/en/swsh/swsh1/1/high.webp", true},
-        {"https://ASSETS.EXAMPLE.TEST/x.png", true},
-        {"https://cdn.assets.example.test/x.png", true},
-        {"https://assets.example.test:8443/x.png", true},
-        {"https://assets.example.attacker.test/x.png", false},
-        {"https://evilassets.example.test/x.png", false},
-        {"https://assets.example.test.attacker.test/x.png", false},
-        {"https://user@attacker.test/assets.example.test", false},
-        {"file:///assets.example.test/x.png", false},
-        {"assets.example.test/x.png", false},
+        {"http://127.0.0.1:8081/mirror/en/sv/sv03/125/high.webp", true},
+        {"HTTP://127.0.0.1:8081/mirror/x.png", true},
+        {"http://127.0.0.1:9999/mirror/x.png", false},
+        {"http://127.0.0.1/mirror/x.png", false},
+        {"https://127.0.0.1:8081/mirror/x.png", false},
+        {"http://127.0.0.1:8081/other/x.png", false},
+        {"http://127.0.0.1:8081/mirrored/x.png", false},
+        {"http://127.0.0.1:8081/mirror/", false},
+        {"http://127.0.0.1:8081/mirror/../secret", false},
+        {"http://127.0.0.1:8081/mirror/%2E%2e/secret", false},
+        {"http://user@127.0.0.1:8081/mirror/x.png", false},
+        {"file:///mirror/x.png", false},
     };
     for (const auto& [url, expected] : cases) {
-        EXPECT_EQ(TCGdexImageURL::isTCGdexAssetHost(url, "assets.example.test"), expected) << url;
+        EXPECT_EQ(root->contains(url), expected) << url;
     }
-    EXPECT_TRUE(TCGdexImageURL::isTCGdexAssetHost("https://Assets.TCGdex.net/en/base/base1/4"));
+    const auto publicRoot = TCGdexAssetRoot::parse("https://assets.tcgdex.net");
+    ASSERT_TRUE(publicRoot);
+    EXPECT_TRUE(publicRoot->contains("https://assets.tcgdex.net:443/en/base/base1/4/high.webp"));
+    EXPECT_FALSE(publicRoot->contains("https://assets.tcgdex.net:8443/en/base/base1/4/high.webp"));
+    EXPECT_FALSE(publicRoot->contains("https://cdn.assets.tcgdex.net/en/base/base1/4/high.webp"));
+    for (const std::string refused : {"ftp://h/x", "https://h/x?y#z", "https://h/a/../b", "not a url"}) {
+        EXPECT_FALSE(TCGdexAssetRoot::parse(refused)) << refused;
+    }
+}
+
+TEST(TCGdexAssetRootTest, PlacesAPictureOfAnyOriginOnTheRoot)
+{
+    const auto root = TCGdexAssetRoot::parse("http://127.0.0.1:8081/mirror");
+    ASSERT_TRUE(root);
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"http://127.0.0.1:9999/en/sv/sv03/125", "http://127.0.0.1:8081/mirror/en/sv/sv03/125"},
+        {"https://assets.tcgdex.net/mirror/en/sv/sv03/125?v=2", "http://127.0.0.1:8081/mirror/en/sv/sv03/125?v=2"},
+        {"http://127.0.0.1:8081/mirror/en/base/base1/4", "http://127.0.0.1:8081/mirror/en/base/base1/4"},
+        {"http://127.0.0.1:8081/api/v2/en/cards", std::nullopt},
+        {"https://elsewhere.example/en/../../etc/passwd", std::nullopt},
+        {"https://elsewhere.example/", std::nullopt},
+        {"data:image/png;base64,AAAA", std::nullopt},
+    };
+    for (const auto& [url, expected] : cases) {
+        EXPECT_EQ(root->placed(url), expected) << url;
+    }
 }
 
 } // namespace

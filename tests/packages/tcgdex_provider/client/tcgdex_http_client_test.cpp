@@ -133,7 +133,7 @@ TEST(TCGdexAssetClientTest, FetchesPicturesAsOtherRequestsAskingForImages)
     EXPECT_EQ(providerErrorOf([&] { client.fetchData(url + "?x", std::nullopt, CatalogRequestPriority::interactive); }),
               CatalogProviderError::notFound());
     EXPECT_TRUE(client.canFetch("https://ASSETS.tcgdex.net/x.png"));
-    EXPECT_FALSE(client.canFetch("https://api.tcgdex.net/v2/en/cards"));
+    EXPECT_FALSE(client.canFetch("file:///x.png"));
     EXPECT_EQ(client.resolvedFetchURL("https://assets.tcgdex.net/en/base/base1/4", CatalogArtworkKind::cardSmall),
               "https://assets.tcgdex.net/en/base/base1/4/low.webp");
     EXPECT_EQ(client.resolvedFetchURL("https://assets.tcgdex.net/univ/base/base1/logo", CatalogArtworkKind::setLogo),
