@@ -57,16 +57,11 @@ void CardDetailsViewModel::refreshMissingArtworkOffer()
         return;
     }
     const auto targets = CardDetailsMissingArtwork::downloadTargets(m_snapshot->catalog);
-    const auto large = std::find_if(targets.begin(), targets.end(),
-                                    [](const auto& target) { return target.kind == ImageKind::cardLarge; });
-    // A present large image is enough, whatever the small one's state.
-    if (large != targets.end()) {
-        setOffersMissingArtworkDownload(!imageCache->validImageExists(large->path));
-        return;
-    }
-    setOffersMissingArtworkDownload(std::any_of(targets.begin(), targets.end(), [&](const auto& target) {
-        return !imageCache->validImageExists(target.path);
-    }));
+    // Any stored picture of the card is on screen: the offer is only for a card with none.
+    setOffersMissingArtworkDownload(!targets.empty() &&
+                                    std::none_of(targets.begin(), targets.end(), [&](const auto& target) {
+                                        return imageCache->validImageExists(target.path);
+                                    }));
 }
 
 QCoro::Task<void> CardDetailsViewModel::downloadMissingArtwork()

@@ -2,7 +2,9 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
+#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/services/collection/collection_item_photo_service.h"
+#include "domain/services/images/image_cache_servicing.h"
 #include "domain/services/images/local_image_store.h"
 #include "features/card_details/card_details_view_model.h"
 #include "foundation/concurrency/cancellation.h"
@@ -20,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace tessavane {
@@ -53,6 +56,25 @@ public:
 class FailingPriceRefresh final : public CardPriceRefreshing {
 public:
     void refresh(const CardID&) override { throw AppError::offline(); }
+};
+
+// Holds no bytes; answers only which pictures are stored.
+class StoredPicturesCache final : public ImageCacheServicing {
+public:
+    explicit StoredPicturesCache(std::set<std::string> stored)
+        : m_stored(std::move(stored))
+    {
+    }
+    Bytes imageData(const ImageRequest&, const CancellationToken&) override { throw AppError::cache("none"); }
+    void promoteInFlight(const std::string&, CatalogRequestPriority) override {}
+    bool fileExists(const std::string& path) override { return m_stored.contains(path); }
+    bool validImageExists(const std::string& path) override { return m_stored.contains(path); }
+    std::optional<Bytes> localImageData(const std::string&) override { return std::nullopt; }
+    std::string storeLocal(const Bytes&, const std::string&) override { return {}; }
+    void removeLocal(const std::string&) override {}
+
+private:
+    std::set<std::string> m_stored;
 };
 
 class CardDetailsOperationsTest : public ::testing::Test {
@@ -264,6 +286,22 @@ TEST_F(CardDetailsOperationsTest, WishlistToggleAddsOneEntryAndRemovesIt)
     EXPECT_EQ(run([&] { return page->toggleWishlist(); }), nullptr);
     EXPECT_FALSE(page->wishlistItemID().has_value());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM wishlist_items WHERE id = '" + entry.rawValue() + "';"), 0);
+}
+
+TEST_F(CardDetailsOperationsTest, TheMissingArtworkOfferStandsOnlyForACardWithNoStoredPicture)
+{
+    const CardID card(Keys::charizard);
+    const std::vector<std::pair<std::set<std::string>, bool>> cases{
+        {{}, true},
+        {{CatalogArtworkPaths::relativePath(card, ImageKind::cardSmall)}, false},
+        {{CatalogArtworkPaths::relativePath(card, ImageKind::cardLarge)}, false},
+    };
+    for (const auto& [stored, offered] : cases) {
+        auto page =
+            model(CardDetailsIdentity::catalog(card), {.imageCache = std::make_shared<StoredPicturesCache>(stored)});
+        EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+        EXPECT_EQ(page->offersMissingArtworkDownload(), offered) << stored.size();
+    }
 }
 
 TEST_F(CardDetailsOperationsTest, ArtworkDownloadRenewsTheTokenAndFailsWhileArtworkIsMissing)

@@ -264,9 +264,10 @@ TEST(CardDetailsMarketRulesTest, ValueRowFollowsThePricingPresentation)
     testing::ScopedICULocale locale("en_US");
     CardDetailsSnapshot snapshot;
     auto lines = CardDetailsMarketRules::marketLines(snapshot, "Updated today");
-    ASSERT_EQ(lines.size(), 3U);
+    // No price, so no "updated" caption beside "Price unavailable".
+    ASSERT_EQ(lines.size(), 2U);
     EXPECT_EQ(lines[0].row.value, L10n::text("card.price_unavailable"));
-    EXPECT_EQ(lines[1].row.value, "Updated today");
+    EXPECT_EQ(lines[1].row.value, L10n::text("card.no_value_guarantee"));
     EXPECT_FALSE(CardDetailsMarketRules::priceSourceLines(snapshot));
 
     CardValuation ambiguous;

@@ -412,7 +412,10 @@ std::vector<Line> marketLines(const CardDetailsSnapshot& snapshot, const std::st
     if (valuation && !valuation->isAmbiguous) {
         result.push_back(caption(PricingPresentation::source(valuation->source).resolve()));
     }
-    result.push_back(caption(updatedCaption));
+    // Without a price there is nothing that was updated.
+    if (valuation) {
+        result.push_back(caption(updatedCaption));
+    }
     result.push_back(caption(L10n::text("card.no_value_guarantee")));
     const auto value = snapshot.collectionValue();
     const auto currency = snapshot.collectionValueCurrency();
