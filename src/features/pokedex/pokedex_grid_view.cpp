@@ -42,19 +42,21 @@ void PokedexGridView::setModel(QAbstractItemModel* model)
     relayout();
 }
 
+// Each cell holds a card and the gap after it, and the list wraps before a cell that would pass the right edge, so
+// the cells of a row fit the width whole and each card keeps at least the minimum width.
 int PokedexGridView::columnCount(int width) const
 {
     if (!m_options.minimumColumnWidth) {
         return 1;
     }
     const int step = *m_options.minimumColumnWidth + m_options.spacing;
-    return std::max(1, (width + m_options.spacing) / std::max(step, 1));
+    return std::max(1, width / std::max(step, 1));
 }
 
 int PokedexGridView::columnWidth(int width) const
 {
-    const int columns = columnCount(width);
-    const int fitted = (width - m_options.spacing * (columns - 1)) / columns;
+    // A single full-width column holds one cell a row, whatever its width.
+    const int fitted = m_options.minimumColumnWidth ? width / columnCount(width) - m_options.spacing : width;
     return std::max(1, m_options.maximumColumnWidth ? std::min(*m_options.maximumColumnWidth, fitted) : fitted);
 }
 

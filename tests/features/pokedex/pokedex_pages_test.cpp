@@ -11,6 +11,7 @@
 #include "ui/components/tz_progress_bar.h"
 #include "ui/components/tz_search_field.h"
 #include "ui/components/tz_section_header.h"
+#include "ui/components/tz_stat_card.h"
 #include "ui/localization/localized_text.h"
 
 #include <QLineEdit>
@@ -122,6 +123,34 @@ TEST_F(PokedexPagesTest, ChoosingPageSizeFiftyStoresItAndKeepsTheFirstSpeciesSho
     EXPECT_NE(std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == firstShown; }),
               rows.end());
     ASSERT_TRUE(pokedexEventually([&] { return fixture.facade->load().itemsPerPage == 50; }));
+}
+
+TEST_F(PokedexPagesTest, SpeciesCardsAndFiguresKeepTheirSizeAtEveryWidth)
+{
+    PokemonListView page(fixture.dependencies(), recordingNavigation());
+    shown(page);
+    ASSERT_TRUE(pokedexEventually([&] { return page.model() && !page.model()->rows().empty(); }));
+    for (const int width : {700, 913, 1000, 1240, 1600}) {
+        SCOPED_TRACE(width);
+        page.resize(width, 900);
+        QCoreApplication::processEvents();
+        PokedexGridView* grid = page.grid();
+        const int rows = grid->model()->rowCount();
+        ASSERT_EQ(rows, 9);
+        for (int row = 0; row < rows; ++row) {
+            // The cell less the gap after it is the card.
+            const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+            EXPECT_GE(cell.width() - 12, 280) << row;
+            EXPECT_LE(cell.width() - 12, 360) << row;
+            EXPECT_TRUE(grid->rect().contains(cell.adjusted(0, 0, -12, -12))) << row;
+        }
+        const auto stats = page.summaryCard()->findChildren<TzStatCard*>();
+        ASSERT_EQ(stats.size(), 4);
+        for (const auto* stat : stats) {
+            EXPECT_TRUE(stat->isVisible());
+            EXPECT_TRUE(page.summaryCard()->rect().contains(stat->geometry().translated(stat->parentWidget()->pos())));
+        }
+    }
 }
 
 TEST_F(PokedexPagesTest, TheSummaryCardWordsItsFigures)
