@@ -51,11 +51,21 @@ namespace {
 using testing::LocalHTTPResponse;
 using testing::LocalHTTPServer;
 
-// The picture host of this test process is a loopback server, as for a local TCGdex mirror; the setting is read once
-// per process, so it is in place before any test starts. Only the host counts: every test server's port is served.
+// The picture host of this test process: one loopback server, as for a local TCGdex mirror, running for the whole
+// process; the setting is read once per process, so it is in place before any test starts.
+LocalHTTPServer& loopbackPictureHost()
+{
+    static LocalHTTPServer server;
+    return server;
+}
+
 class LoopbackPictureHostEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { setenv("TESSAVANE_TCGDEX_ASSETS_URL", "http://127.0.0.1", 1); }
+    void SetUp() override
+    {
+        loopbackPictureHost().start();
+        setenv("TESSAVANE_TCGDEX_ASSETS_URL", loopbackPictureHost().baseURL().c_str(), 1);
+    }
 };
 
 [[maybe_unused]] const auto* const pictureHost =
@@ -91,22 +101,23 @@ private:
 
 TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenFromTheCache)
 {
-    LocalHTTPServer server;
-    // Stored addresses as a TCGdex catalog holds them: the small card picture's file, and a set logo without its
-    // extension; the card page asks for the large file beside the small one.
+    LocalHTTPServer& server = loopbackPictureHost();
+    // Stored addresses as a TCGdex catalog holds them, on the host the package was built against (another port): the
+    // small card picture's file, and a set logo without its extension; the card page asks for the large file beside
+    // the small one.
+    const std::string recorded = "http://127.0.0.1:" + std::to_string(LocalHTTPServer::unusedPort());
     const std::string tilePicture = "/en/swsh/swsh3/136/low.webp";
     const std::string pagePicture = "/en/swsh/swsh3/137/high.webp";
     const std::string setLogo = "/en/swsh/swsh3/logo.png";
     for (const auto& path : {tilePicture, pagePicture, setLogo}) {
         server.route("GET", path, LocalHTTPResponse::text(pngBytes()));
     }
-    server.start();
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
 
     const CardID tileCard("card.tcgdex.swsh3-136");
     TzCardTileContent tile;
-    tile.imageURL = server.url(tilePicture);
+    tile.imageURL = recorded + tilePicture;
     tile.imagePath = CatalogArtworkPaths::relativePath(tileCard, ImageKind::cardSmall);
     tile.imageKind = ImageKind::cardSmall;
 
@@ -114,12 +125,12 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
     page.catalog.card.id = CardID("card.tcgdex.swsh3-137");
     CardImageRecord small;
     small.kind = ImageKind::cardSmall;
-    small.remoteURL = server.url("/en/swsh/swsh3/137/low.webp");
+    small.remoteURL = recorded + "/en/swsh/swsh3/137/low.webp";
     page.catalog.images = {small};
 
     ExpansionSet set;
     set.id = SetID("set.tcgdex.swsh3");
-    set.logoRemoteURL = server.url("/en/swsh/swsh3/logo");
+    set.logoRemoteURL = recorded + "/en/swsh/swsh3/logo";
 
     struct Picture {
         const char* name;
@@ -142,7 +153,9 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
         EXPECT_TRUE(container->imageCache()->validImageExists(picture.configuration.relativePath)) << picture.name;
     }
 
-    server.stop();
+    // Every request went to the configured host.
+    EXPECT_EQ(server.requests().size(), 3u);
+    server.clearRequests();
     // Fresh decoded images: the pictures come from the image cache's files.
     const auto reading =
         CatalogImageLoading::live(container->imageCache(), std::make_shared<DecodedImageMemoryCache>(), nullptr);
@@ -151,7 +164,7 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
         ASSERT_EQ(report.result.kind, CatalogArtworkImageLoadResult::Kind::image) << picture.name;
         EXPECT_EQ(report.source, CatalogArtworkImageSource::disk) << picture.name;
         EXPECT_FALSE(report.networkAttempted) << picture.name;
-        EXPECT_EQ(server.requestCount(picture.served), 1u) << picture.name;
+        EXPECT_EQ(server.requestCount(picture.served), 0u) << picture.name;
     }
 }
 

@@ -41,7 +41,7 @@ class LoopbackAssetClient final : public TCGdexAssetClient {
 public:
     LoopbackAssetClient(std::shared_ptr<TCGdexRequestScheduler> scheduler, std::shared_ptr<TCGdexTransport> transport,
                         std::string baseURL)
-        : TCGdexAssetClient(std::move(scheduler), std::move(transport))
+        : TCGdexAssetClient(std::move(scheduler), std::move(transport), TCGdexAssetRoot::parse(baseURL))
         , m_baseURL(std::move(baseURL))
     {
     }
