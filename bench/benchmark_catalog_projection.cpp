@@ -161,6 +161,22 @@ void BM_ProjectionUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_ProjectionUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What a collector checks after a first start: Charizard ex's attack, ability and weakness rows, the cards a type
+// search for "fire" finds, and the evolution links of the Charmander family (2 when both stages link).
+void recordRealCatalogChecks(benchmark::State& state, SQLiteDatabase& main)
+{
+    for (const std::string table : {"card_attacks", "card_abilities", "card_weaknesses"}) {
+        state.counters["charizard_ex_" + table] = static_cast<double>(
+            main.scalarInt("SELECT COUNT(*) FROM " + table + " WHERE card_id = 'card.tcgdex.sv03-125';"));
+    }
+    state.counters["fire_type_cards"] =
+        static_cast<double>(main.scalarInt("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'card_type : fire';"));
+    state.counters["charmander_family_links"] = static_cast<double>(
+        main.scalarInt("SELECT COUNT(*) FROM pokemon WHERE (id = 'pokemon.national.005' AND evolves_from_id = "
+                       "'pokemon.national.004') OR (id = 'pokemon.national.006' AND evolves_from_id = "
+                       "'pokemon.national.005');"));
+}
+
 // Registered only when the real catalog can be read, so the program runs without it.
 const bool realCatalogRegistered = [] {
     if (!bench::fullCatalogPresent()) {
@@ -191,6 +207,7 @@ const bool realCatalogRegistered = [] {
                         static_cast<double>(main.database->scalarInt("SELECT COUNT(*) FROM pokemon;"));
                     state.counters["attacks"] =
                         static_cast<double>(main.database->scalarInt("SELECT COUNT(*) FROM card_attacks;"));
+                    recordRealCatalogChecks(state, *main.database);
                 }
                 state.ResumeTiming();
             }

@@ -1,0 +1,163 @@
+// Resident size of the application over the real English catalog (stored as a catalog package projects it, with
+// four copies in the collection): the launched main window offscreen, then every sidebar destination opened once in
+// order, each given a few seconds to load. Counters: rss_mb_<destination> after each, rss_mb_at_rest after the launch
+// and rss_mb_after_all at the end (the budget is 350 MB). Run with QT_QPA_PLATFORM=offscreen. Skips without the real
+// catalog fixture.
+#include "app/app_dependencies.h"
+#include "app/application_window.h"
+#include "app/tessavane_desktop_app.h"
+#include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/evolution/evolution_store.h"
+#include "desktop/desktop_workspace.h"
+#include "domain/services/license/license_acceptance_store.h"
+#include "domain/services/license/license_agreement.h"
+#include "features/launch/launch_hold_clock.h"
+#include "foundation/defaults/user_defaults.h"
+#include "foundation/memory/process_memory_footprint.h"
+#include "real_catalog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tessavane;
+
+// Hold sleeps end at once: the walk measures memory, not the launch screen.
+class ImmediateHoldClock final : public LaunchHoldClock {
+public:
+    Instant now() const override { return std::chrono::steady_clock::now(); }
+    QCoro::Task<void> sleepFor(std::chrono::milliseconds) override { co_return; }
+};
+
+double residentMegabytes()
+{
+    const auto sample = ProcessMemoryFootprint::sample();
+    return sample ? static_cast<double>(sample->residentBytes) / (1024.0 * 1024.0) : 0;
+}
+
+void pumpEvents(std::chrono::milliseconds duration)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < duration.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < std::chrono::milliseconds(limit).count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+// The application's own database file with the real catalog and four copies, as after a first start from a channel.
+void writeCatalogDatabase(const std::filesystem::path& file, const bench::IngestCatalog& catalog)
+{
+    std::filesystem::create_directories(file.parent_path());
+    SQLiteDatabase database(file);
+    database.open();
+    database.ensureSchema(AppDependencies::applicationVersion());
+    const auto cards = bench::storeCatalogCardByCard(database, catalog);
+    CatalogStore(database).rebuildCardsSearchIndex();
+    EvolutionStore(database).rebuildEvolutionRelationships();
+    for (std::size_t index = 0; index < 4 && index * 5000 < cards.size(); ++index) {
+        database.run("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES (?, ?, 1, "
+                     "'2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z');",
+                     [&](SQLiteStatement& statement) {
+                         statement.bind("item-" + std::to_string(index), 1);
+                         statement.bind(cards[index * 5000].rawValue(), 2);
+                     });
+    }
+    database.close();
+}
+
+// In a child process, so the parsed catalog never counts towards the resident size measured here.
+bool writeCatalogDatabaseApart(const std::filesystem::path& file)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto catalog = bench::readFullCatalog();
+        if (catalog) {
+            writeCatalogDatabase(file, *catalog);
+        }
+        _exit(catalog ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void walkEveryDestination(benchmark::State& state)
+{
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("tessavane-bench-destination-memory-" + std::to_string(std::random_device{}()));
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    if (!writeCatalogDatabaseApart(folder / "data" / "Tessavane" / "catalog.sqlite")) {
+        state.SkipWithError("the real catalog could not be stored");
+        return;
+    }
+    TessavaneDesktopApp::installEmbeddedResources();
+    TessavaneDesktopApp::installTypeSymbolRenderer();
+    UserDefaults defaults(folder / "config" / "defaults.json");
+    LicenseAcceptanceStore license(defaults, std::string(64, 'b'), 10);
+    license.recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+
+    for (auto _ : state) {
+        TessavaneDesktopAppOptions options;
+        options.store = license;
+        options.clock = std::make_shared<ImmediateHoldClock>();
+        TessavaneDesktopApp app(std::move(options));
+        app.show();
+        if (!pumpUntil([&] { return app.launchSession().phase() == ApplicationLaunchSession::Phase::ready; },
+                       std::chrono::seconds(120))) {
+            state.SkipWithError("the application did not become ready");
+            break;
+        }
+        pumpEvents(std::chrono::seconds(5));
+        state.counters["rss_mb_at_rest"] = residentMegabytes();
+        std::printf("at rest: %.1f MB\n", residentMegabytes());
+        for (const auto destination : allDesktopDestinations) {
+            app.workspace().setDestination(destination);
+            pumpEvents(std::chrono::seconds(4));
+            const double resident = residentMegabytes();
+            state.counters["rss_mb_" + std::string(toString(destination))] = resident;
+            std::printf("after %s: %.1f MB\n", std::string(toString(destination)).c_str(), resident);
+            std::fflush(stdout);
+        }
+        state.counters["rss_mb_after_all"] = residentMegabytes();
+        app.window().close();
+        pumpEvents(std::chrono::seconds(1));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// Registered only when the real catalog can be read, so the program runs without it.
+const bool registered = [] {
+    if (!bench::fullCatalogPresent()) {
+        return false;
+    }
+    benchmark::RegisterBenchmark("BM_EveryDestinationOnceOverTheRealCatalog", walkEveryDestination)
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+    return true;
+}();
+
+} // namespace
