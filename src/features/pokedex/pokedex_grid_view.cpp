@@ -50,13 +50,14 @@ int PokedexGridView::columnCount(int width) const
         return 1;
     }
     const int step = *m_options.minimumColumnWidth + m_options.spacing;
-    return std::max(1, width / std::max(step, 1));
+    return std::max(1, (width - 1) / std::max(step, 1));
 }
 
 int PokedexGridView::columnWidth(int width) const
 {
     // A single full-width column holds one cell a row, whatever its width.
-    const int fitted = m_options.minimumColumnWidth ? width / columnCount(width) - m_options.spacing : width;
+    // The list wraps a cell that would reach the last pixel, so a row of cells stays one pixel short of the width.
+    const int fitted = m_options.minimumColumnWidth ? (width - 1) / columnCount(width) - m_options.spacing : width;
     return std::max(1, m_options.maximumColumnWidth ? std::min(*m_options.maximumColumnWidth, fitted) : fitted);
 }
 

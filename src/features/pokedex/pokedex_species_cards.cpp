@@ -9,6 +9,7 @@
 #include "ui/theme/tessavane_surface.h"
 #include "ui/theme/tessavane_typography.h"
 
+#include <QListView>
 #include <QPainter>
 
 namespace tessavane {
@@ -22,6 +23,15 @@ QFont speciesFont(QFont font, QFont::Weight weight)
 {
     font.setWeight(weight);
     return font;
+}
+
+// A list in icon mode draws each item at its size hint inside its grid cell.
+QSize pokedexGridCellSize(const QStyleOptionViewItem& option, const QSize& fallback)
+{
+    if (const auto* view = qobject_cast<const QListView*>(option.widget); view && view->gridSize().isValid()) {
+        return view->gridSize();
+    }
+    return fallback;
 }
 
 QRect speciesCell(const QStyleOptionViewItem& option, int spacing)
@@ -136,6 +146,11 @@ PokedexSpeciesDelegate::PokedexSpeciesDelegate(const PokedexSpeciesListModel& mo
 {
 }
 
+QSize PokedexSpeciesDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return pokedexGridCellSize(option, option.rect.size());
+}
+
 void PokedexSpeciesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const
 {
@@ -214,6 +229,11 @@ PokemonAssociatedCardDelegate::PokemonAssociatedCardDelegate(const PokemonAssoci
     , m_model(model)
     , m_spacing(spacing)
 {
+}
+
+QSize PokemonAssociatedCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return pokedexGridCellSize(option, option.rect.size());
 }
 
 void PokemonAssociatedCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -64,6 +64,8 @@ public:
     PokedexSpeciesDelegate(const PokedexSpeciesListModel& model, int spacing, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The whole grid cell, so the card is never drawn at the width of its text.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     const PokedexSpeciesListModel& m_model;
@@ -95,6 +97,8 @@ public:
     PokemonAssociatedCardDelegate(const PokemonAssociatedCardsModel& model, int spacing, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The whole grid cell, as for the species cards.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     const PokemonAssociatedCardsModel& m_model;
