@@ -140,7 +140,8 @@ TEST_F(CatalogImageDownloadManagerTest, ARunCountsEveryOutcomeRecordsFailuresAnd
     EXPECT_EQ(job.bytesDownloaded, static_cast<std::int64_t>(artworkWebP(40, 56).size()));
     EXPECT_EQ(job.lastErrorSummary, "Download failed for Name card.3busy");
     EXPECT_EQ(job.scope.setIDs, std::vector<SetID>{SetID("set.test.sv01")});
-    EXPECT_EQ(host.server.requestCount("/busy.webp"), 8U);
+    // A picture is tried once per attempt: the run's own retry is the second request.
+    EXPECT_EQ(host.server.requestCount("/busy.webp"), 2U);
 
     const auto failures = fixture.database().query(
         "SELECT card_id || ' ' || failure_kind || ' ' || COALESCE(message, '') FROM artwork_prefetch_failures "

@@ -132,8 +132,8 @@ TEST_F(CatalogArtworkEnsureTest, FailuresAreClassifiedAndLeaveNoBrokenFileBehind
         EXPECT_EQ(service->ensureCatalogArtworkAvailable(CardID("card.a")), entry.result) << entry.path;
         EXPECT_FALSE(largeFileExists()) << entry.path;
     }
-    // The scheduler retries the busy host before giving up.
-    EXPECT_EQ(host.server.requestCount("/busy.webp"), 4U);
+    // A busy host is tried once, holding up no other picture; the artwork rules retry it later.
+    EXPECT_EQ(host.server.requestCount("/busy.webp"), 1U);
 }
 
 TEST_F(CatalogArtworkEnsureTest, ConcurrentEnsuresOfOneCardMakeOneDownloadAndTheUrgentOneRaisesIt)
