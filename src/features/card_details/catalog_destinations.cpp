@@ -74,14 +74,29 @@ std::size_t WishlistTrackedDestination::hashValue() const
     return hashOf(*this, kind == Case::wishlistCard || kind == Case::trackedSet);
 }
 
+// A counted missing-cards list carries its mode before the set, as a set checklist does.
 NavigationRoute MoreOwnedDestination::route() const
 {
-    return routeOf(*this, moreTypes);
+    auto route = routeOf(*this, moreTypes);
+    if (kind == Case::missingCards && completionMode) {
+        route.identifier = std::string(toString(*completionMode)) + ":" + identifier;
+    }
+    return route;
 }
 
 std::optional<MoreOwnedDestination> MoreOwnedDestination::from(const NavigationRoute& route)
 {
-    return catalogDestinationsDestinationOf<MoreOwnedDestination>(route, moreTypes);
+    auto destination = catalogDestinationsDestinationOf<MoreOwnedDestination>(route, moreTypes);
+    if (destination && destination->kind == Case::missingCards) {
+        const auto separator = destination->identifier.find(':');
+        if (separator != std::string::npos) {
+            if (const auto mode = completionModeFromString(destination->identifier.substr(0, separator))) {
+                destination->completionMode = mode;
+                destination->identifier.erase(0, separator + 1);
+            }
+        }
+    }
+    return destination;
 }
 
 std::size_t MoreOwnedDestination::hashValue() const

@@ -53,11 +53,16 @@ struct MoreOwnedDestination {
     enum class Case { search, pokedex, pokemon, missingCards };
     Case kind = Case::search;
     std::string identifier;
+    // The completion a set's missing cards are counted against (the set page's mode); none for the plain list.
+    std::optional<CompletionMode> completionMode;
 
     static MoreOwnedDestination search() { return {Case::search, {}}; }
     static MoreOwnedDestination pokedex() { return {Case::pokedex, {}}; }
     static MoreOwnedDestination pokemon(const PokemonID& id) { return {Case::pokemon, id.rawValue()}; }
-    static MoreOwnedDestination missingCards(const SetID& id) { return {Case::missingCards, id.rawValue()}; }
+    static MoreOwnedDestination missingCards(const SetID& id, std::optional<CompletionMode> mode = std::nullopt)
+    {
+        return {Case::missingCards, id.rawValue(), mode};
+    }
 
     NavigationRoute route() const;
     static std::optional<MoreOwnedDestination> from(const NavigationRoute& route);

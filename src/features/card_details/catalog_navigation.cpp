@@ -86,7 +86,8 @@ std::optional<CatalogDestinationPage> CatalogDestinationPage::forRoute(const Nav
         case MoreOwnedDestination::Case::pokemon:
             return CatalogDestinationPage{Kind::pokemonDetail, id, std::nullopt};
         case MoreOwnedDestination::Case::missingCards:
-            return CatalogDestinationPage{Kind::missingCards, id, CardDetailOrigin::sets};
+            return CatalogDestinationPage{Kind::missingCards, more->identifier, CardDetailOrigin::sets,
+                                          CompletionMode::core, more->completionMode};
         }
     }
     if (route.type == CardIdentifierDestination::routeType) {

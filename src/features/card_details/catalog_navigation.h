@@ -70,6 +70,8 @@ struct CatalogDestinationPage {
     std::optional<CardDetailOrigin> origin;
     // The checklist's starting mode.
     CompletionMode checklistMode = CompletionMode::core;
+    // The completion the missing-cards page counts against; none for the plain list.
+    std::optional<CompletionMode> missingCardsMode;
 
     // None for a route that is not a catalog destination.
     static std::optional<CatalogDestinationPage> forRoute(const NavigationRoute& route);

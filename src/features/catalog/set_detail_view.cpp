@@ -240,7 +240,9 @@ QWidget* SetDetailView::buildActionRow(QWidget* parent)
     m_missingCards = add("setDetails.missingCards", localizedText("intelligence.missing_cards"));
     connect(m_missingCards, &QAbstractButton::clicked, this, [this] {
         if (m_navigation.client.openMore) {
-            m_navigation.client.openMore(MoreOwnedDestination::missingCards(m_model->setID()));
+            // The list counts what the completion above it counts.
+            m_navigation.client.openMore(
+                MoreOwnedDestination::missingCards(m_model->setID(), m_model->completionMode()));
         }
     });
     m_checklist = add("setDetails.checklist", localizedText("intelligence.checklist"));

@@ -43,7 +43,8 @@ CatalogNavigationOwner::PageFactory setListCatalogPages(SetListPageServices serv
         case Kind::setList:
             return new SetListView(setListPagesBrowserEnvironment(shared->browser, context), parent);
         case Kind::missingCards:
-            return new MissingCardsView(SetID(page.identifier), shared->intelligence, context, parent);
+            return new MissingCardsView(SetID(page.identifier), shared->intelligence, context, parent,
+                                        page.missingCardsMode);
         case Kind::setChecklist:
             return new SetChecklistView(SetID(page.identifier), page.checklistMode, shared->intelligence, context,
                                         parent);

@@ -122,9 +122,11 @@ void MissingCardRow::keyPressEvent(QKeyEvent* event)
 }
 
 MissingCardsView::MissingCardsView(SetID setID, std::optional<SetIntelligenceServices> services,
-                                   CatalogNavigationContext navigation, QWidget* parent)
+                                   CatalogNavigationContext navigation, QWidget* parent,
+                                   std::optional<CompletionMode> completionMode)
     : QWidget(parent)
     , m_setID(std::move(setID))
+    , m_completionMode(completionMode)
     , m_services(std::move(services))
     , m_navigation(std::move(navigation))
 {
@@ -256,7 +258,8 @@ QCoro::Task<void> MissingCardsView::appear()
         co_return;
     }
     if (!m_model) {
-        m_model = new MissingCardsViewModel(m_services, m_setID, this);
+        m_model = new MissingCardsViewModel(m_services, m_setID, this,
+                                            MissingCardsViewModel::filterCounting(m_completionMode));
         connect(m_model, &MissingCardsViewModel::rowsChanged, this, &MissingCardsView::refreshRows);
         connect(m_model, &MissingCardsViewModel::rowsChanged, this, &MissingCardsView::refreshHeader);
         connect(m_model, &MissingCardsViewModel::setNameChanged, this, &MissingCardsView::refreshHeader);

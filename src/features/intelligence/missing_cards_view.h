@@ -65,8 +65,9 @@ class MissingCardsView : public QWidget {
 public:
     // Without services the list stays empty and the menu changes nothing. Cards open as catalog card destinations
     // through the context's client.
+    // With a completion mode, the list starts with the cards that completion counts (core or master-set cards).
     MissingCardsView(SetID setID, std::optional<SetIntelligenceServices> services, CatalogNavigationContext navigation,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, std::optional<CompletionMode> completionMode = std::nullopt);
     ~MissingCardsView() override;
 
     // None until the page is first shown with services.
@@ -103,6 +104,7 @@ private:
     void followNavigation();
 
     SetID m_setID;
+    std::optional<CompletionMode> m_completionMode;
     std::optional<SetIntelligenceServices> m_services;
     CatalogNavigationContext m_navigation;
     QPointer<MissingCardsViewModel> m_model;

@@ -32,11 +32,20 @@ std::string missingCardsSortKey(MissingCardSort sort)
 } // namespace
 
 MissingCardsViewModel::MissingCardsViewModel(std::optional<SetIntelligenceServices> services, SetID setID,
-                                             QObject* parent)
+                                             QObject* parent, MissingCardFilter filter)
     : QObject(parent)
     , m_services(std::move(services))
     , m_setID(std::move(setID))
+    , m_filter(std::move(filter))
 {
+}
+
+MissingCardFilter MissingCardsViewModel::filterCounting(std::optional<CompletionMode> mode)
+{
+    MissingCardFilter filter;
+    filter.coreOnly = mode == CompletionMode::core;
+    filter.masterOnly = mode == CompletionMode::master;
+    return filter;
 }
 
 std::string MissingCardsViewModel::subtitleText() const

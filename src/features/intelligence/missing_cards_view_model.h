@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/collection/completion_mode.h"
 #include "domain/models/collection/missing_card_filter.h"
 #include "domain/models/collection/missing_card_record.h"
 #include "features/intelligence/set_intelligence_services.h"
@@ -29,7 +30,12 @@ class MissingCardsViewModel : public QObject {
 
 public:
     // Without services every load leaves the list empty.
-    MissingCardsViewModel(std::optional<SetIntelligenceServices> services, SetID setID, QObject* parent = nullptr);
+    MissingCardsViewModel(std::optional<SetIntelligenceServices> services, SetID setID, QObject* parent = nullptr,
+                          MissingCardFilter filter = {});
+
+    // The fresh filter that lists the missing cards a completion mode counts: core cards for core, cards with a
+    // master-set print still unowned for master, every card otherwise.
+    static MissingCardFilter filterCounting(std::optional<CompletionMode> mode);
 
     const SetID& setID() const { return m_setID; }
     const std::vector<MissingCardRecord>& rows() const { return m_rows; }

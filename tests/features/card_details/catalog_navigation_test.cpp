@@ -36,6 +36,8 @@ TEST(CatalogNavigationTest, OpenFromACardPageAppendsAndGoingBackReturns)
     EXPECT_EQ(path.routes()[1], CatalogBrowserDestination::set(SetID("base1")).route());
     EXPECT_EQ(path.routes()[1], path.routes()[2]);
     EXPECT_EQ(*MoreOwnedDestination::from(path.routes()[3]), MoreOwnedDestination::missingCards(SetID("base1")));
+    const auto counted = MoreOwnedDestination::missingCards(SetID("base1"), CompletionMode::core);
+    EXPECT_EQ(MoreOwnedDestination::from(counted.route()), counted);
 
     path.pop();
     path.pop();
@@ -129,6 +131,9 @@ TEST(CatalogNavigationTest, EachDestinationOpensItsPage)
         {MoreOwnedDestination::pokedex().route(), {Kind::pokemonList, "", std::nullopt}},
         {MoreOwnedDestination::pokemon(PokemonID("p")).route(), {Kind::pokemonDetail, "p", std::nullopt}},
         {MoreOwnedDestination::missingCards(SetID("t")).route(), {Kind::missingCards, "t", CardDetailOrigin::sets}},
+        {MoreOwnedDestination::missingCards(SetID("t:1")).route(), {Kind::missingCards, "t:1", CardDetailOrigin::sets}},
+        {MoreOwnedDestination::missingCards(SetID("t:1"), CompletionMode::master).route(),
+         {Kind::missingCards, "t:1", CardDetailOrigin::sets, CompletionMode::core, CompletionMode::master}},
         {CardIdentifierDestination::route(CardID("c")), {Kind::cardDetails, "c", CardDetailOrigin::catalog}},
         {ChecklistRoute::ownedCopies(CardID("c")).route(), {Kind::ownedCopies, "c", std::nullopt}},
         {ChecklistRoute::catalog(CardID("c")).route(), {Kind::cardDetails, "c", CardDetailOrigin::sets}},

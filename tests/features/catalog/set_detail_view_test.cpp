@@ -216,7 +216,8 @@ TEST_F(SetDetailViewTest, TheGoalWritesTheLinksPushTheirRoutesAndThePageSizeIsKe
     EXPECT_EQ(page.goalButton()->text(), localizedText("intelligence.untrack_set"));
 
     page.missingCardsButton()->click();
-    EXPECT_EQ(more, std::vector<MoreOwnedDestination>{MoreOwnedDestination::missingCards(base)});
+    // The list counts against the completion shown, core by default.
+    EXPECT_EQ(more, std::vector<MoreOwnedDestination>{MoreOwnedDestination::missingCards(base, CompletionMode::core)});
     page.modeSegment(CompletionMode::master)->click();
     page.checklistButton()->click();
     EXPECT_EQ(checklists, (std::vector<SetChecklistDestination>{{base, CompletionMode::master}}));

@@ -42,6 +42,22 @@ TEST(MissingCardsViewModelTest, FreshModelListsMissingCardsByNumberTwentyFivePer
     EXPECT_EQ(model.page().pageIndex, 0);
 }
 
+TEST(MissingCardsViewModelTest, AListCountedAgainstTheSetPagesCompletionListsWhatThatCompletionMisses)
+{
+    SetIntelligenceFixture fixture;
+    fixture.own("card.test.sixty-2");
+    // The set page's core completion reads 1 / 50, so its list holds 49 cards; the plain list holds every other one.
+    const std::vector<std::pair<std::optional<CompletionMode>, std::size_t>> cases{
+        {CompletionMode::core, 49U}, {CompletionMode::full, 59U}, {std::nullopt, 59U}};
+    for (const auto& [mode, missing] : cases) {
+        MissingCardsViewModel model(fixture.services(), sixtySet, nullptr, MissingCardsViewModel::filterCounting(mode));
+        QCoro::waitFor(model.load(true));
+        EXPECT_EQ(model.rows().size(), missing);
+        EXPECT_EQ(model.subtitleText(), "Sixty · " + std::to_string(missing) + " missing");
+    }
+    EXPECT_TRUE(MissingCardsViewModel::filterCounting(CompletionMode::master).masterOnly);
+}
+
 TEST(MissingCardsViewModelTest, ValueSortsPutUnpricedCardsLastWhateverTheDirection)
 {
     SetIntelligenceFixture fixture;
