@@ -12,6 +12,7 @@
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/desktop_destination.h"
 #include "ui/platform/file_dialog_panels.h"
+#include "ui/properties/assign_property.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -318,20 +319,12 @@ void DesktopCommands::run(DesktopCommandID id)
 
 void DesktopCommands::setDependencies(std::shared_ptr<AppDependencies> dependencies)
 {
-    if (m_dependencies == dependencies) {
-        return;
-    }
-    m_dependencies = std::move(dependencies);
-    emit stateChanged();
+    assignProperty(this, m_dependencies, std::move(dependencies), &DesktopCommands::stateChanged);
 }
 
 void DesktopCommands::setPortability(std::shared_ptr<DesktopPortability> portability)
 {
-    if (m_portability == portability) {
-        return;
-    }
-    m_portability = std::move(portability);
-    emit stateChanged();
+    assignProperty(this, m_portability, std::move(portability), &DesktopCommands::stateChanged);
 }
 
 QCoro::Task<void> DesktopCommands::exportCollection()

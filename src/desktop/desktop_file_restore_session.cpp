@@ -1,5 +1,7 @@
 #include "desktop/desktop_file_restore_session.h"
 
+#include "ui/properties/assign_property.h"
+
 namespace tessavane {
 
 DesktopFileRestoreSession::DesktopFileRestoreSession(QObject* parent)
@@ -9,11 +11,7 @@ DesktopFileRestoreSession::DesktopFileRestoreSession(QObject* parent)
 
 void DesktopFileRestoreSession::setRestoring(bool restoring)
 {
-    if (m_isRestoring == restoring) {
-        return;
-    }
-    m_isRestoring = restoring;
-    emit isRestoringChanged();
+    assignProperty(this, m_isRestoring, restoring, &DesktopFileRestoreSession::isRestoringChanged);
 }
 
 } // namespace tessavane

@@ -12,6 +12,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "ui/concurrency/detached.h"
 #include "ui/platform/file_dialog_panels.h"
+#include "ui/properties/assign_property.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -21,17 +22,6 @@
 namespace tessavane {
 
 namespace {
-
-// Stores `value` and notifies only when it differs from the stored one.
-template <typename Value, typename Signal>
-void assign(DesktopWorkspace* workspace, Value& stored, Value value, Signal signal)
-{
-    if (stored == value) {
-        return;
-    }
-    stored = std::move(value);
-    emit(workspace->*signal)();
-}
 
 const LocalizableResource unableToRestore{"feedback.unable_to_restore"};
 const LocalizableResource desktopWorkspaceCheckAndTryAgain{"feedback.check_and_try_again"};
@@ -86,77 +76,77 @@ void DesktopWorkspace::setPanels(DesktopWorkspacePanels panels)
 
 void DesktopWorkspace::setDestination(DesktopDestination destination)
 {
-    assign(this, m_destination, destination, &DesktopWorkspace::destinationChanged);
+    assignProperty(this, m_destination, destination, &DesktopWorkspace::destinationChanged);
 }
 
 void DesktopWorkspace::setSearchFocused(bool focused)
 {
-    assign(this, m_searchFocused, focused, &DesktopWorkspace::searchFocusedChanged);
+    assignProperty(this, m_searchFocused, focused, &DesktopWorkspace::searchFocusedChanged);
 }
 
 void DesktopWorkspace::setPendingImageURLs(std::vector<std::filesystem::path> urls)
 {
-    assign(this, m_pendingImageURLs, std::move(urls), &DesktopWorkspace::pendingImageURLsChanged);
+    assignProperty(this, m_pendingImageURLs, std::move(urls), &DesktopWorkspace::pendingImageURLsChanged);
 }
 
 void DesktopWorkspace::setOpenLiveCamera(bool open)
 {
-    assign(this, m_openLiveCamera, open, &DesktopWorkspace::openLiveCameraChanged);
+    assignProperty(this, m_openLiveCamera, open, &DesktopWorkspace::openLiveCameraChanged);
 }
 
 void DesktopWorkspace::setShowCatalogSetup(bool show)
 {
-    assign(this, m_showCatalogSetup, show, &DesktopWorkspace::showCatalogSetupChanged);
+    assignProperty(this, m_showCatalogSetup, show, &DesktopWorkspace::showCatalogSetupChanged);
 }
 
 void DesktopWorkspace::setShowCardDetail(std::optional<CardID> card)
 {
-    assign(this, m_showCardDetail, std::move(card), &DesktopWorkspace::showCardDetailChanged);
+    assignProperty(this, m_showCardDetail, std::move(card), &DesktopWorkspace::showCardDetailChanged);
 }
 
 void DesktopWorkspace::setShowOwnedDetail(std::optional<CollectionItemID> item)
 {
-    assign(this, m_showOwnedDetail, std::move(item), &DesktopWorkspace::showOwnedDetailChanged);
+    assignProperty(this, m_showOwnedDetail, std::move(item), &DesktopWorkspace::showOwnedDetailChanged);
 }
 
 void DesktopWorkspace::setOwnedDetailOrigin(CardDetailOrigin origin)
 {
-    assign(this, m_ownedDetailOrigin, origin, &DesktopWorkspace::ownedDetailOriginChanged);
+    assignProperty(this, m_ownedDetailOrigin, origin, &DesktopWorkspace::ownedDetailOriginChanged);
 }
 
 void DesktopWorkspace::setHomeQuickLookItemID(std::optional<CollectionItemID> item)
 {
-    assign(this, m_homeQuickLookItemID, std::move(item), &DesktopWorkspace::homeQuickLookItemIDChanged);
+    assignProperty(this, m_homeQuickLookItemID, std::move(item), &DesktopWorkspace::homeQuickLookItemIDChanged);
 }
 
 void DesktopWorkspace::setShowSetDetail(std::optional<SetID> set)
 {
-    assign(this, m_showSetDetail, std::move(set), &DesktopWorkspace::showSetDetailChanged);
+    assignProperty(this, m_showSetDetail, std::move(set), &DesktopWorkspace::showSetDetailChanged);
 }
 
 void DesktopWorkspace::setShowLocationDetail(std::optional<LocationID> location)
 {
-    assign(this, m_showLocationDetail, std::move(location), &DesktopWorkspace::showLocationDetailChanged);
+    assignProperty(this, m_showLocationDetail, std::move(location), &DesktopWorkspace::showLocationDetailChanged);
 }
 
 void DesktopWorkspace::setShowKeyboardShortcuts(bool show)
 {
-    assign(this, m_showKeyboardShortcuts, show, &DesktopWorkspace::showKeyboardShortcutsChanged);
+    assignProperty(this, m_showKeyboardShortcuts, show, &DesktopWorkspace::showKeyboardShortcutsChanged);
 }
 
 void DesktopWorkspace::setShowMemoryUsage(bool show)
 {
-    assign(this, m_showMemoryUsage, show, &DesktopWorkspace::showMemoryUsageChanged);
+    assignProperty(this, m_showMemoryUsage, show, &DesktopWorkspace::showMemoryUsageChanged);
 }
 
 void DesktopWorkspace::setSettingsCategory(DesktopSettingsCategory category)
 {
-    assign(this, m_settingsCategory, category, &DesktopWorkspace::settingsCategoryChanged);
+    assignProperty(this, m_settingsCategory, category, &DesktopWorkspace::settingsCategoryChanged);
 }
 
 void DesktopWorkspace::setCollectionSession(DesktopCollectionSessionHandle session)
 {
-    assign(this, m_collectionSession, std::move(session), &DesktopWorkspace::collectionSessionChanged);
+    assignProperty(this, m_collectionSession, std::move(session), &DesktopWorkspace::collectionSessionChanged);
 }
 
 void DesktopWorkspace::showDestination(DesktopDestination destination)

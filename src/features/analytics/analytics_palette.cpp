@@ -2,6 +2,7 @@
 
 #include "domain/models/analytics/analytics_drill_down.h"
 #include "domain/models/catalog/tcg_type_normalization.h"
+#include "recognition/type_symbols/type_symbol_palette.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <array>
@@ -74,32 +75,6 @@ const std::array<AnalyticsColor, 8>& identityColors()
     return table;
 }
 
-// In the order of PokemonTypeClassification.
-const std::array<AnalyticsRGB, 18>& typeColors()
-{
-    static const std::array<AnalyticsRGB, 18> table{{
-        {0.93, 0.93, 0.88}, // normal
-        {0.93, 0.22, 0.16}, // fire
-        {0.22, 0.52, 0.93}, // water
-        {0.27, 0.70, 0.28}, // grass
-        {0.97, 0.82, 0.12}, // electric
-        {0.58, 0.86, 0.86}, // ice
-        {0.68, 0.38, 0.16}, // fighting
-        {0.52, 0.22, 0.68}, // poison
-        {0.89, 0.75, 0.40}, // ground
-        {0.62, 0.72, 0.92}, // flying
-        {0.70, 0.20, 0.76}, // psychic
-        {0.65, 0.73, 0.12}, // bug
-        {0.72, 0.63, 0.31}, // rock
-        {0.45, 0.34, 0.59}, // ghost
-        {0.30, 0.24, 0.78}, // dragon
-        {0.28, 0.24, 0.22}, // dark
-        {0.55, 0.60, 0.70}, // steel
-        {0.95, 0.58, 0.74}, // fairy
-    }};
-    return table;
-}
-
 std::optional<AnalyticsColor> bandColor(std::string_view id)
 {
     constexpr std::string_view prefix = "band-";
@@ -124,7 +99,9 @@ std::optional<AnalyticsColor> typeColor(std::string_view id, std::string_view na
     if (!type) {
         return std::nullopt;
     }
-    return typeColors()[static_cast<std::size_t>(*type)];
+    // The charts show each type in its symbol's badge colour.
+    const TypeSymbolColor badge = TypeSymbolPalette::badge(*type);
+    return AnalyticsRGB{badge.red, badge.green, badge.blue};
 }
 
 QColor brandColor(AnalyticsBrandColor role)

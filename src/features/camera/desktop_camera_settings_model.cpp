@@ -2,6 +2,7 @@
 
 #include "domain/models/camera/camera_device_selection.h"
 #include "features/camera/desktop_camera_capture_service.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -171,11 +172,7 @@ void DesktopCameraSettingsModel::setResumeAfterScan(bool resume)
 
 void DesktopCameraSettingsModel::setPreviewEnabled(bool enabled)
 {
-    if (m_previewEnabled == enabled) {
-        return;
-    }
-    m_previewEnabled = enabled;
-    emit stateChanged();
+    assignProperty(this, m_previewEnabled, enabled, &DesktopCameraSettingsModel::stateChanged);
 }
 
 } // namespace tessavane

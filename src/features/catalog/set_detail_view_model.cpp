@@ -8,6 +8,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -309,74 +310,47 @@ void SetDetailViewModel::resetCardFilters()
 
 void SetDetailViewModel::setCardFilter(MissingCardScope filter)
 {
-    if (m_cardFilter != filter) {
-        m_cardFilter = filter;
-        emit filtersChanged();
-    }
+    assignProperty(this, m_cardFilter, filter, &SetDetailViewModel::filtersChanged);
 }
 
 void SetDetailViewModel::setCompletionMode(CompletionMode mode)
 {
-    if (m_completionMode != mode) {
-        m_completionMode = mode;
-        emit filtersChanged();
-    }
+    assignProperty(this, m_completionMode, mode, &SetDetailViewModel::filtersChanged);
 }
 
 void SetDetailViewModel::submitSearch(std::string query)
 {
-    if (m_submittedSearchQuery != query) {
-        m_submittedSearchQuery = std::move(query);
-        emit filtersChanged();
-    }
+    assignProperty(this, m_submittedSearchQuery, std::move(query), &SetDetailViewModel::filtersChanged);
 }
 
 void SetDetailViewModel::setSelectedTypeID(std::optional<std::string> typeID)
 {
-    if (m_selectedTypeID != typeID) {
-        m_selectedTypeID = std::move(typeID);
-        emit filtersChanged();
-    }
+    assignProperty(this, m_selectedTypeID, std::move(typeID), &SetDetailViewModel::filtersChanged);
 }
 
 void SetDetailViewModel::setCardSort(SetCardSort sort)
 {
-    if (m_cardSort != sort) {
-        m_cardSort = sort;
-        emit filtersChanged();
-    }
+    assignProperty(this, m_cardSort, sort, &SetDetailViewModel::filtersChanged);
 }
 
 void SetDetailViewModel::setCardSortAscending(bool ascending)
 {
-    if (m_cardSortAscending != ascending) {
-        m_cardSortAscending = ascending;
-        emit filtersChanged();
-    }
+    assignProperty(this, m_cardSortAscending, ascending, &SetDetailViewModel::filtersChanged);
 }
 
 void SetDetailViewModel::setCardPage(PageWindow page)
 {
-    if (m_cardPage != page) {
-        m_cardPage = page;
-        emit cardPageChanged();
-    }
+    assignProperty(this, m_cardPage, page, &SetDetailViewModel::cardPageChanged);
 }
 
 void SetDetailViewModel::setOpenedCardID(std::optional<CardID> cardID)
 {
-    if (m_openedCardID != cardID) {
-        m_openedCardID = std::move(cardID);
-        emit actionStateChanged();
-    }
+    assignProperty(this, m_openedCardID, std::move(cardID), &SetDetailViewModel::actionStateChanged);
 }
 
 void SetDetailViewModel::setShowEditor(bool show)
 {
-    if (m_showEditor != show) {
-        m_showEditor = show;
-        emit actionStateChanged();
-    }
+    assignProperty(this, m_showEditor, show, &SetDetailViewModel::actionStateChanged);
 }
 
 } // namespace tessavane

@@ -9,6 +9,7 @@
 #include "foundation/time/date_display_format.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/platform/tessavane_file_panels.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -56,42 +57,27 @@ SetEditorViewModel::SetEditorViewModel(SetEditorServices services, SetID setID, 
 
 void SetEditorViewModel::setTitle(std::string title)
 {
-    if (m_title != title) {
-        m_title = std::move(title);
-        emit formChanged();
-    }
+    assignProperty(this, m_title, std::move(title), &SetEditorViewModel::formChanged);
 }
 
 void SetEditorViewModel::setSeriesID(std::optional<SeriesID> seriesID)
 {
-    if (m_seriesID != seriesID) {
-        m_seriesID = std::move(seriesID);
-        emit formChanged();
-    }
+    assignProperty(this, m_seriesID, std::move(seriesID), &SetEditorViewModel::formChanged);
 }
 
 void SetEditorViewModel::setReleaseDate(Timestamp date)
 {
-    if (m_releaseDate != date) {
-        m_releaseDate = date;
-        emit formChanged();
-    }
+    assignProperty(this, m_releaseDate, date, &SetEditorViewModel::formChanged);
 }
 
 void SetEditorViewModel::setHasReleaseDate(bool has)
 {
-    if (m_hasReleaseDate != has) {
-        m_hasReleaseDate = has;
-        emit formChanged();
-    }
+    assignProperty(this, m_hasReleaseDate, has, &SetEditorViewModel::formChanged);
 }
 
 void SetEditorViewModel::setOfficialCardCountText(std::string text)
 {
-    if (m_officialCardCountText != text) {
-        m_officialCardCountText = std::move(text);
-        emit formChanged();
-    }
+    assignProperty(this, m_officialCardCountText, std::move(text), &SetEditorViewModel::formChanged);
 }
 
 bool SetEditorViewModel::hasLocalLogoOverride() const
@@ -143,10 +129,7 @@ QCoro::Task<void> SetEditorViewModel::load()
     std::stable_sort(series.begin(), series.end(), [](const Series& lhs, const Series& rhs) {
         return Text::localizedCaseInsensitiveCompare(lhs.name, rhs.name) < 0;
     });
-    if (m_seriesOptions != series) {
-        m_seriesOptions = std::move(series);
-        emit seriesOptionsChanged();
-    }
+    assignProperty(this, m_seriesOptions, std::move(series), &SetEditorViewModel::seriesOptionsChanged);
     auto refreshing = refreshSet();
     co_await refreshing;
 }
@@ -338,18 +321,12 @@ QCoro::Task<void> SetEditorViewModel::restoreProviderMetadata()
 
 void SetEditorViewModel::setCurrentSet(std::optional<ExpansionSet> set)
 {
-    if (m_currentSet != set) {
-        m_currentSet = std::move(set);
-        emit currentSetChanged();
-    }
+    assignProperty(this, m_currentSet, std::move(set), &SetEditorViewModel::currentSetChanged);
 }
 
 void SetEditorViewModel::setPendingLogo(std::optional<Bytes> data)
 {
-    if (m_pendingLogoData != data) {
-        m_pendingLogoData = std::move(data);
-        emit pendingLogoDataChanged();
-    }
+    assignProperty(this, m_pendingLogoData, std::move(data), &SetEditorViewModel::pendingLogoDataChanged);
 }
 
 void SetEditorViewModel::setMessages(std::optional<std::string> status, std::optional<std::string> error)
@@ -363,18 +340,12 @@ void SetEditorViewModel::setMessages(std::optional<std::string> status, std::opt
 
 void SetEditorViewModel::setSaving(bool saving)
 {
-    if (m_isSaving != saving) {
-        m_isSaving = saving;
-        emit activityChanged();
-    }
+    assignProperty(this, m_isSaving, saving, &SetEditorViewModel::activityChanged);
 }
 
 void SetEditorViewModel::setResyncing(bool resyncing)
 {
-    if (m_isResyncing != resyncing) {
-        m_isResyncing = resyncing;
-        emit activityChanged();
-    }
+    assignProperty(this, m_isResyncing, resyncing, &SetEditorViewModel::activityChanged);
 }
 
 } // namespace tessavane

@@ -11,6 +11,7 @@
 #include "foundation/text/text_folding.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -67,66 +68,42 @@ bool CatalogBrowserViewModel::setEditingAvailable() const
 
 void CatalogBrowserViewModel::setAppliedSearchQuery(std::string query)
 {
-    if (m_appliedSearchQuery != query) {
-        m_appliedSearchQuery = std::move(query);
-        emit appliedSearchQueryChanged();
-    }
+    assignProperty(this, m_appliedSearchQuery, std::move(query), &CatalogBrowserViewModel::appliedSearchQueryChanged);
 }
 
 void CatalogBrowserViewModel::setBrowseKind(CatalogBrowseKind kind)
 {
-    if (m_browseKind != kind) {
-        m_browseKind = kind;
-        emit browseKindChanged();
-    }
+    assignProperty(this, m_browseKind, kind, &CatalogBrowserViewModel::browseKindChanged);
 }
 
 void CatalogBrowserViewModel::setViewStyle(CollectionViewStyle style)
 {
-    if (m_viewStyle != style) {
-        m_viewStyle = style;
-        emit viewStyleChanged();
-    }
+    assignProperty(this, m_viewStyle, style, &CatalogBrowserViewModel::viewStyleChanged);
 }
 
 void CatalogBrowserViewModel::setFilters(CatalogBrowserFilters filters)
 {
-    if (m_filters != filters) {
-        m_filters = std::move(filters);
-        emit filtersChanged();
-    }
+    assignProperty(this, m_filters, std::move(filters), &CatalogBrowserViewModel::filtersChanged);
 }
 
 void CatalogBrowserViewModel::setSeriesSort(CatalogSeriesSort sort)
 {
-    if (m_seriesSort != sort) {
-        m_seriesSort = sort;
-        emit sortChanged();
-    }
+    assignProperty(this, m_seriesSort, sort, &CatalogBrowserViewModel::sortChanged);
 }
 
 void CatalogBrowserViewModel::setSeriesAscending(bool ascending)
 {
-    if (m_seriesAscending != ascending) {
-        m_seriesAscending = ascending;
-        emit sortChanged();
-    }
+    assignProperty(this, m_seriesAscending, ascending, &CatalogBrowserViewModel::sortChanged);
 }
 
 void CatalogBrowserViewModel::setSetSort(CatalogSetSort sort)
 {
-    if (m_setSort != sort) {
-        m_setSort = sort;
-        emit sortChanged();
-    }
+    assignProperty(this, m_setSort, sort, &CatalogBrowserViewModel::sortChanged);
 }
 
 void CatalogBrowserViewModel::setSetAscending(bool ascending)
 {
-    if (m_setAscending != ascending) {
-        m_setAscending = ascending;
-        emit sortChanged();
-    }
+    assignProperty(this, m_setAscending, ascending, &CatalogBrowserViewModel::sortChanged);
 }
 
 void CatalogBrowserViewModel::setSeriesPage(PageWindow window)
@@ -506,10 +483,7 @@ void CatalogBrowserViewModel::persistPreferences()
 
 void CatalogBrowserViewModel::presentEditor(const ExpansionSet& set)
 {
-    if (m_editingSetID != set.id) {
-        m_editingSetID = set.id;
-        emit editingSetIDChanged();
-    }
+    assignProperty(this, m_editingSetID, set.id, &CatalogBrowserViewModel::editingSetIDChanged);
 }
 
 void CatalogBrowserViewModel::dismissEditor()
@@ -626,34 +600,22 @@ void CatalogBrowserViewModel::reportReadFailure(const std::exception_ptr& error,
 
 void CatalogBrowserViewModel::setSnapshot(CatalogBrowserSnapshot snapshot)
 {
-    if (m_snapshot != snapshot) {
-        m_snapshot = std::move(snapshot);
-        emit snapshotChanged();
-    }
+    assignProperty(this, m_snapshot, std::move(snapshot), &CatalogBrowserViewModel::snapshotChanged);
 }
 
 void CatalogBrowserViewModel::setIsLoading(bool value)
 {
-    if (m_isLoading != value) {
-        m_isLoading = value;
-        emit isLoadingChanged();
-    }
+    assignProperty(this, m_isLoading, value, &CatalogBrowserViewModel::isLoadingChanged);
 }
 
 void CatalogBrowserViewModel::setCatalogReadFailed(bool value)
 {
-    if (m_catalogReadFailed != value) {
-        m_catalogReadFailed = value;
-        emit catalogReadFailedChanged();
-    }
+    assignProperty(this, m_catalogReadFailed, value, &CatalogBrowserViewModel::catalogReadFailedChanged);
 }
 
 void CatalogBrowserViewModel::setCardSearchFailed(bool value)
 {
-    if (m_cardSearchFailed != value) {
-        m_cardSearchFailed = value;
-        emit cardSearchFailedChanged();
-    }
+    assignProperty(this, m_cardSearchFailed, value, &CatalogBrowserViewModel::cardSearchFailedChanged);
 }
 
 void CatalogBrowserViewModel::setActionTexts(std::optional<std::string> error, std::optional<std::string> status)

@@ -7,6 +7,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
 #include "ui/concurrency/detached.h"
+#include "ui/properties/assign_property.h"
 
 #include <QCoroTimer>
 
@@ -136,11 +137,7 @@ void DesktopBatchEditRunner::registerUndo(std::string_view nameKey, std::functio
 
 void DesktopBatchEditRunner::setProgress(std::optional<DesktopBatchProgress> progress)
 {
-    if (m_progress == progress) {
-        return;
-    }
-    m_progress = std::move(progress);
-    emit batchProgressChanged();
+    assignProperty(this, m_progress, std::move(progress), &DesktopBatchEditRunner::batchProgressChanged);
 }
 
 void DesktopBatchEditRunner::presentResult(const UserActionBulkResult& result, Kind kind)

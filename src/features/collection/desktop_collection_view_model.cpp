@@ -14,6 +14,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/platform/tessavane_file_panels.h"
+#include "ui/properties/assign_property.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -43,16 +44,6 @@ std::vector<CollectionTypeCount> emptyTypeCounts()
         counts.push_back(CollectionTypeCount{.type = type});
     }
     return counts;
-}
-
-template <typename Value, typename Signal>
-void desktopCollectionViewModelAssign(Value& field, Value value, DesktopCollectionViewModel* model, Signal signal)
-{
-    if (field == value) {
-        return;
-    }
-    field = std::move(value);
-    Q_EMIT(model->*signal)();
 }
 
 } // namespace
@@ -119,17 +110,17 @@ void DesktopCollectionViewModel::setQuery(const CollectionQuery& query)
 
 void DesktopCollectionViewModel::setPage(const PageWindow& page)
 {
-    desktopCollectionViewModelAssign(m_page, page, this, &DesktopCollectionViewModel::pageChanged);
+    assignProperty(this, m_page, page, &DesktopCollectionViewModel::pageChanged);
 }
 
 void DesktopCollectionViewModel::setLayout(DesktopCollectionLayout layout)
 {
-    desktopCollectionViewModelAssign(m_layout, layout, this, &DesktopCollectionViewModel::layoutChanged);
+    assignProperty(this, m_layout, layout, &DesktopCollectionViewModel::layoutChanged);
 }
 
 void DesktopCollectionViewModel::setGridSize(DesktopGridSize size)
 {
-    desktopCollectionViewModelAssign(m_gridSize, size, this, &DesktopCollectionViewModel::gridSizeChanged);
+    assignProperty(this, m_gridSize, size, &DesktopCollectionViewModel::gridSizeChanged);
 }
 
 void DesktopCollectionViewModel::setColumn(DesktopTableColumn column, bool visible)
@@ -140,73 +131,71 @@ void DesktopCollectionViewModel::setColumn(DesktopTableColumn column, bool visib
     } else if (columns.size() > 1) {
         columns.erase(column);
     }
-    desktopCollectionViewModelAssign(m_columns, std::move(columns), this, &DesktopCollectionViewModel::columnsChanged);
+    assignProperty(this, m_columns, std::move(columns), &DesktopCollectionViewModel::columnsChanged);
     persistPreferences();
 }
 
 void DesktopCollectionViewModel::resetColumns()
 {
-    desktopCollectionViewModelAssign(m_columns, DesktopTableColumnSet::defaultVisible(), this,
-                                     &DesktopCollectionViewModel::columnsChanged);
+    assignProperty(this, m_columns, DesktopTableColumnSet::defaultVisible(),
+                   &DesktopCollectionViewModel::columnsChanged);
     persistPreferences();
 }
 
 void DesktopCollectionViewModel::setInspectorVisible(bool visible)
 {
-    desktopCollectionViewModelAssign(m_inspectorVisible, visible, this,
-                                     &DesktopCollectionViewModel::inspectorVisibleChanged);
+    assignProperty(this, m_inspectorVisible, visible, &DesktopCollectionViewModel::inspectorVisibleChanged);
 }
 
 void DesktopCollectionViewModel::setShowFilters(bool show)
 {
-    desktopCollectionViewModelAssign(m_showFilters, show, this, &DesktopCollectionViewModel::showFiltersChanged);
+    assignProperty(this, m_showFilters, show, &DesktopCollectionViewModel::showFiltersChanged);
 }
 
 void DesktopCollectionViewModel::setShowTypes(bool show)
 {
-    desktopCollectionViewModelAssign(m_showTypes, show, this, &DesktopCollectionViewModel::showTypesChanged);
+    assignProperty(this, m_showTypes, show, &DesktopCollectionViewModel::showTypesChanged);
 }
 
 void DesktopCollectionViewModel::setShowMove(bool show)
 {
-    desktopCollectionViewModelAssign(m_showMove, show, this, &DesktopCollectionViewModel::showMoveChanged);
+    assignProperty(this, m_showMove, show, &DesktopCollectionViewModel::showMoveChanged);
 }
 
 void DesktopCollectionViewModel::setMoveDestination(std::optional<LocationID> destination)
 {
-    desktopCollectionViewModelAssign(m_moveDestination, std::move(destination), this,
-                                     &DesktopCollectionViewModel::moveDestinationChanged);
+    assignProperty(this, m_moveDestination, std::move(destination),
+                   &DesktopCollectionViewModel::moveDestinationChanged);
 }
 
 void DesktopCollectionViewModel::setConfirmRemove(bool confirm)
 {
-    desktopCollectionViewModelAssign(m_confirmRemove, confirm, this, &DesktopCollectionViewModel::confirmRemoveChanged);
+    assignProperty(this, m_confirmRemove, confirm, &DesktopCollectionViewModel::confirmRemoveChanged);
 }
 
 void DesktopCollectionViewModel::setShowAdd(std::optional<CatalogCardDetail> card)
 {
-    desktopCollectionViewModelAssign(m_showAdd, std::move(card), this, &DesktopCollectionViewModel::showAddChanged);
+    assignProperty(this, m_showAdd, std::move(card), &DesktopCollectionViewModel::showAddChanged);
 }
 
 void DesktopCollectionViewModel::setShowEdit(std::optional<CollectionItemID> item)
 {
-    desktopCollectionViewModelAssign(m_showEdit, std::move(item), this, &DesktopCollectionViewModel::showEditChanged);
+    assignProperty(this, m_showEdit, std::move(item), &DesktopCollectionViewModel::showEditChanged);
 }
 
 void DesktopCollectionViewModel::setPendingBulkTrade(std::optional<DesktopPendingBulkTrade> pending)
 {
-    desktopCollectionViewModelAssign(m_pendingBulkTrade, std::move(pending), this,
-                                     &DesktopCollectionViewModel::pendingBulkTradeChanged);
+    assignProperty(this, m_pendingBulkTrade, std::move(pending), &DesktopCollectionViewModel::pendingBulkTradeChanged);
 }
 
 void DesktopCollectionViewModel::setIsLoading(bool loading)
 {
-    desktopCollectionViewModelAssign(m_isLoading, loading, this, &DesktopCollectionViewModel::isLoadingChanged);
+    assignProperty(this, m_isLoading, loading, &DesktopCollectionViewModel::isLoadingChanged);
 }
 
 void DesktopCollectionViewModel::setLoadFailed(bool failed)
 {
-    desktopCollectionViewModelAssign(m_loadFailed, failed, this, &DesktopCollectionViewModel::loadFailedChanged);
+    assignProperty(this, m_loadFailed, failed, &DesktopCollectionViewModel::loadFailedChanged);
 }
 
 std::vector<CollectionItemRecord> DesktopCollectionViewModel::selectedRecords() const
@@ -259,7 +248,7 @@ void DesktopCollectionViewModel::replaceRecords(std::vector<CollectionItemRecord
         rows.push_back(DesktopCollectionRow{DesktopCollectionRowID{record.id()}, record});
     }
     m_rows = std::move(rows);
-    desktopCollectionViewModelAssign(m_records, std::move(records), this, &DesktopCollectionViewModel::recordsChanged);
+    assignProperty(this, m_records, std::move(records), &DesktopCollectionViewModel::recordsChanged);
 }
 
 void DesktopCollectionViewModel::adoptSessionSearchText()
@@ -305,8 +294,8 @@ QCoro::Task<void> DesktopCollectionViewModel::loadTaxonomy()
     if (!self) {
         co_return;
     }
-    desktopCollectionViewModelAssign(m_sets, sets.value.value_or(std::vector<ExpansionSet>{}), this,
-                                     &DesktopCollectionViewModel::setsChanged);
+    assignProperty(this, m_sets, sets.value.value_or(std::vector<ExpansionSet>{}),
+                   &DesktopCollectionViewModel::setsChanged);
 
     auto conditionsRead =
         onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.conditions(); });
@@ -314,8 +303,8 @@ QCoro::Task<void> DesktopCollectionViewModel::loadTaxonomy()
     if (!self) {
         co_return;
     }
-    desktopCollectionViewModelAssign(m_conditions, conditions.value.value_or(std::vector<Condition>{}), this,
-                                     &DesktopCollectionViewModel::conditionsChanged);
+    assignProperty(this, m_conditions, conditions.value.value_or(std::vector<Condition>{}),
+                   &DesktopCollectionViewModel::conditionsChanged);
 
     auto locationsRead =
         onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.locations(); });
@@ -323,8 +312,8 @@ QCoro::Task<void> DesktopCollectionViewModel::loadTaxonomy()
     if (!self) {
         co_return;
     }
-    desktopCollectionViewModelAssign(m_locations, locations.value.value_or(std::vector<CollectionLocation>{}), this,
-                                     &DesktopCollectionViewModel::locationsChanged);
+    assignProperty(this, m_locations, locations.value.value_or(std::vector<CollectionLocation>{}),
+                   &DesktopCollectionViewModel::locationsChanged);
 
     auto fullReload = reload(true, false);
     co_await std::move(fullReload);
@@ -406,8 +395,8 @@ QCoro::Task<void> DesktopCollectionViewModel::reload(bool resetPage, bool preser
             co_return;
         }
         if (counts.value) {
-            desktopCollectionViewModelAssign(m_typeCounts, std::move(*counts.value), this,
-                                             &DesktopCollectionViewModel::typeCountsChanged);
+            assignProperty(this, m_typeCounts, std::move(*counts.value),
+                           &DesktopCollectionViewModel::typeCountsChanged);
         }
     }
 

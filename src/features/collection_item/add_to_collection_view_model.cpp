@@ -13,6 +13,7 @@
 #include "foundation/errors/app_error.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -93,10 +94,7 @@ void AddToCollectionViewModel::setDraft(CollectionItemDraft draft)
 
 void AddToCollectionViewModel::setShowExistingChoices(bool value)
 {
-    if (m_showExistingChoices != value) {
-        m_showExistingChoices = value;
-        emit showExistingChoicesChanged();
-    }
+    assignProperty(this, m_showExistingChoices, value, &AddToCollectionViewModel::showExistingChoicesChanged);
 }
 
 CollectionItemFormContext AddToCollectionViewModel::formContext() const
@@ -492,106 +490,67 @@ AddToCollectionViewModel::applyIncrement(CollectionItem existing, std::int64_t a
 
 void AddToCollectionViewModel::setVariants(std::vector<CardVariant> value)
 {
-    if (m_variants != value) {
-        m_variants = std::move(value);
-        emit variantsChanged();
-    }
+    assignProperty(this, m_variants, std::move(value), &AddToCollectionViewModel::variantsChanged);
 }
 
 void AddToCollectionViewModel::setConditions(std::vector<Condition> value)
 {
-    if (m_conditions != value) {
-        m_conditions = std::move(value);
-        emit conditionsChanged();
-    }
+    assignProperty(this, m_conditions, std::move(value), &AddToCollectionViewModel::conditionsChanged);
 }
 
 void AddToCollectionViewModel::setLanguages(std::vector<CollectionLanguage> value)
 {
-    if (m_languages != value) {
-        m_languages = std::move(value);
-        emit languagesChanged();
-    }
+    assignProperty(this, m_languages, std::move(value), &AddToCollectionViewModel::languagesChanged);
 }
 
 void AddToCollectionViewModel::setCompanies(std::vector<GradingCompany> value)
 {
-    if (m_companies != value) {
-        m_companies = std::move(value);
-        emit companiesChanged();
-    }
+    assignProperty(this, m_companies, std::move(value), &AddToCollectionViewModel::companiesChanged);
 }
 
 void AddToCollectionViewModel::setLocations(std::vector<CollectionLocation> value)
 {
-    if (m_locations != value) {
-        m_locations = std::move(value);
-        emit locationsChanged();
-    }
+    assignProperty(this, m_locations, std::move(value), &AddToCollectionViewModel::locationsChanged);
 }
 
 void AddToCollectionViewModel::setExistingCount(std::int64_t value)
 {
-    if (m_existingCount != value) {
-        m_existingCount = value;
-        emit existingCountChanged();
-    }
+    assignProperty(this, m_existingCount, value, &AddToCollectionViewModel::existingCountChanged);
 }
 
 void AddToCollectionViewModel::setCompatible(std::optional<CollectionItem> value)
 {
-    if (m_compatible != value) {
-        m_compatible = std::move(value);
-        emit compatibleChanged();
-    }
+    assignProperty(this, m_compatible, std::move(value), &AddToCollectionViewModel::compatibleChanged);
 }
 
 void AddToCollectionViewModel::setErrorMessage(std::optional<QString> value)
 {
-    if (m_errorMessage != value) {
-        m_errorMessage = std::move(value);
-        emit errorMessageChanged();
-    }
+    assignProperty(this, m_errorMessage, std::move(value), &AddToCollectionViewModel::errorMessageChanged);
 }
 
 void AddToCollectionViewModel::setPriceMessages(CollectionItemPriceMessages value)
 {
-    if (m_priceMessages != value) {
-        m_priceMessages = std::move(value);
-        emit priceMessagesChanged();
-    }
+    assignProperty(this, m_priceMessages, std::move(value), &AddToCollectionViewModel::priceMessagesChanged);
 }
 
 void AddToCollectionViewModel::setWarningMessage(std::optional<QString> value)
 {
-    if (m_warningMessage != value) {
-        m_warningMessage = std::move(value);
-        emit warningMessageChanged();
-    }
+    assignProperty(this, m_warningMessage, std::move(value), &AddToCollectionViewModel::warningMessageChanged);
 }
 
 void AddToCollectionViewModel::setDidSave(bool value)
 {
-    if (m_didSave != value) {
-        m_didSave = value;
-        emit didSaveChanged();
-    }
+    assignProperty(this, m_didSave, value, &AddToCollectionViewModel::didSaveChanged);
 }
 
 void AddToCollectionViewModel::setIsSaving(bool value)
 {
-    if (m_isSaving != value) {
-        m_isSaving = value;
-        emit isSavingChanged();
-    }
+    assignProperty(this, m_isSaving, value, &AddToCollectionViewModel::isSavingChanged);
 }
 
 void AddToCollectionViewModel::setCommitOutcome(std::optional<CollectionCommitOutcome> value)
 {
-    if (m_commitOutcome != value) {
-        m_commitOutcome = value;
-        emit commitOutcomeChanged();
-    }
+    assignProperty(this, m_commitOutcome, value, &AddToCollectionViewModel::commitOutcomeChanged);
 }
 
 void AddToCollectionViewModel::setWorkflow(ScanCollectionWorkflowState value)
@@ -602,10 +561,7 @@ void AddToCollectionViewModel::setWorkflow(ScanCollectionWorkflowState value)
 
 void AddToCollectionViewModel::setReviewCompletionCount(std::int64_t value)
 {
-    if (m_reviewCompletionCount != value) {
-        m_reviewCompletionCount = value;
-        emit reviewCompletionCountChanged();
-    }
+    assignProperty(this, m_reviewCompletionCount, value, &AddToCollectionViewModel::reviewCompletionCountChanged);
 }
 
 } // namespace tessavane

@@ -8,6 +8,7 @@
 #include "foundation/ids/uuid.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -152,66 +153,42 @@ QCoro::Task<void> EditCollectionItemViewModel::save()
 
 void EditCollectionItemViewModel::setVariants(std::vector<CardVariant> value)
 {
-    if (m_variants != value) {
-        m_variants = std::move(value);
-        emit variantsChanged();
-    }
+    assignProperty(this, m_variants, std::move(value), &EditCollectionItemViewModel::variantsChanged);
 }
 
 void EditCollectionItemViewModel::setConditions(std::vector<Condition> value)
 {
-    if (m_conditions != value) {
-        m_conditions = std::move(value);
-        emit conditionsChanged();
-    }
+    assignProperty(this, m_conditions, std::move(value), &EditCollectionItemViewModel::conditionsChanged);
 }
 
 void EditCollectionItemViewModel::setLanguages(std::vector<CollectionLanguage> value)
 {
-    if (m_languages != value) {
-        m_languages = std::move(value);
-        emit languagesChanged();
-    }
+    assignProperty(this, m_languages, std::move(value), &EditCollectionItemViewModel::languagesChanged);
 }
 
 void EditCollectionItemViewModel::setCompanies(std::vector<GradingCompany> value)
 {
-    if (m_companies != value) {
-        m_companies = std::move(value);
-        emit companiesChanged();
-    }
+    assignProperty(this, m_companies, std::move(value), &EditCollectionItemViewModel::companiesChanged);
 }
 
 void EditCollectionItemViewModel::setLocations(std::vector<CollectionLocation> value)
 {
-    if (m_locations != value) {
-        m_locations = std::move(value);
-        emit locationsChanged();
-    }
+    assignProperty(this, m_locations, std::move(value), &EditCollectionItemViewModel::locationsChanged);
 }
 
 void EditCollectionItemViewModel::setDidSave(bool value)
 {
-    if (m_didSave != value) {
-        m_didSave = value;
-        emit didSaveChanged();
-    }
+    assignProperty(this, m_didSave, value, &EditCollectionItemViewModel::didSaveChanged);
 }
 
 void EditCollectionItemViewModel::setErrorMessage(std::optional<QString> value)
 {
-    if (m_errorMessage != value) {
-        m_errorMessage = std::move(value);
-        emit errorMessageChanged();
-    }
+    assignProperty(this, m_errorMessage, std::move(value), &EditCollectionItemViewModel::errorMessageChanged);
 }
 
 void EditCollectionItemViewModel::setPriceMessages(CollectionItemPriceMessages value)
 {
-    if (m_priceMessages != value) {
-        m_priceMessages = std::move(value);
-        emit priceMessagesChanged();
-    }
+    assignProperty(this, m_priceMessages, std::move(value), &EditCollectionItemViewModel::priceMessagesChanged);
 }
 
 } // namespace tessavane

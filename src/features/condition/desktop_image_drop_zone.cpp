@@ -5,6 +5,7 @@
 #include "foundation/localization/l10n.h"
 #include "ui/accessibility/accessible_role.h"
 #include "ui/components/desktop_brand_label.h"
+#include "ui/components/image_drop_frame.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/symbol_icons.h"
@@ -170,27 +171,9 @@ void DesktopImageDropZone::buildEmptyTarget(const Actions& actions)
 {
     auto* target = new ConditionDropSurface(
         [this](QPainter& painter, const QRectF& bounds) {
-            const double lineWidth = m_targeted ? 2.0 : 1.5;
-            const QRectF area = bounds.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
-            QPainterPath shape;
-            shape.addRoundedRect(area, imageDropRadius, imageDropRadius);
-            QColor fill = m_targeted ? TessavaneColor::accent()
-                                     : (m_hovered ? TessavaneColor::hoverSurface() : TessavaneColor::surface());
-            if (m_targeted) {
-                fill.setAlphaF(0.16f);
-            }
-            painter.fillPath(shape, fill);
-            QColor stroke = m_targeted ? TessavaneColor::accent() : TessavaneColor::textMuted();
-            if (!m_targeted) {
-                stroke.setAlphaF(m_hovered ? 0.55f : 0.35f);
-            }
-            QPen pen(stroke, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-            if (!m_targeted) {
-                // Dashes of 8 points with gaps of 6, in units of the line width.
-                pen.setDashPattern({8 / lineWidth, 6 / lineWidth});
-            }
-            painter.setPen(pen);
-            painter.drawPath(shape);
+            paintImageDropFrame(
+                painter, bounds, imageDropRadius,
+                {.targeted = m_targeted, .hovered = m_hovered, .hoverFill = TessavaneColor::hoverSurface()});
         },
         [this] {
             if (m_choose) {

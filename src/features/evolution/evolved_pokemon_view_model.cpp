@@ -6,6 +6,7 @@
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -154,11 +155,7 @@ void EvolvedPokemonViewModel::setFindMyEvolutions(bool findMyEvolutions)
 
 void EvolvedPokemonViewModel::setPage(std::int64_t page)
 {
-    if (m_page == page) {
-        return;
-    }
-    m_page = page;
-    emit pageChanged();
+    assignProperty(this, m_page, page, &EvolvedPokemonViewModel::pageChanged);
 }
 
 void EvolvedPokemonViewModel::setLoadGeneration(std::int64_t generation)
@@ -168,11 +165,7 @@ void EvolvedPokemonViewModel::setLoadGeneration(std::int64_t generation)
 
 void EvolvedPokemonViewModel::setEditor(std::optional<EvolutionChainEditorSession> editor)
 {
-    if (m_editor == editor) {
-        return;
-    }
-    m_editor = std::move(editor);
-    emit editorChanged();
+    assignProperty(this, m_editor, std::move(editor), &EvolvedPokemonViewModel::editorChanged);
 }
 
 void EvolvedPokemonViewModel::updateEditor(const std::function<void(EvolutionChainEditorSession&)>& edit)

@@ -1,5 +1,7 @@
 #include "features/install/desktop_install_launch_model.h"
 
+#include "ui/properties/assign_property.h"
+
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -81,10 +83,7 @@ void DesktopInstallLaunchModel::setShowsOnboarding(bool shows)
 
 void DesktopInstallLaunchModel::setValidationMessage(std::optional<std::string> message)
 {
-    if (m_validationMessage != message) {
-        m_validationMessage = std::move(message);
-        emit validationMessageChanged();
-    }
+    assignProperty(this, m_validationMessage, std::move(message), &DesktopInstallLaunchModel::validationMessageChanged);
 }
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 
 #include "domain/models/install/desktop_install_email.h"
 #include "ui/localization/localized_text.h"
+#include "ui/properties/assign_property.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -33,10 +34,7 @@ void DesktopSupportEmailSettingsModel::reload()
 
 void DesktopSupportEmailSettingsModel::setDraft(const QString& draft)
 {
-    if (m_draft != draft) {
-        m_draft = draft;
-        emit changed();
-    }
+    assignProperty(this, m_draft, draft, &DesktopSupportEmailSettingsModel::changed);
 }
 
 QString DesktopSupportEmailSettingsModel::statusText() const
@@ -58,18 +56,12 @@ QString DesktopSupportEmailSettingsModel::statusText() const
 
 void DesktopSupportEmailSettingsModel::setConfirmRemove(bool shown)
 {
-    if (m_confirmRemove != shown) {
-        m_confirmRemove = shown;
-        emit changed();
-    }
+    assignProperty(this, m_confirmRemove, shown, &DesktopSupportEmailSettingsModel::changed);
 }
 
 void DesktopSupportEmailSettingsModel::setConfirmDelete(bool shown)
 {
-    if (m_confirmDelete != shown) {
-        m_confirmDelete = shown;
-        emit changed();
-    }
+    assignProperty(this, m_confirmDelete, shown, &DesktopSupportEmailSettingsModel::changed);
 }
 
 void DesktopSupportEmailSettingsModel::setValidation(std::optional<std::string> validation)

@@ -4,6 +4,7 @@
 #include "domain/services/collection/pagination_preference.h"
 #include "domain/services/feedback/user_facing_failure.h"
 #include "foundation/localization/l10n.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -86,10 +87,7 @@ QCoro::Task<void> MissingCardsViewModel::load(bool resetPage)
         if (!self) {
             co_return;
         }
-        if (m_setName != name) {
-            m_setName = std::move(name);
-            emit setNameChanged();
-        }
+        assignProperty(this, m_setName, std::move(name), &MissingCardsViewModel::setNameChanged);
     }
 
     std::vector<MissingCardRecord> records;
@@ -180,42 +178,27 @@ QCoro::Task<void> MissingCardsViewModel::persistPageSize(std::int64_t size)
 
 void MissingCardsViewModel::setRows(std::vector<MissingCardRecord> rows)
 {
-    if (m_rows != rows) {
-        m_rows = std::move(rows);
-        emit rowsChanged();
-    }
+    assignProperty(this, m_rows, std::move(rows), &MissingCardsViewModel::rowsChanged);
 }
 
 void MissingCardsViewModel::setFilterValue(MissingCardFilter filter)
 {
-    if (m_filter != filter) {
-        m_filter = std::move(filter);
-        emit filterChanged();
-    }
+    assignProperty(this, m_filter, std::move(filter), &MissingCardsViewModel::filterChanged);
 }
 
 void MissingCardsViewModel::setPage(PageWindow page)
 {
-    if (m_page != page) {
-        m_page = page;
-        emit pageChanged();
-    }
+    assignProperty(this, m_page, page, &MissingCardsViewModel::pageChanged);
 }
 
 void MissingCardsViewModel::setNavigation(MissingCardsNavigationModel navigation)
 {
-    if (m_navigation != navigation) {
-        m_navigation = std::move(navigation);
-        emit navigationChanged();
-    }
+    assignProperty(this, m_navigation, std::move(navigation), &MissingCardsViewModel::navigationChanged);
 }
 
 void MissingCardsViewModel::setErrorText(std::optional<std::string> text)
 {
-    if (m_errorText != text) {
-        m_errorText = std::move(text);
-        emit errorTextChanged();
-    }
+    assignProperty(this, m_errorText, std::move(text), &MissingCardsViewModel::errorTextChanged);
 }
 
 } // namespace tessavane

@@ -3,6 +3,7 @@
 #include "domain/services/collection/pagination_preference.h"
 #include "domain/services/feedback/user_facing_failure.h"
 #include "foundation/localization/l10n.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -71,18 +72,12 @@ QCoro::Task<void> SetChecklistViewModel::persistPageSize(std::int64_t size)
 
 void SetChecklistViewModel::setPage(PageWindow page)
 {
-    if (m_page != page) {
-        m_page = page;
-        emit pageChanged();
-    }
+    assignProperty(this, m_page, page, &SetChecklistViewModel::pageChanged);
 }
 
 void SetChecklistViewModel::setSelectedID(std::optional<std::string> id)
 {
-    if (m_selectedID != id) {
-        m_selectedID = std::move(id);
-        emit selectedIDChanged();
-    }
+    assignProperty(this, m_selectedID, std::move(id), &SetChecklistViewModel::selectedIDChanged);
 }
 
 void SetChecklistViewModel::open(const ChecklistRow& row)
@@ -115,18 +110,12 @@ void SetChecklistViewModel::clearOpened()
 
 void SetChecklistViewModel::setRows(std::vector<ChecklistRow> rows)
 {
-    if (m_rows != rows) {
-        m_rows = std::move(rows);
-        emit rowsChanged();
-    }
+    assignProperty(this, m_rows, std::move(rows), &SetChecklistViewModel::rowsChanged);
 }
 
 void SetChecklistViewModel::setErrorText(std::optional<std::string> text)
 {
-    if (m_errorText != text) {
-        m_errorText = std::move(text);
-        emit errorTextChanged();
-    }
+    assignProperty(this, m_errorText, std::move(text), &SetChecklistViewModel::errorTextChanged);
 }
 
 void SetChecklistViewModel::setOpened(std::optional<CardID> owned, std::optional<CardID> card)

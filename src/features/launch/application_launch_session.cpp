@@ -3,6 +3,7 @@
 #include "domain/services/license/license_document.h"
 #include "foundation/errors/app_error.h"
 #include "ui/concurrency/detached.h"
+#include "ui/properties/assign_property.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -319,11 +320,7 @@ void ApplicationLaunchSession::setPhase(Phase phase)
 
 void ApplicationLaunchSession::setDependencies(std::shared_ptr<AppDependencies> dependencies)
 {
-    if (m_dependencies == dependencies) {
-        return;
-    }
-    m_dependencies = std::move(dependencies);
-    emit dependenciesChanged();
+    assignProperty(this, m_dependencies, std::move(dependencies), &ApplicationLaunchSession::dependenciesChanged);
 }
 
 void ApplicationLaunchSession::setAcceptanceSaveFailed(bool failed)

@@ -8,6 +8,7 @@
 #include "domain/models/pricing/card_valuation_service.h"
 #include "domain/models/settings/app_settings.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -69,18 +70,6 @@ CollectionItemReads readCollectionItem(const OwnedCopiesDependencies& dependenci
     return reads;
 }
 
-// Stores the value; signals only when it differs from the one held.
-template <typename Value>
-void assignChanged(CollectionItemViewModel* model, Value& stored, Value value,
-                   void (CollectionItemViewModel::*changed)())
-{
-    if (stored == value) {
-        return;
-    }
-    stored = std::move(value);
-    emit(model->*changed)();
-}
-
 } // namespace
 
 CollectionItemViewModel::CollectionItemViewModel(CollectionItemID itemID, OwnedCopiesDependencies dependencies,
@@ -93,47 +82,47 @@ CollectionItemViewModel::CollectionItemViewModel(CollectionItemID itemID, OwnedC
 
 void CollectionItemViewModel::setRecord(std::optional<CollectionItemRecord> record)
 {
-    assignChanged(this, m_record, std::move(record), &CollectionItemViewModel::recordChanged);
+    assignProperty(this, m_record, std::move(record), &CollectionItemViewModel::recordChanged);
 }
 
 void CollectionItemViewModel::setCatalog(std::optional<CatalogCardDetail> catalog)
 {
-    assignChanged(this, m_catalog, std::move(catalog), &CollectionItemViewModel::catalogChanged);
+    assignProperty(this, m_catalog, std::move(catalog), &CollectionItemViewModel::catalogChanged);
 }
 
 void CollectionItemViewModel::setValuation(std::optional<ItemValuation> valuation)
 {
-    assignChanged(this, m_valuation, std::move(valuation), &CollectionItemViewModel::valuationChanged);
+    assignProperty(this, m_valuation, std::move(valuation), &CollectionItemViewModel::valuationChanged);
 }
 
 void CollectionItemViewModel::setLatestAnalysis(std::optional<ConditionAnalysisRun> analysis)
 {
-    assignChanged(this, m_latestAnalysis, std::move(analysis), &CollectionItemViewModel::latestAnalysisChanged);
+    assignProperty(this, m_latestAnalysis, std::move(analysis), &CollectionItemViewModel::latestAnalysisChanged);
 }
 
 void CollectionItemViewModel::setConfirmDelete(bool value)
 {
-    assignChanged(this, m_confirmDelete, value, &CollectionItemViewModel::confirmDeleteChanged);
+    assignProperty(this, m_confirmDelete, value, &CollectionItemViewModel::confirmDeleteChanged);
 }
 
 void CollectionItemViewModel::setConfirmRemovePhoto(bool value)
 {
-    assignChanged(this, m_confirmRemovePhoto, value, &CollectionItemViewModel::confirmRemovePhotoChanged);
+    assignProperty(this, m_confirmRemovePhoto, value, &CollectionItemViewModel::confirmRemovePhotoChanged);
 }
 
 void CollectionItemViewModel::setShowMove(bool value)
 {
-    assignChanged(this, m_showMove, value, &CollectionItemViewModel::showMoveChanged);
+    assignProperty(this, m_showMove, value, &CollectionItemViewModel::showMoveChanged);
 }
 
 void CollectionItemViewModel::setShowEdit(bool value)
 {
-    assignChanged(this, m_showEdit, value, &CollectionItemViewModel::showEditChanged);
+    assignProperty(this, m_showEdit, value, &CollectionItemViewModel::showEditChanged);
 }
 
 void CollectionItemViewModel::setShowManual(bool value)
 {
-    assignChanged(this, m_showManual, value, &CollectionItemViewModel::showManualChanged);
+    assignProperty(this, m_showManual, value, &CollectionItemViewModel::showManualChanged);
 }
 
 QCoro::Task<void> CollectionItemViewModel::load()

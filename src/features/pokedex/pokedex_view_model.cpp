@@ -4,6 +4,7 @@
 #include "data/repositories/pokemon_coverage_repository.h"
 #include "foundation/text/text_folding.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -24,41 +25,33 @@ bool PokedexViewModel::hasQuery() const
 
 void PokedexViewModel::setSearchText(std::string text)
 {
-    if (m_searchText == text) {
+    if (!assignProperty(this, m_searchText, std::move(text), &PokedexViewModel::searchTextChanged)) {
         return;
     }
-    m_searchText = std::move(text);
-    emit searchTextChanged();
     recomputeVisible();
 }
 
 void PokedexViewModel::setFilter(PokedexFilter filter)
 {
-    if (m_filter == filter) {
+    if (!assignProperty(this, m_filter, filter, &PokedexViewModel::filterChanged)) {
         return;
     }
-    m_filter = filter;
-    emit filterChanged();
     recomputeVisible();
 }
 
 void PokedexViewModel::setSort(PokedexSort sort)
 {
-    if (m_sort == sort) {
+    if (!assignProperty(this, m_sort, sort, &PokedexViewModel::sortChanged)) {
         return;
     }
-    m_sort = sort;
-    emit sortChanged();
     recomputeVisible();
 }
 
 void PokedexViewModel::setPage(PageWindow page)
 {
-    if (m_page == page) {
+    if (!assignProperty(this, m_page, page, &PokedexViewModel::pageChanged)) {
         return;
     }
-    m_page = page;
-    emit pageChanged();
     recomputePage();
 }
 
@@ -72,11 +65,7 @@ void PokedexViewModel::setRows(std::vector<PokemonCollectionSummary> rows)
 
 void PokedexViewModel::setLoading(bool loading)
 {
-    if (m_isLoading == loading) {
-        return;
-    }
-    m_isLoading = loading;
-    emit loadingChanged();
+    assignProperty(this, m_isLoading, loading, &PokedexViewModel::loadingChanged);
 }
 
 void PokedexViewModel::recomputeVisible()

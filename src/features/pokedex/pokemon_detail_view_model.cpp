@@ -7,6 +7,7 @@
 #include "foundation/money/money_formatter.h"
 #include "foundation/text/text_folding.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -76,11 +77,7 @@ std::string PokemonDetailViewModel::title() const
 
 void PokemonDetailViewModel::setPage(PageWindow page)
 {
-    if (m_page == page) {
-        return;
-    }
-    m_page = page;
-    emit pageChanged();
+    assignProperty(this, m_page, page, &PokemonDetailViewModel::pageChanged);
 }
 
 QCoro::Task<void> PokemonDetailViewModel::load()

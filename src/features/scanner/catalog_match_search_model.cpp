@@ -7,6 +7,7 @@
 #include "foundation/text/character_count.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -40,20 +41,12 @@ CatalogMatchSearchModel::~CatalogMatchSearchModel() = default;
 
 void CatalogMatchSearchModel::setQuery(std::string query)
 {
-    if (m_query == query) {
-        return;
-    }
-    m_query = std::move(query);
-    emit queryChanged();
+    assignProperty(this, m_query, std::move(query), &CatalogMatchSearchModel::queryChanged);
 }
 
 void CatalogMatchSearchModel::setPage(PageWindow page)
 {
-    if (m_page == page) {
-        return;
-    }
-    m_page = page;
-    emit pageChanged();
+    assignProperty(this, m_page, page, &CatalogMatchSearchModel::pageChanged);
 }
 
 std::string CatalogMatchSearchModel::normalizedQuery() const
@@ -204,29 +197,17 @@ void CatalogMatchSearchModel::clearMatches()
 
 void CatalogMatchSearchModel::setResults(std::vector<CatalogCardSummary> results)
 {
-    if (m_results == results) {
-        return;
-    }
-    m_results = std::move(results);
-    emit resultsChanged();
+    assignProperty(this, m_results, std::move(results), &CatalogMatchSearchModel::resultsChanged);
 }
 
 void CatalogMatchSearchModel::setIsSearching(bool searching)
 {
-    if (m_isSearching == searching) {
-        return;
-    }
-    m_isSearching = searching;
-    emit isSearchingChanged();
+    assignProperty(this, m_isSearching, searching, &CatalogMatchSearchModel::isSearchingChanged);
 }
 
 void CatalogMatchSearchModel::setHints(CatalogNameSearchHints hints)
 {
-    if (m_hints == hints) {
-        return;
-    }
-    m_hints = std::move(hints);
-    emit hintsChanged();
+    assignProperty(this, m_hints, std::move(hints), &CatalogMatchSearchModel::hintsChanged);
 }
 
 } // namespace tessavane

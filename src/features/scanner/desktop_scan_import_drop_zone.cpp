@@ -1,6 +1,7 @@
 #include "features/scanner/desktop_scan_import_drop_zone.h"
 
 #include "ui/components/desktop_brand_label.h"
+#include "ui/components/image_drop_frame.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
@@ -193,30 +194,8 @@ void DesktopScanImportDropZone::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double lineWidth = m_targeted ? 2.0 : 1.5;
-    const QRectF area =
-        QRectF(m_area->geometry()).adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
-    QPainterPath shape;
-    shape.addRoundedRect(area, cornerRadius, cornerRadius);
-    QColor fill = m_targeted ? TessavaneColor::accent()
-                             : (m_hovered ? TessavaneColor::surfaceElevated() : TessavaneColor::surface());
-    if (m_targeted) {
-        fill.setAlphaF(0.16f);
-    }
-    painter.fillPath(shape, fill);
-
-    QColor stroke = m_targeted ? TessavaneColor::accent() : TessavaneColor::textMuted();
-    if (!m_targeted) {
-        stroke.setAlphaF(m_hovered ? 0.55f : 0.35f);
-    }
-    QPen pen(stroke, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    if (!m_targeted) {
-        // Dashes of 8 points with gaps of 6, in units of the line width.
-        pen.setDashPattern({8 / lineWidth, 6 / lineWidth});
-    }
-    painter.setPen(pen);
-    painter.drawPath(shape);
+    paintImageDropFrame(painter, QRectF(m_area->geometry()), cornerRadius,
+                        {.targeted = m_targeted, .hovered = m_hovered, .hoverFill = TessavaneColor::surfaceElevated()});
 }
 
 } // namespace tessavane

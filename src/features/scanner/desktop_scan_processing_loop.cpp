@@ -17,6 +17,7 @@
 #include "recognition/engine/card_recognition_service.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -40,8 +41,9 @@ DesktopScanJob::Bytes scanProcessingReadFile(const std::filesystem::path& path)
 }
 
 // A job's image when it holds none: the scan's stored image, else its stored original, else the job's own file.
-DesktopScanJob::Bytes scanProcessingStoredImage(ImageCacheManager& imageCache, const std::optional<ScanHistoryRecord>& row,
-                                            const std::filesystem::path& url)
+DesktopScanJob::Bytes scanProcessingStoredImage(ImageCacheManager& imageCache,
+                                                const std::optional<ScanHistoryRecord>& row,
+                                                const std::filesystem::path& url)
 {
     if (row) {
         if (auto source = ScanRecognitionSourceResolver::readSource(*row, imageCache)) {
@@ -127,20 +129,12 @@ DesktopScanProcessingLoop::DesktopScanProcessingLoop(DesktopScanJobQueue& queue,
 
 void DesktopScanProcessingLoop::setIsProcessing(bool processing)
 {
-    if (m_isProcessing == processing) {
-        return;
-    }
-    m_isProcessing = processing;
-    Q_EMIT isProcessingChanged();
+    assignProperty(this, m_isProcessing, processing, &DesktopScanProcessingLoop::isProcessingChanged);
 }
 
 void DesktopScanProcessingLoop::setTask(std::shared_ptr<DesktopScanTask> task)
 {
-    if (m_task == task) {
-        return;
-    }
-    m_task = std::move(task);
-    Q_EMIT taskChanged();
+    assignProperty(this, m_task, std::move(task), &DesktopScanProcessingLoop::taskChanged);
 }
 
 void DesktopScanProcessingLoop::schedule()

@@ -1,5 +1,7 @@
 #include "features/scanner/scan_match_comparison_state.h"
 
+#include "ui/properties/assign_property.h"
+
 namespace tessavane {
 
 ScanMatchComparisonState::ScanMatchComparisonState(QObject* parent)
@@ -9,11 +11,9 @@ ScanMatchComparisonState::ScanMatchComparisonState(QObject* parent)
 
 void ScanMatchComparisonState::setSuggested(std::optional<ScanMatchComparisonCandidate> candidate)
 {
-    if (m_suggested == candidate) {
+    if (!assignProperty(this, m_suggested, std::move(candidate), &ScanMatchComparisonState::suggestedChanged)) {
         return;
     }
-    m_suggested = std::move(candidate);
-    emit suggestedChanged();
     if (!m_selected) {
         emit activeChanged();
     }
@@ -21,11 +21,9 @@ void ScanMatchComparisonState::setSuggested(std::optional<ScanMatchComparisonCan
 
 void ScanMatchComparisonState::setSelected(std::optional<ScanMatchComparisonCandidate> candidate)
 {
-    if (m_selected == candidate) {
+    if (!assignProperty(this, m_selected, std::move(candidate), &ScanMatchComparisonState::selectedChanged)) {
         return;
     }
-    m_selected = std::move(candidate);
-    emit selectedChanged();
     emit activeChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "data/repositories/collection_audit_repository.h"
 #include "domain/services/collection/pagination_preference.h"
 #include "foundation/ids/uuid.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -75,10 +76,7 @@ AuditResolution InventoryIssuesModel::resolution(const AuditIssue& issue, AuditR
 
 void InventoryIssuesModel::setSelectedIssueID(std::optional<AuditObservationID> id)
 {
-    if (m_selectedIssueID != id) {
-        m_selectedIssueID = std::move(id);
-        emit selectedIssueIDChanged();
-    }
+    assignProperty(this, m_selectedIssueID, std::move(id), &InventoryIssuesModel::selectedIssueIDChanged);
 }
 
 std::vector<AuditIssue> InventoryIssuesModel::orderedIssues() const
@@ -114,18 +112,12 @@ std::vector<AuditIssueGroup> InventoryIssuesModel::grouped() const
 
 void InventoryIssuesModel::setIssues(std::vector<AuditIssue> issues)
 {
-    if (m_issues != issues) {
-        m_issues = std::move(issues);
-        emit issuesChanged();
-    }
+    assignProperty(this, m_issues, std::move(issues), &InventoryIssuesModel::issuesChanged);
 }
 
 void InventoryIssuesModel::setPage(PageWindow page)
 {
-    if (m_page != page) {
-        m_page = page;
-        emit pageChanged();
-    }
+    assignProperty(this, m_page, page, &InventoryIssuesModel::pageChanged);
 }
 
 void InventoryIssuesModel::setResolving(const AuditObservationID& id, bool running)

@@ -7,6 +7,7 @@
 #include "domain/services/collection/pagination_preference.h"
 #include "domain/services/feedback/user_facing_failure.h"
 #include "features/storage/binder_page_geometry.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -101,10 +102,7 @@ std::vector<LocationDetailMetric> LocationDetailViewModel::metrics() const
 
 void LocationDetailViewModel::apply(LocationDetailSnapshot snapshot)
 {
-    if (m_snapshot != snapshot) {
-        m_snapshot = std::move(snapshot);
-        emit snapshotChanged();
-    }
+    assignProperty(this, m_snapshot, std::move(snapshot), &LocationDetailViewModel::snapshotChanged);
 }
 
 QCoro::Task<void> LocationDetailViewModel::load()

@@ -4,6 +4,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/text/text_folding.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -24,34 +25,22 @@ LocationEditorModel::LocationEditorModel(std::optional<CollectionLocation> exist
 
 void LocationEditorModel::setName(std::string name)
 {
-    if (m_name != name) {
-        m_name = std::move(name);
-        emit nameChanged();
-    }
+    assignProperty(this, m_name, std::move(name), &LocationEditorModel::nameChanged);
 }
 
 void LocationEditorModel::setKind(LocationKind kind)
 {
-    if (m_kind != kind) {
-        m_kind = kind;
-        emit kindChanged();
-    }
+    assignProperty(this, m_kind, kind, &LocationEditorModel::kindChanged);
 }
 
 void LocationEditorModel::setParentID(std::optional<LocationID> parentID)
 {
-    if (m_parentID != parentID) {
-        m_parentID = std::move(parentID);
-        emit parentIDChanged();
-    }
+    assignProperty(this, m_parentID, std::move(parentID), &LocationEditorModel::parentIDChanged);
 }
 
 void LocationEditorModel::setSaving(bool saving)
 {
-    if (m_saving != saving) {
-        m_saving = saving;
-        emit savingChanged();
-    }
+    assignProperty(this, m_saving, saving, &LocationEditorModel::savingChanged);
 }
 
 std::vector<CollectionLocation> LocationEditorModel::parentChoices() const

@@ -2,6 +2,7 @@
 
 #include "data/repositories/collection_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
 
@@ -20,10 +21,7 @@ MoveCardModel::MoveCardModel(CollectionItemID itemID, std::optional<StorageServi
 
 void MoveCardModel::setMoving(bool moving)
 {
-    if (m_moving != moving) {
-        m_moving = moving;
-        emit movingChanged();
-    }
+    assignProperty(this, m_moving, moving, &MoveCardModel::movingChanged);
 }
 
 QCoro::Task<void> MoveCardModel::load()

@@ -1,5 +1,7 @@
 #include "foundation/network/curl_http_transport.h"
 
+#include "foundation/text/text_folding.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,28 +24,10 @@ void initializeCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string lowercased(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    constexpr std::string_view space = " \t\r\n";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 bool hasHeader(const std::vector<HTTPHeader>& headers, std::string_view lowercaseName)
 {
     return std::any_of(headers.begin(), headers.end(),
-                       [&](const HTTPHeader& header) { return lowercased(header.name) == lowercaseName; });
+                       [&](const HTTPHeader& header) { return Text::asciiLowercased(header.name) == lowercaseName; });
 }
 
 struct EasyHandleDeleter {
@@ -80,7 +64,7 @@ std::optional<URLParts> urlParts(const std::string& url)
         curl_free(value);
         return result;
     };
-    return URLParts{lowercased(part(CURLUPART_SCHEME, 0)), lowercased(part(CURLUPART_HOST, 0)),
+    return URLParts{Text::asciiLowercased(part(CURLUPART_SCHEME, 0)), Text::asciiLowercased(part(CURLUPART_HOST, 0)),
                     part(CURLUPART_PORT, CURLU_DEFAULT_PORT)};
 }
 
@@ -220,14 +204,14 @@ size_t onHeader(char* data, size_t size, size_t count, void* context)
         hop.status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
         return length;
     }
-    if (trimmed(line).empty()) {
+    if (Text::trimmedView(line).empty()) {
         hop.endOfHeaders();
         return hop.failure ? 0 : length;
     }
     const auto colon = line.find(':');
     if (colon != std::string_view::npos) {
-        hop.headers.push_back(
-            {lowercased(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1)))});
+        hop.headers.push_back({Text::asciiLowercased(Text::trimmedView(line.substr(0, colon))),
+                               std::string(Text::trimmedView(line.substr(colon + 1)))});
     }
     return length;
 }
@@ -542,7 +526,7 @@ HTTPResponse CurlHTTPTransport::Impl::run(const HTTPRequest& request, FileSink* 
 
         std::vector<HTTPHeader> sent;
         for (const auto& header : request.headers) {
-            const auto name = lowercased(header.name);
+            const auto name = Text::asciiLowercased(header.name);
             if ((leftOriginalHost && (name == "authorization" || name == "cookie")) ||
                 (bodyDropped && name == "content-type")) {
                 continue;

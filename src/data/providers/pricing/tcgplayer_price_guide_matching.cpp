@@ -1,6 +1,7 @@
 #include "data/providers/pricing/tcgplayer_price_guide_matching.h"
 
 #include "foundation/network/url_reference.h"
+#include "foundation/text/text_folding.h"
 
 #include <array>
 #include <charconv>
@@ -14,15 +15,6 @@ namespace {
 char tcgplayerGuideLowercased(char character)
 {
     return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
-}
-
-std::string tcgplayerGuideLowercased(std::string_view text)
-{
-    std::string result(text);
-    for (auto& character : result) {
-        character = tcgplayerGuideLowercased(character);
-    }
-    return result;
 }
 
 bool tcgplayerGuideEqualsIgnoringCase(std::string_view lhs, std::string_view rhs)
@@ -82,7 +74,7 @@ namespace TCGplayerSetAbbreviation {
 
 std::optional<std::int64_t> fixedGroupID(std::string_view setCode)
 {
-    if (tcgplayerGuideLowercased(setCode) == "bw1") {
+    if (Text::asciiLowercased(setCode) == "bw1") {
         return 1400;
     }
     return std::nullopt;
@@ -104,7 +96,7 @@ std::string abbreviation(std::string_view setCode)
         {"2023swsh", "M23"},
         {"bw1", "BLW"},
     }};
-    const auto code = tcgplayerGuideLowercased(setCode);
+    const auto code = Text::asciiLowercased(setCode);
     for (const auto& [alias, name] : aliases) {
         if (alias == code) {
             return std::string(name);

@@ -20,13 +20,6 @@ std::string rowKey(std::string_view prefix, std::string_view provider, std::stri
     return std::string(prefix) + "." + std::string(provider) + "." + replacingAll(std::string(providerID), "/", "-");
 }
 
-// Root-locale lower case, so a Turkish or Lithuanian user writes the same keys as everyone else.
-std::string lowercased(std::string_view text)
-{
-    auto unicode = icu_text::toUnicode(text);
-    return icu_text::toUtf8(unicode.toLower(icu::Locale::getRoot()));
-}
-
 } // namespace
 
 std::string defaultAbbreviation(std::string_view providerID)
@@ -52,7 +45,7 @@ std::string card(std::string_view provider, std::string_view providerCardID)
 
 std::string slug(std::string_view text)
 {
-    auto key = lowercased(Text::trimmed(text));
+    auto key = Text::lowercased(Text::trimmed(text));
     key = replacingAll(std::move(key), " ", "-");
     key = replacingAll(std::move(key), "/", "-");
     return replacingAll(std::move(key), "&", "and");

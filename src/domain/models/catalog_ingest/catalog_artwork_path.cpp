@@ -1,6 +1,7 @@
 #include "domain/models/catalog_ingest/catalog_artwork_path.h"
 
 #include "foundation/text/percent_encoding.h"
+#include "foundation/text/text_folding.h"
 
 #include <vector>
 
@@ -84,25 +85,6 @@ std::optional<std::vector<std::string>> nonEmptyPieces(std::string_view path)
     return pieces;
 }
 
-bool isBlankCharacter(char character)
-{
-    return character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\v' ||
-           character == '\f';
-}
-
-std::string trimmed(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlankCharacter(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlankCharacter(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
 } // namespace
 
 namespace CatalogArtworkPath {
@@ -124,7 +106,7 @@ std::optional<std::string> seriesID(std::optional<std::string_view> remoteURL)
     if ((*pieces)[0].size() >= 5) {
         return std::nullopt;
     }
-    auto series = trimmed((*pieces)[1]);
+    auto series = Text::trimmed((*pieces)[1]);
     if (series.empty()) {
         return std::nullopt;
     }

@@ -16,6 +16,7 @@
 #include "foundation/network/http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/text/text_folding.h"
 
 #include <algorithm>
 #include <fstream>
@@ -27,23 +28,15 @@ namespace {
 
 constexpr std::int64_t reserveBytes = 67'108'864;
 
-std::string lowercasedASCII(std::string_view text)
-{
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
-    return lowered;
-}
-
 bool equalIgnoringCase(std::string_view first, std::string_view second)
 {
-    return lowercasedASCII(first) == lowercasedASCII(second);
+    return Text::asciiLowercased(first) == Text::asciiLowercased(second);
 }
 
 bool hasHTTPSScheme(std::string_view url)
 {
     const auto colon = url.find(':');
-    return colon != std::string_view::npos && lowercasedASCII(url.substr(0, colon)) == "https";
+    return colon != std::string_view::npos && Text::asciiLowercased(url.substr(0, colon)) == "https";
 }
 
 // The folder itself, whether or not the path ends in a separator.

@@ -1,5 +1,6 @@
 #include "packages/tcgdex_provider/client/tcgdex_retry_after_parser.h"
 
+#include "foundation/text/text_folding.h"
 #include "packages/tcgdex_provider/client/tcgdex_date_parser.h"
 
 #include <charconv>
@@ -52,17 +53,6 @@ bool isDecimalNumber(std::string_view text)
     return position == text.size();
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    constexpr std::string_view whitespace = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(whitespace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(whitespace);
-    return text.substr(first, last - first + 1);
-}
-
 // None for waits too long to hold as a duration.
 std::optional<CatalogDuration> fromSeconds(double seconds)
 {
@@ -81,7 +71,7 @@ std::optional<CatalogDuration> duration(std::optional<std::string_view> value,
     if (!value || value->empty()) {
         return std::nullopt;
     }
-    const auto text = trimmed(*value);
+    const auto text = Text::trimmedView(*value);
     if (isDecimalNumber(text)) {
         // from_chars takes no leading "+"; the sign has been checked already.
         const auto digits = text.front() == '+' ? text.substr(1) : text;
