@@ -17,6 +17,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/started_work.h"
 #include "ui/components/tz_filter_chip.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_page_registry.h"
@@ -111,7 +112,7 @@ protected:
     }
 
     // Lets any load that a change would have started reach the store.
-    void settle() { QTest::qWait(50); }
+    void settle() { testing::settleStartedWork(); }
 
     testing::AnalyticsFixture fixture;
     testing::TemporaryDirectory folder;

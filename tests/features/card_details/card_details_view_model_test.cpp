@@ -4,6 +4,7 @@
 #include "features/card_details/card_details_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "support/started_work.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -54,10 +55,9 @@ protected:
     // Lets queued observer work start and every reload it caused finish.
     static void settle(CardDetailsViewModel& model)
     {
-        QCoreApplication::processEvents();
-        QTest::qWait(50);
+        testing::settleStartedWork();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.externalReload().isActive(); }, 10000));
-        QTest::qWait(50);
+        testing::settleStartedWork();
     }
 
     testing::CatalogFixture catalog;
@@ -279,8 +279,7 @@ TEST_F(CardDetailsViewModelTest, ReleasedModelIgnoresLaterNotifications)
     page.reset();
     notifications.post(NotificationName::collectionDidChange);
     notifications.post(NotificationName::pricingDidChange);
-    QCoreApplication::processEvents();
-    QTest::qWait(50);
+    testing::settleStartedWork();
 
     // The released model's observers are gone: a new model is the only one listening.
     auto next = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)));

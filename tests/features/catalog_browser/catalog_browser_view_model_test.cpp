@@ -6,6 +6,7 @@
 #include "foundation/localization/l10n.h"
 #include "support/captured_log.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/started_work.h"
 
 #include <QTest>
 
@@ -107,7 +108,7 @@ protected:
             repository->release(text);
         }
         editing->held = false;
-        QTest::qWait(20);
+        testing::settleStartedWork();
         std::filesystem::remove_all(folder);
     }
 
@@ -228,7 +229,7 @@ TEST_F(CatalogBrowserViewModelTest, OfTwoQuickSearchesOnlyTheSecondsCountAndPage
 
     repository->release("first");
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("count") == 2; }, 10000));
-    QTest::qWait(30);
+    testing::settleStartedWork();
     EXPECT_EQ(cardIDs(model->snapshot()), (std::vector<std::string>{"s0", "s1", "s2"}));
     EXPECT_EQ(model->cardsPage().totalCount, 3);
     // The first search stopped after its count.
@@ -250,7 +251,7 @@ TEST_F(CatalogBrowserViewModelTest, ClearingFiltersDuringASearchDropsItsResults)
     model->clearFilters();
     repository->release("held");
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("count") == 1; }, 10000));
-    QTest::qWait(30);
+    testing::settleStartedWork();
 
     EXPECT_TRUE(model->snapshot().cards.empty());
     EXPECT_EQ(model->cardsPage().totalCount, 0);

@@ -7,6 +7,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "services/catalog_distribution/release_controller_harness.h"
+#include "support/started_work.h"
 #include "ui/buttons/tz_buttons.h"
 
 #include <QLabel>
@@ -158,7 +159,7 @@ TEST_F(CatalogSetupViewTest, StartChecksDownloadsByItselfAndRunsTheReadyStepsOnc
     // Showing the same presentation again starts nothing.
     view->hide();
     view->show();
-    QTest::qWait(20);
+    testing::settleStartedWork();
     EXPECT_EQ(manifestFetches, 1);
 
     click(*view, "settings.done");
@@ -172,7 +173,7 @@ TEST_F(CatalogSetupViewTest, WithoutDirectDownloadOffersRetryAndOffline)
     view->show();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return release->phase().kind() == CatalogReleasePhase::Kind::notInstalled; }, 5000));
-    QTest::qWait(20);
+    testing::settleStartedWork();
 
     EXPECT_EQ(installer->installs, 0);
     EXPECT_EQ(text(*view, 0), "Card Catalog Required");
@@ -202,7 +203,7 @@ TEST_F(CatalogSetupViewTest, ContinuingOfflineCancelsAndRecordsTheChoice)
     auto view = makeView();
     view->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return release->phase() == CatalogReleasePhase::offline(); }, 5000));
-    QTest::qWait(20);
+    testing::settleStartedWork();
     EXPECT_EQ(text(*view, 0), "Catalog Required");
     EXPECT_EQ(buttonKeys(*view), (std::vector<QString>{"ui.retry", "welcome.continue_offline"}));
 
@@ -239,7 +240,9 @@ TEST_F(CatalogSetupViewTest, OpenedDuringADownloadOnlyShowsItAndCancels)
 
     auto view = makeView();
     view->show();
-    QTest::qWait(20);
+    // The transfer holds a pool thread, so only what showing posted is delivered: a start that checked the release
+    // anyway would already have left the transfer's phase.
+    testing::deliverPostedEvents();
     EXPECT_EQ(manifestFetches, 1);
     EXPECT_EQ(buttonKeys(*view), std::vector<QString>{"settings.cancel"});
     EXPECT_TRUE(shows(*view, "catalog.setup.download.bar"));
@@ -281,7 +284,7 @@ TEST_F(CatalogSetupViewTest, WithoutTheContainerTheScreenIsEmpty)
 {
     auto view = makeView(false);
     view->show();
-    QTest::qWait(20);
+    testing::settleStartedWork();
     EXPECT_TRUE(view->findChildren<QLabel*>().isEmpty());
     EXPECT_EQ(manifestFetches, 0);
     EXPECT_EQ(view->objectName(), "catalog.setup.progress");

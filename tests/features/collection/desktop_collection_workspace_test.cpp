@@ -18,6 +18,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/started_work.h"
 #include "support/test_environment.h"
 #include "ui/components/user_confirming.h"
 
@@ -107,7 +108,7 @@ TEST_F(DesktopCollectionWorkspaceTest, WithoutServicesThePlaceholderStaysAndNoSe
     EXPECT_DOUBLE_EQ(page.collectionWidth(), 720);
 
     NotificationCenter::shared().post(NotificationName::desktopRefresh);
-    QTest::qWait(5);
+    testing::settleStartedWork();
     EXPECT_EQ(repository->calls().size(), 0U);
 }
 

@@ -1,6 +1,7 @@
 #include "features/dashboard/collection_dashboard_view_model.h"
 #include "features/dashboard/scripted_dashboard_repository.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/started_work.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -124,7 +125,7 @@ TEST_F(CollectionDashboardViewModelTest, ReleasingTheModelDuringTheWaitReadsNoth
     model->scheduleReloadCollection();
     model.reset();
     timers->advance(100ms);
-    QTest::qWait(20);
+    testing::settleStartedWork();
     EXPECT_EQ(repository->calls("snapshot"), 0);
 }
 

@@ -24,9 +24,11 @@ TEST(QtFeedbackTimerSourceTest, FiresOnceUnlessCancelledOrDropped)
     auto cancelled = source.schedule(1ms, [&] { ++cancelledFired; });
     cancelled->cancel();
     source.schedule(1ms, [&] { ++droppedFired; });
+    // Due after all of them: once it has fired, so would have any of them that was going to.
+    bool later = false;
+    const auto sentinel = source.schedule(2ms, [&] { later = true; });
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, 20000));
-    QTest::qWait(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired > 0 && later; }, 20000));
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(firing, nullptr);
     EXPECT_EQ(cancelledFired, 0);

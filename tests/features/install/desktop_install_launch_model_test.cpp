@@ -5,6 +5,7 @@
 #include "services/install/memory_secret_store.h"
 #include "services/install/recorded_registration_service.h"
 #include "support/scoped_environment_variable.h"
+#include "support/started_work.h"
 #include "support/test_environment.h"
 #include "ui/localization/localized_text.h"
 
@@ -112,7 +113,7 @@ TEST_F(DesktopInstallLaunchModelTest, ResolvesOnceAndSendsPendingWorkWhenTheScre
     const int refreshes = manifest->refreshes;
 
     model.resolve(services());
-    QTest::qWait(20);
+    testing::settleStartedWork();
     EXPECT_EQ(manifest->refreshes, refreshes);
     EXPECT_EQ(service.requests.size(), 2u);
 }
@@ -132,7 +133,7 @@ TEST_F(DesktopInstallLaunchModelTest, ATestHostNeitherShowsRefreshesNorSends)
 TEST_F(DesktopInstallLaunchModelTest, NoScreenWithoutARegistrationEndpointAndNothingBeforeResolve)
 {
     model.finish(QStringLiteral("a@b.c"));
-    QTest::qWait(20);
+    testing::settleStartedWork();
     EXPECT_EQ(record(), DesktopInstallRecord::empty());
 
     manifest->manifest = DesktopInstallManifestEndpoint{};

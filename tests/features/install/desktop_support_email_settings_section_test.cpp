@@ -4,6 +4,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "services/install/memory_secret_store.h"
 #include "services/install/recorded_registration_service.h"
+#include "support/started_work.h"
 #include "support/test_environment.h"
 #include "ui/localization/localized_text.h"
 
@@ -144,7 +145,7 @@ TEST_F(DesktopSupportEmailSettingsSectionTest, RemovesTheAddressAfterConfirmatio
     const std::size_t sent = service.requests.size();
 
     confirm("desktop.support_contact_remove", "desktop.support_contact_remove_confirm_title", "settings.cancel");
-    QTest::qWait(20);
+    testing::settleStartedWork();
     EXPECT_EQ(record().email, "a@b.c");
     EXPECT_EQ(service.requests.size(), sent);
 

@@ -2,6 +2,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
+#include "support/started_work.h"
 #include "support/test_environment.h"
 
 #include <QCoroSignal>
@@ -226,7 +227,7 @@ TEST_F(ApplicationLaunchSessionTest, RetryOutsideTheFailedPhaseDoesNothing)
     auto session = makeSession();
     session->evaluateLaunchState();
     session->requestRetry();
-    QTest::qWait(0);
+    testing::settleStartedWork();
     EXPECT_EQ(session->phase(), Phase::reviewingLicense);
     EXPECT_EQ(bootstrap.calls, 0);
 }

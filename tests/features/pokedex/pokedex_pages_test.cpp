@@ -5,6 +5,7 @@
 #include "features/pokedex/pokemon_detail_view.h"
 #include "features/pokedex/pokemon_detail_view_model.h"
 #include "features/pokedex/pokemon_list_view.h"
+#include "support/started_work.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
@@ -200,7 +201,7 @@ TEST_F(PokedexPagesTest, AnUnknownSpeciesShowsItsEmptyState)
     PokemonDetailView page(PokemonID("pokemon.nowhere"), std::nullopt, fixture.dependencies(), recordingNavigation());
     shown(page);
     ASSERT_TRUE(pokedexEventually([&] { return page.model().page().pageSize == 25 && page.isVisible(); }));
-    QTest::qWait(0);
+    testing::settleStartedWork();
     EXPECT_EQ(page.windowTitle(), localizedText("pokemon.title"));
     EXPECT_EQ(page.summaryCard(), nullptr);
     ASSERT_NE(page.emptyState(), nullptr);

@@ -1,3 +1,4 @@
+#include "support/started_work.h"
 #include "support/test_environment.h"
 #include "ui/platform/personal_photo_button.h"
 
@@ -64,7 +65,7 @@ TEST_F(PersonalPhotoButtonTest, CancelledPanelOrVanishedFileCallsNothing)
     button.click();
     panels.answer = files / "gone.jpg";
     button.click();
-    QTest::qWait(10);
+    tessavane::testing::settleStartedWork();
     EXPECT_EQ(panels.opened, 2);
     EXPECT_TRUE(received.empty());
 }
