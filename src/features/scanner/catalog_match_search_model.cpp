@@ -3,6 +3,7 @@
 #include "data/repositories/search_repository.h"
 #include "domain/models/recognition/card_recognition_result.h"
 #include "domain/models/recognition/scan_metadata_normalizer.h"
+#include "domain/models/recognition/scan_offered_name.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/text/character_count.h"
 #include "ui/concurrency/detached.h"
@@ -66,15 +67,13 @@ void CatalogMatchSearchModel::syncHints(const CardRecognitionResult* result)
     } else {
         setHints(CatalogNameSearchHints::fromScan(result->scannedMetadata, result->extractedMetadata));
         if (m_query.empty() && catalogMatchSeedsQuery(result->matchCategory)) {
+            // Only what reads as a name is typed for the user; noise leaves the field empty.
             const auto& title = result->scannedMetadata.title;
             const auto& probableName = result->extractedMetadata.probableName;
-            if (title) {
-                auto normalized = ScanMetadataNormalizer::normalizeTitle(*title);
-                if (catalogMatchIsLongEnough(normalized)) {
-                    setQuery(std::move(normalized));
-                }
-            } else if (probableName && catalogMatchIsLongEnough(*probableName)) {
-                setQuery(*probableName);
+            const auto offered = title ? ScanOfferedName::from(ScanMetadataNormalizer::normalizeTitle(*title))
+                                       : (probableName ? ScanOfferedName::from(*probableName) : std::nullopt);
+            if (offered && catalogMatchIsLongEnough(*offered)) {
+                setQuery(*offered);
             }
         }
     }

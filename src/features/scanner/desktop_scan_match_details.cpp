@@ -3,6 +3,7 @@
 #include "domain/models/catalog/catalog_name_search.h"
 #include "domain/models/recognition/persisted_scan_draft.h"
 #include "domain/models/recognition/scan_metadata_normalizer.h"
+#include "domain/models/recognition/scan_offered_name.h"
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
@@ -118,9 +119,12 @@ std::optional<std::string> DesktopScanMatchDetails::recognizedName(const CardRec
         return std::nullopt;
     }
     if (result->scannedMetadata.title) {
-        return ScanMetadataNormalizer::normalizeTitle(*result->scannedMetadata.title);
+        return ScanOfferedName::from(ScanMetadataNormalizer::normalizeTitle(*result->scannedMetadata.title));
     }
-    return result->extractedMetadata.probableName;
+    if (result->extractedMetadata.probableName) {
+        return ScanOfferedName::from(*result->extractedMetadata.probableName);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> DesktopScanMatchDetails::numberLine(const ScannedCardMetadata& scanned)

@@ -125,7 +125,7 @@ void LocationEditorView::fillParents()
 {
     m_filling = true;
     m_parent->clear();
-    m_parent->addItem(localizedText("collection.parent_location"), QString());
+    m_parent->addItem(localizedText("collection.no_parent_location"), QString());
     for (const auto& location : m_model->parentChoices()) {
         m_parent->addItem(QString::fromStdString(DesktopMoveSheet::rowText(location)),
                           QString::fromStdString(location.id.rawValue()));

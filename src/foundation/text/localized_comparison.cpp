@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <unicode/coll.h>
 
 namespace tessavane::Text {
@@ -14,12 +15,24 @@ struct CachedCollator {
     std::unique_ptr<icu::Collator> collator;
 };
 
+// A POSIX locale ("C", "C.UTF-8") reaches ICU as "en_US_POSIX", whose collation orders by code point (every
+// capital before any small letter). It names no language, so lists sort by the root collation instead.
+icu::Locale collationLocale()
+{
+    const icu::Locale& locale = icu::Locale::getDefault();
+    const std::string_view variant = locale.getVariant();
+    if (variant == "POSIX" || std::string_view(locale.getLanguage()).empty()) {
+        return icu::Locale::getRoot();
+    }
+    return locale;
+}
+
 // Collators are costly to create and not shareable between threads: one per thread, rebuilt when the
 // current locale changes.
 std::unique_ptr<icu::Collator> makeCollator()
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(collationLocale(), status));
     if (U_FAILURE(status) || !collator) {
         throw std::runtime_error("Unicode collation data is unavailable");
     }

@@ -253,5 +253,17 @@ TEST_F(DesktopScanMatchDetailsTest, AResultChosenInTheCatalogSearchBecomesTheMat
     EXPECT_TRUE(shownNames("scanDetails.line.").empty());
 }
 
+TEST(DesktopScanMatchDetailsNameTest, TheSearchButtonOffersOnlyARecognisedNameThatReads)
+{
+    CardRecognitionResult result;
+    result.scannedMetadata.title = "Ve 400 @";
+    result.extractedMetadata.probableName = "Pikachu";
+    EXPECT_FALSE(DesktopScanMatchDetails::recognizedName(&result));
+    result.scannedMetadata.title = "Raichu 90 @";
+    EXPECT_EQ(DesktopScanMatchDetails::recognizedName(&result), "Raichu");
+    result.scannedMetadata.title.reset();
+    EXPECT_EQ(DesktopScanMatchDetails::recognizedName(&result), "Pikachu");
+}
+
 } // namespace
 } // namespace tessavane::testing

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -107,7 +109,14 @@ TEST_F(StorageSheetsTest, TheEditorSheetKeepsSaveDisabledForABlankNameAndWhileIt
                                               [&] { closed = true; });
     const QPointer<LocationEditorView> guard(sheet);
     ASSERT_TRUE(testing::StorageFixture::eventually([&] { return sheet->parentPicker()->count() == 3; }));
-    EXPECT_EQ(sheet->parentPicker()->itemText(0), QString::fromStdString(L10n::text("collection.parent_location")));
+    // The field is labelled as the parent; its first choice says there is none.
+    EXPECT_EQ(sheet->parentPicker()->itemText(0), QString::fromStdString(L10n::text("collection.no_parent_location")));
+    auto* form = sheet->findChild<QFormLayout*>();
+    ASSERT_NE(form, nullptr);
+    auto* label = qobject_cast<QLabel*>(form->labelForField(sheet->parentPicker()));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromStdString(L10n::text("collection.parent_location")));
+    EXPECT_NE(label->text(), sheet->parentPicker()->itemText(0));
     EXPECT_FALSE(sheet->saveButton()->isEnabled());
     QTest::keyClicks(sheet->nameField(), "   ");
     EXPECT_FALSE(sheet->saveButton()->isEnabled());

@@ -84,5 +84,22 @@ TEST(LocalizedComparisonTest, FollowsTheCurrentLocale)
     EXPECT_EQ(Text::localizedStandardCompare("ä", "z"), std::weak_ordering::greater);
 }
 
+TEST(LocalizedComparisonTest, ALocaleNamingNoLanguageSortsByTheRootCollationIgnoringCase)
+{
+    // "en_US_POSIX" is what ICU makes of LANG=C.UTF-8; the empty name is the root locale itself.
+    for (const char* name : {"en_US_POSIX", ""}) {
+        testing::ScopedICULocale posix(name);
+        std::vector<std::string> names{"charmander", "Squirtle", "Bulbasaur"};
+        std::sort(names.begin(), names.end(), [](const std::string& lhs, const std::string& rhs) {
+            return Text::localizedStandardCompare(lhs, rhs) < 0;
+        });
+        EXPECT_EQ(names, (std::vector<std::string>{"Bulbasaur", "charmander", "Squirtle"})) << name;
+        EXPECT_LT(Text::localizedCaseInsensitiveSortKey("charmander"),
+                  Text::localizedCaseInsensitiveSortKey("Squirtle"))
+            << name;
+        EXPECT_EQ(Text::localizedCaseInsensitiveCompare("PIKACHU", "pikachu"), std::weak_ordering::equivalent) << name;
+    }
+}
+
 } // namespace
 } // namespace tessavane

@@ -306,5 +306,23 @@ TEST(SetCardBrowseTextsTest, CountLineNamesTypeAndSetCountWhenFiltered)
     EXPECT_EQ(SetCardBrowseTexts::countLabel(snapshot, unfiltered), "Other · 3 Cards");
 }
 
+TEST(SetCardBrowseTextsTest, CardFamiliesReadAsPrintedAndTypesAsStored)
+{
+    const struct {
+        SetCardTypeCategory category;
+        std::string shown;
+    } cases[] = {
+        {{"supertype:pokemon", "Pokemon", 10100}, "Pok\u00E9mon"},
+        {{"supertype:trainer", "TRAINER", 10000}, "Trainer"},
+        {{"supertype:energy", "Energy", 10001}, "Energy"},
+        {{"supertype:mystery", "Mystery", 10100}, "Mystery"},
+        {{"tcg:tcgtype.tcgdex.pokemon", "Pokemon", 3}, "Pokemon"},
+        {{"tcg:tcgtype.tcgdex.darkness", "Darkness", 7}, "Darkness"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(SetCardBrowseTexts::displayName(testCase.category), testCase.shown) << testCase.category.id;
+    }
+}
+
 } // namespace
 } // namespace tessavane

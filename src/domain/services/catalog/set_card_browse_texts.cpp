@@ -1,5 +1,6 @@
 #include "domain/services/catalog/set_card_browse_texts.h"
 
+#include "domain/models/catalog/catalog_display_names.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/text/text_folding.h"
 
@@ -7,7 +8,11 @@ namespace tessavane::SetCardBrowseTexts {
 
 std::string displayName(const SetCardTypeCategory& category)
 {
-    return category.id == "supertype:other" ? L10n::text("sets.other_type") : category.name;
+    if (category.id == "supertype:other") {
+        return L10n::text("sets.other_type");
+    }
+    // A card family reads as cards print it ("Pokemon" stored, "Pokémon" shown); type names are shown as stored.
+    return category.id.starts_with("supertype:") ? CatalogDisplayNames::supertype(category.name) : category.name;
 }
 
 std::string countLabel(const SetCardBrowseSnapshot& snapshot, const SetCardBrowseRequest& request)
