@@ -67,6 +67,10 @@ ManualValueView::ManualValueView(CollectionItem item, std::shared_ptr<SQLiteCard
     m_amount->setPlaceholderText(localizedText("pricing.set_manual_value"));
     connect(m_amount, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_model->amount = text.toStdString(); });
+    connect(m_amount, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model->editAmount(text.toStdString()); });
+    connect(m_model, &ManualValueViewModel::preferenceChanged, this,
+            [this] { m_source->setCurrentIndex(m_source->findData(static_cast<int>(m_model->preference))); });
     form->addRow(localizedText("pricing.set_manual_value"), m_amount);
 
     m_currency = new QComboBox(this);

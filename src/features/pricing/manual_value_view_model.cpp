@@ -4,6 +4,7 @@
 #include "domain/models/collection/collection_price_text.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/text/text_folding.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QLocale>
@@ -35,6 +36,15 @@ ManualValueViewModel::ManualValueViewModel(CollectionItem item, std::shared_ptr<
     notes = m_item.manualValueNotes.value_or("");
     preference = m_item.valuationSourcePreference;
     gradedMode = m_item.gradedValuationMode;
+}
+
+void ManualValueViewModel::editAmount(std::string text)
+{
+    amount = std::move(text);
+    if (preference == ItemValuationPreference::automatic && !Text::isBlank(amount)) {
+        preference = ItemValuationPreference::manual;
+        emit preferenceChanged();
+    }
 }
 
 std::vector<std::string> ManualValueViewModel::currencyChoices() const

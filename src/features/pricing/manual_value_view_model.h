@@ -40,6 +40,10 @@ public:
     ItemValuationPreference preference = ItemValuationPreference::automatic;
     GradedValuationMode gradedMode = GradedValuationMode::unavailable;
 
+    // The amount as typed. A value typed in is meant to count: while the source is automatic, typing one makes it
+    // manual (the user may still switch back).
+    void editAmount(std::string text);
+
     // The five codes, led by the copy's own when it is none of them.
     std::vector<std::string> currencyChoices() const;
     // The copy as it will be saved at `now`. Throws AppError::validation when the amount holds digits that do not
@@ -47,6 +51,9 @@ public:
     CollectionItem updatedItem(Timestamp now) const;
     // Writes the valuation row, then the copy; a banner tells the outcome. True when both were saved.
     QCoro::Task<bool> save();
+
+Q_SIGNALS:
+    void preferenceChanged();
 
 private:
     CollectionItem m_item;

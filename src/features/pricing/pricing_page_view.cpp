@@ -9,6 +9,7 @@
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/components/desktop_brand_label.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
@@ -18,6 +19,7 @@
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
+#include "ui/theme/tessavane_typography.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -250,7 +252,15 @@ QWidget* PricingPageContent::makeChrome()
     }
     connect(m_tabs, &QButtonGroup::idClicked, this,
             [this](int id) { m_model.setTab(static_cast<PricingPageTab>(id)); });
-    layout->addWidget(picker, 0, Qt::AlignLeft);
+    auto* tabRow = new QHBoxLayout;
+    tabRow->setSpacing(12);
+    tabRow->addWidget(picker);
+    // The missing tab lists the catalog, the others the collection: the line says which, so a jump between the two
+    // is never silent.
+    m_scope = desktopBrandLabel(QString(), TessavaneTypography::caption(), &TessavaneColor::textSecondary, chrome);
+    m_scope->setObjectName(QStringLiteral("pricing-scope"));
+    tabRow->addWidget(m_scope, 1);
+    layout->addLayout(tabRow);
     return chrome;
 }
 
@@ -340,6 +350,8 @@ void PricingPageContent::syncTabs()
     if (auto* button = tabButton(m_model.tab())) {
         button->setChecked(true);
     }
+    m_scope->setText(
+        localizedText(m_model.tab() == PricingPageTab::missing ? "pricing.scope_catalog" : "pricing.scope_collection"));
 }
 
 void PricingPageContent::syncBanner()

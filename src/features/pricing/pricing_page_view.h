@@ -50,6 +50,8 @@ public:
     PricingPageToolbar* toolbar() const { return m_toolbar; }
     PricingMetricRow* metricRow() const { return m_metrics; }
     QAbstractButton* tabButton(PricingPageTab tab) const;
+    // What the shown list is of: the collection's copies or the catalog's cards.
+    QLabel* scopeLabel() const { return m_scope; }
     CatalogPricingStatusSection* buildBanner() const { return m_banner; }
     bool showsBuildBanner() const;
     PricingLedgerTable* ledgerTable() const { return m_ledgerTable; }
@@ -80,6 +82,7 @@ private:
     PricingPageToolbar* m_toolbar = nullptr;
     PricingMetricRow* m_metrics = nullptr;
     QButtonGroup* m_tabs = nullptr;
+    QLabel* m_scope = nullptr;
     QWidget* m_bannerFrame = nullptr;
     CatalogPricingStatusSection* m_banner = nullptr;
     QStackedWidget* m_body = nullptr;

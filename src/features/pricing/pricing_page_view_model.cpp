@@ -515,8 +515,17 @@ QCoro::Task<void> PricingPageViewModel::load(bool showsLoading)
     if (!self) {
         co_return;
     }
-    if (generation == m_ledgerGeneration && m_dependencies.priceBuild) {
-        setCatalogBuildSnapshot(m_dependencies.priceBuild->currentSnapshot());
+    if (m_dependencies.priceBuild) {
+        // Read again, not the build's last look: the catalog counts then agree with the missing list just read,
+        // also after an install or prices stored elsewhere.
+        auto reading = onWorker([build = m_dependencies.priceBuild] { return build->refreshedSnapshot(); });
+        auto snapshot = co_await reading;
+        if (!self) {
+            co_return;
+        }
+        if (generation == m_ledgerGeneration) {
+            setCatalogBuildSnapshot(std::move(snapshot));
+        }
     }
     syncWindows(false);
     if (ownsIndicator) {

@@ -156,6 +156,14 @@ QString PricingLedgerTableModel::priceText(const CollectionPricingLedgerRow& row
     return text ? QString::fromStdString(*text) : localizedText("pricing.build.row_missing");
 }
 
+QString PricingLedgerTableModel::statusText(const CollectionPricingLedgerRow& row)
+{
+    if (row.isManualValue() && row.isPriced()) {
+        return localizedText("pricing.manual_value");
+    }
+    return localizedText(row.isPriced() ? "pricing.build.row_priced" : "pricing.build.row_missing");
+}
+
 QString PricingLedgerTableModel::totalText(const CollectionPricingLedgerRow& row)
 {
     const auto text = PricingPageQuery::moneyText(row.totalValue, row.currency);
@@ -189,7 +197,13 @@ QVariant PricingLedgerTableModel::data(const QModelIndex& index, int role) const
         case PricingLedgerColumn::totalValue:
             return totalText(row);
         case PricingLedgerColumn::status:
-            return localizedText(row.isPriced() ? "pricing.build.row_priced" : "pricing.build.row_missing");
+            return statusText(row);
+        }
+        return {};
+    case Qt::ToolTipRole:
+        // The price column is headed "market price"; a value set by hand says so where it is shown.
+        if (column == PricingLedgerColumn::marketPrice && row.isManualValue()) {
+            return localizedText("pricing.manual_value");
         }
         return {};
     case Qt::TextAlignmentRole:

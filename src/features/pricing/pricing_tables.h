@@ -38,6 +38,8 @@ public:
     static QString priceText(const CollectionPricingLedgerRow& row);
     // The total in the row's currency, else "—".
     static QString totalText(const CollectionPricingLedgerRow& row);
+    // "Priced", "Missing", or "Manual Value" for a value the user set by hand.
+    static QString statusText(const CollectionPricingLedgerRow& row);
 
 private:
     std::vector<CollectionPricingLedgerRow> m_rows;

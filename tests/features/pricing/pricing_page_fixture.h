@@ -135,6 +135,21 @@ public:
         std::lock_guard lock(m_mutex);
         return m_snapshot;
     }
+    // Stands for the store read: what the catalog holds now, which the current snapshot may not know yet.
+    CatalogPriceBuildSnapshot refreshedSnapshot() override
+    {
+        ++refreshes;
+        std::lock_guard lock(m_mutex);
+        if (m_stored) {
+            m_snapshot = *m_stored;
+        }
+        return m_snapshot;
+    }
+    void setStoredSnapshot(CatalogPriceBuildSnapshot snapshot)
+    {
+        std::lock_guard lock(m_mutex);
+        m_stored = std::move(snapshot);
+    }
     void setSnapshot(CatalogPriceBuildSnapshot snapshot)
     {
         std::lock_guard lock(m_mutex);
@@ -145,9 +160,11 @@ public:
     std::atomic<int> resumes = 0;
     std::atomic<int> pauses = 0;
     std::atomic<int> stops = 0;
+    std::atomic<int> refreshes = 0;
 
 private:
     mutable std::mutex m_mutex;
+    std::optional<CatalogPriceBuildSnapshot> m_stored;
     CatalogPriceBuildSnapshot m_snapshot = CatalogPriceBuildSnapshot::idle();
 };
 

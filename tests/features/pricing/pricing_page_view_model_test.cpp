@@ -1,3 +1,4 @@
+#include "domain/services/pricing/catalog_price_build_service.h"
 #include "features/pricing/pricing_page_fixture.h"
 #include "foundation/scoped_icu_locale.h"
 
@@ -58,6 +59,24 @@ TEST_F(PricingPageViewModelTest, TheMissingQueryStartsAtThePageOfThePreviousTota
     EXPECT_EQ(fixture.repository->queries().back().limit, 50);
     EXPECT_EQ(static_cast<std::int64_t>(model.missingPage().rows.size()),
               std::min<std::int64_t>(50, model.missingPage().totalCount - 100));
+}
+
+TEST_F(PricingPageViewModelTest, TheCatalogMissingCountIsTheMissingListsTotalAfterTheCatalogGrew)
+{
+    // The real build, which took its one look at launch, before these cards were installed.
+    auto build = std::make_shared<CatalogPriceBuildService>(CatalogPriceBuildService::CardRefresh(), fixture.store,
+                                                            CatalogPriceBuildPolicy{},
+                                                            std::make_shared<SystemCatalogPriceBuildClock>(), false);
+    build->reconcileLaunchState();
+    const auto before = build->currentSnapshot().coverage.missingCount;
+    fixture.addUnpricedCards(7);
+    auto dependencies = fixture.dependencies();
+    dependencies.priceBuild = build;
+
+    PricingPageViewModel model(PricingPageTab::missing, dependencies);
+    QCoro::waitFor(model.load(true));
+    EXPECT_EQ(model.metrics().catalogMissingCount, before + 7);
+    EXPECT_EQ(model.metrics().catalogMissingCount, model.missingPage().totalCount);
 }
 
 TEST_F(PricingPageViewModelTest, OnlyTheLastStartedMissingPageIsShown)

@@ -9,8 +9,10 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/scoped_icu_locale.h"
 #include "support/manual_feedback_timer_source.h"
+#include "ui/localization/localized_text.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,35 @@ TEST_F(PricingPageViewTest, TheMissingTabListsCatalogRowsWhoseRefreshButtonAsksF
         pageEventually([&] { return center.current() && center.current()->kind == UserActionFeedbackKind::success; }));
     EXPECT_EQ(source->asked, 1);
     EXPECT_TRUE(page.model()->refreshingRowIDs().empty());
+}
+
+TEST_F(PricingPageViewTest, TheListSaysWhetherItIsTheCollectionOrTheCatalogAsTheMetricsSwitchBetweenThem)
+{
+    PricingPageView page(PricingPageTab::priced, dependencies(false), {.feedback = &center});
+    page.resize(1200, 800);
+    page.show();
+    ASSERT_TRUE(pageEventually([&] { return page.model() && !page.model()->isLoading(); }));
+    QLabel* scope = page.content()->scopeLabel();
+    ASSERT_NE(scope, nullptr);
+    EXPECT_TRUE(scope->isVisibleTo(&page));
+    EXPECT_EQ(scope->text(), localizedText("pricing.scope_collection"));
+
+    page.model()->showCatalogMissing();
+    ASSERT_TRUE(pageEventually([&] { return scope->text() == localizedText("pricing.scope_catalog"); }));
+    page.model()->showCollectionMissing();
+    ASSERT_TRUE(pageEventually([&] { return scope->text() == localizedText("pricing.scope_collection"); }));
+}
+
+TEST(PricingLedgerStatusTest, AValueSetByHandIsNamedSoAndNotAsAMarketPrice)
+{
+    CollectionPricingLedgerRow row;
+    row.currency = "USD";
+    EXPECT_EQ(PricingLedgerTableModel::statusText(row), localizedText("pricing.build.row_missing"));
+    row.marketPrice = Decimal::fromString("4");
+    row.valueSource = ValuationSourceKind::tcgplayerMarket;
+    EXPECT_EQ(PricingLedgerTableModel::statusText(row), localizedText("pricing.build.row_priced"));
+    row.valueSource = ValuationSourceKind::manual;
+    EXPECT_EQ(PricingLedgerTableModel::statusText(row), localizedText("pricing.manual_value"));
 }
 
 TEST_F(PricingPageViewTest, ARefreshWhoseSourceFailsShowsTheErrorBanner)

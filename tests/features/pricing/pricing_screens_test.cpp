@@ -254,6 +254,28 @@ TEST_F(PricingScreensTest, SavingTwiceKeepsOneValuationRowAndAnAmountWithoutDigi
     EXPECT_EQ(center.current()->kind, UserActionFeedbackKind::error);
 }
 
+TEST_F(PricingScreensTest, TypingAValueMakesTheSourceManual)
+{
+    const auto item = *fixture.repository.item(CollectionItemID(ownedItem(PricingKeys::pikachuBase)));
+    const struct {
+        ItemValuationPreference before;
+        const char* typed;
+        ItemValuationPreference after;
+    } cases[] = {
+        {ItemValuationPreference::automatic, "12", ItemValuationPreference::manual},
+        {ItemValuationPreference::automatic, "  ", ItemValuationPreference::automatic},
+        {ItemValuationPreference::automatic, "", ItemValuationPreference::automatic},
+        {ItemValuationPreference::manual, "", ItemValuationPreference::manual},
+    };
+    for (const auto& testCase : cases) {
+        ManualValueViewModel model(item.item, store, &center);
+        model.preference = testCase.before;
+        model.editAmount(testCase.typed);
+        EXPECT_EQ(model.preference, testCase.after) << testCase.typed;
+        EXPECT_EQ(model.amount, testCase.typed);
+    }
+}
+
 TEST_F(PricingScreensTest, TheCardPagesManualValueSheetSavesAndThePageShowsTheValue)
 {
     testing::ScopedICULocale locale("en_US");
@@ -300,9 +322,10 @@ TEST_F(PricingScreensTest, TheCardPagesManualValueSheetSavesAndThePageShowsTheVa
         }
         return editor != nullptr;
     }));
-    editor->sourcePicker()->setCurrentIndex(1);
-    emit editor->sourcePicker()->activated(1);
-    editor->amountField()->setText("12.34");
+    // The sheet opens on the copy's source; typing a value makes the value the one used.
+    EXPECT_EQ(editor->sourcePicker()->currentData().toInt(), static_cast<int>(ItemValuationPreference::automatic));
+    QTest::keyClicks(editor->amountField(), "12.34");
+    EXPECT_EQ(editor->sourcePicker()->currentData().toInt(), static_cast<int>(ItemValuationPreference::manual));
     editor->saveButton()->click();
 
     const auto shows = [&](const QString& text) {

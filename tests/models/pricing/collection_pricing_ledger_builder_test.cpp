@@ -137,6 +137,22 @@ TEST(CollectionPricingLedgerBuilderTest, ARowWithAVariantIsValuedFromThatVariant
     EXPECT_EQ(ledger.pricedRows[0].marketPrice, collectionPricingLedgerBuilderDec("1.00"));
 }
 
+TEST(CollectionPricingLedgerBuilderTest, ARowKnowsWhetherItsPriceIsTheMarketsOrTheUsersOwn)
+{
+    auto manual = collectionPricingLedgerBuilderRow("item-manual", "card-1");
+    manual.valuationSourcePreference = ItemValuationPreference::manual;
+    manual.manualEstimatedValue = collectionPricingLedgerBuilderDec("40.00");
+    manual.manualValueCurrency = "USD";
+    const auto ledger =
+        CollectionPricingLedgerBuilder::build({manual, collectionPricingLedgerBuilderRow("item-market", "card-1")},
+                                              {collectionPricingLedgerBuilderSnapshot("card-1", "2.00")}, service);
+    ASSERT_EQ(ledger.pricedRows.size(), 2U);
+    EXPECT_EQ(ledger.pricedRows[0].marketPrice, collectionPricingLedgerBuilderDec("40.00"));
+    EXPECT_TRUE(ledger.pricedRows[0].isManualValue());
+    EXPECT_FALSE(ledger.pricedRows[1].isManualValue());
+    EXPECT_EQ(ledger.pricedRows[1].valueSource, ValuationSourceKind::tcgplayerMarket);
+}
+
 TEST(CollectionPricingLedgerBuilderTest, RelevantSnapshotsKeepTheCardAndVariantInOrder)
 {
     const std::vector<PriceSnapshot> snapshots{

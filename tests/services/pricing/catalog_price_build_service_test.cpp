@@ -163,6 +163,29 @@ TEST_F(CatalogPriceBuildServiceTest, StartWithNothingMissingCompletesWithoutWork
     EXPECT_EQ(repository->catalogPriceBuildRecord(), snapshot.record);
 }
 
+TEST_F(CatalogPriceBuildServiceTest, ARefreshedSnapshotCountsWhatTheMissingListListsAfterTheCatalogChanged)
+{
+    priceEverythingBut({});
+    const auto build = service();
+    build->reconcileLaunchState();
+    ASSERT_EQ(build->currentSnapshot().coverage.missingCount, 0);
+
+    // Prices gone after the build's last look, as after installing a catalog it never saw.
+    catalog.database().execute("DELETE FROM price_snapshots;");
+    const auto listed =
+        repository
+            ->missingCatalogPrices(CatalogMissingPriceSort::titleAscending, MissingPriceStatusFilter::allUnpriced, 25,
+                                   0, priceBuildStart, std::nullopt, std::nullopt, std::nullopt, std::nullopt)
+            .totalCount;
+    ASSERT_GT(listed, 0);
+    EXPECT_EQ(build->currentSnapshot().coverage.missingCount, 0);
+
+    const auto refreshed = build->refreshedSnapshot();
+    EXPECT_EQ(refreshed.coverage.missingCount, listed);
+    EXPECT_EQ(build->currentSnapshot(), refreshed);
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(CatalogPriceBuildServiceTest, TwentyCompletionsInTheHourHoldTheNextItemUntilTheOldestIsAnHourOld)
 {
     priceEverythingBut({Keys::raichu});

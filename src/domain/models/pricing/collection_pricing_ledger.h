@@ -28,9 +28,12 @@ struct CollectionPricingLedgerRow {
     std::optional<Decimal> totalValue;
     std::string currency;
     std::optional<Timestamp> pricingUpdatedAt;
+    // Where the row's price comes from: a market source, or the value the user set by hand.
+    ValuationSourceKind valueSource = ValuationSourceKind::unavailable;
 
     // A manual value prices a row as well as a market observation does.
     bool isPriced() const { return marketPrice.has_value(); }
+    bool isManualValue() const { return valueSource == ValuationSourceKind::manual; }
     OptionalComparableValue<Decimal> sortableMarketPrice() const { return {marketPrice}; }
     OptionalComparableValue<Decimal> sortableTotalValue() const { return {totalValue}; }
 

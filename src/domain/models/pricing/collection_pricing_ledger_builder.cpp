@@ -41,6 +41,7 @@ CollectionPricingLedgerRow ledgerBuilderRow(const ItemValuation& valuation, cons
     result.totalValue = valuation.lineValue;
     result.currency = valuation.valuation.currency;
     result.pricingUpdatedAt = valuation.valuation.retrievedAt;
+    result.valueSource = valuation.valuation.source;
     return result;
 }
 

@@ -15,6 +15,9 @@ public:
     virtual void pause() = 0;
     virtual void stop() = 0;
     virtual CatalogPriceBuildSnapshot currentSnapshot() const = 0;
+    // The build record and the catalog's price coverage read again and published: counts that follow a catalog or
+    // prices changed since the build last looked (an install, a refresh elsewhere). Reads the store.
+    virtual CatalogPriceBuildSnapshot refreshedSnapshot() = 0;
 };
 
 } // namespace tessavane

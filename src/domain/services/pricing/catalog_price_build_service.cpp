@@ -199,6 +199,13 @@ CatalogPriceBuildSnapshot CatalogPriceBuildService::currentSnapshot() const
     return m_published;
 }
 
+CatalogPriceBuildSnapshot CatalogPriceBuildService::refreshedSnapshot()
+{
+    const std::lock_guard lock(m_mutex);
+    refreshSnapshot();
+    return m_snapshot;
+}
+
 void CatalogPriceBuildService::applicationDidEnterBackground()
 {
     if (currentSnapshot().record.status == CatalogPriceBuildStatus::running) {

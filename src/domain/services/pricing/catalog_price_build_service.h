@@ -60,6 +60,7 @@ public:
     void stop() override;
     // The state last read, without reading the store.
     CatalogPriceBuildSnapshot currentSnapshot() const override;
+    CatalogPriceBuildSnapshot refreshedSnapshot() override;
     // Pauses a running build.
     void applicationDidEnterBackground() override;
 
