@@ -51,6 +51,7 @@ void DesktopConditionViewModel::setFrontData(std::optional<QByteArray> data)
 {
     if (conditionAssign(m_frontData, std::move(data))) {
         ++m_frontGeneration;
+        m_frontIsCardCrop = false;
         emit frontDataChanged();
     }
 }
@@ -124,6 +125,7 @@ void DesktopConditionViewModel::apply(QByteArray data, QString fileName, CardSid
         // Even the same bytes again replace the front: what ran on the old one no longer counts.
         ++m_frontGeneration;
         setFrontData(std::move(data));
+        m_frontIsCardCrop = false;
         setFrontFileName(std::move(fileName));
         setSlotValidationMessage(std::nullopt);
         setResult(std::nullopt);
@@ -132,6 +134,20 @@ void DesktopConditionViewModel::apply(QByteArray data, QString fileName, CardSid
     setBackData(std::move(data));
     setBackFileName(std::move(fileName));
     setSlotValidationMessage(std::nullopt);
+}
+
+void DesktopConditionViewModel::applyFrontCardCrop(QByteArray data)
+{
+    ++m_frontGeneration;
+    setFrontData(std::move(data));
+    m_frontIsCardCrop = true;
+    setSlotValidationMessage(std::nullopt);
+    setResult(std::nullopt);
+}
+
+bool DesktopConditionViewModel::resultFoundNoCard() const
+{
+    return m_result && m_result->frontImage && !m_result->frontImage->didDetectQuad;
 }
 
 void DesktopConditionViewModel::remove(CardSide side)
@@ -207,6 +223,7 @@ QCoro::Task<void> DesktopConditionViewModel::analyze()
     const CollectionItemID itemID =
         m_selectedItemID ? *m_selectedItemID : CollectionItemID(UUID::random().lowercasedString());
     const bool graded = selectedItemIsGraded();
+    const bool frontIsCardCrop = m_frontIsCardCrop;
     ConditionBytes front = conditionBytes(*m_frontData);
     std::optional<ConditionBytes> back;
     if (m_backData) {
@@ -216,15 +233,16 @@ QCoro::Task<void> DesktopConditionViewModel::analyze()
     std::optional<CardConditionAnalysisResult> analysed;
     std::exception_ptr failure;
     try {
-        auto analysing = onWorker([service, front = std::move(front), back = std::move(back), itemID,
-                                   graded]() -> CardConditionAnalysisResult {
+        auto analysing = onWorker([service, front = std::move(front), back = std::move(back), itemID, graded,
+                                   frontIsCardCrop]() -> CardConditionAnalysisResult {
             if (!service) {
                 throw std::runtime_error("no condition analysis");
             }
             ConditionCaptureSession session;
             session.id = ConditionAnalysisID(UUID::random().lowercasedString());
             session.collectionItemID = itemID;
-            session.frontFrames = {service->normalizeCapture(front)};
+            session.frontFrames = {frontIsCardCrop ? service->normalizeCardCrop(front)
+                                                   : service->normalizeCapture(front)};
             if (back) {
                 session.backFrames = {service->normalizeCapture(*back)};
             }

@@ -61,6 +61,13 @@ public:
 
     // An image put into a slot: the front also clears the result; both clear the slot message.
     void apply(QByteArray data, QString fileName, CardSide side);
+    // The front photo cropped by hand to the card's edges: it replaces the front, keeps its file name, and the
+    // analysis takes its frame as the card's outline.
+    void applyFrontCardCrop(QByteArray data);
+    // Whether the front image is a crop the user made to the card.
+    bool frontIsCardCrop() const { return m_frontIsCardCrop; }
+    // The last result found no card outline on the front, so it grades nothing.
+    bool resultFoundNoCard() const;
     // A slot emptied, its message cleared; the front also clears the result.
     void remove(CardSide side);
     // Both slots, the result and both messages; the selection stays.
@@ -101,6 +108,7 @@ private:
     std::optional<QString> m_slotValidationMessage;
     std::vector<CollectionItemRecord> m_items;
     std::optional<CollectionItemID> m_selectedItemID;
+    bool m_frontIsCardCrop = false;
     // Raised by every change of the front image; a run started under an older one is stale.
     std::uint64_t m_frontGeneration = 0;
 };

@@ -4,6 +4,7 @@
 #include "features/condition/condition_fitting_pair_layout.h"
 #include "features/condition/condition_image_intake.h"
 #include "features/condition/desktop_image_drop_zone.h"
+#include "features/owned_copies/card_image_crop_sheet.h"
 #include "ui/accessibility/accessible_role.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"
@@ -498,9 +499,14 @@ void DesktopConditionWorkspace::renderPicker()
 void DesktopConditionWorkspace::renderResults(bool resultChanged)
 {
     const DesktopConditionViewModel* model = m_model;
-    const ResultsState state = model && model->isAnalyzing()
-                                   ? ResultsState::analyzing
-                                   : (model && model->result() ? ResultsState::results : ResultsState::empty);
+    ResultsState state = ResultsState::empty;
+    if (model && model->isAnalyzing()) {
+        state = ResultsState::analyzing;
+    } else if (model && model->resultFoundNoCard()) {
+        state = ResultsState::noCard;
+    } else if (model && model->result()) {
+        state = ResultsState::results;
+    }
     if (m_resultsContent && state == m_resultsState && !(resultChanged && state == ResultsState::results)) {
         return;
     }
@@ -518,8 +524,64 @@ void DesktopConditionWorkspace::renderResults(bool resultChanged)
         m_resultsView = new ConditionAnalysisResultsView(*model->result());
         m_resultsContent = m_resultsView;
         break;
+    case ResultsState::noCard:
+        m_resultsContent = noCardPanel();
+        break;
     }
     m_resultsHost->addWidget(m_resultsContent);
+}
+
+QWidget* DesktopConditionWorkspace::noCardPanel()
+{
+    auto* panel = new TessavaneRoundedFill(&TessavaneColor::surface, 12);
+    panel->setObjectName("condition.noCard");
+    panel->setMinimumHeight(conditionEmptyResultsMinHeight);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    layout->addWidget(new TzEmptyState("condition.no_card_title", localizedText("condition.no_card_detail"),
+                                       "exclamationmark.triangle"));
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(12);
+    actions->addStretch(1);
+    auto* another = new QPushButton(localizedText("condition.choose_another_photo"), panel);
+    another->setObjectName("condition.noCard.choose");
+    connect(another, &QPushButton::clicked, this, &DesktopConditionWorkspace::chooseAnotherFront);
+    actions->addWidget(another);
+    auto* crop = new QPushButton(localizedText("condition.crop_by_hand"), panel);
+    crop->setObjectName("condition.noCard.crop");
+    connect(crop, &QPushButton::clicked, this, &DesktopConditionWorkspace::cropFrontByHand);
+    actions->addWidget(crop);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+    layout->addStretch(1);
+    return panel;
+}
+
+void DesktopConditionWorkspace::chooseAnotherFront()
+{
+    chooseImage(CardSide::front);
+}
+
+void DesktopConditionWorkspace::cropFrontByHand()
+{
+    if (!m_model || !m_model->frontData()) {
+        return;
+    }
+    const QPointer<DesktopConditionWorkspace> self(this);
+    auto cropped = [self](std::optional<QByteArray> crop) {
+        if (!self || !self->m_model || !crop || crop->isEmpty()) {
+            return;
+        }
+        self->m_model->applyFrontCardCrop(std::move(*crop));
+        self->startAnalysis();
+    };
+    if (m_environment.cropPhoto) {
+        m_environment.cropPhoto(window(), *m_model->frontData(), std::move(cropped));
+        return;
+    }
+    presentCardImageCropSheet(window(), *m_model->frontData(), "condition.crop_title", std::move(cropped));
 }
 
 } // namespace tessavane

@@ -38,9 +38,14 @@ public:
         std::optional<DesktopConditionDependencies> dependencies;
         // The window's picture panel: one file or several, empty when cancelled.
         std::function<std::vector<std::filesystem::path>(bool multiple)> openImages;
+        // Lets the user crop a photo by hand and hands the crop to `cropped` (none when cancelled); the crop editor
+        // in a sheet over the page when empty.
+        std::function<void(QWidget* window, QByteArray photo, std::function<void(std::optional<QByteArray>)> cropped)>
+            cropPhoto;
     };
 
-    enum class ResultsState { analyzing, empty, results };
+    // `noCard`: the front shows no card outline, so nothing was graded.
+    enum class ResultsState { analyzing, empty, results, noCard };
 
     static constexpr int readableWidth = 1080;
     // The width each column asks for; both side by side need twice this and the spacing between.
@@ -66,6 +71,9 @@ public:
     QLabel* footnote() const { return m_footnote; }
     ResultsState resultsState() const { return m_resultsState; }
     ConditionAnalysisResultsView* resultsView() const { return m_resultsView; }
+    // Offered while no card was found: another photo for the front, or a crop of this one by hand.
+    void chooseAnotherFront();
+    void cropFrontByHand();
     bool columnsSideBySide() const;
     // Whether a chosen or dropped image is still being read.
     bool isTakingImage() const { return m_pendingIntakes > 0; }
@@ -89,6 +97,7 @@ private:
     // A new result rebuilds the results; otherwise the column changes only with its state.
     void renderResults(bool resultChanged);
     void showSlotMessage(const QString& message);
+    QWidget* noCardPanel();
     std::uint64_t beginIntake(CardSide side);
 
     Environment m_environment;

@@ -68,7 +68,8 @@ ImageQualityReport CardImageProcessingService::analyzeQuality(const ImageBitmap*
     return CardImageQualityAnalysis::analyze(image, coverage);
 }
 
-ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, CardImageProcessingProfile profile) const
+ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, CardImageProcessingProfile profile,
+                                                       bool photoIsCard) const
 {
     const auto start = ProcessingClock::now();
     const auto upright = PlatformImageCodec::orientedImage(imageData);
@@ -84,7 +85,10 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
     const bool cardFramed = CardCaptureCropper::isAlreadyCardFramed(sourceWidth, sourceHeight);
     const auto detectionStart = ProcessingClock::now();
     ProcessingQuadChoice choice{ScoredCardQuad::wholeImage(sourceSize)};
-    if (cardFramed) {
+    if (photoIsCard) {
+        choice.didDetectQuad = true;
+        m_log.info("[CardRead] rectangleDetected=skipped sourceSize=" + sourceText + " using=card_crop");
+    } else if (cardFramed) {
         m_log.info("[CardRead] rectangleDetected=skipped sourceSize=" + sourceText + " using=pre_cropped_card_frame");
     } else {
         const auto detected = bestCardQuad(CardQuadDetector::detect(*upright), sourceSize);

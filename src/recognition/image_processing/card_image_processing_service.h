@@ -36,8 +36,11 @@ public:
 
     CardImageProcessingService();
 
-    // Throws AppError::unrecognizedCard when the bytes do not decode or an image cannot be produced.
-    ProcessedCardImage process(const Bytes& imageData, CardImageProcessingProfile profile) const;
+    // Throws AppError::unrecognizedCard when the bytes do not decode or an image cannot be produced. With
+    // `photoIsCard` (a crop the user made to the card's edges) no outline is looked for: the whole photo is the card
+    // and counts as its outline.
+    ProcessedCardImage process(const Bytes& imageData, CardImageProcessingProfile profile,
+                               bool photoIsCard = false) const;
 
     // The quality report of an image (null: no readable pixels) with the coverage of the outline used.
     static ImageQualityReport analyzeQuality(const ImageBitmap* image, double coverage);

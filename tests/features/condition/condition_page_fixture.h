@@ -65,9 +65,16 @@ public:
         return result;
     }
 
+    // Finds the card in every photo unless told it finds none.
     ConditionCaptureFrame normalizeCapture(const Bytes& imageData) const override
     {
-        return {imageData, imageData, 0, 0, false, std::chrono::system_clock::now()};
+        std::lock_guard lock(m_mutex);
+        return {imageData, imageData, 0, 0, m_findsCard, std::chrono::system_clock::now()};
+    }
+    // A crop to the card: its frame is the outline.
+    ConditionCaptureFrame normalizeCardCrop(const Bytes& imageData) const override
+    {
+        return {imageData, imageData, 0, 0, true, std::chrono::system_clock::now()};
     }
 
     // The analyses that start from now on wait for release().
@@ -87,6 +94,11 @@ public:
         std::lock_guard lock(m_mutex);
         m_fails = fails;
     }
+    void setFindsCard(bool finds)
+    {
+        std::lock_guard lock(m_mutex);
+        m_findsCard = finds;
+    }
     std::vector<Call> calls() const
     {
         std::lock_guard lock(m_mutex);
@@ -97,6 +109,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     mutable std::vector<Call> m_calls;
+    bool m_findsCard = true;
     bool m_open;
     bool m_fails = false;
 };

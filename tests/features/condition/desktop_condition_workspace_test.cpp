@@ -59,7 +59,13 @@ protected:
         }
         environment.openImages = [this](bool multiple) {
             EXPECT_FALSE(multiple);
+            ++choices;
             return chosen;
+        };
+        environment.cropPhoto = [this](QWidget*, QByteArray photo,
+                                       const std::function<void(std::optional<QByteArray>)>& cropped) {
+            cropsOffered.push_back(photo);
+            cropped(cropResult);
         };
         page = std::make_unique<DesktopConditionWorkspace>(std::move(environment));
         page->resize(1100, 900);
@@ -96,6 +102,9 @@ protected:
     testing::ConditionCollection collection;
     std::shared_ptr<ScriptedConditionAnalysis> analysis;
     std::vector<std::filesystem::path> chosen;
+    int choices = 0;
+    std::vector<QByteArray> cropsOffered;
+    std::optional<QByteArray> cropResult;
     std::unique_ptr<DesktopConditionWorkspace> page;
 };
 
@@ -253,6 +262,38 @@ TEST_F(DesktopConditionWorkspaceTest, AnalyzeRunsOnceAtATimeAndTheResultFollowsT
     ASSERT_TRUE(conditionEventually([&] { return shown.resultsState() == State::results; }));
     EXPECT_EQ(analysis->calls().size(), 2u);
     QApplication::setActiveWindow(nullptr);
+}
+
+TEST_F(DesktopConditionWorkspaceTest, WithoutACardOutlineThePageSaysSoAndOffersAnotherPhotoOrACrop)
+{
+    auto& shown = showPage();
+    analysis->setFindsCard(false);
+    const auto photo = conditionTestPNG(80, 60);
+    dropFile(CardSide::front, writePicture("scene.png", photo));
+    analyseAndWait();
+    ASSERT_EQ(shown.resultsState(), State::noCard);
+    EXPECT_EQ(shown.resultsView(), nullptr);
+    auto* another = shown.findChild<QPushButton*>("condition.noCard.choose");
+    auto* crop = shown.findChild<QPushButton*>("condition.noCard.crop");
+    ASSERT_NE(another, nullptr);
+    ASSERT_NE(crop, nullptr);
+
+    another->click();
+    EXPECT_EQ(choices, 1);
+    // A crop the editor cancelled changes nothing.
+    crop->click();
+    ASSERT_EQ(cropsOffered.size(), 1u);
+    EXPECT_EQ(cropsOffered.front(), shown.model()->frontData());
+    EXPECT_EQ(shown.resultsState(), State::noCard);
+
+    // A crop to the card is analysed with its frame as the outline, and graded.
+    cropResult = conditionTestPNG(63, 88);
+    shown.findChild<QPushButton*>("condition.noCard.crop")->click();
+    ASSERT_TRUE(conditionEventually([&] { return shown.resultsState() == State::results; }));
+    EXPECT_TRUE(shown.model()->frontIsCardCrop());
+    EXPECT_EQ(shown.model()->frontData(), cropResult);
+    ASSERT_EQ(analysis->calls().size(), 2u);
+    EXPECT_TRUE(analysis->calls().back().session.frontFrames.back().didDetectQuad);
 }
 
 TEST_F(DesktopConditionWorkspaceTest, AFrontReplacedWhileAnalysingGetsNoResultFromThatRun)

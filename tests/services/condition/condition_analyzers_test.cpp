@@ -29,6 +29,9 @@ ConditionPlanes borderedCard(int width, int height, int left, int right, int top
 }
 
 // The first `count` samples of the region painted.
+// The saturation of rubbed, bare card stock: nearly colourless, yet not glare below a luminance of 243.
+constexpr std::uint8_t whitenedStock = 20;
+
 void paintSamples(ConditionPlanes& planes, const NormalizedRect& region, std::size_t from, std::size_t count,
                   std::uint8_t luminance, std::uint8_t saturation)
 {
@@ -153,7 +156,7 @@ TEST(LocalCornerAnalysisService, RatesWhiteningByTheBrightShareAndLeavesGlareUnc
     const NormalizedRect topLeft = LocalCornerAnalysisService::regions()[0];
     ConditionPlanes whitened(50, 47);
     paintSamples(whitened, topLeft, 0, 1, 255, 0);
-    paintSamples(whitened, topLeft, 1, 2, 200, 120);
+    paintSamples(whitened, topLeft, 1, 2, 200, whitenedStock);
     ConditionPlanes glaring(50, 47);
     paintSamples(glaring, topLeft, 0, 8, 255, 0);
     ASSERT_EQ(whitened.buffer().sampleIndices(topLeft).size(), 20u);
@@ -194,7 +197,7 @@ TEST(LocalCornerAnalysisService, WhiteningSharesAtTheBoundsMoveUpABand)
         // 14 glare samples keep the share of the others at n / 50.
         ConditionPlanes planes(900, 1260);
         paintSamples(planes, topLeft, 0, 14, 255, 0);
-        paintSamples(planes, topLeft, 14, testCase.bright, 200, 120);
+        paintSamples(planes, topLeft, 14, testCase.bright, 200, whitenedStock);
         const auto corner = LocalCornerAnalysisService().analyze(planes.buffer(), CardSide::front)[0];
         EXPECT_EQ(corner.observation, testCase.observation) << testCase.bright;
         EXPECT_EQ(corner.severity, testCase.severity) << testCase.bright;
@@ -203,12 +206,12 @@ TEST(LocalCornerAnalysisService, WhiteningSharesAtTheBoundsMoveUpABand)
 
 TEST(LocalEdgeAnalysisService, HeavyWearIsChippingWhenTheStripKeepsTheBodysTone)
 {
-    const NormalizedRect left = LocalEdgeAnalysisService::regions()[3];
+    const NormalizedRect left = LocalEdgeAnalysisService::sampledRegions()[3];
     // 64 samples of which 20 are bright (0.31); the strip's median stays the body's or turns pale.
     ConditionPlanes chipped(900, 1260, 60);
-    paintSamples(chipped, left, 0, 20, 200, 120);
+    paintSamples(chipped, left, 0, 20, 200, whitenedStock);
     ConditionPlanes worn(900, 1260, 60);
-    paintSamples(worn, left, 0, 40, 200, 120);
+    paintSamples(worn, left, 0, 40, 200, whitenedStock);
 
     const auto chip = LocalEdgeAnalysisService().analyze(chipped.buffer(), CardSide::front)[3];
     EXPECT_EQ(chip.edge, CardEdge::left);
@@ -224,6 +227,77 @@ TEST(LocalEdgeAnalysisService, HeavyWearIsChippingWhenTheStripKeepsTheBodysTone)
         EXPECT_EQ(edge.observation, EdgeObservation::clean);
         EXPECT_EQ(edge.severity, std::nullopt);
     }
+}
+
+// A card with a printed frame `frame` pixels wide around a darker, coloured body.
+ConditionPlanes framedCard(std::uint8_t frameLuminance, std::uint8_t frameSaturation, int frame = 29)
+{
+    ConditionPlanes planes(900, 1260, 70, 110);
+    planes.fill(
+        [frame](int column, int row) {
+            return column < frame || row < frame || column >= 900 - frame || row >= 1260 - frame;
+        },
+        frameLuminance, frameSaturation);
+    return planes;
+}
+
+TEST(LocalCornerAndEdgeAnalysis, ABrightPrintedFrameIsTheCardsToneNotWear)
+{
+    const struct {
+        const char* name;
+        std::uint8_t luminance;
+        std::uint8_t saturation;
+    } frames[] = {{"yellow", 200, 196}, {"silver", 197, 10}, {"black", 30, 15}};
+    for (const auto& frame : frames) {
+        const auto clean = framedCard(frame.luminance, frame.saturation).buffer();
+        for (const auto& corner : LocalCornerAnalysisService().analyze(clean, CardSide::front)) {
+            EXPECT_EQ(corner.observation, CornerObservation::sharp) << frame.name;
+        }
+        for (const auto& edge : LocalEdgeAnalysisService().analyze(clean, CardSide::front)) {
+            EXPECT_EQ(edge.observation, EdgeObservation::clean) << frame.name;
+        }
+
+        // The same frame rubbed to bare stock at one corner and along one edge.
+        auto worn = framedCard(frame.luminance, frame.saturation);
+        paintSamples(worn, LocalCornerAnalysisService::regions()[1], 0, 24, 238, whitenedStock);
+        paintSamples(worn, LocalEdgeAnalysisService::sampledRegions()[2], 0, 24, 238, whitenedStock);
+        const auto corners = LocalCornerAnalysisService().analyze(worn.buffer(), CardSide::front);
+        EXPECT_EQ(corners[1].observation, CornerObservation::damage) << frame.name;
+        EXPECT_EQ(corners[0].observation, CornerObservation::sharp) << frame.name;
+        const auto edges = LocalEdgeAnalysisService().analyze(worn.buffer(), CardSide::front);
+        EXPECT_EQ(edges[2].severity, DefectSeverity::severe) << frame.name;
+        EXPECT_EQ(edges[0].observation, EdgeObservation::clean) << frame.name;
+    }
+}
+
+TEST(LocalCornerAndEdgeAnalysis, TheBottomIsReadAtItsRimWhereAThinFrameMeetsAPalePanel)
+{
+    // A yellow frame thinner than the strips, then a pale panel that the strips' inner rows fall on.
+    auto clean = framedCard(200, 196, 24);
+    clean.fill(
+        [](int column, int row) {
+            const bool panel = column >= 24 && row >= 24 && column < 876 && row < 1236;
+            const bool body = column >= 100 && row >= 140 && column < 800 && row < 1120;
+            return panel && !body;
+        },
+        236, 30);
+    for (const auto& corner : LocalCornerAnalysisService().analyze(clean.buffer(), CardSide::front)) {
+        EXPECT_EQ(corner.observation, CornerObservation::sharp);
+    }
+    for (const auto& edge : LocalEdgeAnalysisService().analyze(clean.buffer(), CardSide::front)) {
+        EXPECT_EQ(edge.observation, EdgeObservation::clean);
+    }
+
+    // The same frame rubbed to bare stock along the bottom rim only.
+    auto worn = clean;
+    worn.fill([](int, int row) { return row >= 1246; }, 238, whitenedStock);
+    const auto corners = LocalCornerAnalysisService().analyze(worn.buffer(), CardSide::front);
+    EXPECT_EQ(corners[0].observation, CornerObservation::sharp);
+    EXPECT_NE(corners[2].observation, CornerObservation::sharp);
+    EXPECT_NE(corners[3].observation, CornerObservation::sharp);
+    const auto edges = LocalEdgeAnalysisService().analyze(worn.buffer(), CardSide::front);
+    EXPECT_EQ(edges[0].observation, EdgeObservation::clean);
+    EXPECT_EQ(edges[2].severity, DefectSeverity::severe);
 }
 
 // Dark left of column 401, bright from it, between 10 % and 90 % of the height.

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <string>
 
 namespace tessavane {
@@ -143,9 +145,9 @@ TEST_F(LocalCardConditionAnalysisServiceTest, FramesNormalizeCaptureMadeAreAnaly
     const auto straighten =
         LocalCardConditionAnalysisService::straightenedBy(std::make_shared<const CardImageProcessingService>());
     const LocalCardConditionAnalysisService counting(
-        [straighten, straightenings](const Bytes& photo) {
+        [straighten, straightenings](const Bytes& photo, bool photoIsCard) {
             ++*straightenings;
-            return straighten(photo);
+            return straighten(photo, photoIsCard);
         },
         LocalCardConditionAnalysisService::localAnalyzers(),
         ConditionEvidenceFusionService({.corners = 0.3, .edges = 0.25, .surface = 0.25, .centering = 0.2}, false));
@@ -162,6 +164,88 @@ TEST_F(LocalCardConditionAnalysisServiceTest, FramesNormalizeCaptureMadeAreAnaly
 
     counting.analyze(conditionSession({unpreparedFrame(*front)}), false, false);
     EXPECT_EQ(*straightenings, 3);
+}
+
+// A 1080p picture that holds no card: one flat grey, or clutter of shapes in many colours.
+Bytes conditionCardlessPicture(bool clutter)
+{
+    cv::Mat picture(1080, 1920, CV_8UC3, cv::Scalar(128, 128, 128));
+    if (clutter) {
+        cv::RNG random(7);
+        for (int shape = 0; shape < 120; ++shape) {
+            const cv::Point centre(random.uniform(0, 1920), random.uniform(0, 1080));
+            const cv::Scalar colour(random.uniform(0, 255), random.uniform(0, 255), random.uniform(0, 255));
+            cv::circle(picture, centre, random.uniform(10, 120), colour, cv::FILLED);
+            cv::line(picture, centre, {random.uniform(0, 1920), random.uniform(0, 1080)}, colour, 6);
+        }
+    }
+    std::vector<std::uint8_t> jpeg;
+    cv::imencode(".jpg", picture, jpeg);
+    return jpeg;
+}
+
+TEST_F(LocalCardConditionAnalysisServiceTest, APhotoWithoutACardOutlineIsNotGraded)
+{
+    for (const bool clutter : {false, true}) {
+        const testing::CapturedLog log;
+        const auto result =
+            service->analyze(conditionSession({unpreparedFrame(conditionCardlessPicture(clutter))}), false, false);
+        ASSERT_TRUE(result.frontImage) << clutter;
+        EXPECT_FALSE(result.frontImage->didDetectQuad) << clutter;
+        EXPECT_FALSE(result.suggested) << clutter;
+        EXPECT_EQ(result.overallConfidence, 0) << clutter;
+        EXPECT_TRUE(result.evidence.corners.empty()) << clutter;
+        EXPECT_TRUE(result.evidence.edges.empty()) << clutter;
+        EXPECT_TRUE(result.evidence.defects.empty()) << clutter;
+        EXPECT_FALSE(result.evidence.centering) << clutter;
+        EXPECT_FALSE(result.evidence.frontSurface) << clutter;
+        EXPECT_TRUE(hasWarning(result, W::poorPerspective)) << clutter;
+        EXPECT_EQ(conditionLogCount(log, "condition_analysis_without_card_outline"), 1u) << clutter;
+    }
+}
+
+TEST_F(LocalCardConditionAnalysisServiceTest, ACropMadeToTheCardIsItsOutlineAndIsGraded)
+{
+    // The card itself at a photo's full resolution, which no outline search finds in a card that fills the frame.
+    cv::Mat card = cv::imdecode(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(312))), cv::IMREAD_COLOR);
+    cv::resize(card, card, {2250, 3150});
+    std::vector<std::uint8_t> crop;
+    cv::imencode(".jpg", card, crop);
+
+    const auto frame = service->normalizeCardCrop(crop);
+    EXPECT_TRUE(frame.didDetectQuad);
+    const auto result = service->analyze(conditionSession({frame}), false, false);
+    EXPECT_TRUE(result.suggested);
+    EXPECT_EQ(result.evidence.corners.size(), 4u);
+    EXPECT_FALSE(hasWarning(result, W::poorPerspective));
+}
+
+TEST_F(LocalCardConditionAnalysisServiceTest, CleanCardsWithBrightFramesAreNotGradedWorn)
+{
+    // Yellow frames of the older eras and silver ones of the newest, each drawn clean around pale panels and darker
+    // art.
+    for (const auto era :
+         {RenderedCardFooterEra::classic, RenderedCardFooterEra::swordShield, RenderedCardFooterEra::scarletViolet}) {
+        for (std::uint64_t seed = 400; seed < 404; ++seed) {
+            for (const auto family : {CardFamily::pokemon, CardFamily::trainer}) {
+                const auto picture = renderCardJPEG(renderedCardDesign(seed, family, era));
+                const auto result = service->analyze(conditionSession({unpreparedFrame(picture)}), false, false);
+                const auto label = std::to_string(static_cast<int>(era)) + "/" + std::to_string(seed);
+                ASSERT_TRUE(result.frontImage) << label;
+                EXPECT_TRUE(result.frontImage->didDetectQuad) << label;
+                for (const auto& corner : result.evidence.corners) {
+                    EXPECT_EQ(corner.observation, CornerObservation::sharp) << label;
+                }
+                for (const auto& edge : result.evidence.edges) {
+                    EXPECT_EQ(edge.observation, EdgeObservation::clean) << label;
+                }
+                ASSERT_TRUE(result.suggested) << label;
+                EXPECT_LT(static_cast<int>(result.suggested->maximum),
+                          static_cast<int>(RawCardCondition::heavilyPlayed))
+                    << label;
+            }
+        }
+    }
 }
 
 TEST_F(LocalCardConditionAnalysisServiceTest, ASessionWithoutAFrontFrameIsRefused)
@@ -187,8 +271,8 @@ TEST_F(LocalCardConditionAnalysisServiceTest, PhotosThatCannotBeReadFailCleanly)
         LocalCardConditionAnalysisService::straightenedBy(std::make_shared<const CardImageProcessingService>());
     const Bytes* unreadable = back;
     const LocalCardConditionAnalysisService spoiling(
-        [straighten, unreadable](const Bytes& photo) {
-            auto image = straighten(photo);
+        [straighten, unreadable](const Bytes& photo, bool photoIsCard) {
+            auto image = straighten(photo, photoIsCard);
             if (photo == *unreadable) {
                 image.normalizedData.assign(100, 0xAB);
             }

@@ -16,6 +16,8 @@ public:
     virtual ~CardConditionAnalysisService() = default;
 
     // The session's last front frame (required) and last back frame (optional) straightened, measured and fused.
+    // Without the card's outline on the front nothing is graded: the result holds the photos' quality and no
+    // suggested range.
     // Throws what straightening a photo throws, AppError::notFound("condition-front") without a front frame,
     // AppError::unrecognizedCard when the straightened front cannot be read, and CancellationError when `cancel` is
     // set before or right after the photos are straightened.
@@ -25,6 +27,8 @@ public:
 
     // A frame of encoded photo bytes, prepared as the analysis prepares it.
     virtual ConditionCaptureFrame normalizeCapture(const Bytes& imageData) const = 0;
+    // The same for a photo the user cropped to the card's edges: its frame is the card's outline.
+    virtual ConditionCaptureFrame normalizeCardCrop(const Bytes& imageData) const = 0;
 };
 
 } // namespace tessavane

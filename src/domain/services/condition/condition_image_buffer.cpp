@@ -202,18 +202,37 @@ double ConditionImageBuffer::glareFraction(const NormalizedRect& region) const
     return static_cast<double>(glare) / static_cast<double>(samples.size());
 }
 
-ConditionRegionTally ConditionImageBuffer::tally(const NormalizedRect& region, double brightThreshold) const
+ConditionRegionTally ConditionImageBuffer::whiteningTally(const NormalizedRect& region, double brightThreshold) const
 {
     ConditionRegionTally counts;
     for (const std::size_t index : sampleIndices(region)) {
         ++counts.samples;
         if (isGlare(index)) {
             ++counts.glare;
-        } else if (luminanceAtIndex(index) >= brightThreshold) {
+        } else if (isPalePixel(m_saturation[index]) && luminanceAtIndex(index) >= brightThreshold) {
             ++counts.bright;
         }
     }
     return counts;
+}
+
+double ConditionImageBuffer::luminanceQuantile(const std::vector<NormalizedRect>& regions, double share) const
+{
+    std::vector<std::uint8_t> values;
+    values.reserve(regions.size() * ConditionRegionSamples::maximumCount);
+    for (const NormalizedRect& region : regions) {
+        for (const std::size_t index : sampleIndices(region)) {
+            values.push_back(m_luminance[index]);
+        }
+    }
+    if (values.empty()) {
+        return 0;
+    }
+    const auto position =
+        std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())));
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(position);
+    std::nth_element(values.begin(), at, values.end());
+    return *at / 255.0;
 }
 
 } // namespace tessavane

@@ -68,6 +68,9 @@ public:
     {
         return luminance > 242 && saturation <= 27;
     }
+    // Nearly colourless: the tone of bare card stock where the print is rubbed off. A printed frame, yellow or any
+    // other colour, is far more saturated.
+    static bool isPalePixel(std::uint8_t saturation) { return saturation <= 64; }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -89,8 +92,11 @@ public:
     // The upper middle of the sorted samples for an even count.
     double medianLuminance(const NormalizedRect& region) const;
     double glareFraction(const NormalizedRect& region) const;
-    // `brightThreshold` is a luminance from 0 to 1.
-    ConditionRegionTally tally(const NormalizedRect& region, double brightThreshold) const;
+    // Counts as bright the pale samples at least as bright as `brightThreshold` (a luminance from 0 to 1): the
+    // samples of whitened stock, not those of a bright printed frame.
+    ConditionRegionTally whiteningTally(const NormalizedRect& region, double brightThreshold) const;
+    // The luminance below which `share` (0 to 1) of the samples of all the regions lie; 0 without samples.
+    double luminanceQuantile(const std::vector<NormalizedRect>& regions, double share) const;
 
 private:
     int m_width;

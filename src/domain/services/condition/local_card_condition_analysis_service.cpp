@@ -93,8 +93,8 @@ std::shared_ptr<LocalCardConditionAnalysisService> LocalCardConditionAnalysisSer
 LocalCardConditionAnalysisService::Straightening
 LocalCardConditionAnalysisService::straightenedBy(std::shared_ptr<const CardImageProcessingService> processor)
 {
-    return [processor = std::move(processor)](const Bytes& photo) {
-        return processor->process(photo, CardImageProcessingProfile::conditionAnalysis).image;
+    return [processor = std::move(processor)](const Bytes& photo, bool photoIsCard) {
+        return processor->process(photo, CardImageProcessingProfile::conditionAnalysis, photoIsCard).image;
     };
 }
 
@@ -110,14 +110,21 @@ ConditionCaptureFrame LocalCardConditionAnalysisService::normalizeCapture(const 
     return prepare({imageData, imageData, 0, 0, false, std::chrono::system_clock::now()});
 }
 
-ConditionCaptureFrame LocalCardConditionAnalysisService::prepare(const ConditionCaptureFrame& frame) const
+ConditionCaptureFrame LocalCardConditionAnalysisService::normalizeCardCrop(const Bytes& imageData) const
 {
-    RecognizedCardImage processed = m_straighten(frame.originalData);
+    return prepare({imageData, imageData, 0, 0, false, std::chrono::system_clock::now()}, true);
+}
+
+ConditionCaptureFrame LocalCardConditionAnalysisService::prepare(const ConditionCaptureFrame& frame,
+                                                                 bool photoIsCard) const
+{
+    RecognizedCardImage processed = m_straighten(frame.originalData, photoIsCard);
     const auto size = PlatformImageCodec::pixelSize(processed.normalizedData);
     ConditionCaptureFrame prepared;
     prepared.width = size ? size->width : processed.width;
     prepared.height = size ? size->height : processed.height;
-    prepared.didDetectQuad = processed.didDetectQuad;
+    // A photo already framed as a card (a card crop of the usual size) is its own outline.
+    prepared.didDetectQuad = processed.didDetectQuad || processed.normalization.usedMarqueeCrop;
     prepared.capturedAt = frame.capturedAt;
     prepared.originalData = std::move(processed.originalData);
     prepared.normalizedData = std::move(processed.normalizedData);
@@ -132,6 +139,18 @@ ConditionCaptureFrame LocalCardConditionAnalysisService::preparedOnce(const Cond
         return frame;
     }
     return prepare(frame);
+}
+
+CardConditionAnalysisResult LocalCardConditionAnalysisService::ungraded(CardConditionEvidence evidence,
+                                                                        ConditionCaptureFrame front,
+                                                                        std::optional<ConditionCaptureFrame> back)
+{
+    CardConditionAnalysisResult result;
+    result.algorithmVersion = algorithmVersion;
+    result.evidence = std::move(evidence);
+    result.frontImage = std::move(front);
+    result.backImage = std::move(back);
+    return result;
 }
 
 CardConditionAnalysisResult LocalCardConditionAnalysisService::analyze(const ConditionCaptureSession& session,
@@ -175,6 +194,17 @@ CardConditionAnalysisResult LocalCardConditionAnalysisService::analyze(const Con
     }
     if (obstruction.slab || isGraded) {
         quality.warnings.push_back(ConditionQualityWarning::slabbed);
+    }
+    if (!front.didDetectQuad) {
+        // Measuring the rim of a frame that is not the card's would grade the scene: nothing is graded.
+        CardConditionEvidence evidence;
+        evidence.imageQuality = std::move(quality);
+        evidence.obstruction = obstruction;
+        m_log.info(fmt::format("condition_analysis_without_card_outline version={}", algorithmVersion));
+        auto result = ungraded(std::move(evidence), std::move(front), std::move(back));
+        result.timings = timings;
+        result.timings.totalMS = millisecondsSince(start);
+        return result;
     }
 
     const auto centeringStart = AnalysisClock::now();

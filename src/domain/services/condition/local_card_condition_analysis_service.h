@@ -16,12 +16,14 @@ class CardImageProcessingService;
 class ConditionImageBuffer;
 
 // The condition analysis of the application: straightens each photo, runs the quality gate and obstruction check,
-// measures centering, corners, edges and surface per side, collects the defects and fuses the evidence. Holds no
+// measures centering, corners, edges and surface per side, collects the defects and fuses the evidence. A front
+// whose card outline was not found (nor given by a crop) is not graded. Holds no
 // mutable state, so analyses may run at the same time; it stores nothing.
 class LocalCardConditionAnalysisService final : public CardConditionAnalysisService {
 public:
     // Straightens one photo into the card image the analysis measures; throws when the photo cannot be read.
-    using Straightening = std::function<RecognizedCardImage(const Bytes& photo)>;
+    // `photoIsCard`: the photo is already cropped to the card.
+    using Straightening = std::function<RecognizedCardImage(const Bytes& photo, bool photoIsCard)>;
 
     static constexpr const char* algorithmVersion = "condition-v1";
 
@@ -45,9 +47,13 @@ public:
     CardConditionAnalysisResult analyze(const ConditionCaptureSession& session, bool isGraded, bool experimentalSurface,
                                         const CancellationToken& cancel = CancellationToken()) const override;
     ConditionCaptureFrame normalizeCapture(const Bytes& imageData) const override;
+    ConditionCaptureFrame normalizeCardCrop(const Bytes& imageData) const override;
 
 private:
-    ConditionCaptureFrame prepare(const ConditionCaptureFrame& frame) const;
+    ConditionCaptureFrame prepare(const ConditionCaptureFrame& frame, bool photoIsCard = false) const;
+    // What a result without the card's outline holds: the photos and their quality, nothing graded.
+    static CardConditionAnalysisResult ungraded(CardConditionEvidence evidence, ConditionCaptureFrame front,
+                                                std::optional<ConditionCaptureFrame> back);
     ConditionCaptureFrame preparedOnce(const ConditionCaptureFrame& frame) const;
 
     Straightening m_straighten;

@@ -1,6 +1,7 @@
 #include "domain/services/condition/local_corner_analysis_service.h"
 
 #include "domain/services/condition/condition_image_buffer.h"
+#include "domain/services/condition/local_edge_analysis_service.h"
 
 #include <algorithm>
 #include <optional>
@@ -39,16 +40,25 @@ const std::array<NormalizedRect, 4>& LocalCornerAnalysisService::regions()
     return corners;
 }
 
+const std::array<NormalizedRect, 4>& LocalCornerAnalysisService::sampledRegions()
+{
+    static const std::array<NormalizedRect, 4> sampled{
+        regions()[0], regions()[1], NormalizedRect{0, 0.988, 0.085, 0.012}, NormalizedRect{0.915, 0.988, 0.085, 0.012}};
+    return sampled;
+}
+
 std::vector<CornerEvidence> LocalCornerAnalysisService::analyze(const ConditionImageBuffer& buffer, CardSide side) const
 {
     const double reference = buffer.medianLuminance({0.12, 0.12, 0.12, 0.12});
-    const double threshold = std::max(reference + 0.28, 0.58);
+    // The corners lie on the frame: its own tone, however bright, is not whitening.
+    const double threshold = std::max(
+        {reference + 0.28, 0.58, LocalEdgeAnalysisService::frameTone(buffer) + LocalEdgeAnalysisService::frameMargin});
     std::vector<CornerEvidence> evidence;
     for (std::size_t index = 0; index < allCardCorners.size(); ++index) {
         const NormalizedRect& region = regions()[index];
         CornerEvidence corner{
             allCardCorners[index], side, CornerObservation::uncertain, std::nullopt, 0.2, region, true};
-        const auto counts = buffer.tally(region, threshold);
+        const auto counts = buffer.whiteningTally(sampledRegions()[index], threshold);
         if (counts.glareShare() <= 0.35) {
             const auto rating = rateCorner(counts);
             corner.observation = rating.observation;
