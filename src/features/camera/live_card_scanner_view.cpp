@@ -282,9 +282,12 @@ void LiveCardScannerView::rebuildPicker()
 void LiveCardScannerView::refreshControls()
 {
     const auto state = m_model ? std::optional(m_model->engine().state) : std::nullopt;
-    m_pause->setEnabled(!state || (*state != LiveCardScanState::paused && *state != LiveCardScanState::inactive));
-    m_resume->setEnabled(state == LiveCardScanState::paused);
-    m_capture->setEnabled(!m_model || m_captureService.authorization() == CameraAuthorization::authorized);
+    // Without a camera to run, none of the scanner's controls can do anything: none is offered.
+    const bool hasCamera = m_model && m_captureService.authorization() == CameraAuthorization::authorized;
+    m_pause->setEnabled(hasCamera && *state != LiveCardScanState::paused && *state != LiveCardScanState::inactive);
+    m_resume->setEnabled(hasCamera && state == LiveCardScanState::paused);
+    m_capture->setEnabled(hasCamera);
+    m_picker->setEnabled(m_picker->count() > 0);
     m_continuityGuidance->setVisible(isContinuitySourceSelected());
     m_fallback->setVisible(m_model && m_model->fallbackNotice());
     const QSignalBlocker blocker(m_aspectLock);
@@ -311,8 +314,12 @@ void LiveCardScannerView::refreshPreviewArea()
         title = "camera.restricted";
         detail = "camera.restricted";
         break;
-    case CameraAuthorization::notDetermined:
     case CameraAuthorization::unavailable:
+        // Access is granted; there is simply no camera.
+        title = "camera.no_camera_connected_title";
+        detail = "camera.no_camera_connected_detail";
+        break;
+    case CameraAuthorization::notDetermined:
         break;
     }
     m_messageTitle->setText(liveScannerViewText(title));

@@ -54,8 +54,9 @@ TEST_F(LiveCardScannerViewTest, BeforeItsModelExistsThePaneAsksForTheCamera)
     EXPECT_EQ(view.model(), nullptr);
     EXPECT_FALSE(view.showsLivePreview());
     EXPECT_EQ(view.messageTitle()->text(), localizedText("scanner.camera_needed_title"));
-    EXPECT_TRUE(view.pauseButton()->isEnabled());
-    EXPECT_TRUE(view.captureButton()->isEnabled());
+    // Nothing to pause or capture yet: only Close is offered.
+    EXPECT_FALSE(view.pauseButton()->isEnabled());
+    EXPECT_FALSE(view.captureButton()->isEnabled());
     EXPECT_FALSE(view.resumeButton()->isEnabled());
     EXPECT_TRUE(view.aspectLockSwitch()->isChecked());
     view.closeButton()->click();
@@ -129,6 +130,26 @@ TEST_F(LiveCardScannerViewTest, DeniedAccessShowsItsMessageInPlaceOfThePicture)
     EXPECT_EQ(view.messageTitle()->text(), localizedText("camera.permission_denied_title"));
     EXPECT_EQ(view.messageDetail()->text(), localizedText("camera.permission_denied_detail"));
     EXPECT_FALSE(view.captureButton()->isEnabled());
+}
+
+TEST_F(LiveCardScannerViewTest, WithAccessButNoCameraThePaneSaysSoAndOffersNothingThatCannotWork)
+{
+    harness.backend->setDevices({});
+    LiveCardScannerView& view = makePane();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view.model() && view.model()->engine().state == LiveCardScanState::cameraUnavailable; }));
+    EXPECT_EQ(harness.capture->authorization(), CameraAuthorization::unavailable);
+    EXPECT_FALSE(view.showsLivePreview());
+    EXPECT_EQ(view.messageTitle()->text(), localizedText("camera.no_camera_connected_title"));
+    EXPECT_EQ(view.messageDetail()->text(), localizedText("camera.no_camera_connected_detail"));
+    EXPECT_NE(view.messageTitle()->text(), localizedText("scanner.camera_needed_title"));
+    EXPECT_EQ(view.cameraPicker()->count(), 0);
+    EXPECT_FALSE(view.cameraPicker()->isEnabled());
+    EXPECT_FALSE(view.pauseButton()->isEnabled());
+    EXPECT_FALSE(view.resumeButton()->isEnabled());
+    EXPECT_FALSE(view.captureButton()->isEnabled());
+    EXPECT_TRUE(view.closeButton()->isEnabled());
 }
 
 TEST_F(LiveCardScannerViewTest, HidingStopsTheScannerAndShowingAgainDoesNotRestartIt)

@@ -79,7 +79,7 @@ protected:
     std::vector<CameraMonitorCall> calls;
 };
 
-TEST_F(CameraAvailabilityMonitorTest, UnchangedListsCallNoHandlerAndReconcileOnTheIdleAndActivePeriods)
+TEST_F(CameraAvailabilityMonitorTest, UnchangedListsCallNoHandlerAndLogNothingWhileTheChecksRunOnTheirPeriods)
 {
     backend->setDevices({device("usb-1", "Webcam")});
     makeMonitor();
@@ -88,22 +88,35 @@ TEST_F(CameraAvailabilityMonitorTest, UnchangedListsCallNoHandlerAndReconcileOnT
     EXPECT_EQ(calls[0].reason, "handler-attached");
     log.clear();
 
+    // Checks that find the same cameras, idle or active, write no line.
     timers->advance(std::chrono::milliseconds(9000));
-    EXPECT_EQ(log.count("reconcileCompleted reason=idle-reconcile"), 3);
-    EXPECT_EQ(log.countStarting("[CameraDiscoveryRaw]"), 0);
-
     monitor->beginInterest();
     timers->advance(std::chrono::milliseconds(3000));
-    EXPECT_EQ(log.count("reconcileCompleted reason=active-reconcile"), 3);
-    EXPECT_EQ(log.count("reconcileCompleted reason=idle-reconcile"), 3);
+    EXPECT_EQ(log.countStarting("reconcileCompleted"), 0);
+    EXPECT_EQ(log.countStarting("[CameraDiscoveryRaw]"), 0);
     EXPECT_EQ(calls.size(), 1U);
+
+    // Unannounced changes are found by the next check: every second while a client is interested, every 3 s idle.
+    backend->setDevicesChangedHandler({});
+    backend->setDevices({device("usb-2", "Desk cam")});
+    timers->advance(std::chrono::milliseconds(999));
+    EXPECT_EQ(calls.size(), 1U);
+    timers->advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(calls.size(), 2U);
+    EXPECT_EQ(calls[1].reason, "active-reconcile");
+    EXPECT_EQ(log.count("reconcileCompleted reason=active-reconcile changed=true"), 1);
 
     monitor->endInterest();
     monitor->endInterest();
     EXPECT_EQ(monitor->interestedClients(), 0);
-    timers->advance(std::chrono::milliseconds(3000));
-    EXPECT_EQ(log.count("reconcileCompleted reason=active-reconcile"), 3);
-    EXPECT_EQ(log.count("reconcileCompleted reason=idle-reconcile"), 4);
+    backend->setDevices({device("usb-1", "Webcam")});
+    timers->advance(std::chrono::milliseconds(2999));
+    EXPECT_EQ(calls.size(), 2U);
+    timers->advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(calls.size(), 3U);
+    EXPECT_EQ(calls[2].reason, "idle-reconcile");
+    EXPECT_EQ(log.count("reconcileCompleted reason=idle-reconcile changed=true"), 1);
+    EXPECT_EQ(log.countStarting("reconcileCompleted"), 2);
 }
 
 TEST_F(CameraAvailabilityMonitorTest, PublishesPlugChangesWithoutGenericPhoneEntries)

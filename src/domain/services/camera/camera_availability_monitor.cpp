@@ -114,7 +114,7 @@ std::vector<CameraDevice> CameraAvailabilityMonitor::mappedDevices(const std::ve
     return CameraDeviceCatalog::publishedSources(devices);
 }
 
-void CameraAvailabilityMonitor::publish(std::string_view reason)
+bool CameraAvailabilityMonitor::publish(std::string_view reason)
 {
     std::vector<CameraDevice> list;
     {
@@ -124,7 +124,7 @@ void CameraAvailabilityMonitor::publish(std::string_view reason)
         const auto current = cache();
         auto result = CameraDeviceCatalog::applyingDiscovery(current, mappedDevices(raw));
         if (!result.changed && reason != "monitor-init") {
-            return;
+            return false;
         }
         list = std::move(result.devices);
         std::lock_guard lock(m_cacheMutex);
@@ -138,13 +138,14 @@ void CameraAvailabilityMonitor::publish(std::string_view reason)
         }
     }
     if (handlers.empty()) {
-        return;
+        return true;
     }
     m_collaborators.postToMain([handlers = std::move(handlers), list = std::move(list), reason = std::string(reason)] {
         for (const auto& handler : handlers) {
             handler(list, reason);
         }
     });
+    return true;
 }
 
 void CameraAvailabilityMonitor::writeRawDeviceLog(const std::vector<CameraDevice>& raw, std::string_view reason)
@@ -235,8 +236,10 @@ void CameraAvailabilityMonitor::scheduleReconcile(std::chrono::milliseconds peri
 void CameraAvailabilityMonitor::runReconcile(std::chrono::milliseconds period)
 {
     const std::string_view reason = interestedClients() < 1 ? "idle-reconcile" : "active-reconcile";
-    publish(reason);
-    m_log.notice(fmt::format("reconcileCompleted reason={}", reason));
+    // A check that found the same cameras (or still none) is not worth a line: the log keeps the changes.
+    if (publish(reason)) {
+        m_log.notice(fmt::format("reconcileCompleted reason={} changed=true", reason));
+    }
     scheduleReconcile(period);
 }
 

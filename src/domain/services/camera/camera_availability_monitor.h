@@ -56,7 +56,8 @@ public:
     void endInterest();
     // Recreates discovery once access has been granted after it was created without.
     void adoptAuthorizationForDiscovery();
-    void publish(std::string_view reason);
+    // Reads the devices and tells the handlers when the list changed (or at the first read); true when it did.
+    bool publish(std::string_view reason);
 
     std::vector<CameraDevice> cache() const;
     std::int64_t interestedClients() const;
