@@ -1,5 +1,7 @@
+#include "data/repositories/catalog_repositories.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/scan_repository.h"
+#include "domain/models/scanning/scan_file_release_policy.h"
 #include "domain/services/feedback/user_facing_failure.h"
 #include "domain/services/scanning/scan_capture_commit_gate.h"
 #include "domain/services/scanning/scan_capture_trace.h"
@@ -191,6 +193,24 @@ QCoro::Task<bool> AddToCollectionViewModel::completeScanReview()
     co_return m_workflow.collectionWriteSucceeded;
 }
 
+namespace {
+
+// A settings read that fails counts as `never`, as the scan's own release does.
+bool keepsScanPhotoWithNewCopy(SettingsRepository* settings)
+{
+    ScanImageRetention retention = ScanImageRetention::never;
+    if (settings) {
+        try {
+            retention = settings->load().scanImageRetention;
+        } catch (...) {
+            retention = ScanImageRetention::never;
+        }
+    }
+    return !ScanFileReleasePolicy::plan(ScanCommitDisposition::collectionCardAdded, retention).removeOriginal;
+}
+
+} // namespace
+
 QCoro::Task<void> AddToCollectionViewModel::attachScanPhoto(CollectionItemID itemID, bool replaceExisting)
 {
     if (!m_scanAttachment || !m_services.localImages) {
@@ -200,7 +220,12 @@ QCoro::Task<void> AddToCollectionViewModel::attachScanPhoto(CollectionItemID ite
     const auto attachment = *m_scanAttachment;
     const auto localImages = m_services.localImages;
     const CollectionItemPhotoStores stores(m_services);
-    auto pending20 = onWorker([attachment, localImages, stores, itemID, replaceExisting] {
+    auto* settings = m_services.settings;
+    auto pending20 = onWorker([attachment, localImages, stores, settings, itemID, replaceExisting] {
+        // The copy's photo is the scan's: it is kept only where the scan-image retention keeps that photo.
+        if (!keepsScanPhotoWithNewCopy(settings)) {
+            return;
+        }
         const auto data = attachment.resolvedImageData(*localImages);
         if (!data || data->empty()) {
             return;

@@ -1,5 +1,6 @@
 #include "features/storage/location_detail_view.h"
 
+#include "domain/models/collection/storage_placement_text.h"
 #include "features/collection/collection_record_row.h"
 #include "features/storage/binder_page_geometry.h"
 #include "features/storage/binder_page_view.h"
@@ -8,6 +9,7 @@
 #include "features/storage/storage_location_views.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/components/desktop_brand_label.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/concurrency/detached.h"
@@ -16,6 +18,7 @@
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
+#include "ui/theme/tessavane_typography.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -306,6 +309,14 @@ void LocationDetailView::addCopies()
         auto* padding = new QVBoxLayout(content);
         padding->setContentsMargins(0, 8, 0, 8);
         padding->addWidget(new CollectionRecordRow(record, content));
+        if (const auto placement = StoragePlacementText::text(record.item.page, record.item.slot)) {
+            auto* where = desktopBrandLabel(QString::fromStdString(*placement), TessavaneTypography::caption(),
+                                            &TessavaneColor::textSecondary, content);
+            where->setObjectName(QStringLiteral("location.copy.placement"));
+            // Under the row's texts, beside its picture.
+            where->setContentsMargins(CollectionRecordRow::pictureWidth + 12, 0, 0, 0);
+            padding->addWidget(where);
+        }
         auto* row = new LocationDetailClickableRow(
             content,
             [this, id = record.item.id] {

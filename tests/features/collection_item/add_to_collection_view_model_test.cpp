@@ -5,8 +5,10 @@
 #include "support/held_workers.h"
 #include "ui/localization/localized_text.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -419,6 +421,37 @@ TEST_F(AddToCollectionViewModelTest, TheSameCaptureCommittedTwiceInsertsOnceAndL
     EXPECT_EQ(recovered.reviewCompletionCount(), 1);
     EXPECT_FALSE(recovered.commitOutcome().has_value());
     EXPECT_EQ(fixture.copies(Keys::mrMime), 1);
+}
+
+TEST_F(AddToCollectionViewModelTest, ANewCopyFromAScanTakesItsPhotoOnlyWhereTheRetentionKeepsThatPhoto)
+{
+    QImage picture(40, 56, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPG"));
+    const std::vector<std::uint8_t> photo(jpeg.begin(), jpeg.end());
+    const struct {
+        ScanImageRetention retention;
+        bool keepsPhoto;
+    } cases[] = {{ScanImageRetention::always, true},
+                 {ScanImageRetention::confirmedOnly, true},
+                 {ScanImageRetention::unidentifiedOnly, false},
+                 {ScanImageRetention::never, false}};
+    for (const auto& testCase : cases) {
+        fixture.saveSettings([&](AppSettings& settings) { settings.scanImageRetention = testCase.retention; });
+        const ScanID scan("scan-" + std::string(toString(testCase.retention)));
+        fixture.addScan(scan.rawValue());
+        auto added = model(Keys::mrMime, Mode::interactive, CollectionScanAttachment{scan, photo, UUID::random(), {}});
+        QCoro::waitFor(added->load());
+        QCoro::waitFor(added->save(true, false));
+        ASSERT_TRUE(added->didSave()) << toString(testCase.retention);
+        const auto item = fixture.scanStore.scanRecord(scan)->collectionItemID;
+        ASSERT_TRUE(item) << toString(testCase.retention);
+        EXPECT_EQ(fixture.repository.item(*item)->item.userPhotoImageID.has_value(), testCase.keepsPhoto)
+            << toString(testCase.retention);
+    }
 }
 
 TEST_F(AddToCollectionViewModelTest, AConfirmationOfACaptureInFlightIsIgnoredSilently)

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -362,6 +363,18 @@ TEST_F(LocationDetailPageTest, ThePageOpensItsCopiesNestedLocationsAuditAndExpor
     EXPECT_EQ(opened[0], (NavigationRoute{"desktop.location", "box"}));
     EXPECT_EQ(opened[1], StorageRoutes::inventoryIssues());
     EXPECT_EQ(opened[2], StorageRoutes::auditExport(std::nullopt, LocationID("shelf")));
+}
+
+TEST_F(LocationDetailPageTest, ACopysRowNamesItsPageAndSlot)
+{
+    fixture.addCopy("placed", Keys::raichu, "shelf", 1, 3, 7);
+    fixture.addCopy("loose", Keys::charizard, "shelf");
+    const auto page = show("shelf");
+    ASSERT_TRUE(testing::StorageFixture::eventually(
+        [&] { return page->findChildren<QWidget*>("location.copy.row").size() == 2; }));
+    const auto placements = page->findChildren<QLabel*>("location.copy.placement");
+    ASSERT_EQ(placements.size(), 1);
+    EXPECT_EQ(placements.front()->text(), QStringLiteral("Page 3 \u00B7 Slot 7"));
 }
 
 TEST_F(LocationDetailPageTest, ABinderShowsItsPocketsAndAnEmptyLocationItsEmptyRow)

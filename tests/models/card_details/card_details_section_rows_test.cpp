@@ -236,26 +236,40 @@ TEST(CardDetailsOwnershipRulesTest, LinesFollowTheFocusedCopy)
     copy.item.purchaseSource = " ";
     copy.item.purchasePrice = Decimal::fromString("3.5");
     copy.variantName = "1st Edition";
+    copy.item.page = 3;
     snapshot.ownedQuantity = 5;
     snapshot.ownedCopyCount = 2;
     snapshot.focusedCopy = copy;
     snapshot.copies = {copy, copy};
     ConditionAnalysisRun run;
     const auto lines = CardDetailsOwnershipRules::lines(snapshot, run);
-    const std::vector<std::string> expected{
-        "card.owned_quantity",      "collection.quantity",       "collection.condition",
-        "condition.analyze",        "condition.latest_analysis", "card.foil_type",
-        "collection.language",      "collection.graded",         "collection.storage",
-        "collection.notes",         "collection.date_added",     "collection.scanned_on",
-        "collection.purchase_date", "collection.purchase_price", "collection.acquisition_source",
-        "card.view_owned_copies"};
+    const std::vector<std::string> expected{"card.owned_quantity",
+                                            "collection.quantity",
+                                            "collection.condition",
+                                            "condition.analyze",
+                                            "condition.latest_analysis",
+                                            "card.foil_type",
+                                            "collection.language",
+                                            "collection.graded",
+                                            "collection.storage",
+                                            "collection.page",
+                                            "collection.slot",
+                                            "collection.notes",
+                                            "collection.date_added",
+                                            "collection.scanned_on",
+                                            "collection.purchase_date",
+                                            "collection.purchase_price",
+                                            "collection.acquisition_source",
+                                            "card.view_owned_copies"};
     EXPECT_EQ(lineKeys(lines), expected);
+    EXPECT_EQ(lines[9].row.value, "3");
+    EXPECT_FALSE(lines[10].row.value);
     EXPECT_EQ(lines[0].row.value, "5");
     EXPECT_EQ(lines[1].row.value, "2");
     EXPECT_EQ(lines[3].kind, CardDetailsOwnershipRules::Line::Kind::analysisHint);
     EXPECT_EQ(lines[5].row.value, "1st Edition");
     EXPECT_EQ(lines[7].row.value, L10n::text("collection.raw"));
-    EXPECT_EQ(lines[13].row.value, "$3.50");
+    EXPECT_EQ(lines[15].row.value, "$3.50");
     EXPECT_EQ(lines.back().kind, CardDetailsOwnershipRules::Line::Kind::ownedCopiesLink);
 }
 

@@ -1,4 +1,5 @@
 #include "domain/models/collection/collection_location.h"
+#include "domain/models/collection/storage_placement_text.h"
 #include "domain/models/collection/storage_view_preferences.h"
 #include "foundation/defaults/user_defaults.h"
 #include "support/test_environment.h"
@@ -51,6 +52,22 @@ TEST(StorageViewPreferencesTest, OnlyTheExactListTextGivesList)
     }
     defaults.setBool("storage.viewStyle", true);
     EXPECT_EQ(StorageViewPreferences::viewStyle(defaults), CollectionViewStyle::grid);
+}
+
+TEST(StoragePlacementTextTest, NamesThePageAndSlotACopyHas)
+{
+    const struct {
+        std::optional<std::int64_t> page;
+        std::optional<std::int64_t> slot;
+        std::optional<std::string> text;
+    } cases[] = {{3, 7, "Page 3 \u00B7 Slot 7"},
+                 {3, std::nullopt, "Page 3"},
+                 {std::nullopt, 7, "Slot 7"},
+                 {std::nullopt, std::nullopt, std::nullopt},
+                 {0, 0, "Page 0 \u00B7 Slot 0"}};
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(StoragePlacementText::text(testCase.page, testCase.slot), testCase.text);
+    }
 }
 
 } // namespace

@@ -109,6 +109,11 @@ std::optional<std::string> foilText(const CollectionItemRecord& record)
     return record.variantName;
 }
 
+std::optional<std::string> ownershipWholeNumber(const std::optional<std::int64_t>& number)
+{
+    return number ? std::optional(std::to_string(*number)) : std::nullopt;
+}
+
 CardDetailsOwnershipRules::Line ownershipRow(std::string key, std::optional<std::string> value)
 {
     return {CardDetailsOwnershipRules::Line::Kind::row, {std::move(key), std::move(value)}};
@@ -350,6 +355,8 @@ std::vector<Line> lines(const CardDetailsSnapshot& snapshot, const std::optional
             result.push_back(ownershipRow("collection.certification", item.certificationNumber));
         }
         result.push_back(ownershipRow("collection.storage", copy.locationPath));
+        result.push_back(ownershipRow("collection.page", ownershipWholeNumber(item.page)));
+        result.push_back(ownershipRow("collection.slot", ownershipWholeNumber(item.slot)));
         result.push_back(ownershipRow("collection.notes", item.notes));
         result.push_back(ownershipRow("collection.date_added", DateDisplayFormat::abbreviatedDate(item.createdAt)));
         result.push_back(ownershipRow("collection.scanned_on", dateText(item.scannedAt)));
