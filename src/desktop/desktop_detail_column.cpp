@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_detail_requests.h"
 #include "desktop/desktop_workspace.h"
+#include "ui/components/page_search_field.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_path.h"
 #include "ui/navigation/unbuilt_route_page.h"
@@ -150,6 +151,12 @@ void DesktopDetailColumn::rebuildRootPage()
     if (m_entries.empty()) {
         emit currentPageChanged();
     }
+}
+
+bool DesktopDetailColumn::focusCurrentPageSearch() const
+{
+    QWidget* page = currentPage();
+    return page && focusPageSearchField(*page);
 }
 
 void DesktopDetailColumn::goBack()

@@ -64,6 +64,8 @@ public:
     int depth() const { return static_cast<int>(m_entries.size()); }
     // Leaves the top page: pops the path, or clears the set or location request that shows it.
     void goBack();
+    // Focuses the search of the page on top; false when it has none.
+    bool focusCurrentPageSearch() const;
     // Builds the destination's page again, after a registration changed it.
     void rebuildRootPage();
 

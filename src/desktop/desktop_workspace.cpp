@@ -221,6 +221,9 @@ void DesktopWorkspace::openCardImages(bool multiple)
 
 void DesktopWorkspace::focusSearch()
 {
+    if (m_frontPageSearchFocus && m_frontPageSearchFocus()) {
+        return;
+    }
     showDestination(DesktopDestination::collection);
     setSearchFocused(true);
 }

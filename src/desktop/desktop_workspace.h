@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,7 +115,10 @@ public:
     void openLiveCameraScan();
     // Asks for pictures; when some are chosen they replace the waiting list and the scan import is shown.
     void openCardImages(bool multiple);
+    // The Find command: the search of the page in front, else the collection page's.
     void focusSearch();
+    // How the window focuses the search of the page in front; false when that page has none.
+    void setFrontPageSearchFocus(std::function<bool()> focus) { m_frontPageSearchFocus = std::move(focus); }
 
     // The restore from the menu: panel, confirmation, restore, banner, refresh. `restorer` is null while launch has
     // not finished. A request while a restore runs returns at once.
@@ -163,6 +167,7 @@ private:
     bool m_showMemoryUsage = false;
     DesktopSettingsCategory m_settingsCategory = DesktopSettingsCategory::general;
     DesktopCollectionSessionHandle m_collectionSession;
+    std::function<bool()> m_frontPageSearchFocus;
 };
 
 // The destination named by a start page.

@@ -1,5 +1,6 @@
 #include "features/collection/desktop_collection_search_field.h"
 
+#include "ui/components/page_search_field.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
@@ -75,6 +76,7 @@ DesktopCollectionSearchField::DesktopCollectionSearchField(const QString& applie
 
     const QString prompt = localizedText("search.placeholder");
     m_field = new QLineEdit(this);
+    markPageSearchField(*m_field);
     m_field->setObjectName("collection.search");
     m_field->setFrame(false);
     m_field->setPlaceholderText(prompt);

@@ -2,6 +2,7 @@
 
 #include "ui/theme/tessavane_chrome.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,6 +46,10 @@ void ItemSheetDialog::dismiss()
 void ItemSheetDialog::reject()
 {
     if (!m_dismissing && blocksImplicitDismiss()) {
+        // Escape is the cancel button's key: it cancels the way that button does, when the button is offered.
+        if (m_escapeButton && m_escapeButton->isVisibleTo(this) && m_escapeButton->isEnabled()) {
+            m_escapeButton->click();
+        }
         return;
     }
     QDialog::reject();

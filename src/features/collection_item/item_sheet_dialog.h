@@ -3,14 +3,18 @@
 #include "features/collection_item/item_sheet_frame.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
+
+class QAbstractButton;
 
 namespace tessavane {
 
 // The window-modal sheet that holds the add or edit view of an owned copy. It closes for good when its content asks
 // (`dismiss`); Escape and the window's close button are implicit dismissals, refused while `blocksImplicitDismiss`
-// answers true. Return presses the content's default button. Deleted once closed.
+// answers true (Escape then presses the escape button, if one is offered). Return presses the content's default button.
+// Deleted once closed.
 class ItemSheetDialog : public QDialog {
     Q_OBJECT
 
@@ -18,6 +22,8 @@ public:
     ItemSheetDialog(QWidget* window, const char* objectName, QWidget* content, const ItemSheetFrame& frame);
 
     void setBlocksImplicitDismiss(std::function<bool()> blocks) { m_blocksImplicitDismiss = std::move(blocks); }
+    // The content's own cancel button, which Escape presses while implicit dismissal is blocked.
+    void setEscapeButton(QAbstractButton* button) { m_escapeButton = button; }
     bool blocksImplicitDismiss() const { return m_blocksImplicitDismiss && m_blocksImplicitDismiss(); }
     void dismiss();
 
@@ -30,6 +36,7 @@ private:
     void adoptDefaultButton(QWidget* content);
 
     std::function<bool()> m_blocksImplicitDismiss;
+    QPointer<QAbstractButton> m_escapeButton;
     bool m_dismissing = false;
 };
 

@@ -7,6 +7,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/desktop_brand_label.h"
+#include "ui/components/page_search_field.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
@@ -358,6 +359,7 @@ QWidget* EvolvedPokemonView::buildFilters(QWidget* parent)
     magnifier->setPixmap(symbolPixmap("magnifyingglass", 16, TessavaneColor::textSecondary()));
     searchLayout->addWidget(magnifier);
     m_search = new QLineEdit(searchRow);
+    markPageSearchField(*m_search);
     m_search->setObjectName(QStringLiteral("evolution.search"));
     m_search->setFrame(false);
     m_search->setPlaceholderText(browserText("evolution.search_prompt"));

@@ -6,6 +6,7 @@
 #include "features/scanner/scan_catalog_pick_row.h"
 #include "foundation/localization/l10n.h"
 #include "ui/components/desktop_brand_label.h"
+#include "ui/components/page_search_field.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/concurrency/detached.h"
@@ -76,6 +77,7 @@ ScanCatalogMatchSearchSection::ScanCatalogMatchSearchSection(CatalogMatchSearchM
     buildExplanation(layout);
 
     m_field->setObjectName("scanMatchSearch.field");
+    markPageSearchField(*m_field);
     const auto placeholder = localizedText("scanner.search_catalog_placeholder");
     m_field->setPlaceholderText(placeholder);
     m_field->setAccessibleName(placeholder);

@@ -2,6 +2,7 @@
 
 #include "foundation/localization/l10n.h"
 #include "ui/accessibility/optional_accessibility_identifier.h"
+#include "ui/components/page_search_field.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
@@ -80,6 +81,7 @@ TzSearchField::TzSearchField(const std::string& promptKey, std::optional<QString
 
     const QString prompt = localizedText(promptKey);
     m_field = new QLineEdit(this);
+    markPageSearchField(*m_field);
     m_field->setFrame(false);
     m_field->setPlaceholderText(prompt);
     m_field->setAccessibleName(prompt);

@@ -16,15 +16,20 @@ const QColor label(0, 0, 0, 217);
 const QColor secondaryLabel(0, 0, 0, 166);
 const QColor tertiaryLabel(0, 0, 0, 145);
 const QColor separator(0, 0, 0, 26);
-const QColor teal(48, 176, 199);
-const QColor yellow(255, 204, 0);
-const QColor orange(255, 149, 0);
-const QColor pink(255, 45, 85);
-const QColor green(40, 205, 65);
-const QColor red(255, 59, 48);
+// The system hues deepened until text in them reads at 4.5:1 (WCAG AA) on the window background, so a status or
+// the accent can colour text as well as a fill or a symbol.
+const QColor teal(0, 114, 134);
+const QColor yellow(130, 100, 0);
+const QColor orange(166, 78, 0);
+const QColor pink(186, 20, 80);
+const QColor green(20, 122, 40);
+const QColor red(200, 30, 30);
+// The brand gold, deepened the same way; white text reads on it.
+const QColor accent(140, 95, 0);
+const QColor onAccent(255, 255, 255);
 } // namespace light
 
-// The application's accent: a brand gold that carries onAccent text and reads on black and on light grey.
+// The application's accent: a brand gold that carries onAccent text and reads on black.
 const QColor accentGold(230, 170, 40);
 const QColor onAccentInk(10, 14, 16);
 
@@ -157,7 +162,7 @@ QColor warning()
 
 QColor specialty(ColorScheme scheme)
 {
-    return scheme == ColorScheme::dark ? QColor(217, 122, 168) : light::pink;
+    return scheme == ColorScheme::dark ? QColor(226, 138, 182) : light::pink;
 }
 
 QColor specialty()
@@ -208,7 +213,7 @@ QColor success()
 
 QColor error(ColorScheme scheme)
 {
-    return scheme == ColorScheme::dark ? QColor(226, 91, 91) : light::red;
+    return scheme == ColorScheme::dark ? QColor(242, 128, 128) : light::red;
 }
 
 QColor error()
@@ -258,8 +263,7 @@ QColor shadow()
 
 QColor accent(ColorScheme scheme)
 {
-    (void)scheme;
-    return accentGold;
+    return scheme == ColorScheme::dark ? accentGold : light::accent;
 }
 
 QColor accent()
@@ -269,8 +273,7 @@ QColor accent()
 
 QColor onAccent(ColorScheme scheme)
 {
-    (void)scheme;
-    return onAccentInk;
+    return scheme == ColorScheme::dark ? onAccentInk : light::onAccent;
 }
 
 QColor onAccent()

@@ -1,6 +1,7 @@
 #include "ui/theme/theme_controller.h"
 
 #include "foundation/defaults/user_defaults.h"
+#include "ui/accessibility/focus_ring_indicator.h"
 #include "ui/theme/system_color_scheme.h"
 #include "ui/theme/tessavane_color.h"
 
@@ -50,6 +51,8 @@ ThemeController::ThemeController(UserDefaults& defaults, std::unique_ptr<SystemC
                                        [this] { QMetaObject::invokeMethod(this, [this] { refresh(); }); });
     liveControllers().push_back(this);
     applyToApplication();
+    // Part of the look: the keyboard focus is always shown, whatever a control's own style draws.
+    FocusRingIndicator::install();
 }
 
 ThemeController::~ThemeController()

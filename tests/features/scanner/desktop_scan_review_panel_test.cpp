@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace tessavane::testing {
 namespace {
@@ -228,7 +229,7 @@ TEST_F(DesktopScanReviewPanelTest, ConfirmingOpensTheAddSheetWhoseCommitRemovesT
     EXPECT_EQ(catalog.database().scalarInt("SELECT COUNT(*) FROM collection_items;"), owned + 1);
 }
 
-TEST_F(DesktopScanReviewPanelTest, ClosingTheSheetWithoutAddingKeepsTheJob)
+TEST_F(DesktopScanReviewPanelTest, EscapeClosesTheSheetAsItsCancelDoesAndKeepsTheJob)
 {
     saveSettings([](AppSettings& settings) { settings.addExistingBehavior = AddExistingBehavior::alwaysCreateCopy; });
     showPanel();
@@ -236,12 +237,14 @@ TEST_F(DesktopScanReviewPanelTest, ClosingTheSheetWithoutAddingKeepsTheJob)
     selectJob(id);
     panel->confirmActiveMatch();
     ASSERT_TRUE(eventually([&] { return openSheet() != nullptr; }));
+    ASSERT_TRUE(
+        eventually([&] { return openSheet()->findChild<QPushButton*>("addToCollection.cancel")->isEnabled(); }));
 
-    // A scan's sheet closes only through its own buttons.
-    openSheet()->reject();
+    // The window's close button is no way out of a scan's review; Escape is, as the sheet's Cancel.
+    openSheet()->close();
     QCoreApplication::processEvents();
     ASSERT_NE(openSheet(), nullptr);
-    openSheet()->findChild<QPushButton*>("addToCollection.cancel")->click();
+    QTest::keyClick(openSheet(), Qt::Key_Escape);
 
     ASSERT_TRUE(eventually([&] { return openSheet() == nullptr && !model->reviewActionsDisabled(); }));
     ASSERT_EQ(model->jobs().size(), 1U);

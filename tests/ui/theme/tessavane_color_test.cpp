@@ -53,10 +53,18 @@ TEST(TessavaneColorContrastTest, TheRatioMatchesKnownPairs)
 TEST(TessavaneColorContrastTest, EveryTextColourReadsAtLeastFourAndAHalfToOneOnEveryBackgroundAndSurface)
 {
     using Role = QColor (*)(ColorScheme);
+    // The accent and the status hues colour text too: counts, percentages, breadcrumbs, statuses.
     const std::vector<std::pair<const char*, Role>> texts{
         {"textPrimary", &TessavaneColor::textPrimary},
         {"textSecondary", &TessavaneColor::textSecondary},
         {"textMuted", &TessavaneColor::textMuted},
+        {"accent", &TessavaneColor::accent},
+        {"accentSecondary", &TessavaneColor::accentSecondary},
+        {"highlight", &TessavaneColor::highlight},
+        {"warning", &TessavaneColor::warning},
+        {"success", &TessavaneColor::success},
+        {"error", &TessavaneColor::error},
+        {"specialty", &TessavaneColor::specialty},
     };
     const std::vector<std::pair<const char*, Role>> grounds{
         {"background", &TessavaneColor::background},
@@ -73,6 +81,22 @@ TEST(TessavaneColorContrastTest, EveryTextColourReadsAtLeastFourAndAHalfToOneOnE
                 EXPECT_GE(contrast(text(scheme), ground(scheme)), 4.5)
                     << (scheme == ColorScheme::dark ? "dark " : "light ") << textName << " on " << groundName;
             }
+        }
+    }
+}
+
+TEST(TessavaneColorContrastTest, TextOnTheAccentAndBadgeSymbolsRead)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const char* name = scheme == ColorScheme::dark ? "dark" : "light";
+        // Buttons, selected chips and result badges write onAccent on the accent.
+        EXPECT_GE(contrast(TessavaneColor::onAccent(scheme), TessavaneColor::accent(scheme)), 4.5) << name;
+        // A badge draws its symbol in its hue on a black disc: a graphic, 3:1 at least.
+        using Role = QColor (*)(ColorScheme);
+        for (const Role hue : std::initializer_list<Role>{&TessavaneColor::highlight, &TessavaneColor::accent,
+                                                          &TessavaneColor::accentSecondary, &TessavaneColor::specialty,
+                                                          &TessavaneColor::success, &TessavaneColor::warning}) {
+            EXPECT_GE(contrast(hue(scheme), QColor(0, 0, 0)), 3.0) << name;
         }
     }
 }
