@@ -18,6 +18,7 @@
 #include "features/card_details/desktop_card_details_later_sheets.h"
 #include "features/catalog/set_detail_pages.h"
 #include "features/catalog/set_list_pages.h"
+#include "features/catalog/set_list_view.h"
 #include "features/catalog_browser/catalog_browser_pages.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/collection/collection_browse_session.h"
@@ -41,6 +42,7 @@
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
 #include "ui/navigation/unbuilt_route_page.h"
+#include "ui/platform/file_dialog_panels.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -108,6 +110,8 @@ DesktopRootView::DesktopRootView(DesktopWorkspace* workspace, std::optional<Desk
         }
     }
     registerPages();
+    workspace->setFrontPageSearchFocus(
+        [detail = QPointer<DesktopDetailColumn>(m_detail)] { return detail && detail->focusCurrentPageSearch(); });
     m_feedbackOverlay = new UserActionFeedbackOverlay(this, &workspace->actionFeedback());
 
     connect(workspace, &DesktopWorkspace::showCatalogSetupChanged, this, &DesktopRootView::followCatalogSetupFlag);
@@ -120,6 +124,9 @@ DesktopRootView::DesktopRootView(DesktopWorkspace* workspace, std::optional<Desk
 
 DesktopRootView::~DesktopRootView()
 {
+    if (m_workspace) {
+        m_workspace->setFrontPageSearchFocus({});
+    }
     for (const NotificationCenter::Token token : m_observers) {
         NotificationCenter::shared().removeObserver(token);
     }
@@ -141,7 +148,7 @@ void DesktopRootView::registerPages()
                                                     m_detail->catalogClient(),
                                                     std::string(DesktopDetailColumn::setRouteType),
                                                     std::string(DesktopDetailRoute::catalogCardType),
-                                                    nullptr,
+                                                    std::make_shared<FileDialogPanels>(),
                                                     m_services ? m_services->setEditing : nullptr,
                                                     m_services ? m_services->setEditorCards : nullptr};
     const CatalogNavigationContext catalogNavigation = registerCatalogNavigation(
@@ -174,14 +181,21 @@ void DesktopRootView::registerPages()
         m_home = home;
         return home;
     });
-    m_detail->pages().registerPage(DesktopDestination::sets,
-                                   registerCatalogBrowserPages(m_detail->routePages(), catalogBrowser));
+    // The series pages it opens are the catalog navigation's, registered above.
+    m_detail->pages().registerPage(DesktopDestination::sets, [catalogBrowser](QWidget* parent) -> QWidget* {
+        return new SetListView(catalogBrowserEnvironment(catalogBrowser), parent);
+    });
     registerPricingDetailPages(m_detail->routePages(), m_services ? m_services->pricingScreens : std::nullopt);
     registerDesktopPricingPage(m_detail->pages(), *m_workspace, m_services ? m_services->pricingPage : std::nullopt);
-    registerCollectionPage();
+    // The add sheets' "View Card" shows the same card page as the window's catalog card route.
+    const CatalogCardPageFactory cardPage = [cardPages](const CardID& card, CardDetailOrigin origin,
+                                                        QWidget* parent) -> QWidget* {
+        return new CardDetailsView(CardDetailsIdentity::catalog(card), origin, cardPages, parent);
+    };
+    registerCollectionPage(cardPage);
     registerStorageArea();
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
-                                  m_services ? m_services->camera : nullptr);
+                                  m_services ? m_services->camera : nullptr, cardPage);
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
     registerDesktopPokemonPages(m_detail->pages(), *m_workspace, m_services ? m_services->evolution : std::nullopt,
                                 pokedex, catalogNavigation);
@@ -221,13 +235,13 @@ CardDetailsPageServices DesktopRootView::cardDetailsPageServices()
     return services;
 }
 
-void DesktopRootView::registerCollectionPage()
+void DesktopRootView::registerCollectionPage(CatalogCardPageFactory cardPage)
 {
     std::optional<DesktopCollectionPageServices> pageServices;
     if (m_services && m_services->desktopCollection) {
         pageServices =
             DesktopCollectionPageServices{m_services->desktopCollection, nullptr, m_services->collectionItems.settings,
-                                          m_services->collectionItems, nullptr};
+                                          m_services->collectionItems,   nullptr, std::move(cardPage)};
     }
     m_detail->pages().registerPage(
         DesktopDestination::collection, [workspace = m_workspace, pageServices](QWidget* parent) -> QWidget* {
@@ -244,9 +258,13 @@ void DesktopRootView::registerStorageArea()
     services.locationRouteType = std::string(DesktopDetailColumn::locationRouteType);
     services.openOwnedCopy = [workspace = m_workspace](const CollectionItemID& item) {
         if (workspace) {
+            // The storage pages serve both destinations; the card page's way back names the one in front.
+            const CardDetailOrigin origin = workspace->destination() == DesktopDestination::audit
+                                                ? CardDetailOrigin::audit
+                                                : CardDetailOrigin::storage;
             // Cleared first, so a copy opened again after going back is requested again.
             workspace->setShowOwnedDetail(std::nullopt);
-            workspace->openOwned(item, CardDetailOrigin::storage);
+            workspace->openOwned(item, origin);
         }
     };
     const StorageDestinationPages pages = registerStoragePages(m_detail->routePages(), std::move(services));

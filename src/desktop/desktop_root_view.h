@@ -3,6 +3,7 @@
 #include "desktop/desktop_root_services.h"
 #include "domain/models/catalog_distribution/catalog_setup_state.h"
 #include "features/card_details/card_details_view.h"
+#include "features/collection_item/catalog_card_page_factory.h"
 #include "foundation/notifications/notification_center.h"
 
 #include <QCoroTask>
@@ -77,7 +78,7 @@ private:
     QDialog* makeSheet(const char* objectName, QSize minimumSize, QWidget* content);
     QCoro::Task<void> runStartTask();
     void registerPages();
-    void registerCollectionPage();
+    void registerCollectionPage(CatalogCardPageFactory cardPage);
     void registerStorageArea();
     CardDetailsPageServices cardDetailsPageServices();
 

@@ -60,24 +60,25 @@ std::vector<std::filesystem::path> DesktopScanImportWorkspace::chooseImages(bool
 
 void registerDesktopScanImportPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
                                    std::optional<DesktopScanImportDependencies> dependencies,
-                                   std::shared_ptr<DesktopCameraCaptureService> camera)
+                                   std::shared_ptr<DesktopCameraCaptureService> camera, CatalogCardPageFactory cardPage)
 {
-    pages.registerPage(
-        DesktopDestination::scanImport,
-        [workspace = QPointer<DesktopWorkspace>(&workspace), dependencies, camera](QWidget* parent) -> QWidget* {
-            if (!workspace) {
-                return nullptr;
-            }
-            auto* pageWorkspace = new DesktopScanImportWorkspace(*workspace);
-            DesktopScanImportHosts hosts;
-            if (camera) {
-                // The pane keeps its settings in the repository facade the page's model reads.
-                hosts = liveCardScannerHosts(*camera, dependencies ? dependencies->store : nullptr);
-            }
-            auto* page = new DesktopScanImportView(*pageWorkspace, dependencies, hosts, parent);
-            pageWorkspace->setParent(page);
-            return page;
-        });
+    pages.registerPage(DesktopDestination::scanImport,
+                       [workspace = QPointer<DesktopWorkspace>(&workspace), dependencies, camera,
+                        cardPage](QWidget* parent) -> QWidget* {
+                           if (!workspace) {
+                               return nullptr;
+                           }
+                           auto* pageWorkspace = new DesktopScanImportWorkspace(*workspace);
+                           DesktopScanImportHosts hosts;
+                           if (camera) {
+                               // The pane keeps its settings in the repository facade the page's model reads.
+                               hosts = liveCardScannerHosts(*camera, dependencies ? dependencies->store : nullptr);
+                           }
+                           hosts.cardPage = cardPage;
+                           auto* page = new DesktopScanImportView(*pageWorkspace, dependencies, hosts, parent);
+                           pageWorkspace->setParent(page);
+                           return page;
+                       });
 }
 
 } // namespace tessavane

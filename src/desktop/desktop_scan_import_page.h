@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/collection_item/catalog_card_page_factory.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_import_page_workspace.h"
 
@@ -32,9 +33,11 @@ private:
 };
 
 // Shows the scan import page at the scan import destination, its model over `dependencies` (none: the page queues
-// nothing) and its live camera over `camera` (none: no camera is offered).
+// nothing), its live camera over `camera` (none: no camera is offered) and the add sheet's card page from
+// `cardPage`.
 void registerDesktopScanImportPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
                                    std::optional<DesktopScanImportDependencies> dependencies,
-                                   std::shared_ptr<DesktopCameraCaptureService> camera = nullptr);
+                                   std::shared_ptr<DesktopCameraCaptureService> camera = nullptr,
+                                   CatalogCardPageFactory cardPage = {});
 
 } // namespace tessavane

@@ -21,6 +21,7 @@
 #include "features/camera/live_card_scanner_fixture.h"
 #include "features/camera/live_card_scanner_view.h"
 #include "features/card_details/card_details_view.h"
+#include "features/catalog/series_detail_view.h"
 #include "features/catalog/set_detail_card_browser.h"
 #include "features/catalog/set_detail_view.h"
 #include "features/catalog/set_list_view.h"
@@ -72,6 +73,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
@@ -252,9 +254,9 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
             if (destination == DesktopDestination::home) {
                 EXPECT_NE(qobject_cast<DesktopHomeView*>(page), nullptr);
             } else if (destination == DesktopDestination::sets) {
-                auto* browser = qobject_cast<CatalogBrowserView*>(page);
-                ASSERT_NE(browser, nullptr);
-                EXPECT_TRUE(browser->scope().isCatalog());
+                auto* sets = qobject_cast<SetListView*>(page);
+                ASSERT_NE(sets, nullptr);
+                EXPECT_TRUE(sets->scope().isCatalog());
             } else if (destination == DesktopDestination::collection) {
                 EXPECT_NE(qobject_cast<DesktopCollectionWorkspace*>(page), nullptr);
             } else if (destination == DesktopDestination::scanImport) {
@@ -422,7 +424,7 @@ TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)
     ASSERT_NE(browser, nullptr);
 
     browser->open(CatalogBrowserDestination::series(SeriesID("sv")));
-    auto* seriesPage = qobject_cast<CatalogBrowserView*>(view->detailColumn().currentPage());
+    auto* seriesPage = qobject_cast<SeriesDetailView*>(view->detailColumn().currentPage());
     ASSERT_NE(seriesPage, nullptr);
     EXPECT_EQ(seriesPage->scope(), CatalogBrowserScope::series(SeriesID("sv")));
 
@@ -464,6 +466,38 @@ TEST_F(DesktopRootViewTest, TheSetRouteShowsTheSetPageWhoseCardsOpenOnTheColumn)
     ASSERT_NE(cardPage, nullptr);
     EXPECT_EQ(cardPage->identity(), CardDetailsIdentity::catalog(card));
     EXPECT_EQ(cardPage->origin(), CardDetailOrigin::sets);
+}
+
+TEST_F(DesktopRootViewTest, FindFocusesTheSearchOfThePageInFrontElseTheCollections)
+{
+    addCatalogCard();
+    const auto repository = std::make_shared<SQLiteCardRepository>(database);
+    DesktopRootServices made = services();
+    made.setPage = SetPageDependencies{SetDetailServices{repository, repository, repository, repository, nullptr},
+                                       std::nullopt, nullptr};
+    DesktopRootView view(&workspace, made);
+    view.resize(1280, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::setActiveWindow(&view);
+
+    workspace.openSet(SetID("set1"));
+    auto* setPage = qobject_cast<SetDetailView*>(view.detailColumn().currentPage());
+    ASSERT_NE(setPage, nullptr);
+    ASSERT_TRUE(waitFor([&] { return setPage->browser()->pageCardIDs().size() == 1; }));
+    workspace.focusSearch();
+    EXPECT_EQ(workspace.destination(), DesktopDestination::sets);
+    EXPECT_EQ(view.detailColumn().currentPage(), setPage);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(setPage->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+
+    // A page without a search of its own leaves Find to the collection's.
+    view.sidebar().row(DesktopDestination::home)->click();
+    workspace.focusSearch();
+    EXPECT_EQ(workspace.destination(), DesktopDestination::collection);
+    EXPECT_TRUE(workspace.searchFocused());
+    QApplication::setActiveWindow(nullptr);
 }
 
 TEST_F(DesktopRootViewTest, ACardPushedFromTheHomePageGoesBackToItAndMayBeAskedForAgain)

@@ -76,6 +76,27 @@ TEST_F(DesktopStoragePagesTest, TheStoragePageOpensALocationWhoseCopyOpensItsCar
     EXPECT_EQ(column.depth(), 2);
 }
 
+TEST_F(DesktopStoragePagesTest, ACopyOpenedFromALocationUnderTheAuditPageHasTheAuditOrigin)
+{
+    fixture.addLocation("shelf", std::nullopt, "Shelf");
+    fixture.addCopy("copy", Keys::charizard, "shelf");
+    const auto view = makeView();
+    DesktopDetailColumn& column = view->detailColumn();
+    for (const auto& [destination, origin] : {std::pair{DesktopDestination::audit, CardDetailOrigin::audit},
+                                              std::pair{DesktopDestination::storage, CardDetailOrigin::storage}}) {
+        workspace.showDestination(destination);
+        workspace.setShowLocationDetail(LocationID("shelf"));
+        auto* location = qobject_cast<LocationDetailView*>(column.currentPage());
+        ASSERT_NE(location, nullptr) << toString(destination);
+        ASSERT_TRUE(testing::StorageFixture::eventually(
+            [&] { return !location->findChildren<QWidget*>("location.copy.row").isEmpty(); }));
+        click(location->findChildren<QWidget*>("location.copy.row").front());
+        EXPECT_EQ(column.cardDetailOrigin(DesktopDetailRoute::owned(CollectionItemID("copy"))), origin)
+            << toString(destination);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 TEST_F(DesktopStoragePagesTest, TheWorkspacesLocationRequestAndTheAuditDestinationShowTheirPages)
 {
     const auto view = makeView();

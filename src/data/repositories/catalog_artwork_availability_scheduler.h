@@ -13,10 +13,4 @@ public:
     virtual void scheduleEnsureCatalogArtworkAvailable(const CardID& cardID) = 0;
 };
 
-// Stands in until the catalog artwork service exists: schedules nothing.
-class NoCatalogArtworkAvailabilityScheduler final : public CatalogArtworkAvailabilityScheduler {
-public:
-    void scheduleEnsureCatalogArtworkAvailable(const CardID&) override {}
-};
-
 } // namespace tessavane

@@ -35,8 +35,8 @@ struct CardDetailsDependencies {
     std::shared_ptr<ImageCacheServicing> imageCache;
     // The copy's photo file; none: photo changes fail.
     std::shared_ptr<const LocalImageStore> localImages;
-    std::shared_ptr<CatalogArtworkEnsuring> catalogArtwork = std::make_shared<NoCatalogArtworkEnsuring>();
-    std::shared_ptr<CardPriceRefreshing> pricingRefresh = std::make_shared<NoCardPriceRefresh>();
+    std::shared_ptr<CatalogArtworkEnsuring> catalogArtwork = std::make_shared<NoOpCatalogArtworkEnsuring>();
+    std::shared_ptr<CardPriceRefreshing> pricingRefresh = std::make_shared<NoOpCardPriceRefresh>();
     // Recognises the copy's linked scan again (the scan queue, on the main thread); none: not offered.
     std::shared_ptr<ScanRecognitionRetrying> scanQueue;
     // Replaces a scan's original when the copy's photo is replaced (scan persistence); none: the scan keeps its own.

@@ -31,8 +31,8 @@ public:
                                   std::function<void(std::optional<QByteArray> cropped)> closed) = 0;
 };
 
-// Shows none of them until their areas exist.
-class UnbuiltCardDetailsLaterSheets final : public CardDetailsLaterSheets {
+// The null object where the page is given no sheets: shows none of them.
+class NoOpCardDetailsLaterSheets final : public CardDetailsLaterSheets {
 public:
     bool offers(CardDetailsPageFlag) const override { return false; }
     bool presentMove(QWidget*, const CollectionItemID&, std::function<void()>) override { return false; }

@@ -93,7 +93,7 @@ CardDetailsView::CardDetailsView(CardDetailsIdentity identity, CardDetailOrigin 
         m_services.confirmations = std::make_shared<MessageBoxUserConfirming>();
     }
     if (!m_services.laterSheets) {
-        m_services.laterSheets = std::make_shared<UnbuiltCardDetailsLaterSheets>();
+        m_services.laterSheets = std::make_shared<NoOpCardDetailsLaterSheets>();
     }
 
     auto* layout = new QVBoxLayout(this);

@@ -3,7 +3,6 @@
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "ui/navigation/navigation_client.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +13,6 @@ namespace tessavane {
 class CardRepository;
 class CatalogBrowserRepository;
 class CatalogSetEditingService;
-class NavigationPageRegistry;
 class TessavaneFilePanels;
 class UserActionFeedbackCenter;
 class UserDefaults;
@@ -29,7 +27,7 @@ struct CatalogBrowserPageServices {
     // The route types of the set and card pages.
     std::string setRouteType;
     std::string cardRouteType;
-    // The set logo import's panel; the desktop's file dialogs when null.
+    // The set logo import's panel; the pages hold only its address, so it lives as long as they may.
     std::shared_ptr<TessavaneFilePanels> panels;
     // The set actions and the set editor; neither is offered when null.
     std::shared_ptr<CatalogSetEditingService> setEditing;
@@ -39,9 +37,5 @@ struct CatalogBrowserPageServices {
 // The environment of a browser page over `services`: no view model without a repository, no editor without set
 // editing.
 CatalogBrowserView::Environment catalogBrowserEnvironment(const CatalogBrowserPageServices& services);
-
-// Registers the series page's route and gives the page of the catalog's sets, which opens on the set list.
-std::function<QWidget*(QWidget* parent)> registerCatalogBrowserPages(NavigationPageRegistry& routes,
-                                                                     CatalogBrowserPageServices services);
 
 } // namespace tessavane

@@ -516,6 +516,7 @@ void DesktopCollectionWorkspace::followShowAdd()
     }
     AddToCollectionViewServices services;
     services.services = m_services->collectionItems;
+    services.cardPage = m_services->cardPage;
     auto* view = new AddToCollectionView(*card, false, false, std::nullopt, CollectionCommitMode::interactive, nullptr,
                                          {}, std::move(services));
     ItemSheetDialog* sheet = presentAddToCollectionSheet(window(), view);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/collection/desktop_collection_keys.h"
+#include "features/collection_item/catalog_card_page_factory.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -41,6 +42,8 @@ struct DesktopCollectionPageServices {
     std::optional<CollectionItemModelServices> collectionItems;
     // The page's confirmations; message boxes when null.
     std::shared_ptr<UserConfirming> confirmations;
+    // The card page the add sheet's "View Card" shows.
+    CatalogCardPageFactory cardPage;
 };
 
 // The desktop Collection page: a loading placeholder until its model exists, then the toolbar rows, the filter chips

@@ -593,6 +593,7 @@ ItemSheetDialog* presentAddToCollectionSheet(QWidget* window, AddToCollectionVie
                                       AddToCollectionLayout::sheetFrame(PresentationSpace::current()));
     sheet->setBlocksImplicitDismiss(
         [view = QPointer<AddToCollectionView>(view)] { return view && view->blocksImplicitDismiss(); });
+    sheet->setEscapeButton(view->cancelButton());
     view->setDismiss([sheet = QPointer<ItemSheetDialog>(sheet)] {
         if (sheet) {
             sheet->dismiss();

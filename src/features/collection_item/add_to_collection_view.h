@@ -5,6 +5,7 @@
 #include "domain/models/collection/collection_commit.h"
 #include "domain/services/collection/collection_item_photo_service.h"
 #include "domain/services/feedback/feedback_timer_source.h"
+#include "features/collection_item/catalog_card_page_factory.h"
 #include "features/collection_item/collection_item_model_services.h"
 
 #include <QCoroTask>
@@ -39,7 +40,7 @@ struct AddToCollectionViewServices {
     // Times the automatic close; Qt timers when null.
     std::shared_ptr<FeedbackTimerSource> timers;
     // Builds the card page pushed inside the sheet; an empty card page when unset.
-    std::function<QWidget*(const CardID& card, CardDetailOrigin origin, QWidget* parent)> cardPage;
+    CatalogCardPageFactory cardPage;
 };
 
 // The sheet through which one catalog card becomes an owned copy, over one add model: the form (header, item form,
@@ -82,6 +83,7 @@ public:
     const QString& announcement() const { return m_announcement; }
     bool hasPendingAutoDismiss() const { return m_autoDismiss != nullptr; }
     bool blocksImplicitDismiss() const;
+    QPushButton* cancelButton() const { return m_cancel; }
     // The sheet's own stack of pushed card pages.
     NavigationPath& path() const { return *m_path; }
 

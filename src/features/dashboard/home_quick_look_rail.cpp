@@ -49,13 +49,13 @@ QWidget* make(const CollectionItemID& itemID, Actions actions, QWidget* parent)
     if (const auto& factory = homeQuickLookRailInstalled()) {
         return factory(itemID, std::move(actions), parent);
     }
-    return new UnbuiltCardQuickDetailRail(itemID, std::move(actions), parent);
+    return new NoOpCardQuickDetailRail(itemID, std::move(actions), parent);
 }
 
 } // namespace HomeQuickLookRail
 
-UnbuiltCardQuickDetailRail::UnbuiltCardQuickDetailRail(const CollectionItemID& itemID,
-                                                       HomeQuickLookRail::Actions actions, QWidget* parent)
+NoOpCardQuickDetailRail::NoOpCardQuickDetailRail(const CollectionItemID& itemID, HomeQuickLookRail::Actions actions,
+                                                 QWidget* parent)
     : QWidget(parent)
     , m_itemID(itemID)
 {
@@ -72,7 +72,7 @@ UnbuiltCardQuickDetailRail::UnbuiltCardQuickDetailRail(const CollectionItemID& i
     stack->addStretch(1);
 }
 
-void UnbuiltCardQuickDetailRail::paintEvent(QPaintEvent* /*event*/)
+void NoOpCardQuickDetailRail::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.fillRect(rect(), TessavaneColor::background());

@@ -8,8 +8,8 @@
 
 namespace tessavane {
 
-// The pane beside the home page with the details of one owned copy. The owned-copies area registers the real
-// rail; until then `UnbuiltCardQuickDetailRail` stands in.
+// The pane beside the home page with the details of one owned copy. The window installs the owned-copies area's
+// rail; without one (a window without services) `NoOpCardQuickDetailRail` is shown.
 namespace HomeQuickLookRail {
 
 struct Actions {
@@ -20,20 +20,20 @@ struct Actions {
 
 using Factory = std::function<QWidget*(const CollectionItemID& itemID, Actions actions, QWidget* parent)>;
 
-// Replaces the rail every home page makes from now on; an empty factory restores the unbuilt one.
+// Replaces the rail every home page makes from now on; an empty factory restores the null one.
 void install(Factory factory);
 QWidget* make(const CollectionItemID& itemID, Actions actions, QWidget* parent);
 
 } // namespace HomeQuickLookRail
 
-// Empty implementation of the quick-look rail, shown until the owned-copies area registers its own: the heading
-// and the expand and close controls, without the copy's details.
-class UnbuiltCardQuickDetailRail : public QWidget {
+// The null quick-look rail, for a window without the owned-copies services: the heading and the expand and close
+// controls, without the copy's details.
+class NoOpCardQuickDetailRail : public QWidget {
     Q_OBJECT
 
 public:
-    UnbuiltCardQuickDetailRail(const CollectionItemID& itemID, HomeQuickLookRail::Actions actions,
-                               QWidget* parent = nullptr);
+    NoOpCardQuickDetailRail(const CollectionItemID& itemID, HomeQuickLookRail::Actions actions,
+                            QWidget* parent = nullptr);
 
     const CollectionItemID& itemID() const { return m_itemID; }
 

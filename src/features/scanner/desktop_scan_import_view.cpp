@@ -59,7 +59,8 @@ DesktopScanImportView::DesktopScanImportView(ScanImportPageWorkspace& workspace,
     std::optional<DesktopScanReviewPanel::Services> reviewServices;
     if (dependencies) {
         reviewServices = DesktopScanReviewPanel::Services{
-            {dependencies->collectionItems, dependencies->commitGate, dependencies->timers, {}}, dependencies->store};
+            {dependencies->collectionItems, dependencies->commitGate, dependencies->timers, m_hosts.cardPage},
+            dependencies->store};
         m_model = new DesktopScanImportViewModel(std::move(*dependencies), this);
     }
     buildRegions(std::move(reviewServices));

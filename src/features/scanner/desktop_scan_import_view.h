@@ -32,6 +32,8 @@ struct DesktopScanImportHosts {
     // The live camera of the left region, closing through `close`; none: the camera is not offered and camera
     // requests from the window are dropped.
     std::function<QWidget*(DesktopScanImportViewModel& model, std::function<void()> close, QWidget* parent)> liveCamera;
+    // The card page the add sheet's "View Card" shows.
+    CatalogCardPageFactory cardPage;
 };
 
 // The scan import page: header, import actions, the drop zone or the review on the left and the queue column

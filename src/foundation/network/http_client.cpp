@@ -35,12 +35,6 @@ AppError httpClientTransientFailure(int status, std::optional<double> retryAfter
 
 } // namespace
 
-HTTPStatusError::HTTPStatusError(int status)
-    : std::runtime_error("HTTP status " + std::to_string(status))
-    , m_status(status)
-{
-}
-
 HTTPClient::HTTPClient(std::shared_ptr<HTTPTransport> transport, std::chrono::milliseconds minimumInterval,
                        Pacing pacing)
     : m_transport(std::move(transport))
@@ -53,18 +47,6 @@ HTTPClient::HTTPClient(std::shared_ptr<HTTPTransport> transport, std::chrono::mi
     if (!m_pacing.sleep) {
         m_pacing.sleep = [](Clock::duration duration) { std::this_thread::sleep_for(duration); };
     }
-}
-
-std::vector<std::uint8_t> HTTPClient::getData(const std::string& url, const CancellationToken& cancellation)
-{
-    httpClientRequireHTTPS(url);
-    waitForTurn();
-    cancellation.throwIfCancelled();
-    const auto response = m_transport->send(request(url), cancellation);
-    if (response.status < 200 || response.status > 299) {
-        throw HTTPStatusError(response.status);
-    }
-    return {response.body.begin(), response.body.end()};
 }
 
 std::vector<std::uint8_t> HTTPClient::getDataRetrying(const std::string& url, const CancellationToken& cancellation)

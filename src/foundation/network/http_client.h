@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,18 +17,7 @@ namespace tessavane {
 class HTTPTransport;
 struct HTTPRequest;
 
-// An answer outside 200-299.
-class HTTPStatusError : public std::runtime_error {
-public:
-    explicit HTTPStatusError(int status);
-
-    int status() const { return m_status; }
-
-private:
-    int m_status;
-};
-
-// Plain GET downloads through the shared transport, spaced at least `minimumInterval` apart: https only,
+// GET downloads through the shared transport, spaced at least `minimumInterval` apart: https only,
 // redirects followed only to https and at most `maximumRedirects` times, bodies of at most `maximumBodyBytes`.
 // Every request asks for JSON, offers gzip and deflate, names the product's user agent and gives up after 30 s
 // without a byte or 60 s in all. Safe to call from several threads at once.
@@ -48,10 +36,6 @@ public:
     };
 
     HTTPClient(std::shared_ptr<HTTPTransport> transport, std::chrono::milliseconds minimumInterval, Pacing pacing = {});
-
-    // The body of a 2xx answer. Throws URLError(unsupportedURL) for a URL that is not https, URLError for a failed
-    // exchange (the transport's, body cap included) and HTTPStatusError for any other status.
-    std::vector<std::uint8_t> getData(const std::string& url, const CancellationToken& cancellation = {});
 
     // The body of a 2xx answer after up to four attempts under ProviderRetryPolicy, the spacing passed once before
     // the first. Failures as AppError: `offline` without a connection, `cancelled` through the token,

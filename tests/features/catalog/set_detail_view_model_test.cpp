@@ -2,6 +2,7 @@
 #include "data/support/catalog_fixture.h"
 #include "features/catalog/set_detail_view_model.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
 #include "foundation/notifications/notification_center.h"
@@ -18,6 +19,21 @@ namespace tessavane {
 namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
+
+// Set editing whose every action fails.
+class FailingSetEditing final : public CatalogSetEditing {
+public:
+    bool isAvailable() const override { return true; }
+    void refreshInstalledSet(const SetID& setID) override
+    {
+        throw AppError::syncFailed("no source for " + setID.rawValue());
+    }
+    void removeLocalLogo(const SetID& setID) override { throw AppError::notFound(setID.rawValue()); }
+    std::string importLogo(const SetID& setID, const std::vector<std::uint8_t>&, const std::string&) override
+    {
+        throw AppError::notFound(setID.rawValue());
+    }
+};
 
 // The small catalog behind the real repository, with a banner center driven by hand.
 class SetDetailFixture {
@@ -152,7 +168,7 @@ TEST(SetDetailViewModelTest, OwnedValueSumsValuedCopiesInThePreferredCurrency)
 TEST(SetDetailViewModelTest, FailedResyncShowsOneErrorBannerAndReloadsNothing)
 {
     SetDetailFixture fixture;
-    SetDetailViewModel model(fixture.services(std::make_shared<UnbuiltCatalogSetEditing>()), SetID(Keys::baseSet),
+    SetDetailViewModel model(fixture.services(std::make_shared<FailingSetEditing>()), SetID(Keys::baseSet),
                              &fixture.feedback);
     QCoro::waitFor(model.load());
     const std::string before = model.set()->name;

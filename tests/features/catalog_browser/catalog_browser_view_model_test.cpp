@@ -396,12 +396,5 @@ TEST_F(CatalogBrowserViewModelTest, ResyncRefusesASecondRunAndReportsItsOutcome)
     EXPECT_FALSE(model->actionStatus());
 }
 
-TEST(UnbuiltCatalogSetEditingTest, OffersNothing)
-{
-    UnbuiltCatalogSetEditing editing;
-    EXPECT_FALSE(editing.isAvailable());
-    EXPECT_THROW(editing.refreshInstalledSet(SetID("s")), AppError);
-}
-
 } // namespace
 } // namespace tessavane

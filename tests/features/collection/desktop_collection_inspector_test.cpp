@@ -106,7 +106,7 @@ TEST_F(DesktopCollectionInspectorTest, WithoutARailOfItsOwnTheInspectorShowsTheH
     HomeQuickLookRail::install({});
     DesktopCollectionInspector inspector(*model, *workspace);
     selectOnly({1});
-    auto* rail = qobject_cast<UnbuiltCardQuickDetailRail*>(inspector.contentWidget());
+    auto* rail = qobject_cast<NoOpCardQuickDetailRail*>(inspector.contentWidget());
     ASSERT_NE(rail, nullptr);
     EXPECT_EQ(rail->itemID(), CollectionItemID("item-1"));
 

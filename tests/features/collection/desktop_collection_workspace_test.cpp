@@ -14,18 +14,22 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_collection_workspace.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
+#include "features/collection_item/collection_item_model_fixture.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/started_work.h"
 #include "support/test_environment.h"
+#include "ui/accessibility/focus_ring_indicator.h"
 #include "ui/components/user_confirming.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -110,6 +114,67 @@ TEST_F(DesktopCollectionWorkspaceTest, WithoutServicesThePlaceholderStaysAndNoSe
     NotificationCenter::shared().post(NotificationName::desktopRefresh);
     testing::settleStartedWork();
     EXPECT_EQ(repository->calls().size(), 0U);
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, EveryTabStopShowsItsFocusAndAClickShowsNone)
+{
+    ThemeController::instance();
+    const auto page = makeShownPage();
+    QWidget* firstStop = nullptr;
+    for (int stop = 0; stop < 4; ++stop) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page.get(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << stop;
+        firstStop = firstStop ? firstStop : focused;
+        EXPECT_EQ(FocusRingIndicator::markedWidget(), focused) << stop;
+        auto* ring = focused->findChild<QWidget*>("focusRing", Qt::FindDirectChildrenOnly);
+        ASSERT_NE(ring, nullptr) << stop;
+        EXPECT_TRUE(ring->isVisible()) << stop;
+        EXPECT_EQ(ring->geometry(), focused->rect()) << stop;
+    }
+    ASSERT_NE(firstStop, QApplication::focusWidget());
+    QTest::mouseClick(firstStop, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(QApplication::focusWidget(), firstStop);
+    EXPECT_EQ(FocusRingIndicator::markedWidget(), nullptr);
+}
+
+TEST_F(DesktopCollectionWorkspaceTest, TheAddSheetsViewCardShowsTheCardPageThePageIsGiven)
+{
+    testing::CollectionItemModelFixture items;
+    std::vector<std::pair<CardID, CardDetailOrigin>> built;
+    DesktopCollectionPageServices services{repository,
+                                           &store,
+                                           nullptr,
+                                           items.services(),
+                                           confirmation,
+                                           [&](const CardID& card, CardDetailOrigin origin, QWidget* parent) {
+                                               built.emplace_back(card, origin);
+                                               return new QWidget(parent);
+                                           }};
+    DesktopCollectionWorkspace page(workspace, services);
+    QSignalSpy loaded(&page, &DesktopCollectionWorkspace::loadFinished);
+    page.resize(1100, 700);
+    page.show();
+    ASSERT_TRUE(!loaded.isEmpty() || loaded.wait());
+
+    page.model()->setShowAdd(items.card(testing::CatalogFixtureKeys::mrMime));
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("addToCollection.sheet") && top->isVisible()) {
+                sheet = top;
+            }
+        }
+        return sheet != nullptr;
+    }));
+    auto* add = sheet->findChild<QPushButton*>("addToCollection.add");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return add->isEnabled(); }));
+    add->click();
+    auto* viewCard = sheet->findChild<QPushButton*>("addToCollection.viewCard");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewCard->isVisible(); }));
+    viewCard->click();
+    ASSERT_EQ(built.size(), 1U);
+    EXPECT_EQ(built.front().first, CardID(testing::CatalogFixtureKeys::mrMime));
 }
 
 TEST_F(DesktopCollectionWorkspaceTest, InspectorColumnTakesItsWidthFromTheWholeArea)

@@ -110,8 +110,8 @@ public:
     // Builds the page (without dependencies when asked), shows it at `size` and waits for its first appearance.
     DesktopScanImportView& showPage(QSize size = QSize(1100, 800), bool withDependencies = true)
     {
-        page = std::make_unique<DesktopScanImportView>(workspace,
-                                                       withDependencies ? std::optional(dependencies()) : std::nullopt);
+        page = std::make_unique<DesktopScanImportView>(
+            workspace, withDependencies ? std::optional(dependencies()) : std::nullopt, hosts);
         page->resize(size);
         bool appeared = false;
         const auto connection =
@@ -150,6 +150,8 @@ public:
     std::shared_ptr<LocalImageStore> localImages;
     ScanCaptureCommitGate gate;
     ScriptedScanImportPageWorkspace workspace;
+    // What the page is given beside its dependencies (the live camera, the add sheet's card page).
+    DesktopScanImportHosts hosts;
     std::unique_ptr<DesktopScanImportView> page;
 };
 

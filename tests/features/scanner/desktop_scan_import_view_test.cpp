@@ -469,6 +469,30 @@ TEST_F(DesktopScanImportReturnKeyTest, ReturnConfirmsAsTheButtonDoesUnlessTheSea
     QApplication::setActiveWindow(nullptr);
 }
 
+TEST_F(DesktopScanImportReturnKeyTest, TheAddSheetsViewCardShowsTheCardPageThePageIsGiven)
+{
+    auto settings = store->load();
+    settings.addExistingBehavior = AddExistingBehavior::alwaysCreateCopy;
+    store->save(settings);
+    std::vector<CardID> built;
+    hosts.cardPage = [&](const CardID& card, CardDetailOrigin, QWidget* parent) {
+        built.push_back(card);
+        return new QWidget(parent);
+    };
+    auto& shown = showPage();
+    reviewJob();
+    shown.reviewPanel()->confirmActiveMatch();
+    ASSERT_TRUE(eventually([&] { return shown.reviewPanel()->addSheet().sheet() != nullptr; }));
+    QWidget* sheet = shown.reviewPanel()->addSheet().sheet();
+    auto* add = sheet->findChild<QPushButton*>("addToCollection.add");
+    ASSERT_TRUE(eventually([&] { return add->isEnabled(); }));
+    add->click();
+    auto* viewCard = sheet->findChild<QPushButton*>("addToCollection.viewCard");
+    ASSERT_TRUE(eventually([&] { return viewCard->isVisible(); }));
+    viewCard->click();
+    EXPECT_EQ(built, std::vector<CardID>{CardID(CatalogFixtureKeys::pikachuBase)});
+}
+
 TEST_F(DesktopScanImportReturnKeyTest, TheSearchFieldsFocusReachesThePageWhoseReturnThenStandsAside)
 {
     auto& shown = showPage();

@@ -105,7 +105,7 @@ TEST_F(ImageCacheManagerTest, CallersOfOnePathShareOneDownloadAtTheHighestPriori
 
 TEST_F(ImageCacheManagerTest, AFailureReachesEveryCallerAndTheNextRequestDownloadsAgain)
 {
-    heldResponse = LocalHTTPResponse::text("busy", 503);
+    heldResponse = LocalHTTPResponse::text("gone", 404);
     auto first = std::async(std::launch::async,
                             [&] { return cache->imageData(request(imageCacheManagerCardPath, "/held.png")); });
     ASSERT_TRUE(imageCacheManagerEventually([&] { return server.requestCount("/held.png") == 1; }));
@@ -120,12 +120,12 @@ TEST_F(ImageCacheManagerTest, AFailureReachesEveryCallerAndTheNextRequestDownloa
         try {
             outcome->get();
             ADD_FAILURE() << "the failure did not reach a caller";
-        } catch (const HTTPStatusError& error) {
-            EXPECT_EQ(error.status(), 503);
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.kind(), AppError::Kind::syncFailed);
         }
     }
     EXPECT_EQ(server.requestCount("/held.png"), 1u);
-    EXPECT_THROW(cache->imageData(request(imageCacheManagerCardPath, "/held.png")), HTTPStatusError);
+    EXPECT_THROW(cache->imageData(request(imageCacheManagerCardPath, "/held.png")), AppError);
     EXPECT_EQ(server.requestCount("/held.png"), 2u);
     EXPECT_FALSE(fs::exists(root / imageCacheManagerCardPath));
 }
@@ -198,12 +198,12 @@ TEST_F(ImageCacheManagerTest, AFailedPictureIsLoggedOnceUntilItDownloadsAgain)
         EXPECT_EQ(linesFor(asked.suggestedPath), 1) << failing.name;
     }
 
-    server.route("GET", "/flaky.png", LocalHTTPResponse::text("busy", 503));
+    server.route("GET", "/flaky.png", LocalHTTPResponse::text("gone", 404));
     EXPECT_ANY_THROW(cache->imageData(request(imageCacheManagerCardPath, "/flaky.png")));
     server.route("GET", "/flaky.png", LocalHTTPResponse::text(text(image)));
     EXPECT_EQ(cache->imageData(request(imageCacheManagerCardPath, "/flaky.png")), image);
     cache->removeLocal(imageCacheManagerCardPath);
-    server.route("GET", "/flaky.png", LocalHTTPResponse::text("busy", 503));
+    server.route("GET", "/flaky.png", LocalHTTPResponse::text("gone", 404));
     EXPECT_ANY_THROW(cache->imageData(request(imageCacheManagerCardPath, "/flaky.png")));
     EXPECT_EQ(linesFor(imageCacheManagerCardPath), 2);
 }

@@ -12,8 +12,8 @@ public:
     virtual CatalogArtworkEnsureResult ensureCatalogArtworkAvailable(const CardID& cardID) = 0;
 };
 
-// Stands in until the catalog artwork download exists: nothing can be fetched.
-class NoCatalogArtworkEnsuring final : public CatalogArtworkEnsuring {
+// The null object where no artwork download is given: nothing can be fetched.
+class NoOpCatalogArtworkEnsuring final : public CatalogArtworkEnsuring {
 public:
     CatalogArtworkEnsureResult ensureCatalogArtworkAvailable(const CardID&) override
     {
@@ -28,8 +28,8 @@ public:
     virtual void refresh(const CardID& cardID) = 0;
 };
 
-// Stands in until the price refresh service exists: fetches nothing, so the stored prices stay.
-class NoCardPriceRefresh final : public CardPriceRefreshing {
+// The null object where no price refresh is given: fetches nothing, so the stored prices stay.
+class NoOpCardPriceRefresh final : public CardPriceRefreshing {
 public:
     void refresh(const CardID&) override {}
 };

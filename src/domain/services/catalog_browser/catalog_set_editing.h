@@ -25,14 +25,4 @@ public:
                                    const std::string& sourceExtension) = 0;
 };
 
-// The empty implementation until set editing exists: not available, and every action throws.
-class UnbuiltCatalogSetEditing final : public CatalogSetEditing {
-public:
-    bool isAvailable() const override { return false; }
-    void refreshInstalledSet(const SetID& setID) override;
-    void removeLocalLogo(const SetID& setID) override;
-    std::string importLogo(const SetID& setID, const std::vector<std::uint8_t>& data,
-                           const std::string& sourceExtension) override;
-};
-
 } // namespace tessavane

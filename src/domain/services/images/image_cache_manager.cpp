@@ -323,7 +323,7 @@ ImageCacheManager::Bytes ImageCacheManager::downloadBytes(const ImageRequest& re
         const auto priority = inFlightPriority(request.suggestedPath).value_or(request.priority);
         return m_assetClient->fetchData(url, "cache:" + request.suggestedPath, priority);
     }
-    return m_client->getData(url);
+    return m_client->getDataRetrying(url);
 }
 
 void ImageCacheManager::publishCachedFile(const Bytes& data, const std::string& relativePath, const fs::path& file)
