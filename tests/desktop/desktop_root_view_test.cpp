@@ -133,6 +133,20 @@ protected:
         return view;
     }
 
+    // A shown window whose set pages read this database.
+    std::unique_ptr<DesktopRootView> showViewWithSetPages()
+    {
+        const auto repository = std::make_shared<SQLiteCardRepository>(database);
+        DesktopRootServices made = services();
+        made.setPage = SetPageDependencies{SetDetailServices{repository, repository, repository, repository, nullptr},
+                                           std::nullopt, nullptr};
+        auto view = std::make_unique<DesktopRootView>(&workspace, made);
+        view->resize(1280, 800);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    }
+
     static QString rowName(DesktopDestination destination)
     {
         return QStringLiteral("desktop.sidebar.") + QString::fromUtf8(toString(destination).data());
@@ -447,14 +461,8 @@ TEST_F(DesktopRootViewTest, TheSetsPageOpensSeriesSetsAndCardsOnTheColumn)
 TEST_F(DesktopRootViewTest, TheSetRouteShowsTheSetPageWhoseCardsOpenOnTheColumn)
 {
     addCatalogCard();
-    const auto repository = std::make_shared<SQLiteCardRepository>(database);
-    DesktopRootServices made = services();
-    made.setPage = SetPageDependencies{SetDetailServices{repository, repository, repository, repository, nullptr},
-                                       std::nullopt, nullptr};
-    DesktopRootView view(&workspace, made);
-    view.resize(1280, 800);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto shown = showViewWithSetPages();
+    DesktopRootView& view = *shown;
     const CardID card("card.tcgdex.base1-1");
 
     workspace.openSet(SetID("set1"));
@@ -471,14 +479,8 @@ TEST_F(DesktopRootViewTest, TheSetRouteShowsTheSetPageWhoseCardsOpenOnTheColumn)
 TEST_F(DesktopRootViewTest, FindFocusesTheSearchOfThePageInFrontElseTheCollections)
 {
     addCatalogCard();
-    const auto repository = std::make_shared<SQLiteCardRepository>(database);
-    DesktopRootServices made = services();
-    made.setPage = SetPageDependencies{SetDetailServices{repository, repository, repository, repository, nullptr},
-                                       std::nullopt, nullptr};
-    DesktopRootView view(&workspace, made);
-    view.resize(1280, 800);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto shown = showViewWithSetPages();
+    DesktopRootView& view = *shown;
     QApplication::setActiveWindow(&view);
 
     workspace.openSet(SetID("set1"));
