@@ -350,13 +350,11 @@ double DesktopScanQueueRowDelegate::paintBadge(QPainter& painter, const QPointF&
     const QRectF badge(topLeft.x(), topLeft.y(),
                        metrics.horizontalAdvance(content.statusTitle) + 2 * queueBadgeHorizontalInset,
                        queueBadgeHeight());
-    QColor fill = color;
-    fill.setAlphaF(0.15F);
     QPainterPath capsule;
     capsule.addRoundedRect(badge, badge.height() / 2, badge.height() / 2);
-    painter.fillPath(capsule, fill);
+    painter.fillPath(capsule, TessavaneColor::badgeFill(color));
     painter.setFont(font);
-    painter.setPen(color);
+    painter.setPen(TessavaneColor::badgeText(color));
     painter.drawText(badge, Qt::AlignCenter, content.statusTitle);
     return badge.right();
 }

@@ -281,4 +281,24 @@ QColor onAccent()
     return onAccent(current());
 }
 
+QColor badgeFill(const QColor& hue)
+{
+    QColor fill = hue;
+    fill.setAlphaF(0.15F);
+    return fill;
+}
+
+QColor badgeText(const QColor& hue, ColorScheme scheme)
+{
+    constexpr float share = 0.25F;
+    const float end = scheme == ColorScheme::dark ? 1.0F : 0.0F;
+    const auto toward = [&](float channel) { return channel * (1 - share) + end * share; };
+    return QColor::fromRgbF(toward(hue.redF()), toward(hue.greenF()), toward(hue.blueF()));
+}
+
+QColor badgeText(const QColor& hue)
+{
+    return badgeText(hue, current());
+}
+
 } // namespace tessavane::TessavaneColor

@@ -57,6 +57,11 @@ QColor accent();
 QColor accent(ColorScheme scheme);
 QColor onAccent();
 QColor onAccent(ColorScheme scheme);
+// A status badge: a faint wash of its hue as the capsule, and its label in the hue drawn a quarter of the way
+// toward the text's end of the scale (black on light, white on dark), so the label reads on the wash.
+QColor badgeFill(const QColor& hue);
+QColor badgeText(const QColor& hue);
+QColor badgeText(const QColor& hue, ColorScheme scheme);
 
 } // namespace TessavaneColor
 

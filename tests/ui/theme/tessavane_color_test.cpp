@@ -18,17 +18,39 @@ double relativeLuminance(const QColor& color)
     return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
 }
 
+// A colour with alpha as drawn over an opaque background.
+QColor drawnOver(const QColor& front, const QColor& background)
+{
+    const double alpha = front.alphaF();
+    const auto over = [alpha](double top, double back) { return static_cast<float>(top * alpha + back * (1 - alpha)); };
+    return QColor::fromRgbF(over(front.redF(), background.redF()), over(front.greenF(), background.greenF()),
+                            over(front.blueF(), background.blueF()));
+}
+
 // The WCAG contrast ratio of text over an opaque background, the text's alpha composited over it first.
 double contrast(const QColor& text, const QColor& background)
 {
-    const double alpha = text.alphaF();
-    const auto over = [alpha](double front, double back) { return front * alpha + back * (1 - alpha); };
-    const QColor drawn = QColor::fromRgbF(static_cast<float>(over(text.redF(), background.redF())),
-                                          static_cast<float>(over(text.greenF(), background.greenF())),
-                                          static_cast<float>(over(text.blueF(), background.blueF())));
+    const QColor drawn = drawnOver(text, background);
     const double lighter = std::max(relativeLuminance(drawn), relativeLuminance(background));
     const double darker = std::min(relativeLuminance(drawn), relativeLuminance(background));
     return (lighter + 0.05) / (darker + 0.05);
+}
+
+using Role = QColor (*)(ColorScheme);
+
+// The backgrounds and surfaces text is drawn on.
+const std::vector<std::pair<const char*, Role>>& everyGround()
+{
+    static const std::vector<std::pair<const char*, Role>> grounds{
+        {"background", &TessavaneColor::background},
+        {"navigationBackground", &TessavaneColor::navigationBackground},
+        {"surface", &TessavaneColor::surface},
+        {"surfaceElevated", &TessavaneColor::surfaceElevated},
+        {"surfaceInteractive", &TessavaneColor::surfaceInteractive},
+        {"hoverSurface", &TessavaneColor::hoverSurface},
+        {"selectedSurface", &TessavaneColor::selectedSurface},
+    };
+    return grounds;
 }
 
 TEST(TessavaneColorContrastTest, TheRatioMatchesKnownPairs)
@@ -52,7 +74,6 @@ TEST(TessavaneColorContrastTest, TheRatioMatchesKnownPairs)
 
 TEST(TessavaneColorContrastTest, EveryTextColourReadsAtLeastFourAndAHalfToOneOnEveryBackgroundAndSurface)
 {
-    using Role = QColor (*)(ColorScheme);
     // The accent and the status hues colour text too: counts, percentages, breadcrumbs, statuses.
     const std::vector<std::pair<const char*, Role>> texts{
         {"textPrimary", &TessavaneColor::textPrimary},
@@ -66,18 +87,9 @@ TEST(TessavaneColorContrastTest, EveryTextColourReadsAtLeastFourAndAHalfToOneOnE
         {"error", &TessavaneColor::error},
         {"specialty", &TessavaneColor::specialty},
     };
-    const std::vector<std::pair<const char*, Role>> grounds{
-        {"background", &TessavaneColor::background},
-        {"navigationBackground", &TessavaneColor::navigationBackground},
-        {"surface", &TessavaneColor::surface},
-        {"surfaceElevated", &TessavaneColor::surfaceElevated},
-        {"surfaceInteractive", &TessavaneColor::surfaceInteractive},
-        {"hoverSurface", &TessavaneColor::hoverSurface},
-        {"selectedSurface", &TessavaneColor::selectedSurface},
-    };
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         for (const auto& [textName, text] : texts) {
-            for (const auto& [groundName, ground] : grounds) {
+            for (const auto& [groundName, ground] : everyGround()) {
                 EXPECT_GE(contrast(text(scheme), ground(scheme)), 4.5)
                     << (scheme == ColorScheme::dark ? "dark " : "light ") << textName << " on " << groundName;
             }
@@ -92,11 +104,29 @@ TEST(TessavaneColorContrastTest, TextOnTheAccentAndBadgeSymbolsRead)
         // Buttons, selected chips and result badges write onAccent on the accent.
         EXPECT_GE(contrast(TessavaneColor::onAccent(scheme), TessavaneColor::accent(scheme)), 4.5) << name;
         // A badge draws its symbol in its hue on a black disc: a graphic, 3:1 at least.
-        using Role = QColor (*)(ColorScheme);
         for (const Role hue : std::initializer_list<Role>{&TessavaneColor::highlight, &TessavaneColor::accent,
                                                           &TessavaneColor::accentSecondary, &TessavaneColor::specialty,
                                                           &TessavaneColor::success, &TessavaneColor::warning}) {
             EXPECT_GE(contrast(hue(scheme), QColor(0, 0, 0)), 3.0) << name;
+        }
+    }
+}
+
+TEST(TessavaneColorContrastTest, AStatusBadgesLabelReadsOnItsWashOverEverySurface)
+{
+    // The scan queue's statuses: identifying, needs review, unidentified, failed, completed, and the fallback.
+    const std::vector<std::pair<const char*, Role>> hues{
+        {"accent", &TessavaneColor::accent},   {"highlight", &TessavaneColor::highlight},
+        {"warning", &TessavaneColor::warning}, {"error", &TessavaneColor::error},
+        {"success", &TessavaneColor::success}, {"textMuted", &TessavaneColor::textMuted},
+    };
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (const auto& [hueName, hue] : hues) {
+            for (const auto& [groundName, ground] : everyGround()) {
+                const QColor wash = drawnOver(TessavaneColor::badgeFill(hue(scheme)), ground(scheme));
+                EXPECT_GE(contrast(TessavaneColor::badgeText(hue(scheme), scheme), wash), 4.5)
+                    << (scheme == ColorScheme::dark ? "dark " : "light ") << hueName << " badge on " << groundName;
+            }
         }
     }
 }
