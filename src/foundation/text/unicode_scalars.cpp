@@ -69,4 +69,22 @@ std::string encode(std::u32string_view scalars)
     return utf8;
 }
 
+std::vector<std::u32string> words(std::u32string_view scalars)
+{
+    std::vector<std::u32string> found;
+    std::u32string word;
+    for (const char32_t scalar : scalars) {
+        if (!isWhiteSpace(scalar)) {
+            word.push_back(scalar);
+        } else if (!word.empty()) {
+            found.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) {
+        found.push_back(std::move(word));
+    }
+    return found;
+}
+
 } // namespace tessavane::UnicodeScalars

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessavane::UnicodeScalars {
 
@@ -22,5 +23,7 @@ bool isNumber(char32_t scalar);
 std::optional<std::u32string> decode(std::string_view utf8);
 // UTF-8 of scalars; invalid scalars (surrogates, beyond U+10FFFF) are left out.
 std::string encode(std::u32string_view scalars);
+// The runs of scalars between white space, in order; none empty.
+std::vector<std::u32string> words(std::u32string_view scalars);
 
 } // namespace tessavane::UnicodeScalars

@@ -37,31 +37,10 @@ std::optional<FooterNumberWithTotal> footerNumberWithTotal(std::string_view text
     return FooterNumberWithTotal{match->number, match->total};
 }
 
-// Split at Unicode white space; empty parts are dropped.
-std::vector<std::u32string> footerTokenizerWords(std::u32string_view scalars)
-{
-    std::vector<std::u32string> words;
-    std::u32string current;
-    for (const char32_t scalar : scalars) {
-        if (UnicodeScalars::isWhiteSpace(scalar)) {
-            if (!current.empty()) {
-                words.push_back(std::move(current));
-                current.clear();
-            }
-        } else {
-            current.push_back(scalar);
-        }
-    }
-    if (!current.empty()) {
-        words.push_back(std::move(current));
-    }
-    return words;
-}
-
 std::vector<std::u32string> footerTokenizerWords(std::string_view text)
 {
     const auto scalars = UnicodeScalars::decode(text);
-    return scalars ? footerTokenizerWords(*scalars) : std::vector<std::u32string>{};
+    return scalars ? UnicodeScalars::words(*scalars) : std::vector<std::u32string>{};
 }
 
 std::u32string footerTokenizerWithoutPunctuationAtEnds(std::u32string word)
@@ -107,7 +86,7 @@ bool footerTokenizerKeepsLanguageMark(const OCRObservation& observation)
         return true;
     }
     const auto scalars = UnicodeScalars::decode(trimmed).value_or(std::u32string());
-    return !footerTokenizerHasLowercase(scalars) && footerTokenizerWords(scalars).size() <= 3;
+    return !footerTokenizerHasLowercase(scalars) && UnicodeScalars::words(scalars).size() <= 3;
 }
 
 FooterToken footerTokenizerToken(std::string raw, const OCRObservation& observation, CardOCRRegionKind region,
@@ -224,7 +203,7 @@ std::vector<std::string> splitPieces(std::string_view text)
     auto scalars = UnicodeScalars::decode(text).value_or(std::u32string());
     std::replace(scalars.begin(), scalars.end(), U'\u00b7', U' ');
     std::vector<std::string> pieces;
-    for (auto& word : footerTokenizerWords(scalars)) {
+    for (auto& word : UnicodeScalars::words(scalars)) {
         auto trimmed = footerTokenizerWithoutPunctuationAtEnds(std::move(word));
         if (!trimmed.empty()) {
             pieces.push_back(UnicodeScalars::encode(trimmed));

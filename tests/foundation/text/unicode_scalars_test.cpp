@@ -39,5 +39,12 @@ TEST(UnicodeScalarsTest, EncodesWhatItDecodesAndSkipsInvalidScalars)
     EXPECT_EQ(UnicodeScalars::encode(std::u32string{U'A', char32_t{0xD800}, char32_t{0x110000}, U'B'}), "AB");
 }
 
+TEST(UnicodeScalarsTest, WordsAreTheRunsBetweenWhiteSpaceOfAnyKind)
+{
+    EXPECT_EQ(UnicodeScalars::words(U"  Mr.\u00a0Mime\n\u2028 ex "),
+              (std::vector<std::u32string>{U"Mr.", U"Mime", U"ex"}));
+    EXPECT_TRUE(UnicodeScalars::words(U" \t\u3000").empty());
+}
+
 } // namespace
 } // namespace tessavane

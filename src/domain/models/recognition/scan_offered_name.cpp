@@ -62,26 +62,6 @@ std::optional<std::size_t> scanOfferedNameLetters(std::u32string_view word)
     return letters;
 }
 
-std::vector<std::u32string> scanOfferedNameWords(std::u32string_view text)
-{
-    std::vector<std::u32string> words;
-    std::u32string word;
-    for (const char32_t scalar : text) {
-        if (UnicodeScalars::isWhiteSpace(scalar)) {
-            if (!word.empty()) {
-                words.push_back(std::move(word));
-                word.clear();
-            }
-        } else {
-            word.push_back(scalar);
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(std::move(word));
-    }
-    return words;
-}
-
 } // namespace
 
 std::optional<std::string> from(std::string_view recognized)
@@ -92,7 +72,7 @@ std::optional<std::string> from(std::string_view recognized)
     }
     std::vector<std::u32string> kept;
     std::size_t letters = 0;
-    for (auto& word : scanOfferedNameWords(*scalars)) {
+    for (auto& word : UnicodeScalars::words(*scalars)) {
         // The hit points printed beside the name are no part of it.
         if (word == U"HP" || word == U"hp") {
             break;
