@@ -112,6 +112,7 @@ QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
     trustManifest().activate();
     catalogReleaseInstaller().discardIncompleteStaging();
+    co_await m_catalog->completeInstalledCatalogFacts();
     co_await catalogRelease().evaluate();
 }
 

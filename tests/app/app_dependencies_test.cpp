@@ -5,11 +5,14 @@
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/pricing_repository.h"
 #include "data/stores/artwork/artwork_store.h"
+#include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/support/catalog_fixture.h"
+#include "data/support/vellor_catalog_file.h"
 #include "domain/models/card_details/card_details_snapshot.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
+#include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 #include "domain/models/evolution/evolution_catalog_load_coordinator.h"
 #include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
@@ -188,6 +191,44 @@ TEST_F(AppDependenciesTest, TheEvolutionLoadBuildsOneFamilyFromTheThreeStagesOfO
         }
     }
     EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"Charmander", "Charmeleon", "Charizard"}}));
+}
+
+// Charizard's species, type and attack as a package built from full card documents carries them.
+constexpr std::string_view packagedCharizardFacts = R"SQL(
+INSERT INTO tcg_types (id, provider, provider_type_id, name, code, sort_order) VALUES
+    ('tcgtype.tcgdex.fire', 'tcgdex', 'Fire', 'Fire', 'fire', 2);
+INSERT INTO pokemon (id, national_pokedex_id, name, generation, metadata_source, created_at, updated_at) VALUES
+    ('pokemon.national.006', 6, 'Charizard', 1, 'tcgdex', 'c', 'u');
+INSERT INTO card_pokemon (card_id, pokemon_id, display_order) VALUES ('card.tcgdex.base1-4', 'pokemon.national.006', 0);
+INSERT INTO card_types (card_id, tcg_type_id, display_order) VALUES ('card.tcgdex.base1-4', 'tcgtype.tcgdex.fire', 0);
+INSERT INTO card_attacks (id, card_id, name, display_order) VALUES
+    ('card.tcgdex.base1-4.attack.0', 'card.tcgdex.base1-4', 'Fire Spin', 0);
+)SQL";
+
+TEST_F(AppDependenciesTest, ALaunchGivesACatalogInstalledWithoutItsFactsTheFactsOfItsPackageOnce)
+{
+    {
+        const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
+        ASSERT_TRUE(first);
+        const auto package = CatalogDistributionPaths::currentCatalog(first->storageRoot());
+        testing::writeVellorCatalog(package, "r202405",
+                                    std::string(testing::vellorCatalogRows) + std::string(packagedCharizardFacts));
+        CatalogProjectionStore(*first->database(), first->evolution()).projectVellorCatalog(package, "r202405", "ab12");
+        testing::forgetCatalogFacts(*first->database());
+    }
+    {
+        const auto second = QCoro::waitFor(AppDependencies::bootstrap(true));
+        ASSERT_TRUE(second);
+        auto& database = *second->database();
+        EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM pokemon;"), 1);
+        EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_attacks;"), 1);
+        EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'card_type : fire';"), 1);
+        database.execute("DELETE FROM card_attacks;");
+    }
+    // The facts came once: the next launch leaves the catalog as it finds it.
+    const auto third = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->database()->scalarInt("SELECT COUNT(*) FROM card_attacks;"), 0);
 }
 
 TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndexCountsIt)

@@ -6,6 +6,7 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/evolution/evolution_store.h"
+#include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 #include "domain/services/catalog/catalog_set_editing_service.h"
 #include "domain/services/catalog_distribution/catalog_distribution_service.h"
 #include "domain/services/catalog_distribution/catalog_distribution_transport.h"
@@ -117,6 +118,24 @@ QCoro::Task<void> CatalogWiring::refreshChannel()
     co_await refreshed;
     m_catalogRelease->controller().endChannelInstall();
     reportChannelRefresh(m_catalogDistribution->lastOutcome());
+}
+
+QCoro::Task<void> CatalogWiring::completeInstalledCatalogFacts()
+{
+    QFuture<bool> completed =
+        QtConcurrent::run([projection = m_projection.get(), database = m_core.database(),
+                           current = CatalogDistributionPaths::currentCatalog(m_core.stores().storageRoot)] {
+            try {
+                return projection->completeMissingCatalogFacts(current);
+            } catch (const std::exception& error) {
+                AppLogger(AppLogCategory::sync).error("catalog.facts.failed", error);
+                return false;
+            }
+        });
+    if (co_await completed) {
+        AppLogger(AppLogCategory::sync).notice("catalog.facts.completed");
+        NotificationCenter::shared().post(NotificationName::catalogStoreDidReplace);
+    }
 }
 
 QCoro::Task<void> CatalogWiring::refreshTrustManifestForActivation()

@@ -41,6 +41,10 @@ public:
     // The channel refresh off the main thread, its stages shown as the release phase, then one log line on its
     // outcome; a new catalog is announced to every page that shows catalog content.
     QCoro::Task<void> refreshChannel();
+    // Off the main thread, gives a catalog projected before the species, energy types and card facts came with it
+    // those facts from the installed package, once; a new catalog is then announced. A failure is logged and leaves
+    // the catalog as it was.
+    QCoro::Task<void> completeInstalledCatalogFacts();
     // Claims the current activation and runs its non-forced trust-manifest refresh; nothing when already claimed.
     QCoro::Task<void> refreshTrustManifestForActivation();
     // Going to the background opens the claim again, so the next activation refreshes.

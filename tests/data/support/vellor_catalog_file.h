@@ -43,4 +43,16 @@ inline void writeVellorCatalog(const std::filesystem::path& file, std::string_vi
     catalog.close();
 }
 
+// What a projection that copied only series, sets, cards, images and variants left behind: no species, energy
+// types or card facts, no record of having brought them, and a full-text index without them.
+inline void forgetCatalogFacts(SQLiteDatabase& main)
+{
+    main.execute("DELETE FROM card_attack_costs; DELETE FROM card_attacks; DELETE FROM card_abilities;"
+                 "DELETE FROM card_weaknesses; DELETE FROM card_resistances; DELETE FROM card_subtypes;"
+                 "DELETE FROM card_types; DELETE FROM card_pokemon; DELETE FROM tcg_type_aliases;"
+                 "DELETE FROM pokemon; DELETE FROM tcg_types;"
+                 "DELETE FROM database_metadata WHERE key = 'vellor_catalog_facts_release';");
+    CatalogStore(main).rebuildCardsSearchIndex();
+}
+
 } // namespace tessavane::testing

@@ -1,5 +1,6 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 
+#include "data/catalog_distribution/installed_catalog_identity_reader.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/evolution/evolution_store.h"
@@ -251,6 +252,57 @@ void detachQuietly(SQLiteDatabase& database)
 void CatalogProjectionStore::projectVellorCatalog(const std::filesystem::path& catalog, std::string_view release,
                                                   std::string_view sha256)
 {
+    withAttachedCatalog(catalog, [&] {
+        copyCatalogRows();
+        CatalogStore catalogStore(m_db);
+        catalogStore.completeCardNameFolds();
+        catalogStore.rebuildCardsSearchIndex();
+        // The next launch need not read them again.
+        catalogStore.recordCompleteSearchRows();
+        m_evolution.rebuildEvolutionRelationships();
+        // The release may bring back the card of copies that had lost it.
+        CollectionStore(m_db).markStacksWithoutCards();
+        proveProjection();
+        SettingsStore settings(m_db);
+        settings.setMetadata("vellor_catalog_release", release);
+        settings.setMetadata("vellor_catalog_schema_version", "1");
+        settings.setMetadata("vellor_catalog_sha256", sha256);
+        settings.setMetadata(CatalogMetadataKey::factsRelease, release);
+    });
+}
+
+bool CatalogProjectionStore::completeMissingCatalogFacts(const std::filesystem::path& catalog)
+{
+    const auto access = m_db.exclusiveAccess();
+    SettingsStore settings(m_db);
+    const auto release = projectedRelease();
+    if (!release || release->empty() || settings.metadata(CatalogMetadataKey::factsRelease) == release ||
+        !std::filesystem::exists(catalog)) {
+        return false;
+    }
+    const auto identity = InstalledCatalogIdentityReader::readIfPresent(catalog);
+    if (!identity || identity->release != release) {
+        return false;
+    }
+    bool changed = false;
+    withAttachedCatalog(catalog, [&] {
+        copyReferencedLookupRows();
+        collectCardsTakingCatalogFacts();
+        changed = copyCardFacts() || m_speciesChanged;
+        if (changed) {
+            CatalogStore catalogStore(m_db);
+            catalogStore.rebuildCardsSearchIndex();
+            catalogStore.recordCompleteSearchRows();
+            m_evolution.rebuildEvolutionRelationships();
+        }
+        settings.setMetadata(CatalogMetadataKey::factsRelease, *release);
+    });
+    return changed;
+}
+
+void CatalogProjectionStore::withAttachedCatalog(const std::filesystem::path& catalog,
+                                                 const std::function<void()>& work)
+{
     const auto access = m_db.exclusiveAccess();
     // ATTACH cannot run inside a transaction, so there is no caller's transaction to join.
     if (m_db.transactionDepth() != 0) {
@@ -259,22 +311,7 @@ void CatalogProjectionStore::projectVellorCatalog(const std::filesystem::path& c
     attach(catalog);
     try {
         refuseExecutableSchema();
-        m_db.transaction([&] {
-            copyCatalogRows();
-            CatalogStore catalogStore(m_db);
-            catalogStore.completeCardNameFolds();
-            catalogStore.rebuildCardsSearchIndex();
-            // The next launch need not read them again.
-            catalogStore.recordCompleteSearchRows();
-            m_evolution.rebuildEvolutionRelationships();
-            // The release may bring back the card of copies that had lost it.
-            CollectionStore(m_db).markStacksWithoutCards();
-            proveProjection();
-            SettingsStore settings(m_db);
-            settings.setMetadata("vellor_catalog_release", release);
-            settings.setMetadata("vellor_catalog_schema_version", "1");
-            settings.setMetadata("vellor_catalog_sha256", sha256);
-        });
+        m_db.transaction(work);
         m_db.execute("DETACH DATABASE vellor;");
     } catch (...) {
         detachQuietly(m_db);

@@ -3,6 +3,7 @@
 #include "data/database/sqlite_database.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,16 @@ public:
     // with AppError::validation.
     void projectVellorCatalog(const std::filesystem::path& catalog, std::string_view release, std::string_view sha256);
 
+    // For a main database projected before the catalog brought the species, energy types and card facts: when the
+    // catalog file holds the release the database records and that release's facts were never brought, projects the
+    // facts alone, with the same rules and in one transaction, then refills the full-text index and the evolution
+    // links when anything changed. Records the release, so it runs once. Returns whether it changed anything; a
+    // missing file or another release's file changes nothing. Throws like projectVellorCatalog.
+    bool completeMissingCatalogFacts(const std::filesystem::path& catalog);
+
 private:
+    // Attaches the catalog, refuses executable schema and runs `work` in one transaction; detaches however it ends.
+    void withAttachedCatalog(const std::filesystem::path& catalog, const std::function<void()>& work);
     void attach(const std::filesystem::path& catalog);
     void refuseExecutableSchema();
     void copyCatalogRows();
@@ -49,7 +59,8 @@ private:
     // The catalog's cards whose fact rows the catalog may replace, into a temporary table; read before the card
     // upsert changes the stored hydration and synchronisation stamps.
     void collectCardsTakingCatalogFacts();
-    void copyCardFacts();
+    // Returns whether any fact row changed.
+    bool copyCardFacts();
     // Names of the table's columns that both databases declare, in the main database's order.
     std::vector<std::string> sharedColumns(const std::string& table);
     void proveProjection();

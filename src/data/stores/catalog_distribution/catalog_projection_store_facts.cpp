@@ -153,8 +153,9 @@ void CatalogProjectionStore::collectCardsTakingCatalogFacts()
              "COALESCE(stored.last_synchronized_at, '') > COALESCE(incoming.last_synchronized_at, '')))));");
 }
 
-void CatalogProjectionStore::copyCardFacts()
+bool CatalogProjectionStore::copyCardFacts()
 {
+    const auto before = m_db.scalarInt("SELECT total_changes();");
     bool speciesLinksChanged = false;
     for (const auto& table : cardFactTables()) {
         const auto shared = sharedColumns(table.name);
@@ -170,11 +171,13 @@ void CatalogProjectionStore::copyCardFacts()
             speciesLinksChanged = m_db.scalarInt("SELECT total_changes();") != tableBefore;
         }
     }
+    const bool changed = m_db.scalarInt("SELECT total_changes();") != before;
     m_db.execute("DELETE FROM temp.projection_fact_cards;");
     // The evolution stamp reads the cards alone: new species or links must still rebuild the graph.
     if (m_speciesChanged || speciesLinksChanged) {
         m_evolution.forgetEvolutionGraphStamp();
     }
+    return changed;
 }
 
 } // namespace tessavane

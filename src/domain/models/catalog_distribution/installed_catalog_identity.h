@@ -26,6 +26,8 @@ inline constexpr std::string_view installedRelease = "vellor_catalog_release";
 inline constexpr std::string_view installedSchemaVersion = "vellor_catalog_schema_version";
 inline constexpr std::string_view installedSHA256 = "vellor_catalog_sha256";
 inline constexpr std::string_view reconciledRelease = "vellor_catalog_reconciled_release";
+// The release whose species, energy types and card facts the main database has been given.
+inline constexpr std::string_view factsRelease = "vellor_catalog_facts_release";
 inline constexpr std::string_view packageSchemaVersion = "schema_version";
 inline constexpr std::string_view packageSchemaName = "schema_name";
 inline constexpr std::string_view packageCatalogID = "catalog_id";

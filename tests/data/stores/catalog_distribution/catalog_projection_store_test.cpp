@@ -343,5 +343,48 @@ INSERT INTO card_pokemon (card_id, pokemon_id, display_order) VALUES
               "pokemon.national.006<pokemon.national.005");
 }
 
+TEST_F(CatalogFactProjectionTest, AnOlderInstallGetsTheFactsOfItsPackageOnceUnderTheSameRules)
+{
+    project("", "r202405");
+    testing::forgetCatalogFacts(main);
+    // Blastoise was hydrated with newer facts than the package's since.
+    main.execute(R"SQL(
+UPDATE cards SET last_synchronized_at = '2030-01-01T00:00:00.000Z' WHERE id = 'card.tcgdex.base1-2';
+INSERT INTO card_attacks (id, card_id, name, display_order) VALUES
+    ('card.tcgdex.base1-2.attack.0', 'card.tcgdex.base1-2', 'Hydro Cannon', 0);
+)SQL");
+
+    ASSERT_TRUE(projection.completeMissingCatalogFacts(catalogFile));
+    EXPECT_EQ(count(main, "SELECT COUNT(*) FROM pokemon;"), 3);
+    EXPECT_EQ(attacksOf("card.tcgdex.base1-4"), "Fire Spin");
+    EXPECT_EQ(attacksOf("card.tcgdex.base1-2"), "Hydro Cannon");
+    EXPECT_EQ(text(main, "SELECT card_id FROM cards_fts WHERE cards_fts MATCH 'card_type : fire';"),
+              "card.tcgdex.base1-4");
+    EXPECT_EQ(main.foreignKeyViolationCount(), 0);
+    EXPECT_EQ(main.transactionDepth(), 0);
+    EXPECT_EQ(count(main, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'vellor';"), 0);
+
+    // Once: what changed after the facts came is left alone at the next launch.
+    main.execute("DELETE FROM card_abilities;");
+    EXPECT_FALSE(projection.completeMissingCatalogFacts(catalogFile));
+    EXPECT_EQ(count(main, "SELECT COUNT(*) FROM card_abilities;"), 0);
+}
+
+TEST_F(CatalogFactProjectionTest, BringsNoFactsFromAPackageOfAnotherReleaseOrFromNoPackage)
+{
+    project("", "r202405");
+    testing::forgetCatalogFacts(main);
+    const auto other = folder / "other/catalog.sqlite";
+    testing::writeVellorCatalog(other, "r202406",
+                                std::string(testing::vellorCatalogRows) + std::string(catalogFactRows));
+
+    for (const auto& file : {other, folder / "missing/catalog.sqlite"}) {
+        EXPECT_FALSE(projection.completeMissingCatalogFacts(file)) << file;
+    }
+    EXPECT_EQ(count(main, "SELECT COUNT(*) FROM pokemon;"), 0);
+    // The installed package still brings them.
+    EXPECT_TRUE(projection.completeMissingCatalogFacts(catalogFile));
+}
+
 } // namespace
 } // namespace tessavane
