@@ -10,6 +10,7 @@
 #include "domain/services/owned_variants/owned_card_variant_hydrator.h"
 #include "domain/services/owned_variants/tcgdex_owned_card_detail_source.h"
 #include "domain/services/pricing/catalog_price_build_service.h"
+#include "domain/services/pricing/newest_price_observation_rebuild.h"
 #include "domain/services/pricing/pricing_refresh_service.h"
 #include "domain/services/pricing/pricing_request_coordinator.h"
 #include "domain/services/pricing/refresh_service_card_price_refresh.h"
@@ -60,6 +61,10 @@ PricingWiring::PricingWiring(const CoreWiring& core, LaunchPolicy policy)
     m_catalogPriceBuild = std::make_shared<CatalogPriceBuildService>(
         CatalogPriceBuildService::refreshThrough(m_pricingCoordinator), facade, CatalogPriceBuildPolicy{},
         std::make_shared<SystemCatalogPriceBuildClock>(), policy.startsBackgroundWork);
+    if (policy.startsBackgroundWork) {
+        m_newestObservations = std::make_shared<NewestPriceObservationRebuild>(core.database());
+        m_newestObservations->start();
+    }
 }
 
 PricingWiring::~PricingWiring() = default;

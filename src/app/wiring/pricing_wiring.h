@@ -10,12 +10,14 @@ class CardPriceRefreshing;
 class CatalogPriceBuildService;
 class CoreWiring;
 class EBayMarketplaceProvider;
+class NewestPriceObservationRebuild;
 class OwnedCardVariantHydrator;
 class PricingRefreshService;
 class PricingRequestCoordinator;
 
 // Prices: the price sources behind one per-card request coordinator, the collection and card refreshes, the
-// background price build of the whole catalog, the eBay listings of the comparison and the owned-card hydration.
+// background price build of the whole catalog, the eBay listings of the comparison, the owned-card hydration and the
+// rebuild of the kept newest price observations.
 class PricingWiring {
 public:
     PricingWiring(const CoreWiring& core, LaunchPolicy policy);
@@ -44,6 +46,9 @@ private:
     std::shared_ptr<EBayMarketplaceProvider> m_ebayListings;
     std::shared_ptr<OwnedCardVariantHydrator> m_variantHydrator;
     std::shared_ptr<CatalogPriceBuildService> m_catalogPriceBuild;
+    // Last, so it stops before the services it reads: the opened file's kept newest observations checked and
+    // rebuilt when they no longer describe its prices.
+    std::shared_ptr<NewestPriceObservationRebuild> m_newestObservations;
 };
 
 } // namespace tessavane

@@ -106,6 +106,30 @@ public:
     // Writes the item's manual value and valuation preferences, replacing any earlier ones.
     void upsertItemValuation(const CollectionItem& item);
 
+    // ---- The newest observation of each key, kept (pricing_store_newest_observations.cpp) ----
+    // price_snapshot_newest holds a copy of every card, variant-or-none and marketplace's newest observation; each
+    // write of observations keeps the rows of the keys it touches in its own transaction. True when the kept rows
+    // describe the stored observations (two seeks): the reads of newest observations take them then, and search the
+    // observations themselves otherwise.
+    bool newestObservationsUsable();
+    // The same, also counting the observations: the check an opened file gets once.
+    bool newestObservationsCurrent();
+    // Marks the kept rows for a rebuild unless they are current; true when the rebuild is to run.
+    bool beginNewestObservationRebuildUnlessCurrent();
+    // One step of a rebuild: the kept rows of the next `cardCount` observed cards after `afterCard` ("" first) made
+    // again, in one transaction; returns the last card done, or none when no card was left and the rows are stamped as
+    // describing the observations. Writes between two steps keep their own keys, so the result is the same.
+    std::optional<std::string> rebuildNewestObservationsStep(const std::string& afterCard, std::int64_t cardCount);
+    // Every kept row made again and stamped, in one transaction.
+    void rebuildNewestObservations();
+    // Rebuilds them, at once, unless they are current: after a file was put in place of the open one. A file without
+    // them yet (opened before its schema was brought up to date) is left to that.
+    void realignNewestObservations();
+    // After observations of these cards were removed or moved to another card outside insertQuotes and the received
+    // observations (the identity migration): their kept rows made again, and the stamp moved by `observationChange`
+    // (the observations added, negative for removed ones). Joins an open transaction.
+    void refreshNewestObservations(const std::vector<CardID>& cardIDs, std::int64_t observationChange);
+
     // ---- Price observations of one card (pricing_store_observations.cpp) ----
     // The newest observation per variant-or-none and marketplace of the card, ordered by marketplace; a variant
     // narrows the rows to that variant's own.
@@ -157,6 +181,13 @@ public:
 
 private:
     bool snapshotExists(const std::string& observationHash);
+    // The key's kept row after an observation of it was stored.
+    void keepNewestObservation(const CardID& cardID, const std::optional<CardVariantID>& variantID,
+                               const MarketplaceID& marketplaceID);
+    // After `added` observations were stored by a write that found the kept rows usable.
+    void stampNewestObservationsAfterAdding(std::int64_t added);
+    // How many keys have a kept newest observation, owned or not: room for a read of the owned ones.
+    std::int64_t keptNewestRowCount();
     MarketplaceProductID upsertMarketplaceProduct(const CardID& cardID, const std::optional<CardVariantID>& variantID,
                                                   const MarketplaceID& marketplaceID,
                                                   const NormalizedMarketQuote& quote);
