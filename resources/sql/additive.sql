@@ -221,6 +221,27 @@ CREATE TABLE IF NOT EXISTS price_snapshot_newest_state (
     complete INTEGER NOT NULL
 );
 
+-- Collection browse by set and series: the sets in the order of their names (and of their series' names), each set's
+-- cards by name, each card's copies, so a page walks the order and sorts only the copies of one name at a time.
+CREATE INDEX IF NOT EXISTS idx_cards_set ON cards (set_id, name COLLATE NOCASE, id);
+-- By release date: the cards in the order of their date, cards without one last in both directions.
+CREATE INDEX IF NOT EXISTS idx_cards_release_asc ON cards (release_date IS NULL, release_date, id);
+CREATE INDEX IF NOT EXISTS idx_cards_release_desc ON cards (release_date IS NULL, release_date DESC, id);
+-- By quantity and by purchase price, in both directions with the identifier ascending (copies without a price last).
+CREATE INDEX IF NOT EXISTS idx_collection_items_quantity_asc ON collection_items (quantity, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_quantity_desc ON collection_items (quantity DESC, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_purchase_asc
+    ON collection_items (purchase_price IS NULL, purchase_price, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_purchase_desc
+    ON collection_items (purchase_price IS NULL, purchase_price DESC, id);
+-- By the value of the spare copies: a copy without a manual value is keyed by its own columns; the few copies with
+-- one are found through their valuation rows and merged in.
+CREATE INDEX IF NOT EXISTS idx_collection_items_duplicate_value_asc
+    ON collection_items (estimated_value IS NULL, MAX(quantity - 1, 0) * CAST(estimated_value AS REAL), id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_duplicate_value_desc
+    ON collection_items (estimated_value IS NULL, MAX(quantity - 1, 0) * CAST(estimated_value AS REAL) DESC, id);
+CREATE INDEX IF NOT EXISTS idx_collection_item_valuations_manual
+    ON collection_item_valuations (collection_item_id) WHERE manual_estimated_value IS NOT NULL;
 -- A file without observations has nothing to keep: its (empty) kept rows describe it from the start.
 INSERT INTO price_snapshot_newest_state (id, observation_count, last_observation_rowid, complete)
 SELECT 1, 0, 0, 1 WHERE NOT EXISTS (SELECT 1 FROM price_snapshot_newest_state)
