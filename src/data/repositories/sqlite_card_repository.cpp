@@ -761,15 +761,39 @@ void SQLiteCardRepository::deleteWishlistItem(const WishlistItemID& id, bool enq
     WishlistStore(*m_database).deleteWishlistItem(id, enqueueSync);
 }
 
-CollectionPricingLedger SQLiteCardRepository::collectionPricingLedger()
+SQLiteCardRepository::LedgerKey SQLiteCardRepository::ledgerKey()
 {
     const auto settings = SettingsStore(*m_database).loadSettings();
-    PricingStore pricing(*m_database);
-    const auto rows = pricing.ownedValuationRows();
-    const auto snapshots = rows.empty() ? std::vector<PriceSnapshot>() : pricing.latestSnapshotsForOwnedCards();
-    const CardValuationService service(settings.preferredPricingMarket, settings.preferredCurrency,
-                                       loadRatesSkippingFailures(settings.preferredCurrency));
-    return CollectionPricingLedgerBuilder::build(rows, snapshots, service);
+    return {settings.preferredPricingMarket, settings.preferredCurrency,
+            loadRatesSkippingFailures(settings.preferredCurrency)};
+}
+
+CollectionPricingLedger SQLiteCardRepository::collectionPricingLedger()
+{
+    // The stamp first: the ledger describes the content as it was when the valuation began.
+    const auto stamp = m_database->contentStamp();
+    const auto key = ledgerKey();
+    return *m_ledgers.value(stamp, key, [&] {
+        PricingStore pricing(*m_database);
+        const auto rows = pricing.ownedValuationRows();
+        const auto snapshots = rows.empty() ? std::vector<PriceSnapshot>() : pricing.latestSnapshotsForOwnedCards();
+        return CollectionPricingLedgerBuilder::build(rows, snapshots,
+                                                     CardValuationService(key.market, key.currency, key.rates));
+    });
+}
+
+CollectionPricingSummary SQLiteCardRepository::collectionPricingSummary()
+{
+    const auto stamp = m_database->contentStamp();
+    const auto key = ledgerKey();
+    if (const auto ledger = m_ledgers.find(stamp, key)) {
+        return ledger->summary;
+    }
+    // The summary alone needs neither the rows' names nor the observations' other fields.
+    return *m_summaries.value(stamp, key, [&] {
+        return PricingStore(*m_database)
+            .ownedValuationSummary(CardValuationService(key.market, key.currency, key.rates));
+    });
 }
 
 // ---- CollectionAnalyticsRepository ----

@@ -131,6 +131,7 @@ public:
 
     // PricingRepository
     CollectionPricingLedger collectionPricingLedger() override;
+    CollectionPricingSummary collectionPricingSummary() override;
     void upsertItemValuation(const CollectionItem& item) override;
     std::vector<UniqueOwnedCard> uniqueOwnedCards() override;
     std::vector<OwnedValuationRow> ownedValuationRows() override;
@@ -222,6 +223,20 @@ private:
     std::shared_ptr<CollectionUsablePriceValuator> m_usablePriceValuator;
     UsablePriceCache m_usablePrices;
     ContentKeptValue<CollectionQuery, std::vector<CollectionItemID>> m_priceFilteredItems{UsablePriceCache::lifetime};
+    // The market, currency and rates a ledger was made for.
+    struct LedgerKey {
+        PreferredPricingMarket market = PreferredPricingMarket::automatic;
+        std::string currency;
+        std::vector<CurrencyRate> rates;
+
+        friend bool operator==(const LedgerKey&, const LedgerKey&) = default;
+    };
+    // The settings' market and currency with the rates that load.
+    LedgerKey ledgerKey();
+    // The ledger and its summary made for the database's content, each once for it. A price's freshness in the
+    // ledger moves with the clock: a ledger of unchanged content is made again after a while.
+    ContentKeptValue<LedgerKey, CollectionPricingLedger> m_ledgers{std::chrono::minutes(10)};
+    ContentKeptValue<LedgerKey, CollectionPricingSummary> m_summaries{std::chrono::minutes(10)};
 };
 
 } // namespace tessavane

@@ -21,6 +21,8 @@
 namespace tessavane {
 
 struct CardVariant;
+class CardValuationService;
+struct CollectionPricingSummary;
 struct CatalogPricingCoverage;
 struct CollectionItem;
 struct CollectionValuationSnapshot;
@@ -98,6 +100,16 @@ public:
     std::vector<OwnedValuationRow> ownedValuationRows(const SetID& setID);
     // The newest observation per owned card, variant-or-none and marketplace, in one statement; no order.
     std::vector<PriceSnapshot> latestSnapshotsForOwnedCards();
+    // What the collection's valuation alone reads of the same: the rows of ownedValuationRows() without their
+    // catalog names, set and Pokémon, and the observations of latestSnapshotsForOwnedCards() with only the fields
+    // CardValuationService reads (readValuationObservation). A valuation of them gives every figure a valuation of
+    // the full reads gives, bar the names.
+    std::vector<OwnedValuationRow> ownedValuationInputs();
+    std::vector<PriceSnapshot> latestValuationObservationsForOwnedCards();
+    // The summary of the ledger the service makes of the owned items (CollectionPricingLedgerBuilder), valued card by
+    // card as both reads above go through the cards in order: no row or observation is held past its card. No
+    // observation is read without owned rows.
+    CollectionPricingSummary ownedValuationSummary(const CardValuationService& service);
     // The owned rows that the valuation in the preferred market and currency leaves without a unit value, in the
     // order ownedValuationRows() gave them; no observation is read without owned rows.
     std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,
