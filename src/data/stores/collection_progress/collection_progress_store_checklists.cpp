@@ -34,8 +34,11 @@ std::string missingCardOrder(const MissingCardFilter& filter)
                CollectionProgressSQL::collectorNumberOrder(filter.ascending);
     case MissingCardSort::estimatedValueAscending:
     case MissingCardSort::estimatedValueDescending:
+        // Cards of equal value (the unpriced ones among them) keep their collector order, whatever index the
+        // plan reads the set's cards through.
         return "market_value IS NULL, CAST(COALESCE(lp.market, 0) AS REAL)" +
-               std::string(filter.sort == MissingCardSort::estimatedValueAscending ? " ASC" : " DESC");
+               std::string(filter.sort == MissingCardSort::estimatedValueAscending ? " ASC" : " DESC") + ", " +
+               CollectionProgressSQL::collectorNumberOrder(true);
     }
     return CollectionProgressSQL::collectorNumberOrder(true);
 }
