@@ -3,12 +3,14 @@
 // variant, one activity event per copy and a month of stored valuation snapshots. The valuation bundle runs beside
 // its bare page statements (the ordered item rows and each page's newest-observation lookup, stepped with no
 // mapping or valuation) on the same connection, back to back in each iteration.
-// Ceilings: the bundle within 1.5x its bare page statements; the payload load with its assembly under 2 s at
-// 100,000 copies.
+// Ceilings: the bundle within 1.5x its bare page statements; the payload load with its assembly under 1 s at
+// 100,000 copies on two cores, with the valuation kept for the content.
 #include "data/database/sqlite_database.h"
 #include "data/database/sqlite_in_list.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "domain/models/analytics/analytics_dashboard_assembler.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
@@ -77,6 +79,10 @@ private:
                               "'pricing_refresh' FROM n;");
         });
         database->execute("ANALYZE;");
+        // Copies and observations written by SQL: their stacks and newest observations are kept as an opened file
+        // has them.
+        CollectionStore(*database).realignCollectionStacks();
+        PricingStore(*database).rebuildNewestObservations();
     }
 };
 
@@ -186,20 +192,38 @@ BENCHMARK(BM_AnalyticsValuationBundleBesideBarePages)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// The payload with its assembly: with the valuation the collection keeps for its content (second argument 1, kept by
+// a load before timing, as the page finds it once it has been shown or its value read), and valuing every copy in the
+// load (0).
 void BM_AnalyticsPayloadWithAssembly(benchmark::State& state)
 {
     auto& data = analyticsDatabase(static_cast<int>(state.range(0)));
-    AnalyticsStore store(*data.database);
+    const bool kept = state.range(1) == 1;
+    auto store = std::make_unique<AnalyticsStore>(*data.database);
     const CardValuationService service(PreferredPricingMarket::tcgplayer, "USD", {});
+    const auto load = [&] {
+        return store->loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::thirtyDays,
+                                                    AnalyticsMoverRange::thirtyDays, AnalyticsValueRange::ninetyDays,
+                                                    benchmarkContext());
+    };
+    if (kept) {
+        benchmark::DoNotOptimize(load());
+    }
     for (auto _ : state) {
-        const auto payload =
-            store.loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::thirtyDays, AnalyticsMoverRange::thirtyDays,
-                                                AnalyticsValueRange::ninetyDays, benchmarkContext());
+        if (!kept) {
+            store = std::make_unique<AnalyticsStore>(*data.database);
+        }
+        const auto payload = load();
         benchmark::DoNotOptimize(
             AnalyticsDashboardAssembler::assemble(payload, {}, service, AnalyticsActivityRange::thirtyDays,
                                                   AnalyticsValueRange::ninetyDays, std::chrono::system_clock::now()));
     }
 }
-BENCHMARK(BM_AnalyticsPayloadWithAssembly)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnalyticsPayloadWithAssembly)
+    ->Args({20'000, 0})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

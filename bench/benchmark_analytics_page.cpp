@@ -7,6 +7,7 @@
 // Ceilings: building under 150 ms; each switch under 50 ms.
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "features/analytics/collection_analytics_view.h"
 #include "features/analytics/collection_analytics_view_model.h"
 #include "foundation/defaults/user_defaults.h"
@@ -53,6 +54,8 @@ struct PageData {
                                   "'now', '-' || i || ' days'), (1000 + i) || '.50', 'USD', 10, 20, 15, 0, "
                                   "'pricing_refresh' FROM n;");
         scratch.database->execute("ANALYZE;");
+        // Observations written by SQL: their newest are kept as an opened file has them.
+        PricingStore(*scratch.database).rebuildNewestObservations();
         facade = std::make_shared<SQLiteCardRepository>(scratch.database, notifications);
         payload = std::make_shared<ReplayedAnalyticsPayload>(*scratch.database);
     }

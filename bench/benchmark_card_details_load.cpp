@@ -3,6 +3,7 @@
 // 100,000 owned copies: a catalog page of a card owned several times, and the page of one owned copy.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "features/card_details/card_details_view_model.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
@@ -28,6 +29,8 @@ public:
                           "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, retrieved_at) "
                           "SELECT 'price-' || i, 'card-' || i, 'mkt-tcgplayer', 'USD', i % 50 + 0.5, "
                           "'2024-06-01T00:00:00.000Z' FROM n;");
+        // Observations written by SQL: their newest are kept as an opened file has them.
+        PricingStore(*database).rebuildNewestObservations();
     }
 };
 

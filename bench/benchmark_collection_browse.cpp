@@ -9,13 +9,16 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "domain/models/collection/collection_sort.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,12 @@ private:
                           "FROM (SELECT DISTINCT card_id, card_variant_id FROM collection_items) owned;");
         // Copies written by SQL, as a file of another build holds them: their stacks are built as at launch.
         CollectionStore(*database).realignCollectionStacks();
+        // Observations written by SQL: their newest are kept as an opened file has them.
+        PricingStore(*database).rebuildNewestObservations();
+        // Only for the statements that read a set or series page by one index walk.
+        database->execute("CREATE INDEX bench_sets_name ON sets (name COLLATE NOCASE);"
+                          "CREATE INDEX bench_series_name ON series (name COLLATE NOCASE);"
+                          "CREATE INDEX bench_sets_series ON sets (series_id, name COLLATE NOCASE);");
     }
 };
 
@@ -242,46 +251,45 @@ void BM_BrowsePageValueBand(benchmark::State& state)
     const bool valued = state.range(0) == 1;
     std::size_t found = 0;
     for (auto _ : state) {
-        const auto page = CollectionStore(db).browseCollection(
-            query, [&] { return valued ? AnalyticsStore(db).usableCurrentPrices("USD", {}) : UsableCurrentPrices{}; });
+        const auto page = CollectionStore(db).browseCollection(query, [&] {
+            return std::make_shared<const UsableCurrentPrices>(
+                valued ? AnalyticsStore(db).usableCurrentPrices("USD", {}) : UsableCurrentPrices{});
+        });
         found = page.size();
     }
     state.counters["rows"] = static_cast<double>(found);
 }
 BENCHMARK(BM_BrowsePageValueBand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same filter as the collection page asks it, through the repository: the first page with its count (arg 0),
-// and the next page after them (arg 1), which finds the usable prices of the first still current.
+// The same filter as the collection page asks it, through the repository, with the usable prices the collection
+// keeps for its content (made by a first page before timing): the first page with its count (arg 0) and the next
+// page (arg 1). Arg 2 is the first page with its count when nothing is kept yet, valuing the collection.
 void BM_BrowsePageValueBandThroughRepository(benchmark::State& state)
 {
     auto& data = shared();
     NotificationCenter notifications;
     SQLiteCardRepository repository(data.database, notifications);
     const auto valuator = std::make_shared<AnalyticsStore>(*data.database);
+    repository.attachUsablePriceValuator(valuator);
     CollectionQuery query = pageQuery(CollectionSort::recentlyAdded);
     query.offset = 0;
     query.valueBand = AnalyticsValueBand::fiveToTen;
     auto next = query;
     next.offset = query.limit;
-    const bool following = state.range(0) == 1;
+    const bool cold = state.range(0) == 2;
+    const auto& asked = state.range(0) == 1 ? next : query;
+    repository.browse(query);
     std::size_t found = 0;
     for (auto _ : state) {
-        if (following) {
-            state.PauseTiming();
+        if (cold) {
             repository.attachUsablePriceValuator(valuator);
-            repository.browse(query);
-            repository.browseCount(query);
-            state.ResumeTiming();
-            found = repository.browse(next).size();
-        } else {
-            repository.attachUsablePriceValuator(valuator);
-            found = repository.browse(query).size();
-            benchmark::DoNotOptimize(repository.browseCount(query));
         }
+        found = repository.browse(asked).size();
+        benchmark::DoNotOptimize(repository.browseCount(asked));
     }
     state.counters["rows"] = static_cast<double>(found);
 }
-BENCHMARK(BM_BrowsePageValueBandThroughRepository)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowsePageValueBandThroughRepository)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // ---- Page + count at 100,000 copies, through the store and as plain SQL ----
 
@@ -306,6 +314,19 @@ CollectionQuery sorted(CollectionSort sort, bool ascending, std::int64_t offset)
     query.offset = offset;
     return query;
 }
+
+// The stacks view as the collection page asks it: a page of stacks with their count, first and 10,000 stacks deep.
+void BM_StacksPageAndCount(benchmark::State& state)
+{
+    auto& db = *shared().database;
+    auto query = sorted(CollectionSort::recentlyAdded, false, state.range(0));
+    query.aggregateStacks = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CollectionStore(db).browseCollection(query, {}));
+        benchmark::DoNotOptimize(CollectionStore(db).browseCollectionCount(query, {}));
+    }
+}
+BENCHMARK(BM_StacksPageAndCount)->Arg(0)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 std::vector<BrowseCase> browseCases()
 {
@@ -402,10 +423,10 @@ void rawPageAndCount(SQLiteDatabase& db, const BrowseCase& c)
                                           [&](SQLiteStatement& s) { bindValues(s); }));
 }
 
-void storePageAndCount(SQLiteDatabase& db, const BrowseCase& c)
+void storePageAndCount(SQLiteDatabase& db, const CollectionQuery& query)
 {
-    benchmark::DoNotOptimize(CollectionStore(db).browseCollection(c.query, {}));
-    benchmark::DoNotOptimize(CollectionStore(db).browseCollectionCount(c.query, {}));
+    benchmark::DoNotOptimize(CollectionStore(db).browseCollection(query, {}));
+    benchmark::DoNotOptimize(CollectionStore(db).browseCollectionCount(query, {}));
 }
 
 // One page of every sort order, without a filter: the page alone (the count of an unfiltered browse reads no sort).
@@ -428,13 +449,172 @@ void storePageAndCount(SQLiteDatabase& db, const BrowseCase& c)
     return true;
 }();
 
+// ---- Every sort's first and deep page with its count: the store against one statement walking the order's index ----
+
+// What the one statement reads besides the walk: the page's display columns, as rawPageAndCount reads them.
+struct IndexedWalk {
+    // The walk, ending with the catalog tables it reached (c, st, s); the rest are joined after it.
+    std::string from;
+    bool reachesCards = false;
+    bool reachesSets = false;
+    bool reachesSeries = false;
+};
+
+std::string itemsWalk(const char* index)
+{
+    return "collection_items ci INDEXED BY " + std::string(index);
+}
+
+std::string cardsWalk(const char* index)
+{
+    return "cards c INDEXED BY " + std::string(index) +
+           " CROSS JOIN collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id";
+}
+
+IndexedWalk indexedWalk(CollectionSort sort, bool ascending)
+{
+    const std::string cardsOfSets = " CROSS JOIN cards c INDEXED BY idx_cards_set ON c.set_id = st.id CROSS JOIN "
+                                    "collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = "
+                                    "c.id";
+    switch (sort) {
+    case CollectionSort::name:
+    case CollectionSort::pokemon:
+        return {cardsWalk("idx_cards_name_nocase"), true};
+    case CollectionSort::collectorNumber:
+        return {cardsWalk("idx_cards_collector_order"), true};
+    case CollectionSort::releaseDate:
+        return {cardsWalk(ascending ? "idx_cards_release_asc" : "idx_cards_release_desc"), true};
+    case CollectionSort::set:
+        return {"sets st INDEXED BY bench_sets_name" + cardsOfSets, true, true};
+    case CollectionSort::series:
+        return {"series s INDEXED BY bench_series_name CROSS JOIN sets st INDEXED BY bench_sets_series ON "
+                "st.series_id = s.id" +
+                    cardsOfSets,
+                true, true, true};
+    case CollectionSort::quantity:
+        return {itemsWalk(ascending ? "idx_collection_items_quantity_asc" : "idx_collection_items_quantity_desc")};
+    case CollectionSort::purchasePrice:
+        return {itemsWalk(ascending ? "idx_collection_items_purchase_asc" : "idx_collection_items_purchase_desc")};
+    case CollectionSort::estimatedValue:
+        return {itemsWalk(ascending ? "idx_collection_items_value_asc" : "idx_collection_items_value_desc")};
+    case CollectionSort::condition:
+        return {"conditions cond INDEXED BY idx_conditions_order CROSS JOIN collection_items ci INDEXED BY "
+                "idx_collection_items_condition_id ON ci.condition_id = cond.id"};
+    case CollectionSort::duplicateValue:
+        return {itemsWalk(ascending ? "idx_collection_items_duplicate_value_asc"
+                                    : "idx_collection_items_duplicate_value_desc")};
+    case CollectionSort::recentlyAdded:
+        break;
+    }
+    return {itemsWalk("idx_collection_items_created_desc")};
+}
+
+// The order's terms over the walk's tables; the duplicate value as its index keys it (the fixture has no manual
+// values).
+std::string indexedOrder(CollectionSort sort, bool ascending)
+{
+    const std::string dir = ascending ? "ASC" : "DESC";
+    switch (sort) {
+    case CollectionSort::name:
+    case CollectionSort::pokemon:
+        return "c.name COLLATE NOCASE " + dir + ", ci.id";
+    case CollectionSort::set:
+        return "st.name COLLATE NOCASE " + dir + ", c.name COLLATE NOCASE, ci.id";
+    case CollectionSort::series:
+        return "s.name COLLATE NOCASE " + dir + ", st.name COLLATE NOCASE, ci.id";
+    case CollectionSort::collectorNumber:
+        return "CAST(c.collector_number AS INTEGER) " + dir + ", c.collector_number, ci.id";
+    case CollectionSort::releaseDate:
+        return "c.release_date IS NULL, c.release_date " + dir + ", ci.id";
+    case CollectionSort::quantity:
+        return "ci.quantity " + dir + ", ci.id";
+    case CollectionSort::condition:
+        return "cond.sort_order " + dir + ", ci.id";
+    case CollectionSort::purchasePrice:
+        return "ci.purchase_price IS NULL, ci.purchase_price " + dir + ", ci.id";
+    case CollectionSort::estimatedValue:
+        return "ci.estimated_value IS NULL, ci.estimated_value " + dir + ", ci.id";
+    case CollectionSort::duplicateValue:
+        return "ci.estimated_value IS NULL, MAX(ci.quantity - 1, 0) * CAST(ci.estimated_value AS REAL) " + dir +
+               ", ci.id";
+    case CollectionSort::recentlyAdded:
+        break;
+    }
+    return "ci.created_at " + dir + ", ci.id";
+}
+
+// The order over the record select's tables, as the store sorts the page's records.
+std::string collectionRecordOrder(CollectionSort sort, bool ascending)
+{
+    if (sort != CollectionSort::duplicateValue) {
+        return indexedOrder(sort, ascending);
+    }
+    return "COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NULL, (MAX(ci.quantity - 1, 0) * "
+           "CAST(COALESCE(civ.manual_estimated_value, ci.estimated_value) AS REAL)) " +
+           std::string(ascending ? "ASC" : "DESC") + ", ci.id";
+}
+
+// The page's records as the store reads them (its record columns), the page's identifiers walked in one indexed
+// subquery, stepped with no mapping; then the count.
+void indexedPageAndCount(SQLiteDatabase& db, CollectionSort sort, bool ascending, std::int64_t offset)
+{
+    const auto walk = indexedWalk(sort, ascending);
+    std::string joins;
+    if (!walk.reachesCards) {
+        joins += " LEFT JOIN cards c ON c.id = ci.card_id";
+    }
+    if (!walk.reachesSets && (sort == CollectionSort::set || sort == CollectionSort::series)) {
+        joins += " LEFT JOIN sets st ON st.id = c.set_id";
+    }
+    const auto order = indexedOrder(sort, ascending);
+    auto statement = db.prepare(SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (SELECT ci.id FROM " +
+                                walk.from + joins + " ORDER BY " + order + " LIMIT ? OFFSET ?)\nORDER BY " +
+                                collectionRecordOrder(sort, ascending) + ";");
+    statement.bind(pageSize, 1);
+    statement.bind(offset, 2);
+    std::int64_t bytes = 0;
+    while (statement.step()) {
+        for (int column = 0; column < statement.columnCount(); ++column) {
+            bytes += sqlite3_column_bytes(statement.handle(), column);
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(db.scalarInt("SELECT COUNT(*) FROM collection_items;"));
+}
+
+[[maybe_unused]] const bool sortedPageAndCountRegistered = [] {
+    for (const auto sort : allCollectionSorts) {
+        for (const bool ascending : {true, false}) {
+            for (const auto offset : {std::int64_t{0}, deepOffset}) {
+                const auto name = "BM_SortedPageAndCount/" + std::string(toString(sort)) +
+                                  (ascending ? "/asc" : "/desc") + (offset == 0 ? "/first" : "/deep");
+                const auto query = sorted(sort, ascending, offset);
+                benchmark::RegisterBenchmark((name + "/store").c_str(), [query](benchmark::State& state) {
+                    auto& db = *shared().database;
+                    for (auto _ : state) {
+                        storePageAndCount(db, query);
+                    }
+                })->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark((name + "/indexed_sql").c_str(), [sort, ascending,
+                                                                               offset](benchmark::State& state) {
+                    auto& db = *shared().database;
+                    for (auto _ : state) {
+                        indexedPageAndCount(db, sort, ascending, offset);
+                    }
+                })->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    return true;
+}();
+
 [[maybe_unused]] const bool registered = [] {
     for (const auto& c : browseCases()) {
         benchmark::RegisterBenchmark((std::string("BM_PageAndCount/store/") + c.name).c_str(),
                                      [c](benchmark::State& state) {
                                          auto& db = *shared().database;
                                          for (auto _ : state) {
-                                             storePageAndCount(db, c);
+                                             storePageAndCount(db, c.query);
                                          }
                                      })
             ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/audits/audit_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "features/dashboard/collection_dashboard_view_model.h"
 #include "scratch_database.h"
 
@@ -88,6 +90,10 @@ private:
                               "SELECT 'goal-' || i, 'set-' || (i * 10), CASE i % 3 WHEN 0 THEN 'core' WHEN 1 THEN "
                               "'full' ELSE 'master' END, i % 4, '2024-01-01T00:00:00.000Z' FROM n;");
         });
+        // Copies and observations written by SQL: their stacks and newest observations are kept as an opened file
+        // has them.
+        CollectionStore(*database).realignCollectionStacks();
+        PricingStore(*database).rebuildNewestObservations();
     }
 };
 
@@ -151,6 +157,12 @@ public:
         ++ledgerReads;
         return ledger;
     }
+    CollectionPricingSummary collectionPricingSummary() override
+    {
+        auto summary = m_inner->collectionPricingSummary();
+        ++ledgerReads;
+        return summary;
+    }
 
     std::atomic<int> ledgerReads{0};
 
@@ -181,16 +193,29 @@ Dashboard& shared()
     return dashboard;
 }
 
+// The full load, whose last stage is the value card: with the valuation the launch keeps for the content (arg 0), and
+// after a write made it out of date (arg 1, the write untimed), when the card values the collection again.
 void BM_DashboardFullLoad(benchmark::State& state)
 {
     auto& dashboard = shared();
+    const bool afterWrite = state.range(0) == 1;
+    benchmark::DoNotOptimize(dashboard.repository->collectionPricingSummary());
+    int writes = 0;
     for (auto _ : state) {
+        if (afterWrite) {
+            state.PauseTiming();
+            dashboard.data.database->execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES "
+                                             "('bench_write', '" +
+                                             std::to_string(++writes) + "');");
+            state.ResumeTiming();
+        }
         QCoro::waitFor(dashboard.model->load());
     }
     state.counters["trackedRows"] = static_cast<double>(dashboard.model->trackedProgress().size());
     state.counters["recent"] = static_cast<double>(dashboard.model->recent().size());
+    state.counters["valueLoaded"] = dashboard.model->pricingLoaded() ? 1 : 0;
 }
-BENCHMARK(BM_DashboardFullLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DashboardFullLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A burst of three change notices, the debounce fired, and the reload run to its last stage.
 void BM_DashboardDebouncedReload(benchmark::State& state)
@@ -239,6 +264,9 @@ BENCHMARK_CAPTURE(BM_DashboardRead, trackedSets, [](auto& reads) {
 }) -> Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DashboardRead, collectionPricingLedger, [](auto& reads) {
     benchmark::DoNotOptimize(reads.collectionPricingLedger());
+}) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DashboardRead, collectionPricingSummary, [](auto& reads) {
+    benchmark::DoNotOptimize(reads.collectionPricingSummary());
 }) -> Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DashboardRead, homeActivityTotals, [](auto& reads) {
     benchmark::DoNotOptimize(reads.homeActivityTotals());

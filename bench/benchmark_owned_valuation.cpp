@@ -1,20 +1,28 @@
-// The collection valuation's two reads, the owned items with their catalog names and the newest observation per
-// owned card, variant and marketplace, against the same statements stepped with no mapping. 50,000 owned items over
-// 25,000 cards (the real catalog's first cards when its file is present, else generated ones), each card observed
-// three times at TCGplayer and twice at Cardmarket, a quarter of the items in a variant of their own.
-// Ceiling: both reads within 1.5x their bare statements and under 500 ms together. On a shared machine the load moves
-// between two benchmarks, so BM_OwnedValuationReadsAgainstBareSQL also times both sides in every iteration, one
-// right after the other, and reports the median of the per-iteration ratios.
+// The collection valuation: its two reads, the owned items and the newest observation per owned card, variant and
+// marketplace with what a valuation reads of them, valued card by card into the ledger's summary, against the same
+// statements stepped with no mapping. 50,000 owned
+// items over 25,000 cards (the real catalog's first cards when its file is present, else generated ones), each card
+// observed three times at TCGplayer and twice at Cardmarket, a quarter of the items in a variant of their own. The
+// newest observations come from the kept newest rows (rebuilt once after the fill, as an opened file has them). The
+// earlier reads stay as the baseline: every item with its catalog names, and every column of each newest
+// observation found among all observations (the pricing page's ledger still reads the full rows, from the kept ones).
+// Ceilings: both reads within 1.5x their bare statements and within 40 % of the earlier statements' time. On a shared
+// machine the load moves between two benchmarks, so BM_OwnedValuationReadsAgainstBareSQL times every side in every
+// iteration, one right after the other, and reports the medians of the per-iteration ratios.
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "domain/models/pricing/card_valuation_service.h"
+#include "domain/models/pricing/collection_pricing_ledger.h"
 #include "generated_collection.h"
 #include "real_catalog.h"
 #include "scratch_database.h"
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -78,6 +86,7 @@ private:
             database->execute("DROP TABLE owned_cards;");
         });
         database->execute("ANALYZE;");
+        PricingStore(*database).rebuildNewestObservations();
     }
 };
 
@@ -116,8 +125,8 @@ void BM_OwnedValuationReads(benchmark::State& state)
     std::size_t rows = 0;
     std::size_t snapshots = 0;
     for (auto _ : state) {
-        rows = store.ownedValuationRows().size();
-        snapshots = store.latestSnapshotsForOwnedCards().size();
+        rows = store.ownedValuationInputs().size();
+        snapshots = store.latestValuationObservationsForOwnedCards().size();
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["snapshots"] = static_cast<double>(snapshots);
@@ -125,29 +134,33 @@ void BM_OwnedValuationReads(benchmark::State& state)
 }
 BENCHMARK(BM_OwnedValuationReads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each read alone, to see where the time goes.
+// Each read alone, to see where the time goes: 0 and 1 the valuation's reads, 2 and 3 their bare statements; 4 and 5
+// the ledger's full reads (names, every column of the kept rows), 6 and 7 theirs; 8 the earlier newest-observation
+// statement (ownedRows, 6, is the earlier items statement too).
 void BM_OwnedValuationSingleRead(benchmark::State& state)
 {
     auto& data = shared();
-    PricingStore store(*data.database);
+    auto& db = *data.database;
+    PricingStore store(db);
+    const std::array<std::function<std::size_t()>, 9> reads{
+        [&] { return store.ownedValuationInputs().size(); },
+        [&] { return store.latestValuationObservationsForOwnedCards().size(); },
+        [&] { return static_cast<std::size_t>(bareRows(db, OwnedValuationSQL::ownedValuationInputs())); },
+        [&] {
+            return static_cast<std::size_t>(bareRows(db, OwnedValuationSQL::keptNewestOwnedValuationObservations()));
+        },
+        [&] { return store.ownedValuationRows().size(); },
+        [&] { return store.latestSnapshotsForOwnedCards().size(); },
+        [&] { return static_cast<std::size_t>(bareRows(db, OwnedValuationSQL::ownedRows())); },
+        [&] { return static_cast<std::size_t>(bareRows(db, OwnedValuationSQL::keptNewestOwnedSnapshots())); },
+        [&] { return static_cast<std::size_t>(bareRows(db, OwnedValuationSQL::newestOwnedSnapshots())); },
+    };
+    const auto& read = reads[static_cast<std::size_t>(state.range(0))];
     for (auto _ : state) {
-        switch (state.range(0)) {
-        case 0:
-            benchmark::DoNotOptimize(store.ownedValuationRows().size());
-            break;
-        case 1:
-            benchmark::DoNotOptimize(store.latestSnapshotsForOwnedCards().size());
-            break;
-        case 2:
-            benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::ownedRows()));
-            break;
-        default:
-            benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::newestOwnedSnapshots()));
-            break;
-        }
+        benchmark::DoNotOptimize(read());
     }
 }
-BENCHMARK(BM_OwnedValuationSingleRead)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OwnedValuationSingleRead)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OwnedValuationBareSQL(benchmark::State& state)
 {
@@ -155,8 +168,8 @@ void BM_OwnedValuationBareSQL(benchmark::State& state)
     std::int64_t rows = 0;
     std::int64_t snapshots = 0;
     for (auto _ : state) {
-        rows = bareRows(*data.database, OwnedValuationSQL::ownedRows());
-        snapshots = bareRows(*data.database, OwnedValuationSQL::newestOwnedSnapshots());
+        rows = bareRows(*data.database, OwnedValuationSQL::ownedValuationInputs());
+        snapshots = bareRows(*data.database, OwnedValuationSQL::keptNewestOwnedValuationObservations());
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["snapshots"] = static_cast<double>(snapshots);
@@ -173,8 +186,10 @@ double medianOf(std::vector<double> values)
     return *middle;
 }
 
-// The store's two reads and the same two statements bare, timed back to back in each iteration (alternating which
-// goes first), so both sides see the same load. The reported time is the store's.
+// The owned valuation as the home page's value card has it made (the store's two reads, valued card by card), the
+// same two statements bare and the earlier bare statements (the owned items with their names and every column of
+// the newest observations found among all observations), timed back to back in each iteration
+// (rotating which goes first), so every side sees the same load. The reported time is the store's.
 void BM_OwnedValuationReadsAgainstBareSQL(benchmark::State& state)
 {
     auto& data = shared();
@@ -184,35 +199,41 @@ void BM_OwnedValuationReadsAgainstBareSQL(benchmark::State& state)
         work();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    const auto storeReads = [&] {
-        benchmark::DoNotOptimize(store.ownedValuationRows().size());
-        benchmark::DoNotOptimize(store.latestSnapshotsForOwnedCards().size());
-    };
+    const CardValuationService service(PreferredPricingMarket::automatic, "USD", {});
+    const auto storeReads = [&] { benchmark::DoNotOptimize(store.ownedValuationSummary(service)); };
     const auto bareReads = [&] {
+        benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::ownedValuationInputs()));
+        benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::keptNewestOwnedValuationObservations()));
+    };
+    const auto earlierBareReads = [&] {
         benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::ownedRows()));
         benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::newestOwnedSnapshots()));
     };
     std::vector<double> storeSeconds;
     std::vector<double> bareSeconds;
+    std::vector<double> earlierSeconds;
     std::vector<double> ratios;
+    std::vector<double> earlierRatios;
     for (auto _ : state) {
-        double storeTime = 0;
-        double bareTime = 0;
-        if (storeSeconds.size() % 2 == 0) {
-            storeTime = elapsed(storeReads);
-            bareTime = elapsed(bareReads);
-        } else {
-            bareTime = elapsed(bareReads);
-            storeTime = elapsed(storeReads);
+        const std::array<std::function<void()>, 3> sides{storeReads, bareReads, earlierBareReads};
+        std::array<double, 3> times{};
+        const auto first = storeSeconds.size() % sides.size();
+        for (std::size_t step = 0; step < sides.size(); ++step) {
+            const auto side = (first + step) % sides.size();
+            times[side] = elapsed(sides[side]);
         }
-        storeSeconds.push_back(storeTime);
-        bareSeconds.push_back(bareTime);
-        ratios.push_back(storeTime / bareTime);
-        state.SetIterationTime(storeTime);
+        storeSeconds.push_back(times[0]);
+        bareSeconds.push_back(times[1]);
+        earlierSeconds.push_back(times[2]);
+        ratios.push_back(times[0] / times[1]);
+        earlierRatios.push_back(times[0] / times[2]);
+        state.SetIterationTime(times[0]);
     }
     state.counters["storeMedianMs"] = medianOf(storeSeconds) * 1000;
     state.counters["bareMedianMs"] = medianOf(bareSeconds) * 1000;
+    state.counters["earlierBareMedianMs"] = medianOf(earlierSeconds) * 1000;
     state.counters["ratioMedian"] = medianOf(ratios);
+    state.counters["ofEarlierBareMedian"] = medianOf(earlierRatios);
 }
 BENCHMARK(BM_OwnedValuationReadsAgainstBareSQL)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5);
 

@@ -79,6 +79,8 @@ void fillPriceHistory(SQLiteDatabase& db, int rows)
                    "FROM bench_cards WHERE rn % 10 = 0;");
     });
     db.execute("ANALYZE;");
+    // Observations written by SQL: their newest are kept as an opened file has them.
+    PricingStore(db).rebuildNewestObservations();
 }
 
 // Two quotes (both marketplaces) for each of 500 cards spread over the catalog, every one a new observation.

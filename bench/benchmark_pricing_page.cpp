@@ -46,6 +46,8 @@ public:
                           "'mkt-tcgplayer', 'USD', '2025-01-01T00:00:00.000Z', '1.25', 'hash-' || rowid, 'bench', "
                           "'TCGplayer' FROM cards WHERE rowid % 2 = 0;");
         database->execute("ANALYZE;");
+        // Observations written by SQL: their newest are kept as an opened file has them.
+        PricingStore(*database).rebuildNewestObservations();
     }
 };
 

@@ -170,3 +170,79 @@ CREATE INDEX IF NOT EXISTS idx_price_snapshots_newest ON price_snapshots (
 -- A card's first Pokémon (lowest display order, then identifier) is the first entry of its card here, so the
 -- collection valuation finds it with one covering lookup instead of sorting the card's rows for every owned copy.
 CREATE INDEX IF NOT EXISTS idx_card_pokemon_first ON card_pokemon (card_id, display_order, pokemon_id);
+
+-- The newest observation of each card, variant (none and "" alike) and marketplace, as a copy of its row (raw_payload
+-- last): the pricing store writes it in the same transaction as every write that can change it, so a valuation reads
+-- one row per key instead of searching each key's observations. The state row holds how many observations the kept
+-- rows describe and the largest rowid among them; a file whose observations were written without keeping them (a
+-- build before them, a backup) no longer matches, reads search the observations themselves, and it is rebuilt.
+CREATE TABLE IF NOT EXISTS price_snapshot_newest (
+    card_id TEXT NOT NULL,
+    variant_key TEXT NOT NULL,
+    marketplace_id TEXT NOT NULL,
+    id TEXT NOT NULL,
+    card_variant_id TEXT,
+    marketplace_product_id TEXT,
+    currency TEXT NOT NULL,
+    condition_id TEXT,
+    low REAL,
+    mid REAL,
+    high REAL,
+    market REAL,
+    direct_low REAL,
+    average REAL,
+    trend REAL,
+    avg_1_day REAL,
+    avg_7_day REAL,
+    avg_30_day REAL,
+    provider_timestamp TEXT,
+    retrieved_at TEXT NOT NULL,
+    low_text TEXT,
+    mid_text TEXT,
+    high_text TEXT,
+    market_text TEXT,
+    direct_low_text TEXT,
+    average_text TEXT,
+    trend_text TEXT,
+    avg_1_day_text TEXT,
+    avg_7_day_text TEXT,
+    avg_30_day_text TEXT,
+    observation_hash TEXT,
+    data_source TEXT,
+    observation_kind TEXT NOT NULL,
+    marketplace_name TEXT,
+    raw_payload TEXT,
+    PRIMARY KEY (card_id, variant_key, marketplace_id)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS price_snapshot_newest_state (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    observation_count INTEGER NOT NULL,
+    last_observation_rowid INTEGER NOT NULL,
+    complete INTEGER NOT NULL
+);
+
+-- Collection browse by set and series: the sets in the order of their names (and of their series' names), each set's
+-- cards by name, each card's copies, so a page walks the order and sorts only the copies of one name at a time.
+CREATE INDEX IF NOT EXISTS idx_cards_set ON cards (set_id, name COLLATE NOCASE, id);
+-- By release date: the cards in the order of their date, cards without one last in both directions.
+CREATE INDEX IF NOT EXISTS idx_cards_release_asc ON cards (release_date IS NULL, release_date, id);
+CREATE INDEX IF NOT EXISTS idx_cards_release_desc ON cards (release_date IS NULL, release_date DESC, id);
+-- By quantity and by purchase price, in both directions with the identifier ascending (copies without a price last).
+CREATE INDEX IF NOT EXISTS idx_collection_items_quantity_asc ON collection_items (quantity, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_quantity_desc ON collection_items (quantity DESC, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_purchase_asc
+    ON collection_items (purchase_price IS NULL, purchase_price, id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_purchase_desc
+    ON collection_items (purchase_price IS NULL, purchase_price DESC, id);
+-- By the value of the spare copies: a copy without a manual value is keyed by its own columns; the few copies with
+-- one are found through their valuation rows and merged in.
+CREATE INDEX IF NOT EXISTS idx_collection_items_duplicate_value_asc
+    ON collection_items (estimated_value IS NULL, MAX(quantity - 1, 0) * CAST(estimated_value AS REAL), id);
+CREATE INDEX IF NOT EXISTS idx_collection_items_duplicate_value_desc
+    ON collection_items (estimated_value IS NULL, MAX(quantity - 1, 0) * CAST(estimated_value AS REAL) DESC, id);
+CREATE INDEX IF NOT EXISTS idx_collection_item_valuations_manual
+    ON collection_item_valuations (collection_item_id) WHERE manual_estimated_value IS NOT NULL;
+-- A file without observations has nothing to keep: its (empty) kept rows describe it from the start.
+INSERT INTO price_snapshot_newest_state (id, observation_count, last_observation_rowid, complete)
+SELECT 1, 0, 0, 1 WHERE NOT EXISTS (SELECT 1 FROM price_snapshot_newest_state)
+    AND NOT EXISTS (SELECT 1 FROM price_snapshots) AND NOT EXISTS (SELECT 1 FROM price_snapshot_newest);

@@ -10,10 +10,12 @@
 #include "domain/services/owned_variants/owned_card_variant_hydrator.h"
 #include "domain/services/owned_variants/tcgdex_owned_card_detail_source.h"
 #include "domain/services/pricing/catalog_price_build_service.h"
+#include "domain/services/pricing/newest_price_observation_rebuild.h"
 #include "domain/services/pricing/pricing_refresh_service.h"
 #include "domain/services/pricing/pricing_request_coordinator.h"
 #include "domain/services/pricing/refresh_service_card_price_refresh.h"
 #include "domain/services/pricing/tcgdex_pricing_provider.h"
+#include "foundation/concurrency/task_group.h"
 #include "foundation/environment/environment_variables.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/logging/app_logger.h"
@@ -60,9 +62,26 @@ PricingWiring::PricingWiring(const CoreWiring& core, LaunchPolicy policy)
     m_catalogPriceBuild = std::make_shared<CatalogPriceBuildService>(
         CatalogPriceBuildService::refreshThrough(m_pricingCoordinator), facade, CatalogPriceBuildPolicy{},
         std::make_shared<SystemCatalogPriceBuildClock>(), policy.startsBackgroundWork);
+    if (policy.startsBackgroundWork) {
+        m_newestObservations = std::make_shared<NewestPriceObservationRebuild>(core.database());
+        m_newestObservations->start();
+        m_launchValuation = std::make_unique<TaskGroup>();
+        m_launchValuation->spawn([repository = facade] {
+            try {
+                static_cast<void>(repository->collectionPricingSummary());
+            } catch (const std::exception& error) {
+                // The value card makes its own when it asks.
+                AppLogger(AppLogCategory::pricing).error("launch valuation failed", error);
+            }
+        });
+    }
 }
 
-PricingWiring::~PricingWiring() = default;
+PricingWiring::~PricingWiring()
+{
+    m_launchValuation.reset();
+    m_newestObservations.reset();
+}
 
 void PricingWiring::startHydration() const
 {

@@ -10,12 +10,15 @@ class CardPriceRefreshing;
 class CatalogPriceBuildService;
 class CoreWiring;
 class EBayMarketplaceProvider;
+class NewestPriceObservationRebuild;
 class OwnedCardVariantHydrator;
 class PricingRefreshService;
 class PricingRequestCoordinator;
+class TaskGroup;
 
 // Prices: the price sources behind one per-card request coordinator, the collection and card refreshes, the
-// background price build of the whole catalog, the eBay listings of the comparison and the owned-card hydration.
+// background price build of the whole catalog, the eBay listings of the comparison, the owned-card hydration, the
+// rebuild of the kept newest price observations and the collection's valuation made once at launch.
 class PricingWiring {
 public:
     PricingWiring(const CoreWiring& core, LaunchPolicy policy);
@@ -44,6 +47,10 @@ private:
     std::shared_ptr<EBayMarketplaceProvider> m_ebayListings;
     std::shared_ptr<OwnedCardVariantHydrator> m_variantHydrator;
     std::shared_ptr<CatalogPriceBuildService> m_catalogPriceBuild;
+    // Last, so both stop before the services they read: the opened file's kept newest observations checked and
+    // rebuilt when they no longer describe its prices, and the valuation the home page's value card then finds ready.
+    std::shared_ptr<NewestPriceObservationRebuild> m_newestObservations;
+    std::unique_ptr<TaskGroup> m_launchValuation;
 };
 
 } // namespace tessavane

@@ -311,8 +311,8 @@ std::optional<SQLiteDatabase::ContentStamp> SQLiteDatabase::contentStamp()
     if (sqlite3_file_control(m_connection, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) != SQLITE_OK) {
         return std::nullopt;
     }
-    return ContentStamp{
-        .connection = m_connectionNumber, .changes = sqlite3_total_changes64(m_connection), .dataVersion = dataVersion};
+    // The pager's data version moves with every commit to the file, this connection's own included.
+    return ContentStamp{.connection = m_connectionNumber, .dataVersion = dataVersion};
 }
 
 void SQLiteDatabase::close()

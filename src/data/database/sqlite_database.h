@@ -95,11 +95,10 @@ public:
     void replaceFile(const std::filesystem::path& source);
 
     // Changes whenever the file's content may have: a commit on this connection or, as of this connection's last
-    // read, on another one; rows this connection changed; a reopen. None inside a transaction, whose work may yet be
-    // rolled back.
+    // read, on another one; a reopen. Rows of the connection's temporary tables do not count. None inside a
+    // transaction, whose work may yet be rolled back.
     struct ContentStamp {
         std::uint64_t connection = 0;
-        std::int64_t changes = 0;
         std::uint32_t dataVersion = 0;
 
         friend bool operator==(const ContentStamp&, const ContentStamp&) = default;

@@ -60,4 +60,9 @@ CollectionPricingLedger FacadeCollectionDashboardRepository::collectionPricingLe
     return m_sources.pricing->collectionPricingLedger();
 }
 
+CollectionPricingSummary FacadeCollectionDashboardRepository::collectionPricingSummary()
+{
+    return m_sources.pricing->collectionPricingSummary();
+}
+
 } // namespace tessavane

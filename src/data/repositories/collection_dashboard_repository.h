@@ -39,6 +39,8 @@ public:
     virtual std::optional<SetCompletionSummary> setCompletion(const SetID& setID) = 0;
     virtual HomeActivityTotals homeActivityTotals() = 0;
     virtual CollectionPricingLedger collectionPricingLedger() = 0;
+    // The value card's figures: the ledger's summary.
+    virtual CollectionPricingSummary collectionPricingSummary() { return collectionPricingLedger().summary; }
 };
 
 // The dashboard's reads forwarded to the repository interfaces that serve them (the facade's, and the audit store's
@@ -65,6 +67,7 @@ public:
     std::optional<SetCompletionSummary> setCompletion(const SetID& setID) override;
     HomeActivityTotals homeActivityTotals() override;
     CollectionPricingLedger collectionPricingLedger() override;
+    CollectionPricingSummary collectionPricingSummary() override;
 
 private:
     Sources m_sources;

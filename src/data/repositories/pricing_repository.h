@@ -36,6 +36,8 @@ public:
 
     // The whole collection valued in the preferred currency.
     virtual CollectionPricingLedger collectionPricingLedger() = 0;
+    // Its summary alone (the home page's value card).
+    virtual CollectionPricingSummary collectionPricingSummary() { return collectionPricingLedger().summary; }
     virtual void upsertItemValuation(const CollectionItem& item) = 0;
     // The owned copies and their newest observations, as the price refresh walks and values them.
     virtual std::vector<UniqueOwnedCard> uniqueOwnedCards() = 0;

@@ -53,6 +53,7 @@ void SQLiteCardRepository::attachUsablePriceValuator(std::shared_ptr<CollectionU
     std::lock_guard lock(m_mutex);
     m_usablePriceValuator = std::move(valuator);
     m_usablePrices.clear();
+    m_priceFilteredItems.clear();
 }
 
 const std::vector<std::string>& SQLiteCardRepository::rateSourceCurrencies()
@@ -107,9 +108,9 @@ std::vector<CurrencyRate> SQLiteCardRepository::loadRatesSkippingFailures(const 
     return rates;
 }
 
-std::function<UsableCurrentPrices()> SQLiteCardRepository::usablePriceSource()
+CollectionStore::UsablePriceSource SQLiteCardRepository::usablePriceSource()
 {
-    return [this] {
+    return [this]() -> std::shared_ptr<const UsableCurrentPrices> {
         std::string currency = AppSettings{}.preferredCurrency;
         try {
             currency = SettingsStore(*m_database).loadSettings().preferredCurrency;
@@ -123,7 +124,7 @@ std::function<UsableCurrentPrices()> SQLiteCardRepository::usablePriceSource()
             valuator = m_usablePriceValuator;
         }
         if (!valuator) {
-            return UsableCurrentPrices{};
+            return std::make_shared<const UsableCurrentPrices>();
         }
         // Called within the browse's hold on the database, after its reads: the stamp is that of the rows it filters.
         return m_usablePrices.prices(m_database->contentStamp(), currency, rates,
@@ -219,21 +220,52 @@ std::optional<CollectionItemRecord> SQLiteCardRepository::item(const CollectionI
 std::vector<CollectionItemRecord> SQLiteCardRepository::browse(const CollectionQuery& query)
 {
     // Without a price filter nothing is valued, so settings and rates are never read.
-    return CollectionStore(*m_database).browseCollection(query, priceSourceFor(query));
+    const auto access = m_database->exclusiveAccess();
+    const auto source = priceSourceFor(query);
+    return CollectionStore(*m_database).browseCollection(withPriceFilterResolved(query, source), source);
 }
 
 std::int64_t SQLiteCardRepository::browseCount(const CollectionQuery& query)
 {
-    return CollectionStore(*m_database).browseCollectionCount(query, priceSourceFor(query));
+    const auto access = m_database->exclusiveAccess();
+    const auto source = priceSourceFor(query);
+    return CollectionStore(*m_database).browseCollectionCount(withPriceFilterResolved(query, source), source);
 }
 
-std::function<UsableCurrentPrices()> SQLiteCardRepository::priceSourceFor(const CollectionQuery& query)
+CollectionQuery SQLiteCardRepository::withPriceFilterResolved(const CollectionQuery& query,
+                                                              const CollectionStore::UsablePriceSource& source)
+{
+    if (!filtersByPrice(query) || query.usablePriceItemIDs) {
+        return query;
+    }
+    // The copies a price filter keeps do not depend on the order or the page.
+    auto key = query;
+    key.sort = CollectionSort::recentlyAdded;
+    key.ascending = false;
+    key.offset = 0;
+    key.limit = 0;
+    const auto stamp = m_database->contentStamp();
+    if (const auto kept = m_priceFilteredItems.find(stamp, key)) {
+        auto resolved = query;
+        resolved.usablePriceItemIDs = *kept;
+        return resolved;
+    }
+    auto resolved = CollectionStore(*m_database).resolvingUsablePrices(query, source);
+    if (resolved.usablePriceItemIDs) {
+        m_priceFilteredItems.keep(stamp, key,
+                                  std::make_shared<const std::vector<CollectionItemID>>(*resolved.usablePriceItemIDs));
+    }
+    return resolved;
+}
+
+CollectionStore::UsablePriceSource SQLiteCardRepository::priceSourceFor(const CollectionQuery& query)
 {
     if (filtersByPrice(query)) {
         return usablePriceSource();
     }
     // The price filter is off: the prices kept for its pages are let go.
     m_usablePrices.clear();
+    m_priceFilteredItems.clear();
     return nullptr;
 }
 
@@ -729,15 +761,39 @@ void SQLiteCardRepository::deleteWishlistItem(const WishlistItemID& id, bool enq
     WishlistStore(*m_database).deleteWishlistItem(id, enqueueSync);
 }
 
-CollectionPricingLedger SQLiteCardRepository::collectionPricingLedger()
+SQLiteCardRepository::LedgerKey SQLiteCardRepository::ledgerKey()
 {
     const auto settings = SettingsStore(*m_database).loadSettings();
-    PricingStore pricing(*m_database);
-    const auto rows = pricing.ownedValuationRows();
-    const auto snapshots = rows.empty() ? std::vector<PriceSnapshot>() : pricing.latestSnapshotsForOwnedCards();
-    const CardValuationService service(settings.preferredPricingMarket, settings.preferredCurrency,
-                                       loadRatesSkippingFailures(settings.preferredCurrency));
-    return CollectionPricingLedgerBuilder::build(rows, snapshots, service);
+    return {settings.preferredPricingMarket, settings.preferredCurrency,
+            loadRatesSkippingFailures(settings.preferredCurrency)};
+}
+
+CollectionPricingLedger SQLiteCardRepository::collectionPricingLedger()
+{
+    // The stamp first: the ledger describes the content as it was when the valuation began.
+    const auto stamp = m_database->contentStamp();
+    const auto key = ledgerKey();
+    return *m_ledgers.value(stamp, key, [&] {
+        PricingStore pricing(*m_database);
+        const auto rows = pricing.ownedValuationRows();
+        const auto snapshots = rows.empty() ? std::vector<PriceSnapshot>() : pricing.latestSnapshotsForOwnedCards();
+        return CollectionPricingLedgerBuilder::build(rows, snapshots,
+                                                     CardValuationService(key.market, key.currency, key.rates));
+    });
+}
+
+CollectionPricingSummary SQLiteCardRepository::collectionPricingSummary()
+{
+    const auto stamp = m_database->contentStamp();
+    const auto key = ledgerKey();
+    if (const auto ledger = m_ledgers.find(stamp, key)) {
+        return ledger->summary;
+    }
+    // The summary alone needs neither the rows' names nor the observations' other fields.
+    return *m_summaries.value(stamp, key, [&] {
+        return PricingStore(*m_database)
+            .ownedValuationSummary(CardValuationService(key.market, key.currency, key.rates));
+    });
 }
 
 // ---- CollectionAnalyticsRepository ----

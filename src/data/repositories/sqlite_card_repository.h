@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/content_kept_value.h"
 #include "data/repositories/catalog_artwork_availability_scheduler.h"
 #include "data/repositories/catalog_ingest_repository.h"
 #include "data/repositories/catalog_repositories.h"
@@ -9,6 +10,7 @@
 #include "data/repositories/pricing_repository.h"
 #include "data/repositories/usable_price_cache.h"
 #include "data/repositories/wishlist_repository.h"
+#include "data/stores/collection/collection_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -129,6 +131,7 @@ public:
 
     // PricingRepository
     CollectionPricingLedger collectionPricingLedger() override;
+    CollectionPricingSummary collectionPricingSummary() override;
     void upsertItemValuation(const CollectionItem& item) override;
     std::vector<UniqueOwnedCard> uniqueOwnedCards() override;
     std::vector<OwnedValuationRow> ownedValuationRows() override;
@@ -201,9 +204,14 @@ private:
     void scheduleCatalogArtwork(const CardID& cardID);
     void postCollectionDidChange();
     // Asked only when a query filters by price: settings (defaults when unreadable) and the rates that load.
-    std::function<UsableCurrentPrices()> usablePriceSource();
+    CollectionStore::UsablePriceSource usablePriceSource();
     // The price source of a browse that filters by price; none otherwise.
-    std::function<UsableCurrentPrices()> priceSourceFor(const CollectionQuery& query);
+    CollectionStore::UsablePriceSource priceSourceFor(const CollectionQuery& query);
+    // The query with the copies its price filter keeps, resolved once for the content and the filter: a page, its
+    // count and the pages after them read only those rows. Called with the database held.
+    CollectionQuery withPriceFilterResolved(const CollectionQuery& query,
+                                            const CollectionStore::UsablePriceSource& source);
+
     // Failed lookups are skipped, so a valuation always gets what rates could be read.
     std::vector<CurrencyRate> loadRatesSkippingFailures(const std::string& currency);
 
@@ -214,6 +222,21 @@ private:
     std::shared_ptr<CatalogArtworkAvailabilityScheduler> m_ownedCatalogArtwork;
     std::shared_ptr<CollectionUsablePriceValuator> m_usablePriceValuator;
     UsablePriceCache m_usablePrices;
+    ContentKeptValue<CollectionQuery, std::vector<CollectionItemID>> m_priceFilteredItems{UsablePriceCache::lifetime};
+    // The market, currency and rates a ledger was made for.
+    struct LedgerKey {
+        PreferredPricingMarket market = PreferredPricingMarket::automatic;
+        std::string currency;
+        std::vector<CurrencyRate> rates;
+
+        friend bool operator==(const LedgerKey&, const LedgerKey&) = default;
+    };
+    // The settings' market and currency with the rates that load.
+    LedgerKey ledgerKey();
+    // The ledger and its summary made for the database's content, each once for it. A price's freshness in the
+    // ledger moves with the clock: a ledger of unchanged content is made again after a while.
+    ContentKeptValue<LedgerKey, CollectionPricingLedger> m_ledgers{std::chrono::minutes(10)};
+    ContentKeptValue<LedgerKey, CollectionPricingSummary> m_summaries{std::chrono::minutes(10)};
 };
 
 } // namespace tessavane

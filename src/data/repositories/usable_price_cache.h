@@ -1,12 +1,13 @@
 #pragma once
 
+#include "data/database/content_kept_value.h"
 #include "data/database/sqlite_database.h"
 #include "domain/models/collection/usable_current_price.h"
 #include "domain/models/pricing/currency_rate.h"
 
 #include <chrono>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,26 +25,23 @@ public:
     explicit UsablePriceCache(Clock clock = {});
 
     // The kept prices when they were made from the same stamp, currency and rates within the lifetime; otherwise
-    // those of `value`, kept for the next call. Without a stamp nothing is kept.
-    UsableCurrentPrices prices(const std::optional<SQLiteDatabase::ContentStamp>& stamp, const std::string& currency,
-                               const std::vector<CurrencyRate>& rates,
-                               const std::function<UsableCurrentPrices()>& value);
+    // those of `value`, kept for the next call. Without a stamp nothing is kept. Never waits for another caller's
+    // valuation: it is asked within a browse's hold on the database.
+    std::shared_ptr<const UsableCurrentPrices> prices(const std::optional<SQLiteDatabase::ContentStamp>& stamp,
+                                                      const std::string& currency,
+                                                      const std::vector<CurrencyRate>& rates,
+                                                      const std::function<UsableCurrentPrices()>& value);
     void clear();
 
 private:
-    struct Entry {
-        SQLiteDatabase::ContentStamp stamp;
+    struct Key {
         std::string currency;
         std::vector<CurrencyRate> rates;
-        std::chrono::steady_clock::time_point madeAt;
-        UsableCurrentPrices prices;
+
+        friend bool operator==(const Key&, const Key&) = default;
     };
 
-    std::chrono::steady_clock::time_point now() const;
-
-    Clock m_clock;
-    std::mutex m_mutex;
-    std::optional<Entry> m_entry;
+    ContentKeptValue<Key, UsableCurrentPrices> m_kept;
 };
 
 } // namespace tessavane

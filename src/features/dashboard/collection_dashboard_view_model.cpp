@@ -199,14 +199,14 @@ QCoro::Task<void> CollectionDashboardViewModel::loadActivityTotals(std::int64_t 
 QCoro::Task<void> CollectionDashboardViewModel::loadPricingLedger(std::int64_t generation)
 {
     const QPointer<CollectionDashboardViewModel> self(this);
-    auto ledgerRead = readOnWorker(
-        m_repository, [](CollectionDashboardRepository& reads) { return reads.collectionPricingLedger(); });
-    std::optional<CollectionPricingLedger> ledger = co_await ledgerRead;
+    auto summaryRead = readOnWorker(
+        m_repository, [](CollectionDashboardRepository& reads) { return reads.collectionPricingSummary(); });
+    std::optional<CollectionPricingSummary> summary = co_await summaryRead;
     if (!self || !isCurrent(generation)) {
         co_return;
     }
     setPricingLoaded(true);
-    setPricingSummary(ledger ? std::move(ledger->summary) : CollectionPricingSummary{std::nullopt, "USD"});
+    setPricingSummary(summary ? std::move(*summary) : CollectionPricingSummary{std::nullopt, "USD"});
 }
 
 void CollectionDashboardViewModel::setSnapshot(CollectionSnapshot value)

@@ -384,6 +384,10 @@ TEST_F(SQLiteDatabaseTest, TheContentStampMovesWithEveryChangeOfTheFile)
     database.execute("CREATE INDEX items_by_name ON items (name);");
     EXPECT_NE(database.contentStamp(), afterTheirs);
     database.transaction([&] { EXPECT_EQ(database.contentStamp(), std::nullopt); });
+    // Rows of the connection's own temporary tables are no content of the file.
+    const auto beforeTemporaryRows = database.contentStamp();
+    database.execute("CREATE TEMP TABLE scratch (value); INSERT INTO temp.scratch VALUES (1);");
+    EXPECT_EQ(database.contentStamp(), beforeTemporaryRows);
 
     const auto beforeReopen = database.contentStamp();
     database.close();

@@ -523,6 +523,31 @@ TEST_F(SQLiteCardRepositoryTest, APriceFilteredPageAndItsCountValueTheCollection
     EXPECT_EQ(valuator->currencies.size(), 5u);
 }
 
+TEST_F(SQLiteCardRepositoryTest, TheLedgerIsMadeOnceForTheContentAndAgainAfterAWriteOrAnotherCurrency)
+{
+    const auto valuationReads = [&](const std::function<void()>& read) {
+        db().resetSQLOperationCount();
+        read();
+        return db().currentSQLOperationCount();
+    };
+    CollectionPricingSummary first;
+    const auto made = valuationReads([&] { first = repository.collectionPricingSummary(); });
+    const auto kept = valuationReads([&] { EXPECT_EQ(repository.collectionPricingSummary(), first); });
+    // The kept one reads the settings and the rates, not the copies and their observations.
+    EXPECT_LT(kept, made);
+    const auto ledgerMade = valuationReads([&] { EXPECT_EQ(repository.collectionPricingLedger().summary, first); });
+    EXPECT_LT(valuationReads([&] { static_cast<void>(repository.collectionPricingLedger()); }), ledgerMade);
+
+    repository.insert(makeItem("item-new", Keys::raichu, 2));
+    const auto afterWrite = repository.collectionPricingSummary();
+    EXPECT_EQ(afterWrite.ownedCopyCount, first.ownedCopyCount + 2);
+
+    AppSettings settings;
+    settings.preferredCurrency = "EUR";
+    repository.save(settings);
+    EXPECT_EQ(repository.collectionPricingSummary().currency, "EUR");
+}
+
 TEST_F(SQLiteCardRepositoryTest, CardImageUpsertKeepsWhatAnIncompleteRecordLacks)
 {
     CardImageRecord record;

@@ -10,7 +10,7 @@ protected:
     UsableCurrentPrices ask(const std::optional<SQLiteDatabase::ContentStamp>& stamp,
                             const std::string& currency = "USD", const std::vector<CurrencyRate>& rates = {})
     {
-        return cache.prices(stamp, currency, rates, [this] {
+        return *cache.prices(stamp, currency, rates, [this] {
             ++valuations;
             UsableCurrentPrices prices;
             prices[CollectionItemID("item-" + std::to_string(valuations))] = UsableCurrentPrice{};
@@ -21,7 +21,7 @@ protected:
     std::chrono::steady_clock::time_point clock{};
     UsablePriceCache cache{[this] { return clock; }};
     int valuations = 0;
-    const SQLiteDatabase::ContentStamp stamp{.connection = 1, .changes = 4, .dataVersion = 2};
+    const SQLiteDatabase::ContentStamp stamp{.connection = 1, .dataVersion = 2};
 };
 
 TEST_F(UsablePriceCacheTest, KeepsThePricesOfOneContentCurrencyAndRatesForTheLifetime)
@@ -37,8 +37,7 @@ TEST_F(UsablePriceCacheTest, KeepsThePricesOfOneContentCurrencyAndRatesForTheLif
     };
     auto changed = stamp;
     const std::vector<Case> cases{
-        {"other content", [&] { changed.changes += 1; }},
-        {"another connection's commit", [&] { changed.dataVersion += 1; }},
+        {"a commit of this or another connection", [&] { changed.dataVersion += 1; }},
         {"a reopened file", [&] { changed.connection += 1; }},
         {"past the lifetime", [&] { clock += UsablePriceCache::lifetime; }},
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/content_kept_value.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/analytics_dashboard_repository.h"
 #include "data/repositories/collection_usable_price_valuator.h"
@@ -167,9 +168,21 @@ private:
     // opens.
     bool loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsDashboardPayload& payload);
 
+    // What a valuation bundle was folded for.
+    struct BundleKey {
+        AnalyticsDashboardFilter filter;
+        AnalyticsValuationContext context;
+
+        friend bool operator==(const BundleKey&, const BundleKey&) = default;
+    };
+
     SQLiteDatabase& m_db;
     Clock m_clock;
     std::optional<CalendarSettings> m_calendar;
+    // The bundle of the latest load, for the content it was folded from: a load of unchanged content takes it
+    // instead of valuing every copy again. A price's freshness moves with the clock, so it is kept for a while only.
+    std::shared_ptr<ContentKeptValue<BundleKey, AnalyticsValuationBundle>> m_keptBundles =
+        std::make_shared<ContentKeptValue<BundleKey, AnalyticsValuationBundle>>(std::chrono::minutes(10));
 };
 
 // The statements of the valuation reads, shared by the store and what measures it.
@@ -182,6 +195,9 @@ std::string orderedRows(const AnalyticsSQLFilter& filter);
 const std::string& newestSnapshotsOfCards();
 // The same observations with only the columns a valuation reads, as the valuation bundle reads them.
 const std::string& newestValuationObservationsOfCards();
+// Both from the kept newest rows, for when those describe the observations (PricingStore::newestObservationsUsable).
+const std::string& keptSnapshotsOfCards();
+const std::string& keptValuationObservationsOfCards();
 } // namespace AnalyticsValuationSQL
 
 } // namespace tessavane

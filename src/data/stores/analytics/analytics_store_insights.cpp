@@ -2,6 +2,7 @@
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/card_family_sql.h"
+#include "data/stores/collection/collection_store.h"
 #include "foundation/localization/l10n.h"
 
 #include <algorithm>
@@ -171,23 +172,22 @@ std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::
     const std::string official =
         "c.collector_number IS NOT NULL AND c.collector_number GLOB '[0-9]*' AND "
         "CAST(c.collector_number AS INTEGER) BETWEEN 1 AND COALESCE(st.official_card_count, 0)";
+    // One row per card, each with whether any copy of it exists (one index probe), instead of one per copy counted
+    // distinct per set.
     const auto sql = "SELECT st.id, COALESCE(ov.name, st.name), s.id, s.name,\n"
-                     "       COUNT(DISTINCT CASE WHEN ci.id IS NOT NULL AND " +
-                     official +
-                     " THEN c.id END),\n"
-                     "       COUNT(DISTINCT CASE WHEN " +
-                     official +
-                     " THEN c.id END),\n"
-                     "       COUNT(DISTINCT CASE WHEN ci.id IS NOT NULL THEN c.id END),\n"
-                     "       COUNT(DISTINCT c.id)\n"
+                     "       SUM(card.owned AND card.official), SUM(card.official), SUM(card.owned), COUNT(*)\n"
                      "FROM sets st\n"
                      "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
                      "JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
-                     "LEFT JOIN cards c ON c.set_id = st.id\n"
-                     "LEFT JOIN collection_items ci ON ci.card_id = c.id\n" +
+                     "CROSS JOIN (\n"
+                     "  SELECT c.set_id AS set_id, " +
+                     official +
+                     " AS official,\n"
+                     "    EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id) AS owned\n"
+                     "  FROM cards c JOIN sets st ON st.id = c.set_id\n"
+                     ") card ON card.set_id = st.id\n" +
                      (conditions.empty() ? std::string() : "WHERE " + conditions + "\n") +
                      "GROUP BY st.id\n"
-                     "HAVING COUNT(DISTINCT c.id) > 0\n"
                      "ORDER BY s.name COLLATE NOCASE, COALESCE(ov.name, st.name) COLLATE NOCASE;";
     return m_db.query(
         sql,
@@ -404,16 +404,26 @@ void AnalyticsStore::addSetInsightFacts(AnalyticsInsightFacts& facts, const Anal
     readStrategy("SELECT c.set_id, COUNT(*)\nFROM wishlist_items wi\nJOIN cards c ON c.id = wi.card_id\n"
                  "GROUP BY c.set_id;",
                  &SetStrategyStats::wishlist);
-    readStrategy("SELECT c.set_id, COALESCE(SUM(grouped.total - 1), 0)\nFROM (\n"
-                 "SELECT card_id, SUM(quantity) AS total\nFROM collection_items\n"
-                 "GROUP BY card_id, COALESCE(card_variant_id, '')\nHAVING SUM(quantity) > 1\n) grouped\n"
-                 "JOIN cards c ON c.id = grouped.card_id\nGROUP BY c.set_id;",
-                 &SetStrategyStats::duplicates);
-    readStrategy("SELECT c.set_id, COUNT(*)\nFROM (\nSELECT card_id\nFROM collection_items\n"
-                 "GROUP BY card_id, COALESCE(card_variant_id, '')\n"
-                 "HAVING SUM(CASE WHEN is_for_trade = 1 THEN 1 ELSE 0 END) > 0\n) grouped\n"
-                 "JOIN cards c ON c.id = grouped.card_id\nGROUP BY c.set_id;",
-                 &SetStrategyStats::tradeStacks);
+    if (CollectionStore(m_db).stacksAccountForEveryCopy()) {
+        // The stacks are kept with every write of a copy: one row per card and variant instead of grouping copies.
+        readStrategy("SELECT c.set_id, COALESCE(SUM(cs.quantity - 1), 0)\nFROM collection_stacks cs\n"
+                     "JOIN cards c ON c.id = cs.card_id\nWHERE cs.quantity > 1\nGROUP BY c.set_id;",
+                     &SetStrategyStats::duplicates);
+        readStrategy("SELECT c.set_id, COUNT(*)\nFROM collection_stacks cs\n"
+                     "JOIN cards c ON c.id = cs.card_id\nWHERE cs.trade_row_count > 0\nGROUP BY c.set_id;",
+                     &SetStrategyStats::tradeStacks);
+    } else {
+        readStrategy("SELECT c.set_id, COALESCE(SUM(grouped.total - 1), 0)\nFROM (\n"
+                     "SELECT card_id, SUM(quantity) AS total\nFROM collection_items\n"
+                     "GROUP BY card_id, COALESCE(card_variant_id, '')\nHAVING SUM(quantity) > 1\n) grouped\n"
+                     "JOIN cards c ON c.id = grouped.card_id\nGROUP BY c.set_id;",
+                     &SetStrategyStats::duplicates);
+        readStrategy("SELECT c.set_id, COUNT(*)\nFROM (\nSELECT card_id\nFROM collection_items\n"
+                     "GROUP BY card_id, COALESCE(card_variant_id, '')\n"
+                     "HAVING SUM(CASE WHEN is_for_trade = 1 THEN 1 ELSE 0 END) > 0\n) grouped\n"
+                     "JOIN cards c ON c.id = grouped.card_id\nGROUP BY c.set_id;",
+                     &SetStrategyStats::tradeStacks);
+    }
     for (auto& row : facts.matrix) {
         if (const auto stats = strategy.find(row.setID.rawValue()); stats != strategy.end()) {
             row.wishlistCards = stats->second.wishlist;

@@ -2,6 +2,7 @@
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/pricing/price_snapshot_row.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "foundation/money/decimal_money.h"
 
 #include <algorithm>
@@ -26,14 +27,46 @@ std::string moverAmount(std::string_view alias)
            moverFigure(alias, "mid") + ")";
 }
 
+std::string ownedMoverCardsSQL(const AnalyticsSQLFilter& filter)
+{
+    return "WITH owned AS (\n"
+           "SELECT DISTINCT ci.card_id AS card_id, c.name AS card_name, COALESCE(ov.name, st.name) AS set_name\n" +
+           filter.from(AnalyticsSQLFilter::noJoins) + "\n" + filter.whereClause() + "\n)";
+}
+
+// The same from the kept newest rows: a key observed since the start is one whose newest observation is, so only
+// the first observation since the start is probed for.
+std::string keptBoundedMoversSQL(const AnalyticsSQLFilter& filter)
+{
+    return ownedMoverCardsSQL(filter) +
+           ", ends AS (\n"
+           "SELECT pn.card_id AS card_id, pn.variant_key AS variant_key, pn.marketplace_id AS marketplace_id,\n"
+           "  (SELECT first.rowid FROM price_snapshots first WHERE first.card_id = pn.card_id\n"
+           "     AND COALESCE(first.card_variant_id, '') = pn.variant_key AND first.marketplace_id = "
+           "pn.marketplace_id\n"
+           "     AND first.retrieved_at >= ?\n"
+           "   ORDER BY first.retrieved_at ASC, first.id ASC LIMIT 1) AS first_row\n"
+           "FROM price_snapshot_newest pn\n"
+           "WHERE pn.card_id IN (SELECT card_id FROM owned) AND pn.retrieved_at >= ?\n"
+           ")\n"
+           "SELECT o.card_id, l.card_variant_id, l.marketplace_id, o.card_name, o.set_name, " +
+           moverAmount("f") + ", " + moverAmount("l") +
+           ", COALESCE(NULLIF(l.currency, ''), ?)\n"
+           "FROM ends e\n"
+           "JOIN price_snapshots f ON f.rowid = e.first_row\n"
+           "JOIN price_snapshot_newest l ON l.card_id = e.card_id AND l.variant_key = e.variant_key\n"
+           "  AND l.marketplace_id = e.marketplace_id\n"
+           "JOIN owned o ON o.card_id = e.card_id\n"
+           "WHERE f.retrieved_at < l.retrieved_at AND " +
+           moverAmount("f") + " IS NOT NULL AND " + moverAmount("l") + " IS NOT NULL;";
+}
+
 // The first observation since the start and the newest one of every key of an owned card: each is picked by one
 // index probe (idx_price_snapshots_newest), so no observation is ranked against all others.
 std::string boundedMoversSQL(const AnalyticsSQLFilter& filter)
 {
-    return "WITH owned AS (\n"
-           "SELECT DISTINCT ci.card_id AS card_id, c.name AS card_name, COALESCE(ov.name, st.name) AS set_name\n" +
-           filter.from(AnalyticsSQLFilter::noJoins) + "\n" + filter.whereClause() +
-           "\n), observed AS (\n"
+    return ownedMoverCardsSQL(filter) +
+           ", observed AS (\n"
            "SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
            "       ps.marketplace_id AS marketplace_id\n"
            "FROM price_snapshots ps\n"
@@ -174,7 +207,8 @@ AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const Analyti
     AnalyticsBoundedMovers bounded;
     {
         const auto access = m_db.exclusiveAccess();
-        auto statement = m_db.prepare(boundedMoversSQL(sql));
+        auto statement = m_db.prepare(PricingStore(m_db).newestObservationsUsable() ? keptBoundedMoversSQL(sql)
+                                                                                    : boundedMoversSQL(sql));
         sql.bind(statement);
         const auto start = ISO8601::string(from);
         StatementBinder(statement, sql.nextIndex())(start, start, currency);

@@ -104,6 +104,8 @@ struct AnalyticsStore::PayloadLoad {
     std::optional<Timestamp> activityStart;
     std::optional<Timestamp> historyStart;
     Timestamp moverStart;
+    // The bundle kept for the content being loaded, when there is one.
+    std::shared_ptr<const AnalyticsValuationBundle> keptBundle;
 };
 
 // The steps of a load, in load order.
@@ -200,7 +202,9 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
         payload.facts = kpiFactsOfItems();
         return;
     case PayloadStep::valuation:
-        if (load.valuationContext) {
+        if (load.keptBundle) {
+            payload.valuationBundle = *load.keptBundle;
+        } else if (load.valuationContext) {
             payload.valuationBundle = buildAnalyticsValuationBundle(filter, *load.valuationContext, valuationChunkSize);
         } else {
             payload.rows = analyticsValuationRows(filter);
@@ -347,9 +351,20 @@ AnalyticsDashboardPayload AnalyticsStore::loadAnalyticsDashboardPayload(
     if (const auto valueStart = startDate(valueRange, stamp, load.calendar)) {
         load.historyStart = *valueStart - valueHistoryLead;
     }
+    // A filter by the date added narrows by a moment that moves with the clock: its bundle is not kept.
+    const auto contentStamp = m_db.contentStamp();
+    std::optional<BundleKey> bundleKey;
+    if (valuationContext && filter.dateAdded == AnalyticsDateAddedFilter::all) {
+        bundleKey = BundleKey{filter, *valuationContext};
+        load.keptBundle = m_keptBundles->find(contentStamp, *bundleKey);
+    }
     AnalyticsDashboardPayload payload;
     if (!loadPayloadBesideWriter(load, payload)) {
         loadPayloadInOrder(load, payload);
+    }
+    if (bundleKey && !load.keptBundle && payload.valuationBundle) {
+        m_keptBundles->keep(contentStamp, *bundleKey,
+                            std::make_shared<const AnalyticsValuationBundle>(*payload.valuationBundle));
     }
     return payload;
 }

@@ -2,7 +2,9 @@
 #include "data/database/statement_values.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/pricing/newest_observation_sql.h"
 #include "data/stores/pricing/price_snapshot_row.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "domain/models/analytics/analytics_dashboard_assembler.h"
 #include "domain/models/analytics/analytics_value_band.h"
 #include "domain/models/pricing/collection_pricing_ledger_builder.h"
@@ -131,43 +133,6 @@ std::vector<PriceSnapshot> readSnapshots(SQLiteStatement& statement)
         readPriceSnapshot(statement, snapshots.emplace_back());
     }
     return snapshots;
-}
-
-// The columns of an observation a valuation reads, in the order readValuationObservation reads them.
-constexpr std::string_view valuationObservationColumns =
-    "card_id, card_variant_id, marketplace_id, currency, low, mid, high, market, average, trend, low_text, mid_text, "
-    "high_text, market_text, average_text, trend_text, marketplace_name, provider_timestamp, retrieved_at, "
-    "data_source";
-
-std::optional<Decimal> valuationObservationFigure(const SQLiteStatement& row, int realColumn)
-{
-    // Each figure's text is six columns after its number.
-    return pricingColumnFigure(row, realColumn + 6, realColumn);
-}
-
-// The fields a valuation reads, with the defaults readPriceSnapshot gives them, written into a default-made
-// snapshot.
-void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapshot)
-{
-    const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
-    if (const auto cardID = text(0)) {
-        snapshot.cardID = CardID(std::string(*cardID));
-    }
-    if (const auto variantID = text(1)) {
-        snapshot.cardVariantID = CardVariantID(std::string(*variantID));
-    }
-    snapshot.marketplaceID = MarketplaceID(std::string(text(2).value_or("")));
-    snapshot.currency = std::string(text(3).value_or("USD"));
-    snapshot.low = valuationObservationFigure(row, 4);
-    snapshot.mid = valuationObservationFigure(row, 5);
-    snapshot.high = valuationObservationFigure(row, 6);
-    snapshot.market = valuationObservationFigure(row, 7);
-    snapshot.average = valuationObservationFigure(row, 8);
-    snapshot.trend = valuationObservationFigure(row, 9);
-    snapshot.marketplaceName = std::string(text(16).value_or(""));
-    snapshot.providerTimestamp = ISO8601::date(text(17));
-    snapshot.retrievedAt = ISO8601::date(text(18)).value_or(std::chrono::system_clock::now());
-    snapshot.dataSource = std::string(text(19).value_or("tcgdex"));
 }
 
 // What the valuation and the bundle read of one analytics row. The texts the bundle alone reads are buffers that
@@ -696,6 +661,9 @@ PagesRead forEachValuationPage(SQLiteDatabase& database, const AnalyticsSQLFilte
     if (count < 1) {
         return read;
     }
+    const auto& observationsSQL = PricingStore(database).newestObservationsUsable()
+                                      ? AnalyticsValuationSQL::keptValuationObservationsOfCards()
+                                      : AnalyticsValuationSQL::newestValuationObservationsOfCards();
     // One ordered statement read a page at a time: every page costs its own rows, not a re-sort of all before it.
     auto statement = database.prepare(AnalyticsValuationSQL::orderedRows(filter) + ";");
     filter.bind(statement);
@@ -710,7 +678,7 @@ PagesRead forEachValuationPage(SQLiteDatabase& database, const AnalyticsSQLFilte
         read.peakPage = std::max(read.peakPage, static_cast<std::int64_t>(size));
         read.rows += static_cast<std::int64_t>(size);
         {
-            auto lookup = database.prepare(AnalyticsValuationSQL::newestValuationObservationsOfCards());
+            auto lookup = database.prepare(observationsSQL);
             bindAll(lookup, page.distinctCards());
             valuation.observe(lookup);
         }
@@ -780,7 +748,21 @@ const std::string& newestSnapshotsOfCards()
 
 const std::string& newestValuationObservationsOfCards()
 {
-    static const std::string sql = newestObservationsOfCards(valuationObservationColumns);
+    static const std::string sql = newestObservationsOfCards(valuationObservationColumns());
+    return sql;
+}
+
+const std::string& keptSnapshotsOfCards()
+{
+    static const std::string sql =
+        NewestObservationSQL::rowsOfCards(priceSnapshotColumns("pn"), SQLiteInList::sql) + ";";
+    return sql;
+}
+
+const std::string& keptValuationObservationsOfCards()
+{
+    static const std::string sql =
+        NewestObservationSQL::rowsOfCards(valuationObservationColumns("pn"), SQLiteInList::sql) + ";";
     return sql;
 }
 
@@ -812,7 +794,9 @@ std::vector<PriceSnapshot> AnalyticsStore::latestSnapshots(const std::vector<Car
         return {};
     }
     const auto access = m_db.exclusiveAccess();
-    auto statement = m_db.prepare(AnalyticsValuationSQL::newestSnapshotsOfCards());
+    auto statement =
+        m_db.prepare(PricingStore(m_db).newestObservationsUsable() ? AnalyticsValuationSQL::keptSnapshotsOfCards()
+                                                                   : AnalyticsValuationSQL::newestSnapshotsOfCards());
     bindAll(statement, SQLiteInList(cardIDs));
     return readSnapshots(statement);
 }

@@ -3,6 +3,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "domain/models/catalog_distribution/provisional_catalog_matcher.h"
@@ -152,6 +153,8 @@ void CatalogReconciliationStore::migrateIdentity(const std::string& source, cons
     moveCollectionItems(source, target);
     mergeDeckCards(source, target);
     retargetCardReferences(source, target);
+    // The source's observations now belong to the target: the newest of each key of both cards again.
+    PricingStore(m_db).refreshNewestObservations({CardID(source), CardID(target)}, 0);
     m_db.run("DELETE FROM cards WHERE id = ?;", bindValues(source));
     // The card search must not offer the card that no longer exists.
     CatalogStore(m_db).reindexCard(CardID(source));
@@ -275,7 +278,7 @@ void CatalogReconciliationStore::retargetCardReferences(const std::string& sourc
         m_db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE "
                    "'%_fts%'\n"
                    "AND name NOT IN ('cards', 'collection_items', 'battle_deck_cards', 'card_images', "
-                   "'catalog_identity_reconciliations')\n"
+                   "'catalog_identity_reconciliations', 'price_snapshot_newest', 'price_snapshot_newest_state')\n"
                    "ORDER BY name;",
                    {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
     for (const auto& table : tables) {

@@ -72,8 +72,11 @@ void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()
         stripInstallationIdentityMetadata();
         stripDeviceLocalCatalogSyncMetadata();
         std::vector<std::string> emptied = personalTables;
+        // Derived tables travel empty, without the stamp that would say they describe the observations: whoever
+        // takes the copy in makes them again from what it keeps of it.
         for (const auto* group :
-             {&CatalogSnapshotTables::deviceJobTables(), &CatalogSnapshotTables::competitiveCacheTables()}) {
+             {&CatalogSnapshotTables::deviceJobTables(), &CatalogSnapshotTables::competitiveCacheTables(),
+              &CatalogSnapshotTables::derivedTables()}) {
             emptied.insert(emptied.end(), group->begin(), group->end());
         }
         for (const auto& table : emptied) {

@@ -2,6 +2,7 @@
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
 #include "domain/models/catalog_sync/catalog_sync_error.h"
 #include "domain/models/personal_data/personal_data_integrity_guard.h"
@@ -222,6 +223,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
     CollectionStore(m_db).realignCollectionStacks();
     CollectionStore(m_db).markStacksWithoutCards();
     CatalogStore(m_db).recordCompleteSearchRows();
+    PricingStore(m_db).realignNewestObservations();
 }
 
 void CatalogSnapshotStore::recoverInterruptedCatalogSwap()
@@ -291,6 +293,8 @@ void CatalogSnapshotStore::restorePreviousCatalogIfPresent()
     CatalogArtifactLifecycle::removeSidecars(previousPath);
     probe("restore-reopen");
     m_db.open();
+    // The previous file may come from a build that stored prices without keeping their newest ones.
+    PricingStore(m_db).realignNewestObservations();
 }
 
 } // namespace tessavane

@@ -164,6 +164,8 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
             insertLiveRows(m_db, "INSERT", table);
         }
         mergeLiveCatalogPricingCache();
+        // The sender's kept newest observations describe its own prices, not the merged ones.
+        PricingStore(m_db).rebuildNewestObservations();
         reprojectEnrichedVariants();
         resetDevicePricingJobsAfterCatalogImport();
         mergeLiveMetadata();
@@ -341,7 +343,8 @@ std::vector<std::string> CatalogSnapshotStore::personalTableNames()
         const bool bookkeeping = name == "schema_migrations" || name == "database_metadata";
         if (bookkeeping || CatalogSnapshotTables::publicCatalogTables().contains(name) ||
             CatalogSnapshotTables::deviceJobTables().contains(name) ||
-            CatalogSnapshotTables::competitiveCacheTables().contains(name)) {
+            CatalogSnapshotTables::competitiveCacheTables().contains(name) ||
+            CatalogSnapshotTables::derivedTables().contains(name)) {
             continue;
         }
         result.push_back(std::move(name));

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ public:
 
     // ---- Collection browse (collection_store_browse.cpp) ----
     // The usable current prices of the owned items (the analytics price map); asked only for a price filter.
-    using UsablePriceSource = std::function<UsableCurrentPrices()>;
+    using UsablePriceSource = std::function<std::shared_ptr<const UsableCurrentPrices>()>;
     // One page of item rows, or of (card, variant) stacks with aggregateStacks (newest first).
     std::vector<CollectionItemRecord> browseCollection(const CollectionQuery& query, const UsablePriceSource& prices);
     std::int64_t browseCollectionCount(const CollectionQuery& query, const UsablePriceSource& prices);
@@ -100,6 +101,8 @@ public:
     void realignCollectionStacks();
     // Marks the stacks whose card row is absent, and unmarks the others: run it after the catalog was replaced.
     void markStacksWithoutCards();
+    // True when the stacks account for every copy, so a read may take them for the copies' groups.
+    bool stacksAccountForEveryCopy();
 
     // ---- Collection writes (collection_store_writes.cpp) ----
     // Binds the 33 collection_items columns of the insert to placeholders 1-33.
@@ -183,8 +186,6 @@ private:
     // Adds a just-inserted copy to its stack, inside the insert's transaction.
     void joinCollectionStack(const CollectionItemID& itemID);
     void rebuildCollectionStacks();
-    // True when the stacks account for every copy, so a browse may read them.
-    bool stacksAccountForEveryCopy();
     // True when the stacks account for every copy and every copy's card row exists: the browse may then walk the
     // cards in an order's index and find every copy through them.
     bool everyCopyReachableFromItsCard();

@@ -369,13 +369,23 @@ void addOrderJoins(CollectionSort sort, BrowseJoins& joins)
 struct WalkSafety {
     // Every copy's card row exists.
     bool cards = false;
+    // Besides, every card's set row and every set's series row exist.
+    bool sets = false;
+    // The sets' places of a set or series order hold one set each.
+    bool placesHoldOneSet = false;
     // Every copy's condition is absent or a conditions row, and no two conditions share a place in their order.
     bool conditions = false;
 };
 
+bool walksSets(CollectionSort sort)
+{
+    return sort == CollectionSort::set || sort == CollectionSort::series;
+}
+
 bool walksCards(CollectionSort sort)
 {
-    return sort == CollectionSort::name || sort == CollectionSort::pokemon || sort == CollectionSort::collectorNumber;
+    return sort == CollectionSort::name || sort == CollectionSort::pokemon || sort == CollectionSort::collectorNumber ||
+           sort == CollectionSort::releaseDate || walksSets(sort);
 }
 
 // The cards in an order's index, each card's copies joined to it.
@@ -384,6 +394,11 @@ std::string cardsWalkSQL(const char* cardsIndex, const BrowseClause& clause)
     return "\nFROM cards c INDEXED BY " + std::string(cardsIndex) +
            "\nCROSS JOIN collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id" +
            clause.joins.sql(true);
+}
+
+std::string itemsWalkSQL(const char* index, const std::string& joins)
+{
+    return "\nFROM collection_items ci INDEXED BY " + std::string(index) + joins;
 }
 
 // Without statistics the planner may sort every copy that a broad filter index finds (or, worse, probe such an
@@ -402,6 +417,15 @@ std::string pageFromSQL(const CollectionQuery& query, const BrowseClause& clause
         return safety.cards ? cardsWalkSQL("idx_cards_name_nocase", clause) : "\nFROM collection_items ci" + rest;
     case CollectionSort::collectorNumber:
         return safety.cards ? cardsWalkSQL("idx_cards_collector_order", clause) : "\nFROM collection_items ci" + rest;
+    case CollectionSort::releaseDate:
+        return safety.cards ? cardsWalkSQL(query.ascending ? "idx_cards_release_asc" : "idx_cards_release_desc", clause)
+                            : "\nFROM collection_items ci" + rest;
+    case CollectionSort::quantity:
+        return itemsWalkSQL(
+            query.ascending ? "idx_collection_items_quantity_asc" : "idx_collection_items_quantity_desc", rest);
+    case CollectionSort::purchasePrice:
+        return itemsWalkSQL(
+            query.ascending ? "idx_collection_items_purchase_asc" : "idx_collection_items_purchase_desc", rest);
     case CollectionSort::recentlyAdded: {
         const char* index = query.locationID    ? "idx_collection_items_location_created"
                             : query.conditionID ? "idx_collection_items_condition_created"
@@ -409,8 +433,8 @@ std::string pageFromSQL(const CollectionQuery& query, const BrowseClause& clause
         return "\nFROM collection_items ci INDEXED BY " + std::string(index) + rest;
     }
     case CollectionSort::estimatedValue:
-        return std::string("\nFROM collection_items ci INDEXED BY ") +
-               (query.ascending ? "idx_collection_items_value_asc" : "idx_collection_items_value_desc") + rest;
+        return itemsWalkSQL(query.ascending ? "idx_collection_items_value_asc" : "idx_collection_items_value_desc",
+                            rest);
     default:
         return "\nFROM collection_items ci" + rest;
     }
@@ -463,10 +487,82 @@ PageIdentifiers conditionWalkPage(const CollectionQuery& query)
             }};
 }
 
+// The places of the sets in a set or series order, in a temporary table (sets whose own and series' names compare
+// equal share one): a page walks the places, each place's cards and their copies, and sorts only the copies of one
+// place at a time.
+// Returns whether every place holds one set.
+bool placeSetsInOrder(SQLiteDatabase& database, const CollectionQuery& query)
+{
+    database.execute("CREATE TEMP TABLE IF NOT EXISTS browse_set_places (\n"
+                     "    place INTEGER NOT NULL,\n    set_id TEXT NOT NULL,\n    PRIMARY KEY (place, set_id)\n"
+                     ") WITHOUT ROWID;");
+    database.execute("DELETE FROM temp.browse_set_places;");
+    const std::string dir = query.ascending ? " ASC" : " DESC";
+    const bool bySeries = query.sort == CollectionSort::series;
+    const std::string order =
+        bySeries ? "s.name COLLATE NOCASE" + dir + ", st.name COLLATE NOCASE" : "st.name COLLATE NOCASE" + dir;
+    database.execute("INSERT INTO temp.browse_set_places (place, set_id)\nSELECT DENSE_RANK() OVER (ORDER BY " + order +
+                     "), st.id FROM sets st" + (bySeries ? " JOIN series s ON s.id = st.series_id" : "") + ";");
+    return database.scalarInt("SELECT COUNT(*) = COUNT(DISTINCT place) FROM temp.browse_set_places;") != 0;
+}
+
+// With one set per place the set's cards come by name from their index, and only copies of equal names are sorted.
+PageIdentifiers setWalkPage(const CollectionQuery& query, const BrowseClause& clause, bool placesHoldOneSet)
+{
+    const std::string cardNames = query.sort != CollectionSort::set ? ""
+                                  : placesHoldOneSet                ? "sp.set_id, c.name COLLATE NOCASE, "
+                                                                    : "c.name COLLATE NOCASE, ";
+    return {"SELECT ci.id\nFROM temp.browse_set_places sp\n"
+            "CROSS JOIN cards c INDEXED BY idx_cards_set ON c.set_id = sp.set_id\n"
+            "CROSS JOIN collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id" +
+                clause.joins.sql(true) + clause.whereSQL() + "\nORDER BY sp.place, " + cardNames +
+                "ci.id LIMIT ? OFFSET ?",
+            withPaging(clause, query)};
+}
+
+// The copies without a manual value in the order's index, merged with the copies that have one, found through their
+// valuation rows: the order reads an item's own columns unless a manual value stands in for its estimate.
+PageIdentifiers duplicateValueWalkPage(const CollectionQuery& query)
+{
+    auto plain = collectionBrowseClause(query);
+    plain.predicates.emplace_back(
+        "NOT EXISTS (SELECT 1 FROM collection_item_valuations manual\n"
+        "    WHERE manual.collection_item_id = ci.id AND manual.manual_estimated_value IS NOT "
+        "NULL)");
+    auto valued = collectionBrowseClause(query, plain.nextIndex);
+    valued.predicates.insert(valued.predicates.begin(), "manual.manual_estimated_value IS NOT NULL");
+    const std::string dir = query.ascending ? " ASC" : " DESC";
+    const char* index =
+        query.ascending ? "idx_collection_items_duplicate_value_asc" : "idx_collection_items_duplicate_value_desc";
+    return {
+        "SELECT id FROM (\nSELECT ci.id AS id, ci.estimated_value IS NULL AS unvalued,\n"
+        "    MAX(ci.quantity - 1, 0) * CAST(ci.estimated_value AS REAL) AS spare\n"
+        "FROM collection_items ci INDEXED BY " +
+            std::string(index) + plain.joins.sql() + plain.whereSQL() +
+            "\nUNION ALL\n"
+            "SELECT ci.id, COALESCE(manual.manual_estimated_value, ci.estimated_value) IS NULL,\n"
+            "    MAX(ci.quantity - 1, 0) * CAST(COALESCE(manual.manual_estimated_value, ci.estimated_value) AS REAL)\n"
+            "FROM collection_item_valuations manual INDEXED BY idx_collection_item_valuations_manual\n"
+            "CROSS JOIN collection_items ci ON ci.id = manual.collection_item_id" +
+            valued.joins.sql() + valued.whereSQL() + "\nORDER BY 2, 3" + dir + ", 1 LIMIT ? OFFSET ?\n)",
+        [first = plain.binder(), rest = withPaging(valued, query)](SQLiteStatement& s) {
+            first(s);
+            rest(s);
+        }};
+}
+
 PageIdentifiers pageIdentifiers(const CollectionQuery& query, const BrowseClause& clause, WalkSafety safety)
 {
-    if (query.sort == CollectionSort::condition && !clause.isNarrow && safety.conditions) {
-        return conditionWalkPage(query);
+    if (!clause.isNarrow) {
+        if (query.sort == CollectionSort::condition && safety.conditions) {
+            return conditionWalkPage(query);
+        }
+        if (walksSets(query.sort) && safety.sets) {
+            return setWalkPage(query, clause, safety.placesHoldOneSet);
+        }
+        if (query.sort == CollectionSort::duplicateValue) {
+            return duplicateValueWalkPage(query);
+        }
     }
     auto pageClause = clause;
     addOrderJoins(query.sort, pageClause.joins);
@@ -489,6 +585,23 @@ bool conditionWalkIsExact(SQLiteDatabase& database)
                "SELECT NOT EXISTS (SELECT 1 FROM used WHERE used.id IS NOT NULL\n"
                "    AND NOT EXISTS (SELECT 1 FROM conditions cond WHERE cond.id = used.id))\n"
                "AND NOT EXISTS (SELECT 1 FROM conditions GROUP BY sort_order HAVING COUNT(*) > 1);") != 0;
+}
+
+// Every card's set row and every set's series row exist: each distinct set of the cards (found by seeking past the
+// previous one) is a sets row, and no set names a missing series.
+bool everySetAndSeriesExists(SQLiteDatabase& database)
+{
+    return database.scalarInt(
+               "WITH RECURSIVE used(id) AS (\n"
+               "    SELECT MIN(set_id) FROM cards\n"
+               "    UNION ALL\n"
+               "    SELECT (SELECT MIN(set_id) FROM cards WHERE set_id > used.id) FROM used\n"
+               "    WHERE used.id IS NOT NULL\n"
+               ")\n"
+               "SELECT NOT EXISTS (SELECT 1 FROM used WHERE used.id IS NOT NULL\n"
+               "    AND NOT EXISTS (SELECT 1 FROM sets st WHERE st.id = used.id))\n"
+               "AND NOT EXISTS (SELECT 1 FROM sets st WHERE NOT EXISTS (SELECT 1 FROM series s WHERE s.id = "
+               "st.series_id));") != 0;
 }
 
 // Newest oldest copy first. Without a filter the stacks table holds the page in its order (when it accounts for
@@ -585,30 +698,31 @@ CollectionQuery CollectionStore::resolvingUsablePrices(const CollectionQuery& qu
     candidatesQuery.aggregateStacks = false;
     candidatesQuery.valueBand = std::nullopt;
     const auto clause = collectionBrowseClause(candidatesQuery);
-    const auto candidates = m_db.query("SELECT ci.id" + clause.fromSQL() + clause.whereSQL(), clause.binder(),
-                                       [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
-    const auto priceMap = prices ? prices() : UsableCurrentPrices{};
+    const auto priceMap = prices ? prices() : nullptr;
+    const auto passes = [&](const UsableCurrentPrice& price) {
+        return !(query.pricedOnly && !price.amount) && !(query.unpricedOnly && price.amount) &&
+               !(query.stalePriceOnly && !(price.amount && price.freshness == PricingFreshness::stale)) &&
+               !(query.valueBand && !(price.amount && contains(*query.valueBand, *price.amount)));
+    };
     std::vector<CollectionItemID> kept;
-    for (const auto& id : candidates) {
-        const auto found = priceMap.find(id);
-        // An item the price map does not know passes no price filter.
-        if (found == priceMap.end()) {
-            continue;
+    if (!priceMap) {
+        // No price map: an item the map does not know passes no price filter.
+    } else if (clause.predicates.empty()) {
+        // Nothing else narrows the copies: the price map, made for the content being browsed, holds every one of
+        // them, so only the rows of the kept prices are read afterwards.
+        for (const auto& [id, price] : *priceMap) {
+            if (passes(price)) {
+                kept.push_back(id);
+            }
         }
-        const auto& price = found->second;
-        if (query.pricedOnly && !price.amount) {
-            continue;
+    } else {
+        for (const auto& id :
+             m_db.query("SELECT ci.id" + clause.fromSQL() + clause.whereSQL(), clause.binder(),
+                        [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); })) {
+            if (const auto found = priceMap->find(id); found != priceMap->end() && passes(found->second)) {
+                kept.push_back(id);
+            }
         }
-        if (query.unpricedOnly && price.amount) {
-            continue;
-        }
-        if (query.stalePriceOnly && !(price.amount && price.freshness == PricingFreshness::stale)) {
-            continue;
-        }
-        if (query.valueBand && !(price.amount && contains(*query.valueBand, *price.amount))) {
-            continue;
-        }
-        kept.push_back(id);
     }
     auto resolved = query;
     resolved.usablePriceItemIDs = std::move(kept);
@@ -627,7 +741,11 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
         WalkSafety safety;
         if (!clause.isNarrow) {
             safety.cards = walksCards(resolved.sort) && everyCopyReachableFromItsCard();
+            safety.sets = safety.cards && walksSets(resolved.sort) && everySetAndSeriesExists(m_db);
             safety.conditions = resolved.sort == CollectionSort::condition && conditionWalkIsExact(m_db);
+        }
+        if (safety.sets) {
+            safety.placesHoldOneSet = placeSetsInOrder(m_db, resolved);
         }
         const auto page = pageIdentifiers(resolved, clause, safety);
         const auto sql = SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (\n" + page.sql + "\n)\nORDER BY " +
@@ -664,6 +782,10 @@ std::int64_t CollectionStore::browseCollectionCount(const CollectionQuery& query
             return m_db.scalarInt("SELECT COUNT(*) FROM collection_stacks;");
         }
         return m_db.scalarInt("SELECT COUNT(*) FROM (" + stackProjectionSQL(clause) + ");", clause.binder());
+    }
+    if (!query.usablePriceItemIDs && resolved.usablePriceItemIDs && clause.predicates.size() == 1) {
+        // The list made here alone narrows the copies, and it names each copy of the content once.
+        return static_cast<std::int64_t>(resolved.usablePriceItemIDs->size());
     }
     return m_db.scalarInt("SELECT COUNT(*)" + clause.fromSQL() + clause.whereSQL() + ";", clause.binder());
 }

@@ -190,13 +190,31 @@ CollectionSnapshot CollectionStore::collectionSnapshot()
     const auto lock = m_db.exclusiveAccess();
     CollectionSnapshot snapshot;
     snapshot.totalOwned = checkedQuantitySum(m_db, "");
-    snapshot.uniqueCards = m_db.scalarInt(
-        "SELECT COUNT(DISTINCT card_id || char(31) || COALESCE(card_variant_id, '')) FROM collection_items;");
-    snapshot.setsRepresented =
-        m_db.scalarInt("SELECT COUNT(DISTINCT c.set_id) FROM collection_items ci JOIN cards c ON c.id = ci.card_id;");
-    snapshot.pokemonRepresented = m_db.scalarInt("SELECT COUNT(DISTINCT cp.pokemon_id)\n"
-                                                 "FROM collection_items ci\n"
-                                                 "JOIN card_pokemon cp ON cp.card_id = ci.card_id;");
+    if (stacksAccountForEveryCopy()) {
+        // One row per card and variant instead of one per copy: which cards, variants and sets are owned is read
+        // once per card.
+        snapshot.uniqueCards = m_db.scalarInt("SELECT COUNT(*) FROM collection_stacks;");
+        snapshot.setsRepresented = m_db.scalarInt(
+            "WITH RECURSIVE used(id) AS (\n"
+            "    SELECT MIN(set_id) FROM cards\n"
+            "    UNION ALL\n"
+            "    SELECT (SELECT MIN(set_id) FROM cards WHERE set_id > used.id) FROM used WHERE used.id IS NOT NULL\n"
+            ")\n"
+            "SELECT COUNT(*) FROM used WHERE used.id IS NOT NULL AND EXISTS (\n"
+            "    SELECT 1 FROM cards c INDEXED BY idx_cards_set CROSS JOIN collection_stacks cs ON cs.card_id = c.id\n"
+            "    WHERE c.set_id = used.id);");
+        snapshot.pokemonRepresented =
+            m_db.scalarInt("SELECT COUNT(DISTINCT cp.pokemon_id) FROM card_pokemon cp\n"
+                           "WHERE EXISTS (SELECT 1 FROM collection_stacks cs WHERE cs.card_id = cp.card_id);");
+    } else {
+        snapshot.uniqueCards = m_db.scalarInt(
+            "SELECT COUNT(DISTINCT card_id || char(31) || COALESCE(card_variant_id, '')) FROM collection_items;");
+        snapshot.setsRepresented = m_db.scalarInt(
+            "SELECT COUNT(DISTINCT c.set_id) FROM collection_items ci JOIN cards c ON c.id = ci.card_id;");
+        snapshot.pokemonRepresented = m_db.scalarInt("SELECT COUNT(DISTINCT cp.pokemon_id)\n"
+                                                     "FROM collection_items ci\n"
+                                                     "JOIN card_pokemon cp ON cp.card_id = ci.card_id;");
+    }
     snapshot.gradedCount = checkedQuantitySum(m_db, " WHERE is_graded = 1");
     snapshot.favoriteCount = m_db.scalarInt("SELECT COUNT(*) FROM collection_card_flags WHERE is_favorite = 1;");
     snapshot.tradeCount = checkedQuantitySum(m_db, " WHERE is_for_trade = 1");

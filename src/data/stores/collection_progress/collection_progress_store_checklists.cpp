@@ -3,6 +3,7 @@
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/collection_progress/collection_progress_sql.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "foundation/money/decimal_money.h"
 
 #include <cmath>
@@ -14,6 +15,11 @@ namespace {
 constexpr std::string_view latestSnapshotJoin =
     " LEFT JOIN price_snapshots lp ON lp.id = (SELECT ps.id FROM price_snapshots ps WHERE ps.card_id = c.id "
     "ORDER BY ps.retrieved_at DESC, ps.provider_timestamp DESC, ps.observation_hash DESC, ps.id DESC LIMIT 1)";
+// The same from the kept newest observations of its variants and marketplaces: the newest of those is the card's.
+constexpr std::string_view keptLatestSnapshotJoin =
+    " LEFT JOIN price_snapshot_newest lp ON lp.card_id = c.id AND lp.id = (SELECT pn.id FROM price_snapshot_newest pn "
+    "WHERE pn.card_id = c.id "
+    "ORDER BY pn.retrieved_at DESC, pn.provider_timestamp DESC, pn.observation_hash DESC, pn.id DESC LIMIT 1)";
 
 std::string missingCardOrder(const MissingCardFilter& filter)
 {
@@ -28,8 +34,11 @@ std::string missingCardOrder(const MissingCardFilter& filter)
                CollectionProgressSQL::collectorNumberOrder(filter.ascending);
     case MissingCardSort::estimatedValueAscending:
     case MissingCardSort::estimatedValueDescending:
+        // Cards of equal value (the unpriced ones among them) keep their collector order, whatever index the
+        // plan reads the set's cards through.
         return "market_value IS NULL, CAST(COALESCE(lp.market, 0) AS REAL)" +
-               std::string(filter.sort == MissingCardSort::estimatedValueAscending ? " ASC" : " DESC");
+               std::string(filter.sort == MissingCardSort::estimatedValueAscending ? " ASC" : " DESC") + ", " +
+               CollectionProgressSQL::collectorNumberOrder(true);
     }
     return CollectionProgressSQL::collectorNumberOrder(true);
 }
@@ -70,7 +79,8 @@ std::vector<MissingCardRecord> CollectionProgressStore::missingCardRecords(const
         "r.sort_order AS rarity_sort_order, NULL AS primary_type_code "
         "FROM cards c JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = st.series_id "
         "LEFT JOIN rarities r ON r.id = c.rarity_id" +
-        std::string(latestSnapshotJoin) + " WHERE c.set_id = ?";
+        std::string(PricingStore(m_db).newestObservationsUsable() ? keptLatestSnapshotJoin : latestSnapshotJoin) +
+        " WHERE c.set_id = ?";
     if (filter.scope == MissingCardScope::owned) {
         sql += " AND EXISTS (SELECT 1 FROM collection_items hi WHERE hi.card_id = c.id)";
     } else if (filter.scope == MissingCardScope::missing) {

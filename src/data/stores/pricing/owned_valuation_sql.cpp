@@ -1,8 +1,36 @@
 #include "data/stores/pricing/owned_valuation_sql.h"
 
+#include "data/stores/pricing/newest_observation_sql.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 
 namespace tessavane::OwnedValuationSQL {
+
+namespace {
+
+// The rowid of the newest observation of each observed key of an owned card, as the CTE newest_owned: each key is
+// taken once from idx_price_snapshots_newest, whose first entry per key is the newest observation, so no observation
+// is sorted or ranked and the wide rows are read for the winners alone.
+std::string newestOwnedRowids()
+{
+    return "WITH newest_owned(snapshot_rowid) AS MATERIALIZED (\n"
+           "  SELECT (\n"
+           "    SELECT newest.rowid FROM price_snapshots newest\n"
+           "    WHERE newest.card_id = observed.card_id AND COALESCE(newest.card_variant_id, '') = "
+           "observed.variant_key\n"
+           "      AND newest.marketplace_id = observed.marketplace_id\n"
+           "    ORDER BY " +
+           newestObservationOrder("newest") +
+           " LIMIT 1)\n"
+           "  FROM (\n"
+           "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
+           "      ps.marketplace_id AS marketplace_id\n"
+           "    FROM price_snapshots ps\n"
+           "    WHERE ps.card_id IN (SELECT card_id FROM collection_items)\n"
+           "  ) observed\n"
+           ")\n";
+}
+
+} // namespace
 
 const std::string& ownedRows()
 {
@@ -46,32 +74,54 @@ const std::string& ownedRowsOfSet()
     return sql;
 }
 
+const std::string& ownedValuationInputs()
+{
+    // The same cards, sets and series as ownedRows() decide which items count; nothing of them is read.
+    static const std::string sql =
+        "SELECT ci.id, ci.card_id, ci.card_variant_id, cv.provider_variant_key, cv.display_name, ci.quantity,\n"
+        "  ci.is_graded, ci.purchase_price, ci.purchase_currency, civ.manual_estimated_value,\n"
+        "  civ.manual_value_currency, civ.valuation_source, civ.valuation_mode, civ.manual_value_updated_at\n"
+        "FROM cards c\n"
+        "JOIN sets st ON st.id = c.set_id\n"
+        "JOIN series s ON s.id = st.series_id\n"
+        "JOIN collection_items ci ON ci.card_id = c.id\n"
+        "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
+        "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n"
+        "WHERE c.id IN (SELECT card_id FROM collection_items);";
+    return sql;
+}
+
+const std::string& keptNewestOwnedValuationObservations()
+{
+    static const std::string sql =
+        NewestObservationSQL::rowsOfCards(valuationObservationColumns("pn"), "(SELECT card_id FROM collection_items)") +
+        ";";
+    return sql;
+}
+
+const std::string& newestOwnedValuationObservations()
+{
+    static const std::string sql =
+        newestOwnedRowids() + "SELECT " + valuationObservationColumns("ps") +
+        "\nFROM newest_owned CROSS JOIN price_snapshots ps ON ps.rowid = newest_owned.snapshot_rowid;";
+    return sql;
+}
+
 const std::string& newestOwnedSnapshots()
 {
-    // Each observed key of an owned card is taken once from idx_price_snapshots_newest, whose first entry per key is
-    // the newest observation: no sort and no ranking of every row, and the wide rows are read for the winners alone.
     // The winners are kept once, so the statement also says how many rows it gives (its last column, the same on
     // every row) and the reader sizes its list before the first.
+    static const std::string sql = newestOwnedRowids() + "SELECT " + priceSnapshotColumns("ps") +
+                                   ", (SELECT COUNT(*) FROM newest_owned) AS snapshot_count\n"
+                                   "FROM newest_owned CROSS JOIN price_snapshots ps ON ps.rowid = "
+                                   "newest_owned.snapshot_rowid;";
+    return sql;
+}
+
+const std::string& keptNewestOwnedSnapshots()
+{
     static const std::string sql =
-        "WITH newest_owned(snapshot_rowid) AS MATERIALIZED (\n"
-        "  SELECT (\n"
-        "    SELECT newest.rowid FROM price_snapshots newest\n"
-        "    WHERE newest.card_id = observed.card_id AND COALESCE(newest.card_variant_id, '') = observed.variant_key\n"
-        "      AND newest.marketplace_id = observed.marketplace_id\n"
-        "    ORDER BY " +
-        newestObservationOrder("newest") +
-        " LIMIT 1)\n"
-        "  FROM (\n"
-        "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
-        "      ps.marketplace_id AS marketplace_id\n"
-        "    FROM price_snapshots ps\n"
-        "    WHERE ps.card_id IN (SELECT card_id FROM collection_items)\n"
-        "  ) observed\n"
-        ")\n"
-        "SELECT " +
-        priceSnapshotColumns("ps") +
-        ", (SELECT COUNT(*) FROM newest_owned) AS snapshot_count\n"
-        "FROM newest_owned CROSS JOIN price_snapshots ps ON ps.rowid = newest_owned.snapshot_rowid;";
+        NewestObservationSQL::rowsOfCards(priceSnapshotColumns("pn"), "(SELECT card_id FROM collection_items)") + ";";
     return sql;
 }
 

@@ -18,6 +18,15 @@ const std::string& ownedRowsOfSet();
 // the same on every row).
 const std::string& newestOwnedSnapshots();
 constexpr int newestOwnedSnapshotCountColumn = priceSnapshotColumnCount;
+// The same observations from the kept newest rows (price_snapshot_newest), in priceSnapshotColumns() order.
+const std::string& keptNewestOwnedSnapshots();
+
+// What a valuation reads of the rows of ownedRows(), without the catalog names, in 14 columns, by card.
+const std::string& ownedValuationInputs();
+// The newest observations of the owned cards in valuationObservationColumns(), by card: from the kept newest rows,
+// and the same searched among all observations.
+const std::string& keptNewestOwnedValuationObservations();
+const std::string& newestOwnedValuationObservations();
 
 } // namespace OwnedValuationSQL
 

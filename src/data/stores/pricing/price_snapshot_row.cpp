@@ -180,6 +180,66 @@ void readPriceSnapshot(const SQLiteStatement& row, PriceSnapshot& snapshot)
     }
 }
 
+std::string valuationObservationColumns(std::string_view alias)
+{
+    static constexpr std::array<std::string_view, 20> names{"card_id",
+                                                            "card_variant_id",
+                                                            "marketplace_id",
+                                                            "currency",
+                                                            "low",
+                                                            "mid",
+                                                            "high",
+                                                            "market",
+                                                            "average",
+                                                            "trend",
+                                                            "low_text",
+                                                            "mid_text",
+                                                            "high_text",
+                                                            "market_text",
+                                                            "average_text",
+                                                            "trend_text",
+                                                            "marketplace_name",
+                                                            "provider_timestamp",
+                                                            "retrieved_at",
+                                                            "data_source"};
+    std::string columns;
+    for (const auto name : names) {
+        if (!columns.empty()) {
+            columns += ", ";
+        }
+        if (!alias.empty()) {
+            columns.append(alias).append(".");
+        }
+        columns += name;
+    }
+    return columns;
+}
+
+void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapshot)
+{
+    const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
+    // Each figure's text is six columns after its number.
+    const auto figureAt = [&row](int realColumn) { return pricingColumnFigure(row, realColumn + 6, realColumn); };
+    if (const auto cardID = text(0)) {
+        snapshot.cardID = CardID(std::string(*cardID));
+    }
+    if (const auto variantID = text(1)) {
+        snapshot.cardVariantID = CardVariantID(std::string(*variantID));
+    }
+    snapshot.marketplaceID = MarketplaceID(std::string(text(2).value_or("")));
+    snapshot.currency = std::string(text(3).value_or("USD"));
+    snapshot.low = figureAt(4);
+    snapshot.mid = figureAt(5);
+    snapshot.high = figureAt(6);
+    snapshot.market = figureAt(7);
+    snapshot.average = figureAt(8);
+    snapshot.trend = figureAt(9);
+    snapshot.marketplaceName = std::string(text(16).value_or(""));
+    snapshot.providerTimestamp = ISO8601::date(text(17));
+    snapshot.retrievedAt = ISO8601::date(text(18)).value_or(std::chrono::system_clock::now());
+    snapshot.dataSource = std::string(text(19).value_or("tcgdex"));
+}
+
 std::optional<Decimal> pricingColumnFigure(const SQLiteStatement& row, int textColumn, int realColumn)
 {
     if (auto value = DecimalMoney::decode(pricingColumnTextInPlace(row, textColumn))) {

@@ -38,4 +38,11 @@ PriceSnapshot mapPriceSnapshot(const SQLiteStatement& row);
 // The same row written into a default-made snapshot, for a read that builds its snapshots where they are kept.
 void readPriceSnapshot(const SQLiteStatement& row, PriceSnapshot& snapshot);
 
+// The columns of an observation that a valuation reads (CardValuationService), in the order
+// readValuationObservation reads them; qualified by the alias when one is given.
+std::string valuationObservationColumns(std::string_view alias = {});
+// Those fields of the current row, with the defaults readPriceSnapshot gives them, written into a default-made
+// snapshot; the other fields keep their defaults.
+void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapshot);
+
 } // namespace tessavane

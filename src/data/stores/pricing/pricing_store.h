@@ -21,6 +21,8 @@
 namespace tessavane {
 
 struct CardVariant;
+class CardValuationService;
+struct CollectionPricingSummary;
 struct CatalogPricingCoverage;
 struct CollectionItem;
 struct CollectionValuationSnapshot;
@@ -98,6 +100,16 @@ public:
     std::vector<OwnedValuationRow> ownedValuationRows(const SetID& setID);
     // The newest observation per owned card, variant-or-none and marketplace, in one statement; no order.
     std::vector<PriceSnapshot> latestSnapshotsForOwnedCards();
+    // What the collection's valuation alone reads of the same: the rows of ownedValuationRows() without their
+    // catalog names, set and Pokémon, and the observations of latestSnapshotsForOwnedCards() with only the fields
+    // CardValuationService reads (readValuationObservation). A valuation of them gives every figure a valuation of
+    // the full reads gives, bar the names.
+    std::vector<OwnedValuationRow> ownedValuationInputs();
+    std::vector<PriceSnapshot> latestValuationObservationsForOwnedCards();
+    // The summary of the ledger the service makes of the owned items (CollectionPricingLedgerBuilder), valued card by
+    // card as both reads above go through the cards in order: no row or observation is held past its card. No
+    // observation is read without owned rows.
+    CollectionPricingSummary ownedValuationSummary(const CardValuationService& service);
     // The owned rows that the valuation in the preferred market and currency leaves without a unit value, in the
     // order ownedValuationRows() gave them; no observation is read without owned rows.
     std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,
@@ -105,6 +117,30 @@ public:
                                                        const std::vector<CurrencyRate>& rates);
     // Writes the item's manual value and valuation preferences, replacing any earlier ones.
     void upsertItemValuation(const CollectionItem& item);
+
+    // ---- The newest observation of each key, kept (pricing_store_newest_observations.cpp) ----
+    // price_snapshot_newest holds a copy of every card, variant-or-none and marketplace's newest observation; each
+    // write of observations keeps the rows of the keys it touches in its own transaction. True when the kept rows
+    // describe the stored observations (two seeks): the reads of newest observations take them then, and search the
+    // observations themselves otherwise.
+    bool newestObservationsUsable();
+    // The same, also counting the observations: the check an opened file gets once.
+    bool newestObservationsCurrent();
+    // Marks the kept rows for a rebuild unless they are current; true when the rebuild is to run.
+    bool beginNewestObservationRebuildUnlessCurrent();
+    // One step of a rebuild: the kept rows of the next `cardCount` observed cards after `afterCard` ("" first) made
+    // again, in one transaction; returns the last card done, or none when no card was left and the rows are stamped as
+    // describing the observations. Writes between two steps keep their own keys, so the result is the same.
+    std::optional<std::string> rebuildNewestObservationsStep(const std::string& afterCard, std::int64_t cardCount);
+    // Every kept row made again and stamped, in one transaction.
+    void rebuildNewestObservations();
+    // Rebuilds them, at once, unless they are current: after a file was put in place of the open one. A file without
+    // them yet (opened before its schema was brought up to date) is left to that.
+    void realignNewestObservations();
+    // After observations of these cards were removed or moved to another card outside insertQuotes and the received
+    // observations (the identity migration): their kept rows made again, and the stamp moved by `observationChange`
+    // (the observations added, negative for removed ones). Joins an open transaction.
+    void refreshNewestObservations(const std::vector<CardID>& cardIDs, std::int64_t observationChange);
 
     // ---- Price observations of one card (pricing_store_observations.cpp) ----
     // The newest observation per variant-or-none and marketplace of the card, ordered by marketplace; a variant
@@ -157,6 +193,13 @@ public:
 
 private:
     bool snapshotExists(const std::string& observationHash);
+    // The key's kept row after an observation of it was stored.
+    void keepNewestObservation(const CardID& cardID, const std::optional<CardVariantID>& variantID,
+                               const MarketplaceID& marketplaceID);
+    // After `added` observations were stored by a write that found the kept rows usable.
+    void stampNewestObservationsAfterAdding(std::int64_t added);
+    // How many keys have a kept newest observation, owned or not: room for a read of the owned ones.
+    std::int64_t keptNewestRowCount();
     MarketplaceProductID upsertMarketplaceProduct(const CardID& cardID, const std::optional<CardVariantID>& variantID,
                                                   const MarketplaceID& marketplaceID,
                                                   const NormalizedMarketQuote& quote);

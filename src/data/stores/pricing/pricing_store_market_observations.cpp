@@ -38,7 +38,7 @@ struct OwnedMarketObservationRow {
     std::string observationHash;
 };
 
-std::string ownedMarketObservationSelect(bool narrowedToCards)
+std::string ownedMarketObservationSelect(bool narrowedToCards, bool fromKeptRows)
 {
     std::string columns = "card_id, COALESCE(card_variant_id, ''), marketplace_id, COALESCE(marketplace_name, ''), "
                           "COALESCE(currency, ''), COALESCE(condition_id, '')";
@@ -54,6 +54,9 @@ std::string ownedMarketObservationSelect(bool narrowedToCards)
         narrowedToCards ? "SELECT value FROM json_each(?) WHERE EXISTS (SELECT 1 FROM collection_items ci WHERE "
                           "ci.card_id = value)"
                         : "SELECT DISTINCT card_id FROM collection_items";
+    if (fromKeptRows) {
+        return "SELECT " + columns + " FROM price_snapshot_newest WHERE card_id IN (" + ownedCards + ");";
+    }
     // The newest retrieval time of each group comes from the covering index alone; only the rows retrieved at that
     // time are read and ranked (a NULL and an empty variant meet again in the ranking). Ranking every row of a card
     // would read each of its observations from the table.
@@ -175,7 +178,7 @@ PricingStore::ownedMarketObservationRecords(const std::optional<std::vector<Card
         return {};
     }
     const auto rows = m_db.query(
-        ownedMarketObservationSelect(cardIDs.has_value()),
+        ownedMarketObservationSelect(cardIDs.has_value(), newestObservationsUsable()),
         [&](SQLiteStatement& statement) {
             if (cardIDs) {
                 StatementBinder{statement}(SQLiteInList(*cardIDs));
@@ -321,7 +324,14 @@ MarketObservationApplyOutcome PricingStore::applyRemoteMarketObservation(const P
             break;
         }
         if (!snapshotExists(hash)) {
+            const bool newestUsable = newestObservationsUsable();
             insertSyncedMarketObservation(fields, incoming, variantID);
+            keepNewestObservation(CardID(cardID),
+                                  variantID.empty() ? std::nullopt : std::optional<CardVariantID>(variantID),
+                                  MarketplaceID(marketplaceID));
+            if (newestUsable) {
+                stampNewestObservationsAfterAdding(1);
+            }
         }
         acknowledge();
         return local ? MarketObservationApplyOutcome::updated : MarketObservationApplyOutcome::inserted;
@@ -336,15 +346,20 @@ PricingStore::latestMarketObservationAuthority(const std::string& cardID, const 
     for (const auto name : marketObservationFigureColumns) {
         figureTexts.append(", COALESCE(ps.").append(name).append("_text, '')");
     }
+    const std::string columns = "SELECT COALESCE(ps.retrieved_at, ''), COALESCE(ps.provider_timestamp, ''), "
+                                "COALESCE(ps.observation_hash, ''), COALESCE(ps.currency, '')" +
+                                figureTexts;
+    const std::string sql = newestObservationsUsable()
+                                ? columns + " FROM price_snapshot_newest ps\n"
+                                            "WHERE ps.card_id = ? AND ps.marketplace_id = ? AND ps.variant_key = ?;"
+                                : columns +
+                                      " FROM price_snapshots ps\n"
+                                      "WHERE ps.card_id = ? AND ps.marketplace_id = ? AND "
+                                      "COALESCE(ps.card_variant_id, '') = ?\n"
+                                      "ORDER BY " +
+                                      newestObservationOrder("ps") + " LIMIT 1;";
     return m_db.queryOne(
-        "SELECT COALESCE(ps.retrieved_at, ''), COALESCE(ps.provider_timestamp, ''), "
-        "COALESCE(ps.observation_hash, ''), COALESCE(ps.currency, '')" +
-            figureTexts +
-            " FROM price_snapshots ps\n"
-            "WHERE ps.card_id = ? AND ps.marketplace_id = ? AND COALESCE(ps.card_variant_id, '') = ?\n"
-            "ORDER BY " +
-            newestObservationOrder("ps") + " LIMIT 1;",
-        [&](SQLiteStatement& statement) { StatementBinder{statement}(cardID, marketplaceID, variantID); },
+        sql, [&](SQLiteStatement& statement) { StatementBinder{statement}(cardID, marketplaceID, variantID); },
         [&](SQLiteStatement& row) {
             MarketObservationAuthority authority{row.text(0).value_or(""), row.text(1).value_or(""),
                                                  row.text(2).value_or("")};

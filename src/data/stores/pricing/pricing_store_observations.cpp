@@ -87,6 +87,16 @@ std::optional<std::string> observationTimeText(const std::optional<Timestamp>& i
 std::vector<PriceSnapshot> PricingStore::latestSnapshots(const CardID& cardID,
                                                          const std::optional<CardVariantID>& variantID)
 {
+    const auto lock = m_db.exclusiveAccess();
+    if (newestObservationsUsable()) {
+        static const std::string kept = "SELECT " + priceSnapshotColumns("pn") +
+                                        "\nFROM price_snapshot_newest pn\n"
+                                        "WHERE pn.card_id = ? AND (? IS NULL OR pn.card_variant_id = ?)\n"
+                                        "ORDER BY pn.marketplace_id;";
+        return m_db.query(
+            kept, [&](SQLiteStatement& statement) { StatementBinder{statement}(cardID, variantID, variantID); },
+            [](SQLiteStatement& row) { return mapPriceSnapshot(row); });
+    }
     const std::string sql = "SELECT " + std::string(priceSnapshotColumns()) + " FROM (\n  SELECT " +
                             priceSnapshotColumns("ps") +
                             ",\n    ROW_NUMBER() OVER (PARTITION BY ps.card_id, COALESCE(ps.card_variant_id, ''), "
@@ -155,6 +165,7 @@ std::int64_t PricingStore::insertQuotes(const std::vector<NormalizedMarketQuote>
     // One transaction for the rows and their publication: a failure leaves neither, so a retry stores them again
     // instead of skipping rows that were never published.
     return m_db.transaction([&] {
+        const bool newestUsable = newestObservationsUsable();
         std::int64_t inserted = 0;
         for (const auto& quote : quotes) {
             const auto found = marketplaceByCode.find(quote.marketplaceCode);
@@ -184,7 +195,11 @@ std::int64_t PricingStore::insertQuotes(const std::vector<NormalizedMarketQuote>
                          }
                          bind(hash, quote.dataSource, quote.rawPayload, marketplace.name);
                      });
+            keepNewestObservation(quote.cardID, variantID, marketplace.id);
             ++inserted;
+        }
+        if (inserted > 0 && newestUsable) {
+            stampNewestObservationsAfterAdding(inserted);
         }
         if (inserted > 0) {
             std::vector<CardID> cardIDs;

@@ -102,6 +102,61 @@ void readOwnedValuationRow(const SQLiteStatement& row, OwnedValuationRow& result
     result.manualValueUpdatedAt = ISO8601::date(pricingColumnTextInPlace(row, ownedManualUpdatedAtColumn));
 }
 
+// Result column positions of OwnedValuationSQL::ownedValuationInputs().
+enum OwnedValuationInputColumn : int {
+    inputItemIDColumn,
+    inputCardIDColumn,
+    inputVariantIDColumn,
+    inputVariantKeyColumn,
+    inputVariantNameColumn,
+    inputQuantityColumn,
+    inputIsGradedColumn,
+    inputPurchasePriceColumn,
+    inputPurchaseCurrencyColumn,
+    inputManualValueColumn,
+    inputManualCurrencyColumn,
+    inputValuationSourceColumn,
+    inputValuationModeColumn,
+    inputManualUpdatedAtColumn,
+};
+
+void readOwnedValuationInput(const SQLiteStatement& row, OwnedValuationRow& result)
+{
+    result.itemID = CollectionItemID(ownedRequiredText(row, inputItemIDColumn));
+    result.cardID = CardID(ownedRequiredText(row, inputCardIDColumn));
+    result.variantID = ownedOptionalID<CardVariantID>(row, inputVariantIDColumn);
+    result.variantKey = ownedText(row, inputVariantKeyColumn);
+    result.variantName = ownedText(row, inputVariantNameColumn);
+    result.quantity = pricingColumnInt64(row, inputQuantityColumn).value_or(1);
+    result.isGraded = pricingColumnInt64(row, inputIsGradedColumn).value_or(0) != 0;
+    const auto stored = pricingColumnDouble(row, inputPurchasePriceColumn);
+    result.purchasePrice =
+        stored && std::isfinite(*stored) ? std::optional(Decimal::fromDouble(*stored)) : std::nullopt;
+    result.purchaseCurrency = ownedText(row, inputPurchaseCurrencyColumn);
+    result.manualEstimatedValue = DecimalMoney::decode(pricingColumnTextInPlace(row, inputManualValueColumn));
+    result.manualValueCurrency = ownedText(row, inputManualCurrencyColumn);
+    result.valuationSourcePreference =
+        itemValuationPreferenceFromString(pricingColumnTextInPlace(row, inputValuationSourceColumn).value_or(""))
+            .value_or(ItemValuationPreference::automatic);
+    result.gradedValuationMode =
+        gradedValuationModeFromString(pricingColumnTextInPlace(row, inputValuationModeColumn).value_or(""))
+            .value_or(GradedValuationMode::unavailable);
+    result.manualValueUpdatedAt = ISO8601::date(pricingColumnTextInPlace(row, inputManualUpdatedAtColumn));
+}
+
+// Reads every row of a statement into snapshots made where they are kept. Snapshots are large: room for up to
+// `expected` is made once rather than the list grown and moved row by row.
+template <typename Read>
+std::vector<PriceSnapshot> readSnapshotRows(SQLiteStatement& statement, Read read, std::int64_t expected)
+{
+    std::vector<PriceSnapshot> snapshots;
+    snapshots.reserve(static_cast<std::size_t>(std::max<std::int64_t>(expected, 0)));
+    while (statement.step()) {
+        read(statement, snapshots.emplace_back());
+    }
+    return snapshots;
+}
+
 } // namespace
 
 std::vector<UniqueOwnedCard> PricingStore::uniqueOwnedCards()
@@ -155,6 +210,10 @@ std::vector<OwnedValuationRow> PricingStore::ownedValuationRows(const SetID& set
 std::vector<PriceSnapshot> PricingStore::latestSnapshotsForOwnedCards()
 {
     const auto access = m_db.exclusiveAccess();
+    if (newestObservationsUsable()) {
+        auto statement = m_db.prepare(OwnedValuationSQL::keptNewestOwnedSnapshots());
+        return readSnapshotRows(statement, readPriceSnapshot, keptNewestRowCount());
+    }
     auto statement = m_db.prepare(OwnedValuationSQL::newestOwnedSnapshots());
     // Snapshots are large: the statement gives their number with the first row, so room for all is made once (no
     // list grown and moved row by row) and each is filled where it is kept.
@@ -169,6 +228,67 @@ std::vector<PriceSnapshot> PricingStore::latestSnapshotsForOwnedCards()
     return snapshots;
 }
 
+std::vector<OwnedValuationRow> PricingStore::ownedValuationInputs()
+{
+    const auto access = m_db.exclusiveAccess();
+    std::vector<OwnedValuationRow> rows;
+    rows.reserve(static_cast<std::size_t>(m_db.scalarInt("SELECT COUNT(*) FROM collection_items;")));
+    auto statement = m_db.prepare(OwnedValuationSQL::ownedValuationInputs());
+    while (statement.step()) {
+        readOwnedValuationInput(statement, rows.emplace_back());
+    }
+    return rows;
+}
+
+std::vector<PriceSnapshot> PricingStore::latestValuationObservationsForOwnedCards()
+{
+    const auto access = m_db.exclusiveAccess();
+    if (newestObservationsUsable()) {
+        auto statement = m_db.prepare(OwnedValuationSQL::keptNewestOwnedValuationObservations());
+        return readSnapshotRows(statement, readValuationObservation, keptNewestRowCount());
+    }
+    auto statement = m_db.prepare(OwnedValuationSQL::newestOwnedValuationObservations());
+    return readSnapshotRows(statement, readValuationObservation, 0);
+}
+
+CollectionPricingSummary PricingStore::ownedValuationSummary(const CardValuationService& service)
+{
+    const auto access = m_db.exclusiveAccess();
+    CollectionPricingLedgerBuilder::SummaryFold fold(service);
+    auto rows = m_db.prepare(OwnedValuationSQL::ownedValuationInputs());
+    if (!rows.step()) {
+        return fold.finish();
+    }
+    auto observations =
+        m_db.prepare(newestObservationsUsable() ? OwnedValuationSQL::keptNewestOwnedValuationObservations()
+                                                : OwnedValuationSQL::newestOwnedValuationObservations());
+    bool observationWaiting = observations.step();
+    OwnedValuationRow row;
+    std::string card;
+    std::vector<PriceSnapshot> cardSnapshots;
+    do {
+        readOwnedValuationInput(rows, row);
+        if (row.cardID.rawValue() != card) {
+            // Both reads go by card identifier as SQLite orders text, byte by byte: the observations of cards
+            // before this one are of cards without a counted item.
+            card = row.cardID.rawValue();
+            cardSnapshots.clear();
+            while (observationWaiting) {
+                const auto observed = pricingColumnTextInPlace(observations, 0).value_or(std::string_view());
+                if (observed > card) {
+                    break;
+                }
+                if (observed == card) {
+                    readValuationObservation(observations, cardSnapshots.emplace_back());
+                }
+                observationWaiting = observations.step();
+            }
+        }
+        fold.add(row, cardSnapshots);
+    } while (rows.step());
+    return fold.finish();
+}
+
 std::vector<OwnedValuationRow> PricingStore::itemsMissingPricing(PreferredPricingMarket preferredMarket,
                                                                  const std::string& preferredCurrency,
                                                                  const std::vector<CurrencyRate>& rates)
@@ -177,7 +297,7 @@ std::vector<OwnedValuationRow> PricingStore::itemsMissingPricing(PreferredPricin
     if (rows.empty()) {
         return rows;
     }
-    const auto snapshots = latestSnapshotsForOwnedCards();
+    const auto snapshots = latestValuationObservationsForOwnedCards();
     const CardValuationService service(preferredMarket, preferredCurrency, rates);
     const auto ledger = CollectionPricingLedgerBuilder::build(rows, snapshots, service);
     std::unordered_set<CollectionItemID> missing;

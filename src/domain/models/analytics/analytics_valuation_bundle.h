@@ -27,6 +27,8 @@ struct AnalyticsValuationContext {
     // The analytics page asks for 20 most valuable cards and 8 movers of each kind.
     std::int64_t mostValuableLimit = 20;
     std::int64_t moverLimit = 8;
+
+    friend bool operator==(const AnalyticsValuationContext&, const AnalyticsValuationContext&) = default;
 };
 
 // The money figures of the filtered collection, folded page by page. A row is priced when its valuation has a unit

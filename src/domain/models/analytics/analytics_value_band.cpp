@@ -38,11 +38,30 @@ AnalyticsValueBandBounds bounds(AnalyticsValueBand band)
 
 bool contains(AnalyticsValueBand band, const Decimal& amount)
 {
-    const auto [lower, upper] = bounds(band);
-    if (lower && amount < Decimal(*lower)) {
+    // The bounds as decimals once: a price filter tests every copy of the collection.
+    struct DecimalBounds {
+        std::optional<Decimal> lower;
+        std::optional<Decimal> upper;
+    };
+    static const auto decimalBounds = [] {
+        std::array<DecimalBounds, allAnalyticsValueBands.size()> result;
+        for (const auto each : allAnalyticsValueBands) {
+            const auto [lower, upper] = bounds(each);
+            auto& entry = result[static_cast<std::size_t>(rawValue(each))];
+            if (lower) {
+                entry.lower = Decimal(*lower);
+            }
+            if (upper) {
+                entry.upper = Decimal(*upper);
+            }
+        }
+        return result;
+    }();
+    const auto& [lower, upper] = decimalBounds[static_cast<std::size_t>(rawValue(band))];
+    if (lower && amount < *lower) {
         return false;
     }
-    return !upper || amount < Decimal(*upper);
+    return !upper || amount < *upper;
 }
 
 std::int64_t analyticsValueBandIndex(const Decimal& amount)

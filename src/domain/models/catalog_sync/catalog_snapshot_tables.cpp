@@ -70,6 +70,12 @@ const NameSet& competitiveCacheTables()
     return names;
 }
 
+const NameSet& derivedTables()
+{
+    static const NameSet names{"price_snapshot_newest", "price_snapshot_newest_state"};
+    return names;
+}
+
 const NameSet& installationMetadataKeys()
 {
     static const NameSet names{"device_id", "device_id_owned"};

@@ -14,6 +14,9 @@ using NameSet = std::set<std::string, std::less<>>;
 const NameSet& publicCatalogTables();
 const NameSet& deviceJobTables();
 const NameSet& competitiveCacheTables();
+// Tables made from the others (the kept newest price observations): not personal data, emptied by the strip and made
+// again by the transplant from the tables they describe.
+const NameSet& derivedTables();
 const NameSet& installationMetadataKeys();
 const NameSet& deviceLocalMetadataKeys();
 const NameSet& metadataKeysToPreserveOnImport();

@@ -45,21 +45,6 @@ CollectionPricingLedgerRow ledgerBuilderRow(const ItemValuation& valuation, cons
     return result;
 }
 
-CollectionPricingSummary ledgerSummary(const CollectionPricingLedger& ledger,
-                                       const std::vector<OwnedValuationRow>& rows, const CardValuationService& service)
-{
-    CollectionPricingSummary result;
-    result.catalogValue = visibleValue(ledger.pricedRows);
-    result.currency = service.preferredCurrency();
-    result.ownedItemCount = static_cast<std::int64_t>(rows.size());
-    for (const auto& row : rows) {
-        result.ownedCopyCount += row.quantity;
-    }
-    result.pricedItemCount = static_cast<std::int64_t>(ledger.pricedRows.size());
-    result.missingItemCount = static_cast<std::int64_t>(ledger.missingRows.size());
-    return result;
-}
-
 bool collectionPricingLedgerBuilderContains(const std::string& foldedText, const std::string& foldedSearch)
 {
     return foldedText.find(foldedSearch) != std::string::npos;
@@ -81,6 +66,7 @@ CollectionPricingLedger build(const std::vector<OwnedValuationRow>& rows, const 
                               const CardValuationService& service)
 {
     const auto byCard = ledgerSnapshotsByCard(snapshots, rows.size());
+    SummaryFold summary(service);
     CollectionPricingLedger ledger;
     ledger.items.reserve(rows.size());
     ledger.pricedRows.reserve(rows.size());
@@ -101,13 +87,81 @@ CollectionPricingLedger build(const std::vector<OwnedValuationRow>& rows, const 
         auto valuation = row.variantID
                              ? service.itemValuation(row, relevantSnapshots(candidates, row.cardID, row.variantID))
                              : service.itemValuation(row, candidates);
+        summary.addValued(row, valuation);
         auto ledgerEntry = ledgerBuilderRow(valuation, row);
         ledger.items.push_back(std::move(valuation));
         auto& target = ledgerEntry.marketPrice ? ledger.pricedRows : ledger.missingRows;
         target.push_back(std::move(ledgerEntry));
     }
-    ledger.summary = ledgerSummary(ledger, rows, service);
+    ledger.summary = summary.finish();
     return ledger;
+}
+
+SummaryFold::SummaryFold(const CardValuationService& service)
+    : m_service(service)
+{
+    m_summary.currency = service.preferredCurrency();
+}
+
+void SummaryFold::add(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& cardSnapshots)
+{
+    if (m_card != row.cardID) {
+        m_card = row.cardID;
+        m_shared.clear();
+    }
+    // A manual value (also a graded row's) makes the row's valuation its own.
+    const bool shareable = !row.manualEstimatedValue;
+    const auto sameValuation = [&](const SharedValuation& shared) {
+        return shared.variantID == row.variantID && shared.isGraded == row.isGraded &&
+               (!row.isGraded || shared.mode == row.gradedValuationMode);
+    };
+    if (shareable) {
+        if (const auto found = std::ranges::find_if(m_shared, sameValuation); found != m_shared.end()) {
+            addUnitValue(row, found->unitValue);
+            return;
+        }
+    }
+    std::optional<Decimal> unitValue;
+    if (!row.variantID) {
+        unitValue = m_service.valuation(row, cardSnapshots).amount;
+    } else {
+        // One buffer for the variant's snapshots: no list made per row.
+        m_variantSnapshots.clear();
+        for (const auto& snapshot : cardSnapshots) {
+            if (snapshot.cardID && *snapshot.cardID == row.cardID && snapshot.cardVariantID &&
+                *snapshot.cardVariantID == *row.variantID) {
+                m_variantSnapshots.push_back(snapshot);
+            }
+        }
+        unitValue = m_service.valuation(row, m_variantSnapshots).amount;
+    }
+    if (shareable) {
+        m_shared.push_back({row.variantID, row.isGraded, row.gradedValuationMode, unitValue});
+    }
+    addUnitValue(row, unitValue);
+}
+
+void SummaryFold::addValued(const OwnedValuationRow& row, const ItemValuation& valuation)
+{
+    addUnitValue(row, valuation.unitValue);
+}
+
+void SummaryFold::addUnitValue(const OwnedValuationRow& row, const std::optional<Decimal>& unitValue)
+{
+    ++m_summary.ownedItemCount;
+    m_summary.ownedCopyCount += row.quantity;
+    // A row is priced when it has a unit value, as the ledger lists it; its line value adds to the total.
+    if (!unitValue) {
+        ++m_summary.missingItemCount;
+        return;
+    }
+    ++m_summary.pricedItemCount;
+    m_summary.catalogValue = m_summary.catalogValue.value_or(Decimal()) + *unitValue * Decimal(row.quantity);
+}
+
+CollectionPricingSummary SummaryFold::finish() const
+{
+    return m_summary;
 }
 
 std::vector<PriceSnapshot> relevantSnapshots(const std::vector<PriceSnapshot>& snapshots, const CardID& cardID,

@@ -33,6 +33,37 @@ std::vector<CollectionPricingLedgerRow> matching(const std::vector<CollectionPri
 // The sum of the rows' total values; none when no row has one.
 std::optional<Decimal> visibleValue(const std::vector<CollectionPricingLedgerRow>& rows);
 
+// The summary build() gives, folded one row at a time: a valuation that reads the rows and snapshots in turn never
+// holds all of them. build() folds its own summary with it.
+class SummaryFold {
+public:
+    explicit SummaryFold(const CardValuationService& service);
+
+    // Values the row from the snapshots of its card (build() narrows them to the row's variant the same way). The
+    // rows of one card come together: without a manual value, rows of one variant and grading share a valuation.
+    void add(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& cardSnapshots);
+    // A row valued already.
+    void addValued(const OwnedValuationRow& row, const ItemValuation& valuation);
+    CollectionPricingSummary finish() const;
+
+private:
+    void addUnitValue(const OwnedValuationRow& row, const std::optional<Decimal>& unitValue);
+
+    // A valuation of the current card, by variant and grading.
+    struct SharedValuation {
+        std::optional<CardVariantID> variantID;
+        bool isGraded = false;
+        GradedValuationMode mode = GradedValuationMode::unavailable;
+        std::optional<Decimal> unitValue;
+    };
+
+    const CardValuationService& m_service;
+    CollectionPricingSummary m_summary;
+    std::vector<PriceSnapshot> m_variantSnapshots;
+    std::optional<CardID> m_card;
+    std::vector<SharedValuation> m_shared;
+};
+
 } // namespace CollectionPricingLedgerBuilder
 
 } // namespace tessavane

@@ -190,6 +190,35 @@ TEST_F(AnalyticsPayloadTest, TheValueHistoryReachesAWeekBeforeTheValueRange)
     EXPECT_EQ(all.valuationHistory.size(), 3U);
 }
 
+TEST_F(AnalyticsPayloadTest, ALoadOfUnchangedContentTakesTheBundleTheLastLoadFolded)
+{
+    fixture.addPrice("p1", "card-1", std::nullopt, "2");
+    auto store = payloadStore(fixture);
+    const auto load = [&](const AnalyticsDashboardFilter& filter) {
+        auto& database = fixture.database();
+        database.resetSQLOperationCount();
+        auto payload =
+            store.loadAnalyticsDashboardPayload(filter, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
+                                                AnalyticsValueRange::all, AnalyticsValuationContext{});
+        return std::pair(*payload.valuationBundle, database.currentSQLOperationCount());
+    };
+    const auto [first, firstReads] = load({});
+    const auto [again, againReads] = load({});
+    EXPECT_EQ(again, first);
+    // The bundle is folded on the store's own connection; the other steps read beside it.
+    EXPECT_LT(againReads, firstReads);
+
+    AnalyticsDashboardFilter graded;
+    graded.condition = AnalyticsConditionFilter::graded;
+    const auto [other, otherReads] = load(graded);
+    EXPECT_NE(other, first);
+
+    fixture.addPrice("p2", "card-1", std::string("card-1.holo"), "5");
+    const auto [changed, changedReads] = load({});
+    EXPECT_NE(changed.totalMarketValue, first.totalMarketValue);
+    EXPECT_GT(changedReads, againReads);
+}
+
 TEST(AnalyticsValuationSnapshotsTest, ReadsBackInTimeOrderWithDefaultsForMissingValues)
 {
     testing::AnalyticsFixture fixture;

@@ -1,9 +1,12 @@
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tessavane {
@@ -127,8 +130,8 @@ TEST(AnalyticsValuationBundleTest, ReadsTheCollectionAPageAtATime)
     EXPECT_EQ(bundle.peakChunkRows, 100);
     EXPECT_EQ(bundle.rowsVisited, 2'500);
     EXPECT_EQ(bundle.cardsMissingPricing, 2'500);
-    // The count, one ordered read and one observation lookup per page.
-    EXPECT_EQ(database.currentSQLOperationCount(), 1 + 1 + 25);
+    // The count, the check of the kept newest observations, one ordered read and one observation lookup per page.
+    EXPECT_EQ(database.currentSQLOperationCount(), 1 + 1 + 1 + 25);
 }
 
 TEST(AnalyticsValuationBundleTest, AFilterMatchingNothingReadsNoPage)
@@ -230,7 +233,8 @@ TEST(AnalyticsValuationBundleTest, NewestObservationsOfManyCardsComeFromOneState
     database.resetSQLOperationCount();
 
     const auto snapshots = valuationStore(fixture).latestSnapshots(cards);
-    EXPECT_EQ(database.currentSQLOperationCount(), 1);
+    // The check of the kept newest observations, then one statement.
+    EXPECT_EQ(database.currentSQLOperationCount(), 2);
     std::set<std::string> ids;
     for (const auto& snapshot : snapshots) {
         ids.insert(snapshot.id.rawValue());
@@ -277,6 +281,51 @@ TEST(AnalyticsBoundedMoversTest, FirstAndLastObservationsSinceTheStartRankRisesA
     EXPECT_EQ(movers.decliners[0].cardID, CardID("card-3"));
     EXPECT_EQ(movers.decliners[0].percent, amount("-0.5"));
     EXPECT_EQ(movers.decliners[1].percent, amount("-0.2"));
+}
+
+TEST(AnalyticsBoundedMoversTest, KeptNewestObservationsGiveTheSameBundleMoversAndSnapshots)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(4);
+    fixture.addVariant("card-1.holo", "card-1", "holo", "Holofoil");
+    for (int index = 1; index <= 4; ++index) {
+        fixture.addItem(
+            {.id = "item-" + std::to_string(index), .cardID = "card-" + std::to_string(index), .quantity = index});
+    }
+    fixture.addItem({.id = "item-holo", .cardID = "card-1", .variantID = std::string("card-1.holo")});
+    const auto priceAt = [&](const std::string& id, const std::string& card, const std::optional<std::string>& variant,
+                             const std::string& market, const std::string& day) {
+        fixture.addPrice(id, card, variant, market, "2024-04-" + day + "T00:00:00.000Z");
+    };
+    priceAt("c1-a", "card-1", std::nullopt, "10", "10");
+    priceAt("c1-b", "card-1", std::nullopt, "12", "20");
+    priceAt("c1-holo", "card-1", std::string("card-1.holo"), "30", "12");
+    priceAt("c2-a", "card-2", std::nullopt, "8", "10");
+    priceAt("c2-b", "card-2", std::nullopt, "6", "20");
+    priceAt("c3-a", "card-3", std::nullopt, "4", "15");
+    priceAt("c3-b", "card-3", std::nullopt, "5", "15");
+    const auto from = *ISO8601::date("2024-04-05T00:00:00.000Z");
+    const auto reads = [&] {
+        auto store = valuationStore(fixture);
+        return std::tuple(store.buildAnalyticsValuationBundle({}, valuationContext(), 2),
+                          store.analyticsBoundedPriceMovers({}, from, "USD", 8),
+                          store.latestSnapshots({CardID("card-1"), CardID("card-2"), CardID("card-4")}));
+    };
+    ASSERT_FALSE(PricingStore(fixture.database()).newestObservationsUsable());
+    const auto searched = reads();
+    PricingStore(fixture.database()).rebuildNewestObservations();
+    ASSERT_TRUE(PricingStore(fixture.database()).newestObservationsUsable());
+    const auto kept = reads();
+    EXPECT_EQ(std::get<0>(kept), std::get<0>(searched));
+    EXPECT_EQ(std::get<1>(kept), std::get<1>(searched));
+    EXPECT_EQ(std::get<1>(kept).gainers.size() + std::get<1>(kept).decliners.size(), 2U);
+    auto keptSnapshots = std::get<2>(kept);
+    auto searchedSnapshots = std::get<2>(searched);
+    const auto byID = [](const PriceSnapshot& a, const PriceSnapshot& b) { return a.id.rawValue() < b.id.rawValue(); };
+    std::ranges::sort(keptSnapshots, byID);
+    std::ranges::sort(searchedSnapshots, byID);
+    EXPECT_EQ(keptSnapshots, searchedSnapshots);
+    EXPECT_EQ(keptSnapshots.size(), 3U);
 }
 
 TEST(AnalyticsBoundedMoversTest, TheCutKeepsTheSteepestAndEqualPercentsInReadingOrder)

@@ -1,11 +1,14 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <set>
+#include <sqlite3.h>
 #include <tuple>
 
 namespace tessavane {
@@ -506,6 +509,12 @@ TEST_F(CollectionBrowseOrderTest, CopiesOfMissingCardsAndConditionsKeepTheirPlac
         {"condition gone",
          "UPDATE collection_items SET condition_id = 'cond.gone' WHERE id IN ('pin-007', 'pin-064');"},
         {"conditions share a place", "UPDATE conditions SET sort_order = 1 WHERE id = 'cond-damaged';"},
+        {"sets and series share names",
+         "UPDATE sets SET name = 'PIN ALPHA' WHERE id = 'set.pin.b';"
+         "UPDATE series SET name = (SELECT UPPER(name) FROM series WHERE id = 'series.tcgdex.base') "
+         "WHERE id = 'series.tcgdex.sv';"},
+        {"a set's series gone", "UPDATE sets SET series_id = 'series.gone' WHERE id = 'set.pin.b';"},
+        {"a card's set gone", "UPDATE cards SET set_id = 'set.gone' WHERE id = 'card.pin.4';"},
     };
     for (const auto& c : cases) {
         db().execute(std::string("PRAGMA foreign_keys = OFF;") + c.sql + "PRAGMA foreign_keys = ON;");
@@ -521,6 +530,109 @@ TEST_F(CollectionBrowseOrderTest, CopiesOfMissingCardsAndConditionsKeepTheirPlac
                 EXPECT_EQ(browse(query), expected) << label;
                 EXPECT_EQ(pagedBrowse(query, 11), expected) << label << " paged";
             }
+        }
+    }
+}
+
+// The statements the connection starts while `work` runs, each text once.
+std::vector<std::string> statementsRunBy(SQLiteDatabase& db, const std::function<void()>& work)
+{
+    std::vector<std::string> texts;
+    sqlite3* connection = sqlite3_db_handle(db.prepare("SELECT 1;").handle());
+    sqlite3_trace_v2(
+        connection, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            auto& found = *static_cast<std::vector<std::string>*>(context);
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (sql && std::find(found.begin(), found.end(), sql) == found.end()) {
+                found.emplace_back(sql);
+            }
+            return 0;
+        },
+        &texts);
+    work();
+    sqlite3_trace_v2(connection, 0, nullptr, nullptr);
+    return texts;
+}
+
+// The steps of a query plan that sort, group or de-duplicate in a temporary B-tree the rows of a scan of the copies
+// (not one run of equal leading keys, and not the rows a list or scalar subquery gives).
+std::vector<std::string> sortsOfEveryCopy(SQLiteDatabase& db, const std::string& sql)
+{
+    struct Step {
+        std::int64_t id;
+        std::int64_t parent;
+        std::string detail;
+    };
+    const auto steps = db.query("EXPLAIN QUERY PLAN " + sql, {}, [](SQLiteStatement& row) {
+        return Step{row.int64(0), row.int64(1), row.text(3).value_or("")};
+    });
+    const auto scansCopies = [&](std::int64_t parent, std::int64_t except, const auto& self) -> bool {
+        for (const auto& step : steps) {
+            if (step.parent != parent || step.id == except || step.detail.starts_with("LIST SUBQUERY") ||
+                step.detail.starts_with("CORRELATED") || step.detail.starts_with("SCALAR SUBQUERY")) {
+                continue;
+            }
+            if (step.detail.starts_with("SCAN ci") || step.detail.starts_with("SCAN collection_items") ||
+                self(step.id, except, self)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> found;
+    for (const auto& step : steps) {
+        const bool wholeSort = step.detail == "USE TEMP B-TREE FOR ORDER BY" ||
+                               step.detail == "USE TEMP B-TREE FOR GROUP BY" ||
+                               step.detail == "USE TEMP B-TREE FOR DISTINCT";
+        if (wholeSort && scansCopies(step.parent, step.id, scansCopies)) {
+            found.push_back(step.detail);
+        }
+    }
+    return found;
+}
+
+TEST_F(CollectionBrowseOrderTest, NoBrowseStatementSortsEveryCopy)
+{
+    UsableCurrentPrices prices;
+    for (const auto& id :
+         db().query("SELECT id FROM collection_items;", {}, [](SQLiteStatement& row) { return row.string(0); })) {
+        prices[CollectionItemID(id)] = UsableCurrentPrice{.amount = Decimal(static_cast<std::int64_t>(id.size()))};
+    }
+    struct Case {
+        std::string name;
+        CollectionQuery query;
+    };
+    std::vector<Case> cases;
+    for (const auto sort : allCollectionSorts) {
+        for (const bool ascending : {true, false}) {
+            for (const std::int64_t offset : {0, 50}) {
+                auto query = everything();
+                query.limit = 25;
+                query.offset = offset;
+                query.sort = sort;
+                query.ascending = ascending;
+                cases.push_back({std::string(toString(sort)) + (ascending ? " ascending" : " descending") + " from " +
+                                     std::to_string(offset),
+                                 query});
+            }
+        }
+    }
+    auto stacks = everything();
+    stacks.aggregateStacks = true;
+    cases.push_back({"stacks", stacks});
+    auto band = everything();
+    band.valueBand = AnalyticsValueBand::fiveToTen;
+    cases.push_back({"value band", band});
+    for (const auto& c : cases) {
+        const auto statements = statementsRunBy(db(), [&] {
+            const auto source = [&] { return std::make_shared<const UsableCurrentPrices>(prices); };
+            static_cast<void>(CollectionStore(db()).browseCollection(c.query, source));
+            static_cast<void>(CollectionStore(db()).browseCollectionCount(c.query, source));
+        });
+        ASSERT_FALSE(statements.empty()) << c.name;
+        for (const auto& sql : statements) {
+            EXPECT_EQ(sortsOfEveryCopy(db(), sql), std::vector<std::string>{}) << c.name << "\n" << sql;
         }
     }
 }
@@ -631,7 +743,7 @@ protected:
     {
         return [this] {
             ++m_priceReads;
-            return m_prices;
+            return std::make_shared<const UsableCurrentPrices>(m_prices);
         };
     }
 

@@ -1,6 +1,7 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/collection/collection_item.h"
+#include "domain/models/pricing/collection_pricing_ledger_builder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -214,7 +215,9 @@ TEST(PricingStoreOwnedValuationTest, FortyThousandOwnedCardsAnswerInOneStatement
     PricingStore store(db);
     db.resetSQLOperationCount();
     const auto snapshots = store.latestSnapshotsForOwnedCards();
-    EXPECT_EQ(db.currentSQLOperationCount(), 1);
+    // The check of the kept newest observations (which these observations, stored by SQL, leave out), then one
+    // statement.
+    EXPECT_EQ(db.currentSQLOperationCount(), 2);
     ASSERT_EQ(snapshots.size(), static_cast<std::size_t>(ownedCards));
     EXPECT_TRUE(std::ranges::all_of(snapshots, [](const PriceSnapshot& snapshot) {
         return snapshot.id.rawValue().ends_with("-2") && snapshot.market == Decimal::fromString("2.25");
@@ -272,6 +275,62 @@ TEST(PricingStoreOwnedValuationTest, ItemsMissingPricingJudgesEachItemInThePrefe
 
     db.execute("DELETE FROM collection_items;");
     EXPECT_TRUE(store.itemsMissingPricing(PreferredPricingMarket::automatic, "USD", {}).empty());
+}
+
+TEST(PricingStoreOwnedValuationTest, TheValuationSummaryIsTheLedgersMadeCardByCardOnEitherRead)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    // Two copies of Pikachu (one graded), Charizard as holo, first edition and a copy with a manual value; prices
+    // at two marketplaces, one in euros, for the card and for the holo.
+    ownedValuationAddItem(db, "item-pikachu-graded", Keys::pikachuBase, "NULL");
+    db.execute("UPDATE collection_items SET is_graded = 1 WHERE id = 'item-pikachu-graded';");
+    ownedValuationAddItem(db, "item-charizard-manual", Keys::charizard, "NULL");
+    db.execute("INSERT INTO collection_item_valuations (collection_item_id, manual_estimated_value, "
+               "manual_value_currency, valuation_source, valuation_mode, updated_at) VALUES ('item-charizard-manual', "
+               "'99.5', 'USD', 'manual', 'manual', '2024-05-01T00:00:00.000Z');");
+    ownedValuationAddItem(db, "item-raichu", Keys::raichu, "NULL");
+    ownedValuationAddSnapshot(db, "t-holo", Keys::charizard, std::string("'") + ownedValuationHolo + "'",
+                              "mkt-tcgplayer", "USD", "300", "2024-05-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-card", Keys::charizard, "NULL", "mkt-tcgplayer", "USD", "120",
+                              "2024-05-02T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "c-pika", Keys::pikachuBase, "NULL", "mkt-cardmarket", "EUR", "2",
+                              "2024-05-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-pika", Keys::pikachuBase, "NULL", "mkt-tcgplayer", "USD", "3",
+                              "2024-04-01T00:00:00.000Z");
+    // A card nobody owns sorts between the owned ones and is passed over.
+    ownedValuationAddSnapshot(db, "t-mime", Keys::mrMime, "NULL", "mkt-tcgplayer", "USD", "7",
+                              "2024-04-01T00:00:00.000Z");
+    const CurrencyRate euroToDollar{.id = CurrencyRateID("r"),
+                                    .sourceCurrency = "EUR",
+                                    .destinationCurrency = "USD",
+                                    .rate = *Decimal::fromString("1.1"),
+                                    .provider = "seed"};
+    PricingStore store(db);
+    for (const bool kept : {false, true}) {
+        if (kept) {
+            store.rebuildNewestObservations();
+        }
+        ASSERT_EQ(store.newestObservationsUsable(), kept);
+        for (const auto market : allPreferredPricingMarkets) {
+            const CardValuationService service(market, "USD", {euroToDollar});
+            const auto ledger = CollectionPricingLedgerBuilder::build(store.ownedValuationRows(),
+                                                                      store.latestSnapshotsForOwnedCards(), service);
+            EXPECT_EQ(store.ownedValuationSummary(service), ledger.summary) << toString(market) << " kept " << kept;
+        }
+    }
+    const auto summary =
+        store.ownedValuationSummary(CardValuationService(PreferredPricingMarket::automatic, "USD", {}));
+    EXPECT_EQ(summary.ownedItemCount, 6);
+    EXPECT_GT(summary.pricedItemCount, 0);
+    EXPECT_GT(summary.missingItemCount, 0);
+
+    db.execute("DELETE FROM collection_items;");
+    db.resetSQLOperationCount();
+    EXPECT_EQ(
+        store.ownedValuationSummary(CardValuationService(PreferredPricingMarket::automatic, "USD", {})).ownedItemCount,
+        0);
+    EXPECT_EQ(db.currentSQLOperationCount(), 1);
 }
 
 TEST(PricingStoreOwnedValuationTest, ItemValuationUpsertKeepsOneRowWithTheLastValues)
