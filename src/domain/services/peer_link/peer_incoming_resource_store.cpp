@@ -1,0 +1,42 @@
+#include "domain/services/peer_link/peer_incoming_resource_store.h"
+
+#include <system_error>
+
+namespace tessavane {
+namespace {
+
+std::filesystem::path preserveIn(const std::filesystem::path& folder, const std::filesystem::path& received,
+                                 std::string_view name)
+{
+    const auto slash = name.rfind('/');
+    const auto component = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    std::filesystem::create_directories(folder);
+    const auto kept = folder / std::string(component);
+    std::filesystem::remove(kept);
+    std::error_code renamed;
+    std::filesystem::rename(received, kept, renamed);
+    if (renamed) {
+        std::filesystem::copy_file(received, kept, std::filesystem::copy_options::overwrite_existing);
+        std::error_code ignored;
+        std::filesystem::remove(received, ignored);
+    }
+    return kept;
+}
+
+} // namespace
+
+std::filesystem::path CatalogIncomingResourceStore::preserve(const std::filesystem::path& temporaryFolder,
+                                                             const std::filesystem::path& received,
+                                                             std::string_view name)
+{
+    return preserveIn(temporaryFolder / "CatalogSyncIncoming", received, name);
+}
+
+std::filesystem::path LocalCollectionIncomingResourceStore::preserve(const std::filesystem::path& temporaryFolder,
+                                                                     const std::filesystem::path& received,
+                                                                     std::string_view name)
+{
+    return preserveIn(temporaryFolder / "CollectionSyncIncoming", received, name);
+}
+
+} // namespace tessavane

@@ -1,0 +1,265 @@
+#include "domain/services/peer_link/remote_camera_event_stream.h"
+#include "domain/services/peer_link/remote_camera_session.h"
+#include "domain/services/peer_link/remote_camera_transport.h"
+#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
+#include "foundation/concurrency/serial_executor.h"
+#include "foundation/defaults/user_defaults.h"
+#include "support/captured_log.h"
+#include "support/manual_feedback_timer_source.h"
+#include "support/test_environment.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace Events = RemoteCameraTransportEvents;
+using Case = RemoteCameraConnectionState::Case;
+
+// A transport that records what the session asks of it.
+class RecordingRemoteCameraTransport final : public RemoteCameraTransport {
+public:
+    explicit RecordingRemoteCameraTransport(SerialExecutor& executor)
+        : stream(executor)
+    {
+    }
+
+    RemoteCameraEventStream& events() override { return stream; }
+    bool hasActivePeer() const override { return activePeer; }
+    void startBrowsing() override { calls.push_back("startBrowsing"); }
+    void stopAdvertising() override { calls.push_back("stopAdvertising"); }
+    void stopBrowsing() override { calls.push_back("stopBrowsing"); }
+    void startAdvertising(const std::string&) override { calls.push_back("startAdvertising"); }
+    void invite(const RemoteCameraPeerID& peer, bool requiresApproval) override
+    {
+        calls.push_back("invite " + peer.rawValue + (requiresApproval ? " approval" : " plain"));
+    }
+    void acceptInvitation(const RemoteCameraPeerID& peer, bool approvedByUser) override
+    {
+        calls.push_back("accept " + peer.rawValue + (approvedByUser ? " user" : " automatic"));
+    }
+    void rejectInvitation(const RemoteCameraPeerID& peer) override { calls.push_back("reject " + peer.rawValue); }
+    void send(const RemoteCameraEnvelope& envelope) override
+    {
+        if (!activePeer) {
+            throw RemoteCameraError(RemoteCameraError::Kind::notConnected);
+        }
+        sent.push_back(envelope);
+    }
+    void sendPreview(const RemotePreviewFrame&) override {}
+    void sendPhoto(PeerLinkBytes, const UUID&, SendCompletion) override {}
+    void sendCatalog(const CatalogSyncEnvelope&) override {}
+    void sendCatalogChunk(const PeerLinkBytes&) override {}
+    void sendCatalogFile(const std::filesystem::path&, const UUID&, SendCompletion) override {}
+    void sendCollection(const LocalCollectionSyncEnvelope&) override {}
+    void sendCollectionFile(const std::filesystem::path&, const UUID&, SendCompletion) override {}
+    void cancelCatalogFileTransfer() override {}
+    void cancelCollectionFileTransfer() override {}
+    void disconnect() override
+    {
+        calls.push_back("disconnect");
+        activePeer = false;
+    }
+    void resetTransientConnection() override { calls.push_back("reset"); }
+
+    bool called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+
+    RemoteCameraEventStream stream;
+    bool activePeer = false;
+    std::vector<std::string> calls;
+    std::vector<RemoteCameraEnvelope> sent;
+};
+
+const std::string phoneKey(64, 'a');
+const std::string impostorKey(64, 'b');
+
+class RemoteCameraSessionTest : public ::testing::Test {
+protected:
+    void makeSession(RemoteCameraRole role)
+    {
+        auto transport = std::make_unique<RecordingRemoteCameraTransport>(executor);
+        link = transport.get();
+        auto store = std::make_unique<RemoteCameraTrustedPeersStore>(defaults);
+        trusted = store.get();
+        session = std::make_unique<RemoteCameraSession>(role, std::move(transport), "Desk", nullptr, std::move(store),
+                                                        RemoteCameraSession::Environment{executor, timers, nullptr});
+        session->start(false);
+        executor.runPending();
+    }
+
+    void deliver(RemoteCameraTransportEvent event)
+    {
+        link->stream.yield(std::move(event));
+        executor.runPending();
+    }
+
+    void connectPhone()
+    {
+        link->activePeer = true;
+        deliver(Events::Connected{{{phoneKey}, "Phone"}});
+    }
+
+    testing::TemporaryDirectory folder;
+    UserDefaults defaults{folder / "defaults.json"};
+    SerialTaskQueue executor;
+    testing::ManualFeedbackTimerSource timers;
+    RecordingRemoteCameraTransport* link = nullptr;
+    RemoteCameraTrustedPeersStore* trusted = nullptr;
+    std::unique_ptr<RemoteCameraSession> session;
+};
+
+TEST_F(RemoteCameraSessionTest, AcceptsAtOnceOnlyAnInvitationFromATrustedKey)
+{
+    makeSession(RemoteCameraRole::iPhoneAdvertiser);
+    trusted->remember(phoneKey, "Phone");
+
+    deliver(Events::InvitationReceived{{{impostorKey}, "Phone"}, false, std::string("123456")});
+    EXPECT_EQ(session->state(), RemoteCameraConnectionState::awaitingApproval("Phone"));
+    EXPECT_EQ(session->pairingCode(), "123456");
+    EXPECT_FALSE(link->called("accept " + impostorKey + " automatic"));
+
+    deliver(Events::InvitationReceived{{{phoneKey}, "Phone"}, false, std::string("654321")});
+    EXPECT_TRUE(link->called("accept " + phoneKey + " automatic"));
+    EXPECT_TRUE(session->state().is(Case::connecting));
+    EXPECT_FALSE(session->pairingCode());
+}
+
+TEST_F(RemoteCameraSessionTest, InvitesAKeyItDoesNotTrustWithApproval)
+{
+    makeSession(RemoteCameraRole::macBrowser);
+    trusted->remember(phoneKey, "Phone");
+    session->connect({{impostorKey}, "Phone"});
+    EXPECT_TRUE(link->called("invite " + impostorKey + " approval"));
+}
+
+TEST_F(RemoteCameraSessionTest, AHelloRenamesThePeerAndLeavesTrustAlone)
+{
+    makeSession(RemoteCameraRole::macBrowser);
+    connectPhone();
+    ASSERT_EQ(trusted->trusted(), (std::vector<RemoteCameraTrustedPeersStore::Entry>{{phoneKey, "Phone"}}));
+
+    deliver(Events::Message{
+        RemoteCameraEnvelope::makeHello({3, RemoteCameraRole::iPhoneAdvertiser, "Renamed", UUID::random()})});
+    EXPECT_EQ(session->connectedPeer()->displayName, "Renamed");
+    EXPECT_EQ(session->connectedPeer()->id.rawValue, phoneKey);
+    EXPECT_EQ(trusted->trusted(), (std::vector<RemoteCameraTrustedPeersStore::Entry>{{phoneKey, "Phone"}}));
+}
+
+TEST_F(RemoteCameraSessionTest, RefusesAnotherProtocolVersion)
+{
+    makeSession(RemoteCameraRole::macBrowser);
+    connectPhone();
+    testing::CapturedLog log;
+    auto envelope = RemoteCameraEnvelope::makeCapabilities({});
+    envelope.protocolVersion = 2;
+    deliver(Events::Message{envelope});
+
+    EXPECT_TRUE(session->state().is(Case::incompatible));
+    EXPECT_EQ(session->lastError(), RemoteCameraError(RemoteCameraError::Kind::incompatibleProtocol));
+    const auto messages = log.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "[RemoteCameraSession] incompatible protocolVersion peer=2 local=3 build=" +
+                            RemoteCameraBuild::version()),
+              messages.end());
+    ASSERT_FALSE(link->sent.empty());
+    const auto& reply = link->sent.back();
+    ASSERT_TRUE(reply.error);
+    EXPECT_EQ(reply.error->code, RemoteCameraErrorCode::incompatibleProtocol);
+    EXPECT_EQ(reply.error->detail, "version");
+    EXPECT_TRUE(link->called("disconnect"));
+}
+
+TEST_F(RemoteCameraSessionTest, MapsPermissionsAndErrorCodesOntoTheState)
+{
+    const struct {
+        const char* name;
+        RemoteCameraEnvelope envelope;
+        Case state;
+    } cases[] = {
+        {"authorized", RemoteCameraEnvelope::makePermission(RemoteCameraPermissionState::authorized), Case::ready},
+        {"denied", RemoteCameraEnvelope::makePermission(RemoteCameraPermissionState::denied),
+         Case::cameraPermissionRequired},
+        {"unavailable", RemoteCameraEnvelope::makePermission(RemoteCameraPermissionState::unavailable),
+         Case::cameraUnavailable},
+        {"permission error", RemoteCameraEnvelope::makeError({RemoteCameraErrorCode::permissionDenied, "capture"}),
+         Case::cameraPermissionRequired},
+        {"queue full", RemoteCameraEnvelope::makeError({RemoteCameraErrorCode::queueFull, "capture"}), Case::error},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        makeSession(RemoteCameraRole::macBrowser);
+        connectPhone();
+        deliver(Events::Message{testCase.envelope});
+        EXPECT_TRUE(session->state().is(testCase.state)) << toString(session->state().value);
+    }
+}
+
+TEST_F(RemoteCameraSessionTest, MergesThePhoneGeometryKeepingTheDesktopMarquee)
+{
+    makeSession(RemoteCameraRole::macBrowser);
+    connectPhone();
+    deliver(Events::Message{
+        RemoteCameraEnvelope::makeCapabilities({true, false, true, RemoteCameraPermissionState::authorized})});
+    const auto marquee = session->scannerGeometry().marquee;
+    RemoteScannerGeometry phone;
+    phone.revision = 5;
+    phone.previewPixelWidth = 1280;
+    phone.previewPixelHeight = 720;
+    phone.marquee = {0.1, 0.1, 0.5, 0.5};
+    phone.zoomFactor = 2;
+    phone.mirrored = true;
+    deliver(Events::Message{RemoteCameraEnvelope::makeGeometry(phone)});
+    const auto& merged = session->scannerGeometry();
+    EXPECT_EQ(merged.revision, 5u);
+    EXPECT_EQ(merged.previewPixelWidth, 1280);
+    EXPECT_EQ(merged.marquee, marquee);
+    EXPECT_EQ(merged.zoomFactor, 2);
+    EXPECT_TRUE(merged.mirrored);
+    EXPECT_EQ(session->capabilities()->zoomFactor, 2);
+}
+
+TEST_F(RemoteCameraSessionTest, AnExplicitDisconnectForgetsThePeerOnBothSides)
+{
+    makeSession(RemoteCameraRole::macBrowser);
+    connectPhone();
+    testing::CapturedLog log;
+    session->disconnectPeer();
+    executor.runPending();
+    EXPECT_FALSE(trusted->isTrusted(phoneKey));
+    EXPECT_TRUE(trusted->paired().empty());
+    EXPECT_TRUE(trusted->requiresApprovalOnNextInvite());
+    const auto messages = log.messages();
+    EXPECT_NE(
+        std::find(messages.begin(), messages.end(), "remote_camera_trust_revoked reason=explicit_disconnect count=1"),
+        messages.end());
+
+    // The other side hears the disconnect message and does the same.
+    makeSession(RemoteCameraRole::iPhoneAdvertiser);
+    connectPhone();
+    ASSERT_TRUE(trusted->isTrusted(phoneKey));
+    deliver(Events::Message{RemoteCameraEnvelope::makeDisconnect()});
+    EXPECT_FALSE(trusted->isTrusted(phoneKey));
+    EXPECT_TRUE(session->state().is(Case::advertising));
+}
+
+TEST_F(RemoteCameraSessionTest, ADisconnectWhileInvitingWaitsForTheInvitationToExpire)
+{
+    makeSession(RemoteCameraRole::macBrowser);
+    session->connect({{phoneKey}, "Phone"});
+    testing::CapturedLog log;
+    deliver(Events::Disconnected{{phoneKey}});
+    EXPECT_TRUE(session->state().is(Case::connecting));
+
+    timers.advance(RemoteCameraSession::invitationTimeout);
+    executor.runPending();
+    const auto messages = log.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "remote_camera_disconnect_ignored_while_invite_pending"),
+              messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "remote_camera_invite_expired"), messages.end());
+    EXPECT_TRUE(session->state().is(Case::browsing));
+    EXPECT_TRUE(link->called("reset"));
+}
+
+} // namespace
+} // namespace tessavane
