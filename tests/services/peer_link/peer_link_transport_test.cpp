@@ -20,7 +20,7 @@ namespace {
 
 using testing::PeerLinkEndpoint;
 using testing::RawPeerLink;
-using Case = RemoteCameraConnectionState::Case;
+using LinkState = RemoteCameraConnectionState::Case;
 using namespace std::chrono_literals;
 
 bool logged(const testing::CapturedLog& log, const std::string& text)
@@ -177,11 +177,11 @@ TEST_F(TrustedPhoneFixture, HostileFramesAreRefusedByTheirReason)
             EXPECT_TRUE(phone.waitUntil([&] { return !phone.session().isConnected(); }, 10s));
         } else {
             EXPECT_TRUE(linkStillCarries(*link));
-            EXPECT_FALSE(phone.call([&] { return phone.session().state().is(Case::error); }));
+            EXPECT_FALSE(phone.call([&] { return phone.session().state().is(LinkState::error); }));
         }
         EXPECT_TRUE(logged(log, testCase.reason));
         link->close();
-        EXPECT_TRUE(phone.waitUntil([&] { return phone.session().state().is(Case::advertising); }, 10s))
+        EXPECT_TRUE(phone.waitUntil([&] { return phone.session().state().is(LinkState::advertising); }, 10s))
             << toString(phone.call([&] { return phone.session().state().value; }));
         EXPECT_TRUE(isEmptyOrMissing(phone.temporaryFolder() / "PeerLinkIncoming"));
     }
@@ -224,7 +224,7 @@ TEST_F(TrustedPhoneFixture, APeerOnAnotherProtocolVersionIsAnsweredAndDropped)
     EXPECT_EQ(reply->error->code, RemoteCameraErrorCode::incompatibleProtocol);
     EXPECT_EQ(reply->error->detail, "version");
     EXPECT_TRUE(link->waitClosed(10s));
-    EXPECT_TRUE(phone.call([&] { return phone.session().state().is(Case::incompatible); }));
+    EXPECT_TRUE(phone.call([&] { return phone.session().state().is(LinkState::incompatible); }));
 }
 
 TEST(PeerLinkDrivenClockTest, ASilentPeerIsDroppedWithinTwentySeconds)
@@ -246,7 +246,7 @@ TEST(PeerLinkDrivenClockTest, ASilentPeerIsDroppedWithinTwentySeconds)
     EXPECT_TRUE(phone.call([&] { return phone.session().isConnected(); }));
     phone.advance(5s);
     EXPECT_TRUE(link->waitClosed(10s));
-    EXPECT_TRUE(phone.waitUntil([&] { return phone.session().state().is(Case::advertising); }, 10s));
+    EXPECT_TRUE(phone.waitUntil([&] { return phone.session().state().is(LinkState::advertising); }, 10s));
     EXPECT_TRUE(logged(log, "peer_link_peer_silent"));
     EXPECT_TRUE(logged(log, "remote_camera_disconnected"));
 }
@@ -269,9 +269,9 @@ TEST(PeerLinkDrivenClockTest, AnUnansweredInvitationExpiresAtNinetySeconds)
 
     desktop.advance(89s);
     EXPECT_FALSE(logged(log, "remote_camera_invite_expired"));
-    EXPECT_TRUE(desktop.call([&] { return desktop.session().state().is(Case::connecting); }));
+    EXPECT_TRUE(desktop.call([&] { return desktop.session().state().is(LinkState::connecting); }));
     desktop.advance(1s);
-    EXPECT_TRUE(desktop.waitUntil([&] { return desktop.session().state().is(Case::browsing); }, 10s));
+    EXPECT_TRUE(desktop.waitUntil([&] { return desktop.session().state().is(LinkState::browsing); }, 10s));
     EXPECT_TRUE(logged(log, "remote_camera_invite_expired"));
 }
 
@@ -527,7 +527,7 @@ TEST(PeerLinkLoopbackTest, ALinkBoundToLoopbackSendsNoDatagramOutside)
     // The kernel refuses a datagram from 127.0.0.1 to anywhere else; the probe never leaves.
     EXPECT_TRUE(
         desktop.waitUntil([&] { return logged(log, "remote_camera_discovery_failed domain=POSIX code=22"); }, 10s));
-    EXPECT_TRUE(desktop.call([&] { return desktop.session().state().is(Case::browsing); }));
+    EXPECT_TRUE(desktop.call([&] { return desktop.session().state().is(LinkState::browsing); }));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 
 using testing::PeerLinkEndpoint;
 using testing::RawPeerLink;
-using Case = RemoteCameraConnectionState::Case;
+using LinkState = RemoteCameraConnectionState::Case;
 using namespace std::chrono_literals;
 
 constexpr auto patience = 20s;
@@ -118,7 +118,7 @@ std::optional<RemoteCameraDiscoveredPeer> discovered(PeerLinkEndpoint& desktop, 
 }
 
 // Both users compare the code and accept; the link is up on both sides when this returns.
-void pair(PeerLinkEndpoint& desktop, PhoneProcess& phone)
+void pairDesktopWithPhone(PeerLinkEndpoint& desktop, PhoneProcess& phone)
 {
     const auto peer = discovered(desktop, phone.fingerprint);
     ASSERT_TRUE(peer);
@@ -162,7 +162,7 @@ TEST(PeerLinkTwoProcessTest, AnUntrustedPhonePairsByOneCodeThenReconnectsWithout
         PhoneProcess phone(phoneStorage.path(), "Phone", browsePortOf(*desktop));
         ASSERT_FALSE(phone.fingerprint.empty());
         phoneKey = phone.fingerprint;
-        pair(*desktop, phone);
+        pairDesktopWithPhone(*desktop, phone);
         EXPECT_TRUE(desktop->call([&] { return desktop->trusted().isTrusted(phoneKey); }));
         EXPECT_EQ(phone.trustedLine(), "trusted 1 " + desktop->identity().fingerprint);
         phone.quit();
@@ -206,7 +206,8 @@ TEST(PeerLinkTwoProcessTest, APhoneShowingATrustedNameWithAnotherKeyIsAskedToPai
     desktop->call([&] { desktop->session().connect(*peer); });
     EXPECT_TRUE(impostor.logged("remote_camera_invitation_received requiresApproval=true"));
     EXPECT_TRUE(impostor.waitFor("code "));
-    EXPECT_TRUE(desktop->waitUntil([&] { return desktop->session().state().is(Case::awaitingApproval); }, patience));
+    EXPECT_TRUE(
+        desktop->waitUntil([&] { return desktop->session().state().is(LinkState::awaitingApproval); }, patience));
     EXPECT_FALSE(desktop->call([&] { return desktop->session().isConnected(); }));
 }
 
@@ -254,7 +255,7 @@ TEST(PeerLinkTwoProcessTest, AFileArrivesWholeAndAPhoneKilledHalfwayLeavesNone)
     testing::TemporaryDirectory phoneStorage;
     auto desktop = browsingDesktop(desktopStorage.path());
     PhoneProcess phone(phoneStorage.path(), "Phone", browsePortOf(*desktop));
-    pair(*desktop, phone);
+    pairDesktopWithPhone(*desktop, phone);
 
     const auto whole = phoneStorage / "batch.json";
     writePatternFile(whole, 64 * 1024 * 1024);

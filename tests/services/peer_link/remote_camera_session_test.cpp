@@ -15,7 +15,7 @@ namespace tessavane {
 namespace {
 
 namespace Events = RemoteCameraTransportEvents;
-using Case = RemoteCameraConnectionState::Case;
+using LinkState = RemoteCameraConnectionState::Case;
 
 // A transport that records what the session asks of it.
 class RecordingRemoteCameraTransport final : public RemoteCameraTransport {
@@ -121,7 +121,7 @@ TEST_F(RemoteCameraSessionTest, AcceptsAtOnceOnlyAnInvitationFromATrustedKey)
 
     deliver(Events::InvitationReceived{{{phoneKey}, "Phone"}, false, std::string("654321")});
     EXPECT_TRUE(link->called("accept " + phoneKey + " automatic"));
-    EXPECT_TRUE(session->state().is(Case::connecting));
+    EXPECT_TRUE(session->state().is(LinkState::connecting));
     EXPECT_FALSE(session->pairingCode());
 }
 
@@ -155,7 +155,7 @@ TEST_F(RemoteCameraSessionTest, RefusesAnotherProtocolVersion)
     envelope.protocolVersion = 2;
     deliver(Events::Message{envelope});
 
-    EXPECT_TRUE(session->state().is(Case::incompatible));
+    EXPECT_TRUE(session->state().is(LinkState::incompatible));
     EXPECT_EQ(session->lastError(), RemoteCameraError(RemoteCameraError::Kind::incompatibleProtocol));
     const auto messages = log.messages();
     EXPECT_NE(std::find(messages.begin(), messages.end(),
@@ -175,16 +175,17 @@ TEST_F(RemoteCameraSessionTest, MapsPermissionsAndErrorCodesOntoTheState)
     const struct {
         const char* name;
         RemoteCameraEnvelope envelope;
-        Case state;
+        LinkState state;
     } cases[] = {
-        {"authorized", RemoteCameraEnvelope::makePermission(RemoteCameraPermissionState::authorized), Case::ready},
+        {"authorized", RemoteCameraEnvelope::makePermission(RemoteCameraPermissionState::authorized), LinkState::ready},
         {"denied", RemoteCameraEnvelope::makePermission(RemoteCameraPermissionState::denied),
-         Case::cameraPermissionRequired},
+         LinkState::cameraPermissionRequired},
         {"unavailable", RemoteCameraEnvelope::makePermission(RemoteCameraPermissionState::unavailable),
-         Case::cameraUnavailable},
+         LinkState::cameraUnavailable},
         {"permission error", RemoteCameraEnvelope::makeError({RemoteCameraErrorCode::permissionDenied, "capture"}),
-         Case::cameraPermissionRequired},
-        {"queue full", RemoteCameraEnvelope::makeError({RemoteCameraErrorCode::queueFull, "capture"}), Case::error},
+         LinkState::cameraPermissionRequired},
+        {"queue full", RemoteCameraEnvelope::makeError({RemoteCameraErrorCode::queueFull, "capture"}),
+         LinkState::error},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -240,7 +241,7 @@ TEST_F(RemoteCameraSessionTest, AnExplicitDisconnectForgetsThePeerOnBothSides)
     ASSERT_TRUE(trusted->isTrusted(phoneKey));
     deliver(Events::Message{RemoteCameraEnvelope::makeDisconnect()});
     EXPECT_FALSE(trusted->isTrusted(phoneKey));
-    EXPECT_TRUE(session->state().is(Case::advertising));
+    EXPECT_TRUE(session->state().is(LinkState::advertising));
 }
 
 TEST_F(RemoteCameraSessionTest, ADisconnectWhileInvitingWaitsForTheInvitationToExpire)
@@ -249,7 +250,7 @@ TEST_F(RemoteCameraSessionTest, ADisconnectWhileInvitingWaitsForTheInvitationToE
     session->connect({{phoneKey}, "Phone"});
     testing::CapturedLog log;
     deliver(Events::Disconnected{{phoneKey}});
-    EXPECT_TRUE(session->state().is(Case::connecting));
+    EXPECT_TRUE(session->state().is(LinkState::connecting));
 
     timers.advance(RemoteCameraSession::invitationTimeout);
     executor.runPending();
@@ -257,7 +258,7 @@ TEST_F(RemoteCameraSessionTest, ADisconnectWhileInvitingWaitsForTheInvitationToE
     EXPECT_NE(std::find(messages.begin(), messages.end(), "remote_camera_disconnect_ignored_while_invite_pending"),
               messages.end());
     EXPECT_NE(std::find(messages.begin(), messages.end(), "remote_camera_invite_expired"), messages.end());
-    EXPECT_TRUE(session->state().is(Case::browsing));
+    EXPECT_TRUE(session->state().is(LinkState::browsing));
     EXPECT_TRUE(link->called("reset"));
 }
 

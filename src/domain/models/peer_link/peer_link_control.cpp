@@ -9,19 +9,19 @@
 namespace tessavane {
 namespace {
 
-using Type = PeerLinkControl::Type;
+using ControlType = PeerLinkControl::Type;
 
-constexpr auto controlTypeNames = enumNames<Type>({"control type"}, {{Type::invite, "invite"},
-                                                                     {Type::commit, "commit"},
-                                                                     {Type::nonce, "nonce"},
-                                                                     {Type::reveal, "reveal"},
-                                                                     {Type::accept, "accept"},
-                                                                     {Type::reject, "reject"},
-                                                                     {Type::ping, "ping"},
-                                                                     {Type::open, "open"},
-                                                                     {Type::end, "end"},
-                                                                     {Type::cancel, "cancel"},
-                                                                     {Type::done, "done"}});
+constexpr auto controlTypeNames = enumNames<ControlType>({"control type"}, {{ControlType::invite, "invite"},
+                                                                            {ControlType::commit, "commit"},
+                                                                            {ControlType::nonce, "nonce"},
+                                                                            {ControlType::reveal, "reveal"},
+                                                                            {ControlType::accept, "accept"},
+                                                                            {ControlType::reject, "reject"},
+                                                                            {ControlType::ping, "ping"},
+                                                                            {ControlType::open, "open"},
+                                                                            {ControlType::end, "end"},
+                                                                            {ControlType::cancel, "cancel"},
+                                                                            {ControlType::done, "done"}});
 
 std::uint32_t resourceNumber(const nlohmann::json& json)
 {
@@ -36,20 +36,20 @@ std::uint32_t resourceNumber(const nlohmann::json& json)
 
 PeerLinkControl PeerLinkControl::invite(std::string name, bool requiresApproval)
 {
-    PeerLinkControl control = ofType(Type::invite);
+    PeerLinkControl control = ofType(ControlType::invite);
     control.name = std::move(name);
     control.context.requiresApproval = requiresApproval;
     return control;
 }
 
-PeerLinkControl PeerLinkControl::ofType(Type type)
+PeerLinkControl PeerLinkControl::ofType(ControlType type)
 {
     PeerLinkControl control;
     control.type = type;
     return control;
 }
 
-PeerLinkControl PeerLinkControl::withValue(Type type, std::string value)
+PeerLinkControl PeerLinkControl::withValue(ControlType type, std::string value)
 {
     PeerLinkControl control = ofType(type);
     control.value = std::move(value);
@@ -58,20 +58,20 @@ PeerLinkControl PeerLinkControl::withValue(Type type, std::string value)
 
 PeerLinkControl PeerLinkControl::accept(bool prompted)
 {
-    PeerLinkControl control = ofType(Type::accept);
+    PeerLinkControl control = ofType(ControlType::accept);
     control.prompted = prompted;
     return control;
 }
 
 PeerLinkControl PeerLinkControl::open(std::uint32_t resource, std::string name, std::int64_t size)
 {
-    PeerLinkControl control = ofResource(Type::open, resource);
+    PeerLinkControl control = ofResource(ControlType::open, resource);
     control.resourceName = std::move(name);
     control.size = size;
     return control;
 }
 
-PeerLinkControl PeerLinkControl::ofResource(Type type, std::uint32_t resource)
+PeerLinkControl PeerLinkControl::ofResource(ControlType type, std::uint32_t resource)
 {
     PeerLinkControl control = ofType(type);
     control.resource = resource;
@@ -80,7 +80,7 @@ PeerLinkControl PeerLinkControl::ofResource(Type type, std::uint32_t resource)
 
 PeerLinkControl PeerLinkControl::done(std::uint32_t resource, bool ok)
 {
-    PeerLinkControl control = ofResource(Type::done, resource);
+    PeerLinkControl control = ofResource(ControlType::done, resource);
     control.ok = ok;
     return control;
 }
@@ -89,36 +89,36 @@ std::string PeerLinkControl::encoded() const
 {
     nlohmann::json json = {{"type", controlTypeNames.encode(type)}};
     switch (type) {
-    case Type::invite:
+    case ControlType::invite:
         json["name"] = name;
         if (const auto context = encodeInvitationContext(this->context)) {
             json["context"] = *context;
         }
         break;
-    case Type::commit:
-    case Type::nonce:
-    case Type::reveal:
+    case ControlType::commit:
+    case ControlType::nonce:
+    case ControlType::reveal:
         json["value"] = value;
         break;
-    case Type::accept:
+    case ControlType::accept:
         json["prompted"] = prompted;
         break;
-    case Type::open:
+    case ControlType::open:
         json["resource"] = resource;
         json["name"] = resourceName;
         json["size"] = size;
         break;
-    case Type::end:
-    case Type::cancel:
+    case ControlType::end:
+    case ControlType::cancel:
         json["resource"] = resource;
         break;
-    case Type::done:
+    case ControlType::done:
         json["resource"] = resource;
         json["ok"] = ok;
         break;
-    case Type::reject:
-    case Type::ping:
-    case Type::unknown:
+    case ControlType::reject:
+    case ControlType::ping:
+    case ControlType::unknown:
         break;
     }
     return JSONCoding::encodeToString(json);
@@ -128,36 +128,36 @@ PeerLinkControl PeerLinkControl::decode(std::string_view text)
 {
     const auto json = JSONCoding::parse(text);
     const auto typeText = JSONFields::requiredText(json, "type");
-    PeerLinkControl control = ofType(controlTypeNames.fromString(typeText).value_or(Type::unknown));
+    PeerLinkControl control = ofType(controlTypeNames.fromString(typeText).value_or(ControlType::unknown));
     switch (control.type) {
-    case Type::invite:
+    case ControlType::invite:
         control.name = JSONFields::requiredText(json, "name");
         control.context = decodeInvitationContext(JSONFields::optional(json, "context"));
         break;
-    case Type::commit:
-    case Type::nonce:
-    case Type::reveal:
+    case ControlType::commit:
+    case ControlType::nonce:
+    case ControlType::reveal:
         control.value = JSONFields::requiredText(json, "value");
         break;
-    case Type::accept:
+    case ControlType::accept:
         control.prompted = JSONFields::requiredBoolean(json, "prompted");
         break;
-    case Type::open:
+    case ControlType::open:
         control.resource = resourceNumber(json);
         control.resourceName = JSONFields::requiredText(json, "name");
         control.size = JSONFields::requiredInteger(json, "size");
         break;
-    case Type::end:
-    case Type::cancel:
+    case ControlType::end:
+    case ControlType::cancel:
         control.resource = resourceNumber(json);
         break;
-    case Type::done:
+    case ControlType::done:
         control.resource = resourceNumber(json);
         control.ok = JSONFields::requiredBoolean(json, "ok");
         break;
-    case Type::reject:
-    case Type::ping:
-    case Type::unknown:
+    case ControlType::reject:
+    case ControlType::ping:
+    case ControlType::unknown:
         break;
     }
     return control;

@@ -6,52 +6,52 @@
 namespace tessavane {
 namespace {
 
-using State = RemoteCameraConnectionState::Case;
-using Kind = RemoteCameraError::Kind;
+using ConnectionCase = RemoteCameraConnectionState::Case;
+using ErrorKind = RemoteCameraError::Kind;
 
-constexpr std::array<std::pair<State, const char*>, 15> stateNames{{
-    {State::awaitingApproval, "awaitingApproval"},
-    {State::idle, "idle"},
-    {State::browsing, "browsing"},
-    {State::advertising, "advertising"},
-    {State::connecting, "connecting"},
-    {State::connected, "connected"},
-    {State::ready, "ready"},
-    {State::capturing, "capturing"},
-    {State::transferring, "transferring"},
-    {State::cameraPermissionRequired, "cameraPermissionRequired"},
-    {State::localNetworkPermissionRequired, "localNetworkPermissionRequired"},
-    {State::cameraUnavailable, "cameraUnavailable"},
-    {State::disconnected, "disconnected"},
-    {State::incompatible, "incompatible"},
-    {State::error, "error"},
+constexpr std::array<std::pair<ConnectionCase, const char*>, 15> stateNames{{
+    {ConnectionCase::awaitingApproval, "awaitingApproval"},
+    {ConnectionCase::idle, "idle"},
+    {ConnectionCase::browsing, "browsing"},
+    {ConnectionCase::advertising, "advertising"},
+    {ConnectionCase::connecting, "connecting"},
+    {ConnectionCase::connected, "connected"},
+    {ConnectionCase::ready, "ready"},
+    {ConnectionCase::capturing, "capturing"},
+    {ConnectionCase::transferring, "transferring"},
+    {ConnectionCase::cameraPermissionRequired, "cameraPermissionRequired"},
+    {ConnectionCase::localNetworkPermissionRequired, "localNetworkPermissionRequired"},
+    {ConnectionCase::cameraUnavailable, "cameraUnavailable"},
+    {ConnectionCase::disconnected, "disconnected"},
+    {ConnectionCase::incompatible, "incompatible"},
+    {ConnectionCase::error, "error"},
 }};
 
 struct ErrorRow {
-    Kind kind;
+    ErrorKind kind;
     const char* name;
     RemoteCameraErrorCode code;
 };
 
 constexpr std::array<ErrorRow, 15> errorRows{{
-    {Kind::incompatibleProtocol, "incompatibleProtocol", RemoteCameraErrorCode::incompatibleProtocol},
-    {Kind::notConnected, "notConnected", RemoteCameraErrorCode::captureFailed},
-    {Kind::captureInFlight, "captureInFlight", RemoteCameraErrorCode::captureFailed},
-    {Kind::captureCancelled, "captureCancelled", RemoteCameraErrorCode::captureFailed},
-    {Kind::transferFailed, "transferFailed", RemoteCameraErrorCode::transferFailed},
-    {Kind::decodeFailed, "decodeFailed", RemoteCameraErrorCode::decodeFailed},
-    {Kind::oversizedImage, "oversizedImage", RemoteCameraErrorCode::oversizedImage},
-    {Kind::malformedMessage, "malformedMessage", RemoteCameraErrorCode::malformedMessage},
-    {Kind::queueFull, "queueFull", RemoteCameraErrorCode::queueFull},
-    {Kind::permissionDenied, "permissionDenied", RemoteCameraErrorCode::permissionDenied},
-    {Kind::localNetworkDenied, "localNetworkDenied", RemoteCameraErrorCode::permissionDenied},
-    {Kind::cameraUnavailable, "cameraUnavailable", RemoteCameraErrorCode::cameraUnavailable},
-    {Kind::disconnected, "disconnected", RemoteCameraErrorCode::disconnected},
-    {Kind::timedOut, "timedOut", RemoteCameraErrorCode::captureFailed},
-    {Kind::captureFailed, "captureFailed", RemoteCameraErrorCode::captureFailed},
+    {ErrorKind::incompatibleProtocol, "incompatibleProtocol", RemoteCameraErrorCode::incompatibleProtocol},
+    {ErrorKind::notConnected, "notConnected", RemoteCameraErrorCode::captureFailed},
+    {ErrorKind::captureInFlight, "captureInFlight", RemoteCameraErrorCode::captureFailed},
+    {ErrorKind::captureCancelled, "captureCancelled", RemoteCameraErrorCode::captureFailed},
+    {ErrorKind::transferFailed, "transferFailed", RemoteCameraErrorCode::transferFailed},
+    {ErrorKind::decodeFailed, "decodeFailed", RemoteCameraErrorCode::decodeFailed},
+    {ErrorKind::oversizedImage, "oversizedImage", RemoteCameraErrorCode::oversizedImage},
+    {ErrorKind::malformedMessage, "malformedMessage", RemoteCameraErrorCode::malformedMessage},
+    {ErrorKind::queueFull, "queueFull", RemoteCameraErrorCode::queueFull},
+    {ErrorKind::permissionDenied, "permissionDenied", RemoteCameraErrorCode::permissionDenied},
+    {ErrorKind::localNetworkDenied, "localNetworkDenied", RemoteCameraErrorCode::permissionDenied},
+    {ErrorKind::cameraUnavailable, "cameraUnavailable", RemoteCameraErrorCode::cameraUnavailable},
+    {ErrorKind::disconnected, "disconnected", RemoteCameraErrorCode::disconnected},
+    {ErrorKind::timedOut, "timedOut", RemoteCameraErrorCode::captureFailed},
+    {ErrorKind::captureFailed, "captureFailed", RemoteCameraErrorCode::captureFailed},
 }};
 
-const ErrorRow& errorRowOf(Kind kind)
+const ErrorRow& errorRowOf(ErrorKind kind)
 {
     for (const auto& row : errorRows) {
         if (row.kind == kind) {
@@ -92,7 +92,7 @@ RemoteCameraError RemoteCameraError::fromWireCode(RemoteCameraErrorCode code)
             return row.kind;
         }
     }
-    return Kind::captureFailed;
+    return ErrorKind::captureFailed;
 }
 
 } // namespace tessavane

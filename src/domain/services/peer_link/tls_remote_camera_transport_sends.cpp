@@ -1,3 +1,4 @@
+#include "data/catalog_distribution/catalog_artifact_lifecycle.h"
 #include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/models/collection_sync/local_collection_sync_protocol.h"
 #include "domain/models/peer_link/remote_camera_wire.h"
@@ -14,9 +15,9 @@
 namespace tessavane {
 namespace {
 
-using Kind = RemoteCameraError::Kind;
+using LinkErrorKind = RemoteCameraError::Kind;
 
-std::exception_ptr linkFailure(Kind kind)
+std::exception_ptr linkFailure(LinkErrorKind kind)
 {
     return std::make_exception_ptr(RemoteCameraError(kind));
 }
@@ -74,7 +75,7 @@ std::shared_ptr<PeerConnection> TLSRemoteCameraTransport::requireConnected() con
 {
     auto connection = connectedConnection();
     if (!connection) {
-        throw RemoteCameraError(Kind::notConnected);
+        throw RemoteCameraError(LinkErrorKind::notConnected);
     }
     return connection;
 }
@@ -83,7 +84,7 @@ void TLSRemoteCameraTransport::sendWireFrame(const std::array<std::uint8_t, 4>& 
 {
     auto connection = requireConnected();
     if (json.size() > RemoteCameraProtocol::jsonBodyLimit) {
-        throw RemoteCameraError(Kind::malformedMessage);
+        throw RemoteCameraError(LinkErrorKind::malformedMessage);
     }
     connection->enqueue(PeerLinkChannel::message,
                         remoteCameraFrame(magic, {reinterpret_cast<const std::uint8_t*>(json.data()), json.size()}));
@@ -119,7 +120,7 @@ void TLSRemoteCameraTransport::sendCatalogChunk(const PeerLinkBytes& frame)
 {
     auto connection = requireConnected();
     if (frame.size() > RemoteCameraProtocol::chunkFrameLimit) {
-        throw RemoteCameraError(Kind::malformedMessage);
+        throw RemoteCameraError(LinkErrorKind::malformedMessage);
     }
     connection->enqueue(PeerLinkChannel::message, frame);
 }
@@ -131,11 +132,11 @@ void TLSRemoteCameraTransport::sendPreview(const RemotePreviewFrame& frame)
     if (!connection) {
         RemoteCameraPreviewTrace::stage("previewSendResult", frame.id,
                                         "connectedPeers=0 bytes=" + jpegBytes + " mode=unreliable sendResult=noPeers");
-        throw RemoteCameraError(Kind::notConnected);
+        throw RemoteCameraError(LinkErrorKind::notConnected);
     }
     const auto body = RemotePreviewFrameCodec::encode(frame.id, frame.jpeg);
     if (body.size() > RemoteCameraProtocol::previewBodyLimit) {
-        throw RemoteCameraError(Kind::malformedMessage);
+        throw RemoteCameraError(LinkErrorKind::malformedMessage);
     }
     auto datagram = remoteCameraFrame(RemoteCameraProtocol::previewMagic, body);
     const auto payloadBytes = datagram.size();
@@ -153,7 +154,7 @@ void TLSRemoteCameraTransport::startFileSend(const std::shared_ptr<PeerOutgoingS
 {
     const auto connection = connectedConnection();
     if (!connection) {
-        send->finish(linkFailure(Kind::transferFailed));
+        send->finish(linkFailure(LinkErrorKind::transferFailed));
         return;
     }
     connection->startResource(send);
@@ -163,7 +164,7 @@ void TLSRemoteCameraTransport::sendPhoto(PeerLinkBytes photo, const UUID& captur
 {
     try {
         if (static_cast<std::int64_t>(photo.size()) > photoLimit) {
-            throw RemoteCameraError(Kind::oversizedImage);
+            throw RemoteCameraError(LinkErrorKind::oversizedImage);
         }
         const auto name = PeerResourceName::make(PeerResourceKind::photo, captureID);
         const auto file = m_folders.photoOutgoing / name;
@@ -185,7 +186,7 @@ void TLSRemoteCameraTransport::sendPhoto(PeerLinkBytes photo, const UUID& captur
             }
         };
         if (!hasActivePeer()) {
-            m_executor.post([removing] { removing(linkFailure(Kind::notConnected)); });
+            m_executor.post([removing] { removing(linkFailure(LinkErrorKind::notConnected)); });
             return;
         }
         m_log.info("remote_camera_resource_send prefix=qvd-capture- name=" + name);
@@ -206,15 +207,10 @@ void TLSRemoteCameraTransport::sendCatalogFile(const std::filesystem::path& file
                                                SendCompletion completion)
 {
     if (!hasActivePeer()) {
-        m_executor.post([completion] { completion(linkFailure(Kind::notConnected)); });
+        m_executor.post([completion] { completion(linkFailure(LinkErrorKind::notConnected)); });
         return;
     }
-    std::error_code error;
-    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, error));
-    if (error) {
-        m_executor.post([completion] { completion(linkFailure(Kind::transferFailed)); });
-        return;
-    }
+    const auto size = CatalogArtifactLifecycle::fileSize(file);
     auto send =
         std::make_shared<PeerOutgoingSend>(PeerResourceKind::catalogSnapshot, transferID,
                                            PeerResourceName::make(PeerResourceKind::catalogSnapshot, transferID), file,
@@ -227,7 +223,7 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
                                                   SendCompletion completion)
 {
     if (!hasActivePeer()) {
-        m_executor.post([completion] { completion(linkFailure(Kind::notConnected)); });
+        m_executor.post([completion] { completion(linkFailure(LinkErrorKind::notConnected)); });
         return;
     }
     const auto kind = Text::asciiLowercased(file.extension().string()) == ".json"
@@ -245,7 +241,7 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
             m_executor.post([this, alive, staged, kind, transferID, name, checksum, size, completion] {
                 const auto living = alive.lock();
                 if (!living || !*living) {
-                    completion(linkFailure(Kind::transferFailed));
+                    completion(linkFailure(LinkErrorKind::transferFailed));
                     return;
                 }
                 startCollectionSend({kind, transferID, name, staged, size, checksum}, completion);
@@ -284,7 +280,7 @@ void TLSRemoteCameraTransport::startCollectionSend(const StagedCollectionFile& f
         if (!living || !*living || !pending) {
             return;
         }
-        if (pending->finish(linkFailure(Kind::transferFailed))) {
+        if (pending->finish(linkFailure(LinkErrorKind::transferFailed))) {
             pending->cancel();
             if (const auto connection = connectedConnection()) {
                 connection->wake();
