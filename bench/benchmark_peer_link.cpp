@@ -315,38 +315,11 @@ private:
     PeerIdentity m_client;
 };
 
-void BM_PeerLinkOneLargeFile(benchmark::State& state)
+// The files over the link one after the other, each awaited, beside the two baselines over the same bytes; the
+// figures of the last iteration become the counters. Returns the link's seconds.
+double measureAgainstBaselines(benchmark::State& state, ConnectedPair& pair,
+                               const std::vector<std::filesystem::path>& files, bool collection)
 {
-    ConnectedPair pair;
-    const auto file = pair.phone->storage() / "snapshot.sqlite";
-    writeRandomFile(file, largeFileBytes, 1);
-    const auto sink = pair.desktop.storage() / "baseline.bin";
-    double link = 0;
-    double tls = 0;
-    double tcp = 0;
-    for (auto _ : state) {
-        tcp = LoopbackCopy(false).seconds({file}, sink);
-        tls = LoopbackCopy(true).seconds({file}, sink);
-        const auto started = Clock::now();
-        pair.phone->sendFile(file, false);
-        link = std::chrono::duration<double>(Clock::now() - started).count();
-        state.SetIterationTime(link);
-    }
-    state.counters["link_s"] = link;
-    state.counters["tls_s"] = tls;
-    state.counters["tcp_s"] = tcp;
-    state.counters["link_per_tls"] = link / tls;
-    state.counters["link_MBps"] = largeFileBytes / link / 1e6;
-}
-
-void runManySmallFiles(benchmark::State& state, bool collection)
-{
-    ConnectedPair pair;
-    std::vector<std::filesystem::path> files;
-    for (int index = 0; index < smallFileCount; ++index) {
-        files.push_back(pair.phone->storage() / ("image-" + std::to_string(index) + (collection ? ".png" : ".sqlite")));
-        writeRandomFile(files.back(), smallFileBytes, static_cast<std::uint64_t>(index) + 7);
-    }
     const auto sink = pair.desktop.storage() / "baseline.bin";
     double link = 0;
     double tls = 0;
@@ -365,6 +338,27 @@ void runManySmallFiles(benchmark::State& state, bool collection)
     state.counters["tls_s"] = tls;
     state.counters["tcp_s"] = tcp;
     state.counters["link_per_tls"] = link / tls;
+    return link;
+}
+
+void BM_PeerLinkOneLargeFile(benchmark::State& state)
+{
+    ConnectedPair pair;
+    const auto file = pair.phone->storage() / "snapshot.sqlite";
+    writeRandomFile(file, largeFileBytes, 1);
+    const double link = measureAgainstBaselines(state, pair, {file}, false);
+    state.counters["link_MBps"] = largeFileBytes / link / 1e6;
+}
+
+void runManySmallFiles(benchmark::State& state, bool collection)
+{
+    ConnectedPair pair;
+    std::vector<std::filesystem::path> files;
+    for (int index = 0; index < smallFileCount; ++index) {
+        files.push_back(pair.phone->storage() / ("image-" + std::to_string(index) + (collection ? ".png" : ".sqlite")));
+        writeRandomFile(files.back(), smallFileBytes, static_cast<std::uint64_t>(index) + 7);
+    }
+    measureAgainstBaselines(state, pair, files, collection);
 }
 
 // One after the other, each awaited, as a transfer hands them over: catalog-path files (no staging).
