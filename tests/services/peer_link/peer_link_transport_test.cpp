@@ -227,19 +227,33 @@ TEST_F(TrustedPhoneFixture, APeerOnAnotherProtocolVersionIsAnsweredAndDropped)
     EXPECT_TRUE(phone.call([&] { return phone.session().state().is(LinkState::incompatible); }));
 }
 
-TEST(PeerLinkDrivenClockTest, ASilentPeerIsDroppedWithinTwentySeconds)
+// A phone on a hand-driven clock, and a raw desktop it trusts connected to it.
+class DrivenPhoneFixture : public ::testing::Test {
+protected:
+    DrivenPhoneFixture()
+        : phone({RemoteCameraRole::iPhoneAdvertiser, "Phone", true, PeerLinkEndpoint::loopbackConfiguration()})
+    {
+        phone.call([&] {
+            phone.trusted().remember(desktop.fingerprint, "Raw Desktop");
+            phone.session().start(false);
+        });
+    }
+
+    void SetUp() override
+    {
+        link = RawPeerLink::connect({"127.0.0.1", phone.call([&] { return phone.transport().listenPort(); })}, desktop,
+                                    phone.identity().fingerprint);
+        ASSERT_TRUE(link->inviteAndAccept("Raw Desktop", false, phone.identity().fingerprint, desktop.fingerprint));
+        ASSERT_TRUE(phone.waitUntil([&] { return phone.session().isConnected(); }, 10s));
+    }
+
+    PeerIdentity desktop = PeerIdentity::make();
+    PeerLinkEndpoint phone;
+    std::unique_ptr<RawPeerLink> link;
+};
+
+TEST_F(DrivenPhoneFixture, ASilentPeerIsDroppedWithinTwentySeconds)
 {
-    PeerLinkEndpoint phone(
-        {RemoteCameraRole::iPhoneAdvertiser, "Phone", true, PeerLinkEndpoint::loopbackConfiguration()});
-    const auto desktop = PeerIdentity::make();
-    phone.call([&] {
-        phone.trusted().remember(desktop.fingerprint, "Raw Desktop");
-        phone.session().start(false);
-    });
-    auto link = RawPeerLink::connect({"127.0.0.1", phone.call([&] { return phone.transport().listenPort(); })}, desktop,
-                                     phone.identity().fingerprint);
-    ASSERT_TRUE(link->inviteAndAccept("Raw Desktop", false, phone.identity().fingerprint, desktop.fingerprint));
-    ASSERT_TRUE(phone.waitUntil([&] { return phone.session().isConnected(); }, 10s));
 
     testing::CapturedLog log;
     phone.advance(15s);
@@ -295,19 +309,8 @@ TEST_F(TrustedPhoneFixture, PhotosOverTheLimitAreRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(isEmptyOrMissing(phone.temporaryFolder() / "RemoteCamera"));
 }
 
-TEST(PeerLinkDrivenClockTest, ACollectionFileUndeliveredInThreeMinutesFails)
+TEST_F(DrivenPhoneFixture, ACollectionFileUndeliveredInThreeMinutesFails)
 {
-    PeerLinkEndpoint phone(
-        {RemoteCameraRole::iPhoneAdvertiser, "Phone", true, PeerLinkEndpoint::loopbackConfiguration()});
-    const auto desktop = PeerIdentity::make();
-    phone.call([&] {
-        phone.trusted().remember(desktop.fingerprint, "Raw Desktop");
-        phone.session().start(false);
-    });
-    auto link = RawPeerLink::connect({"127.0.0.1", phone.call([&] { return phone.transport().listenPort(); })}, desktop,
-                                     phone.identity().fingerprint);
-    ASSERT_TRUE(link->inviteAndAccept("Raw Desktop", false, phone.identity().fingerprint, desktop.fingerprint));
-    ASSERT_TRUE(phone.waitUntil([&] { return phone.session().isConnected(); }, 10s));
 
     const auto file = phone.storage() / "batch.json";
     testing::writeFile(file, R"({"records":[]})");

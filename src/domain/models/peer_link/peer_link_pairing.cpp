@@ -1,6 +1,7 @@
 #include "domain/models/peer_link/peer_link_pairing.h"
 
 #include "foundation/checksum/checksum.h"
+#include "foundation/text/percent_encoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,20 +9,6 @@
 
 namespace tessavane::PeerLinkPairing {
 namespace {
-
-int hexDigit(char character)
-{
-    if (character >= '0' && character <= '9') {
-        return character - '0';
-    }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
-    }
-    if (character >= 'A' && character <= 'F') {
-        return character - 'A' + 10;
-    }
-    return -1;
-}
 
 std::string_view asText(const PeerLinkBytes& bytes)
 {
@@ -50,8 +37,8 @@ std::optional<PeerLinkBytes> fromHex(std::string_view text)
     PeerLinkBytes bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t index = 0; index < text.size(); index += 2) {
-        const int high = hexDigit(text[index]);
-        const int low = hexDigit(text[index + 1]);
+        const int high = PercentEncoding::hexDigitValue(text[index]);
+        const int low = PercentEncoding::hexDigitValue(text[index + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -17,6 +17,14 @@ RemoteCameraEnvelope stampedEnvelope(RemoteCameraMessageKind kind)
     return envelope;
 }
 
+// A new envelope of the kind with its one payload in `Field`.
+template <auto Field, typename Payload> RemoteCameraEnvelope carrying(RemoteCameraMessageKind kind, Payload payload)
+{
+    auto envelope = stampedEnvelope(kind);
+    envelope.*Field = std::move(payload);
+    return envelope;
+}
+
 template <typename Payload> void putPayload(nlohmann::json& json, const char* key, const std::optional<Payload>& value)
 {
     if (value) {
@@ -44,65 +52,48 @@ std::array<RemoteCameraMessageKind, 13> allRemoteCameraMessageKinds()
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makeHello(RemoteCameraHello payload)
 {
-    auto envelope = stampedEnvelope(RemoteCameraMessageKind::hello);
-    envelope.hello = std::move(payload);
-    return envelope;
+    return carrying<&RemoteCameraEnvelope::hello>(RemoteCameraMessageKind::hello, std::move(payload));
 }
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makeCapabilities(RemoteCameraCapabilities payload)
 {
-    auto envelope = stampedEnvelope(RemoteCameraMessageKind::capabilities);
-    envelope.capabilities = std::move(payload);
-    return envelope;
+    return carrying<&RemoteCameraEnvelope::capabilities>(RemoteCameraMessageKind::capabilities, std::move(payload));
 }
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makeCaptureRequest(RemoteCameraCaptureRequest payload)
 {
-    auto envelope = stampedEnvelope(RemoteCameraMessageKind::captureRequest);
-    envelope.captureRequest = std::move(payload);
-    return envelope;
+    return carrying<&RemoteCameraEnvelope::captureRequest>(RemoteCameraMessageKind::captureRequest, std::move(payload));
 }
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makeCaptureStarted(RemoteCameraCaptureStarted payload)
 {
-    auto envelope = stampedEnvelope(RemoteCameraMessageKind::captureStarted);
-    envelope.captureStarted = payload;
-    return envelope;
+    return carrying<&RemoteCameraEnvelope::captureStarted>(RemoteCameraMessageKind::captureStarted, std::move(payload));
 }
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makePhotoReady(RemoteCameraPhotoReady payload)
 {
-    auto envelope = stampedEnvelope(RemoteCameraMessageKind::photoReady);
-    envelope.photoReady = payload;
-    return envelope;
+    return carrying<&RemoteCameraEnvelope::photoReady>(RemoteCameraMessageKind::photoReady, std::move(payload));
 }
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makeCaptureCompleted(RemoteCameraCaptureCompleted payload)
 {
-    auto envelope = stampedEnvelope(RemoteCameraMessageKind::captureCompleted);
-    envelope.captureCompleted = std::move(payload);
-    return envelope;
+    return carrying<&RemoteCameraEnvelope::captureCompleted>(RemoteCameraMessageKind::captureCompleted,
+                                                             std::move(payload));
 }
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makeGeometry(RemoteScannerGeometry payload)
 {
-    auto envelope = stampedEnvelope(RemoteCameraMessageKind::geometry);
-    envelope.geometry = payload;
-    return envelope;
+    return carrying<&RemoteCameraEnvelope::geometry>(RemoteCameraMessageKind::geometry, std::move(payload));
 }
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makePermission(RemoteCameraPermissionState payload)
 {
-    auto envelope = stampedEnvelope(RemoteCameraMessageKind::permission);
-    envelope.permission = payload;
-    return envelope;
+    return carrying<&RemoteCameraEnvelope::permission>(RemoteCameraMessageKind::permission, std::move(payload));
 }
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makeError(RemoteCameraErrorPayload payload)
 {
-    auto envelope = stampedEnvelope(RemoteCameraMessageKind::error);
-    envelope.error = std::move(payload);
-    return envelope;
+    return carrying<&RemoteCameraEnvelope::error>(RemoteCameraMessageKind::error, std::move(payload));
 }
 
 RemoteCameraEnvelope RemoteCameraEnvelope::makeDisconnect()

@@ -1,7 +1,6 @@
 #include "domain/services/peer_link/peer_discovery.h"
 
 #include <array>
-#include <poll.h>
 
 namespace tessavane {
 
@@ -52,17 +51,7 @@ std::optional<PeerSocketError> PeerDiscovery::send(const PeerDiscoveryDatagram& 
 void PeerDiscovery::run()
 {
     std::array<std::uint8_t, PeerDiscoveryDatagram::sizeLimit + 1> buffer{};
-    while (true) {
-        pollfd descriptors[2] = {{m_socket.get(), POLLIN, 0}, {m_wake->descriptor(), POLLIN, 0}};
-        if (::poll(descriptors, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        if (descriptors[1].revents != 0) {
-            return;
-        }
+    while (PeerSockets::waitForInput(m_socket.get(), *m_wake)) {
         while (const auto received = PeerSockets::receiveDatagram(m_socket.get(), buffer)) {
             const auto [size, from] = *received;
             if (size > PeerDiscoveryDatagram::sizeLimit) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -49,6 +50,23 @@ void recordSocketError(PeerSocketError* error, int code)
     }
 }
 
+// A non-blocking IPv4 socket of the type, with the address it is for; none (and the error) when either fails.
+std::optional<std::pair<PeerFileDescriptor, sockaddr_in>> openSocket(const std::string& host, std::uint16_t port,
+                                                                     int type, PeerSocketError* error)
+{
+    const auto address = ipv4(host, port);
+    if (!address) {
+        recordSocketError(error, EINVAL);
+        return std::nullopt;
+    }
+    PeerFileDescriptor socket(::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.isOpen()) {
+        recordSocketError(error, errno);
+        return std::nullopt;
+    }
+    return std::pair{std::move(socket), *address};
+}
+
 } // namespace
 
 PeerSocketError PeerSocketError::fromErrno(int code)
@@ -85,24 +103,19 @@ namespace PeerSockets {
 
 PeerFileDescriptor bindDatagram(const std::string& host, std::uint16_t port, PeerSocketError* error)
 {
-    const auto address = ipv4(host, port);
-    if (!address) {
-        recordSocketError(error, EINVAL);
+    auto opened = openSocket(host, port, SOCK_DGRAM, error);
+    if (!opened) {
         return {};
     }
-    PeerFileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!socket.isOpen()) {
-        recordSocketError(error, errno);
-        return {};
-    }
+    auto& [socket, address] = *opened;
     const int on = 1;
     ::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     ::setsockopt(socket.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof(on));
-    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         recordSocketError(error, errno);
         return {};
     }
-    return socket;
+    return std::move(socket);
 }
 
 std::optional<PeerSocketError> sendDatagram(int socket, const PeerAddress& to, std::span<const std::uint8_t> bytes)
@@ -132,26 +145,21 @@ std::optional<std::pair<std::size_t, PeerAddress>> receiveDatagram(int socket, s
 
 PeerFileDescriptor listenStream(const std::string& host, std::uint16_t port, PeerSocketError* error)
 {
-    const auto address = ipv4(host, port);
-    if (!address) {
-        recordSocketError(error, EINVAL);
+    auto opened = openSocket(host, port, SOCK_STREAM, error);
+    if (!opened) {
         return {};
     }
-    PeerFileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!socket.isOpen()) {
-        recordSocketError(error, errno);
-        return {};
-    }
+    auto& [socket, address] = *opened;
     const int on = 1;
     ::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     // Accepted connections inherit the buffers, sized before the handshake that settles their window.
     limitQueuedBytes(socket.get());
-    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(socket.get(), 8) != 0) {
         recordSocketError(error, errno);
         return {};
     }
-    return socket;
+    return std::move(socket);
 }
 
 std::optional<std::pair<PeerFileDescriptor, PeerAddress>> acceptStream(int listener)
@@ -169,23 +177,18 @@ std::optional<std::pair<PeerFileDescriptor, PeerAddress>> acceptStream(int liste
 
 PeerFileDescriptor connectStream(const PeerAddress& to, PeerSocketError* error)
 {
-    const auto address = ipv4(to.host, to.port);
-    if (!address) {
-        recordSocketError(error, EINVAL);
+    auto opened = openSocket(to.host, to.port, SOCK_STREAM, error);
+    if (!opened) {
         return {};
     }
-    PeerFileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!socket.isOpen()) {
-        recordSocketError(error, errno);
-        return {};
-    }
+    auto& [socket, address] = *opened;
     limitQueuedBytes(socket.get());
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 &&
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
         errno != EINPROGRESS) {
         recordSocketError(error, errno);
         return {};
     }
-    return socket;
+    return std::move(socket);
 }
 
 std::optional<PeerSocketError> connectionResult(int socket)
@@ -196,6 +199,20 @@ std::optional<PeerSocketError> connectionResult(int socket)
         code = errno;
     }
     return code == 0 ? std::nullopt : std::optional(PeerSocketError::fromErrno(code));
+}
+
+bool waitForInput(int socket, const PeerWakeSignal& wake)
+{
+    while (true) {
+        pollfd descriptors[2] = {{socket, POLLIN, 0}, {wake.descriptor(), POLLIN, 0}};
+        if (::poll(descriptors, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        return descriptors[1].revents == 0;
+    }
 }
 
 std::uint16_t localPort(int socket)

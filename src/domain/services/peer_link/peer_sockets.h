@@ -86,6 +86,9 @@ std::optional<PeerSocketError> connectionResult(int socket);
 
 std::uint16_t localPort(int socket);
 
+// Waits until the socket has input (true) or the wake signal is raised or polling fails (false).
+bool waitForInput(int socket, const PeerWakeSignal& wake);
+
 } // namespace PeerSockets
 
 } // namespace tessavane

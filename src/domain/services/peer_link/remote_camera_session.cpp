@@ -323,13 +323,18 @@ void RemoteCameraSession::publishDiagnostics()
     RemoteCameraDiscoveryStatusStore::shared().setRole(m_role);
 }
 
+void RemoteCameraSession::markLocalNetworkUnavailable()
+{
+    setState(StateCase::localNetworkPermissionRequired);
+    m_diagnostics.isAdvertising = false;
+    m_diagnostics.advertiserInitialized = false;
+    m_diagnostics.lastLifecycleEvent = RemoteCameraLifecycleEvent::localNetworkUnavailable;
+}
+
 void RemoteCameraSession::resumeDiscoveryAfterIncidentalDisconnect()
 {
     if (m_diagnostics.localNetwork == RemoteCameraLocalNetworkAccess::denied) {
-        setState(StateCase::localNetworkPermissionRequired);
-        m_diagnostics.isAdvertising = false;
-        m_diagnostics.advertiserInitialized = false;
-        m_diagnostics.lastLifecycleEvent = RemoteCameraLifecycleEvent::localNetworkUnavailable;
+        markLocalNetworkUnavailable();
         return;
     }
     if (m_role == RemoteCameraRole::iPhoneAdvertiser) {
@@ -354,10 +359,7 @@ void RemoteCameraSession::resumeDiscoveryAfterIncidentalDisconnect()
 void RemoteCameraSession::resumeAdvertisingAfterDisconnect()
 {
     if (m_diagnostics.localNetwork == RemoteCameraLocalNetworkAccess::denied) {
-        setState(StateCase::localNetworkPermissionRequired);
-        m_diagnostics.isAdvertising = false;
-        m_diagnostics.advertiserInitialized = false;
-        m_diagnostics.lastLifecycleEvent = RemoteCameraLifecycleEvent::localNetworkUnavailable;
+        markLocalNetworkUnavailable();
         return;
     }
     setState(StateCase::advertising);

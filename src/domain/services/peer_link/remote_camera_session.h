@@ -129,6 +129,7 @@ private:
     bool shouldKeepExistingDiscovery(bool enableCamera);
     void resumeDiscoveryAfterIncidentalDisconnect();
     void resumeAdvertisingAfterDisconnect();
+    void markLocalNetworkUnavailable();
     void resetConnection();
     void failOpenCaptures(const RemoteCameraError& error);
     void startPhoneCamera();

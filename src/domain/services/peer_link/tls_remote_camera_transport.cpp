@@ -167,9 +167,25 @@ void TLSRemoteCameraTransport::keepAliveTick(std::uint64_t number, std::uint64_t
     scheduleKeepAlive(number, count, silent);
 }
 
-PeerTLS::Context TLSRemoteCameraTransport::tlsFor(bool server) const
+PeerConnection::Setup TLSRemoteCameraTransport::connectionSetup(PeerConnection::Side side)
 {
-    return server ? m_serverTLS : m_clientTLS;
+    PeerConnection::Setup setup;
+    setup.side = side;
+    setup.localName = side == PeerConnection::Side::inviter ? m_peerName : m_advertisedName;
+    setup.localFingerprint = m_identity.fingerprint;
+    setup.tls = side == PeerConnection::Side::inviter ? m_clientTLS : m_serverTLS;
+    setup.events = &m_events;
+    setup.previewWire = &m_previewWire;
+    setup.executor = &m_executor;
+    setup.folders = {m_folders.partial, m_temporaryFolder};
+    std::weak_ptr<bool> alive = m_alive;
+    setup.onClosed = [this, alive](const std::shared_ptr<PeerConnection>& closed) {
+        const auto living = alive.lock();
+        if (living && *living) {
+            forget(closed);
+        }
+    };
+    return setup;
 }
 
 void TLSRemoteCameraTransport::logDiscoveryFailure(const PeerSocketError& error)
@@ -416,41 +432,17 @@ void TLSRemoteCameraTransport::stopListening()
 
 void TLSRemoteCameraTransport::acceptConnections()
 {
-    while (true) {
-        pollfd descriptors[2] = {{m_listener.get(), POLLIN, 0}, {m_listenerWake->descriptor(), POLLIN, 0}};
-        if (::poll(descriptors, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        if (descriptors[1].revents != 0) {
-            return;
-        }
+    while (PeerSockets::waitForInput(m_listener.get(), *m_listenerWake)) {
         while (auto accepted = PeerSockets::acceptStream(m_listener.get())) {
             if (hasActivePeer()) {
                 // One link at a time: a second device waits until this one is gone.
                 m_log.info("peer_link_connection_refused reason=busy");
                 continue;
             }
-            PeerConnection::Setup setup;
-            setup.side = PeerConnection::Side::invitee;
+            auto setup = connectionSetup(PeerConnection::Side::invitee);
             setup.socket = std::move(accepted->first);
             setup.address = accepted->second;
-            setup.localName = m_advertisedName;
-            setup.localFingerprint = m_identity.fingerprint;
-            setup.tls = tlsFor(true);
-            setup.events = &m_events;
-            setup.previewWire = &m_previewWire;
-            setup.executor = &m_executor;
-            setup.folders = {m_folders.partial, m_temporaryFolder};
             std::weak_ptr<bool> alive = m_alive;
-            setup.onClosed = [this, alive](const std::shared_ptr<PeerConnection>& closed) {
-                const auto living = alive.lock();
-                if (living && *living) {
-                    forget(closed);
-                }
-            };
             setup.onInvitation = [this](const std::shared_ptr<PeerConnection>& connection) {
                 return admitInvitation(connection);
             };
@@ -507,25 +499,10 @@ void TLSRemoteCameraTransport::invite(const RemoteCameraPeerID& peer, bool requi
             }
         }
     }
-    PeerConnection::Setup setup;
-    setup.side = PeerConnection::Side::inviter;
+    auto setup = connectionSetup(PeerConnection::Side::inviter);
     setup.address = known.address;
     setup.invitedPeer = {peer, known.displayName};
     setup.requiresApproval = requiresApproval;
-    setup.localName = m_peerName;
-    setup.localFingerprint = m_identity.fingerprint;
-    setup.tls = tlsFor(false);
-    setup.events = &m_events;
-    setup.previewWire = &m_previewWire;
-    setup.executor = &m_executor;
-    setup.folders = {m_folders.partial, m_temporaryFolder};
-    std::weak_ptr<bool> alive = m_alive;
-    setup.onClosed = [this, alive](const std::shared_ptr<PeerConnection>& closed) {
-        const auto living = alive.lock();
-        if (living && *living) {
-            forget(closed);
-        }
-    };
     adopt(std::make_shared<PeerConnection>(std::move(setup)));
     const auto flag = requiresApproval ? "true" : "false";
     m_log.info(std::string("remote_camera_invitation_sent timeout=90 requiresApproval=") + flag);

@@ -2,6 +2,7 @@
 
 #include "domain/models/peer_link/peer_resource_name.h"
 #include "domain/services/feedback/feedback_timer_source.h"
+#include "domain/services/peer_link/peer_connection.h"
 #include "domain/services/peer_link/peer_discovery.h"
 #include "domain/services/peer_link/peer_identity.h"
 #include "domain/services/peer_link/peer_link_configuration.h"
@@ -101,7 +102,7 @@ private:
 
     std::shared_ptr<PeerConnection> connectedConnection() const;
     std::shared_ptr<PeerConnection> heldConnection(const RemoteCameraPeerID& peer) const;
-    PeerTLS::Context tlsFor(bool server) const;
+    PeerConnection::Setup connectionSetup(PeerConnection::Side side);
     void adopt(const std::shared_ptr<PeerConnection>& connection);
     void forget(const std::shared_ptr<PeerConnection>& connection);
     void scheduleKeepAlive(std::uint64_t number, std::uint64_t lastCount, int silentTicks);
