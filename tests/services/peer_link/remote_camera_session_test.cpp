@@ -1,4 +1,7 @@
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "domain/services/peer_link/remote_camera_capture_provider.h"
 #include "domain/services/peer_link/remote_camera_event_stream.h"
+#include "domain/services/peer_link/remote_camera_image_codec.h"
 #include "domain/services/peer_link/remote_camera_session.h"
 #include "domain/services/peer_link/remote_camera_transport.h"
 #include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
@@ -48,7 +51,10 @@ public:
         sent.push_back(envelope);
     }
     void sendPreview(const RemotePreviewFrame&) override {}
-    void sendPhoto(PeerLinkBytes, const UUID&, SendCompletion) override {}
+    void sendPhoto(PeerLinkBytes photo, const UUID& captureID, SendCompletion completion) override
+    {
+        photos.push_back({std::move(photo), captureID, std::move(completion)});
+    }
     void sendCatalog(const CatalogSyncEnvelope&) override {}
     void sendCatalogChunk(const PeerLinkBytes&) override {}
     void sendCatalogFile(const std::filesystem::path&, const UUID&, SendCompletion) override {}
@@ -65,24 +71,58 @@ public:
 
     bool called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 
+    struct SentPhoto {
+        PeerLinkBytes bytes;
+        UUID captureID;
+        SendCompletion completion;
+    };
+
     RemoteCameraEventStream stream;
+    std::vector<SentPhoto> photos;
     bool activePeer = false;
     std::vector<std::string> calls;
     std::vector<RemoteCameraEnvelope> sent;
 };
+
+// A phone camera that takes whatever photo the test gives it.
+class HandedPhotoCaptureProvider final : public RemoteCameraCaptureProvider {
+public:
+    RemoteCameraPermissionState permission() const override { return RemoteCameraPermissionState::authorized; }
+    RemoteCameraCapabilities capabilities() const override
+    {
+        return {true, false, true, RemoteCameraPermissionState::authorized, 1.0, 4.0, 1.0};
+    }
+    void streamPreviewFrames(std::function<void(RemotePreviewFrame)>, std::function<void()>) override {}
+    std::optional<std::pair<double, double>> previewSize() const override { return std::pair(640.0, 480.0); }
+    void start(std::function<void()> started) override { started(); }
+    void setFlashMode(RemoteCameraFlashMode) override {}
+    void setZoomFactor(double) override {}
+    void setCaptureInProgress(bool inProgress) override { capturing = inProgress; }
+    void capturePhoto(PhotoCompletion completion) override { completion(photo, failure); }
+
+    std::optional<PeerLinkBytes> photo;
+    std::exception_ptr failure;
+    bool capturing = false;
+};
+
+PeerLinkBytes jpegPicture(int width, int height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0x80);
+    return *PlatformImageCodec::jpegData(ImageBitmap(width, height, BitmapAlpha::opaque, std::move(pixels)), 0.9);
+}
 
 const std::string phoneKey(64, 'a');
 const std::string impostorKey(64, 'b');
 
 class RemoteCameraSessionTest : public ::testing::Test {
 protected:
-    void makeSession(RemoteCameraRole role)
+    void makeSession(RemoteCameraRole role, RemoteCameraCaptureProvider* provider = nullptr)
     {
         auto transport = std::make_unique<RecordingRemoteCameraTransport>(executor);
         link = transport.get();
         auto store = std::make_unique<RemoteCameraTrustedPeersStore>(defaults);
         trusted = store.get();
-        session = std::make_unique<RemoteCameraSession>(role, std::move(transport), "Desk", nullptr, std::move(store),
+        session = std::make_unique<RemoteCameraSession>(role, std::move(transport), "Desk", provider, std::move(store),
                                                         RemoteCameraSession::Environment{executor, timers, nullptr});
         session->start(false);
         executor.runPending();
@@ -260,6 +300,92 @@ TEST_F(RemoteCameraSessionTest, ADisconnectWhileInvitingWaitsForTheInvitationToE
     EXPECT_NE(std::find(messages.begin(), messages.end(), "remote_camera_invite_expired"), messages.end());
     EXPECT_TRUE(session->state().is(LinkState::browsing));
     EXPECT_TRUE(link->called("reset"));
+}
+
+TEST_F(RemoteCameraSessionTest, ThePhoneTakesCropsAndSendsAStillBetweenItsControlMessages)
+{
+    HandedPhotoCaptureProvider camera;
+    camera.photo = jpegPicture(1200, 1600);
+    makeSession(RemoteCameraRole::iPhoneAdvertiser, &camera);
+    connectPhone();
+    link->sent.clear();
+    RemoteCameraCaptureRequest request{UUID::random(), 7, std::chrono::system_clock::now(), std::nullopt,
+                                       NormalizedCropRegion{0.1, 0.1, 0.6, 0.6}};
+    const auto revision = session->scannerGeometry().revision;
+    deliver(Events::Message{RemoteCameraEnvelope::makeCaptureRequest(request)});
+
+    ASSERT_EQ(link->photos.size(), 1u);
+    EXPECT_EQ(link->photos[0].captureID, request.captureID);
+    EXPECT_TRUE(RemoteCameraImageCodec::isJPEG(link->photos[0].bytes));
+    EXPECT_EQ(session->lastCaptureLabel(), "capture-7");
+    link->photos[0].completion(nullptr);
+    executor.runPending();
+
+    std::vector<RemoteCameraMessageKind> kinds;
+    for (const auto& envelope : link->sent) {
+        kinds.push_back(envelope.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector{RemoteCameraMessageKind::captureStarted, RemoteCameraMessageKind::photoReady,
+                                  RemoteCameraMessageKind::captureCompleted}));
+    const auto& completed = *link->sent.back().captureCompleted;
+    EXPECT_EQ(completed.marqueeCropped, true);
+    // The request's marquee was adopted as a new revision of the phone's geometry.
+    EXPECT_EQ(completed.geometryRevision, revision + 1);
+    EXPECT_FALSE(camera.capturing);
+    EXPECT_FALSE(session->captureInFlight());
+}
+
+TEST_F(RemoteCameraSessionTest, AFailedCaptureIsReportedAsAnErrorMessage)
+{
+    HandedPhotoCaptureProvider camera;
+    camera.failure = std::make_exception_ptr(std::runtime_error("shutter"));
+    makeSession(RemoteCameraRole::iPhoneAdvertiser, &camera);
+    connectPhone();
+    link->sent.clear();
+    deliver(Events::Message{
+        RemoteCameraEnvelope::makeCaptureRequest({UUID::random(), 1, std::chrono::system_clock::now()})});
+    ASSERT_FALSE(link->sent.empty());
+    const auto& reply = link->sent.back();
+    ASSERT_TRUE(reply.error);
+    EXPECT_EQ(reply.error->code, RemoteCameraErrorCode::captureFailed);
+    EXPECT_EQ(reply.error->detail, "capture");
+    EXPECT_TRUE(link->photos.empty());
+}
+
+TEST_F(RemoteCameraSessionTest, TheDesktopShowsAReceivedStillAndRefusesAnOversizedOne)
+{
+    makeSession(RemoteCameraRole::macBrowser);
+    connectPhone();
+    testing::CapturedLog log;
+    deliver(Events::PhotoReceived{UUID::random(), jpegPicture(400, 560)});
+    ASSERT_TRUE(session->latestPreviewImage());
+    EXPECT_EQ(session->latestPreviewImage()->width(), 400);
+    EXPECT_EQ(session->diagnostics().lastStillWidth, 400);
+    const auto messages = log.messages();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [](const auto& line) { return line.starts_with("remote_camera_still_received id="); }));
+
+    deliver(Events::PhotoReceived{UUID::random(), PeerLinkBytes(20'971'521, 0xFF)});
+    EXPECT_EQ(session->lastError(), RemoteCameraError(RemoteCameraError::Kind::oversizedImage));
+    EXPECT_EQ(session->diagnostics().lastStillWidth, 400);
+}
+
+TEST_F(RemoteCameraSessionTest, TheDesktopDecodesPreviewFramesOffTheExecutorAndShowsTheNewest)
+{
+    makeSession(RemoteCameraRole::macBrowser);
+    connectPhone();
+    deliver(Events::PreviewFrame{{1, jpegPicture(320, 240)}});
+    ASSERT_TRUE(session->latestPreviewJPEG());
+    EXPECT_TRUE(executor.runUntil([&] { return session->latestPreviewImage() != nullptr; }, std::chrono::seconds(10)));
+    EXPECT_EQ(session->latestPreviewImage()->width(), 320);
+    EXPECT_EQ(session->diagnostics().previewFramesReceived, 1);
+    EXPECT_EQ(session->diagnostics().previewFramesDecoded, 1);
+
+    deliver(Events::PreviewFrame{{2, PeerLinkBytes{0x01, 0x02, 0x03}}});
+    EXPECT_TRUE(
+        executor.runUntil([&] { return session->diagnostics().previewDecodeErrors == 1; }, std::chrono::seconds(10)));
+    // The last picture stays while the broken frame is counted.
+    EXPECT_EQ(session->latestPreviewImage()->width(), 320);
 }
 
 } // namespace
