@@ -289,6 +289,23 @@ TEST(PeerLinkDrivenClockTest, AnUnansweredInvitationExpiresAtNinetySeconds)
     EXPECT_TRUE(logged(log, "remote_camera_invite_expired"));
 }
 
+TEST(PeerLinkDrivenClockTest, APhoneSilentForThreeAnnouncementsIsLost)
+{
+    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
+    desktop.call([&] { desktop.session().start(false); });
+    const auto browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
+    const auto quiet = PeerIdentity::make();
+    auto listener = testing::listenOnLoopback();
+    testing::announcePhone(browsePort, "Quiet Phone", PeerSockets::localPort(listener.get()), quiet.fingerprint);
+    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.session().discoveredPeers().empty(); }, 10s));
+
+    const auto interval = PeerLinkEndpoint::loopbackConfiguration().announceInterval;
+    desktop.advance(2 * interval);
+    EXPECT_EQ(desktop.call([&] { return desktop.session().discoveredPeers().size(); }), 1u);
+    desktop.advance(interval);
+    EXPECT_TRUE(desktop.waitUntil([&] { return desktop.session().discoveredPeers().empty(); }, 10s));
+}
+
 TEST_F(TrustedPhoneFixture, PhotosOverTheLimitAreRefusedBeforeAnythingIsWritten)
 {
     auto link = connectedDesktop();
