@@ -58,6 +58,7 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     m_pricing = std::make_unique<PricingWiring>(*m_core, policy);
     m_scanning = std::make_unique<ScanningWiring>(*m_core, *m_recognition);
     m_catalog = std::make_unique<CatalogWiring>(*m_core, applicationVersion());
+    m_peerLink = std::make_unique<PeerLinkWiring>(*m_core);
 }
 
 AppDependencies::~AppDependencies() = default;

@@ -5,6 +5,7 @@
 #include "app/wiring/catalog_wiring.h"
 #include "app/wiring/core_wiring.h"
 #include "app/wiring/offline_artwork_wiring.h"
+#include "app/wiring/peer_link_wiring.h"
 #include "app/wiring/pricing_wiring.h"
 #include "app/wiring/recognition_wiring.h"
 #include "app/wiring/scanning_wiring.h"
@@ -235,6 +236,12 @@ public:
     // Every species' coverage by the collection, for the Pokédex pages.
     PokemonCoverageRepository& pokemonCoverage() const { return m_catalog->pokemonCoverage(); }
 
+    // ---- Phone link ----
+
+    // The one phone link, acquired by the catalog transfer and the collection sync; nothing of it runs until one
+    // of them acquires it.
+    LocalPeerRuntime& peerLink() const { return m_peerLink->runtime(); }
+
     // ---- What the pages reach (wiring/page_services.cpp) ----
 
     // Everything the window's pages reach, put together from the areas.
@@ -288,6 +295,8 @@ private:
     std::unique_ptr<PricingWiring> m_pricing;
     std::unique_ptr<ScanningWiring> m_scanning;
     std::unique_ptr<CatalogWiring> m_catalog;
+    // Last, so its link stops before anything it reaches goes.
+    std::unique_ptr<PeerLinkWiring> m_peerLink;
 };
 
 } // namespace tessavane

@@ -21,6 +21,9 @@
 #include "domain/services/images/local_catalog_artwork_service.h"
 #include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "domain/services/memory/memory_management_service.h"
+#include "domain/services/peer_link/local_peer_runtime.h"
+#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "domain/services/pricing/catalog_price_build_service.h"
 #include "domain/services/pricing/pricing_refresh_service.h"
 #include "domain/services/pricing/pricing_request_coordinator.h"
@@ -29,6 +32,7 @@
 #include "features/owned_copies/card_ownership_image_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
+#include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
@@ -408,6 +412,31 @@ TEST_F(AppDependenciesTest, StartUpBuildsTheConditionAnalysisOfTheConditionPage)
     } catch (const AppError& error) {
         EXPECT_EQ(error, AppError::notFound("condition-front"));
     }
+}
+
+TEST_F(AppDependenciesTest, StartUpEmptiesTheLinksTemporaryFolderAndHandsOutOnePhoneLinkOnItsOwnKey)
+{
+    const auto leftover = folder / "data/Tessavane/tmp/PeerLinkIncoming/incoming-left-over.part";
+    testing::writeFile(leftover, "partial");
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+
+    auto& runtime = container->peerLink();
+    EXPECT_EQ(runtime.session(), nullptr);
+    const auto acquire = [&](LocalPeerRuntime::Client client) -> RemoteCameraSession& {
+        LocalPeerRuntime::Acquisition acquisition;
+        acquisition.client = client;
+        acquisition.displayName = "Desk";
+        acquisition.trustedPeers = std::make_unique<RemoteCameraTrustedPeersStore>(UserDefaults::standard());
+        acquisition.startsTransport = false;
+        return runtime.acquire(std::move(acquisition));
+    };
+    auto& session = acquire(LocalPeerRuntime::Client::collection);
+    EXPECT_EQ(&acquire(LocalPeerRuntime::Client::catalog), &session);
+    EXPECT_NE(dynamic_cast<TLSRemoteCameraTransport*>(&session.transport()), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder / "data/Tessavane/PeerLink/identity.key"));
+    EXPECT_EQ(runtime.clients().size(), 2u);
 }
 
 TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)

@@ -2,6 +2,7 @@
 
 #include "foundation/logging/app_logger.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,10 +13,11 @@ namespace tessavane::testing {
 class CapturedLog {
 public:
     CapturedLog()
-        : m_token(AppLogger::addObserver([this](const AppLogRecord& record) {
-            // Workers log too.
-            std::lock_guard lock(m_mutex);
-            records.push_back(record);
+        : records(m_state->records)
+        , m_token(AppLogger::addObserver([state = m_state](const AppLogRecord& record) {
+            // Workers log too, and a line written while this log goes away still lands in its storage.
+            std::lock_guard lock(state->mutex);
+            state->records.push_back(record);
         }))
     {
     }
@@ -25,18 +27,25 @@ public:
 
     std::vector<std::string> messages() const
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_state->mutex);
         std::vector<std::string> result;
-        for (const auto& record : records) {
+        for (const auto& record : m_state->records) {
             result.push_back(record.message);
         }
         return result;
     }
 
-    std::vector<AppLogRecord> records;
+private:
+    struct State {
+        std::mutex mutex;
+        std::vector<AppLogRecord> records;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+
+public:
+    std::vector<AppLogRecord>& records;
 
 private:
-    mutable std::mutex m_mutex;
     int m_token;
 };
 

@@ -1,5 +1,6 @@
 #include "support/local_http_server.h"
 
+#include "foundation/network/self_signed_certificate.h"
 #include "support/test_environment.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <openssl/x509v3.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,17 +36,6 @@ void require(bool condition, const char* what)
     }
 }
 
-void addExtension(X509* certificate, int nid, const char* value)
-{
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
-    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-    require(extension != nullptr, "extension");
-    X509_add_ext(certificate, extension, -1);
-    X509_EXTENSION_free(extension);
-}
-
 // A self-signed certificate that is its own authority, made once per process.
 struct TestCertificate {
     EVP_PKEY* key = nullptr;
@@ -56,30 +45,19 @@ struct TestCertificate {
 
     TestCertificate()
     {
-        key = EVP_EC_gen("P-256");
-        require(key != nullptr, "key");
-        certificate = X509_new();
-        require(certificate != nullptr, "certificate");
-        X509_set_version(certificate, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-        X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(certificate), 7 * 24 * 3600);
-        X509_set_pubkey(certificate, key);
-        X509_NAME* name = X509_get_subject_name(certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(certificate, name);
-        addExtension(certificate, NID_basic_constraints, "critical,CA:TRUE");
-        addExtension(certificate, NID_key_usage, "critical,digitalSignature,keyCertSign");
-        addExtension(certificate, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-        require(X509_sign(certificate, key, EVP_sha256()) > 0, "signature");
+        const auto made = SelfSignedCertificate::make(
+            {.commonName = "127.0.0.1", .subjectAltNames = "IP:127.0.0.1,DNS:localhost", .isAuthority = true});
+        BIO* keyText = BIO_new_mem_buf(made.privateKeyPEM.data(), static_cast<int>(made.privateKeyPEM.size()));
+        key = PEM_read_bio_PrivateKey(keyText, nullptr, nullptr, nullptr);
+        BIO_free(keyText);
+        BIO* certificateText =
+            BIO_new_mem_buf(made.certificatePEM.data(), static_cast<int>(made.certificatePEM.size()));
+        certificate = PEM_read_bio_X509(certificateText, nullptr, nullptr, nullptr);
+        BIO_free(certificateText);
+        require(key != nullptr && certificate != nullptr, "PEM");
 
         pemFile = folder / "local-http-server-ca.pem";
-        std::FILE* file = std::fopen(pemFile.c_str(), "wb");
-        require(file != nullptr, "file");
-        const bool written = PEM_write_X509(file, certificate) == 1;
-        std::fclose(file);
-        require(written, "PEM");
+        writeFile(pemFile, made.certificatePEM);
     }
     ~TestCertificate()
     {

@@ -89,6 +89,8 @@ public:
     const std::shared_ptr<DecodedImageMemoryCache>& decodedImages() const { return m_decodedImages; }
     MemoryManagementService& memory() const { return *m_memory; }
     const std::shared_ptr<MemoryManagementService>& memoryService() const { return m_memory; }
+    // The system's network state, for what watches the path itself (the phone link).
+    const std::shared_ptr<QtNetworkPathSource>& networkPaths() const { return m_networkPaths; }
     const std::shared_ptr<NetworkReachability>& networkReachability() const { return m_networkReachability; }
     const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_httpTransport; }
     const std::shared_ptr<TCGdexRequestScheduler>& tcgdexScheduler() const { return m_tcgdexScheduler; }

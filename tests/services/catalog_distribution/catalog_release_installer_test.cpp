@@ -392,14 +392,5 @@ TEST_F(CatalogReleaseInstallerTest, DiscardsStagingAndALeftoverIncomingCatalog)
     EXPECT_FALSE(std::filesystem::exists(incoming));
 }
 
-TEST(CatalogReleaseInstallerVolumeTest, ReadsTheFreeSpaceOfAnExistingFolderOnly)
-{
-    TemporaryDirectory folder;
-    const auto available = CatalogReleaseInstaller::volumeAvailableBytes(folder.path());
-    ASSERT_TRUE(available);
-    EXPECT_GT(*available, 0);
-    EXPECT_EQ(CatalogReleaseInstaller::volumeAvailableBytes(folder / "missing"), std::nullopt);
-}
-
 } // namespace
 } // namespace tessavane

@@ -9,6 +9,10 @@ const char* CatalogSyncError::what() const noexcept
         return "personalDataTransplantFailed";
     case Kind::repositoryReopenFailed:
         return "repositoryReopenFailed";
+    case Kind::malformedMessage:
+        return "malformedMessage";
+    case Kind::truncated:
+        return "truncated";
     }
     return "catalogSyncError";
 }

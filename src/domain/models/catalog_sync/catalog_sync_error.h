@@ -5,12 +5,14 @@
 
 namespace tessavane {
 
-// Errors of catalog sharing with the paired device that the catalog store itself throws.
+// Errors of catalog sharing with the paired device.
 class CatalogSyncError : public std::exception {
 public:
     enum class Kind {
         personalDataTransplantFailed,
         repositoryReopenFailed,
+        malformedMessage,
+        truncated,
     };
 
     static CatalogSyncError personalDataTransplantFailed()
@@ -18,6 +20,8 @@ public:
         return CatalogSyncError(Kind::personalDataTransplantFailed);
     }
     static CatalogSyncError repositoryReopenFailed() { return CatalogSyncError(Kind::repositoryReopenFailed); }
+    static CatalogSyncError malformedMessage() { return CatalogSyncError(Kind::malformedMessage); }
+    static CatalogSyncError truncated() { return CatalogSyncError(Kind::truncated); }
 
     Kind kind() const { return m_kind; }
     // The case name, for log lines.

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sys/statvfs.h>
 
 namespace tessavane {
 namespace {
@@ -122,21 +121,6 @@ CatalogReleaseInstaller::CatalogReleaseInstaller(CatalogProjectionStore& project
     , m_client(std::move(client))
     , m_options(std::move(options))
 {
-}
-
-std::optional<std::int64_t> CatalogReleaseInstaller::volumeAvailableBytes(const std::filesystem::path& folder)
-{
-    struct statvfs volume {};
-    if (::statvfs(folder.c_str(), &volume) != 0) {
-        return std::nullopt;
-    }
-    unsigned long long available = 0;
-    if (__builtin_mul_overflow(static_cast<unsigned long long>(volume.f_bavail),
-                               static_cast<unsigned long long>(volume.f_frsize), &available) ||
-        available > static_cast<unsigned long long>(INT64_MAX)) {
-        return INT64_MAX;
-    }
-    return static_cast<std::int64_t>(available);
 }
 
 std::optional<std::filesystem::path>

@@ -2,6 +2,7 @@
 
 #include "domain/services/catalog_distribution/catalog_artifact_client.h"
 #include "domain/services/catalog_distribution/catalog_release_installing.h"
+#include "foundation/files/volume_space.h"
 #include "foundation/logging/app_logger.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ public:
         const std::optional<std::string>& projectedRelease)>;
 
     struct Options {
-        AvailableBytes availableBytes = volumeAvailableBytes;
+        AvailableBytes availableBytes = VolumeSpace::availableBytes;
         Promote promote = installReference;
         // Receives the replacement notice; the process-wide center when none is given.
         NotificationCenter* notifications = nullptr;
@@ -48,8 +49,6 @@ public:
     void discardIncompleteStaging() override;
     void cancelDownload() override;
 
-    // f_bavail × f_frsize of statvfs.
-    static std::optional<std::int64_t> volumeAvailableBytes(const std::filesystem::path& folder);
     static std::optional<std::filesystem::path> installReference(const std::filesystem::path& validated,
                                                                  const std::filesystem::path& storageRoot,
                                                                  const std::optional<std::string>& projectedRelease);

@@ -1,0 +1,46 @@
+#include "app/wiring/peer_link_wiring.h"
+
+#include "app/qt_main_thread_executor.h"
+#include "app/qt_network_path_monitor.h"
+#include "app/wiring/core_wiring.h"
+#include "domain/services/peer_link/local_peer_runtime.h"
+#include "domain/services/peer_link/peer_identity.h"
+#include "domain/services/peer_link/remote_camera_local_network.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "features/feedback/qt_feedback_timer_source.h"
+#include "foundation/defaults/user_defaults.h"
+#include "foundation/network/network_path_monitor.h"
+
+namespace tessavane {
+
+PeerLinkWiring::PeerLinkWiring(const CoreWiring& core)
+    : m_storageRoot(core.storageRoot())
+    , m_temporaryFolder(PeerLinkFolders::prepareTemporaryFolder(m_storageRoot))
+    , m_defaults(UserDefaults::standard())
+    , m_executor(std::make_unique<QtMainThreadExecutor>())
+    , m_timers(std::make_unique<QtFeedbackTimerSource>())
+    , m_paths(core.networkPaths() ? core.networkPaths()->makeMonitor() : nullptr)
+{
+    m_runtime = std::make_unique<LocalPeerRuntime>(LocalPeerRuntime::Defaults{
+        .executor = *m_executor,
+        .timers = *m_timers,
+        .makeTransport = [this](const std::string& displayName) -> std::unique_ptr<RemoteCameraTransport> {
+            return std::make_unique<TLSRemoteCameraTransport>(
+                displayName, TLSRemoteCameraTransport::Dependencies{
+                                 *m_executor, *m_timers, PeerIdentity::loadOrCreate(m_storageRoot / "PeerLink"),
+                                 m_temporaryFolder, PeerLinkConfiguration::fromDefaults(m_defaults)});
+        },
+        .makeMonitor =
+            [this] {
+                return std::make_unique<RemoteCameraLocalNetworkMonitor>(
+                    *m_executor, PeerLinkConfiguration::fromDefaults(m_defaults), m_paths.get());
+            }});
+}
+
+PeerLinkWiring::~PeerLinkWiring()
+{
+    m_runtime->stop();
+    m_runtime.reset();
+}
+
+} // namespace tessavane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+namespace tessavane {
+
+class CoreWiring;
+class FeedbackTimerSource;
+class LocalPeerRuntime;
+class NetworkPathMonitor;
+class SerialExecutor;
+class UserDefaults;
+
+// The phone link of this installation: the storage root's temporary folder emptied at start, the link's settings,
+// and the one runtime the catalog transfer and the collection sync acquire. Its session, transport and timers run
+// on the main thread; its identity is made the first time a feature acquires the link.
+class PeerLinkWiring {
+public:
+    // The link's settings are read from the standard defaults.
+    explicit PeerLinkWiring(const CoreWiring& core);
+    ~PeerLinkWiring();
+    PeerLinkWiring(const PeerLinkWiring&) = delete;
+    PeerLinkWiring& operator=(const PeerLinkWiring&) = delete;
+
+    LocalPeerRuntime& runtime() { return *m_runtime; }
+
+private:
+    std::filesystem::path m_storageRoot;
+    std::filesystem::path m_temporaryFolder;
+    UserDefaults& m_defaults;
+    std::unique_ptr<SerialExecutor> m_executor;
+    std::unique_ptr<FeedbackTimerSource> m_timers;
+    std::unique_ptr<NetworkPathMonitor> m_paths;
+    std::unique_ptr<LocalPeerRuntime> m_runtime;
+};
+
+} // namespace tessavane

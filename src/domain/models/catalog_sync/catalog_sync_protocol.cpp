@@ -1,0 +1,58 @@
+#include "domain/models/catalog_sync/catalog_sync_protocol.h"
+
+#include "domain/models/catalog_sync/catalog_sync_error.h"
+#include "domain/models/peer_link/peer_resource_name.h"
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+std::uint32_t chunkFrameWord(const std::vector<std::uint8_t>& bytes, std::size_t offset)
+{
+    return (std::uint32_t{bytes[offset]} << 24) | (std::uint32_t{bytes[offset + 1]} << 16) |
+           (std::uint32_t{bytes[offset + 2]} << 8) | std::uint32_t{bytes[offset + 3]};
+}
+
+void appendChunkFrameWord(std::vector<std::uint8_t>& bytes, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+} // namespace
+
+std::optional<UUID> CatalogSyncProtocol::transferID(std::string_view resourceName)
+{
+    return PeerResourceName::idBetween(resourceName, "qvd-catalog-", ".sqlite");
+}
+
+std::vector<std::uint8_t> CatalogChunkFrame::encoded() const
+{
+    std::vector<std::uint8_t> frame;
+    frame.reserve(12 + payload.size());
+    frame.insert(frame.end(), CatalogSyncProtocol::chunkMagic.begin(), CatalogSyncProtocol::chunkMagic.end());
+    appendChunkFrameWord(frame, index);
+    appendChunkFrameWord(frame, static_cast<std::uint32_t>(payload.size()));
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    return frame;
+}
+
+CatalogChunkFrame CatalogChunkFrame::decode(const std::vector<std::uint8_t>& frame)
+{
+    if (frame.size() < 12 ||
+        !std::equal(CatalogSyncProtocol::chunkMagic.begin(), CatalogSyncProtocol::chunkMagic.end(), frame.begin())) {
+        throw CatalogSyncError::malformedMessage();
+    }
+    const auto length = chunkFrameWord(frame, 8);
+    if (length > maximumPayload) {
+        throw CatalogSyncError::malformedMessage();
+    }
+    if (frame.size() != 12 + std::size_t{length}) {
+        throw CatalogSyncError::truncated();
+    }
+    return {chunkFrameWord(frame, 4), std::vector<std::uint8_t>(frame.begin() + 12, frame.end())};
+}
+
+} // namespace tessavane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/ids/uuid.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+namespace CatalogSyncProtocol {
+
+// Opens every catalog JSON frame.
+inline constexpr std::array<std::uint8_t, 4> jsonMagic{'Q', 'V', 'D', 'C'};
+// Opens every catalog chunk frame.
+inline constexpr std::array<std::uint8_t, 4> chunkMagic{'Q', 'V', 'D', 'K'};
+
+// The transfer id of a catalog resource "qvd-catalog-<UUID>.sqlite", read from the name's last path component.
+std::optional<UUID> transferID(std::string_view resourceName);
+
+} // namespace CatalogSyncProtocol
+
+// One chunk of a catalog snapshot as a binary frame: "QVDK", the index and the payload length (both unsigned 32-bit
+// big-endian), the payload.
+struct CatalogChunkFrame {
+    static constexpr std::uint32_t maximumPayload = 524'288;
+
+    std::uint32_t index = 0;
+    std::vector<std::uint8_t> payload;
+
+    std::vector<std::uint8_t> encoded() const;
+    // Throws CatalogSyncError::malformedMessage for a frame under 12 bytes, another magic or a length over the
+    // maximum, and CatalogSyncError::truncated when the frame is not exactly 12 bytes longer than its length.
+    static CatalogChunkFrame decode(const std::vector<std::uint8_t>& frame);
+
+    friend bool operator==(const CatalogChunkFrame&, const CatalogChunkFrame&) = default;
+};
+
+} // namespace tessavane

@@ -1,0 +1,161 @@
+#include "domain/models/peer_link/peer_link_frame.h"
+
+#include "domain/models/peer_link/remote_camera_wire.h"
+
+#include <algorithm>
+
+namespace tessavane {
+namespace PeerLinkFraming {
+
+std::optional<std::size_t> bodyLimit(std::uint8_t channel)
+{
+    switch (static_cast<PeerLinkChannel>(channel)) {
+    case PeerLinkChannel::control:
+    case PeerLinkChannel::resource:
+        return 1024;
+    case PeerLinkChannel::message:
+        // The largest wire frame, a whole catalog chunk.
+        return RemoteCameraProtocol::chunkFrameLimit;
+    case PeerLinkChannel::chunk:
+        return chunkHeaderSize + chunkDataLimit;
+    }
+    return std::nullopt;
+}
+
+std::size_t bodyMinimum(PeerLinkChannel channel)
+{
+    switch (channel) {
+    case PeerLinkChannel::control:
+    case PeerLinkChannel::resource:
+        // "{}"
+        return 2;
+    case PeerLinkChannel::message:
+        // A magic.
+        return 4;
+    case PeerLinkChannel::chunk:
+        return chunkHeaderSize + 1;
+    }
+    return 1;
+}
+
+void appendHeader(PeerLinkBytes& out, PeerLinkChannel channel, std::size_t bodyLength)
+{
+    const auto length = static_cast<std::uint32_t>(bodyLength);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(length >> shift));
+    }
+    out.push_back(static_cast<std::uint8_t>(channel));
+}
+
+PeerLinkBytes frame(PeerLinkChannel channel, std::span<const std::uint8_t> body)
+{
+    PeerLinkBytes out;
+    out.reserve(headerSize + body.size());
+    appendHeader(out, channel, body.size());
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+PeerLinkBytes frame(PeerLinkChannel channel, std::string_view body)
+{
+    return frame(channel, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+}
+
+void appendChunkHeader(PeerLinkBytes& out, ChunkHeader header)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(header.resource >> shift));
+    }
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(header.offset >> shift));
+    }
+}
+
+std::optional<ChunkHeader> chunkHeader(std::span<const std::uint8_t> body)
+{
+    if (body.size() < chunkHeaderSize) {
+        return std::nullopt;
+    }
+    ChunkHeader header;
+    for (std::size_t index = 0; index < 4; ++index) {
+        header.resource = (header.resource << 8) | body[index];
+    }
+    for (std::size_t index = 4; index < chunkHeaderSize; ++index) {
+        header.offset = (header.offset << 8) | body[index];
+    }
+    return header;
+}
+
+} // namespace PeerLinkFraming
+
+PeerLinkFrameReader::Step PeerLinkFrameReader::feed(std::span<const std::uint8_t> bytes)
+{
+    Step step;
+    if (m_refused) {
+        return step;
+    }
+    while (step.consumed < bytes.size()) {
+        if (!m_body) {
+            const auto take = std::min(PeerLinkFraming::headerSize - m_headerFill, bytes.size() - step.consumed);
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(step.consumed), take, m_header + m_headerFill);
+            m_headerFill += take;
+            step.consumed += take;
+            if (m_headerFill < PeerLinkFraming::headerSize) {
+                return step;
+            }
+            const std::size_t length = (std::size_t{m_header[0]} << 24) | (std::size_t{m_header[1]} << 16) |
+                                       (std::size_t{m_header[2]} << 8) | std::size_t{m_header[3]};
+            const auto limit = PeerLinkFraming::bodyLimit(m_header[4]);
+            if (!limit) {
+                m_refused = true;
+                step.refusal = Refusal::unknownChannel;
+                return step;
+            }
+            m_channel = static_cast<PeerLinkChannel>(m_header[4]);
+            if (length > *limit) {
+                m_refused = true;
+                step.refusal = Refusal::overLimit;
+                return step;
+            }
+            if (length < PeerLinkFraming::bodyMinimum(m_channel)) {
+                m_refused = true;
+                step.refusal = Refusal::bodyTooShort;
+                return step;
+            }
+            m_body.emplace(length);
+            m_bodyFill = 0;
+        }
+        const auto take = std::min(m_body->size() - m_bodyFill, bytes.size() - step.consumed);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(step.consumed), take,
+                    m_body->begin() + static_cast<std::ptrdiff_t>(m_bodyFill));
+        m_bodyFill += take;
+        step.consumed += take;
+        if (m_bodyFill == m_body->size()) {
+            step.frame = PeerLinkFrame{m_channel, std::move(*m_body)};
+            m_body.reset();
+            m_headerFill = 0;
+            return step;
+        }
+    }
+    return step;
+}
+
+std::size_t PeerLinkFrameReader::heldBytes() const
+{
+    return m_headerFill + (m_body ? m_body->size() : 0);
+}
+
+std::string_view PeerLinkFrameReader::reason(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::bodyTooShort:
+        return "body_too_short";
+    case Refusal::overLimit:
+        return "over_limit";
+    case Refusal::unknownChannel:
+        return "unknown_channel";
+    }
+    return "refused";
+}
+
+} // namespace tessavane

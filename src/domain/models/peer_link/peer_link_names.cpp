@@ -1,0 +1,20 @@
+#include "domain/models/peer_link/peer_link_names.h"
+
+#include "foundation/text/character_count.h"
+#include "foundation/text/text_folding.h"
+
+namespace tessavane::PeerLinkNames {
+
+std::string peerName(std::string_view name)
+{
+    std::string cut;
+    for (const auto& character : Text::characters(Text::trimmed(name))) {
+        if (cut.size() + character.size() > byteLimit) {
+            break;
+        }
+        cut += character;
+    }
+    return cut;
+}
+
+} // namespace tessavane::PeerLinkNames

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "domain/models/catalog_sync/catalog_sync_envelope.h"
+#include "domain/models/catalog_sync/catalog_sync_protocol.h"
+#include "foundation/ids/uuid.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace tessavane {
+
+// What the remote camera session hands the catalog transfer, on its executor, one call at a time.
+class CatalogPeerEventHandling {
+public:
+    virtual ~CatalogPeerEventHandling() = default;
+
+    virtual void handlePeerConnected() = 0;
+    virtual void handlePeerDisconnected() = 0;
+    virtual void handleCatalogMessage(const CatalogSyncEnvelope& envelope) = 0;
+    virtual void handleCatalogChunk(const CatalogChunkFrame& chunk) = 0;
+    virtual void handleCatalogFile(const UUID& transferID, const std::filesystem::path& fileURL) = 0;
+    virtual void handleCatalogFileProgress(const UUID& transferID, double fraction, std::int64_t bytesTransferred,
+                                           std::int64_t bytesTotal) = 0;
+    virtual void handleCatalogFileFailed(const UUID& transferID) = 0;
+};
+
+} // namespace tessavane

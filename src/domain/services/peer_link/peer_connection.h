@@ -1,0 +1,203 @@
+#pragma once
+
+#include "domain/models/peer_link/peer_link_control.h"
+#include "domain/models/peer_link/peer_link_frame.h"
+#include "domain/models/peer_link/peer_resource_name.h"
+#include "domain/models/peer_link/remote_camera_records.h"
+#include "domain/services/peer_link/peer_outgoing_send.h"
+#include "domain/services/peer_link/peer_sockets.h"
+#include "domain/services/peer_link/peer_tls.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/logging/app_logger.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tessavane {
+
+class RemoteCameraEventStream;
+class RemotePreviewWire;
+class SerialExecutor;
+
+// Where received resources go: their partial files, then (through the incoming stores) the temporary folder.
+struct PeerIncomingFolders {
+    std::filesystem::path partial;
+    std::filesystem::path temporary;
+};
+
+// One TLS connection of the phone link and the thread that serves it. The desktop (`inviter`) connects to the
+// phone's port and must meet the fingerprint the phone announced; the phone (`invitee`) accepts. Over TLS they pair:
+// the desktop invites, the phone commits to a nonce, the desktop sends its own, the phone reveals its nonce, and both
+// derive the code; the link is up once both sides accepted. Until then only the control channel is allowed.
+//
+// The thread reads and writes the socket, checks every frame before allocating its body, writes received resources
+// to disk and pushes the transport's events in the order it learns them. Executor calls only queue work for it.
+class PeerConnection : public std::enable_shared_from_this<PeerConnection> {
+public:
+    enum class Side { inviter, invitee };
+    enum class Phase { connecting, handshaking, pairing, held, connected, closed };
+
+    struct Setup {
+        Side side = Side::invitee;
+        // The accepted socket (invitee), or none to connect to `address` (inviter).
+        PeerFileDescriptor socket;
+        PeerAddress address;
+        // Inviter: the phone as discovery saw it, whose fingerprint the handshake must meet.
+        RemoteCameraDiscoveredPeer invitedPeer;
+        bool requiresApproval = false;
+        std::string localName;
+        std::string localFingerprint;
+        PeerTLS::Context tls;
+        RemoteCameraEventStream* events = nullptr;
+        RemotePreviewWire* previewWire = nullptr;
+        SerialExecutor* executor = nullptr;
+        PeerIncomingFolders folders;
+        // Runs on the executor once the thread is done.
+        std::function<void(const std::shared_ptr<PeerConnection>&)> onClosed;
+        // Invitee: asked when the invitation names its inviter, so an older pending invitation from the same
+        // device can be set aside; false refuses this one.
+        std::function<bool(const std::shared_ptr<PeerConnection>&)> onInvitation;
+    };
+
+    explicit PeerConnection(Setup setup);
+    ~PeerConnection();
+    PeerConnection(const PeerConnection&) = delete;
+    PeerConnection& operator=(const PeerConnection&) = delete;
+
+    void start();
+    // Waits for the thread; call after close from a thread that is not the connection's.
+    void join();
+
+    // From the executor.
+    void accept(bool approvedByUser);
+    void reject();
+    void close(std::string reason);
+    // Writes what is queued (for a short while at most), then closes.
+    void closeAfterFlush(std::string reason);
+    // Its end is reported to nobody.
+    void suppressDisconnect();
+    bool isDisconnectSuppressed() const { return m_suppressed.load(); }
+    // Queues one outer frame; throws RemoteCameraError::queueFull past the queue's limit.
+    void enqueue(PeerLinkChannel channel, PeerLinkBytes body);
+    void sendPing();
+    void startResource(std::shared_ptr<PeerOutgoingSend> send);
+    void cancelResource(const std::shared_ptr<PeerOutgoingSend>& send);
+    // Incoming progress of that kind's resources is no longer reported.
+    void silenceIncomingProgress(bool catalog);
+    // New data for the writer (a preview datagram).
+    void wake();
+
+    Phase phase() const { return m_phase.load(); }
+    bool isConnected() const { return phase() == Phase::connected; }
+    bool isOpen() const { return phase() != Phase::closed; }
+    Side side() const { return m_setup.side; }
+    // Grows with every byte read; the keep-alive watches it.
+    std::uint64_t receivedCount() const { return m_received.load(); }
+    // The other side: the invited phone, or the inviter once its invitation arrived.
+    std::optional<RemoteCameraDiscoveredPeer> peer() const;
+    std::uint64_t number() const { return m_number; }
+
+    // The most bytes waiting to be written before `enqueue` refuses more.
+    static constexpr std::size_t queueLimit = 64 * 1024 * 1024;
+    // The most resources each side keeps open at once.
+    static constexpr std::size_t openResourceLimit = 4;
+
+private:
+    struct Incoming;
+    struct Outgoing;
+    struct Command;
+
+    void run();
+    bool connectSocket();
+    bool handshake();
+    void serve();
+    void finish();
+
+    // Reading.
+    bool readAvailable();
+    bool handleFrame(PeerLinkFrame& frame);
+    bool handleControl(const PeerLinkControl& control);
+    bool handleMessage(PeerLinkBytes& body);
+    bool handleResourceControl(const PeerLinkControl& control);
+    bool handleChunk(const PeerLinkBytes& body);
+    bool openIncoming(const PeerLinkControl& control);
+    bool endIncoming(std::uint32_t resource);
+    void dropIncoming(std::uint32_t resource, bool reportFailure);
+    void publishIncomingFailure(const Incoming& incoming, RemoteCameraError::Kind error);
+    void publishIncoming(Incoming& incoming);
+    void reportIncomingProgress(Incoming& incoming, bool force);
+
+    // Pairing.
+    void sendInvite();
+    void beginHold(bool requiresApproval);
+    void establishIfBothAccepted();
+    void acceptLocally(bool approvedByUser);
+
+    // Writing.
+    bool writePending();
+    bool refillOutput();
+    bool appendChunk(Outgoing& outgoing);
+    void activatePendingResources();
+    void finishOutgoing(std::uint32_t resource, bool delivered);
+    void reportOutgoingProgress(Outgoing& outgoing, bool force);
+    void sendControl(const PeerLinkControl& control, PeerLinkChannel channel = PeerLinkChannel::control);
+
+    bool refuse(std::string_view reason);
+    void runCommands();
+
+    Setup m_setup;
+    std::uint64_t m_number;
+    AppLogger m_log{AppLogCategory::network};
+    std::thread m_thread;
+    std::atomic<Phase> m_phase{Phase::connecting};
+    std::atomic_bool m_suppressed{false};
+    std::atomic<std::uint64_t> m_received{0};
+    PeerWakeSignal m_wake;
+    ssl_st* m_ssl = nullptr;
+    PeerLinkFrameReader m_reader;
+
+    mutable std::mutex m_mutex;
+    std::optional<RemoteCameraDiscoveredPeer> m_peer;
+    std::deque<PeerLinkBytes> m_priority;
+    std::size_t m_priorityBytes = 0;
+    std::deque<std::function<void()>> m_commands;
+    std::deque<std::shared_ptr<PeerOutgoingSend>> m_pendingSends;
+    std::optional<std::string> m_closeReason;
+    bool m_flushRequested = false;
+
+    // Thread-only state.
+    PeerLinkBytes m_output;
+    std::size_t m_outputOffset = 0;
+    std::vector<std::function<void(bool)>> m_afterWrite;
+    bool m_closeAfterFlush = false;
+    std::chrono::steady_clock::time_point m_flushDeadline{};
+    std::string m_code;
+    std::string m_commitment;
+    PeerLinkBytes m_localNonce;
+    PeerLinkBytes m_remoteNonce;
+    bool m_inviteSeen = false;
+    bool m_nonceSent = false;
+    bool m_localPrompted = false;
+    bool m_localAccepted = false;
+    bool m_remoteAccepted = false;
+    bool m_reported = false;
+    std::map<std::uint32_t, std::unique_ptr<Incoming>> m_incoming;
+    std::map<std::uint32_t, std::unique_ptr<Outgoing>> m_outgoing;
+    std::uint32_t m_nextResource = 1;
+    std::uint32_t m_roundRobin = 0;
+    std::atomic_bool m_silenceCatalogProgress{false};
+    std::atomic_bool m_silenceCollectionProgress{false};
+    PeerLinkBytes m_readBuffer;
+};
+
+} // namespace tessavane

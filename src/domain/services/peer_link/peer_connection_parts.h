@@ -1,0 +1,44 @@
+#pragma once
+
+#include "domain/services/peer_link/peer_connection.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace tessavane {
+
+// A resource arriving: where its bytes go and how far it has come. One whose name or size was refused is
+// discarded: its chunks are still checked, never stored.
+struct PeerConnection::Incoming {
+    std::uint32_t resource = 0;
+    std::string name;
+    std::optional<PeerResourceIdentity> identity;
+    std::int64_t size = 0;
+    std::int64_t received = 0;
+    bool discarded = false;
+    // Storing failed on our side; the sender learns it at the end.
+    bool failed = false;
+    PeerFileDescriptor file;
+    std::filesystem::path partialPath;
+    std::unique_ptr<Checksum::SHA256Stream> checksum;
+    std::chrono::steady_clock::time_point lastProgress{};
+};
+
+// A resource being sent: its file, how far the chunks have gone, whether its end went out.
+struct PeerConnection::Outgoing {
+    std::uint32_t resource = 0;
+    std::shared_ptr<PeerOutgoingSend> send;
+    PeerFileDescriptor file;
+    std::int64_t offset = 0;
+    bool opened = false;
+    bool ended = false;
+    std::chrono::steady_clock::time_point lastProgress{};
+};
+
+namespace PeerConnectionText {
+// A peer-given text made safe for one log line: control characters replaced, at most 96 bytes.
+std::string printable(std::string_view text);
+} // namespace PeerConnectionText
+
+} // namespace tessavane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "domain/models/peer_link/peer_resource_name.h"
+#include "domain/services/peer_link/remote_camera_transport.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace tessavane {
+
+class SerialExecutor;
+
+// One file being sent as a named resource. Its completion runs once on the executor, whichever outcome comes first:
+// the receiver's receipt, a failure, a cancel or a time-out.
+class PeerOutgoingSend {
+public:
+    PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::string name, std::filesystem::path file,
+                     std::int64_t size, SerialExecutor& executor, RemoteCameraTransport::SendCompletion completion);
+
+    PeerResourceKind kind() const { return m_kind; }
+    const UUID& transferID() const { return m_transferID; }
+    const std::string& name() const { return m_name; }
+    const std::filesystem::path& file() const { return m_file; }
+    std::int64_t size() const { return m_size; }
+    // Catalog and collection files report progress; photos do not.
+    bool reportsProgress() const { return m_kind != PeerResourceKind::photo; }
+
+    std::int64_t bytesSent() const { return m_sent.load(); }
+    void addSent(std::int64_t bytes) { m_sent.fetch_add(bytes); }
+
+    // Asked to stop; a send cancelled reports no final progress.
+    void cancel() { m_cancelled.store(true); }
+    bool isCancelled() const { return m_cancelled.load(); }
+
+    // True when this call decided the outcome; `error` null for a delivered file.
+    bool finish(std::exception_ptr error);
+    bool isFinished() const { return m_finished.load(); }
+
+private:
+    PeerResourceKind m_kind;
+    UUID m_transferID;
+    std::string m_name;
+    std::filesystem::path m_file;
+    std::int64_t m_size;
+    SerialExecutor& m_executor;
+    RemoteCameraTransport::SendCompletion m_completion;
+    std::atomic<std::int64_t> m_sent{0};
+    std::atomic_bool m_cancelled{false};
+    std::atomic_bool m_finished{false};
+};
+
+} // namespace tessavane

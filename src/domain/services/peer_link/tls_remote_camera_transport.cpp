@@ -1,0 +1,561 @@
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
+
+#include "domain/models/peer_link/peer_link_names.h"
+#include "domain/services/peer_link/peer_connection.h"
+#include "domain/services/peer_link/remote_camera_local_network.h"
+#include "domain/services/peer_link/remote_camera_traces.h"
+#include "foundation/concurrency/serial_executor.h"
+
+#include <algorithm>
+#include <poll.h>
+
+namespace tessavane {
+namespace {
+
+namespace Events = RemoteCameraTransportEvents;
+
+// A peer silent for this many announcements is lost.
+constexpr int missedAnnouncementLimit = 3;
+
+} // namespace
+
+TLSRemoteCameraTransport::TLSRemoteCameraTransport(const std::string& displayName, Dependencies dependencies)
+    : m_executor(dependencies.executor)
+    , m_timers(dependencies.timers)
+    , m_identity(std::move(dependencies.identity))
+    , m_configuration(std::move(dependencies.configuration))
+    , m_temporaryFolder(dependencies.temporaryFolder)
+    , m_folders(PeerLinkFolders::under(dependencies.temporaryFolder))
+    , m_peerName(PeerLinkNames::peerName(displayName))
+    , m_events(dependencies.executor)
+    , m_serverTLS(PeerTLS::serverContext(m_identity))
+    , m_clientTLS(PeerTLS::clientContext(m_identity))
+    , m_stagingThread([this] { m_staging.runUntilStopped(); })
+{
+}
+
+TLSRemoteCameraTransport::~TLSRemoteCameraTransport()
+{
+    stop();
+}
+
+void TLSRemoteCameraTransport::stop()
+{
+    *m_alive = false;
+    m_staging.stop();
+    if (m_stagingThread.joinable()) {
+        m_stagingThread.join();
+    }
+    m_discoveryTimer.reset();
+    m_retryTimer.reset();
+    m_pingTimers.clear();
+    m_sendTimers.clear();
+    m_discoverySocket.stop();
+    stopListening();
+    m_events.close();
+    std::vector<std::shared_ptr<PeerConnection>> connections;
+    {
+        std::lock_guard lock(m_mutex);
+        connections.swap(m_connections);
+        m_discovery = Discovery::idle;
+    }
+    for (const auto& connection : connections) {
+        connection->suppressDisconnect();
+        connection->close("stopped");
+    }
+    for (const auto& connection : connections) {
+        connection->join();
+    }
+}
+
+bool TLSRemoteCameraTransport::hasActivePeer() const
+{
+    return connectedConnection() != nullptr;
+}
+
+std::uint16_t TLSRemoteCameraTransport::discoveryPort() const
+{
+    return m_discoverySocket.port();
+}
+
+std::uint16_t TLSRemoteCameraTransport::listenPort() const
+{
+    return m_listener.isOpen() ? PeerSockets::localPort(m_listener.get()) : 0;
+}
+
+std::shared_ptr<PeerConnection> TLSRemoteCameraTransport::connectedConnection() const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& connection : m_connections) {
+        if (connection->isConnected()) {
+            return connection;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<PeerConnection> TLSRemoteCameraTransport::heldConnection(const RemoteCameraPeerID& peer) const
+{
+    std::lock_guard lock(m_mutex);
+    for (auto found = m_connections.rbegin(); found != m_connections.rend(); ++found) {
+        const auto& connection = *found;
+        const auto other = connection->peer();
+        if (connection->phase() == PeerConnection::Phase::held && other && other->id == peer) {
+            return connection;
+        }
+    }
+    return nullptr;
+}
+
+void TLSRemoteCameraTransport::adopt(const std::shared_ptr<PeerConnection>& connection)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_connections.push_back(connection);
+    }
+    connection->start();
+    scheduleKeepAlive(connection->number(), connection->receivedCount(), 0);
+}
+
+void TLSRemoteCameraTransport::forget(const std::shared_ptr<PeerConnection>& connection)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase(m_connections, connection);
+    }
+    m_pingTimers.erase(connection->number());
+    connection->join();
+}
+
+void TLSRemoteCameraTransport::scheduleKeepAlive(std::uint64_t number, std::uint64_t lastCount, int silentTicks)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    m_pingTimers[number] = m_timers.schedule(pingInterval, [this, alive, number, lastCount, silentTicks] {
+        const auto living = alive.lock();
+        if (living && *living) {
+            keepAliveTick(number, lastCount, silentTicks);
+        }
+    });
+}
+
+// Each tick pings the peer and looks for bytes from it since the last one; a peer silent for the limit is dropped.
+void TLSRemoteCameraTransport::keepAliveTick(std::uint64_t number, std::uint64_t lastCount, int silentTicks)
+{
+    std::shared_ptr<PeerConnection> connection;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& candidate : m_connections) {
+            if (candidate->number() == number) {
+                connection = candidate;
+            }
+        }
+    }
+    if (!connection || !connection->isOpen()) {
+        m_pingTimers.erase(number);
+        return;
+    }
+    const auto count = connection->receivedCount();
+    // Bytes seen since the last tick may have come right after it: silence is counted from that tick.
+    const int silent = count == lastCount ? silentTicks + 1 : 1;
+    if (silent * pingInterval >= silenceLimit) {
+        m_log.error("peer_link_peer_silent connection=" + std::to_string(number));
+        m_pingTimers.erase(number);
+        connection->close("silent");
+        return;
+    }
+    connection->sendPing();
+    scheduleKeepAlive(number, count, silent);
+}
+
+PeerConnection::Setup TLSRemoteCameraTransport::connectionSetup(PeerConnection::Side side)
+{
+    PeerConnection::Setup setup;
+    setup.side = side;
+    setup.localName = side == PeerConnection::Side::inviter ? m_peerName : m_advertisedName;
+    setup.localFingerprint = m_identity.fingerprint;
+    setup.tls = side == PeerConnection::Side::inviter ? m_clientTLS : m_serverTLS;
+    setup.events = &m_events;
+    setup.previewWire = &m_previewWire;
+    setup.executor = &m_executor;
+    setup.folders = {m_folders.partial, m_temporaryFolder};
+    std::weak_ptr<bool> alive = m_alive;
+    setup.onClosed = [this, alive](const std::shared_ptr<PeerConnection>& closed) {
+        const auto living = alive.lock();
+        if (living && *living) {
+            forget(closed);
+        }
+    };
+    return setup;
+}
+
+void TLSRemoteCameraTransport::logDiscoveryFailure(const PeerSocketError& error)
+{
+    const bool denied = RemoteCameraLocalNetworkError::isDenied(error);
+    const auto key = error.domain + ":" + std::to_string(error.code);
+    if (key == m_lastLoggedDiscoveryError) {
+        return;
+    }
+    m_lastLoggedDiscoveryError = key;
+    m_log.error(
+        std::string(denied ? "remote_camera_local_network_denied domain=" : "remote_camera_discovery_failed domain=") +
+        error.domain + " code=" + std::to_string(error.code) + " description=" + error.description + " underlying=-");
+}
+
+void TLSRemoteCameraTransport::emitDiscoveryFailure(const PeerSocketError& error)
+{
+    logDiscoveryFailure(error);
+    const RemoteCameraError failure = RemoteCameraLocalNetworkError::isDenied(error)
+                                          ? RemoteCameraError::Kind::localNetworkDenied
+                                          : RemoteCameraError::Kind::disconnected;
+    // The session answers a failure by starting discovery again; a failure that keeps coming is reported after a
+    // pause, so it cannot spin.
+    if (m_failedStarts++ == 0) {
+        m_events.yield(RemoteCameraTransportEvents::TransportFailed{failure});
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    m_retryTimer = m_timers.schedule(discoveryRetryPause, [this, alive, failure] {
+        if (const auto living = alive.lock(); living && *living) {
+            m_events.yield(RemoteCameraTransportEvents::TransportFailed{failure});
+        }
+    });
+}
+
+void TLSRemoteCameraTransport::startBrowsing()
+{
+    m_previewWire.arm();
+    stopAdvertising();
+    stopBrowsing();
+    {
+        std::lock_guard lock(m_mutex);
+        m_knownPeers.clear();
+    }
+    const auto failure = m_discoverySocket.start(
+        m_configuration.bindAddress, m_configuration.browsePort,
+        [this](const PeerDiscoveryDatagram& datagram, const PeerAddress& from) { handleAnnouncement(datagram, from); });
+    if (failure) {
+        emitDiscoveryFailure(*failure);
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_discovery = Discovery::browsing;
+    }
+    m_failedStarts = 0;
+    // Phones answer at once instead of at their next announcement.
+    if (const auto error = m_discoverySocket.send(PeerDiscoveryDatagram::probe(),
+                                                  {m_configuration.targetAddress, m_configuration.advertisePort})) {
+        logDiscoveryFailure(*error);
+    }
+    scheduleDiscoveryTick();
+    m_log.info("remote_camera_browse_started service=qvd-rcam");
+    RemoteDiscoveryTrace::event("browseStarted", "serviceType=qvd-rcam peerID=" + m_peerName);
+}
+
+void TLSRemoteCameraTransport::startAdvertising(const std::string& displayName)
+{
+    m_previewWire.arm();
+    stopBrowsing();
+    stopAdvertising();
+    m_advertisedName = PeerLinkNames::peerName(displayName);
+    if (!startListening()) {
+        return;
+    }
+    const auto failure =
+        m_discoverySocket.start(m_configuration.bindAddress, m_configuration.advertisePort,
+                                [this](const PeerDiscoveryDatagram& datagram, const PeerAddress& from) {
+                                    if (datagram.kind == PeerDiscoveryDatagram::Kind::probe) {
+                                        handleProbe(from);
+                                    }
+                                });
+    if (failure) {
+        stopListening();
+        emitDiscoveryFailure(*failure);
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_discovery = Discovery::advertising;
+    }
+    m_failedStarts = 0;
+    announce();
+    scheduleDiscoveryTick();
+    m_log.info("remote_camera_advertise_started service=qvd-rcam");
+    RemoteDiscoveryTrace::event("advertisingStarted", "serviceType=qvd-rcam peerID=" + m_peerName);
+}
+
+void TLSRemoteCameraTransport::stopBrowsing()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_discovery != Discovery::browsing) {
+            return;
+        }
+        m_discovery = Discovery::idle;
+    }
+    m_discoveryTimer.reset();
+    m_discoverySocket.stop();
+}
+
+void TLSRemoteCameraTransport::stopAdvertising()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_discovery != Discovery::advertising) {
+            return;
+        }
+        m_discovery = Discovery::idle;
+    }
+    m_discoveryTimer.reset();
+    m_discoverySocket.stop();
+    stopListening();
+}
+
+void TLSRemoteCameraTransport::scheduleDiscoveryTick()
+{
+    std::weak_ptr<bool> alive = m_alive;
+    m_discoveryTimer = m_timers.schedule(m_configuration.announceInterval, [this, alive] {
+        const auto living = alive.lock();
+        if (!living || !*living) {
+            return;
+        }
+        Discovery discovery;
+        {
+            std::lock_guard lock(m_mutex);
+            discovery = m_discovery;
+        }
+        if (discovery == Discovery::advertising) {
+            announce();
+        } else if (discovery == Discovery::browsing) {
+            browseTick();
+        } else {
+            return;
+        }
+        scheduleDiscoveryTick();
+    });
+}
+
+void TLSRemoteCameraTransport::announce()
+{
+    const auto datagram = PeerDiscoveryDatagram::announce(m_advertisedName, listenPort(), m_identity.fingerprint);
+    if (const auto error =
+            m_discoverySocket.send(datagram, {m_configuration.targetAddress, m_configuration.browsePort})) {
+        logDiscoveryFailure(*error);
+    }
+}
+
+void TLSRemoteCameraTransport::handleProbe(const PeerAddress& from)
+{
+    // On the reading thread: the answer goes straight back to the one who asked.
+    const auto datagram = PeerDiscoveryDatagram::announce(m_advertisedName, listenPort(), m_identity.fingerprint);
+    m_discoverySocket.send(datagram, from);
+}
+
+void TLSRemoteCameraTransport::handleAnnouncement(const PeerDiscoveryDatagram& datagram, const PeerAddress& from)
+{
+    if (datagram.kind != PeerDiscoveryDatagram::Kind::announce || datagram.role != RemoteCameraRole::iPhoneAdvertiser ||
+        datagram.fingerprint == m_identity.fingerprint) {
+        return;
+    }
+    RemoteCameraDiscoveredPeer peer{{datagram.fingerprint}, PeerLinkNames::peerName(datagram.name)};
+    bool appeared = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_discovery != Discovery::browsing) {
+            return;
+        }
+        auto& known = m_knownPeers[datagram.fingerprint];
+        known.displayName = peer.displayName;
+        // Connections go where the announcement came from, never to an address a datagram names.
+        known.address = {from.host, datagram.port};
+        known.missedAnnouncements = 0;
+        appeared = !known.present;
+        known.present = true;
+    }
+    if (appeared) {
+        m_log.info("remote_camera_peer_discovered");
+        RemoteDiscoveryTrace::event("peerFoundPhone", "peer=" + peer.displayName);
+        m_events.push(Events::PeerFound{peer});
+    }
+}
+
+void TLSRemoteCameraTransport::browseTick()
+{
+    std::vector<RemoteCameraPeerID> lost;
+    {
+        std::lock_guard lock(m_mutex);
+        std::set<std::string> linked;
+        for (const auto& connection : m_connections) {
+            if (const auto peer = connection->peer(); peer && connection->isOpen()) {
+                linked.insert(peer->id.rawValue);
+            }
+        }
+        for (auto& [fingerprint, known] : m_knownPeers) {
+            // A peer on a live connection is watched by its keep-alive, not by its announcements.
+            if (linked.count(fingerprint)) {
+                known.missedAnnouncements = 0;
+                continue;
+            }
+            if (known.present && ++known.missedAnnouncements >= missedAnnouncementLimit) {
+                known.present = false;
+                lost.push_back({fingerprint});
+            }
+        }
+    }
+    for (const auto& peer : lost) {
+        m_events.yield(Events::PeerLost{peer});
+    }
+}
+
+bool TLSRemoteCameraTransport::startListening()
+{
+    PeerSocketError error;
+    m_listener = PeerSockets::listenStream(m_configuration.bindAddress, m_configuration.listenPort, &error);
+    if (!m_listener.isOpen()) {
+        emitDiscoveryFailure(error);
+        return false;
+    }
+    m_listenerWake = std::make_unique<PeerWakeSignal>();
+    m_acceptThread = std::thread([this] { acceptConnections(); });
+    return true;
+}
+
+void TLSRemoteCameraTransport::stopListening()
+{
+    if (m_acceptThread.joinable()) {
+        m_listenerWake->raise();
+        m_acceptThread.join();
+    }
+    m_listener.reset();
+    m_listenerWake.reset();
+}
+
+void TLSRemoteCameraTransport::acceptConnections()
+{
+    while (PeerSockets::waitForInput(m_listener.get(), *m_listenerWake)) {
+        while (auto accepted = PeerSockets::acceptStream(m_listener.get())) {
+            if (hasActivePeer()) {
+                // One link at a time: a second device waits until this one is gone.
+                m_log.info("peer_link_connection_refused reason=busy");
+                continue;
+            }
+            auto setup = connectionSetup(PeerConnection::Side::invitee);
+            setup.socket = std::move(accepted->first);
+            setup.address = accepted->second;
+            std::weak_ptr<bool> alive = m_alive;
+            setup.onInvitation = [this](const std::shared_ptr<PeerConnection>& connection) {
+                return admitInvitation(connection);
+            };
+            auto connection = std::make_shared<PeerConnection>(std::move(setup));
+            m_executor.post([this, alive, connection] {
+                const auto living = alive.lock();
+                if (living && *living) {
+                    adopt(connection);
+                }
+            });
+        }
+    }
+}
+
+bool TLSRemoteCameraTransport::admitInvitation(const std::shared_ptr<PeerConnection>& connection)
+{
+    const auto inviter = connection->peer();
+    std::lock_guard lock(m_mutex);
+    for (const auto& other : m_connections) {
+        if (other == connection || !other->isOpen()) {
+            continue;
+        }
+        if (other->isConnected()) {
+            return false;
+        }
+        const auto otherPeer = other->peer();
+        if (otherPeer && inviter && otherPeer->id == inviter->id) {
+            // A newer invitation from the same device declines the older one.
+            other->suppressDisconnect();
+            other->close("replaced");
+        } else if (other->phase() == PeerConnection::Phase::held) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TLSRemoteCameraTransport::invite(const RemoteCameraPeerID& peer, bool requiresApproval)
+{
+    KnownPeer known;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_knownPeers.find(peer.rawValue);
+        if (found == m_knownPeers.end() || m_discovery != Discovery::browsing) {
+            return;
+        }
+        known = found->second;
+        for (const auto& connection : m_connections) {
+            const auto other = connection->peer();
+            if (connection->side() == PeerConnection::Side::inviter && connection->isOpen() &&
+                !connection->isConnected() && other && other->id == peer) {
+                m_log.info("remote_camera_invitation_skipped_duplicate peer=" + known.displayName);
+                return;
+            }
+        }
+    }
+    auto setup = connectionSetup(PeerConnection::Side::inviter);
+    setup.address = known.address;
+    setup.invitedPeer = {peer, known.displayName};
+    setup.requiresApproval = requiresApproval;
+    adopt(std::make_shared<PeerConnection>(std::move(setup)));
+    const auto flag = requiresApproval ? "true" : "false";
+    m_log.info(std::string("remote_camera_invitation_sent timeout=90 requiresApproval=") + flag);
+    RemoteDiscoveryTrace::event("invitationSent", "peer=" + known.displayName + " requiresApproval=" + flag);
+}
+
+void TLSRemoteCameraTransport::acceptInvitation(const RemoteCameraPeerID& peer, bool approvedByUser)
+{
+    if (const auto connection = heldConnection(peer)) {
+        connection->accept(approvedByUser);
+    }
+}
+
+void TLSRemoteCameraTransport::rejectInvitation(const RemoteCameraPeerID& peer)
+{
+    if (const auto connection = heldConnection(peer)) {
+        connection->reject();
+    }
+}
+
+void TLSRemoteCameraTransport::disconnect()
+{
+    m_previewWire.disarm();
+    std::vector<std::shared_ptr<PeerConnection>> connections;
+    {
+        std::lock_guard lock(m_mutex);
+        connections = m_connections;
+    }
+    for (const auto& connection : connections) {
+        // A held invitation is declined without a word; a live link reports its end.
+        if (!connection->isConnected() && connection->side() == PeerConnection::Side::invitee) {
+            connection->suppressDisconnect();
+        }
+        // What was queued (the disconnect message among it) still goes out.
+        connection->closeAfterFlush("disconnect");
+    }
+    stopBrowsing();
+    stopAdvertising();
+}
+
+void TLSRemoteCameraTransport::resetTransientConnection()
+{
+    std::vector<std::shared_ptr<PeerConnection>> connections;
+    {
+        std::lock_guard lock(m_mutex);
+        connections = m_connections;
+    }
+    // Only the connections replaced here are silenced; a later one reports its end as usual.
+    for (const auto& connection : connections) {
+        connection->suppressDisconnect();
+        connection->close("reset");
+    }
+    m_log.info("remote_camera_session_reset");
+}
+
+} // namespace tessavane

@@ -1,0 +1,232 @@
+#include "domain/models/catalog_sync/catalog_sync_error.h"
+#include "domain/models/catalog_sync/catalog_sync_protocol.h"
+#include "domain/models/peer_link/peer_discovery_datagram.h"
+#include "domain/models/peer_link/peer_link_control.h"
+#include "domain/models/peer_link/peer_link_frame.h"
+#include "domain/models/peer_link/peer_link_names.h"
+#include "domain/models/peer_link/peer_link_pairing.h"
+#include "domain/models/peer_link/peer_resource_name.h"
+#include "domain/models/peer_link/remote_camera_records.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+PeerLinkBytes header(std::uint32_t length, std::uint8_t channel)
+{
+    return {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+            static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), channel};
+}
+
+TEST(PeerLinkFrameReaderTest, RefusesBeforeAllocatingTheClaimedLength)
+{
+    using Refusal = PeerLinkFrameReader::Refusal;
+    const struct {
+        const char* name;
+        PeerLinkBytes bytes;
+        Refusal refusal;
+    } cases[] = {
+        {"length zero", header(0, 2), Refusal::bodyTooShort},
+        {"over its channel's limit", header(524'301, 2), Refusal::overLimit},
+        {"two gigabytes claimed", header(0x7FFFFFFF, 4), Refusal::overLimit},
+        {"unknown channel", header(10, 0x7F), Refusal::unknownChannel},
+        {"chunk without data", header(12, 4), Refusal::bodyTooShort},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        PeerLinkFrameReader reader;
+        const auto step = reader.feed(testCase.bytes);
+        ASSERT_TRUE(step.refusal);
+        EXPECT_EQ(*step.refusal, testCase.refusal);
+        EXPECT_FALSE(step.frame);
+        EXPECT_LE(reader.heldBytes(), PeerLinkFraming::headerSize);
+    }
+}
+
+TEST(PeerLinkFrameReaderTest, ReadsFramesSplitAnywhere)
+{
+    auto stream = PeerLinkFraming::frame(PeerLinkChannel::message, std::string_view("QVCL{}"));
+    const auto second = PeerLinkFraming::frame(PeerLinkChannel::control, std::string_view(R"({"type":"ping"})"));
+    stream.insert(stream.end(), second.begin(), second.end());
+    PeerLinkFrameReader reader;
+    std::vector<PeerLinkFrame> frames;
+    for (const auto byte : stream) {
+        const PeerLinkBytes one{byte};
+        auto step = reader.feed(one);
+        EXPECT_EQ(step.consumed, 1u);
+        if (step.frame) {
+            frames.push_back(std::move(*step.frame));
+        }
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].channel, PeerLinkChannel::message);
+    EXPECT_EQ(std::string(frames[0].body.begin(), frames[0].body.end()), "QVCL{}");
+    EXPECT_EQ(frames[1].channel, PeerLinkChannel::control);
+    EXPECT_FALSE(reader.isInsideFrame());
+}
+
+TEST(PeerLinkPairingTest, BothSidesDeriveOneCodeAndAnotherKeyChangesIt)
+{
+    const std::string desktop(64, 'a');
+    const std::string phone(64, 'b');
+    const std::string relay(64, 'c');
+    const PeerLinkBytes desktopNonce(32, 1);
+    const PeerLinkBytes phoneNonce(32, 2);
+    const auto code = PeerLinkPairing::code(desktop, phone, desktopNonce, phoneNonce);
+    EXPECT_EQ(code.size(), 6u);
+    EXPECT_EQ(PeerLinkPairing::code(desktop, phone, desktopNonce, phoneNonce), code);
+    EXPECT_NE(PeerLinkPairing::code(desktop, relay, desktopNonce, phoneNonce), code);
+    EXPECT_NE(PeerLinkPairing::code(desktop, phone, desktopNonce, PeerLinkBytes(32, 3)), code);
+}
+
+TEST(PeerLinkPairingTest, CommitmentHoldsOnlyForItsNonce)
+{
+    const PeerLinkBytes nonce(32, 7);
+    const auto commitment = PeerLinkPairing::commitment(nonce);
+    EXPECT_TRUE(PeerLinkPairing::matchesCommitment(nonce, commitment));
+    EXPECT_FALSE(PeerLinkPairing::matchesCommitment(PeerLinkBytes(32, 8), commitment));
+    EXPECT_FALSE(PeerLinkPairing::matchesCommitment(PeerLinkBytes(31, 7), commitment));
+    EXPECT_EQ(PeerLinkPairing::fromHex(PeerLinkPairing::hex(nonce)), nonce);
+    EXPECT_FALSE(PeerLinkPairing::fromHex("zz"));
+}
+
+TEST(PeerDiscoveryDatagramTest, DecodesAnnouncementsAndDropsTheRest)
+{
+    const std::string fingerprint(64, 'e');
+    const auto announced = PeerDiscoveryDatagram::announce("Phone", 4000, fingerprint).encoded();
+    const auto decoded =
+        PeerDiscoveryDatagram::decode({reinterpret_cast<const std::uint8_t*>(announced.data()), announced.size()});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->name, "Phone");
+    EXPECT_EQ(decoded->port, 4000);
+    EXPECT_EQ(decoded->fingerprint, fingerprint);
+
+    const std::string refused[] = {
+        std::string(1025, ' '),
+        "not json",
+        R"({"service":"other","kind":"announce","role":"iPhoneAdvertiser","protocolVersion":3})",
+        PeerDiscoveryDatagram::announce("Phone", 4000, std::string(64, 'E')).encoded(),
+        PeerDiscoveryDatagram::announce("Phone", 0, fingerprint).encoded(),
+    };
+    for (const auto& text : refused) {
+        EXPECT_FALSE(PeerDiscoveryDatagram::decode({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));
+    }
+}
+
+TEST(PeerResourceNameTest, IdentifiesTheFourFormsOnly)
+{
+    const auto id = UUID::random();
+    const struct {
+        std::string name;
+        std::optional<PeerResourceKind> kind;
+    } cases[] = {
+        {"qvd-catalog-" + id.uuidString() + ".sqlite", PeerResourceKind::catalogSnapshot},
+        {"qvd-colrec-" + id.lowercasedString() + ".json", PeerResourceKind::collectionRecordBatch},
+        {"qvd-colimg-" + id.uuidString() + ".bin", PeerResourceKind::collectionImage},
+        {"qvd-capture-" + id.uuidString() + ".jpg", PeerResourceKind::photo},
+        {"qvd-colimg-" + id.uuidString() + ".json", std::nullopt},
+        {"../qvd-capture-" + id.uuidString() + ".jpg", std::nullopt},
+        {"qvd-capture-{" + id.uuidString() + "}.jpg", std::nullopt},
+        {"notes.txt", std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto identity = PeerResourceName::identify(testCase.name);
+        ASSERT_EQ(identity.has_value(), testCase.kind.has_value());
+        if (identity) {
+            EXPECT_EQ(identity->kind, *testCase.kind);
+            EXPECT_EQ(identity->id, id);
+        }
+    }
+    EXPECT_EQ(PeerResourceName::sizeLimit(PeerResourceKind::photo), 20'971'520);
+    EXPECT_EQ(PeerResourceName::sizeLimit(PeerResourceKind::collectionImage), 12'582'912);
+    EXPECT_EQ(PeerResourceName::sizeLimit(PeerResourceKind::collectionRecordBatch), 512ll * 1024 * 1024);
+    EXPECT_EQ(PeerResourceName::sizeLimit(PeerResourceKind::catalogSnapshot), 8ll * 1024 * 1024 * 1024);
+}
+
+TEST(PeerLinkControlTest, CarriesTheInvitationContextOnlyWhenApprovalIsAsked)
+{
+    const auto asked = PeerLinkControl::invite("Desk", true).encoded();
+    const auto plain = PeerLinkControl::invite("Desk", false).encoded();
+    EXPECT_NE(asked.find(R"("context":{"requiresApproval":true})"), std::string::npos);
+    EXPECT_EQ(plain.find("context"), std::string::npos);
+    EXPECT_TRUE(PeerLinkControl::decode(asked).context.requiresApproval);
+    EXPECT_FALSE(PeerLinkControl::decode(R"({"type":"invite","name":"x","context":"junk"})").context.requiresApproval);
+    EXPECT_EQ(PeerLinkControl::decode(R"({"type":"teleport"})").type, PeerLinkControl::Type::unknown);
+    EXPECT_THROW(PeerLinkControl::decode(R"({"type":"open","resource":1})"), JSONCoding::DecodingError);
+}
+
+TEST(PeerLinkNamesTest, CutsAtSixtyThreeBytesBetweenCharacters)
+{
+    EXPECT_EQ(PeerLinkNames::peerName("  Desk \n"), "Desk");
+    EXPECT_EQ(PeerLinkNames::peerName(std::string(70, 'a')).size(), 63u);
+    // "é" takes two bytes: 31 of them fill 62 bytes, a 32nd would not fit.
+    std::string accents;
+    for (int index = 0; index < 40; ++index) {
+        accents += "\xC3\xA9";
+    }
+    EXPECT_EQ(PeerLinkNames::peerName(accents).size(), 62u);
+}
+
+TEST(CatalogChunkFrameTest, DecodesOnlyWholeFramesWithinTheLimit)
+{
+    const auto empty = CatalogChunkFrame{7, {}}.encoded();
+    EXPECT_EQ(empty.size(), 12u);
+    EXPECT_EQ(CatalogChunkFrame::decode(empty).index, 7u);
+
+    auto largest = CatalogChunkFrame{1, PeerLinkBytes(524'288, 1)}.encoded();
+    EXPECT_EQ(largest.size(), 524'300u);
+    EXPECT_EQ(CatalogChunkFrame::decode(largest).payload.size(), 524'288u);
+
+    auto tooLong = CatalogChunkFrame{1, PeerLinkBytes(524'289, 1)}.encoded();
+    auto cut = CatalogChunkFrame{1, PeerLinkBytes(10, 1)}.encoded();
+    cut.pop_back();
+    auto otherMagic = empty;
+    otherMagic[3] = 'C';
+    const struct {
+        const char* name;
+        PeerLinkBytes frame;
+        CatalogSyncError::Kind kind;
+    } cases[] = {
+        {"eleven bytes", PeerLinkBytes(11, 0), CatalogSyncError::Kind::malformedMessage},
+        {"catalog JSON magic", otherMagic, CatalogSyncError::Kind::malformedMessage},
+        {"payload over the limit", tooLong, CatalogSyncError::Kind::malformedMessage},
+        {"cut short", cut, CatalogSyncError::Kind::truncated},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        try {
+            CatalogChunkFrame::decode(testCase.frame);
+            FAIL();
+        } catch (const CatalogSyncError& error) {
+            EXPECT_EQ(error.kind(), testCase.kind);
+        }
+    }
+}
+
+TEST(RemoteCameraErrorTest, TravelsByItsWireCode)
+{
+    using Kind = RemoteCameraError::Kind;
+    const struct {
+        Kind kind;
+        RemoteCameraErrorCode code;
+    } cases[] = {
+        {Kind::localNetworkDenied, RemoteCameraErrorCode::permissionDenied},
+        {Kind::notConnected, RemoteCameraErrorCode::captureFailed},
+        {Kind::timedOut, RemoteCameraErrorCode::captureFailed},
+        {Kind::captureInFlight, RemoteCameraErrorCode::captureFailed},
+        {Kind::oversizedImage, RemoteCameraErrorCode::oversizedImage},
+        {Kind::disconnected, RemoteCameraErrorCode::disconnected},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(RemoteCameraError(testCase.kind).wireCode(), testCase.code);
+    }
+    EXPECT_EQ(RemoteCameraError::fromWireCode(RemoteCameraErrorCode::permissionDenied).kind(), Kind::permissionDenied);
+    EXPECT_EQ(RemoteCameraError::fromWireCode(RemoteCameraErrorCode::queueFull).kind(), Kind::queueFull);
+    EXPECT_EQ(RemoteCameraConnectionState::awaitingApproval("a"), RemoteCameraConnectionState::awaitingApproval("a"));
+    EXPECT_NE(RemoteCameraConnectionState::awaitingApproval("a"), RemoteCameraConnectionState::awaitingApproval("b"));
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,100 @@
+#include "domain/models/peer_link/remote_camera_envelope.h"
+#include "foundation/json/json_coding.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+using Kind = RemoteCameraMessageKind;
+
+std::size_t payloadCount(const RemoteCameraEnvelope& envelope)
+{
+    return envelope.hello.has_value() + envelope.capabilities.has_value() + envelope.captureRequest.has_value() +
+           envelope.captureStarted.has_value() + envelope.photoReady.has_value() +
+           envelope.captureCompleted.has_value() + envelope.flash.has_value() + envelope.zoom.has_value() +
+           envelope.geometry.has_value() + envelope.permission.has_value() + envelope.error.has_value();
+}
+
+TEST(RemoteCameraEnvelopeTest, DisconnectEncodesExactlyKindVersionAndStamp)
+{
+    const auto text = JSONCoding::encodeToString(encode(RemoteCameraEnvelope::makeDisconnect()));
+    const std::string prefix = R"({"kind":"disconnect","protocolVersion":3,"sentAt":")";
+    ASSERT_TRUE(text.starts_with(prefix)) << text;
+    ASSERT_TRUE(text.ends_with("Z\"}")) << text;
+    const auto stamp = text.substr(prefix.size(), text.size() - prefix.size() - 2);
+    EXPECT_EQ(stamp.size(), std::string("2026-03-01T09:30:00.250Z").size());
+    EXPECT_TRUE(ISO8601::date(stamp));
+}
+
+TEST(RemoteCameraEnvelopeTest, BuildersCarryVersionKindAndOnlyTheirPayload)
+{
+    const auto before = std::chrono::system_clock::now();
+    const struct {
+        RemoteCameraEnvelope envelope;
+        Kind kind;
+        std::size_t payloads;
+    } cases[] = {
+        {RemoteCameraEnvelope::makeHello({3, RemoteCameraRole::macBrowser, "Desk", UUID::random()}), Kind::hello, 1},
+        {RemoteCameraEnvelope::makeCapabilities({}), Kind::capabilities, 1},
+        {RemoteCameraEnvelope::makeCaptureStarted({UUID::random()}), Kind::captureStarted, 1},
+        {RemoteCameraEnvelope::makePhotoReady({UUID::random(), 1, 2, 3}), Kind::photoReady, 1},
+        {RemoteCameraEnvelope::makeCaptureCompleted({}), Kind::captureCompleted, 1},
+        {RemoteCameraEnvelope::makeGeometry({}), Kind::geometry, 1},
+        {RemoteCameraEnvelope::makePermission(RemoteCameraPermissionState::denied), Kind::permission, 1},
+        {RemoteCameraEnvelope::makeError({RemoteCameraErrorCode::queueFull, "x"}), Kind::error, 1},
+        {RemoteCameraEnvelope::makeDisconnect(), Kind::disconnect, 0},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(std::string(remoteCameraMessageKindNames.toString(testCase.kind)));
+        EXPECT_EQ(testCase.envelope.protocolVersion, 3);
+        EXPECT_EQ(testCase.envelope.kind, testCase.kind);
+        EXPECT_EQ(payloadCount(testCase.envelope), testCase.payloads);
+        EXPECT_GE(testCase.envelope.sentAt, Timestamp(before));
+        const auto decoded =
+            decodeRemoteCameraEnvelope(JSONCoding::parse(JSONCoding::encodeToString(encode(testCase.envelope))));
+        EXPECT_EQ(decoded.kind, testCase.kind);
+        EXPECT_EQ(payloadCount(decoded), testCase.payloads);
+    }
+}
+
+TEST(RemoteCameraEnvelopeTest, DecodingRefusesMissingOrUnknownRequiredKeys)
+{
+    const char* refused[] = {
+        R"({"kind":"hello","protocolVersion":3})",
+        R"({"protocolVersion":3,"sentAt":"2026-03-01T09:30:00.250Z"})",
+        R"({"kind":"Hello","protocolVersion":3,"sentAt":"2026-03-01T09:30:00.250Z"})",
+        R"({"kind":"shutter","protocolVersion":3,"sentAt":"2026-03-01T09:30:00.250Z"})",
+        R"({"kind":"flash","protocolVersion":3,"sentAt":"2026-03-01T09:30:00.250Z","flash":{"mode":"torch"}})",
+        R"({"kind":"error","protocolVersion":3,"sentAt":"2026-03-01T09:30:00.250Z","error":{"code":"timedOut","detail":"x"}})",
+    };
+    for (const auto* text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(decodeRemoteCameraEnvelope(JSONCoding::parse(text)), JSONCoding::DecodingError);
+    }
+}
+
+TEST(RemoteCameraEnvelopeTest, DecodingKeepsOtherVersionsAndIgnoresStrays)
+{
+    const auto envelope = decodeRemoteCameraEnvelope(JSONCoding::parse(
+        R"({"kind":"flash","protocolVersion":4,"sentAt":"2026-03-01T09:30:00Z","hello":null,"zoom":{"factor":2},"extra":1})"));
+    EXPECT_EQ(envelope.protocolVersion, 4);
+    EXPECT_FALSE(envelope.hello);
+    EXPECT_FALSE(envelope.flash);
+    ASSERT_TRUE(envelope.zoom);
+    EXPECT_EQ(envelope.zoom->factor, 2);
+}
+
+TEST(RemoteCameraBuildTest, WritesVersionAndMessageTypes)
+{
+    EXPECT_EQ(RemoteCameraBuild::versionText(std::nullopt, std::nullopt), "0 (0)");
+    EXPECT_EQ(RemoteCameraBuild::versionText("1.0", std::nullopt), "1.0 (0)");
+    EXPECT_EQ(RemoteCameraBuild::versionText("2.3", "41"), "2.3 (41)");
+    EXPECT_EQ(RemoteCameraBuild::supportedMessageTypes(),
+              "hello,capabilities,captureRequest,captureStarted,photoReady,captureCompleted,flash,zoom,geometry,"
+              "permission,error,disconnect,heartbeat");
+}
+
+} // namespace
+} // namespace tessavane

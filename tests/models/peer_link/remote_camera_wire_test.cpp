@@ -1,0 +1,83 @@
+#include "domain/models/peer_link/remote_camera_wire.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tessavane {
+namespace {
+
+using Kind = RemoteCameraWirePayload::Kind;
+
+PeerLinkBytes wireMessage(std::string_view magic, std::size_t bodyBytes)
+{
+    PeerLinkBytes message(magic.begin(), magic.end());
+    message.resize(magic.size() + bodyBytes, 'x');
+    return message;
+}
+
+struct ClassificationCase {
+    const char* name;
+    PeerLinkBytes message;
+    std::optional<Kind> kind;
+    std::size_t carried = 0;
+};
+
+TEST(RemoteCameraWirePayloadTest, ClassifiesByMagicAndLimit)
+{
+    const ClassificationCase cases[] = {
+        {"three bytes", PeerLinkBytes{'Q', 'V', 'D'}, std::nullopt},
+        {"camera magic alone", wireMessage("QVDJ", 0), Kind::cameraJSON, 0},
+        {"camera at limit", wireMessage("QVDJ", 65'536), Kind::cameraJSON, 65'536},
+        {"camera over limit", wireMessage("QVDJ", 65'537), std::nullopt},
+        {"catalog at limit", wireMessage("QVDC", 65'536), Kind::catalogJSON, 65'536},
+        {"catalog over limit", wireMessage("QVDC", 65'537), std::nullopt},
+        {"collection at limit", wireMessage("QVCL", 65'536), Kind::collectionJSON, 65'536},
+        {"collection over limit", wireMessage("QVCL", 65'537), std::nullopt},
+        {"preview at limit", wireMessage("QVDP", 204'800), Kind::previewBody, 204'800},
+        {"preview over limit", wireMessage("QVDP", 204'801), std::nullopt},
+        {"chunk at limit", wireMessage("QVDK", 524'296), Kind::catalogChunkFrame, 524'300},
+        {"chunk over limit", wireMessage("QVDK", 524'297), std::nullopt},
+        {"chunk magic alone", wireMessage("QVDK", 0), Kind::catalogChunkFrame, 4},
+        {"case-changed magic", wireMessage("qVDJ", 10), std::nullopt},
+        {"unknown magic", wireMessage("ABCD", 10), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (!testCase.kind) {
+            EXPECT_THROW(RemoteCameraWirePayload::decode(testCase.message), RemoteCameraError);
+            continue;
+        }
+        const auto payload = RemoteCameraWirePayload::decode(testCase.message);
+        EXPECT_EQ(payload.kind, *testCase.kind);
+        EXPECT_EQ(payload.bytes.size(), testCase.carried);
+    }
+}
+
+TEST(RemoteCameraWirePayloadTest, FailsWithMalformedMessage)
+{
+    try {
+        RemoteCameraWirePayload::decode(PeerLinkBytes{'Q', 'V'});
+        FAIL();
+    } catch (const RemoteCameraError& error) {
+        EXPECT_EQ(error.kind(), RemoteCameraError::Kind::malformedMessage);
+    }
+}
+
+TEST(RemotePreviewFrameCodecTest, DecodesAndEncodesTheFrameId)
+{
+    const PeerLinkBytes body{0, 0, 0, 0, 0, 0, 1, 2, 0xFF};
+    const auto frame = RemotePreviewFrameCodec::decode(body);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->id, 258u);
+    EXPECT_EQ(frame->jpeg, PeerLinkBytes{0xFF});
+    EXPECT_EQ(RemotePreviewFrameCodec::encode(258, PeerLinkBytes{0xFF}), body);
+}
+
+TEST(RemotePreviewFrameCodecTest, RefusesShortBodiesAndFrameZero)
+{
+    EXPECT_FALSE(RemotePreviewFrameCodec::decode(PeerLinkBytes(8, 1)));
+    EXPECT_FALSE(RemotePreviewFrameCodec::decode(PeerLinkBytes{0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
+}
+
+} // namespace
+} // namespace tessavane

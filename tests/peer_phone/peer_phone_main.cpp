@@ -1,0 +1,206 @@
+// The phone role of the peer link as a program of its own, so tests can run the desktop and the phone as two
+// processes on 127.0.0.1. It reads commands from standard input and writes what happens to standard output, one
+// line each:
+//
+//   ready fingerprint=<fp> udp=<port> tcp=<port>
+//   state <case>                   whenever the session's state changes
+//   code <six digits>              when a pairing waits for this side's user
+//   connected <fp> / peer-disconnected
+//   collection-message <json> / collection-file <uuid> <sha256> / collection-file-failed <uuid>
+//   sent <uuid> ok|failed <error>
+//   trusted <count> [<fp> ...]
+//   log <message>                  every line the link logs
+//
+// Commands: accept, reject, disconnect, trusted, send-collection <json>, send-collection-file <path> <uuid>, quit.
+
+#include "domain/services/feedback/executor_timer_source.h"
+#include "domain/services/peer_link/local_collection_peer_event_handling.h"
+#include "domain/services/peer_link/local_peer_runtime.h"
+#include "domain/services/peer_link/peer_identity.h"
+#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/concurrency/serial_executor.h"
+#include "foundation/defaults/user_defaults.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/logging/app_logger.h"
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace tessavane;
+
+std::mutex outputMutex;
+
+void say(const std::string& line)
+{
+    std::lock_guard lock(outputMutex);
+    std::cout << line << std::endl;
+}
+
+class PrintingCollectionHandler final : public LocalCollectionPeerEventHandling {
+public:
+    void handlePeerConnected() override { say("peer-connected"); }
+    void handlePeerDisconnected() override { say("peer-disconnected"); }
+    void handleCollectionMessage(const LocalCollectionSyncEnvelope& envelope) override
+    {
+        say("collection-message " + JSONCoding::encodeToString(envelope.object));
+    }
+    void handleCollectionFile(const UUID& transferID, const std::filesystem::path& fileURL) override
+    {
+        say("collection-file " + transferID.uuidString() + " " + Checksum::sha256File(fileURL));
+    }
+    void handleCollectionFileFailed(const UUID& transferID) override
+    {
+        say("collection-file-failed " + transferID.uuidString());
+    }
+};
+
+std::map<std::string, std::string> parseArguments(int argc, char** argv)
+{
+    std::map<std::string, std::string> options;
+    for (int index = 1; index + 1 < argc; index += 2) {
+        options[argv[index]] = argv[index + 1];
+    }
+    return options;
+}
+
+std::uint16_t portOption(const std::map<std::string, std::string>& options, const std::string& name)
+{
+    const auto found = options.find(name);
+    return found == options.end() ? 0 : static_cast<std::uint16_t>(std::stoi(found->second));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    auto options = parseArguments(argc, argv);
+    const std::filesystem::path storage = options["--storage"];
+    const auto name = options.count("--name") ? options["--name"] : std::string("Test Phone");
+
+    AppLogger::setStandardErrorEnabled(false);
+    AppLogger::addObserver([](const AppLogRecord& record) { say("log " + record.message); });
+
+    SerialTaskQueue executor;
+    ExecutorTimerSource timers(executor);
+    UserDefaults defaults(storage / "defaults.json");
+    PeerLinkConfiguration configuration;
+    configuration.bindAddress = "127.0.0.1";
+    configuration.targetAddress = "127.0.0.1";
+    configuration.browsePort = portOption(options, "--browse-port");
+    configuration.advertisePort = portOption(options, "--advertise-port");
+    configuration.announceInterval = std::chrono::milliseconds(500);
+
+    auto transport = std::make_unique<TLSRemoteCameraTransport>(
+        name, TLSRemoteCameraTransport::Dependencies{executor, timers, PeerIdentity::loadOrCreate(storage / "PeerLink"),
+                                                     PeerLinkFolders::prepareTemporaryFolder(storage), configuration});
+    auto* link = transport.get();
+    LocalPeerRuntime runtime({executor, timers, nullptr, nullptr});
+    auto handler = std::make_shared<PrintingCollectionHandler>();
+
+    LocalPeerRuntime::Acquisition acquisition;
+    acquisition.client = LocalPeerRuntime::Client::collection;
+    acquisition.role = RemoteCameraRole::iPhoneAdvertiser;
+    acquisition.displayName = name;
+    acquisition.transport = std::move(transport);
+    acquisition.trustedPeers = std::make_unique<RemoteCameraTrustedPeersStore>(defaults);
+    acquisition.directory = storage / "collection";
+    acquisition.makeCollectionSession = [handler](RemoteCameraSession&, const std::filesystem::path&) {
+        return handler;
+    };
+    auto& session = runtime.acquire(std::move(acquisition));
+
+    std::string lastState;
+    std::optional<std::string> lastCode;
+    std::optional<std::string> lastConnected;
+    session.addObserver([&] {
+        const auto state = std::string(toString(session.state().value));
+        if (state != lastState) {
+            lastState = state;
+            say("state " + state);
+        }
+        if (session.pairingCode() != lastCode) {
+            lastCode = session.pairingCode();
+            if (lastCode) {
+                say("code " + *lastCode);
+            }
+        }
+        const auto connected = session.isConnected() && session.connectedPeer()
+                                   ? std::optional(session.connectedPeer()->id.rawValue)
+                                   : std::nullopt;
+        if (connected != lastConnected) {
+            lastConnected = connected;
+            if (connected) {
+                say("connected " + *connected);
+            }
+        }
+    });
+    executor.runPending();
+    say("ready fingerprint=" + link->identity().fingerprint + " udp=" + std::to_string(link->discoveryPort()) +
+        " tcp=" + std::to_string(link->listenPort()));
+
+    std::thread commands([&] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            executor.post([&, line] {
+                std::istringstream words(line);
+                std::string command;
+                words >> command;
+                if (command == "accept") {
+                    session.acceptInvitation();
+                } else if (command == "reject") {
+                    session.rejectInvitation();
+                } else if (command == "disconnect") {
+                    session.disconnectPeer();
+                } else if (command == "trusted") {
+                    std::string listed = "trusted " + std::to_string(session.trustedPeers().trusted().size());
+                    for (const auto& entry : session.trustedPeers().trusted()) {
+                        listed += " " + entry.fingerprint;
+                    }
+                    say(listed);
+                } else if (command == "send-collection") {
+                    std::string json;
+                    std::getline(words, json);
+                    try {
+                        link->sendCollection({JSONCoding::parse(json)});
+                    } catch (const std::exception& error) {
+                        say(std::string("send-failed ") + error.what());
+                    }
+                } else if (command == "send-collection-file") {
+                    std::string path;
+                    std::string id;
+                    words >> path >> id;
+                    const auto transfer = UUID::fromString(id).value_or(UUID::random());
+                    link->sendCollectionFile(path, transfer, [transfer](std::exception_ptr error) {
+                        if (!error) {
+                            say("sent " + transfer.uuidString() + " ok");
+                            return;
+                        }
+                        try {
+                            std::rethrow_exception(error);
+                        } catch (const std::exception& failure) {
+                            say("sent " + transfer.uuidString() + " failed " + failure.what());
+                        }
+                    });
+                } else if (command == "quit") {
+                    executor.stop();
+                }
+            });
+        }
+        executor.post([&] { executor.stop(); });
+    });
+    executor.runUntilStopped();
+    runtime.stop();
+    // Standard input may still be open; the reader thread must not outlive what it posts to.
+    commands.detach();
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -1,0 +1,554 @@
+#include "domain/models/collection_sync/local_collection_sync_protocol.h"
+#include "domain/models/peer_link/remote_camera_wire.h"
+#include "domain/services/peer_link/remote_camera_event_stream.h"
+#include "foundation/json/json_coding.h"
+#include "peer_link_endpoint.h"
+#include "raw_peer_link.h"
+#include "support/captured_log.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tessavane {
+namespace {
+
+using testing::PeerLinkEndpoint;
+using testing::RawPeerLink;
+using LinkState = RemoteCameraConnectionState::Case;
+using namespace std::chrono_literals;
+
+bool logged(const testing::CapturedLog& log, const std::string& text)
+{
+    const auto messages = log.messages();
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& message) { return message.find(text) != std::string::npos; });
+}
+
+bool isEmptyOrMissing(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return !std::filesystem::exists(folder, error) || std::filesystem::is_empty(folder, error);
+}
+
+PeerLinkBytes bytesOf(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+PeerLinkBytes collectionFrame(std::string_view json)
+{
+    return remoteCameraFrame(LocalCollectionSyncProtocol::jsonMagic, bytesOf(json));
+}
+
+PeerLinkBytes chunkBody(std::uint32_t resource, std::uint64_t offset, std::size_t bytes)
+{
+    PeerLinkBytes body;
+    PeerLinkFraming::appendChunkHeader(body, {resource, offset});
+    body.resize(body.size() + bytes, 0x5A);
+    return body;
+}
+
+// A phone in this process that trusts the raw desktop's key, advertising on loopback.
+class TrustedPhoneFixture : public ::testing::Test {
+protected:
+    TrustedPhoneFixture()
+        : phone({RemoteCameraRole::iPhoneAdvertiser, "Phone", false, PeerLinkEndpoint::loopbackConfiguration()})
+    {
+        phone.call([&] {
+            phone.trusted().remember(desktop.fingerprint, "Raw Desktop");
+            phone.session().start(false);
+        });
+    }
+
+    PeerAddress phoneAddress()
+    {
+        return {"127.0.0.1", phone.call([&] { return phone.transport().listenPort(); })};
+    }
+
+    // A raw desktop through pairing, the phone accepting by trust; the link is up when this returns.
+    std::unique_ptr<RawPeerLink> connectedDesktop()
+    {
+        auto link = RawPeerLink::connect(phoneAddress(), desktop, phone.identity().fingerprint);
+        EXPECT_TRUE(link && link->isUp());
+        EXPECT_TRUE(link->inviteAndAccept("Raw Desktop", false, phone.identity().fingerprint, desktop.fingerprint));
+        EXPECT_TRUE(phone.waitUntil([&] { return phone.session().isConnected(); }, 10s));
+        return link;
+    }
+
+    bool linkStillCarries(RawPeerLink& link)
+    {
+        const auto before = phone.collection().messages().size();
+        link.sendFrame(PeerLinkChannel::message, collectionFrame(R"({"probe":true})"));
+        return phone.waitUntil([&] { return phone.collection().messages().size() > before; }, 10s);
+    }
+
+    PeerIdentity desktop = PeerIdentity::make();
+    PeerLinkEndpoint phone;
+};
+
+TEST_F(TrustedPhoneFixture, HostileFramesAreRefusedByTheirReason)
+{
+    const auto photoName = "qvd-capture-" + UUID::random().uuidString() + ".jpg";
+    const struct {
+        const char* name;
+        std::function<void(RawPeerLink&)> send;
+        const char* reason;
+        bool closes;
+    } cases[] = {
+        {"length zero",
+         [](RawPeerLink& link) {
+             link.sendRaw(PeerLinkBytes{0, 0, 0, 0, 2});
+         },
+         "reason=body_too_short", true},
+        {"over its cap",
+         [](RawPeerLink& link) {
+             link.sendRaw(PeerLinkBytes{0x7F, 0xFF, 0xFF, 0xFF, 2});
+         },
+         "reason=over_limit", true},
+        {"unknown channel",
+         [](RawPeerLink& link) {
+             link.sendRaw(PeerLinkBytes{0, 0, 0, 8, 0x42});
+         },
+         "reason=unknown_channel", true},
+        {"body cut short",
+         [](RawPeerLink& link) {
+             link.sendRaw(PeerLinkBytes{0, 0, 0, 100, 2, 'Q', 'V', 'C', 'L'});
+             link.close();
+         },
+         "reason=cut_short", true},
+        {"chunk of an unannounced resource",
+         [](RawPeerLink& link) { link.sendFrame(PeerLinkChannel::chunk, chunkBody(9, 0, 16)); },
+         "reason=unannounced_resource", true},
+        {"chunk past its size",
+         [&](RawPeerLink& link) {
+             link.sendControl(PeerLinkControl::open(1, photoName, 10), PeerLinkChannel::resource);
+             link.sendFrame(PeerLinkChannel::chunk, chunkBody(1, 0, 11));
+         },
+         "reason=past_size", true},
+        {"chunk out of order",
+         [&](RawPeerLink& link) {
+             link.sendControl(PeerLinkControl::open(1, photoName, 100), PeerLinkChannel::resource);
+             link.sendFrame(PeerLinkChannel::chunk, chunkBody(1, 10, 10));
+         },
+         "reason=out_of_order", true},
+        {"a fifth open resource",
+         [](RawPeerLink& link) {
+             for (std::uint32_t resource = 1; resource <= 5; ++resource) {
+                 const auto name = "qvd-colimg-" + UUID::random().uuidString() + ".bin";
+                 link.sendControl(PeerLinkControl::open(resource, name, 100), PeerLinkChannel::resource);
+             }
+         },
+         "reason=too_many_resources", true},
+        {"camera JSON that does not decode",
+         [](RawPeerLink& link) {
+             link.sendFrame(PeerLinkChannel::message, remoteCameraFrame(RemoteCameraProtocol::jsonMagic, bytesOf("{")));
+         },
+         "peer_link_message_dropped", false},
+        {"an envelope of unknown kind",
+         [](RawPeerLink& link) {
+             link.sendFrame(PeerLinkChannel::message,
+                            remoteCameraFrame(
+                                RemoteCameraProtocol::jsonMagic,
+                                bytesOf(R"({"kind":"shutter","protocolVersion":3,"sentAt":"2026-01-01T00:00:00Z"})")));
+         },
+         "peer_link_message_dropped", false},
+        {"a resource of unknown name",
+         [](RawPeerLink& link) {
+             link.sendControl(PeerLinkControl::open(1, "../../etc/passwd", 4), PeerLinkChannel::resource);
+             link.sendFrame(PeerLinkChannel::chunk, chunkBody(1, 0, 4));
+             link.sendControl(PeerLinkControl::ofResource(PeerLinkControl::Type::end, 1), PeerLinkChannel::resource);
+         },
+         "reason=unknown_name", false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testing::CapturedLog log;
+        auto link = connectedDesktop();
+        ASSERT_TRUE(link);
+        testCase.send(*link);
+        if (testCase.closes) {
+            EXPECT_TRUE(link->waitClosed(10s));
+            EXPECT_TRUE(phone.waitUntil([&] { return !phone.session().isConnected(); }, 10s));
+        } else {
+            EXPECT_TRUE(linkStillCarries(*link));
+            EXPECT_FALSE(phone.call([&] { return phone.session().state().is(LinkState::error); }));
+        }
+        EXPECT_TRUE(logged(log, testCase.reason));
+        link->close();
+        EXPECT_TRUE(phone.waitUntil([&] { return phone.session().state().is(LinkState::advertising); }, 10s))
+            << toString(phone.call([&] { return phone.session().state().value; }));
+        EXPECT_TRUE(isEmptyOrMissing(phone.temporaryFolder() / "PeerLinkIncoming"));
+    }
+}
+
+TEST_F(TrustedPhoneFixture, ADataFrameBeforePairingEndsClosesTheLink)
+{
+    testing::CapturedLog log;
+    auto link = RawPeerLink::connect(phoneAddress(), desktop, phone.identity().fingerprint);
+    ASSERT_TRUE(link && link->isUp());
+    link->sendControl(PeerLinkControl::invite("Raw Desktop", false));
+    link->sendFrame(PeerLinkChannel::message, collectionFrame("{}"));
+    EXPECT_TRUE(link->waitClosed(10s));
+    EXPECT_TRUE(logged(log, "reason=before_pairing"));
+    EXPECT_TRUE(phone.collection().messages().empty());
+}
+
+TEST_F(TrustedPhoneFixture, APeerOnAnotherProtocolVersionIsAnsweredAndDropped)
+{
+    auto link = connectedDesktop();
+    auto envelope = RemoteCameraEnvelope::makeCapabilities({});
+    envelope.protocolVersion = 2;
+    const auto json = JSONCoding::encodeToString(encode(envelope));
+    link->sendFrame(PeerLinkChannel::message, remoteCameraFrame(RemoteCameraProtocol::jsonMagic, bytesOf(json)));
+
+    std::optional<RemoteCameraEnvelope> reply;
+    while (const auto frame = link->readFrame(10s)) {
+        if (frame->channel != PeerLinkChannel::message) {
+            continue;
+        }
+        const auto payload = RemoteCameraWirePayload::decode(frame->body);
+        const auto received = decodeRemoteCameraEnvelope(
+            JSONCoding::parse({reinterpret_cast<const char*>(payload.bytes.data()), payload.bytes.size()}));
+        if (received.kind == RemoteCameraMessageKind::error) {
+            reply = received;
+            break;
+        }
+    }
+    ASSERT_TRUE(reply && reply->error);
+    EXPECT_EQ(reply->error->code, RemoteCameraErrorCode::incompatibleProtocol);
+    EXPECT_EQ(reply->error->detail, "version");
+    EXPECT_TRUE(link->waitClosed(10s));
+    EXPECT_TRUE(phone.call([&] { return phone.session().state().is(LinkState::incompatible); }));
+}
+
+// A phone on a hand-driven clock, and a raw desktop it trusts connected to it.
+class DrivenPhoneFixture : public ::testing::Test {
+protected:
+    DrivenPhoneFixture()
+        : phone({RemoteCameraRole::iPhoneAdvertiser, "Phone", true, PeerLinkEndpoint::loopbackConfiguration()})
+    {
+        phone.call([&] {
+            phone.trusted().remember(desktop.fingerprint, "Raw Desktop");
+            phone.session().start(false);
+        });
+    }
+
+    void SetUp() override
+    {
+        link = RawPeerLink::connect({"127.0.0.1", phone.call([&] { return phone.transport().listenPort(); })}, desktop,
+                                    phone.identity().fingerprint);
+        ASSERT_TRUE(link->inviteAndAccept("Raw Desktop", false, phone.identity().fingerprint, desktop.fingerprint));
+        ASSERT_TRUE(phone.waitUntil([&] { return phone.session().isConnected(); }, 10s));
+    }
+
+    PeerIdentity desktop = PeerIdentity::make();
+    PeerLinkEndpoint phone;
+    std::unique_ptr<RawPeerLink> link;
+};
+
+TEST_F(DrivenPhoneFixture, ASilentPeerIsDroppedWithinTwentySeconds)
+{
+
+    testing::CapturedLog log;
+    phone.advance(15s);
+    EXPECT_TRUE(phone.call([&] { return phone.session().isConnected(); }));
+    phone.advance(5s);
+    EXPECT_TRUE(link->waitClosed(10s));
+    EXPECT_TRUE(phone.waitUntil([&] { return phone.session().state().is(LinkState::advertising); }, 10s));
+    EXPECT_TRUE(logged(log, "peer_link_peer_silent"));
+    EXPECT_TRUE(logged(log, "remote_camera_disconnected"));
+}
+
+TEST(PeerLinkDrivenClockTest, AnUnansweredInvitationExpiresAtNinetySeconds)
+{
+    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
+    desktop.call([&] { desktop.session().start(false); });
+    const auto browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
+    // A phone that takes the connection and never answers it.
+    const auto mute = PeerIdentity::make();
+    auto listener = testing::listenOnLoopback();
+    testing::announcePhone(browsePort, "Mute Phone", PeerSockets::localPort(listener.get()), mute.fingerprint);
+    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.session().discoveredPeers().empty(); }, 10s));
+
+    testing::CapturedLog log;
+    desktop.call([&] { desktop.session().connect(desktop.session().discoveredPeers().front()); });
+    auto accepted = RawPeerLink::accept(listener.get(), mute, 10s);
+    ASSERT_TRUE(accepted && accepted->isUp());
+
+    desktop.advance(89s);
+    EXPECT_FALSE(logged(log, "remote_camera_invite_expired"));
+    EXPECT_TRUE(desktop.call([&] { return desktop.session().state().is(LinkState::connecting); }));
+    desktop.advance(1s);
+    EXPECT_TRUE(desktop.waitUntil([&] { return desktop.session().state().is(LinkState::browsing); }, 10s));
+    EXPECT_TRUE(logged(log, "remote_camera_invite_expired"));
+}
+
+TEST(PeerLinkDrivenClockTest, APhoneSilentForThreeAnnouncementsIsLost)
+{
+    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
+    desktop.call([&] { desktop.session().start(false); });
+    const auto browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
+    const auto quiet = PeerIdentity::make();
+    auto listener = testing::listenOnLoopback();
+    testing::announcePhone(browsePort, "Quiet Phone", PeerSockets::localPort(listener.get()), quiet.fingerprint);
+    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.session().discoveredPeers().empty(); }, 10s));
+
+    const auto interval = PeerLinkEndpoint::loopbackConfiguration().announceInterval;
+    desktop.advance(2 * interval);
+    EXPECT_EQ(desktop.call([&] { return desktop.session().discoveredPeers().size(); }), 1u);
+    desktop.advance(interval);
+    EXPECT_TRUE(desktop.waitUntil([&] { return desktop.session().discoveredPeers().empty(); }, 10s));
+}
+
+TEST_F(TrustedPhoneFixture, PhotosOverTheLimitAreRefusedBeforeAnythingIsWritten)
+{
+    auto link = connectedDesktop();
+    std::exception_ptr failure;
+    bool done = false;
+    phone.call([&] {
+        phone.transport().sendPhoto(PeerLinkBytes(20'971'521, 0xFF), UUID::random(), [&](std::exception_ptr error) {
+            failure = error;
+            done = true;
+        });
+    });
+    ASSERT_TRUE(phone.waitUntil([&] { return done; }, 10s));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RemoteCameraError& error) {
+        EXPECT_EQ(error.kind(), RemoteCameraError::Kind::oversizedImage);
+    }
+    EXPECT_TRUE(isEmptyOrMissing(phone.temporaryFolder() / "RemoteCamera"));
+}
+
+TEST_F(DrivenPhoneFixture, ACollectionFileUndeliveredInThreeMinutesFails)
+{
+
+    const auto file = phone.storage() / "batch.json";
+    testing::writeFile(file, R"({"records":[]})");
+    testing::CapturedLog log;
+    std::exception_ptr failure;
+    bool done = false;
+    phone.call([&] {
+        phone.transport().sendCollectionFile(file, UUID::random(), [&](std::exception_ptr error) {
+            failure = error;
+            done = true;
+        });
+    });
+    // The raw desktop takes the file in and never sends its receipt; it speaks now and then, so only the send's
+    // own time-out can end it.
+    ASSERT_TRUE(link->readControl(10s));
+    const auto keepTalking = [&](std::chrono::seconds step) {
+        const auto before = phone.collection().messages().size();
+        link->sendFrame(PeerLinkChannel::message, collectionFrame("{}"));
+        ASSERT_TRUE(phone.waitUntil([&] { return phone.collection().messages().size() > before; }, 10s));
+        phone.advance(step);
+    };
+    for (int round = 0; round < 35; ++round) {
+        keepTalking(5s);
+    }
+    keepTalking(4s);
+    EXPECT_FALSE(phone.call([&] { return done; }));
+    keepTalking(1s);
+    ASSERT_TRUE(phone.waitUntil([&] { return done; }, 10s));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RemoteCameraError& error) {
+        EXPECT_EQ(error.kind(), RemoteCameraError::Kind::transferFailed);
+    }
+    EXPECT_TRUE(logged(log, "collection_sync_resource_send_timeout name=qvd-colrec-"));
+}
+
+// Relays TCP bytes between a desktop and a phone, doing one thing to one TLS record of application data the
+// desktop sends after the link is up.
+class TLSRecordRelay {
+public:
+    enum class Tamper { repeat, swap };
+
+    TLSRecordRelay(std::uint16_t phonePort, Tamper tamper)
+        : m_listener(testing::listenOnLoopback())
+        , m_phonePort(phonePort)
+        , m_tamper(tamper)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~TLSRecordRelay()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    std::uint16_t port() const { return PeerSockets::localPort(m_listener.get()); }
+    // Records of application data from the desktop let through untouched before the tampered one.
+    std::atomic<int> armedAfter{-1};
+    std::atomic_bool tampered{false};
+
+private:
+    void run()
+    {
+        pollfd waiting{m_listener.get(), POLLIN, 0};
+        while (!m_stop && ::poll(&waiting, 1, 50) <= 0) {
+        }
+        auto accepted = PeerSockets::acceptStream(m_listener.get());
+        if (!accepted) {
+            return;
+        }
+        PeerSocketError error;
+        auto phone = PeerSockets::connectStream({"127.0.0.1", m_phonePort}, &error);
+        pollfd connecting{phone.get(), POLLOUT, 0};
+        ::poll(&connecting, 1, 5000);
+        const int desktop = accepted->first.get();
+        std::vector<std::uint8_t> fromDesktop;
+        int applicationRecords = 0;
+        while (!m_stop) {
+            pollfd descriptors[2] = {{desktop, POLLIN, 0}, {phone.get(), POLLIN, 0}};
+            if (::poll(descriptors, 2, 50) <= 0) {
+                continue;
+            }
+            std::uint8_t buffer[65536];
+            if (descriptors[1].revents) {
+                const auto count = ::read(phone.get(), buffer, sizeof(buffer));
+                if (count <= 0) {
+                    return;
+                }
+                writeAll(desktop, buffer, static_cast<std::size_t>(count));
+            }
+            if (descriptors[0].revents) {
+                const auto count = ::read(desktop, buffer, sizeof(buffer));
+                if (count <= 0) {
+                    return;
+                }
+                fromDesktop.insert(fromDesktop.end(), buffer, buffer + count);
+                // Whole records only: a 5-byte header with its length, then the record.
+                while (fromDesktop.size() >= 5) {
+                    const std::size_t length = (std::size_t{fromDesktop[3]} << 8) | fromDesktop[4];
+                    if (fromDesktop.size() < 5 + length) {
+                        break;
+                    }
+                    std::vector<std::uint8_t> record(fromDesktop.begin(), fromDesktop.begin() + 5 + length);
+                    fromDesktop.erase(fromDesktop.begin(), fromDesktop.begin() + 5 + length);
+                    forward(phone.get(), std::move(record), applicationRecords);
+                }
+            }
+        }
+    }
+
+    void forward(int phone, std::vector<std::uint8_t> record, int& applicationRecords)
+    {
+        const bool application = record[0] == 23;
+        if (application && armedAfter >= 0 && !tampered && applicationRecords++ >= armedAfter) {
+            tampered = true;
+            if (m_tamper == Tamper::repeat) {
+                writeAll(phone, record.data(), record.size());
+                writeAll(phone, record.data(), record.size());
+            } else {
+                m_held = std::move(record);
+            }
+            return;
+        }
+        writeAll(phone, record.data(), record.size());
+        if (m_held) {
+            writeAll(phone, m_held->data(), m_held->size());
+            m_held.reset();
+        }
+    }
+
+    static void writeAll(int socket, const std::uint8_t* data, std::size_t size)
+    {
+        while (size > 0) {
+            pollfd writable{socket, POLLOUT, 0};
+            ::poll(&writable, 1, 1000);
+            const auto written = ::send(socket, data, size, MSG_NOSIGNAL);
+            if (written <= 0) {
+                if (errno == EAGAIN) {
+                    continue;
+                }
+                return;
+            }
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+
+    PeerFileDescriptor m_listener;
+    std::uint16_t m_phonePort;
+    Tamper m_tamper;
+    std::optional<std::vector<std::uint8_t>> m_held;
+    std::atomic_bool m_stop{false};
+    std::thread m_thread;
+};
+
+TEST(PeerLinkRecordTamperingTest, ARepeatedOrSwappedRecordClosesTheLinkAndNothingArrivesTwice)
+{
+    for (const auto tamper : {TLSRecordRelay::Tamper::repeat, TLSRecordRelay::Tamper::swap}) {
+        SCOPED_TRACE(tamper == TLSRecordRelay::Tamper::repeat ? "repeat" : "swap");
+        PeerLinkEndpoint desktop(
+            {RemoteCameraRole::macBrowser, "Desk", false, PeerLinkEndpoint::loopbackConfiguration()});
+        desktop.call([&] { desktop.session().start(false); });
+        auto configuration = PeerLinkEndpoint::loopbackConfiguration();
+        // The phone announces nowhere: the desktop learns of it only through the relay.
+        configuration.browsePort = 9;
+        PeerLinkEndpoint phone({RemoteCameraRole::iPhoneAdvertiser, "Phone", false, configuration});
+        phone.call([&] {
+            phone.trusted().remember(desktop.identity().fingerprint, "Desk");
+            phone.session().start(false);
+        });
+        desktop.call([&] { desktop.trusted().remember(phone.identity().fingerprint, "Phone"); });
+        TLSRecordRelay relay(phone.call([&] { return phone.transport().listenPort(); }), tamper);
+        testing::announcePhone(desktop.call([&] { return desktop.transport().discoveryPort(); }), "Phone", relay.port(),
+                               phone.identity().fingerprint);
+        ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.session().discoveredPeers().empty(); }, 10s));
+        desktop.call([&] { desktop.session().connect(desktop.session().discoveredPeers().front()); });
+        ASSERT_TRUE(desktop.waitUntil([&] { return desktop.session().isConnected(); }, 10s));
+        ASSERT_TRUE(phone.waitUntil([&] { return phone.session().isConnected(); }, 10s));
+
+        testing::CapturedLog log;
+        relay.armedAfter = 0;
+        const int sent = 4;
+        for (int index = 0; index < sent; ++index) {
+            desktop.call([&] {
+                try {
+                    desktop.transport().sendCollection({nlohmann::json{{"index", index}}});
+                } catch (const RemoteCameraError&) {
+                    // The link may already be gone.
+                }
+            });
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_TRUE(phone.waitUntil([&] { return !phone.session().isConnected(); }, 10s));
+        EXPECT_TRUE(relay.tampered);
+        EXPECT_TRUE(logged(log, "peer_link_record_refused"));
+        const auto messages = phone.collection().messages();
+        std::vector<int> indexes;
+        for (const auto& message : messages) {
+            indexes.push_back(message.value("index", -1));
+        }
+        auto unique = indexes;
+        std::sort(unique.begin(), unique.end());
+        EXPECT_EQ(std::adjacent_find(unique.begin(), unique.end()), unique.end());
+        EXPECT_LT(indexes.size(), static_cast<std::size_t>(sent));
+    }
+}
+
+TEST(PeerLinkLoopbackTest, ALinkBoundToLoopbackSendsNoDatagramOutside)
+{
+    auto configuration = PeerLinkEndpoint::loopbackConfiguration();
+    // TEST-NET-1 stands for any address off this computer; the port is one a phone would listen on.
+    configuration.targetAddress = "192.0.2.1";
+    configuration.advertisePort = 47812;
+    testing::CapturedLog log;
+    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", false, configuration});
+    desktop.call([&] { desktop.session().start(false); });
+    // The kernel refuses a datagram from 127.0.0.1 to anywhere else; the probe never leaves.
+    EXPECT_TRUE(
+        desktop.waitUntil([&] { return logged(log, "remote_camera_discovery_failed domain=POSIX code=22"); }, 10s));
+    EXPECT_TRUE(desktop.call([&] { return desktop.session().state().is(LinkState::browsing); }));
+}
+
+} // namespace
+} // namespace tessavane
