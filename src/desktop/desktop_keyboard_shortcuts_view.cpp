@@ -2,6 +2,7 @@
 
 #include "ui/accessibility/accessible_role.h"
 #include "ui/components/desktop_brand_label.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -138,14 +138,7 @@ DesktopKeyboardShortcutsView::DesktopKeyboardShortcutsView(QWidget* parent)
     }
     sections->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    column->addWidget(new DesktopPageScroll(list, PageScrollSettings::panel(PageScrollBackdrop::contentFill), this), 1);
 }
 
 QWidget* DesktopKeyboardShortcutsView::section(const DesktopKeyboardShortcutGroup& group)

@@ -3,6 +3,7 @@
 #include "desktop/desktop_workspace.h"
 #include "features/memory/desktop_resource_usage_control.h"
 #include "features/notices/notice_center_button.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/desktop_chrome.h"
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -131,11 +131,8 @@ DesktopSidebar::DesktopSidebar(DesktopWorkspace* workspace, QWidget* parent)
 
 QWidget* DesktopSidebar::buildList()
 {
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::panel(PageScrollBackdrop::seeThrough), this);
     scroll->setObjectName(QStringLiteral("desktop.sidebar.list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 0, 8);
@@ -156,9 +153,7 @@ QWidget* DesktopSidebar::buildList()
         }
     }
     column->addStretch(1);
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setContent(content);
     SchemeBackground::install(scroll->viewport(), &TessavaneColor::navigationBackground, true);
     return scroll;
 }

@@ -11,12 +11,12 @@
 #include "features/analytics/collection_analytics_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessavane {
@@ -42,9 +42,7 @@ AnalyticsDetailSheet::AnalyticsDetailSheet(const AnalyticsDetailTopic& topic,
     setWindowTitle(localizedText(titleKey(topic)));
     setModal(true);
     resize(560, 640);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -69,7 +67,7 @@ AnalyticsDetailSheet::AnalyticsDetailSheet(const AnalyticsDetailTopic& topic,
         break;
     }
     column->addStretch(1);
-    scroll->setWidget(m_content);
+    scroll->setContent(m_content);
     auto* outer = sheetColumn(this, 0);
     outer->addWidget(scroll);
 }

@@ -10,11 +10,11 @@
 #include "features/analytics/analytics_stat_row.h"
 #include "features/analytics/analytics_treemap_view.h"
 #include "features/analytics/collection_analytics_view_model.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QScrollArea>
 
 #include <algorithm>
 
@@ -188,13 +188,11 @@ QWidget* fewestMissingPanel(const AnalyticsSectionContext& context, QWidget* par
             }
         }
         rings.push_back(nullptr);
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidgetResizable(true);
         QWidget* strip = row(rings, 12, nullptr);
-        scroll->setWidget(strip);
+        auto* scroll = new DesktopPageScroll(strip, {.sizing = PageScrollSizing::stretched,
+                                                     .backdrop = PageScrollBackdrop::standard,
+                                                     .horizontal = Qt::ScrollBarAsNeeded,
+                                                     .vertical = Qt::ScrollBarAlwaysOff});
         scroll->setMinimumHeight(strip->sizeHint().height());
         content = scroll;
     }

@@ -4,13 +4,13 @@
 #include "features/collection/collection_filter_chip_button.h"
 #include "foundation/localization/l10n.h"
 #include "ui/accessibility/certification_ids.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessavane {
@@ -35,16 +35,16 @@ CollectionAnalyticsFilterBar::CollectionAnalyticsFilterBar(const CollectionQuery
     , m_onRemove(std::move(onRemove))
     , m_onClearAll(std::move(onClearAll))
     , m_column(new QVBoxLayout(this))
-    , m_scroll(new QScrollArea(this))
+    , m_scroll(new DesktopPageScroll(nullptr,
+                                     {.sizing = PageScrollSizing::stretched,
+                                      .backdrop = PageScrollBackdrop::contentFill,
+                                      .horizontal = Qt::ScrollBarAlwaysOff,
+                                      .vertical = Qt::ScrollBarAlwaysOff},
+                                     this))
 {
     setObjectName(QStringLiteral("collection.analyticsFilterBar"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(analyticsFilterBarSpacing);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_column->addWidget(m_scroll);
     rebuild(query);
 }
@@ -118,7 +118,7 @@ void CollectionAnalyticsFilterBar::rebuild(const CollectionQuery& query)
         row->addWidget(m_clearAll, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);
-    m_scroll->setWidget(m_row);
+    m_scroll->setContent(m_row);
     m_scroll->setFixedHeight(m_row->sizeHint().height());
 }
 

@@ -13,10 +13,11 @@
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace tessavane {
+
+class DesktopPageScroll;
 
 // Where a collection drill-down came from ("Analytics › Duplicate Copies") over one removable chip per constraint
 // and, with an origin, a button that drops the whole analytics context. Shows nothing for a query with neither an
@@ -49,7 +50,7 @@ private:
     OnRemove m_onRemove;
     std::function<void()> m_onClearAll;
     QVBoxLayout* m_column;
-    QScrollArea* m_scroll;
+    DesktopPageScroll* m_scroll;
     QWidget* m_row = nullptr;
     QLabel* m_origin = nullptr;
     std::vector<QAbstractButton*> m_chips;

@@ -14,6 +14,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
@@ -25,7 +26,6 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -101,11 +101,8 @@ CardDetailsView::CardDetailsView(CardDetailsIdentity identity, CardDetailOrigin 
     m_states = new QStackedWidget(this);
     layout->addWidget(m_states);
 
-    m_scroll = new QScrollArea(m_states);
+    m_scroll = new DesktopPageScroll(nullptr, PageScrollSettings::panel(PageScrollBackdrop::standard), m_states);
     m_scroll->setObjectName(QStringLiteral("cardDetails.scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_states->addWidget(m_scroll);
     m_error = makeErrorState(m_errorMessage, m_states);
     m_states->addWidget(m_error);
@@ -259,7 +256,7 @@ void CardDetailsView::syncContent()
         syncEnlargedImage();
     });
     // The scroll area deletes the content it held.
-    m_scroll->setWidget(content);
+    m_scroll->setContent(content);
     m_content = content;
 }
 

@@ -21,11 +21,11 @@
 
 class QDialog;
 class QLabel;
-class QScrollArea;
 class QStackedWidget;
 
 namespace tessavane {
 
+class DesktopPageScroll;
 class TessavaneFilePanels;
 class UserActionFeedbackCenter;
 
@@ -145,7 +145,7 @@ private:
     bool m_startRunning = false;
 
     QStackedWidget* m_states = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    DesktopPageScroll* m_scroll = nullptr;
     CardDetailsLoadedContent* m_content = nullptr;
     QPointer<CardImageViewer> m_viewer;
     QWidget* m_error = nullptr;

@@ -5,6 +5,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/localized_format.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -112,8 +112,10 @@ void SetEditorView::showEvent(QShowEvent* event)
 
 QWidget* SetEditorView::buildForm()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
+    auto* scroll = new DesktopPageScroll(nullptr, {.sizing = PageScrollSizing::stretched,
+                                                   .backdrop = PageScrollBackdrop::standard,
+                                                   .horizontal = Qt::ScrollBarAsNeeded,
+                                                   .framed = true});
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     const QPointer<SetEditorViewModel> model(m_model);
@@ -225,7 +227,7 @@ QWidget* SetEditorView::buildForm()
     providerLayout->addRow(m_restore);
     column->addWidget(provider);
     column->addStretch();
-    scroll->setWidget(body);
+    scroll->setContent(body);
     return scroll;
 }
 

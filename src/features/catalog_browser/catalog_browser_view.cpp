@@ -12,6 +12,7 @@
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/tz_section_header.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 
 #include <algorithm>
 
@@ -75,17 +75,15 @@ CatalogBrowserView::CatalogBrowserView(Environment environment, CatalogBrowserSc
     chrome->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     page->addWidget(chrome);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
     m_scroll->setObjectName("catalogBrowser.scroll");
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_results = new QWidget;
     m_results->setObjectName("catalogBrowser.results");
     fillBackground(m_results);
     m_resultsLayout = new QVBoxLayout(m_results);
     m_resultsLayout->setContentsMargins(0, 0, 0, 12);
     m_resultsLayout->setSpacing(8);
-    m_scroll->setWidget(m_results);
+    m_scroll->setContent(m_results);
     page->addWidget(m_scroll, 1);
 
     refreshTitle();

@@ -17,11 +17,11 @@
 
 class QLabel;
 class QVBoxLayout;
-class QScrollArea;
 
 namespace tessavane {
 
 class CatalogBrowserToolbar;
+class DesktopPageScroll;
 class PaginationBarModel;
 class SeriesArtworkPrefetchBanner;
 class TessavaneFilePanels;
@@ -116,7 +116,7 @@ private:
     CatalogBrowserToolbar* m_toolbar = nullptr;
     QLabel* m_actionMessage = nullptr;
     SeriesArtworkPrefetchBanner* m_banner = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    DesktopPageScroll* m_scroll = nullptr;
     QWidget* m_results = nullptr;
     QVBoxLayout* m_resultsLayout = nullptr;
     TzPaginationBar* m_seriesBar = nullptr;

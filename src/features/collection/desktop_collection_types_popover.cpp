@@ -3,6 +3,7 @@
 #include "features/collection/collection_type_tile.h"
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/theme/desktop_chrome.h"
 #include "ui/theme/tessavane_color.h"
 
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollArea>
 
 #include <algorithm>
 
@@ -27,16 +27,11 @@ DesktopCollectionTypesPopover::DesktopCollectionTypesPopover(DesktopCollectionVi
     }
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::panel(PageScrollBackdrop::standard), this);
     outer->addWidget(scroll);
 
     auto* grid = new QWidget(scroll);
     grid->setObjectName("collection.types.grid");
-    grid->setAutoFillBackground(false);
     auto* cells = new QGridLayout(grid);
     cells->setContentsMargins(inset, inset, inset, inset);
     cells->setHorizontalSpacing(spacing);
@@ -54,7 +49,7 @@ DesktopCollectionTypesPopover::DesktopCollectionTypesPopover(DesktopCollectionVi
         m_tiles.push_back(tile);
         ++index;
     }
-    scroll->setWidget(grid);
+    scroll->setContent(grid);
     setFixedWidth(gridWidth);
     const int contentHeight = grid->sizeHint().height();
     setFixedHeight(std::min(contentHeight, maximumHeight));

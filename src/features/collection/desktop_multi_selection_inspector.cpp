@@ -5,6 +5,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -13,7 +14,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -42,20 +42,14 @@ DesktopMultiSelectionInspector::DesktopMultiSelectionInspector(DesktopCollection
     setObjectName(QStringLiteral("collection.inspector.multiSelection"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::panel(PageScrollBackdrop::contentFill), this);
     scroll->setObjectName(QStringLiteral("collection.inspector.multiSelection.scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
     m_body = new QWidget(scroll);
-    m_body->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_body);
     m_column->setContentsMargins(24, 24, 24, 24);
     m_column->setSpacing(12);
     m_column->setAlignment(Qt::AlignTop | Qt::AlignLeading);
-    scroll->setWidget(m_body);
+    scroll->setContent(m_body);
     outer->addWidget(scroll);
 
     connect(&model, &DesktopCollectionViewModel::selectionGenerationChanged, this,

@@ -11,6 +11,7 @@
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
@@ -26,7 +27,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -138,10 +138,8 @@ AddToCollectionView::~AddToCollectionView()
 
 void AddToCollectionView::buildFormPage()
 {
-    auto* scroll = new QScrollArea(m_pages);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), m_pages);
     scroll->setObjectName(QStringLiteral("addToCollection.formPage"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
     m_formLayout = new QVBoxLayout(content);
     const double sheetWidth = AddToCollectionLayout::sheetFrame(PresentationSpace::current()).idealWidth;
@@ -184,7 +182,7 @@ void AddToCollectionView::buildFormPage()
     m_error->hide();
     m_formLayout->addWidget(m_error);
     m_formLayout->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setContent(content);
     applyTessavaneFormChrome(scroll);
     m_pages->addWidget(scroll);
 }

@@ -7,6 +7,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -16,7 +17,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 
 #include <utility>
@@ -65,11 +65,8 @@ EditCollectionItemView::EditCollectionItemView(CollectionItemID itemID,
     layout->addWidget(header);
     layout->addWidget(editCollectionItemViewDivider(this));
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
     scroll->setObjectName(QStringLiteral("editCollectionItem.scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("editCollectionItem.content"));
     m_contentLayout = new QVBoxLayout(content);
@@ -81,7 +78,7 @@ EditCollectionItemView::EditCollectionItemView(CollectionItemID itemID,
     m_error->hide();
     m_contentLayout->addWidget(m_error);
     m_contentLayout->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setContent(content);
     applyTessavaneFormChrome(scroll);
     layout->addWidget(scroll, 1);
     layout->addWidget(editCollectionItemViewDivider(this));

@@ -7,6 +7,7 @@
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/tz_section_header.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
@@ -20,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessavane {
@@ -158,9 +158,7 @@ EvolutionChainEditorView::EvolutionChainEditorView(EvolvedPokemonViewModel& mode
     setWindowTitle(localizedText(editing ? "evolution.edit_chain" : "evolution.create_chain"));
 
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
     auto* form = new QWidget(scroll);
     auto* sections = new QVBoxLayout(form);
     sections->setSpacing(18);
@@ -169,7 +167,7 @@ EvolutionChainEditorView::EvolutionChainEditorView(EvolvedPokemonViewModel& mode
     sections->addWidget(buildSearch());
     sections->addWidget(buildNotes());
     sections->addStretch(1);
-    scroll->setWidget(form);
+    scroll->setContent(form);
     outer->addWidget(scroll, 1);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -3,6 +3,7 @@
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessavane {
@@ -69,13 +69,12 @@ QWidget* sectionWidget(const MemoryDiagnosticsSection& section, const QString& i
 MemoryDiagnosticsView::MemoryDiagnosticsView(std::shared_ptr<MemoryDiagnosticsSource> source, QWidget* parent)
     : QWidget(parent)
     , m_model(new MemoryDiagnosticsViewModel(std::move(source), this))
-    , m_scroll(new QScrollArea(this))
+    , m_scroll(new DesktopPageScroll(nullptr, PageScrollSettings::form(), this))
 {
     setObjectName("memory.diagnostics");
     setWindowTitle(localized("Memory"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scroll->setWidgetResizable(true);
     applyTessavaneFormChrome(m_scroll);
     layout->addWidget(m_scroll);
     connect(m_model, &MemoryDiagnosticsViewModel::changed, this, &MemoryDiagnosticsView::render);
@@ -102,7 +101,6 @@ void MemoryDiagnosticsView::changeEvent(QEvent* event)
 void MemoryDiagnosticsView::render()
 {
     auto* content = new QWidget();
-    content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(18);
@@ -138,7 +136,7 @@ void MemoryDiagnosticsView::render()
         previous->hide();
         previous->deleteLater();
     }
-    m_scroll->setWidget(content);
+    m_scroll->setContent(content);
 }
 
 } // namespace tessavane

@@ -5,11 +5,11 @@
 #include <memory>
 
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace tessavane {
 
+class DesktopPageScroll;
 class MemoryDiagnosticsSource;
 class MemoryDiagnosticsViewModel;
 
@@ -31,7 +31,7 @@ private:
     void render();
 
     MemoryDiagnosticsViewModel* m_model;
-    QScrollArea* m_scroll;
+    DesktopPageScroll* m_scroll;
     bool m_appeared = false;
 };
 

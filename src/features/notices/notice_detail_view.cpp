@@ -4,6 +4,7 @@
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_date_text.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessavane {
@@ -58,10 +58,12 @@ NoticeDetailView::NoticeDetailView(AppNotice notice, NoticeCenterModel* center, 
     toolbar->addWidget(close);
     outer->addLayout(toolbar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* scroll = new DesktopPageScroll(nullptr,
+                                         {.sizing = PageScrollSizing::stretched,
+                                          .backdrop = PageScrollBackdrop::standard,
+                                          .horizontal = Qt::ScrollBarAsNeeded,
+                                          .vertical = Qt::ScrollBarAlwaysOn},
+                                         this);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
@@ -82,7 +84,7 @@ NoticeDetailView::NoticeDetailView(AppNotice notice, NoticeCenterModel* center, 
         column->addWidget(button, 0, Qt::AlignLeft);
     }
     column->addStretch();
-    scroll->setWidget(content);
+    scroll->setContent(content);
     outer->addWidget(scroll, 1);
 
     connect(markUnread, &QPushButton::clicked, this, [this] {

@@ -5,6 +5,7 @@
 #include "features/owned_copies/card_quick_metadata_list.h"
 #include "features/owned_copies/collection_item_view_model.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -91,12 +91,8 @@ CardQuickDetailRail::CardQuickDetailRail(CollectionItemID itemID, HomeQuickLookR
     busy->setFixedWidth(96);
     centred->addWidget(busy, 0, Qt::AlignCenter);
     m_content->addWidget(m_progress);
-    m_scroll = new QScrollArea(m_content);
+    m_scroll = new DesktopPageScroll(nullptr, PageScrollSettings::panel(PageScrollBackdrop::contentFill), m_content);
     m_scroll->setObjectName(QStringLiteral("cardQuickDetailRail.scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_content->addWidget(m_scroll);
     stack->addWidget(m_content, 1);
     showModel();
@@ -215,12 +211,12 @@ void CardQuickDetailRail::showModel()
         m_picture = nullptr;
         m_body = nullptr;
         // The scroll area deletes the body it held.
-        m_scroll->setWidget(new QWidget);
+        m_scroll->setContent(new QWidget);
         m_content->setCurrentWidget(m_progress);
         return;
     }
     m_body = railBody(*m_model->record());
-    m_scroll->setWidget(m_body);
+    m_scroll->setContent(m_body);
     m_content->setCurrentWidget(m_scroll);
 }
 

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 class QLabel;
-class QScrollArea;
 class QShortcut;
 class QStackedWidget;
 
@@ -20,6 +19,7 @@ namespace tessavane {
 
 class CardOwnershipImageView;
 class CollectionItemViewModel;
+class DesktopPageScroll;
 
 // The compact panel of one owned copy beside a page: a header with the card's name and the expand and close
 // controls, then, once the copy has loaded, its picture (photo or catalog artwork), name and set, quick facts with
@@ -72,7 +72,7 @@ private:
     QLabel* m_title = nullptr;
     QStackedWidget* m_content = nullptr;
     QWidget* m_progress = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    DesktopPageScroll* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     CardOwnershipImageView* m_picture = nullptr;
     QShortcut* m_returnShortcut = nullptr;

@@ -8,6 +8,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
@@ -15,7 +16,6 @@
 
 #include <QHideEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -48,14 +48,10 @@ OwnedCopiesView::OwnedCopiesView(CardID cardID, std::optional<CardVariantID> var
     m_count->hide();
     layout->addWidget(m_count);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("ownedCopies.list"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget(m_scroll);
-    content->setAutoFillBackground(false);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::panel(PageScrollBackdrop::contentFill), this);
+    scroll->setObjectName(QStringLiteral("ownedCopies.list"));
+    m_scroll = scroll;
+    auto* content = new QWidget(scroll);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 16);
     CatalogVirtualGrid::Options options;
@@ -65,7 +61,7 @@ OwnedCopiesView::OwnedCopiesView(CardID cardID, std::optional<CardVariantID> var
     m_rows->setObjectName(QStringLiteral("ownedCopies.rows"));
     contentLayout->addWidget(m_rows);
     contentLayout->addStretch(1);
-    m_scroll->setWidget(content);
+    scroll->setContent(content);
     layout->addWidget(m_scroll, 1);
 }
 

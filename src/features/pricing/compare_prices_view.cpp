@@ -3,6 +3,7 @@
 #include "domain/models/pricing/pricing_page_query.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/card_detail_containers.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/scheme_background.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -66,15 +66,13 @@ ComparePricesView::ComparePricesView(CardID cardID, std::optional<PricingScreenD
     SchemeBackground::install(this, &TessavaneColor::background, false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
     outer->addWidget(scroll);
     auto* column = new QWidget(scroll);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(16);
-    scroll->setWidget(column);
+    scroll->setContent(column);
 
     layout->addWidget(compareHeading("pricing.market_reference", column));
     m_references = new QWidget(column);

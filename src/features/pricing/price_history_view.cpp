@@ -1,6 +1,7 @@
 #include "features/pricing/price_history_view.h"
 
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/scheme_background.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -60,15 +60,13 @@ PriceHistoryView::PriceHistoryView(CardID cardID, std::optional<CardVariantID> v
     SchemeBackground::install(this, &TessavaneColor::background, false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
     outer->addWidget(scroll);
     auto* column = new QWidget(scroll);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(16);
-    scroll->setWidget(column);
+    scroll->setContent(column);
 
     auto* rangeRow = new QWidget(column);
     rangeRow->setObjectName(QStringLiteral("pricing.history.range"));

@@ -6,6 +6,7 @@
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -23,7 +24,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessavane {
@@ -73,10 +73,8 @@ CreateUserCardView::CreateUserCardView(UserCreatedCardDraft initial, std::option
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
     scroll->setObjectName("createUserCard.form");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     applyTessavaneFormChrome(scroll);
     auto* content = new QWidget(scroll);
     auto* layout = new QVBoxLayout(content);
@@ -111,7 +109,7 @@ CreateUserCardView::CreateUserCardView(UserCreatedCardDraft initial, std::option
     addToggle(texts, "scanner.create_card_reverse_holo", "reverseHolo", &UserCreatedCardDraft::reverseHolo);
     layout->addStretch(1);
 
-    scroll->setWidget(content);
+    scroll->setContent(content);
     outer->addWidget(scroll, 1);
     outer->addWidget(buildCommandBar());
     refreshSaveEnabled();

@@ -15,6 +15,7 @@
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/layout/review_comparison_columns.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
@@ -30,7 +31,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -148,14 +148,8 @@ void DesktopScanReviewPanel::buildContent()
     m_details = new DesktopScanMatchDetails(
         m_model,
         {.settings = m_settings, .onSearchFocusChanged = [this](bool focused) { reportSearchFocus(focused); }});
-    m_detailsScroll = new QScrollArea;
+    m_detailsScroll = new DesktopPageScroll(m_details, PageScrollSettings::panel(PageScrollBackdrop::seeThrough));
     m_detailsScroll->setObjectName("scanReview.detailsScroll");
-    m_detailsScroll->setWidgetResizable(true);
-    m_detailsScroll->setFrameShape(QFrame::NoFrame);
-    m_detailsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_detailsScroll->setWidget(m_details);
-    m_detailsScroll->viewport()->setAutoFillBackground(false);
-    m_details->setAutoFillBackground(false);
     workspaceLayout->addWidget(m_detailsScroll, 1);
     reviewing->addWidget(workspace, 1);
     m_bottomNavigation = new DesktopScanReviewNavigationBar(m_model);

@@ -10,13 +10,13 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedLayout;
 class QStackedWidget;
 
 namespace tessavane {
 
 class CatalogImageView;
+class DesktopPageScroll;
 class DesktopScanAddSheetPresenter;
 class DesktopScanImportViewModel;
 class DesktopScanMatchDetails;
@@ -118,7 +118,7 @@ private:
     QPushButton* m_createCard = nullptr;
     DesktopScanReviewPictureView* m_scannedImage = nullptr;
     QPushButton* m_editImage = nullptr;
-    QScrollArea* m_detailsScroll = nullptr;
+    DesktopPageScroll* m_detailsScroll = nullptr;
     DesktopScanMatchDetails* m_details = nullptr;
 };
 

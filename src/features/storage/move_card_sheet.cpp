@@ -3,6 +3,7 @@
 #include "features/collection/desktop_move_sheet.h"
 #include "ui/accessibility/certification_ids.h"
 #include "ui/concurrency/detached.h"
+#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_typography.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessavane {
@@ -35,17 +35,14 @@ MoveCardSheet::MoveCardSheet(CollectionItemID itemID, std::optional<StorageServi
     title->setContentsMargins(16, 0, 16, 0);
     stack->addWidget(title);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
     scroll->setObjectName(QStringLiteral("collection.move.root"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list = new QWidget(scroll);
     m_rows = new QVBoxLayout(m_list);
     m_rows->setContentsMargins(0, 8, 0, 8);
     m_rows->setSpacing(0);
     m_rows->addStretch(1);
-    scroll->setWidget(m_list);
+    scroll->setContent(m_list);
     stack->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -8,43 +8,85 @@
 
 namespace tessavane {
 
+PageScrollSettings PageScrollSettings::form()
+{
+    return {.sizing = PageScrollSizing::stretched,
+            .backdrop = PageScrollBackdrop::standard,
+            .horizontal = Qt::ScrollBarAsNeeded};
+}
+
+PageScrollSettings PageScrollSettings::panel(PageScrollBackdrop backdrop)
+{
+    return {.sizing = PageScrollSizing::stretched, .backdrop = backdrop, .horizontal = Qt::ScrollBarAlwaysOff};
+}
+
 DesktopPageScroll::DesktopPageScroll(QWidget* content, ColorSource background, bool resetsTopScrollMargin,
                                      QWidget* parent)
-    : QScrollArea(parent)
-    , m_background(std::move(background))
-    , m_resetsTopScrollMargin(resetsTopScrollMargin)
+    : DesktopPageScroll(content, PageScrollSettings{.pageColor = std::move(background)}, parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_resetsTopScrollMargin = resetsTopScrollMargin;
+}
+
+DesktopPageScroll::DesktopPageScroll(QWidget* content, PageScrollSettings settings, QWidget* parent)
+    : QScrollArea(parent)
+    , m_settings(std::move(settings))
+{
+    if (!m_settings.framed) {
+        setFrameShape(QFrame::NoFrame);
+    }
+    setWidgetResizable(!fitsWidth());
+    setHorizontalScrollBarPolicy(m_settings.horizontal);
+    setVerticalScrollBarPolicy(m_settings.vertical);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    viewport()->setAutoFillBackground(false);
+    if (fitsWidth()) {
+        setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    }
+    if (m_settings.backdrop != PageScrollBackdrop::standard) {
+        viewport()->setAutoFillBackground(false);
+    }
+    if (content != nullptr) {
+        setContent(content);
+    }
+}
+
+void DesktopPageScroll::setContent(QWidget* content)
+{
     setWidget(content);
-    // The page background shows through; setWidget turned filling on.
-    content->setAutoFillBackground(false);
-    content->installEventFilter(this);
-    fitContent();
+    if (content == nullptr) {
+        return;
+    }
+    // setWidget turns filling on; the page colour or what is behind shows through.
+    if (m_settings.backdrop == PageScrollBackdrop::pageColor || m_settings.backdrop == PageScrollBackdrop::seeThrough) {
+        content->setAutoFillBackground(false);
+    }
+    if (fitsWidth()) {
+        content->installEventFilter(this);
+        fitContent();
+    }
 }
 
 void DesktopPageScroll::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), m_background ? m_background() : palette().window().color());
+    if (m_settings.backdrop == PageScrollBackdrop::pageColor) {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(),
+                         m_settings.pageColor ? m_settings.pageColor() : palette().window().color());
+    }
     QScrollArea::paintEvent(event);
 }
 
 void DesktopPageScroll::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
-    fitContent();
+    if (fitsWidth()) {
+        fitContent();
+    }
 }
 
 bool DesktopPageScroll::eventFilter(QObject* watched, QEvent* event)
 {
     const bool handled = QScrollArea::eventFilter(watched, event);
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+    if (fitsWidth() && watched == widget() && event->type() == QEvent::LayoutRequest) {
         fitContent();
     }
     return handled;
