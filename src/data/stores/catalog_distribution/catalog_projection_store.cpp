@@ -366,9 +366,11 @@ std::vector<std::string> CatalogProjectionStore::dropIndexesOfEmptyTables(const 
         if (declared == 0 || m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM main." + table + ");") != 0) {
             continue;
         }
-        // Automatic indexes (of primary keys and unique constraints) have no definition and stay.
+        // Automatic indexes (of primary keys and unique constraints) have no definition and stay; a unique index
+        // stays too, since the copy's conflict clauses may name it.
         const auto indexes = m_db.query(
-            "SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL;",
+            "SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL "
+            "AND name IN (SELECT name FROM pragma_index_list(?1, 'main') WHERE \"unique\" = 0);",
             [&](SQLiteStatement& statement) { statement.bind(table, 1); },
             [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); });
         for (const auto& [name, definition] : indexes) {
