@@ -211,7 +211,7 @@ std::string insertImages()
     };
     const auto list = joined(imageColumns);
     return "INSERT INTO card_images (" + list + ")\nSELECT " + list +
-           " FROM vellor.card_images\nWHERE COALESCE(card_id, '') NOT LIKE 'card.user.%'\n"
+           " FROM vellor.card_images\nWHERE COALESCE(card_id, '') NOT LIKE 'card.user.%'\nORDER BY id\n"
            "ON CONFLICT(id) DO UPDATE SET " +
            assignmentList(assignments) + "\nWHERE " + changedCondition(assignments, "card_images") + ";";
 }
@@ -234,7 +234,7 @@ const std::array<std::string, 6>& copyStatements()
         insertVariants(),
         "INSERT INTO card_variant_attributes (card_variant_id, variant_id)\n"
         "SELECT card_variant_id, variant_id FROM vellor.card_variant_attributes\n"
-        "WHERE 1\nON CONFLICT(card_variant_id, variant_id) DO NOTHING;",
+        "WHERE 1\nORDER BY card_variant_id, variant_id\nON CONFLICT(card_variant_id, variant_id) DO NOTHING;",
     };
     return statements;
 }
@@ -288,7 +288,9 @@ bool CatalogProjectionStore::completeMissingCatalogFacts(const std::filesystem::
     withAttachedCatalog(catalog, [&] {
         copyReferencedLookupRows();
         collectCardsTakingCatalogFacts();
+        const auto indexes = dropIndexesOfEmptyTables(cardFactTableNames());
         changed = copyCardFacts() || m_speciesChanged;
+        restoreIndexes(indexes);
         if (changed) {
             CatalogStore catalogStore(m_db);
             catalogStore.rebuildCardsSearchIndex();
@@ -344,10 +346,50 @@ void CatalogProjectionStore::copyCatalogRows()
     m_db.run(statements[1]);
     copyReferencedLookupRows();
     collectCardsTakingCatalogFacts();
+    auto bulkTables = cardFactTableNames();
+    bulkTables.insert(bulkTables.begin(), {"cards", "card_images", "card_variants", "card_variant_attributes"});
+    const auto indexes = dropIndexesOfEmptyTables(bulkTables);
     for (std::size_t index = 2; index < statements.size(); ++index) {
         m_db.run(statements[index]);
     }
     copyCardFacts();
+    restoreIndexes(indexes);
+}
+
+std::vector<std::string> CatalogProjectionStore::dropIndexesOfEmptyTables(const std::vector<std::string>& tables)
+{
+    std::vector<std::string> definitions;
+    for (const auto& table : tables) {
+        const auto declared =
+            m_db.scalarInt("SELECT COUNT(*) FROM main.sqlite_master WHERE type = 'table' AND name = ?;",
+                           [&](SQLiteStatement& statement) { statement.bind(table, 1); });
+        if (declared == 0 || m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM main." + table + ");") != 0) {
+            continue;
+        }
+        // Automatic indexes (of primary keys and unique constraints) have no definition and stay; a unique index
+        // stays too, since the copy's conflict clauses may name it.
+        const auto indexes = m_db.query(
+            "SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL "
+            "AND name IN (SELECT name FROM pragma_index_list(?1, 'main') WHERE \"unique\" = 0);",
+            [&](SQLiteStatement& statement) { statement.bind(table, 1); },
+            [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); });
+        for (const auto& [name, definition] : indexes) {
+            std::string quoted;
+            for (const char character : name) {
+                quoted += character == '"' ? std::string("\"\"") : std::string(1, character);
+            }
+            m_db.execute("DROP INDEX main.\"" + quoted + "\";");
+            definitions.push_back(definition);
+        }
+    }
+    return definitions;
+}
+
+void CatalogProjectionStore::restoreIndexes(const std::vector<std::string>& definitions)
+{
+    for (const auto& definition : definitions) {
+        m_db.execute(definition + ";");
+    }
 }
 
 std::vector<std::string> CatalogProjectionStore::sharedColumns(const std::string& table)

@@ -61,6 +61,12 @@ private:
     void collectCardsTakingCatalogFacts();
     // Returns whether any fact row changed.
     bool copyCardFacts();
+    static std::vector<std::string> cardFactTableNames();
+    // Drops the secondary indexes of those tables that hold no row yet, as on a first install, and returns their
+    // definitions for restoreIndexes once the rows are in: an index built over the whole table at once costs less
+    // than one kept up row by row. Both run inside the projection's transaction.
+    std::vector<std::string> dropIndexesOfEmptyTables(const std::vector<std::string>& tables);
+    void restoreIndexes(const std::vector<std::string>& definitions);
     // Names of the table's columns that both databases declare, in the main database's order.
     std::vector<std::string> sharedColumns(const std::string& table);
     void proveProjection();

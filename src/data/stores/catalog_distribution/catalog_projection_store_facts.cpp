@@ -21,11 +21,13 @@ struct CardFactTable {
 
 const std::vector<CardFactTable>& cardFactTables()
 {
-    static const std::string knownType = "(tcg_type_id IS NULL OR tcg_type_id IN (SELECT id FROM main.tcg_types))";
+    // The unary "+" keeps the planner from driving the copy by these lists: a scan of the catalog's rows, each checked
+    // against them, costs a fraction of a lookup for every pair of a card and a type.
+    static const std::string knownType = "(tcg_type_id IS NULL OR +tcg_type_id IN (SELECT id FROM main.tcg_types))";
     // Attacks come before their costs: a stale attack takes its costs with it.
     static const std::vector<CardFactTable> tables{
-        {"card_types", {"card_id", "tcg_type_id"}, "card_id", "tcg_type_id IN (SELECT id FROM main.tcg_types)"},
-        {"card_pokemon", {"card_id", "pokemon_id"}, "card_id", "pokemon_id IN (SELECT id FROM main.pokemon)"},
+        {"card_types", {"card_id", "tcg_type_id"}, "card_id", "+tcg_type_id IN (SELECT id FROM main.tcg_types)"},
+        {"card_pokemon", {"card_id", "pokemon_id"}, "card_id", "+pokemon_id IN (SELECT id FROM main.pokemon)"},
         {"card_subtypes", {"id"}, "card_id", ""},
         {"card_attacks", {"id"}, "card_id", ""},
         {"card_attack_costs", {"id"}, "attack_id", knownType},
@@ -45,14 +47,16 @@ std::string factColumnList(const std::vector<std::string>& columns, std::string_
     return text;
 }
 
-// Rows of the table in `schema` that belong to a card taking the catalog's facts.
-std::string ownedByFactCards(const CardFactTable& table, std::string_view schema)
+// Rows of the table in `schema` that belong to a card taking the catalog's facts. `scanned` marks the owner column
+// with a unary "+", so the rows are read in turn and looked up in the list rather than found from it.
+std::string ownedByFactCards(const CardFactTable& table, std::string_view schema, bool scanned = false)
 {
+    const std::string owner = (scanned ? "+" : "") + table.ownerColumn;
     if (table.ownerColumn == "attack_id") {
-        return "attack_id IN (SELECT id FROM " + std::string(schema) + ".card_attacks WHERE card_id IN " +
+        return owner + " IN (SELECT id FROM " + std::string(schema) + ".card_attacks WHERE card_id IN " +
                std::string(factCards) + ")";
     }
-    return table.ownerColumn + " IN " + std::string(factCards);
+    return owner + " IN " + std::string(factCards);
 }
 
 // Stored rows of those cards that the catalog no longer lists under the same key and owner.
@@ -81,11 +85,12 @@ std::string upsertFacts(const CardFactTable& table, const std::vector<std::strin
     }
     const auto list = factColumnList(columns);
     std::string text = "INSERT INTO main." + table.name + " (" + list + ")\nSELECT " + list + " FROM vellor." +
-                       table.name + "\nWHERE " + ownedByFactCards(table, "vellor");
+                       table.name + "\nWHERE " + ownedByFactCards(table, "vellor", true);
     if (!table.reference.empty()) {
         text += " AND " + table.reference;
     }
-    text += "\nON CONFLICT(" + factColumnList(table.key) + ") DO ";
+    // In key order, each row lands beside the last one in the key's index instead of anywhere in it.
+    text += "\nORDER BY " + factColumnList(table.key) + "\nON CONFLICT(" + factColumnList(table.key) + ") DO ";
     if (values.empty()) {
         return text + "NOTHING;";
     }
@@ -106,6 +111,15 @@ bool declaresAll(const std::vector<std::string>& columns, const std::vector<std:
 }
 
 } // namespace
+
+std::vector<std::string> CatalogProjectionStore::cardFactTableNames()
+{
+    std::vector<std::string> names;
+    for (const auto& table : cardFactTables()) {
+        names.push_back(table.name);
+    }
+    return names;
+}
 
 void CatalogProjectionStore::copyAliasRows()
 {
@@ -165,7 +179,10 @@ bool CatalogProjectionStore::copyCardFacts()
             continue;
         }
         const auto tableBefore = m_db.scalarInt("SELECT total_changes();");
-        m_db.run(deleteStaleFacts(table));
+        // A table without rows, as on a first install, holds nothing stale.
+        if (m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM main." + table.name + ");") != 0) {
+            m_db.run(deleteStaleFacts(table));
+        }
         m_db.run(upsertFacts(table, shared));
         if (table.name == "card_pokemon") {
             speciesLinksChanged = m_db.scalarInt("SELECT total_changes();") != tableBefore;

@@ -287,6 +287,18 @@ TEST_F(CatalogFactProjectionTest, AFirstInstallBringsTheSpeciesTypesAndGameplayF
     }
 }
 
+TEST_F(CatalogFactProjectionTest, AFirstInstallLeavesEveryIndexAsItFoundIt)
+{
+    const auto indexes = [&] {
+        return text(main, "SELECT GROUP_CONCAT(name || ':' || sql, ';') FROM (SELECT name, sql FROM sqlite_master "
+                          "WHERE type = 'index' AND sql IS NOT NULL ORDER BY name);");
+    };
+    const auto before = indexes();
+    project("", "r202405");
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(main.foreignKeyViolationCount(), 0);
+}
+
 TEST_F(CatalogFactProjectionTest, ReplacesACardsFactsOnlyWhenNeitherTheUserNorNewerHydrationOwnsThem)
 {
     project("", "r202405");
