@@ -691,23 +691,8 @@ PagesRead forEachValuationPage(SQLiteDatabase& database, const AnalyticsSQLFilte
 
 std::string newestObservationsOfCards(std::string_view columns)
 {
-    // Each observed key is taken once from idx_price_snapshots_newest, whose first entry per key is the newest
-    // observation: no ranking of every row, and the wide rows are read for the winners alone.
-    return "SELECT " + std::string(columns) +
-           "\nFROM price_snapshots WHERE rowid IN (\n"
-           "  SELECT (\n"
-           "    SELECT newest.rowid FROM price_snapshots newest\n"
-           "    WHERE " +
-           sameObservationKey("newest") + "\n    ORDER BY " + newestObservationOrder("newest") +
-           " LIMIT 1)\n"
-           "  FROM (\n"
-           "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
-           "      ps.marketplace_id AS marketplace_id\n"
-           "    FROM price_snapshots ps\n"
-           "    WHERE ps.card_id IN " +
-           std::string(SQLiteInList::sql) +
-           "\n  ) observed\n"
-           ");";
+    return "SELECT " + std::string(columns) + "\nFROM price_snapshots WHERE rowid IN (\n  " +
+           newestObservationRowids("ps.card_id IN " + std::string(SQLiteInList::sql)) + "\n);";
 }
 
 } // namespace

@@ -167,6 +167,16 @@ const std::vector<std::string>& foilTypeKeys(FoilType type)
     return standard;
 }
 
+// A list of the copies a price filter keeps gives few copies to start from unless it is long beside the page: a list
+// of more than 20 copies per copy up to the page's end is walked in the order's index instead, tested against the
+// list, which reaches the page's end within a twentieth of the collection rather than sorting every listed copy.
+bool priceListIsNarrow(const CollectionQuery& query)
+{
+    constexpr std::int64_t listedPerPageCopy = 20;
+    const auto pageEnd = std::max<std::int64_t>(query.offset, 0) + std::max<std::int64_t>(query.limit, 1);
+    return static_cast<std::int64_t>(query.usablePriceItemIDs->size()) <= listedPerPageCopy * pageEnd;
+}
+
 std::string itemIDFilter(const std::vector<CollectionItemID>& ids, BrowseClause& clause)
 {
     if (ids.empty()) {
@@ -242,7 +252,8 @@ BrowseClause collectionBrowseClause(const CollectionQuery& query, int firstIndex
     clause.joins.cards |= query.setID || query.rarityID || query.cardCategory != CollectionCardCategoryFilter::all;
     clause.joins.sets |= query.seriesID || query.releaseYear;
     clause.joins.variants |= query.foilType.has_value();
-    clause.isNarrow |= query.setID || query.cardID || query.variantID || query.usablePriceItemIDs;
+    clause.isNarrow |=
+        query.setID || query.cardID || query.variantID || (query.usablePriceItemIDs && priceListIsNarrow(query));
     addEquals(clause, "EXISTS (SELECT 1 FROM card_pokemon cp WHERE cp.card_id = ci.card_id AND cp.pokemon_id = ?)",
               query.pokemonID);
     addEquals(clause, "ci.card_variant_id = ?", query.variantID);

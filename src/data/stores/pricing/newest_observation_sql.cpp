@@ -86,21 +86,8 @@ std::string selectedRow(std::string_view alias)
 // The newest observation of every key of the observations the condition over ps keeps.
 std::string winnersOf(std::string_view condition)
 {
-    return insertHead() + selectedRow("ps") +
-           "\nFROM price_snapshots ps WHERE ps.rowid IN (\n"
-           "  SELECT (\n"
-           "    SELECT newest.rowid FROM price_snapshots newest\n"
-           "    WHERE " +
-           sameObservationKey("newest") + "\n    ORDER BY " + newestObservationOrder("newest") +
-           " LIMIT 1)\n"
-           "  FROM (\n"
-           "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
-           "      ps.marketplace_id AS marketplace_id\n"
-           "    FROM price_snapshots ps\n"
-           "    WHERE " +
-           std::string(condition) +
-           "\n  ) observed\n"
-           ");";
+    return insertHead() + selectedRow("ps") + "\nFROM price_snapshots ps WHERE ps.rowid IN (\n  " +
+           newestObservationRowids(condition) + "\n);";
 }
 
 const std::string listedCards = "card_id IN " + std::string(SQLiteInList::sql);

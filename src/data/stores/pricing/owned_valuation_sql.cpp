@@ -7,27 +7,11 @@ namespace tessavane::OwnedValuationSQL {
 
 namespace {
 
-// The rowid of the newest observation of each observed key of an owned card, as the CTE newest_owned: each key is
-// taken once from idx_price_snapshots_newest, whose first entry per key is the newest observation, so no observation
-// is sorted or ranked and the wide rows are read for the winners alone.
+// The rowid of the newest observation of each observed key of an owned card, as the CTE newest_owned.
 std::string newestOwnedRowids()
 {
-    return "WITH newest_owned(snapshot_rowid) AS MATERIALIZED (\n"
-           "  SELECT (\n"
-           "    SELECT newest.rowid FROM price_snapshots newest\n"
-           "    WHERE newest.card_id = observed.card_id AND COALESCE(newest.card_variant_id, '') = "
-           "observed.variant_key\n"
-           "      AND newest.marketplace_id = observed.marketplace_id\n"
-           "    ORDER BY " +
-           newestObservationOrder("newest") +
-           " LIMIT 1)\n"
-           "  FROM (\n"
-           "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
-           "      ps.marketplace_id AS marketplace_id\n"
-           "    FROM price_snapshots ps\n"
-           "    WHERE ps.card_id IN (SELECT card_id FROM collection_items)\n"
-           "  ) observed\n"
-           ")\n";
+    return "WITH newest_owned(snapshot_rowid) AS MATERIALIZED (\n  " +
+           newestObservationRowids("ps.card_id IN (SELECT card_id FROM collection_items)") + "\n)\n";
 }
 
 } // namespace

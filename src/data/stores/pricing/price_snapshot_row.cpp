@@ -263,4 +263,19 @@ std::string sameObservationKey(std::string_view alias)
            a + ".marketplace_id = observed.marketplace_id";
 }
 
+std::string newestObservationRowids(std::string_view condition)
+{
+    return "SELECT (\n"
+           "    SELECT newest.rowid FROM price_snapshots newest\n"
+           "    WHERE " +
+           sameObservationKey("newest") + "\n    ORDER BY " + newestObservationOrder("newest") +
+           " LIMIT 1)\n"
+           "  FROM (\n"
+           "    SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
+           "      ps.marketplace_id AS marketplace_id\n"
+           "    FROM price_snapshots ps\n"
+           "    WHERE " +
+           std::string(condition) + "\n  ) observed";
+}
+
 } // namespace tessavane

@@ -20,6 +20,10 @@ std::string newestObservationOrder(std::string_view alias = {});
 // The condition that an observation under `alias` has the card, variant-or-none and marketplace of the row the alias
 // "observed" names (columns card_id, variant_key, marketplace_id).
 std::string sameObservationKey(std::string_view alias);
+// One row per key observed among the price_snapshots ps rows the condition keeps: the rowid of the key's newest
+// observation, taken from idx_price_snapshots_newest (whose first entry per key is that observation), so no
+// observation is sorted or ranked and the wide rows are read for the winners alone.
+std::string newestObservationRowids(std::string_view condition);
 
 // A column's text read in place, without a copy; valid until the statement steps again. None for NULL, as
 // SQLiteStatement::text; other values as SQLiteStatement::text gives them.

@@ -797,5 +797,32 @@ TEST_F(CollectionPriceFilterTest, PriceFiltersResolveToIdentifierListsOfAnySize)
     EXPECT_EQ(m_priceReads, 0);
 }
 
+TEST_F(CollectionPriceFilterTest, PagesOfALongPriceListAreTheListsOwnOrderWhetherWalkedOrReadFromTheList)
+{
+    db().execute(
+        "UPDATE collection_items SET created_at = printf('2025-01-%02dT00:00:00.000Z', (rowid * 7) % 28 + 1);");
+    for (const auto sort : {CollectionSort::recentlyAdded, CollectionSort::name, CollectionSort::quantity}) {
+        for (const bool ascending : {true, false}) {
+            auto whole = everything();
+            whole.pricedOnly = true;
+            whole.sort = sort;
+            whole.ascending = ascending;
+            const auto expected = ids(CollectionStore(db()).browseCollection(whole, prices()));
+            ASSERT_EQ(expected.size(), 420U);
+            // Pages of 5: the first ones walk the order's index against the list, the later ones read the list.
+            std::vector<std::string> paged;
+            for (std::int64_t offset = 0; offset < 425; offset += 5) {
+                auto page = whole;
+                page.limit = 5;
+                page.offset = offset;
+                for (const auto& id : ids(CollectionStore(db()).browseCollection(page, prices()))) {
+                    paged.push_back(id);
+                }
+            }
+            EXPECT_EQ(paged, expected) << toString(sort) << (ascending ? " ascending" : " descending");
+        }
+    }
+}
+
 } // namespace
 } // namespace tessavane
