@@ -1,13 +1,16 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "services/images/test_pictures.h"
+#include "support/hostile_pictures.h"
 #include "support/test_environment.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <thread>
 
 namespace tessavane {
 namespace {
@@ -26,8 +29,12 @@ std::vector<Picture> picturesOf(int width, int height)
 {
     std::vector<Picture> pictures = {
         {"jpeg", ImageFormat::jpeg, testing::jpegPicture(width, height)},
+        {"progressive jpeg", ImageFormat::jpeg, testing::progressiveJPEGPicture(width, height)},
+        {"cmyk jpeg", ImageFormat::jpeg, testing::cmykJPEGPicture(width, height)},
         {"png", ImageFormat::png, testing::pngPicture(width, height)},
         {"png with alpha", ImageFormat::png, testing::pngPicture(width, height, true), true},
+        {"16-bit png", ImageFormat::png, testing::deepPNGPicture(width, height)},
+        {"interlaced png with alpha", ImageFormat::png, testing::interlacedPNGPicture(width, height, true), true},
         {"webp", ImageFormat::webp, testing::webpPicture(width, height)},
         {"webp with alpha", ImageFormat::webp, testing::webpPicture(width, height, true), true},
     };
@@ -44,15 +51,28 @@ std::array<int, 4> pixel(const ImageBitmap& bitmap, int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
-// Just past the baseline frame header (SOF0), before the tables and data that follow it.
+// Just past the frame header (SOF0 or SOF2), before the tables and data that follow it.
 std::size_t endOfJPEGFrameHeader(const testing::PictureBytes& bytes)
 {
     for (std::size_t i = 2; i + 3 < bytes.size(); ++i) {
-        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
             return i + 2 + ((bytes[i + 2] << 8) | bytes[i + 3]);
         }
     }
     return bytes.size();
+}
+
+// Waits (bounded) until `condition` holds: the budget tells of a waiting decode by its count alone.
+template <typename Condition> bool codecTestEventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 bool isRed(std::array<int, 4> rgba)
@@ -217,6 +237,68 @@ TEST(PlatformImageCodecTest, RefusesAPNGBeyondThePixelLimitBeforeDecoding)
     const auto small = PlatformImageCodec::thumbnail(testing::bilevelPNG(64, 64), 360);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(pixel(*small, 5, 5), (std::array{0, 0, 0, 255}));
+}
+
+TEST(PlatformImageCodecTest, SmallFilesDeclaringHugePicturesAreRefusedOrShrunkWithinTheirWorkingSet)
+{
+    struct Case {
+        const char* name;
+        testing::HostilePicture bytes;
+        // The preview expected, or none for a refusal before any pixel is decoded.
+        std::optional<PixelSize> preview;
+    };
+    const Case cases[] = {
+        // libjpeg would keep every coefficient of the whole picture: 2 GiB and 1.5 GiB.
+        {"progressive JPEG, 32768 square, grey", testing::progressiveJPEGBomb(32768, 32768, 1), std::nullopt},
+        {"progressive JPEG, 16384 square, colour", testing::progressiveJPEGBomb(16384, 16384, 3), std::nullopt},
+        // libwebp would decode the whole picture as ARGB first: 1 GiB.
+        {"lossless WebP, 16383 square", testing::losslessWebPBomb(16383, 16383), std::nullopt},
+        // Decoded row by row: a preview needs a few rows, not the 512 MiB (1 GiB in 16 bits) of the picture.
+        {"PNG, 16384 × 8192 RGBA", testing::flatPNG({.width = 16384, .height = 8192}), PixelSize{160, 80}},
+        {"PNG, 16384 × 8192 RGBA, 16 bits", testing::flatPNG({.width = 16384, .height = 8192, .bitDepth = 16}),
+         PixelSize{160, 80}},
+        {"PNG, 8192 × 4096 RGBA, interlaced", testing::flatPNG({.width = 8192, .height = 4096, .interlaced = true}),
+         PixelSize{160, 80}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ASSERT_LT(testCase.bytes.size(), 1'100'000U);
+        // The budget of the scan queue's preview decodes, small beside the pictures declared.
+        DecodeMemoryBudget budget(std::int64_t{24} << 20);
+        const auto preview = PlatformImageCodec::thumbnail(testCase.bytes, 160, budget);
+        EXPECT_EQ(budget.held(), 0);
+        if (!testCase.preview) {
+            EXPECT_EQ(preview, nullptr);
+            EXPECT_EQ(PlatformImageCodec::thumbnail(testCase.bytes, 160), nullptr);
+            continue;
+        }
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ((PixelSize{preview->width(), preview->height()}), *testCase.preview);
+        EXPECT_EQ(pixel(*preview, 10, 10), (std::array{0, 0, 0, 0}));
+    }
+    // Of the same making but of an ordinary size, they decode: the refusals are the sizes'.
+    for (const auto& small : {testing::progressiveJPEGBomb(1024, 1024, 3), testing::losslessWebPBomb(512, 512)}) {
+        const auto preview = PlatformImageCodec::thumbnail(small, 160);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ((PixelSize{preview->width(), preview->height()}), (PixelSize{160, 160}));
+    }
+}
+
+TEST(PlatformImageCodecTest, ADecodeWaitsWhileOtherDecodesHoldTheBudget)
+{
+    DecodeMemoryBudget budget(std::int64_t{8} << 20);
+    EXPECT_FALSE(budget.reserve(budget.capacity() + 1));
+    EXPECT_FALSE(budget.reserve(0));
+    auto held = budget.reserve(budget.capacity() - 1024);
+    ASSERT_TRUE(held);
+    SharedImageBitmap decoded;
+    std::thread decoding([&] { decoded = PlatformImageCodec::thumbnail(testing::jpegPicture(640, 480), 100, budget); });
+    ASSERT_TRUE(codecTestEventually([&] { return budget.waiting() == 1; }));
+    held.reset();
+    decoding.join();
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ((PixelSize{decoded->width(), decoded->height()}), (PixelSize{100, 75}));
+    EXPECT_EQ(budget.held(), 0);
 }
 
 TEST(PlatformImageCodecTest, EncodesJPEGAndPNGThatDecodeToTheSamePicture)

@@ -1,14 +1,19 @@
 #include "services/images/test_pictures.h"
 
+#include "support/hostile_pictures.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <jpeglib.h>
 #include <libheif/heif.h>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <png.h>
 #include <stdexcept>
 #include <webp/encode.h>
-#include <zlib.h>
 
 namespace tessavane::testing {
 namespace {
@@ -39,10 +44,10 @@ cv::Mat bgrPattern(int width, int height, bool alpha)
     return converted;
 }
 
-PictureBytes encoded(const char* extension, const cv::Mat& image)
+PictureBytes encoded(const char* extension, const cv::Mat& image, const std::vector<int>& parameters = {})
 {
     PictureBytes bytes;
-    if (!cv::imencode(extension, image, bytes)) {
+    if (!cv::imencode(extension, image, bytes, parameters)) {
         throw std::runtime_error("encoding failed");
     }
     return bytes;
@@ -86,9 +91,85 @@ PictureBytes jpegPicture(int width, int height, int exifOrientation)
     return bytes;
 }
 
+PictureBytes progressiveJPEGPicture(int width, int height)
+{
+    return encoded(".jpg", bgrPattern(width, height, false), {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+}
+
+PictureBytes cmykJPEGPicture(int width, int height)
+{
+    const auto pixels = rgbaPattern(width, height, false);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    while (info.next_scanline < info.image_height) {
+        const auto* source = &pixels[static_cast<std::size_t>(info.next_scanline) * width * 4];
+        for (int x = 0; x < width; ++x) {
+            // Inverted inks: full red is no cyan (255) with full magenta and yellow (0), no black (255).
+            const auto* rgb = source + static_cast<std::size_t>(x) * 4;
+            std::uint8_t* cmyk = &row[static_cast<std::size_t>(x) * 4];
+            cmyk[0] = rgb[0];
+            cmyk[1] = rgb[1];
+            cmyk[2] = rgb[2];
+            cmyk[3] = 255;
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    PictureBytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
 PictureBytes pngPicture(int width, int height, bool alpha)
 {
     return encoded(".png", bgrPattern(width, height, alpha));
+}
+
+PictureBytes deepPNGPicture(int width, int height)
+{
+    cv::Mat deep;
+    bgrPattern(width, height, false).convertTo(deep, CV_16UC3, 257);
+    return encoded(".png", deep);
+}
+
+PictureBytes interlacedPNGPicture(int width, int height, bool alpha)
+{
+    auto pixels = rgbaPattern(width, height, alpha);
+    PictureBytes bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp writer, png_bytep data, png_size_t length) {
+            auto* out = static_cast<PictureBytes*>(png_get_io_ptr(writer));
+            out->insert(out->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[static_cast<std::size_t>(y)] = &pixels[static_cast<std::size_t>(y) * width * 4];
+    }
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
 }
 
 PictureBytes webpPicture(int width, int height, bool alpha)
@@ -145,41 +226,7 @@ PictureBytes heicPicture(int width, int height)
 
 PictureBytes bilevelPNG(int width, int height)
 {
-    PictureBytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    const auto chunk = [&png](const char* type, const PictureBytes& data) {
-        appendBigEndian(png, static_cast<std::uint32_t>(data.size()), 4);
-        PictureBytes body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        png.insert(png.end(), body.begin(), body.end());
-        appendBigEndian(png, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))), 4);
-    };
-    PictureBytes header;
-    appendBigEndian(header, static_cast<std::uint32_t>(width), 4);
-    appendBigEndian(header, static_cast<std::uint32_t>(height), 4);
-    header.insert(header.end(), {1, 0, 0, 0, 0}); // 1 bit, grey, deflate, adaptive filters, not interlaced
-    chunk("IHDR", header);
-
-    // Each row: filter type 0 and width / 8 bytes of zero bits, streamed through deflate one row at a time.
-    const PictureBytes row(1 + (static_cast<std::size_t>(width) + 7) / 8, 0);
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    PictureBytes compressed;
-    std::uint8_t buffer[1 << 16];
-    for (int y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        stream.next_in = const_cast<std::uint8_t*>(row.data());
-        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
-        do {
-            stream.next_out = buffer;
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            compressed.insert(compressed.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    chunk("IDAT", compressed);
-    chunk("IEND", {});
-    return png;
+    return flatPNG({.width = width, .height = height, .colourType = 0, .bitDepth = 1});
 }
 
 } // namespace tessavane::testing

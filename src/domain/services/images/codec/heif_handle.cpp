@@ -175,13 +175,28 @@ bool HeifPrimaryImage::hasAlpha() const
     return heif_image_handle_has_alpha_channel(m_handle.get()) != 0;
 }
 
+bool HeifPrimaryImage::convertsItself() const
+{
+    return !hasAlpha() && heif_image_handle_get_luma_bits_per_pixel(m_handle.get()) == 8 &&
+           heif_image_handle_get_chroma_bits_per_pixel(m_handle.get()) == 8;
+}
+
+std::int64_t HeifPrimaryImage::decodeWorkingBytes() const
+{
+    const std::int64_t pixels = std::int64_t{std::max(0, width())} * std::max(0, height());
+    const std::int64_t sampleBytes = heif_image_handle_get_luma_bits_per_pixel(m_handle.get()) > 8 ? 2 : 1;
+    // Three full planes at most (4:4:4), an alpha plane, and the RGBA result: libheif's and its copy when libheif
+    // converts, ours alone otherwise.
+    const std::int64_t planes = 3 * sampleBytes + (hasAlpha() ? sampleBytes : 0);
+    return pixels * (planes + (convertsItself() ? 4 : 8));
+}
+
 std::optional<HeifPrimaryImage::RGBA> HeifPrimaryImage::decodeRGBA() const
 {
     // libheif's own colour conversion takes about a third of a photo's decode; the common case (8-bit YCbCr
     // without alpha, judged by the coded depths) is converted here in a fraction of that, anything else is left to
     // libheif.
-    if (!hasAlpha() && heif_image_handle_get_luma_bits_per_pixel(m_handle.get()) == 8 &&
-        heif_image_handle_get_chroma_bits_per_pixel(m_handle.get()) == 8) {
+    if (convertsItself()) {
         heif_image* native = nullptr;
         // 4:2:0 is what cameras code, so libheif hands the decoder's planes over without converting them.
         if (heif_decode_image(m_handle.get(), &native, heif_colorspace_YCbCr, heif_chroma_420, nullptr).code !=

@@ -32,9 +32,13 @@ public:
     };
     // The full-size picture; none on failure.
     std::optional<RGBA> decodeRGBA() const;
+    // What `decodeRGBA` holds at its peak, from the coded size and depths.
+    std::int64_t decodeWorkingBytes() const;
 
 private:
     HeifPrimaryImage() = default;
+    // 8-bit YCbCr without alpha: converted here, faster than libheif does it.
+    bool convertsItself() const;
     std::optional<RGBA> decodeWithLibheifConversion() const;
 
     std::shared_ptr<heif_context> m_context;

@@ -1,9 +1,12 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 
+#include "domain/services/images/codec/area_row_scaler.h"
 #include "domain/services/images/codec/heif_handle.h"
+#include "domain/services/images/codec/platform_image_codec_decoders.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -11,19 +14,10 @@
 #include <webp/decode.h>
 
 namespace tessavane::PlatformImageCodec {
-namespace {
 
-// The long side a decode of `size` delivers for `maxPixel`: never larger than the picture, never below 1.
-std::optional<int> targetLongSide(PixelSize size, double maxPixel)
-{
-    if (!std::isfinite(maxPixel) || maxPixel < 1) {
-        return std::nullopt;
-    }
-    const int longSide = std::max(size.width, size.height);
-    return maxPixel >= longSide ? longSide : static_cast<int>(std::floor(maxPixel));
-}
+namespace Decoders {
 
-cv::Size fitted(cv::Size size, int longSide)
+PixelSize fitted(PixelSize size, int longSide)
 {
     const int current = std::max(size.width, size.height);
     if (current <= longSide) {
@@ -31,127 +25,90 @@ cv::Size fitted(cv::Size size, int longSide)
     }
     const double scale = static_cast<double>(longSide) / current;
     const auto side = [&](int value) { return std::clamp(static_cast<int>(std::lround(value * scale)), 1, longSide); };
-    return size.width >= size.height ? cv::Size(longSide, side(size.height)) : cv::Size(side(size.width), longSide);
+    return size.width >= size.height ? PixelSize{longSide, side(size.height)} : PixelSize{side(size.width), longSide};
 }
 
-// Area averaging where many source pixels meet in one; for gentler reductions (all that remains after a reduced JPEG
-// decode) bilinear gives the same picture many times faster.
-cv::Mat resized(const cv::Mat& image, cv::Size size)
+std::int64_t rgbaBytes(std::int64_t width, std::int64_t height)
 {
-    const bool strong = size.width * 2 < image.cols || size.height * 2 < image.rows;
-    cv::Mat scaled;
-    cv::resize(image, scaled, size, 0, 0, strong ? cv::INTER_AREA : cv::INTER_LINEAR);
-    return scaled;
+    return width * height * 4;
 }
 
-bool withinDecodeLimit(std::int64_t width, std::int64_t height)
+std::vector<std::uint8_t> oriented(std::vector<std::uint8_t> pixels, int& width, int& height, int orientation)
 {
-    return width > 0 && height > 0 && width * height <= maximumDecodePixels;
+    if (orientation < 2 || orientation > 8) {
+        return pixels;
+    }
+    const int sourceWidth = width;
+    const int sourceHeight = height;
+    const bool turned = orientation >= 5;
+    if (turned) {
+        std::swap(width, height);
+    }
+    // For each result pixel, the source pixel it shows.
+    const auto source = [&](int x, int y) -> std::pair<int, int> {
+        switch (orientation) {
+        case 2:
+            return {sourceWidth - 1 - x, y};
+        case 3:
+            return {sourceWidth - 1 - x, sourceHeight - 1 - y};
+        case 4:
+            return {x, sourceHeight - 1 - y};
+        case 5:
+            return {y, x};
+        case 6:
+            return {y, sourceHeight - 1 - x};
+        case 7:
+            return {sourceWidth - 1 - y, sourceHeight - 1 - x};
+        default:
+            return {sourceWidth - 1 - y, x};
+        }
+    };
+    std::vector<std::uint8_t> result(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto [fromX, fromY] = source(x, y);
+            std::memcpy(&result[(static_cast<std::size_t>(y) * width + x) * 4],
+                        &pixels[(static_cast<std::size_t>(fromY) * sourceWidth + fromX) * 4], 4);
+        }
+    }
+    return result;
 }
 
-// RGBA (straight alpha when `alpha` is premultiplied-to-be, else opaque) scaled to `longSide`, as a bitmap.
-SharedImageBitmap bitmapFromRGBA(cv::Mat rgba, BitmapAlpha alpha, int longSide)
+namespace {
+
+// libwebp's working set beside the result: a lossless picture is decoded whole as 32-bit ARGB before it is scaled;
+// a lossy one keeps a few macroblock rows, and its alpha plane whole (twice while a lossless alpha decodes).
+std::int64_t webpDecoderBytes(const WebPBitstreamFeatures& features)
 {
-    if (alpha == BitmapAlpha::premultiplied) {
-        // Premultiplied before scaling, so transparent pixels do not bleed their colour into their neighbours.
-        cv::cvtColor(rgba, rgba, cv::COLOR_RGBA2mRGBA);
+    constexpr std::int64_t overhead = 1 << 20;
+    const std::int64_t pixels = std::int64_t{features.width} * features.height;
+    constexpr int lossy = 1;
+    if (features.format != lossy) {
+        return pixels * 4 + std::int64_t{features.width} * 64 + overhead;
     }
-    const auto size = fitted(rgba.size(), longSide);
-    if (size != rgba.size()) {
-        rgba = resized(rgba, size);
-    }
-    if (!rgba.isContinuous()) {
-        rgba = rgba.clone();
-    }
-    std::vector<std::uint8_t> pixels(rgba.datastart, rgba.dataend);
-    return std::make_shared<const ImageBitmap>(rgba.cols, rgba.rows, alpha, std::move(pixels));
+    return std::int64_t{features.width} * 256 + (features.has_alpha ? pixels * 2 : 0) + overhead;
 }
 
-// OpenCV's B, G, R (and A) in any depth, as 8-bit RGBA.
-std::optional<std::pair<cv::Mat, BitmapAlpha>> rgbaFromOpenCV(cv::Mat image)
-{
-    if (image.empty()) {
-        return std::nullopt;
-    }
-    if (image.depth() == CV_16U) {
-        image.convertTo(image, CV_8U, 1.0 / 257.0);
-    } else if (image.depth() != CV_8U) {
-        return std::nullopt;
-    }
-    cv::Mat rgba;
-    switch (image.channels()) {
-    case 1:
-        cv::cvtColor(image, rgba, cv::COLOR_GRAY2RGBA);
-        return std::pair{rgba, BitmapAlpha::opaque};
-    case 3:
-        cv::cvtColor(image, rgba, cv::COLOR_BGR2RGBA);
-        return std::pair{rgba, BitmapAlpha::opaque};
-    case 4:
-        cv::cvtColor(image, rgba, cv::COLOR_BGRA2RGBA);
-        return std::pair{rgba, BitmapAlpha::premultiplied};
-    default:
-        return std::nullopt;
-    }
-}
+} // namespace
 
-cv::Mat wrapped(std::span<const std::uint8_t> bytes)
-{
-    return cv::Mat(1, static_cast<int>(bytes.size()), CV_8U, const_cast<std::uint8_t*>(bytes.data()));
-}
-
-SharedImageBitmap decodeJPEG(std::span<const std::uint8_t> bytes, PixelSize size, int longSide)
-{
-    // The decoder's own reduction (1/2, 1/4, 1/8) as far as it keeps the long side at or above the target.
-    int reduction = 8;
-    const int stored = std::max(size.width, size.height);
-    while (reduction > 1 && (stored + reduction - 1) / reduction < longSide) {
-        reduction /= 2;
-    }
-    const std::int64_t width = (size.width + reduction - 1) / reduction;
-    const std::int64_t height = (size.height + reduction - 1) / reduction;
-    if (!withinDecodeLimit(width, height)) {
-        return nullptr;
-    }
-    static constexpr int flags[] = {
-        cv::IMREAD_COLOR,          cv::IMREAD_REDUCED_COLOR_2, 0, cv::IMREAD_REDUCED_COLOR_4, 0, 0, 0,
-        cv::IMREAD_REDUCED_COLOR_8};
-    // Without IMREAD_IGNORE_ORIENTATION OpenCV turns the picture upright by its EXIF orientation.
-    cv::Mat bgr = cv::imdecode(wrapped(bytes), flags[reduction - 1]);
-    if (bgr.empty()) {
-        return nullptr;
-    }
-    const auto scaledSize = fitted(bgr.size(), longSide);
-    if (scaledSize != bgr.size()) {
-        bgr = resized(bgr, scaledSize);
-    }
-    const auto rgba = rgbaFromOpenCV(bgr);
-    return rgba ? bitmapFromRGBA(rgba->first, rgba->second, longSide) : nullptr;
-}
-
-SharedImageBitmap decodePNG(std::span<const std::uint8_t> bytes, PixelSize size, int longSide)
-{
-    // PNG has no reduced decode: the whole picture is allocated, so its declared size is checked first.
-    if (!withinDecodeLimit(size.width, size.height)) {
-        return nullptr;
-    }
-    const auto rgba = rgbaFromOpenCV(cv::imdecode(wrapped(bytes), cv::IMREAD_UNCHANGED));
-    return rgba ? bitmapFromRGBA(rgba->first, rgba->second, longSide) : nullptr;
-}
-
-SharedImageBitmap decodeWebP(std::span<const std::uint8_t> bytes, int longSide)
+SharedImageBitmap webp(std::span<const std::uint8_t> bytes, int longSide, DecodeMemoryBudget& budget)
 {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config) ||
         WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK) {
         return nullptr;
     }
-    const cv::Size size = fitted(cv::Size(config.input.width, config.input.height), longSide);
-    if (!withinDecodeLimit(size.width, size.height)) {
+    const auto size = fitted({config.input.width, config.input.height}, longSide);
+    if (std::int64_t{size.width} * size.height > maximumDecodePixels) {
+        return nullptr;
+    }
+    const auto reservation = budget.reserve(webpDecoderBytes(config.input) + rgbaBytes(size.width, size.height));
+    if (!reservation) {
         return nullptr;
     }
     const bool hasAlpha = config.input.has_alpha != 0;
     // The decoder scales while it decodes and writes straight into the bitmap's buffer, premultiplied when needed.
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.width) * size.height * 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgbaBytes(size.width, size.height)));
     config.options.use_scaling = size.width != config.input.width || size.height != config.input.height;
     config.options.scaled_width = size.width;
     config.options.scaled_height = size.height;
@@ -169,11 +126,19 @@ SharedImageBitmap decodeWebP(std::span<const std::uint8_t> bytes, int longSide)
         size.width, size.height, hasAlpha ? BitmapAlpha::premultiplied : BitmapAlpha::opaque, std::move(pixels));
 }
 
-SharedImageBitmap decodeHEIF(std::span<const std::uint8_t> bytes, int longSide)
+SharedImageBitmap heif(std::span<const std::uint8_t> bytes, int longSide, DecodeMemoryBudget& budget)
 {
     const auto image = HeifPrimaryImage::open(bytes);
     // libheif decodes the coded picture at full size before it can be scaled.
-    if (!image || !withinDecodeLimit(image->width(), image->height())) {
+    if (!image || image->width() <= 0 || image->height() <= 0 ||
+        std::int64_t{image->width()} * image->height() > maximumDecodePixels) {
+        return nullptr;
+    }
+    const auto size = fitted({image->width(), image->height()}, longSide);
+    const auto reservation =
+        budget.reserve(image->decodeWorkingBytes() + AreaRowScaler::workingBytes(image->width(), size.width) +
+                       rgbaBytes(size.width, size.height));
+    if (!reservation) {
         return nullptr;
     }
     auto decoded = image->decodeRGBA();
@@ -181,14 +146,37 @@ SharedImageBitmap decodeHEIF(std::span<const std::uint8_t> bytes, int longSide)
         return nullptr;
     }
     const bool opaque = !image->hasAlpha();
-    if (opaque &&
-        fitted(cv::Size(decoded->width, decoded->height), longSide) == cv::Size(decoded->width, decoded->height)) {
+    const auto result = fitted({decoded->width, decoded->height}, longSide);
+    if (opaque && result == PixelSize{decoded->width, decoded->height}) {
         // Already the bitmap's layout: the decoded pixels become it without another copy of a whole photo.
         return std::make_shared<const ImageBitmap>(decoded->width, decoded->height, BitmapAlpha::opaque,
                                                    std::move(decoded->pixels));
     }
-    const cv::Mat rgba(decoded->height, decoded->width, CV_8UC4, decoded->pixels.data());
-    return bitmapFromRGBA(rgba, opaque ? BitmapAlpha::opaque : BitmapAlpha::premultiplied, longSide);
+    AreaRowScaler scaler(decoded->width, decoded->height, result.width, result.height, !opaque);
+    for (int y = 0; y < decoded->height; ++y) {
+        scaler.addRow(&decoded->pixels[static_cast<std::size_t>(rgbaBytes(decoded->width, y))]);
+    }
+    return std::make_shared<const ImageBitmap>(
+        result.width, result.height, opaque ? BitmapAlpha::opaque : BitmapAlpha::premultiplied, scaler.takePixels());
+}
+
+} // namespace Decoders
+
+namespace {
+
+// The long side a decode of `size` delivers for `maxPixel`: never larger than the picture, never below 1.
+std::optional<int> targetLongSide(PixelSize size, double maxPixel)
+{
+    if (!std::isfinite(maxPixel) || maxPixel < 1) {
+        return std::nullopt;
+    }
+    const int longSide = std::max(size.width, size.height);
+    return maxPixel >= longSide ? longSide : static_cast<int>(std::floor(maxPixel));
+}
+
+bool withinDecodeLimit(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width * height <= maximumDecodePixels;
 }
 
 cv::Mat wrapped(const ImageBitmap& bitmap)
@@ -209,6 +197,11 @@ std::optional<Bytes> encoded(const char* extension, const cv::Mat& image, const 
 
 SharedImageBitmap thumbnail(std::span<const std::uint8_t> bytes, double maxPixel)
 {
+    return thumbnail(bytes, maxPixel, DecodeMemoryBudget::shared());
+}
+
+SharedImageBitmap thumbnail(std::span<const std::uint8_t> bytes, double maxPixel, DecodeMemoryBudget& budget)
+{
     const auto kind = format(bytes);
     const auto size = pixelSize(bytes);
     if (!kind || !size) {
@@ -221,16 +214,16 @@ SharedImageBitmap thumbnail(std::span<const std::uint8_t> bytes, double maxPixel
     try {
         switch (*kind) {
         case ImageFormat::jpeg:
-            return decodeJPEG(bytes, *size, *longSide);
+            return Decoders::jpeg(bytes, *longSide, budget);
         case ImageFormat::png:
-            return decodePNG(bytes, *size, *longSide);
+            return Decoders::png(bytes, *longSide, budget);
         case ImageFormat::webp:
-            return decodeWebP(bytes, *longSide);
+            return Decoders::webp(bytes, *longSide, budget);
         case ImageFormat::heif:
-            return decodeHEIF(bytes, *longSide);
+            return Decoders::heif(bytes, *longSide, budget);
         }
     } catch (const std::exception&) {
-        // OpenCV's errors and allocation failures alike.
+        // Allocation failures and OpenCV's errors alike.
     }
     return nullptr;
 }

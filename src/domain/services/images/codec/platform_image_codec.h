@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/services/images/codec/decode_memory_budget.h"
 #include "domain/services/images/codec/image_bitmap.h"
 
 #include <cstdint>
@@ -28,8 +29,9 @@ struct PixelSize {
 
 // The long side of every oriented decode.
 inline constexpr int maximumOrientedPixel = 8192;
-// The most pixels one decode may allocate at full resolution (a 16384 × 8192 picture, 512 MiB as RGBA). Checked
-// against the header before any pixel is decoded, so a small file declaring a huge picture is refused cheaply.
+// The most pixels a decoder is given to work through (a 16384 × 8192 picture; for JPEG the size it decodes at, after
+// its own reduction), and the largest redraw. Checked against the header before any pixel is decoded, so a small
+// file declaring a huge picture is refused cheaply.
 inline constexpr std::int64_t maximumDecodePixels = std::int64_t{16384} * 8192;
 
 // Which of the four formats the bytes start like; none for anything else.
@@ -47,10 +49,14 @@ bool isValidImageFile(const std::filesystem::path& file);
 std::optional<int> exifOrientation(std::span<const std::uint8_t> bytes);
 
 // The first picture upright (EXIF orientation for JPEG; libheif applies HEIF's own), its long side at most
-// `maxPixel` (fractions cut, never enlarged). JPEG decodes reduced, WebP scaled by its decoder; PNG and HEIF decode
-// at full size and are refused when that exceeds `maximumDecodePixels`. Null for undecodable bytes or a
-// `maxPixel` below 1 or not finite.
+// `maxPixel` (fractions cut, never enlarged). JPEG and PNG rows are shrunk as they are decoded, WebP is scaled by its
+// decoder, HEIF decodes whole first. Each decode first reserves its working set, counted from the header (libjpeg's
+// coefficients of a multi-scan JPEG, libwebp's whole picture of a lossless WebP, libheif's planes, the rows and the
+// result), from `budget` (the process's shared one unless given), waiting while other decodes hold it; a picture
+// that could never fit it is refused, as is one past `maximumDecodePixels`. At most 512 MiB are held by all decodes
+// together. Null for undecodable bytes or a `maxPixel` below 1 or not finite.
 SharedImageBitmap thumbnail(std::span<const std::uint8_t> bytes, double maxPixel);
+SharedImageBitmap thumbnail(std::span<const std::uint8_t> bytes, double maxPixel, DecodeMemoryBudget& budget);
 // `thumbnail` of a file's bytes; null when the file cannot be read.
 SharedImageBitmap thumbnailOfFile(const std::filesystem::path& file, double maxPixel);
 // `thumbnail` at `maximumOrientedPixel`.

@@ -1,0 +1,82 @@
+// Small files that declare huge pictures, decoded as the scan queue's preview (160 px) and as the recognition's
+// upright picture (8192 px) beside a real 12-megapixel photo: no hostile picture may cost more than the photo's decode
+// plus 64 MB. The pictures are made here (tests/support/hostile_pictures.h); the photo is a rendered card in a 12 MP
+// camera scene.
+// Counters, each the largest of the iterations:
+// - file_kb: the picture's size;
+// - peak_mb: how far the resident high-water mark rose during one decode;
+// - decoded: 1 when a picture came out, 0 when the codec refused the file.
+#include "domain/services/images/codec/platform_image_codec.h"
+#include "resident_peak_watch.h"
+#include "support/hostile_pictures.h"
+#include "support/rendered_cards/card_photo_scene.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tessavane;
+using Bytes = std::vector<std::uint8_t>;
+
+struct PictureCase {
+    const char* name;
+    std::function<Bytes()> make;
+};
+
+const std::vector<PictureCase>& pictureCases()
+{
+    static const std::vector<PictureCase> cases = {
+        {"Photo12MP", [] { return twelveMegapixelCardPhoto(7); }},
+        {"ProgressiveJPEG32768Grey", [] { return testing::progressiveJPEGBomb(32768, 32768, 1); }},
+        {"ProgressiveJPEG16384Colour", [] { return testing::progressiveJPEGBomb(16384, 16384, 3); }},
+        {"LosslessWebP16383", [] { return testing::losslessWebPBomb(16383, 16383); }},
+        {"PNG16384x8192RGBA", [] { return testing::flatPNG({.width = 16384, .height = 8192}); }},
+        {"PNG16384x8192RGBA16Bit", [] { return testing::flatPNG({.width = 16384, .height = 8192, .bitDepth = 16}); }},
+        {"PNG16384x8192RGBAInterlaced",
+         [] { return testing::flatPNG({.width = 16384, .height = 8192, .interlaced = true}); }},
+    };
+    return cases;
+}
+
+void decodePicture(benchmark::State& state, const PictureCase& picture, double maxPixel)
+{
+    const Bytes bytes = picture.make();
+    double peak = 0;
+    bool decoded = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bench::ResidentPeakWatch watch;
+        state.ResumeTiming();
+        auto bitmap = PlatformImageCodec::thumbnail(bytes, maxPixel);
+        state.PauseTiming();
+        decoded = bitmap != nullptr;
+        peak = std::max(peak, watch.riseMegabytes());
+        bitmap.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_kb"] = static_cast<double>(bytes.size()) / 1024.0;
+    state.counters["peak_mb"] = peak;
+    state.counters["decoded"] = decoded ? 1 : 0;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const auto& picture : pictureCases()) {
+        for (const double maxPixel : {160.0, 8192.0}) {
+            const std::string name =
+                std::string("BM_PictureDecode/") + picture.name + "/" + std::to_string(static_cast<int>(maxPixel));
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [&picture, maxPixel](benchmark::State& state) { decodePicture(state, picture, maxPixel); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(3);
+        }
+    }
+    return true;
+}();
+
+} // namespace
