@@ -51,8 +51,8 @@ double footerParserPairScore(const FooterToken& set, const NumberToken& number, 
         score += 0.32;
     }
     // The set code begins its line.
-    if (footerParserWordCount(set.observation.text) > 1 && printedLength &&
-        std::abs(set.topDownBounds.x - set.observation.x) < 0.012) {
+    if (printedLength && std::abs(set.topDownBounds.x - set.observation->x) < 0.012 &&
+        footerParserWordCount(set.observation->text) > 1) {
         score += 0.18;
     }
     if (vocabulary.contains(set.normalized)) {

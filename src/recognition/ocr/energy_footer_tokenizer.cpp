@@ -89,16 +89,16 @@ bool footerTokenizerKeepsLanguageMark(const OCRObservation& observation)
     return !footerTokenizerHasLowercase(scalars) && UnicodeScalars::words(scalars).size() <= 3;
 }
 
-FooterToken footerTokenizerToken(std::string raw, const OCRObservation& observation, CardOCRRegionKind region,
-                                 NormalizedRect bounds)
+FooterToken footerTokenizerToken(std::string raw, const std::shared_ptr<const OCRObservation>& line,
+                                 CardOCRRegionKind region, NormalizedRect bounds)
 {
     FooterToken token;
     token.normalized = CatalogSetCodeIndex::normalize(raw);
     token.raw = std::move(raw);
-    token.observation = observation;
+    token.observation = line;
     token.topDownBounds = bounds;
     token.topDownCenter = {bounds.x + bounds.width / 2, bounds.y + bounds.height / 2};
-    token.ocrConfidence = observation.confidence;
+    token.ocrConfidence = line->confidence;
     token.region = region;
     return token;
 }
@@ -128,12 +128,14 @@ std::optional<std::string> footerTokenizerJoinedCode(const std::vector<FooterTok
     const double gap = next.topDownBounds.x - current.topDownBounds.maxX();
     if (std::abs(current.topDownCenter.y - next.topDownCenter.y) > footerTokenizerMergeRowTolerance ||
         current.ocrConfidence < footerTokenizerMergeConfidence || next.ocrConfidence < footerTokenizerMergeConfidence ||
-        gap < -0.01 || gap > 0.04 || footerTokenizerNumberInGap(tokens, current, next) ||
-        !footerTokenizerIsShortLetterCode(current.normalized) || !footerTokenizerIsShortLetterCode(next.normalized)) {
+        gap < -0.01 || gap > 0.04 || !footerTokenizerIsShortLetterCode(current.normalized) ||
+        !footerTokenizerIsShortLetterCode(next.normalized)) {
         return std::nullopt;
     }
     auto joined = current.normalized + next.normalized;
-    if (!isSetCodeShape(joined) || Text::characterCount(joined) > 3) {
+    // The walk over every token in the gap comes last, for the few pairs that could join.
+    if (!isSetCodeShape(joined) || Text::characterCount(joined) > 3 ||
+        footerTokenizerNumberInGap(tokens, current, next)) {
         return std::nullopt;
     }
     return joined;
@@ -155,6 +157,14 @@ FooterToken footerTokenizerMerged(const FooterToken& current, const FooterToken&
 }
 
 } // namespace
+
+bool operator==(const FooterToken& a, const FooterToken& b)
+{
+    const bool sameLine =
+        a.observation == b.observation || (a.observation && b.observation && *a.observation == *b.observation);
+    return sameLine && a.raw == b.raw && a.normalized == b.normalized && a.topDownCenter == b.topDownCenter &&
+           a.topDownBounds == b.topDownBounds && a.ocrConfidence == b.ocrConfidence && a.region == b.region;
+}
 
 double FooterToken::spatialScore(const CardOCRRegionLayout& layout) const
 {
@@ -230,14 +240,36 @@ std::vector<std::string> splitPieces(std::string_view text)
     return pieces;
 }
 
+std::string footerLineText(const std::string& text)
+{
+    const auto scalars = UnicodeScalars::decode(text);
+    if (!scalars) {
+        return text;
+    }
+    std::size_t words = 0;
+    bool inWord = false;
+    std::size_t end = 0;
+    for (; end < scalars->size() && end < footerMaxScalarsPerLine; ++end) {
+        const bool blank = UnicodeScalars::isWhiteSpace((*scalars)[end]);
+        if (!blank && !inWord && ++words > footerMaxWordsPerLine) {
+            break;
+        }
+        inWord = !blank;
+    }
+    return end == scalars->size() ? text : UnicodeScalars::encode(std::u32string_view(*scalars).substr(0, end));
+}
+
 std::vector<FooterToken> expand(const OCRObservation& observation, const CardOCRRegionLayout& layout)
 {
     const auto region = observation.region(layout);
     const NormalizedRect bounds{observation.x, 1 - observation.y - observation.height, observation.width,
                                 observation.height};
-    const auto pieces = splitPieces(observation.text);
+    auto bounded = std::make_shared<OCRObservation>(observation);
+    bounded->text = footerLineText(observation.text);
+    const std::shared_ptr<const OCRObservation> line = std::move(bounded);
+    const auto pieces = splitPieces(line->text);
     if (pieces.size() < 2) {
-        return {footerTokenizerToken(observation.text, observation, region, bounds)};
+        return {footerTokenizerToken(line->text, line, region, bounds)};
     }
     std::size_t totalLength = 0;
     for (const auto& piece : pieces) {
@@ -249,7 +281,7 @@ std::vector<FooterToken> expand(const OCRObservation& observation, const CardOCR
     for (const auto& piece : pieces) {
         const double width = std::max(static_cast<double>(Text::characterCount(piece)) / divisor * bounds.width,
                                       footerTokenizerMinPieceWidth);
-        tokens.push_back(footerTokenizerToken(piece, observation, region, {cursor, bounds.y, width, bounds.height}));
+        tokens.push_back(footerTokenizerToken(piece, line, region, {cursor, bounds.y, width, bounds.height}));
         cursor += width;
     }
     return tokens;
@@ -260,23 +292,36 @@ std::vector<FooterToken> footerTokens(const std::vector<OCRObservation>& observa
 {
     std::vector<FooterToken> tokens;
     for (const auto& observation : observations) {
+        if (tokens.size() >= footerMaxTokens) {
+            break;
+        }
         if (!footerTokenizerInFooterArea(observation, layout) || observation.height > footerTokenizerMaxLineHeight) {
             continue;
         }
         auto expanded = expand(observation, layout);
-        if (footerTokenizerIsProse(observation)) {
-            if (!footerNumberWithTotal(observation.text)) {
+        // The line as far as it is read, shared by its tokens.
+        const auto line = expanded.front().observation;
+        if (footerTokenizerIsProse(*line)) {
+            if (!footerNumberWithTotal(line->text)) {
                 continue;
             }
             std::erase_if(expanded, [](const FooterToken& token) { return !numberToken(token); });
         }
+        std::optional<bool> keepsLanguageMark;
         for (auto& token : expanded) {
+            if (tokens.size() >= footerMaxTokens) {
+                break;
+            }
             if (isCopyrightNoise(token.normalized)) {
                 continue;
             }
-            if (isLanguageToken(CatalogSetCodeIndex::normalize(token.normalized)) &&
-                !(includeLanguage && footerTokenizerKeepsLanguageMark(token.observation))) {
-                continue;
+            if (isLanguageToken(CatalogSetCodeIndex::normalize(token.normalized))) {
+                if (!keepsLanguageMark) {
+                    keepsLanguageMark = footerTokenizerKeepsLanguageMark(*line);
+                }
+                if (!(includeLanguage && *keepsLanguageMark)) {
+                    continue;
+                }
             }
             tokens.push_back(std::move(token));
         }

@@ -222,6 +222,27 @@ TEST(CardMetadataParserTest, TheGatedNumberLeavesTheSetCodeAndLanguageToTheFoote
     }
 }
 
+TEST(CardMetadataParserTest, LinesOfAHundredKilobytesOfWordsLeaveTheCardsFacts)
+{
+    std::string words;
+    while (words.size() < 100 * 1024) {
+        words += "HP ";
+    }
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("Pikachu", 0.25, 0.08),
+        cardMetadataAt("HP 60", 0.85, 0.08),
+        cardMetadataAt(words, 0.5, 0.5, 0.9, 0.9),
+        cardMetadataAt(words, 0.5, 0.88, 0.9, 0.9),
+        cardMetadataAt("SVI EN 045/198", 0.2, 0.95, 0.85, 0.24),
+    });
+    EXPECT_EQ(metadata.probableName, "Pikachu");
+    EXPECT_EQ(metadata.hp, 60);
+    EXPECT_EQ(metadata.collectorNumber, "045");
+    EXPECT_EQ(metadata.setTotal, "198");
+    ASSERT_TRUE(metadata.energyFooter);
+    EXPECT_EQ(metadata.energyFooter->normalizedSetCode, "SVI");
+}
+
 TEST(CardMetadataParserTest, FooterLettersGluedBeforeTheDigitsAreLeftOutOfTheNumber)
 {
     // Recognition drops the spaces of "SCR EN 116/142" and often the code's first letter; a number with letters of

@@ -51,7 +51,7 @@ TEST(EnergyFooterTokenizerTest, SharesTheLineWidthByPieceLength)
         EXPECT_NEAR(tokens[index].topDownBounds.width, widths[index], 1e-12);
         EXPECT_NEAR(tokens[index].topDownCenter.y, 0.915, 1e-12);
         EXPECT_EQ(tokens[index].region, CardOCRRegionKind::collector);
-        EXPECT_EQ(tokens[index].observation, line);
+        EXPECT_EQ(*tokens[index].observation, line);
         left += widths[index];
     }
     EXPECT_EQ(footerTokenizerRaws(footerTokensOf({line}, false)), (std::vector<std::string>{"SVI", "047/198"}));
@@ -94,7 +94,7 @@ TEST(EnergyFooterTokenizerTest, DropsCopyrightTextAndLanguageMarksOfLongLines)
                         footerTokenizerLine("INC", 0.3, 0.9, 0.05), footerTokenizerLine("Nice EN", 0.05, 0.95, 0.1),
                         footerTokenizerLine("EN", 0.6, 0.9, 0.03)});
     EXPECT_EQ(footerTokenizerRaws(tokens), (std::vector<std::string>{"Nice", "EN"}));
-    EXPECT_EQ(tokens[1].observation.text, "EN");
+    EXPECT_EQ(tokens[1].observation->text, "EN");
 }
 
 TokenizerUnderTest::FooterToken footerTokenizerLetter(std::string letter, double left, double confidence = 0.9,
@@ -189,6 +189,42 @@ TEST(EnergyFooterTokenizerTest, ReadsNumbersAndScoresPlaces)
     auto lowCollector = layout;
     lowCollector.collector.y = 0.9;
     EXPECT_NEAR(TokenizerUnderTest::footerLine(lowCollector), 0.76, 1e-12);
+}
+
+// Short words filling a line of about `kilobytes`, as a recogniser may hand over one line of a hostile picture.
+std::string footerTokenizerWordsOf(std::size_t kilobytes, const std::string& first = "")
+{
+    std::string line = first;
+    while (line.size() + 3 <= kilobytes * 1024) {
+        line += " HP";
+    }
+    return line;
+}
+
+TEST(EnergyFooterTokenizerTest, ALineIsReadToItsFirstWordsAndAParseToItsFirstTokens)
+{
+    const auto layout = CardOCRRegionLayout::standardPokemon();
+    // 100 kB of words: each would be a token carrying the whole line.
+    const auto expanded =
+        TokenizerUnderTest::expand(footerTokenizerLine(footerTokenizerWordsOf(100), 0.05, 0.9, 0.3), layout);
+    ASSERT_EQ(expanded.size(), TokenizerUnderTest::footerMaxWordsPerLine);
+    EXPECT_EQ(expanded.front().observation, expanded.back().observation);
+    // Its 32 words of three characters, not its 100 kB.
+    EXPECT_LT(expanded.front().observation->text.size(), 100U);
+    // One word of 100 kB is read to its first scalars.
+    const auto word =
+        TokenizerUnderTest::expand(footerTokenizerLine(std::string(100 * 1024, 'A'), 0.05, 0.9, 0.3), layout);
+    ASSERT_EQ(word.size(), 1U);
+    EXPECT_EQ(word[0].raw.size(), TokenizerUnderTest::footerMaxScalarsPerLine);
+    // A number at the start of such a line is still read; one past the words read is not.
+    EXPECT_EQ(footerTokenizerRaws(
+                  footerTokensOf({footerTokenizerLine(footerTokenizerWordsOf(100, "047/198"), 0.05, 0.9, 0.3)})),
+              std::vector<std::string>{"047/198"});
+    EXPECT_TRUE(
+        footerTokensOf({footerTokenizerLine(footerTokenizerWordsOf(100) + " 047/198", 0.05, 0.9, 0.3)}).empty());
+    // Many lines: only the first tokens are read.
+    const std::vector<OCRObservation> lines(2000, footerTokenizerLine("SV I", 0.05, 0.9, 0.1));
+    EXPECT_EQ(footerTokensOf(lines).size(), TokenizerUnderTest::footerMaxTokens);
 }
 
 } // namespace
