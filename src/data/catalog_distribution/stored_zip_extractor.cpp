@@ -124,7 +124,7 @@ std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, Atomic
         throw CatalogDistributionError::corruptArchive(name + " states " + std::to_string(entry.statedSize) +
                                                        " bytes, more than the package may hold");
     }
-    const std::uint64_t limit = entry.statedSize != 0 ? entry.statedSize : std::min(budget, unstatedSizeCeiling);
+    const std::uint64_t limit = entry.statedSize;
     auto crc = crc32_z(0, nullptr, 0);
     const auto take = [&](std::string_view piece) {
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size());
@@ -147,7 +147,7 @@ std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, Atomic
                 name + ": " + (error.detail().empty() ? std::string("a broken deflate stream") : error.detail()));
         }
     }
-    if (entry.statedSize != 0 && length != entry.statedSize) {
+    if (length != entry.statedSize) {
         throw CatalogDistributionError::corruptArchive(name + " holds " + std::to_string(length) +
                                                        " bytes, not the stated " + std::to_string(entry.statedSize));
     }

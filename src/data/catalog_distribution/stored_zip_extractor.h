@@ -12,10 +12,6 @@ namespace tessavane::StoredZipExtractor {
 // a package that inflates without end is refused within about 1.5 s on a busy machine (inflating runs at some
 // 400 MB/s there) and never claims more disk than this. An entry that states more is refused before it is read.
 inline constexpr std::uint64_t inflatedSizeCeiling = 512ULL * 1024 * 1024;
-// The most an entry that states no size (0) may inflate to, within what is left of the ceiling: four times the largest
-// real catalog. Our own packages state every size, so only a foreign or hostile archive meets this limit, and it is
-// refused in a fraction of the time the whole ceiling would take.
-inline constexpr std::uint64_t unstatedSizeCeiling = 128ULL * 1024 * 1024;
 
 // Walks a catalog package's consecutive local file headers from its first byte and writes out the entries named
 // exactly "catalog.sqlite" and "manifest.json" (stored or deflated) into `destination`, an existing folder. Returns
@@ -23,7 +19,8 @@ inline constexpr std::uint64_t unstatedSizeCeiling = 128ULL * 1024 * 1024;
 // or trailing data). Every entry, wanted or not, is checked: a name with "..", or starting with "/" or "\", throws
 // CatalogDistributionError::unsafeArchivePath; a truncated header or entry, a name that is not UTF-8, a trailing
 // data descriptor (flag bit 3), a method other than stored or deflate, a broken deflate stream, a length differing
-// from the stated one, a CRC-32 differing from the stated one, a wanted name seen twice, output past `ceiling`, or
+// from the stated one (a stated 0 included: without a data descriptor the header is the only statement of the size),
+// a CRC-32 differing from the stated one, a wanted name seen twice, output past `ceiling`, or
 // no wanted entry throw corruptArchive, with a detail naming the entry. Inflated bytes stream into hidden temporary
 // files that replace their targets only once the whole walk succeeded, so a refused archive writes nothing. An
 // unreadable archive or a failed write throws std::filesystem::filesystem_error.

@@ -271,8 +271,13 @@ TEST(StoredZipExtractorTest, HostileEntriesAreRefusedEarlyAndLeaveNothingBehind)
     const auto bomb = zeroBomb(64);
     const RawEntry bombStating1000{
         .name = "catalog.sqlite", .data = bomb, .method = 8, .crc = zerosCRC(64), .statedSize = 1000};
-    auto bombStatingNothing = bombStating1000;
-    bombStatingNothing.statedSize = 0;
+    auto bombStatingZero = bombStating1000;
+    bombStatingZero.statedSize = 0;
+    // A real catalog behind a header that says it is empty, without the flag of a trailing data descriptor.
+    auto catalogStatingZero = catalog;
+    catalogStatingZero.statedSize = 0;
+    auto storedCatalogStatingZero = storedEntry("catalog.sqlite", sampleDatabaseBytes());
+    storedCatalogStatingZero.statedSize = 0;
     const RawEntry tinyStating4GiB{.name = "catalog.sqlite",
                                    .data = ZipPackageWriter::rawDeflate("a"),
                                    .method = 8,
@@ -293,10 +298,15 @@ TEST(StoredZipExtractorTest, HostileEntriesAreRefusedEarlyAndLeaveNothingBehind)
         {"a bomb stating 1,000 bytes",
          {manifest, bombStating1000},
          "catalog.sqlite: the deflate stream inflates past 1000 bytes"},
-        {"a bomb stating no size",
-         {manifest, bombStatingNothing},
-         "catalog.sqlite: the deflate stream inflates past " + std::to_string(ceiling - manifest.data.size()) +
-             " bytes"},
+        {"a bomb stating size 0",
+         {manifest, bombStatingZero},
+         "catalog.sqlite: the deflate stream inflates past 0 bytes"},
+        {"a catalog stating size 0",
+         {manifest, catalogStatingZero},
+         "catalog.sqlite: the deflate stream inflates past 0 bytes"},
+        {"a stored catalog stating size 0",
+         {manifest, storedCatalogStatingZero},
+         "catalog.sqlite holds more than its stated size"},
         {"47 bytes stating 4 GiB",
          {tinyStating4GiB},
          "catalog.sqlite states 4294967295 bytes, more than the package may hold"},
@@ -321,12 +331,10 @@ TEST(StoredZipExtractorTest, HostileEntriesAreRefusedEarlyAndLeaveNothingBehind)
     }
 }
 
-TEST(StoredZipExtractorTest, PackagesWithOrWithoutACentralDirectoryOrAStatedSizeExtract)
+TEST(StoredZipExtractorTest, PackagesWithOrWithoutACentralDirectoryOrAnEmptyFolderEntryExtract)
 {
     const auto database = sampleDatabaseBytes();
     const auto manifest = storedEntry("manifest.json", "{}");
-    auto unstated = deflatedEntry("catalog.sqlite", database);
-    unstated.statedSize = 0;
     struct Case {
         const char* label;
         std::string archive;
@@ -334,7 +342,8 @@ TEST(StoredZipExtractorTest, PackagesWithOrWithoutACentralDirectoryOrAStatedSize
     const std::vector<Case> cases = {
         {"local headers only", rawArchive({manifest, deflatedEntry("catalog.sqlite", database)})},
         {"a central directory", rawArchive({manifest, deflatedEntry("catalog.sqlite", database)}, true)},
-        {"no stated size", rawArchive({manifest, unstated})},
+        {"an empty folder entry first",
+         rawArchive({storedEntry("docs/", ""), manifest, deflatedEntry("catalog.sqlite", database)})},
     };
     for (const auto& testCase : cases) {
         TemporaryDirectory folder;

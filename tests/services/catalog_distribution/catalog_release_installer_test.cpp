@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <future>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 #include <zlib.h>
 
@@ -34,8 +35,10 @@ void appendLittleEndian(std::string& out, std::uint32_t value, int bytes)
     }
 }
 
-// A package of stored entries, each behind its local file header.
-std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries)
+// A package of stored entries, each behind its local file header; the names in `statingSizeZero` state an
+// uncompressed size of 0 there, whatever they hold.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries,
+                      const std::set<std::string>& statingSizeZero = {})
 {
     std::string zip;
     for (const auto& [name, content] : entries) {
@@ -47,7 +50,7 @@ std::string storedZip(const std::vector<std::pair<std::string, std::string>>& en
         appendLittleEndian(zip, 0, 4);  // time and date
         appendLittleEndian(zip, static_cast<std::uint32_t>(crc), 4);
         appendLittleEndian(zip, static_cast<std::uint32_t>(content.size()), 4);
-        appendLittleEndian(zip, static_cast<std::uint32_t>(content.size()), 4);
+        appendLittleEndian(zip, statingSizeZero.contains(name) ? 0 : static_cast<std::uint32_t>(content.size()), 4);
         appendLittleEndian(zip, static_cast<std::uint32_t>(name.size()), 2);
         appendLittleEndian(zip, 0, 2);
         zip += name;
@@ -194,6 +197,10 @@ TEST_F(CatalogReleaseInstallerTest, UnpacksAPackageAndChecksItsCatalogAgainstIts
          "checksumMismatch"},
         {"no catalog", storedZip({{"manifest.json", manifest(Checksum::sha256(catalog))}}), "missingDatabase"},
         {"not an archive", "plain bytes", "corruptArchive"},
+        {"a catalog whose header states size 0",
+         storedZip({{"catalog.sqlite", catalog}, {"manifest.json", manifest(Checksum::sha256(catalog))}},
+                   {"catalog.sqlite"}),
+         "corruptArchive"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
