@@ -6,18 +6,23 @@
 // - rss_extra_mb: how far the resident high-water mark rose during one call, less the package's size (the reader
 //   holds the package in memory); the mark is reset before each call through /proc/self/clear_refs;
 // - heap_peak_mb: the most bytes held through operator new at once during one call, above what was held before
-//   (allocations SQLite and zlib make with malloc are not in it, but reach rss_extra_mb when they are touched).
+//   (allocations SQLite and zlib make with malloc are not in it, but reach rss_extra_mb when they are touched);
+// - for the real catalog, largest_operation_steps: the most virtual-machine steps one statement of its validation
+//   took, and budget_over_largest, SQLiteStepBudget::operationSteps over it (the margin a hostile file runs to).
 // New hostile cases go into hostileCases(): each builds the bytes of one package and the catalog hash its release
 // announces. The catalog cases alter the real catalog and are skipped with it.
 #include "data/catalog_distribution/catalog_package_validator.h"
 #include "data/catalog_distribution/zip_package_writer.h"
 #include "data/database/sqlite_database.h"
+#include "data/database/sqlite_step_budget.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_package_build_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/support/disguised_schema_object.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/checksum/checksum.h"
 #include "real_catalog.h"
+#include "resident_peak_watch.h"
 #include "scratch_database.h"
 
 #include <algorithm>
@@ -101,40 +106,22 @@ using namespace tessavane;
 
 constexpr double megabyte = 1024.0 * 1024.0;
 
-// ---- Peak resident memory ----
+// ---- Peak memory of one call ----
 
-std::int64_t statusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::strtoll(line.c_str() + std::char_traits<char>::length(field), nullptr, 10);
-        }
-    }
-    return 0;
-}
-
-// Measures one call: freed heap goes back to the system first, so what the call touches shows as a rise.
+// The resident rise and the heap peak of one call.
 class MemoryWatch {
 public:
     MemoryWatch()
     {
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        m_residentBefore = statusKilobytes("VmRSS:");
         m_heapBefore = heapInUse.load();
         heapPeak.store(m_heapBefore);
     }
 
-    double residentRiseMegabytes() const
-    {
-        return static_cast<double>(statusKilobytes("VmHWM:") - m_residentBefore) * 1024.0 / megabyte;
-    }
+    double residentRiseMegabytes() const { return m_resident.riseMegabytes(); }
     double heapRiseMegabytes() const { return static_cast<double>(heapPeak.load() - m_heapBefore) / megabyte; }
 
 private:
-    std::int64_t m_residentBefore = 0;
+    bench::ResidentPeakWatch m_resident;
     std::int64_t m_heapBefore = 0;
 };
 
@@ -317,35 +304,40 @@ HostilePackage realCatalogAlteredBy(const std::string& sql)
     return hostile;
 }
 
-// SQL that rewrites the sqlite_master type of `name` to `type`: SQLite still builds the trigger or view.
-std::string disguise(const std::string& name, const std::string& type)
-{
-    return " PRAGMA writable_schema = ON; UPDATE sqlite_master SET type = '" + type + "' WHERE name = '" + name +
-           "'; PRAGMA writable_schema = OFF;";
-}
-
 HostilePackage catalogWithDisguisedTrigger()
 {
-    return realCatalogAlteredBy("CREATE TRIGGER trap AFTER INSERT ON cards BEGIN DELETE FROM cards; END;" +
-                                disguise("trap", "Trigger"));
+    return realCatalogAlteredBy(testing::disguisedSchemaObject(
+        "CREATE TRIGGER trap AFTER INSERT ON cards BEGIN DELETE FROM cards; END;", "trap", "Trigger"));
 }
 
 // cards_fts replaced by a view whose rows never end, typed "View": counting it would never return.
 HostilePackage catalogWithEndlessFullTextView()
 {
-    return realCatalogAlteredBy("DROP TABLE cards_fts; CREATE VIEW cards_fts AS WITH RECURSIVE numbers(n) AS "
-                                "(SELECT 1 UNION ALL SELECT n + 1 FROM numbers) SELECT n FROM numbers;" +
-                                disguise("cards_fts", "View"));
+    return realCatalogAlteredBy("DROP TABLE cards_fts; " +
+                                testing::disguisedSchemaObject(testing::endlessView("cards_fts"), "cards_fts", "View"));
+}
+
+// Every shape check passes, and the integrity check evaluates an extra index's expression of 60,000 cases on each
+// card: some 1.4 billion steps, more than one statement could take before its budget was measured. The index is made
+// over a cheap expression of the same values and then given the costly one, so that making it costs nothing and the
+// index stays sound.
+HostilePackage catalogWithCostlyIndex()
+{
+    return realCatalogAlteredBy("CREATE INDEX idx_costly ON cards ((name IS NULL)); PRAGMA writable_schema = ON; "
+                                "UPDATE sqlite_master SET sql = 'CREATE INDEX idx_costly ON cards ((" +
+                                testing::costlyExpression(60'000) +
+                                "))' WHERE name = 'idx_costly'; PRAGMA writable_schema = OFF;");
 }
 
 const std::vector<HostileCase>& hostileCases()
 {
     static const std::vector<HostileCase> cases = {
         {"BombStating1000Bytes", [] { return zeroBomb(1000); }},
-        {"BombStatingNoSize", [] { return zeroBomb(0); }},
+        {"BombStatingSizeZero", [] { return zeroBomb(0); }},
         {"Entry47BytesStating4GiB", tinyEntryStating4GiB},
         {"CatalogWithDisguisedTrigger", catalogWithDisguisedTrigger},
         {"CatalogWithEndlessFullTextView", catalogWithEndlessFullTextView},
+        {"CatalogWithCostlyIndex", catalogWithCostlyIndex},
     };
     return cases;
 }
@@ -472,6 +464,7 @@ void realPackageValidation(benchmark::State& state)
         return;
     }
     Peaks peaks;
+    SQLiteStepBudget::resetLargestOperationSteps();
     for (auto _ : state) {
         const auto refusal = validateOnce(state, package, *release, workspace.extractionParent(), peaks);
         state.PauseTiming();
@@ -484,6 +477,10 @@ void realPackageValidation(benchmark::State& state)
         state.ResumeTiming();
     }
     reportPeaks(state, package, peaks);
+    // What sizes the step budget of a catalog we did not make: the largest statement of the whole validation.
+    const auto largest = static_cast<double>(SQLiteStepBudget::largestOperationSteps());
+    state.counters["largest_operation_steps"] = largest;
+    state.counters["budget_over_largest"] = static_cast<double>(SQLiteStepBudget::operationSteps) / largest;
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -140,7 +140,6 @@ void checkReplacement(const std::filesystem::path& staged)
 SQLiteDatabase::SQLiteDatabase(std::filesystem::path path)
     : m_path(std::move(path))
     , m_statements(std::make_shared<SQLiteStatementCache>(statementCacheCapacity))
-    , m_untrustedOperationSteps(SQLiteStepBudget::operationSteps)
 {
 }
 
@@ -255,7 +254,7 @@ void SQLiteDatabase::openUntrusted()
     }
     prepareSQLite();
     sqlite3* handle = openedHandle(m_path.c_str(), SQLITE_OPEN_READWRITE, "Unable to open SQLite database");
-    adoptUntrusted(handle, [this] { configureReadWriteConnection(); });
+    adoptUntrusted(handle, SQLiteStepBudget::copyOperationSteps, [this] { configureReadWriteConnection(); });
     m_log.info("Opened untrusted SQLite database");
 }
 
@@ -269,18 +268,19 @@ void SQLiteDatabase::openUntrustedReadOnly()
     const auto uri = fileURI(m_path) + "?immutable=1";
     sqlite3* handle =
         openedHandle(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "Unable to open SQLite database read-only");
-    adoptUntrusted(handle, [this] { configureReadOnlyConnection(); });
+    adoptUntrusted(handle, SQLiteStepBudget::operationSteps, [this] { configureReadOnlyConnection(); });
 }
 
 // Takes a freshly opened handle whose defensive settings are still to be proven; closes it on any failure.
-void SQLiteDatabase::adoptUntrusted(sqlite3* handle, const std::function<void()>& configure)
+void SQLiteDatabase::adoptUntrusted(sqlite3* handle, std::int64_t operationSteps,
+                                    const std::function<void()>& configure)
 {
     if (const char* refused = refusedUntrustedSettings(handle)) {
         sqlite3_close_v2(handle);
         throw AppError::database(refused);
     }
     adoptHandle(handle);
-    m_stepBudget = std::make_shared<SQLiteStepBudget>(m_connection, m_untrustedOperationSteps);
+    m_stepBudget = std::make_shared<SQLiteStepBudget>(m_connection, m_untrustedOperationSteps.value_or(operationSteps));
     pointTemporaryFolderOnce();
     try {
         if (scalarInt("PRAGMA trusted_schema;") != 0) {

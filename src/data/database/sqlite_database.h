@@ -52,13 +52,15 @@ public:
     // For a file we did not create (download, snapshot, backup): defensive mode and no trusted schema, both
     // verified before any statement reads the file; then the read-write setup of open(). Never creates the file.
     // Throws, leaving the instance closed, when either setting does not take; requires a closed instance. Every
-    // operation on the connection is bounded by a SQLiteStepBudget: one that runs past it fails as damaged.
+    // operation on the connection is bounded by a SQLiteStepBudget (SQLiteStepBudget::copyOperationSteps: the
+    // connection copies the user's rows into the file): one that runs past it fails as damaged.
     void openUntrusted();
     // The same two settings on an immutable read-only connection: for checking a file we did not create without
-    // writing to it (its journal mode and bytes stay as they were). Requires a closed instance.
+    // writing to it (its journal mode and bytes stay as they were), each operation within
+    // SQLiteStepBudget::operationSteps. Requires a closed instance.
     void openUntrustedReadOnly();
-    // Test seam: the steps each operation may take on the connections this instance opens untrusted from now on
-    // (SQLiteStepBudget::operationSteps unless set).
+    // Test seam: the steps each operation may take on the connections this instance opens untrusted from now on,
+    // read-only or not.
     void setUntrustedStepBudget(std::int64_t steps);
 
     std::int64_t currentSQLOperationCount() const;
@@ -127,7 +129,7 @@ private:
     void configureReadWriteConnection();
     void configureReadOnlyConnection();
     void openReaderConnection();
-    void adoptUntrusted(sqlite3* handle, const std::function<void()>& configure);
+    void adoptUntrusted(sqlite3* handle, std::int64_t operationSteps, const std::function<void()>& configure);
     void closeHandle();
     void adoptHandle(sqlite3* handle);
     void beginTransactionLevel();
@@ -141,7 +143,7 @@ private:
     std::unique_ptr<SQLiteWALCheckpointer> m_checkpointer;
     // Only on connections to untrusted files.
     std::shared_ptr<SQLiteStepBudget> m_stepBudget;
-    std::int64_t m_untrustedOperationSteps;
+    std::optional<std::int64_t> m_untrustedOperationSteps;
     // Numbers every connection any instance opens, so a reopened file never repeats a content stamp.
     std::uint64_t m_connectionNumber = 0;
     std::int64_t m_transactionDepth = 0;

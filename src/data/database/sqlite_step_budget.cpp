@@ -9,6 +9,8 @@ namespace {
 // Steps between two looks at the count: rare enough to cost nothing, small beside the budget.
 constexpr int checkInterval = 10'000;
 
+std::atomic<std::int64_t> largestSpent{0};
+
 } // namespace
 
 SQLiteStepBudget::SQLiteStepBudget(sqlite3* connection, std::int64_t steps)
@@ -54,7 +56,10 @@ bool SQLiteStepBudget::statementIsRunning() const
 int SQLiteStepBudget::onProgress(void* context)
 {
     auto& budget = *static_cast<SQLiteStepBudget*>(context);
-    if (budget.m_spent.fetch_add(checkInterval) + checkInterval < budget.m_steps) {
+    const std::int64_t spent = budget.m_spent.fetch_add(checkInterval) + checkInterval;
+    for (auto largest = largestSpent.load(); spent > largest && !largestSpent.compare_exchange_weak(largest, spent);) {
+    }
+    if (spent < budget.m_steps) {
         return 0;
     }
     budget.m_ranOut = true;
@@ -67,6 +72,16 @@ SQLiteError SQLiteStepBudget::ranOutError(std::optional<std::string> sql, std::o
                        "catalog package is damaged: a statement ran past its budget of " + std::to_string(m_steps) +
                            " steps",
                        std::move(sql), std::move(operation));
+}
+
+std::int64_t SQLiteStepBudget::largestOperationSteps()
+{
+    return largestSpent.load();
+}
+
+void SQLiteStepBudget::resetLargestOperationSteps()
+{
+    largestSpent = 0;
 }
 
 } // namespace tessavane

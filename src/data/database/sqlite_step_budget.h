@@ -16,10 +16,16 @@ namespace tessavane {
 // handed out by prepare or a script run by execute, with whatever runs nested inside it while it is running.
 class SQLiteStepBudget {
 public:
-    // Virtual-machine steps one operation may take: about a hundred times what the largest statement of a whole
-    // catalog's validation takes (the integrity check: 12.9 million steps on the real English catalog of 23,500
-    // cards, 5.6 million on a generated one of 25,000).
-    static constexpr std::int64_t operationSteps = 1'300'000'000;
+    // Virtual-machine steps one operation may take while a file we did not create is read and checked: about three
+    // times what the largest statement of the whole real catalog's validation takes (the integrity check: 13.9
+    // million steps on the English catalog, measured by benchmark_catalog_package_refusal). A hostile statement that
+    // passes the shape checks (a CHECK constraint the integrity check evaluates per row, say) is stopped within 2 s
+    // on a busy machine, where SQLite runs 20 to 50 million steps a second.
+    static constexpr std::int64_t operationSteps = 40'000'000;
+    // Steps of an operation that copies the user's own rows into a received file once it passed its checks (the
+    // transplant of the personal tables, their counts): bounded by the size of the collection and its price history,
+    // not by the file.
+    static constexpr std::int64_t copyOperationSteps = 1'300'000'000;
 
     // Installs the progress handler on the connection; uninstall() before the connection closes.
     explicit SQLiteStepBudget(sqlite3* connection, std::int64_t steps = operationSteps);
@@ -36,6 +42,11 @@ public:
 
     // What a statement stopped by the budget throws, with SQLite's interrupt code.
     SQLiteError ranOutError(std::optional<std::string> sql, std::optional<std::string> operation) const;
+
+    // The most steps one operation took on any budgeted connection of the process since the last reset, to within
+    // the handler's interval of 10,000 steps: what the benchmarks read to size `operationSteps`.
+    static std::int64_t largestOperationSteps();
+    static void resetLargestOperationSteps();
 
 private:
     static int onProgress(void* context);

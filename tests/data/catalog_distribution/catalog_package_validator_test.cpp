@@ -1,4 +1,6 @@
 #include "data/catalog_distribution/catalog_package_validator.h"
+#include "data/database/sqlite_error.h"
+#include "data/database/sqlite_step_budget.h"
 #include "data/support/catalog_package_fixture.h"
 #include "data/support/disguised_schema_object.h"
 #include "data/support/zip_package_writer.h"
@@ -10,6 +12,7 @@
 #include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace tessavane {
 namespace {
@@ -130,6 +133,34 @@ TEST(CatalogPackageValidatorTest, RefusesCatalogsThatBreakOneRequirement)
         testCase.breakIt(fixture);
         EXPECT_EQ(catalogRefusal(fixture), testCase.expected) << testCase.label;
     }
+}
+
+TEST(CatalogPackageValidatorTest, ACatalogWhoseIntegrityCheckWouldRunOnIsRefusedAsDamagedWithinTheStepBudget)
+{
+    // Every shape check passes; the integrity check evaluates the extra index's expression once per card, together a
+    // quarter more than one statement of a received catalog may take.
+    constexpr int cases = 50'000;
+    const auto indexedCatalog = [&](int cards) {
+        CatalogPackageFixture fixture;
+        fixture.cards = cards;
+        fixture.extraSQL = testing::costlyIndex("cards", cases);
+        return fixture;
+    };
+    const int cards = static_cast<int>(SQLiteStepBudget::operationSteps * 5 / 4 / cases);
+    TemporaryDirectory folder;
+    const auto path = indexedCatalog(cards).write(folder / "catalog.sqlite");
+    const auto before = Checksum::sha256File(path);
+    try {
+        CatalogPackageValidator::validateCatalogFile(path, "r000123");
+        ADD_FAILURE() << "accepted";
+    } catch (const SQLiteError& error) {
+        EXPECT_EQ(error.code, SQLITE_INTERRUPT);
+        EXPECT_NE(error.errorDescription().find("catalog package is damaged"), std::string::npos)
+            << error.errorDescription();
+    }
+    EXPECT_EQ(Checksum::sha256File(path), before);
+    // A tenth of the cards passes: the refusal is the budget's.
+    EXPECT_EQ(catalogRefusal(indexedCatalog(cards / 10)), std::nullopt);
 }
 
 TEST(CatalogPackageValidatorTest, NamesCompareWithoutLetterCaseAsSQLiteResolvesThem)

@@ -21,4 +21,22 @@ inline std::string endlessView(std::string_view name)
            " AS WITH RECURSIVE numbers(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM numbers) SELECT n FROM numbers;";
 }
 
+// An expression that takes about one virtual-machine step per case each time it is evaluated: a CASE of `cases`
+// tests that no card's name passes. It is 0 for every card, as `name IS NULL` is.
+inline std::string costlyExpression(int cases)
+{
+    std::string expression = "CASE";
+    for (int index = 0; index < cases; ++index) {
+        expression += " WHEN name IS NULL THEN 1";
+    }
+    return expression + " ELSE 0 END";
+}
+
+// An index of `table` over `costlyExpression(cases)`: the integrity check evaluates it once per row. Creating it
+// evaluates it once per row already there.
+inline std::string costlyIndex(std::string_view table, int cases)
+{
+    return "CREATE INDEX idx_costly ON " + std::string(table) + " ((" + costlyExpression(cases) + "));";
+}
+
 } // namespace tessavane::testing
