@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the test programs with a sanitizer into a folder of their own and runs them through ctest, so the runs
+# that look for memory faults, undefined behaviour and data races can be repeated by anyone.
+#
+#   scripts/test-sanitized.sh [address|thread] [test-program...]
+#
+# address: -fsanitize=address,undefined over every test program (the default).
+# thread:  -fsanitize=thread over the application and services tests unless programs are named.
+# The build folder is build-sanitize-<mode> (TESSAVANE_SANITIZE_BUILD_DIR overrides it); TESSAVANE_SANITIZE_JOBS sets
+# the build and test jobs (5 by default). Reports found in Qt's own hand-offs are suppressed by the files in
+# scripts/sanitizers/, each line with its reason. CI runs scripts/test.sh alone: a sanitized build does not fit its time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$(pwd)
+
+mode=${1:-address}
+[ $# -gt 0 ] && shift
+case "$mode" in
+address)
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+    default_programs=(tessavane_foundation_tests tessavane_models_tests tessavane_data_tests tessavane_services_tests
+        tessavane_catalog_builder_tests tessavane_ui_tests tessavane_app_tests)
+    ;;
+thread)
+    flags="-fsanitize=thread"
+    default_programs=(tessavane_app_tests tessavane_services_tests)
+    ;;
+*)
+    echo "usage: $0 [address|thread] [test-program...]" >&2
+    exit 2
+    ;;
+esac
+programs=("$@")
+[ ${#programs[@]} -eq 0 ] && programs=("${default_programs[@]}")
+
+jobs=${TESSAVANE_SANITIZE_JOBS:-5}
+build_dir=${TESSAVANE_SANITIZE_BUILD_DIR:-build-sanitize-$mode}
+
+scripts/setup.sh
+if [ ! -f "$build_dir/build.ninja" ]; then
+    # -O1 keeps the programs fast enough to run every test; line tables are enough for the reports' stacks.
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+        -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+        -DTESSAVANE_BUILD_BENCHMARKS=OFF >/dev/null
+fi
+targets=()
+labels=()
+for program in "${programs[@]}"; do
+    targets+=(--target "$program")
+    labels+=("$program")
+done
+cmake --build "$build_dir" "${targets[@]}" --parallel "$jobs"
+
+suppressions=$source_dir/scripts/sanitizers
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp"
+label_regex="^($(IFS='|'; echo "${labels[*]}"))\$"
+exec dbus-run-session -- bash -c '
+    set -euo pipefail
+    keyring_home=$(mktemp -d)
+    trap "rm -rf \"$keyring_home\"" EXIT
+    export XDG_DATA_HOME=$keyring_home
+    eval "$(printf "tessavane-tests" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+    export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
+    ctest --test-dir "'"$build_dir"'" --label-regex "'"$label_regex"'" --output-on-failure --parallel "'"$jobs"'" \
+        --timeout 1200
+'
