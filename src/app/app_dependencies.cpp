@@ -61,7 +61,14 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     m_peerLink = std::make_unique<PeerLinkWiring>(*m_core);
 }
 
-AppDependencies::~AppDependencies() = default;
+AppDependencies::~AppDependencies()
+{
+    // What the areas handed to other threads ends before any area goes: a release download is cancelled with its
+    // controller, then the pool jobs (a manifest fetch, a release step, the channel refresh) are waited for. The
+    // areas then end their own threads as they go, the last built first.
+    m_catalog->cancelReleaseWork();
+    m_core->background()->closeAndWait();
+}
 
 std::string AppDependencies::applicationVersion()
 {
@@ -119,31 +126,44 @@ QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
 
 QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
 {
-    // Nobody awaits this work: the window and its session may be gone before it resumes.
-    const auto keepAlive = shared_from_this();
+    // Nobody awaits this work, and it holds no reference to the container: the container may be gone before it
+    // resumes, which the register tells.
+    const auto background = m_core->background();
     m_pricing->startHydration();
     if (auto* cameras = DesktopCameraServices::shared()) {
         memory().registerParticipant(cameras->capture().memoryParticipant());
     }
     co_await considerReferenceArtworkPrefetch();
+    if (background->isClosed()) {
+        co_return;
+    }
     m_offlineArtwork->startMaintenance();
     co_await m_catalog->refreshChannel();
+    if (background->isClosed()) {
+        co_return;
+    }
     co_await refreshTrustManifestForActivation();
+    if (background->isClosed()) {
+        co_return;
+    }
     co_await catalogRelease().evaluate();
 }
 
 QCoro::Task<void> AppDependencies::considerReferenceArtworkPrefetch() const
 {
-    // Nobody awaits this work: the window and its session may be gone before it resumes.
-    const auto keepAlive = shared_from_this();
+    // Ends by itself when the container goes first.
     co_await m_offlineArtwork->considerReferenceArtworkPrefetch();
 }
 
 QCoro::Task<void> AppDependencies::handleWindowActivation()
 {
-    // Nobody awaits this work: the window and its session may be gone before it resumes.
-    const auto keepAlive = shared_from_this();
+    // Nobody awaits this work, and it holds no reference to the container: the container may be gone before it
+    // resumes, which the register tells.
+    const auto background = m_core->background();
     co_await refreshTrustManifestForActivation();
+    if (background->isClosed()) {
+        co_return;
+    }
     co_await catalogRelease().evaluate();
 }
 

@@ -40,8 +40,10 @@ struct SetPageDependencies;
 struct StorageServices;
 
 // Owns every long-lived service for the life of the process, area by area (src/app/wiring/); built once per
-// successful launch by bootstrap and never changed afterwards. Lives on the main thread; its launch and activation
-// work keeps it alive while it runs.
+// successful launch by bootstrap and never changed afterwards. Lives on the main thread. Its launch and activation
+// work holds no reference to it: the container goes with its last owner, first refusing and waiting for the jobs its
+// areas handed to other threads (ending their network waits); then the areas end their own threads as they go. Work
+// resumed after that ends at once.
 class AppDependencies : public std::enable_shared_from_this<AppDependencies> {
 public:
     // Builds every area over the opened stores, in the launch order, on the calling (main) thread.

@@ -53,7 +53,10 @@ ApplicationLaunchSession::Bootstrap defaultBootstrap(LaunchPolicy policy,
 ApplicationLaunchSession::DeferredWork defaultDeferredWork()
 {
     return [](std::shared_ptr<AppDependencies> container) -> QCoro::Task<void> {
-        co_await container->startDeferredLaunchWork();
+        // The work holds no reference of its own: the container goes with the session, and the work ends with it.
+        auto work = container->startDeferredLaunchWork();
+        container.reset();
+        co_await std::move(work);
     };
 }
 
@@ -104,6 +107,13 @@ TessavaneDesktopApp::~TessavaneDesktopApp()
     // The window goes before the workspace its views read, the session with the container after both.
     m_window.reset();
     m_workspace.reset();
+    // The views are gone and their loads cancelled; the loads still running use the container's caches.
+    if (const auto& container = m_session->dependencies();
+        container && CatalogImageLoading::current() == container->artworkLoading()) {
+        CatalogImageLoading::install(nullptr);
+    }
+    CatalogImageLoading::waitForBackgroundLoads();
+    // The last owner of the container: it waits for its jobs, then its services end their threads as they go.
     delete m_session;
     DesktopCameraServices::uninstall(m_cameras.get());
     m_cameras.reset();

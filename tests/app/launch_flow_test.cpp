@@ -58,12 +58,18 @@
 #include <QTest>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <stdexcept>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tessavane {
@@ -82,6 +88,56 @@ public:
         co_return;
     }
     std::vector<std::chrono::milliseconds> sleeps;
+};
+
+// A port on 127.0.0.1 that takes connections into its backlog and never answers them: a TLS handshake with it waits
+// until the client gives up.
+class SilentTLSPort {
+public:
+    SilentTLSPort()
+        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_socket, 8) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("no loopback port");
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentTLSPort() { ::close(m_socket); }
+    SilentTLSPort(const SilentTLSPort&) = delete;
+    SilentTLSPort& operator=(const SilentTLSPort&) = delete;
+
+    int port() const { return m_port; }
+    // A client has connected and waits in the backlog.
+    bool connectionWaiting() const
+    {
+        pollfd listening{m_socket, POLLIN, 0};
+        return ::poll(&listening, 1, 0) == 1;
+    }
+
+    // Whether the first connection made to the port is closed by its client (its greeting read, then its end); false
+    // while it is open or when none was made.
+    bool firstConnectionClosed() const
+    {
+        const int connection = ::accept4(m_socket, nullptr, nullptr, SOCK_NONBLOCK);
+        if (connection < 0) {
+            return false;
+        }
+        char buffer[4096];
+        ssize_t read = 0;
+        while ((read = ::recv(connection, buffer, sizeof buffer, 0)) > 0) {
+        }
+        ::close(connection);
+        return read == 0;
+    }
+
+private:
+    int m_socket;
+    int m_port = 0;
 };
 
 class LaunchFlowTest : public ::testing::Test {
@@ -650,6 +706,34 @@ TEST_F(LaunchFlowTest, CardPicturesLoadThroughTheContainersImageCaches)
     EXPECT_NE(dynamic_cast<CatalogImageView*>(view.get()), nullptr);
     CatalogImageLoading::install(nullptr);
     CardArtworkViewFactory::install(nullptr);
+}
+
+TEST_F(LaunchFlowTest, QuittingDuringTheDeferredManifestFetchEndsTheFetchBeforeTheContainerGoes)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    const SilentTLSPort silent;
+    const testing::ScopedEnvironmentVariable manifestURL(
+        "TESSAVANE_TRUST_MANIFEST_URL", "https://127.0.0.1:" + std::to_string(silent.port()) + "/manifest.json");
+    auto app = makeApp();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->trustManifest();
+    // The deferred work's refresh waits on a handshake the port never answers (for 30 s, its time-out).
+    ASSERT_TRUE(waitFor([&] { return trustManifest.coordinator().isRefreshing(); }));
+    const auto started = [this] {
+        const auto lines = logLines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("trust.manifest.refresh.started endpoint=https://127.0.0.1:", 0) == 0;
+        });
+    };
+    ASSERT_TRUE(waitFor(started));
+    ASSERT_TRUE(waitFor([&] { return silent.connectionWaiting(); }));
+
+    app.reset();
+
+    // The container cancelled the fetch and waited for its worker: the connection is closed by the time it is gone.
+    EXPECT_TRUE(silent.firstConnectionClosed());
 }
 
 } // namespace

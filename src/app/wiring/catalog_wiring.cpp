@@ -78,7 +78,9 @@ CatalogWiring::CatalogWiring(const CoreWiring& core, const std::string& applicat
     }
     m_trustManifest = std::make_unique<TrustManifestPublisher>(TrustManifestCoordinator::live(
         stores.storageRoot, bundledTrustManifest(),
-        TrustManifestTransport::live(core.httpTransport(), TrustManifestPublisher::mainThreadDispatch())));
+        TrustManifestTransport::live(core.httpTransport(),
+                                     TrustManifestPublisher::mainThreadDispatch(core.background()),
+                                     core.background()->cancellation())));
     m_evolution = std::make_unique<EvolutionStore>(*stores.database);
     m_collectionProgress = std::make_unique<CollectionProgressStore>(*stores.database);
     m_projection = std::make_unique<CatalogProjectionStore>(*stores.database, *m_evolution);
@@ -89,7 +91,7 @@ CatalogWiring::CatalogWiring(const CoreWiring& core, const std::string& applicat
     configuration.manifests = &m_trustManifest->coordinator();
     configuration.installer = m_catalogReleaseInstaller;
     configuration.applicationVersion = applicationVersion;
-    configuration.dispatch = CatalogReleasePublisher::mainThreadDispatch();
+    configuration.dispatch = CatalogReleasePublisher::mainThreadDispatch(core.background());
     configuration.post = CatalogReleasePublisher::mainThreadPost();
     auto controller = std::make_unique<CatalogReleaseController>(std::move(configuration));
     controller->setNotices(core.notices());
@@ -109,33 +111,66 @@ PokemonCoverageRepository& CatalogWiring::pokemonCoverage() const
 
 QCoro::Task<void> CatalogWiring::refreshChannel()
 {
-    // Network, files and database: the refresh blocks. The worker holds the service and the database it writes to.
-    // The future is named: the compiler destroys a temporary with captures inside an awaited expression twice.
-    // Its install's stages show as the release phase, on the setup sheet and the home page.
+    // Nobody awaits the container's launch work: it may be gone before the refresh ends, which the register tells.
+    const auto background = m_core.background();
+    auto ticket = background->admit();
+    if (!ticket) {
+        co_return;
+    }
+    // Network, files and database: the refresh blocks. The worker holds the service and the database it writes to,
+    // and gives them back before its ticket. The future is named: the compiler destroys a temporary with captures
+    // inside an awaited expression twice. Its install's stages show as the release phase, on the setup sheet and the
+    // home page.
     const std::shared_ptr<StagePipe> stages = m_catalogRelease->controller().beginChannelInstall();
-    QFuture<void> refreshed = QtConcurrent::run([service = m_catalogDistribution, database = m_core.database(),
-                                                 stages] { service->refreshIfConfigured(stages.get()); });
+    QFuture<void> refreshed =
+        QtConcurrent::run([service = m_catalogDistribution, database = m_core.database(), stages,
+                           ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
+            service->refreshIfConfigured(stages.get());
+            service.reset();
+            database.reset();
+            ticket.reset();
+        });
     co_await refreshed;
+    if (background->isClosed()) {
+        co_return;
+    }
     m_catalogRelease->controller().endChannelInstall();
     reportChannelRefresh(m_catalogDistribution->lastOutcome());
 }
 
 QCoro::Task<void> CatalogWiring::completeInstalledCatalogFacts()
 {
+    // The worker writes through the projection store, which goes with the container: the container waits for it, and
+    // the worker gives the database back before its ticket.
+    const auto background = m_core.background();
+    auto ticket = background->admit();
+    if (!ticket) {
+        co_return;
+    }
     QFuture<bool> completed =
         QtConcurrent::run([projection = m_projection.get(), database = m_core.database(),
-                           current = CatalogDistributionPaths::currentCatalog(m_core.stores().storageRoot)] {
+                           current = CatalogDistributionPaths::currentCatalog(m_core.stores().storageRoot),
+                           ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
+            bool done = false;
             try {
-                return projection->completeMissingCatalogFacts(current);
+                done = projection->completeMissingCatalogFacts(current);
             } catch (const std::exception& error) {
                 AppLogger(AppLogCategory::sync).error("catalog.facts.failed", error);
-                return false;
             }
+            database.reset();
+            ticket.reset();
+            return done;
         });
-    if (co_await completed) {
+    const bool done = co_await completed;
+    if (done && !background->isClosed()) {
         AppLogger(AppLogCategory::sync).notice("catalog.facts.completed");
         NotificationCenter::shared().post(NotificationName::catalogStoreDidReplace);
     }
+}
+
+void CatalogWiring::cancelReleaseWork()
+{
+    m_catalogRelease.reset();
 }
 
 QCoro::Task<void> CatalogWiring::refreshTrustManifestForActivation()

@@ -49,6 +49,9 @@ public:
     QCoro::Task<void> refreshTrustManifestForActivation();
     // Going to the background opens the claim again, so the next activation refreshes.
     void releaseTrustManifestActivation();
+    // Cancels a release download in flight: its controller goes with it. For the container's end alone: the release
+    // is gone afterwards.
+    void cancelReleaseWork();
 
 private:
     const CoreWiring& m_core;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/concurrency/background_work.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,6 +102,9 @@ public:
     const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     AppNoticeRouter& noticeRouter() const { return *m_noticeRouter; }
+    // The jobs the areas hand to the thread pools: the container refuses and waits for them before any area goes, and
+    // work resumed after that tells by it that it is to end.
+    const std::shared_ptr<BackgroundWork>& background() const { return m_background; }
 
 private:
     // One TCGdex configuration, scheduler and asset client; the English source behind the adapter.
@@ -108,6 +113,7 @@ private:
     // prefetcher, queue or recognition service takes its place after them.
     void buildMemoryService();
 
+    std::shared_ptr<BackgroundWork> m_background = std::make_shared<BackgroundWork>();
     Stores m_stores;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;
     std::shared_ptr<DecodedImageMemoryCache> m_decodedImages;

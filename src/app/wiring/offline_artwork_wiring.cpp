@@ -71,12 +71,19 @@ QCoro::Task<void> OfflineArtworkWiring::considerReferenceArtworkPrefetch() const
     if (!m_policy.startsBackgroundWork) {
         co_return;
     }
+    // Nobody awaits the container's launch work: it may be gone before the reading ends, which the register tells.
+    const auto background = m_core.background();
+    auto ticket = background->admit();
+    if (!ticket) {
+        co_return;
+    }
     struct Reading {
         bool enabled = false;
         bool metadataReady = false;
     };
     QFuture<Reading> reading =
-        QtConcurrent::run([settings = m_core.stores().settings, catalog = m_core.stores().catalog] {
+        QtConcurrent::run([settings = m_core.stores().settings, catalog = m_core.stores().catalog,
+                           ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
             Reading result;
             try {
                 result.enabled = settings->loadSettings().downloadReferenceImages;
@@ -89,9 +96,15 @@ QCoro::Task<void> OfflineArtworkWiring::considerReferenceArtworkPrefetch() const
             } catch (const std::exception&) {
                 result.metadataReady = false;
             }
+            settings.reset();
+            catalog.reset();
+            ticket.reset();
             return result;
         });
     const Reading read = co_await reading;
+    if (background->isClosed()) {
+        co_return;
+    }
     m_referenceArtworkPrefetch->reconcile(read.enabled, read.metadataReady);
 }
 

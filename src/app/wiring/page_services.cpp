@@ -55,9 +55,12 @@ DesktopRootServices AppDependencies::rootServices() const
     services.catalogSetup = CatalogSetupViewModel::Environment{
         .release = &catalogRelease(),
         .bootstrap = catalogBootstrap(),
+        // Started, then awaited without holding the container: the work ends by itself when the container goes.
         .considerReferenceArtworkPrefetch = [weak = weak_from_this()]() -> QCoro::Task<void> {
-            if (const auto alive = weak.lock()) {
-                co_await alive->considerReferenceArtworkPrefetch();
+            if (auto alive = weak.lock()) {
+                auto work = alive->considerReferenceArtworkPrefetch();
+                alive.reset();
+                co_await std::move(work);
             }
         },
         .feedback = nullptr};

@@ -61,4 +61,9 @@ void CatalogImageLoading::install(std::shared_ptr<const CatalogImageLoading> loa
     installed() = std::move(loading);
 }
 
+void CatalogImageLoading::waitForBackgroundLoads()
+{
+    artworkPool().waitForDone();
+}
+
 } // namespace tessavane

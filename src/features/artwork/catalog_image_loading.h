@@ -37,6 +37,8 @@ struct CatalogImageLoading {
     static std::shared_ptr<const CatalogImageLoading> current();
     // Null restores the default.
     static void install(std::shared_ptr<const CatalogImageLoading> loading);
+    // Returns once every load handed to the live loaders' pool has ended (cancelled ones end at their next step).
+    static void waitForBackgroundLoads();
 };
 
 } // namespace tessavane

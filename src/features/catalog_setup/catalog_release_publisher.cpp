@@ -1,12 +1,12 @@
 #include "features/catalog_setup/catalog_release_publisher.h"
 
 #include "features/trust_manifest/trust_manifest_publisher.h"
+#include "ui/concurrency/pool_dispatch.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
-#include <QThreadPool>
 
 namespace tessavane {
 
@@ -24,14 +24,10 @@ CatalogReleasePublisher::~CatalogReleasePublisher()
     m_controller->setObserver({});
 }
 
-CatalogReleaseController::Dispatch CatalogReleasePublisher::mainThreadDispatch()
+CatalogReleaseController::Dispatch
+CatalogReleasePublisher::mainThreadDispatch(std::shared_ptr<BackgroundWork> background)
 {
-    return [](std::function<void()> work, std::function<void()> completion) {
-        QThreadPool::globalInstance()->start([work = std::move(work), completion = std::move(completion)]() mutable {
-            work();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(completion), Qt::QueuedConnection);
-        });
-    };
+    return poolDispatchCompletingOnMainThread(std::move(background));
 }
 
 CatalogReleaseController::Post CatalogReleasePublisher::mainThreadPost()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/services/catalog_distribution/catalog_release_controller.h"
+#include "foundation/concurrency/background_work.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -21,8 +22,9 @@ public:
                             QObject* parent = nullptr);
     ~CatalogReleasePublisher() override;
 
-    // Runs work on the thread pool, then its completion on the main thread.
-    static CatalogReleaseController::Dispatch mainThreadDispatch();
+    // Runs work on the thread pool, then its completion on the main thread; through `background` when given, so that
+    // its owner can wait for the work.
+    static CatalogReleaseController::Dispatch mainThreadDispatch(std::shared_ptr<BackgroundWork> background = nullptr);
     // Queues a function on the main thread, in the order posted.
     static CatalogReleaseController::Post mainThreadPost();
 

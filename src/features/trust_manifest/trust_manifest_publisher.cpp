@@ -1,10 +1,11 @@
 #include "features/trust_manifest/trust_manifest_publisher.h"
 
+#include "ui/concurrency/pool_dispatch.h"
+
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
-#include <QThreadPool>
 
 namespace tessavane {
 
@@ -20,14 +21,9 @@ TrustManifestPublisher::~TrustManifestPublisher()
     m_coordinator->setSnapshotObserver({});
 }
 
-TrustManifestTransport::Dispatch TrustManifestPublisher::mainThreadDispatch()
+TrustManifestTransport::Dispatch TrustManifestPublisher::mainThreadDispatch(std::shared_ptr<BackgroundWork> background)
 {
-    return [](std::function<void()> work, std::function<void()> completion) {
-        QThreadPool::globalInstance()->start([work = std::move(work), completion = std::move(completion)]() mutable {
-            work();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(completion), Qt::QueuedConnection);
-        });
-    };
+    return poolDispatchCompletingOnMainThread(std::move(background));
 }
 
 QCoro::Task<void> TrustManifestPublisher::refresh(bool force)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/services/trust_manifest/trust_manifest_coordinator.h"
+#include "foundation/concurrency/background_work.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,8 +19,9 @@ public:
     explicit TrustManifestPublisher(std::unique_ptr<TrustManifestCoordinator> coordinator, QObject* parent = nullptr);
     ~TrustManifestPublisher() override;
 
-    // Runs `work` on the thread pool, then `completion` on the main thread. A coordinator gone by then ignores it.
-    static TrustManifestTransport::Dispatch mainThreadDispatch();
+    // Runs `work` on the thread pool, then `completion` on the main thread, through `background` when given so that its
+    // owner can wait for the work. A coordinator gone by then ignores the completion.
+    static TrustManifestTransport::Dispatch mainThreadDispatch(std::shared_ptr<BackgroundWork> background = nullptr);
 
     TrustManifestCoordinator& coordinator() const { return *m_coordinator; }
     const TrustManifestSnapshot& snapshot() const { return m_coordinator->snapshot(); }

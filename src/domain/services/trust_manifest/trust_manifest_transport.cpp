@@ -17,7 +17,8 @@ const char* TrustManifestTransportError::what() const noexcept
     return "network";
 }
 
-TrustManifestFetchResult TrustManifestTransport::fetchOnce(HTTPTransport& http, const std::string& url)
+TrustManifestFetchResult TrustManifestTransport::fetchOnce(HTTPTransport& http, const std::string& url,
+                                                           const CancellationToken& cancellation)
 {
     HTTPRequest request;
     request.method = "GET";
@@ -27,7 +28,7 @@ TrustManifestFetchResult TrustManifestTransport::fetchOnce(HTTPTransport& http, 
     request.idleTimeout = std::chrono::seconds(20);
     request.totalTimeout = std::chrono::seconds(30);
     try {
-        HTTPResponse response = http.send(request);
+        HTTPResponse response = http.send(request, cancellation);
         TrustManifestFetchResult result;
         result.statusCode = response.status;
         if (!response.finalURL.empty()) {
@@ -50,16 +51,17 @@ TrustManifestFetchResult TrustManifestTransport::fetchOnce(HTTPTransport& http, 
     }
 }
 
-TrustManifestTransport TrustManifestTransport::live(std::shared_ptr<HTTPTransport> http, Dispatch dispatch)
+TrustManifestTransport TrustManifestTransport::live(std::shared_ptr<HTTPTransport> http, Dispatch dispatch,
+                                                    CancellationToken cancellation)
 {
     TrustManifestTransport transport;
-    transport.fetch = [http = std::move(http), dispatch = std::move(dispatch)](const std::string& url,
-                                                                               Completion completion) {
+    transport.fetch = [http = std::move(http), dispatch = std::move(dispatch),
+                       cancellation = std::move(cancellation)](const std::string& url, Completion completion) {
         auto outcome = std::make_shared<TrustManifestFetchOutcome>();
         dispatch(
-            [http, url, outcome] {
+            [http, url, outcome, cancellation] {
                 try {
-                    outcome->result = fetchOnce(*http, url);
+                    outcome->result = fetchOnce(*http, url, cancellation);
                 } catch (...) {
                     outcome->error = std::current_exception();
                 }

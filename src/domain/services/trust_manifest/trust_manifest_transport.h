@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/concurrency/cancellation.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -41,19 +43,23 @@ struct TrustManifestFetchOutcome {
 };
 
 // The network access of the trust manifest coordinator. `fetch` hands its outcome to the completion exactly
-// once, on the coordinator's (main) thread, possibly before it returns.
+// once, on the coordinator's (main) thread, possibly before it returns; never once its dispatch has closed, as the
+// application goes.
 struct TrustManifestTransport {
     using Completion = std::function<void(TrustManifestFetchOutcome)>;
-    // Runs `work` away from the calling thread, then `completion` back on it.
+    // Runs `work` away from the calling thread, then `completion` back on it; neither after it closed.
     using Dispatch = std::function<void(std::function<void()> work, std::function<void()> completion)>;
 
     std::function<void(const std::string& url, Completion completion)> fetch;
 
     // One GET with no header, https-only redirects (at most 5), an idle time-out of 20 s and a total of 30 s.
     // Throws TrustManifestTransportError: timeout for a time-out, offline when not connected, network otherwise.
-    static TrustManifestFetchResult fetchOnce(HTTPTransport& http, const std::string& url);
-    // fetchOnce on a worker through `dispatch`.
-    static TrustManifestTransport live(std::shared_ptr<HTTPTransport> http, Dispatch dispatch);
+    // A cancelled `cancellation` ends the request at once, as a network failure.
+    static TrustManifestFetchResult fetchOnce(HTTPTransport& http, const std::string& url,
+                                              const CancellationToken& cancellation = {});
+    // fetchOnce on a worker through `dispatch`, ended early by `cancellation`.
+    static TrustManifestTransport live(std::shared_ptr<HTTPTransport> http, Dispatch dispatch,
+                                       CancellationToken cancellation = {});
 };
 
 } // namespace tessavane

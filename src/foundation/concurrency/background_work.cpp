@@ -1,0 +1,74 @@
+#include "foundation/concurrency/background_work.h"
+
+namespace tessavane {
+
+struct BackgroundWork::Ticket::State {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    bool closed = false;
+    CancellationToken cancellation;
+};
+
+BackgroundWork::Ticket::Ticket(std::shared_ptr<State> state)
+    : m_state(std::move(state))
+{
+}
+
+BackgroundWork::Ticket::~Ticket()
+{
+    if (!m_state) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_state->mutex);
+        --m_state->running;
+    }
+    m_state->ended.notify_all();
+}
+
+const CancellationToken& BackgroundWork::Ticket::cancellation() const
+{
+    return m_state->cancellation;
+}
+
+BackgroundWork::BackgroundWork()
+    : m_state(std::make_shared<Ticket::State>())
+{
+}
+
+BackgroundWork::~BackgroundWork()
+{
+    closeAndWait();
+}
+
+std::optional<BackgroundWork::Ticket> BackgroundWork::admit()
+{
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->closed) {
+        return std::nullopt;
+    }
+    ++m_state->running;
+    return Ticket(m_state);
+}
+
+bool BackgroundWork::isClosed() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->closed;
+}
+
+const CancellationToken& BackgroundWork::cancellation() const
+{
+    return m_state->cancellation;
+}
+
+void BackgroundWork::closeAndWait()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->closed = true;
+    m_state->cancellation.cancel();
+    m_state->ended.wait(lock, [&] { return m_state->running == 0; });
+}
+
+} // namespace tessavane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "foundation/concurrency/cancellation.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace tessavane {
+
+// The jobs an owner hands to other threads (a thread pool, a worker it awaits), counted so that the owner can refuse
+// new ones, cancel the running ones and wait for them to end before what they touch is destroyed.
+class BackgroundWork {
+public:
+    // Held by a job while it runs; its end is counted when the ticket goes.
+    class Ticket {
+    public:
+        Ticket(Ticket&&) noexcept = default;
+        Ticket& operator=(Ticket&&) noexcept = default;
+        ~Ticket();
+        // Cancelled once the owner closes.
+        const CancellationToken& cancellation() const;
+
+    private:
+        friend class BackgroundWork;
+        struct State;
+        explicit Ticket(std::shared_ptr<State> state);
+        std::shared_ptr<State> m_state;
+    };
+
+    BackgroundWork();
+    // Closes and waits.
+    ~BackgroundWork();
+    BackgroundWork(const BackgroundWork&) = delete;
+    BackgroundWork& operator=(const BackgroundWork&) = delete;
+
+    // A ticket for a job about to start; none once closed, and the job is then not started.
+    std::optional<Ticket> admit();
+    bool isClosed() const;
+    // Cancelled when the owner closes: long waits of its jobs take it.
+    const CancellationToken& cancellation() const;
+    // Refuses new jobs, cancels the token and returns once every admitted job has given its ticket back. A job must
+    // not wait for the thread that closes.
+    void closeAndWait();
+
+private:
+    std::shared_ptr<Ticket::State> m_state;
+};
+
+} // namespace tessavane
