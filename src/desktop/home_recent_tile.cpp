@@ -135,6 +135,12 @@ HomeRecentTile::HomeRecentTile(const CollectionItemRecord& record, bool first, b
     });
 }
 
+HomeRecentTile::~HomeRecentTile()
+{
+    // The picture hides as the tile's children go, after the tile itself is gone: its changes reach no caption then.
+    disconnect(&m_image->controller(), nullptr, this, nullptr);
+}
+
 CatalogImageViewConfiguration HomeRecentTile::imageConfiguration(const CollectionItemRecord& record, bool first)
 {
     CatalogImageViewConfiguration configuration;

@@ -32,6 +32,7 @@ public:
     // `first`: the first tile of its grid, which names the home page to the artwork diagnostics.
     HomeRecentTile(const CollectionItemRecord& record, bool first, bool selected, Actions actions,
                    QWidget* parent = nullptr);
+    ~HomeRecentTile() override;
 
     // The picture's configuration: the large picture with the small one as its other size, at interactive
     // priority and a 360-pixel preview.

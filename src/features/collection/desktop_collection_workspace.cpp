@@ -135,6 +135,10 @@ void DesktopCollectionWorkspace::addUndoCommand()
 
 DesktopCollectionWorkspace::~DesktopCollectionWorkspace()
 {
+    // The search field loses its focus as the children go, after the workspace itself is gone.
+    if (m_searchField) {
+        disconnect(m_searchField, nullptr, this, nullptr);
+    }
     for (const NotificationCenter::Token token : m_observers) {
         NotificationCenter::shared().removeObserver(token);
     }
@@ -506,9 +510,7 @@ void DesktopCollectionWorkspace::followShowAdd()
 {
     const auto& card = m_model->showAdd();
     if (!card) {
-        if (auto* sheet = qobject_cast<ItemSheetDialog*>(m_addSheet.data())) {
-            sheet->dismiss();
-        }
+        dismissItemSheet(m_addSheet.data());
         return;
     }
     if (m_addSheet) {
@@ -533,9 +535,7 @@ void DesktopCollectionWorkspace::followShowEdit()
 {
     const auto& item = m_model->showEdit();
     if (!item) {
-        if (auto* sheet = qobject_cast<ItemSheetDialog*>(m_editSheet.data())) {
-            sheet->dismiss();
-        }
+        dismissItemSheet(m_editSheet.data());
         return;
     }
     if (m_editSheet) {

@@ -123,8 +123,9 @@ private:
     PaginationBarModel* m_pagination = nullptr;
     TzPaginationBar* m_paginationBar = nullptr;
     QPointer<DesktopCollectionSearchField> m_searchField;
-    QPointer<QDialog> m_addSheet;
-    QPointer<QDialog> m_editSheet;
+    // Held as objects: a sheet being destroyed is no dialog any more, and a pointer of its own type would be cast to it.
+    QPointer<QObject> m_addSheet;
+    QPointer<QObject> m_editSheet;
     QPointer<QDialog> m_moveSheet;
     bool m_askingBulkTrade = false;
     bool m_askingRemove = false;

@@ -592,11 +592,7 @@ ItemSheetDialog* presentAddToCollectionSheet(QWidget* window, AddToCollectionVie
     sheet->setBlocksImplicitDismiss(
         [view = QPointer<AddToCollectionView>(view)] { return view && view->blocksImplicitDismiss(); });
     sheet->setEscapeButton(view->cancelButton());
-    view->setDismiss([sheet = QPointer<ItemSheetDialog>(sheet)] {
-        if (sheet) {
-            sheet->dismiss();
-        }
-    });
+    view->setDismiss([sheet = QPointer<QObject>(sheet)] { dismissItemSheet(sheet.data()); });
     sheet->setWindowTitle(view->navigationTitle());
     sheet->open();
     return sheet;

@@ -232,11 +232,7 @@ ItemSheetDialog* presentEditCollectionItemSheet(QWidget* window, CollectionItemI
     auto* view = new EditCollectionItemView(std::move(itemID), std::move(services), feedback);
     auto* sheet = new ItemSheetDialog(window, "editCollectionItem.sheet", view,
                                       EditCollectionItemLayout::sheetFrame(PresentationSpace::current()));
-    view->setDismiss([sheet = QPointer<ItemSheetDialog>(sheet)] {
-        if (sheet) {
-            sheet->dismiss();
-        }
-    });
+    view->setDismiss([sheet = QPointer<QObject>(sheet)] { dismissItemSheet(sheet.data()); });
     sheet->open();
     return sheet;
 }

@@ -64,4 +64,12 @@ void ItemSheetDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+void dismissItemSheet(QObject* sheet)
+{
+    // Looked up through the object's own type information, which names a base class while it is being destroyed.
+    if (auto* dialog = qobject_cast<ItemSheetDialog*>(sheet)) {
+        dialog->dismiss();
+    }
+}
+
 } // namespace tessavane

@@ -40,4 +40,8 @@ private:
     bool m_dismissing = false;
 };
 
+// Dismisses `sheet` when it is an ItemSheetDialog still whole; nothing for null or for a sheet being destroyed (its
+// content's teardown may ask), which is no ItemSheetDialog any more by then.
+void dismissItemSheet(QObject* sheet);
+
 } // namespace tessavane

@@ -31,9 +31,7 @@ void DesktopScanAddSheetPresenter::followShowAdd()
 {
     const auto& card = m_model.showAdd();
     if (!card) {
-        if (m_sheet) {
-            m_sheet->dismiss();
-        }
+        dismissItemSheet(m_sheet.data());
         return;
     }
     if (m_sheet) {

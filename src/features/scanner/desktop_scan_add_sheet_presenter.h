@@ -25,7 +25,7 @@ public:
     ~DesktopScanAddSheetPresenter() override;
 
     // The open sheet, or null.
-    ItemSheetDialog* sheet() const { return m_sheet; }
+    ItemSheetDialog* sheet() const { return qobject_cast<ItemSheetDialog*>(m_sheet.data()); }
 
 private:
     void followShowAdd();
@@ -34,7 +34,9 @@ private:
     DesktopScanImportViewModel& m_model;
     QWidget& m_host;
     AddToCollectionViewServices m_services;
-    QPointer<ItemSheetDialog> m_sheet;
+    // Held as an object: a sheet being destroyed is no ItemSheetDialog any more, and its own pointer type would be
+    // cast to it.
+    QPointer<QObject> m_sheet;
 };
 
 } // namespace tessavane
