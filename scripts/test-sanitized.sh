@@ -54,17 +54,16 @@ done
 cmake --build "$build_dir" "${targets[@]}" --parallel "$jobs"
 
 suppressions=$source_dir/scripts/sanitizers
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp"
+# Options already set come last and win (halt_on_error=0 lists every report of a run).
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 label_regex="^($(IFS='|'; echo "${labels[*]}"))\$"
-exec dbus-run-session -- bash -c '
-    set -euo pipefail
-    keyring_home=$(mktemp -d)
-    trap "rm -rf \"$keyring_home\"" EXIT
-    export XDG_DATA_HOME=$keyring_home
-    eval "$(printf "tessavane-tests" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-    export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
-    ctest --test-dir "'"$build_dir"'" --label-regex "'"$label_regex"'" --output-on-failure --parallel "'"$jobs"'" \
-        --timeout 1200
-'
+# ThreadSanitizer needs the address layout it expects: without randomisation, as the kernel may place mappings where
+# its shadow memory goes.
+runner=()
+if [ "$mode" = thread ]; then
+    runner=(setarch "$(uname -m)" -R)
+fi
+exec "${runner[@]}" scripts/with-test-session.sh ctest --test-dir "$build_dir" --label-regex "$label_regex" \
+    --output-on-failure --parallel "$jobs" --timeout 1200

@@ -6,13 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 build_dir=${TESSAVANE_BUILD_DIR:-build}
-exec dbus-run-session -- bash -c '
-    set -euo pipefail
-    keyring_home=$(mktemp -d)
-    trap "rm -rf \"$keyring_home\"" EXIT
-    # The keyring lives in a throw-away folder, never in the real ~/.local/share/keyrings.
-    export XDG_DATA_HOME=$keyring_home
-    eval "$(printf "tessavane-tests" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-    export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
-    ctest --test-dir "'"$build_dir"'" --output-on-failure --parallel "$(nproc)" --timeout 300
-'
+exec scripts/with-test-session.sh ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs a command under a private D-Bus session with a throw-away, unlocked gnome-keyring, as the tests that need a
+# Secret Service expect.
+set -euo pipefail
+exec dbus-run-session -- bash -c '
+    set -euo pipefail
+    keyring_home=$(mktemp -d)
+    trap "rm -rf \"$keyring_home\"" EXIT
+    # The keyring lives in a throw-away folder, never in the real ~/.local/share/keyrings.
+    export XDG_DATA_HOME=$keyring_home
+    eval "$(printf "tessavane-tests" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+    export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
+    "$@"
+' bash "$@"
