@@ -1,6 +1,7 @@
 #include "domain/services/images/catalog_artwork_decoding.h"
 #include "services/images/test_pictures.h"
 #include "support/test_environment.h"
+#include "support/wait_until.h"
 
 #include <atomic>
 #include <fstream>
@@ -15,19 +16,6 @@ SharedImageBitmap bitmap()
     return std::make_shared<const ImageBitmap>(1, 1, BitmapAlpha::opaque, std::vector<std::uint8_t>(4));
 }
 
-// Waits (bounded) until `condition` holds; the coalescer gives no other signal that a caller has joined.
-template <typename Condition> bool eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 TEST(FileThumbnailDecodeCoalescerTest, OverlappingCallersShareOneDecode)
 {
     FileThumbnailDecodeCoalescer coalescer;
@@ -36,15 +24,15 @@ TEST(FileThumbnailDecodeCoalescerTest, OverlappingCallersShareOneDecode)
     const auto result = bitmap();
     const auto operation = [&] {
         ++runs;
-        eventually([&] { return release.load(); });
+        testing::waitUntil([&] { return release.load(); });
         return result;
     };
     SharedImageBitmap first;
     SharedImageBitmap second;
     std::thread a([&] { first = coalescer.decode("file#1200", operation); });
-    ASSERT_TRUE(eventually([&] { return coalescer.callers("file#1200") == 1; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return coalescer.callers("file#1200") == 1; }));
     std::thread b([&] { second = coalescer.decode("file#1200", operation); });
-    ASSERT_TRUE(eventually([&] { return coalescer.callers("file#1200") == 2; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return coalescer.callers("file#1200") == 2; }));
     release = true;
     a.join();
     b.join();

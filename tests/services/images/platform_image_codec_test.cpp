@@ -2,9 +2,9 @@
 #include "services/images/test_pictures.h"
 #include "support/hostile_pictures.h"
 #include "support/test_environment.h"
+#include "support/wait_until.h"
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -60,19 +60,6 @@ std::size_t endOfJPEGFrameHeader(const testing::PictureBytes& bytes)
         }
     }
     return bytes.size();
-}
-
-// Waits (bounded) until `condition` holds: the budget tells of a waiting decode by its count alone.
-template <typename Condition> bool codecTestEventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 bool isRed(std::array<int, 4> rgba)
@@ -293,7 +280,7 @@ TEST(PlatformImageCodecTest, ADecodeWaitsWhileOtherDecodesHoldTheBudget)
     ASSERT_TRUE(held);
     SharedImageBitmap decoded;
     std::thread decoding([&] { decoded = PlatformImageCodec::thumbnail(testing::jpegPicture(640, 480), 100, budget); });
-    ASSERT_TRUE(codecTestEventually([&] { return budget.waiting() == 1; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return budget.waiting() == 1; }));
     held.reset();
     decoding.join();
     ASSERT_NE(decoded, nullptr);
