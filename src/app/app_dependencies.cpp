@@ -6,9 +6,12 @@
 #include "data/stores/audits/audit_store.h"
 #include "domain/services/catalog_distribution/catalog_release_controller.h"
 #include "domain/services/catalog_distribution/catalog_release_installer.h"
+#include "domain/services/images/catalog_artwork_image_loader.h"
+#include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/pricing/catalog_price_build_service.h"
+#include "features/artwork/catalog_image_loading.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_services.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
@@ -16,6 +19,7 @@
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/product_brand.h"
+#include "packages/tcgdex_provider/scheduling/tcgdex_request_scheduler.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "sync/catalog_image_download_manager.h"
 #include "tessavane/build_config.h"
@@ -64,10 +68,16 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
 AppDependencies::~AppDependencies()
 {
     // What the areas handed to other threads ends before any area goes: a release download is cancelled with its
-    // controller, then the pool jobs (a manifest fetch, a release step, the channel refresh) are waited for. The
-    // areas then end their own threads as they go, the last built first.
+    // controller, then the pool jobs (a manifest fetch, a release step, the channel refresh) are waited for. Then the
+    // artwork: the fetches waiting on the TCGdex scheduler end, the image cache refuses and waits for its downloads,
+    // and the loads and registrations still running over the caches end. The areas then end their own threads as
+    // they go, the last built first.
     m_catalog->cancelReleaseWork();
     m_core->background()->closeAndWait();
+    m_core->tcgdexScheduler()->cancelAll();
+    m_core->imageCache()->finishDownloads();
+    CatalogArtworkImageLoader::waitForBackgroundWork();
+    CatalogImageLoading::waitForBackgroundLoads();
 }
 
 std::string AppDependencies::applicationVersion()

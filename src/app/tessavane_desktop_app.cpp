@@ -107,13 +107,13 @@ TessavaneDesktopApp::~TessavaneDesktopApp()
     // The window goes before the workspace its views read, the session with the container after both.
     m_window.reset();
     m_workspace.reset();
-    // The views are gone and their loads cancelled; the loads still running use the container's caches.
+    // The views are gone and their loads cancelled; no view made from now on loads through the container's caches.
     if (const auto& container = m_session->dependencies();
         container && CatalogImageLoading::current() == container->artworkLoading()) {
         CatalogImageLoading::install(nullptr);
     }
-    CatalogImageLoading::waitForBackgroundLoads();
-    // The last owner of the container: it waits for its jobs, then its services end their threads as they go.
+    // The last owner of the container: it waits for its jobs and the loads over its caches, then its areas end their
+    // threads as they go.
     delete m_session;
     DesktopCameraServices::uninstall(m_cameras.get());
     m_cameras.reset();

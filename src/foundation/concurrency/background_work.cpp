@@ -71,4 +71,10 @@ void BackgroundWork::closeAndWait()
     m_state->ended.wait(lock, [&] { return m_state->running == 0; });
 }
 
+void BackgroundWork::waitUntilIdle()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->ended.wait(lock, [&] { return m_state->running == 0; });
+}
+
 } // namespace tessavane

@@ -43,6 +43,8 @@ public:
     // Refuses new jobs, cancels the token and returns once every admitted job has given its ticket back. A job must
     // not wait for the thread that closes.
     void closeAndWait();
+    // Returns once no admitted job runs, admitting new ones all along: for a register of the whole process.
+    void waitUntilIdle();
 
 private:
     std::shared_ptr<Ticket::State> m_state;

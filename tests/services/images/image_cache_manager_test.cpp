@@ -8,6 +8,7 @@
 #include "support/captured_log.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
+#include "support/wait_until.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -31,18 +32,6 @@ constexpr char imageCacheManagerCardPath[] = "Images/Cards/card.tcgdex.sv1-1/lar
 std::string text(const std::vector<std::uint8_t>& bytes)
 {
     return {bytes.begin(), bytes.end()};
-}
-
-// Polls a condition that another thread makes true; fails after a generous bound instead of hanging.
-template <typename Condition> bool imageCacheManagerEventually(Condition condition)
-{
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
 }
 
 class ImageCacheManagerTest : public ::testing::Test {
@@ -88,11 +77,11 @@ TEST_F(ImageCacheManagerTest, CallersOfOnePathShareOneDownloadAtTheHighestPriori
 {
     auto background = std::async(std::launch::async,
                                  [&] { return cache->imageData(request(imageCacheManagerCardPath, "/held.png")); });
-    ASSERT_TRUE(imageCacheManagerEventually([&] { return server.requestCount("/held.png") == 1; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return server.requestCount("/held.png") == 1; }));
     auto interactive = std::async(std::launch::async, [&] {
         return cache->imageData(request(imageCacheManagerCardPath, "/held.png", CatalogRequestPriority::interactive));
     });
-    EXPECT_TRUE(imageCacheManagerEventually(
+    EXPECT_TRUE(testing::waitUntil(
         [&] { return cache->inFlightPriority(imageCacheManagerCardPath) == CatalogRequestPriority::interactive; }));
     release();
 
@@ -108,11 +97,11 @@ TEST_F(ImageCacheManagerTest, AFailureReachesEveryCallerAndTheNextRequestDownloa
     heldResponse = LocalHTTPResponse::text("gone", 404);
     auto first = std::async(std::launch::async,
                             [&] { return cache->imageData(request(imageCacheManagerCardPath, "/held.png")); });
-    ASSERT_TRUE(imageCacheManagerEventually([&] { return server.requestCount("/held.png") == 1; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return server.requestCount("/held.png") == 1; }));
     auto second = std::async(std::launch::async, [&] {
         return cache->imageData(request(imageCacheManagerCardPath, "/held.png", CatalogRequestPriority::interactive));
     });
-    ASSERT_TRUE(imageCacheManagerEventually(
+    ASSERT_TRUE(testing::waitUntil(
         [&] { return cache->inFlightPriority(imageCacheManagerCardPath) == CatalogRequestPriority::interactive; }));
     release();
 
@@ -136,14 +125,30 @@ TEST_F(ImageCacheManagerTest, ACancelledCallerLeavesTheSharedDownloadToFinishAnd
     auto waiting = std::async(std::launch::async, [&] {
         return cache->imageData(request(imageCacheManagerCardPath, "/held.png"), cancellation);
     });
-    ASSERT_TRUE(imageCacheManagerEventually([&] { return server.requestCount("/held.png") == 1; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return server.requestCount("/held.png") == 1; }));
     cancellation.cancel();
     EXPECT_THROW(waiting.get(), CancellationError);
 
     release();
-    ASSERT_TRUE(imageCacheManagerEventually([&] { return cache->validImageExists(imageCacheManagerCardPath); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return cache->validImageExists(imageCacheManagerCardPath); }));
     EXPECT_EQ(cache->imageData(request(imageCacheManagerCardPath, "/held.png")), image);
     EXPECT_EQ(server.requestCount("/held.png"), 1u);
+}
+
+TEST_F(ImageCacheManagerTest, FinishingTheDownloadsEndsTheOneInFlightAndRefusesTheNext)
+{
+    auto waiting = std::async(std::launch::async,
+                              [&] { return cache->imageData(request(imageCacheManagerCardPath, "/held.png")); });
+    ASSERT_TRUE(testing::waitUntil([&] { return server.requestCount("/held.png") == 1; }));
+
+    // The held answer comes in 10 s, or when released: the transfer is ended long before.
+    cache->finishDownloads();
+
+    EXPECT_ANY_THROW(waiting.get());
+    EXPECT_FALSE(fs::exists(root / imageCacheManagerCardPath));
+    EXPECT_THROW(cache->imageData(request(imageCacheManagerCardPath, "/image.png")), CancellationError);
+    EXPECT_EQ(server.requestCount("/image.png"), 0u);
+    release();
 }
 
 TEST_F(ImageCacheManagerTest, AnHtmlPageWithStatus200FailsValidationAndWritesNothing)

@@ -1,9 +1,12 @@
 #include "domain/services/catalog_distribution/interactive_lookup_coordinator.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
 #include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
+#include "support/wait_until.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace tessavane {
 namespace {
@@ -150,6 +153,37 @@ TEST(CatalogScanArtworkPrefetcherLogTest, TheLineNamesTheScanCandidateAndWhereTh
     for (const auto& entry : cases) {
         EXPECT_EQ(CatalogScanArtworkPrefetcher::logPrefetch(item, {entry.scan, {item}}, 3.46, entry.report),
                   entry.expected);
+    }
+}
+
+TEST_F(CatalogScanArtworkPrefetcherTest, GoingAwayCancelsTheLoadsOfItsPlansAndWaitsForThem)
+{
+    std::atomic_bool loading = false;
+    std::atomic_bool ended = false;
+    std::vector<std::thread> planThreads;
+    CatalogScanArtworkPrefetcher::Options options;
+    options.gate = &gate;
+    options.lookups = &lookups;
+    options.runPlan = [&](std::function<void()> plan) { planThreads.emplace_back(std::move(plan)); };
+    // A load that ends only when cancelled, the way a download does.
+    options.load = [&](const CatalogArtworkImageLoadRequest&, const CancellationToken& cancellation) {
+        loading = true;
+        while (!cancellation.isCancelled()) {
+            std::this_thread::yield();
+        }
+        ended = true;
+        return CatalogArtworkImageLoadReport{};
+    };
+    auto subject = std::make_unique<CatalogScanArtworkPrefetcher>(options);
+    subject->prefetchTopCandidate(candidate(1));
+    ASSERT_TRUE(testing::waitUntil([&] { return loading.load(); }));
+
+    subject.reset();
+
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(gate.active(), 0);
+    for (auto& thread : planThreads) {
+        thread.join();
     }
 }
 

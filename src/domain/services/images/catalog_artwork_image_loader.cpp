@@ -7,6 +7,7 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
 #include "domain/services/images/image_cache_manager.h"
+#include "foundation/concurrency/background_work.h"
 #include "foundation/storage/storage_path.h"
 
 #include <chrono>
@@ -26,6 +27,8 @@ struct Hooks {
     std::mutex mutex;
     CatalogArtworkImageLoader::BackgroundRunner runner;
     CatalogArtworkImageLoader::TraceSink sink;
+    // The default runner's threads, never closed: loads of every container of the process hand work to it.
+    BackgroundWork threads;
 };
 
 Hooks& hooks()
@@ -45,7 +48,12 @@ void runInBackground(std::function<void()> task)
         runner(std::move(task));
         return;
     }
-    std::thread(std::move(task)).detach();
+    auto ticket = hooks().threads.admit();
+    std::thread([task = std::move(task), ticket = std::move(ticket)]() mutable {
+        task();
+        task = nullptr;
+        ticket.reset();
+    }).detach();
 }
 
 void emitTrace(const std::optional<std::string>& line)
@@ -477,6 +485,11 @@ void CatalogArtworkImageLoader::scheduleCanonicalUpgrade(const CatalogArtworkIma
             }
             scheduleRegister(catalogArtwork, download.suggestedPath);
         });
+}
+
+void CatalogArtworkImageLoader::waitForBackgroundWork()
+{
+    hooks().threads.waitUntilIdle();
 }
 
 void CatalogArtworkImageLoader::setBackgroundRunner(BackgroundRunner runner)

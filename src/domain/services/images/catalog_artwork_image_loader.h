@@ -140,8 +140,10 @@ public:
                                          std::shared_ptr<ImageCacheManager> cache,
                                          std::shared_ptr<CatalogArtworkService> catalogArtwork, bool skip);
 
-    // Where background work runs: a detached thread per task unless replaced. Null restores the default.
+    // Where background work runs: a thread per task unless replaced. Null restores the default.
     static void setBackgroundRunner(BackgroundRunner runner);
+    // Returns once no task on the default's threads runs: their owner waits before what they touch goes.
+    static void waitForBackgroundWork();
     // Where trace lines go: nowhere unless a diagnostic sink is set. Null removes it.
     static void setTraceSink(TraceSink sink);
     // Hands a composed trace line to the sink, if one is set.

@@ -74,6 +74,11 @@ CatalogScanArtworkPrefetcher::CatalogScanArtworkPrefetcher(Options options)
     }
 }
 
+CatalogScanArtworkPrefetcher::~CatalogScanArtworkPrefetcher()
+{
+    m_plans->closeAndWait();
+}
+
 void CatalogScanArtworkPrefetcher::prefetch(const std::vector<ScanArtworkCandidate>& candidates,
                                             RecognitionMatchCategory matchCategory,
                                             ScanLookupConfidence lookupConfidence, const std::optional<ScanID>& scanID)
@@ -92,9 +97,23 @@ void CatalogScanArtworkPrefetcher::start(ScanCandidateArtworkPrefetchPlan plan)
     if (plan.items.empty()) {
         return;
     }
+    auto ticket = m_plans->admit();
+    if (!ticket) {
+        return;
+    }
     const auto scheduledAt = Clock::now();
     const auto& run = plan.scanID && m_runScanPlan ? m_runScanPlan : m_options.runPlan;
-    run([options = m_options, plan = std::move(plan), scheduledAt] {
+    run([options = m_options, plan = std::move(plan), scheduledAt,
+         ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
+        // A plan that waited its turn past its prefetcher's end loads nothing; its ticket goes after what it holds.
+        const auto finished = [&] {
+            options = {};
+            ticket.reset();
+        };
+        if (ticket->cancellation().isCancelled()) {
+            finished();
+            return;
+        }
         auto& gate = *options.gate;
         const auto token = gate.begin(plan.scanID);
         options.lookups->beginInteractiveLookup();
@@ -103,15 +122,16 @@ void CatalogScanArtworkPrefetcher::start(ScanCandidateArtworkPrefetchPlan plan)
             if (!gate.isCurrent(token)) {
                 break;
             }
-            children.emplace_back([&options, &gate, &plan, item, token, scheduledAt] {
-                if (!gate.isCurrent(token)) {
-                    return;
-                }
-                const auto report = options.load(loadRequest(item), CancellationToken());
-                const double scheduleMilliseconds =
-                    std::chrono::duration<double, std::milli>(Clock::now() - scheduledAt).count();
-                CatalogArtworkImageLoader::emitTraceLine(logPrefetch(item, plan, scheduleMilliseconds, report));
-            });
+            children.emplace_back(
+                [&options, &gate, &plan, item, token, scheduledAt, cancellation = ticket->cancellation()] {
+                    if (!gate.isCurrent(token)) {
+                        return;
+                    }
+                    const auto report = options.load(loadRequest(item), cancellation);
+                    const double scheduleMilliseconds =
+                        std::chrono::duration<double, std::milli>(Clock::now() - scheduledAt).count();
+                    CatalogArtworkImageLoader::emitTraceLine(logPrefetch(item, plan, scheduleMilliseconds, report));
+                });
             if (children.size() == 1) {
                 // The top candidate starts first.
                 std::this_thread::yield();
@@ -122,6 +142,7 @@ void CatalogScanArtworkPrefetcher::start(ScanCandidateArtworkPrefetchPlan plan)
         }
         gate.end();
         options.lookups->endInteractiveLookup();
+        finished();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "domain/models/artwork/scan_candidate_artwork_prefetch_plan.h"
 #include "domain/services/images/catalog_artwork_image_loader.h"
 #include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
+#include "foundation/concurrency/background_work.h"
 
 #include <chrono>
 #include <functional>
@@ -52,6 +53,8 @@ public:
     };
 
     explicit CatalogScanArtworkPrefetcher(Options options);
+    // Waits for the plans it started; those not begun by then load nothing.
+    ~CatalogScanArtworkPrefetcher() override;
 
     void prefetch(const std::vector<ScanArtworkCandidate>& candidates, RecognitionMatchCategory matchCategory,
                   ScanLookupConfidence lookupConfidence, const std::optional<ScanID>& scanID) override;
@@ -70,6 +73,8 @@ private:
     Options m_options;
     // The plans of scans, when they run apart from the others.
     std::function<void(std::function<void()>)> m_runScanPlan;
+    // The plans started and not ended, waited for before the caches they load into may go.
+    std::shared_ptr<BackgroundWork> m_plans = std::make_shared<BackgroundWork>();
 };
 
 } // namespace tessavane

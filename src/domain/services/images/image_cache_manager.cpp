@@ -169,14 +169,20 @@ ImageCacheManager::Bytes ImageCacheManager::imageData(const ImageRequest& reques
             outcome = found->second.outcome;
             joined = true;
         } else {
+            auto ticket = m_downloads->admit();
+            if (!ticket) {
+                throw CancellationError();
+            }
             auto promise = std::make_shared<std::promise<SharedBytes>>();
             outcome = promise->get_future().share();
             const auto download = ++m_lastDownload;
             m_inFlight.emplace(key, InFlight{outcome, download});
             m_inFlightPriority[key] = request.priority;
             try {
-                // Bound to no caller: whoever stops waiting, the download finishes and is stored.
-                std::thread([self = shared_from_this(), request, promise, download] {
+                // Bound to no caller: whoever stops waiting, the download finishes and is stored. Its ticket goes
+                // before the cache it holds, whose last owner this thread may be.
+                std::thread([self = shared_from_this(), request, promise, download,
+                             ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
                     SharedBytes bytes;
                     std::exception_ptr failure;
                     try {
@@ -191,6 +197,8 @@ ImageCacheManager::Bytes ImageCacheManager::imageData(const ImageRequest& reques
                     } else {
                         promise->set_value(std::move(bytes));
                     }
+                    ticket.reset();
+                    self.reset();
                 }).detach();
             } catch (...) {
                 m_inFlight.erase(key);
@@ -323,7 +331,12 @@ ImageCacheManager::Bytes ImageCacheManager::downloadBytes(const ImageRequest& re
         const auto priority = inFlightPriority(request.suggestedPath).value_or(request.priority);
         return m_assetClient->fetchData(url, "cache:" + request.suggestedPath, priority);
     }
-    return m_client->getDataRetrying(url);
+    return m_client->getDataRetrying(url, m_downloads->cancellation());
+}
+
+void ImageCacheManager::finishDownloads()
+{
+    m_downloads->closeAndWait();
 }
 
 void ImageCacheManager::publishCachedFile(const Bytes& data, const std::string& relativePath, const fs::path& file)

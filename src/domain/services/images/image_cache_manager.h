@@ -5,6 +5,7 @@
 #include "domain/models/personal_data/personal_data_file_cleaning.h"
 #include "domain/services/images/image_cache_servicing.h"
 #include "foundation/cache/bounded_lru_cache.h"
+#include "foundation/concurrency/background_work.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
 
@@ -77,6 +78,10 @@ public:
     // A folder, a symbolic link or anything else that is not one regular file is left alone.
     void removeLocal(const std::string& relativePath) override;
 
+    // Refuses new downloads (their callers are told of a cancellation), ends the HTTP transfers in flight and waits
+    // for every shared download to finish, so that none outlives what it writes to. Downloads through the asset
+    // client end when its scheduler cancels its requests.
+    void finishDownloads();
     // Drops from memory every held key beginning with the prefix.
     void forgetKeys(std::string_view prefix);
     // Deletes disposable catalog artwork, least recently accessed first, down to 9/10 of the budget once the total
@@ -190,6 +195,8 @@ private:
     std::string relativeToRoot(const std::filesystem::path& file) const;
     std::filesystem::path scanFolder(const ScanID& scanID) const;
 
+    // The shared downloads, each on a thread of its own.
+    std::shared_ptr<BackgroundWork> m_downloads = std::make_shared<BackgroundWork>();
     std::filesystem::path m_root;
     std::shared_ptr<HTTPClient> m_client;
     std::shared_ptr<CatalogAssetProvider> m_assetClient;
