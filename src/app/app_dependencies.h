@@ -71,6 +71,8 @@ public:
     // ---- Core: the database, its repositories, the network and the shared caches ----
 
     const std::shared_ptr<SQLiteDatabase>& database() const { return m_core->database(); }
+    // The jobs the container's areas hand to other threads, refused and waited for before any area goes.
+    const std::shared_ptr<BackgroundWork>& background() const { return m_core->background(); }
     // The repository facade itself, for what reaches both it and the database (the card pages).
     const std::shared_ptr<SQLiteCardRepository>& cardRepository() const { return m_core->facade(); }
     CardRepository& cards() const { return m_core->cards(); }

@@ -90,8 +90,9 @@ void DesktopLaunchRoot::handlePhaseChange()
     applyWindowFrame();
     route();
     if (m_session && m_session->phase() == ApplicationLaunchSession::Phase::ready && m_session->dependencies()) {
-        detached(loadReadyContent(m_session->dependencies()), "read the settings once launch is ready");
         const AppDependencies& container = *m_session->dependencies();
+        detached(loadReadyContent(container.database(), container.background()),
+                 "read the settings once launch is ready");
         detached(m_installModel->resolve(m_installServices ? m_installServices(container)
                                                            : desktopInstallServices(container)),
                  "decide the support-contact screen");
@@ -197,11 +198,25 @@ QWidget* DesktopLaunchRoot::buildScreen(Screen screen)
     return new AppLaunchView();
 }
 
-QCoro::Task<void> DesktopLaunchRoot::loadReadyContent(std::shared_ptr<AppDependencies> container)
+QCoro::Task<void> DesktopLaunchRoot::loadReadyContent(std::shared_ptr<SQLiteDatabase> database,
+                                                      std::shared_ptr<BackgroundWork> background)
 {
     QPointer<DesktopLaunchRoot> self(this);
+    // Nobody awaits this reading and it holds nothing of the container, which may go first: the container waits for
+    // the worker, which gives the database back before its ticket.
+    auto ticket = background->admit();
+    if (!ticket) {
+        co_return;
+    }
     // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
-    QFuture<bool> reading = QtConcurrent::run(readShowMemoryUsage, container->database());
+    QFuture<bool> reading =
+        QtConcurrent::run([database = std::move(database),
+                           ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
+            const bool shown = readShowMemoryUsage(database);
+            database.reset();
+            ticket.reset();
+            return shown;
+        });
     const bool showMemoryUsage = co_await reading;
     if (!self) {
         co_return;

@@ -13,6 +13,8 @@
 namespace tessavane {
 
 class AppDependencies;
+class BackgroundWork;
+class SQLiteDatabase;
 struct DesktopInstallServices;
 class ApplicationLaunchHost;
 class DesktopInstallLaunchModel;
@@ -61,7 +63,8 @@ private:
     void route();
     Screen screenForCurrentState() const;
     QWidget* buildScreen(Screen screen);
-    QCoro::Task<void> loadReadyContent(std::shared_ptr<AppDependencies> container);
+    QCoro::Task<void> loadReadyContent(std::shared_ptr<SQLiteDatabase> database,
+                                       std::shared_ptr<BackgroundWork> background);
 
     QPointer<ApplicationLaunchSession> m_session;
     std::function<void()> m_terminate;

@@ -730,9 +730,12 @@ TEST_F(LaunchFlowTest, QuittingDuringTheDeferredManifestFetchEndsTheFetchBeforeT
     ASSERT_TRUE(waitFor(started));
     ASSERT_TRUE(waitFor([&] { return silent.connectionWaiting(); }));
 
+    const std::weak_ptr<AppDependencies> container = app->launchSession().dependencies();
     app.reset();
 
-    // The container cancelled the fetch and waited for its worker: the connection is closed by the time it is gone.
+    // The container went with the application, nothing of its launch work holding it, and it cancelled the fetch
+    // and waited for its worker: the connection is closed by the time it is gone.
+    EXPECT_TRUE(container.expired());
     EXPECT_TRUE(silent.firstConnectionClosed());
 }
 
