@@ -148,11 +148,7 @@ ItemSheetDialog* presentManualValueSheet(QWidget* window, const CollectionItem& 
     if (feedback) {
         new UserActionFeedbackOverlay(sheet, feedback);
     }
-    view->setDismiss([sheet = QPointer<ItemSheetDialog>(sheet)] {
-        if (sheet) {
-            sheet->dismiss();
-        }
-    });
+    view->setDismiss([sheet = QPointer<QObject>(sheet)] { dismissItemSheet(sheet.data()); });
     auto pending = std::make_shared<std::function<void()>>(std::move(closed));
     const auto once = [pending] {
         if (*pending) {
