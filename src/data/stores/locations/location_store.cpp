@@ -258,6 +258,30 @@ void LocationStore::updateLocation(const CollectionLocation& location, bool enqu
     });
 }
 
+void LocationStore::writeSyncedLocation(const CollectionLocation& location)
+{
+    const auto lock = m_db.exclusiveAccess();
+    if (locationExists(location.id)) {
+        m_db.run(
+            "UPDATE collection_locations\n"
+            "SET parent_id = ?, name = ?, kind = ?, sort_order = ?, notes = ?, layout_columns = ?, layout_rows = ?\n"
+            "WHERE id = ?;",
+            [&](SQLiteStatement& s) {
+                StatementBinder binder(s);
+                bindLocationColumns(location, binder);
+                binder(location.id);
+            });
+        return;
+    }
+    m_db.run("INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, notes, layout_columns, "
+             "layout_rows)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+             [&](SQLiteStatement& s) {
+                 StatementBinder binder(s);
+                 binder(location.id);
+                 bindLocationColumns(location, binder);
+             });
+}
+
 void LocationStore::deleteLocation(const LocationID& id, const std::optional<LocationID>& target, bool enqueueSync)
 {
     const auto lock = m_db.exclusiveAccess();
