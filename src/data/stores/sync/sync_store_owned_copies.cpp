@@ -53,17 +53,6 @@ SyncFieldMap ownedCopyFields(const CollectionItemSyncSource& source)
     return fields;
 }
 
-QuantityEvent ownedCopyQuantityEvent(SQLiteStatement& row)
-{
-    return QuantityEvent{
-        .id = row.text(0).value_or(""),
-        .itemID = row.text(1).value_or(""),
-        .delta = row.optionalInt64(2).value_or(0),
-        .createdAt = row.text(3).value_or(""),
-        .originDeviceID = row.text(4).value_or(""),
-    };
-}
-
 SyncEntityMetadata ownedCopyMetadata(SQLiteStatement& row, int first)
 {
     return SyncEntityMetadata{
@@ -146,7 +135,7 @@ std::vector<PersonalSyncRecord> SyncStore::localCollectionSyncRecords()
         auto statement = m_db.prepare("SELECT id, collection_item_id, delta, created_at, origin_device_id "
                                       "FROM collection_quantity_events ORDER BY collection_item_id, created_at, id;");
         while (statement.step()) {
-            auto event = ownedCopyQuantityEvent(statement);
+            auto event = SyncStoreSupport::quantityEvent(statement);
             events[event.itemID].push_back(std::move(event));
         }
     }

@@ -6,21 +6,6 @@
 
 namespace tessavane {
 
-namespace {
-
-QuantityEvent pendingLinksQuantityEvent(SQLiteStatement& row)
-{
-    return QuantityEvent{
-        .id = row.text(0).value_or(""),
-        .itemID = row.text(1).value_or(""),
-        .delta = row.optionalInt64(2).value_or(0),
-        .createdAt = row.text(3).value_or(""),
-        .originDeviceID = row.text(4).value_or(""),
-    };
-}
-
-} // namespace
-
 void SyncStore::insertPendingCatalogLink(const PendingCatalogLink& link)
 {
     const auto& catalog = link.catalog;
@@ -91,7 +76,7 @@ std::vector<QuantityEvent> SyncStore::quantityEvents(const CollectionItemID& ite
     return m_db.query(
         "SELECT id, collection_item_id, delta, created_at, origin_device_id FROM collection_quantity_events\n"
         "WHERE collection_item_id = ? ORDER BY created_at, id;",
-        bindValues(itemID), pendingLinksQuantityEvent);
+        bindValues(itemID), SyncStoreSupport::quantityEvent);
 }
 
 bool SyncStore::hasQuantityEvent(std::string_view id)

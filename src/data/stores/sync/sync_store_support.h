@@ -15,6 +15,9 @@
 // What the sync store's sources share.
 namespace tessavane::SyncStoreSupport {
 
+// Columns id, collection_item_id, delta, created_at, origin_device_id of collection_quantity_events.
+QuantityEvent quantityEvent(SQLiteStatement& row);
+
 std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key);
 void setMetadataValue(SQLiteDatabase& database, std::string_view key, std::string_view value);
 

@@ -1,4 +1,5 @@
 #include "data/stores/sync/sync_store_fixture.h"
+#include "foundation/text/text_lines.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -9,20 +10,6 @@ namespace {
 
 class SyncStateStoreTest : public testing::SyncStoreFixture {
 protected:
-    std::vector<std::string> lines(const std::string& text)
-    {
-        std::vector<std::string> result;
-        std::size_t start = 0;
-        while (true) {
-            const auto end = text.find('\n', start);
-            result.push_back(text.substr(start, end - start));
-            if (end == std::string::npos) {
-                return result;
-            }
-            start = end + 1;
-        }
-    }
-
     void seedBooks()
     {
         db().execute(
@@ -78,8 +65,10 @@ TEST_F(SyncStateStoreTest, TheDiagnosticsReportHasItsFixedLinesThenOutstandingGr
 {
     seedBooks();
 
-    const auto report = lines(sync().exportSyncDiagnostics());
+    const auto exported = sync().exportSyncDiagnostics();
+    const auto report = Text::nonEmptyLines(exported);
 
+    EXPECT_NE(exported.back(), '\n');
     ASSERT_EQ(report.size(), 27U);
     EXPECT_EQ(report[0], "platform=Linux");
     EXPECT_EQ(report[6], "container=iCloud.app.tessavane.Tessavane");
