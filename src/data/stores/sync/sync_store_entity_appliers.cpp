@@ -45,7 +45,7 @@ CollectionLocation appliedLocation(const PersonalSyncRecord& record)
 std::vector<std::string> appliedVariantKeys(const SyncFieldMap& fields)
 {
     std::vector<std::string> keys;
-    const auto text = SyncStoreSupport::field(fields, "appliedVariantKeys").value_or("");
+    const auto text = SyncStoreSupport::field(fields, "variantKeys").value_or("");
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto end = std::min(text.find(',', start), text.size());

@@ -187,6 +187,27 @@ TEST_F(SyncAppliersTest, BareDeletionsRemoveEntitiesOfEveryKindWithoutQueueingAn
     EXPECT_EQ(count("sync_outbox", "status != 'acknowledged'"), 0);
 }
 
+TEST_F(SyncAppliersTest, OnlyTheCustomProfilesRulesAreReplacedEachKeyOnceAndItsTombstoneClearsThem)
+{
+    const auto rules = [&] {
+        return db().query("SELECT variant_key FROM master_set_profile_rules WHERE profile_id = 'msp-custom' "
+                          "ORDER BY variant_key;",
+                          {}, [](SQLiteStatement& row) { return row.string(0); });
+    };
+    db().execute("DELETE FROM master_set_profile_rules WHERE profile_id = 'msp-custom';");
+
+    sync().applyRemoteMasterRule(
+        record(SyncEntityType::masterRule, "msp-custom", {{"variantKeys", "holo,,reverse,holo"}}));
+    EXPECT_EQ(rules(), (std::vector<std::string>{"holo", "reverse"}));
+
+    sync().applyRemoteMasterRule(record(SyncEntityType::masterProfile, "msp-other", {{"variantKeys", "normal"}}));
+    EXPECT_EQ(rules(), (std::vector<std::string>{"holo", "reverse"}));
+
+    sync().applyRemoteMasterRule(tombstone(SyncEntityType::masterProfile, "msp-custom"));
+    EXPECT_TRUE(rules().empty());
+    EXPECT_EQ(count("sync_outbox"), 0);
+}
+
 TEST_F(SyncAppliersTest, TheAdditionRepairRetiresFabricatedEntriesAndBackdatesTheItem)
 {
     db().execute("DELETE FROM collection_activity;");
