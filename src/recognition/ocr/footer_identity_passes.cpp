@@ -66,6 +66,9 @@ public:
         const auto start = FooterPassesClock::now();
         const auto tight = footerPassesPlaced(FooterIdentityPasses::tightTemplate, m_inner);
         const auto expanded = footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner);
+        if (settledBySeeds(expanded)) {
+            return finish(expanded, millisecondsSince(start), m_input.seeds);
+        }
         runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
         if (!m_judge.hasStrongIdentity(m_progress.footerObservations, tight)) {
             runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
@@ -73,10 +76,21 @@ public:
         if (!m_judge.hasStrongIdentity(m_progress.footerObservations, expanded)) {
             runAnchoredPasses();
         }
-        return finish(expanded, millisecondsSince(start));
+        return finish(expanded, millisecondsSince(start), m_progress.footerObservations);
     }
 
 private:
+    // The card-wide passes already read a strong footer that names one printing: the footer passes could only
+    // confirm it.
+    bool settledBySeeds(const NormalizedRect& expanded) const
+    {
+        if (!m_input.namesOnePrinting) {
+            return false;
+        }
+        const auto identity = m_judge.identity(m_input.seeds, expanded);
+        return isStrongFooterIdentity(identity, m_input.setCodeVocabulary) && m_input.namesOnePrinting(identity);
+    }
+
     void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
     {
         auto read =
@@ -117,14 +131,15 @@ private:
         runAndRecord(band, FooterIdentityPasses::collectorInvertedPass, description);
     }
 
-    FooterIdentityStageOutput finish(const NormalizedRect& expanded, double milliseconds)
+    FooterIdentityStageOutput finish(const NormalizedRect& expanded, double milliseconds,
+                                     const std::vector<OCRObservation>& judged)
     {
-        const bool complete = m_judge.hasStrongIdentity(m_progress.footerObservations, expanded);
+        const bool complete = m_judge.hasStrongIdentity(judged, expanded);
         FooterOCRDiagnostics diagnostics{.debugJPEG = FooterOCRPreprocessor::contactSheetJPEG(m_progress.crops),
                                          .ocrMS = milliseconds,
                                          .acquisitionLog =
                                              fmt::format("{}", fmt::join(m_progress.diagnosticTexts, "\n\n"))};
-        const auto summary = m_judge.identity(m_progress.footerObservations, expanded);
+        const auto summary = m_judge.identity(judged, expanded);
         AppLogger(AppLogCategory::recognition)
             .info(fmt::format("[ScanFooterOCR] identity={} passes={} totalMS={:.1f} set={} language={}",
                               complete ? "complete" : "incomplete", m_progress.batches.size(), milliseconds,

@@ -107,6 +107,14 @@ void VisualCardIndex::indexCandidates(const std::vector<CardID>& cardIDs, const 
     m_features->prepareCandidates(cardIDs, cancellation);
 }
 
+ImageFeatureGenerationService::ScanScope VisualCardIndex::prepareScanCandidates(const std::vector<CardID>& cardIDs,
+                                                                                const CancellationToken& cancellation)
+{
+    auto scope = m_features->scanScope();
+    m_features->prepareCandidates(cardIDs, cancellation);
+    return scope;
+}
+
 VisualIndexDetailedStatus VisualCardIndex::detailedStatus()
 {
     const auto algorithm = m_similarity->algorithm();

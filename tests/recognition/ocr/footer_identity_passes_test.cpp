@@ -4,6 +4,7 @@
 #include "recognition/ocr/footer_identity_passes.h"
 #include "recognition/ocr/vision_ocr_service.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -180,6 +181,30 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
                                                 (testCase.complete ? "complete" : "incomplete") +
                                                 " passes=" + std::to_string(testCase.passes.size()) + " totalMS="))
             << testCase.label << ": " << logLines.back();
+    }
+}
+
+TEST_F(FooterIdentityPassesTest, AFooterTheCardWidePassesReadThatNamesOnePrintingRunsNoFooterPass)
+{
+    const VisionOCRService service(recognizer, nullptr);
+    const auto image = footerPassesBlankImage(630, 880);
+    const std::vector<OCRObservation> seeds{footerPassesWholeLine};
+    for (const bool onePrinting : {true, false}) {
+        logLines.clear();
+        std::vector<std::string> asked;
+        const std::function<bool(const EnergyFooterMetadata&)> check = [&](const EnergyFooterMetadata& identity) {
+            asked.push_back(identity.normalizedSetCode.value_or("") + " " + identity.collectorNumber.value_or(""));
+            return onePrinting;
+        };
+        const auto output = FooterIdentityPasses().observeFooterIdentity(
+            service, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .namesOnePrinting = check});
+
+        EXPECT_EQ(asked, std::vector<std::string>{"OBF 047"});
+        EXPECT_EQ(passNames().empty(), onePrinting);
+        EXPECT_EQ(output.batches.empty(), onePrinting);
+        if (onePrinting) {
+            EXPECT_TRUE(output.complete);
+        }
     }
 }
 
