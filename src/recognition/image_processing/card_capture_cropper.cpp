@@ -1,5 +1,7 @@
 #include "recognition/image_processing/card_capture_cropper.h"
 
+#include "recognition/image_processing/card_edge_bands.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -50,34 +52,6 @@ cv::Vec3d cropMedianColour(const cv::Mat& strip)
     return median;
 }
 
-double cropShareNear(const cv::Mat& strip, const cv::Vec3d& colour)
-{
-    int near = 0;
-    for (int row = 0; row < strip.rows; ++row) {
-        for (int column = 0; column < strip.cols; ++column) {
-            const auto& pixel = strip.at<cv::Vec3b>(row, column);
-            const cv::Vec3d difference(pixel[0] - colour[0], pixel[1] - colour[1], pixel[2] - colour[2]);
-            near += cv::norm(difference) <= cropColourReach ? 1 : 0;
-        }
-    }
-    const int total = strip.rows * strip.cols;
-    return total == 0 ? 0 : static_cast<double>(near) / total;
-}
-
-// The four strips between `from` and `to` (shares of the shorter side) along the top, right, bottom and left sides;
-// the ends of each are left to the neighbouring sides.
-std::array<cv::Rect, 4> cropSideStrips(cv::Size size, double from, double to)
-{
-    const double shorter = std::min(size.width, size.height);
-    const int near = static_cast<int>(std::floor(from * shorter));
-    const int depth = std::max(1, static_cast<int>(std::ceil(to * shorter)) - near);
-    const int end = near + depth;
-    return {cv::Rect(end, near, size.width - 2 * end, depth),
-            cv::Rect(size.width - end, end, depth, size.height - 2 * end),
-            cv::Rect(end, size.height - end, size.width - 2 * end, depth),
-            cv::Rect(near, end, depth, size.height - 2 * end)};
-}
-
 } // namespace
 
 bool hasCardCropShape(int width, int height)
@@ -107,8 +81,8 @@ bool hasCardBorderBand(const ImageBitmap& image)
     cv::Mat colour;
     cv::cvtColor(small, colour, cv::COLOR_RGBA2RGB);
 
-    const auto bands = cropSideStrips(colour.size(), cropBandFrom, cropBandTo);
-    const auto inner = cropSideStrips(colour.size(), cropInnerFrom, cropInnerTo);
+    const auto bands = CardEdgeBands::sideStrips(colour.size(), cropBandFrom, cropBandTo);
+    const auto inner = CardEdgeBands::sideStrips(colour.size(), cropInnerFrom, cropInnerTo);
     std::array<cv::Vec3d, 4> bandColours;
     for (int side = 0; side < 4; ++side) {
         if (bands[side].width < 1 || bands[side].height < 1 || inner[side].width < 1 || inner[side].height < 1) {
@@ -116,7 +90,7 @@ bool hasCardBorderBand(const ImageBitmap& image)
         }
         const cv::Mat band = colour(bands[side]);
         bandColours[side] = cropMedianColour(band);
-        if (cropShareNear(band, bandColours[side]) < cropBandUniformShare) {
+        if (CardEdgeBands::shareNear(band, bandColours[side], cropColourReach) < cropBandUniformShare) {
             return false;
         }
     }
@@ -128,7 +102,7 @@ bool hasCardBorderBand(const ImageBitmap& image)
     // A plain surface is uniform at its edges too; a card changes colour just inside its border.
     double different = 0;
     for (int side = 0; side < 4; ++side) {
-        different += 1 - cropShareNear(colour(inner[side]), bandColours[side]);
+        different += 1 - CardEdgeBands::shareNear(colour(inner[side]), bandColours[side], cropColourReach);
     }
     return different / 4 >= cropInnerDifferentShare;
 }

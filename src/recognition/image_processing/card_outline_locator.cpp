@@ -1,5 +1,6 @@
 #include "recognition/image_processing/card_outline_locator.h"
 
+#include "recognition/image_processing/card_edge_bands.h"
 #include "recognition/image_processing/card_quad_detector.h"
 
 #include <algorithm>
@@ -72,44 +73,21 @@ cv::Vec3d locatorMeanColour(const cv::Mat& pixels)
     return {mean[0], mean[1], mean[2]};
 }
 
-double locatorShareNear(const cv::Mat& pixels, const cv::Vec3d& colour)
-{
-    int near = 0;
-    for (int row = 0; row < pixels.rows; ++row) {
-        for (int column = 0; column < pixels.cols; ++column) {
-            const auto& pixel = pixels.at<cv::Vec3b>(row, column);
-            near += cv::norm(cv::Vec3d(pixel[0], pixel[1], pixel[2]) - colour) <= locatorColourReach ? 1 : 0;
-        }
-    }
-    return pixels.total() == 0 ? 0 : static_cast<double>(near) / static_cast<double>(pixels.total());
-}
-
-// The four side strips of a probe between `from` and `to` (shares of its width) from its edges.
-std::array<cv::Rect, 4> locatorStrips(double from, double to)
-{
-    const int near = static_cast<int>(std::floor(from * locatorProbeWidth));
-    const int depth = std::max(1, static_cast<int>(std::ceil(to * locatorProbeWidth)) - near);
-    const int end = near + depth;
-    return {cv::Rect(end, near, locatorProbeWidth - 2 * end, depth),
-            cv::Rect(locatorProbeWidth - end, end, depth, locatorProbeHeight - 2 * end),
-            cv::Rect(end, locatorProbeHeight - end, locatorProbeWidth - 2 * end, depth),
-            cv::Rect(near, end, depth, locatorProbeHeight - 2 * end)};
-}
-
 // A card's border is one colour along each side, and it stands out from the surface right outside it.
 double locatorBorder(const cv::Mat& inside, const cv::Mat& grown, double grow)
 {
-    const auto bands = locatorStrips(locatorBandFrom, locatorBandTo);
+    const auto bands = CardEdgeBands::sideStrips(inside.size(), locatorBandFrom, locatorBandTo);
     // In the grown probe the outline sits (grow − 1) / (2 grow) in from the edge.
     const double edge = (grow - 1) / (2 * grow);
-    const auto outside = locatorStrips(std::max(0.0, edge - locatorOutsideTo), edge - locatorOutsideFrom);
+    const auto outside =
+        CardEdgeBands::sideStrips(grown.size(), std::max(0.0, edge - locatorOutsideTo), edge - locatorOutsideFrom);
     double uniform = 0;
     double apart = 0;
     for (int side = 0; side < 4; ++side) {
         const cv::Mat band = inside(bands[side]);
         const auto colour = locatorMeanColour(band);
-        uniform += locatorShareNear(band, colour) / 4;
-        apart += (1 - locatorShareNear(grown(outside[side]), colour)) / 4;
+        uniform += CardEdgeBands::shareNear(band, colour, locatorColourReach) / 4;
+        apart += (1 - CardEdgeBands::shareNear(grown(outside[side]), colour, locatorColourReach)) / 4;
     }
     return uniform * apart;
 }
