@@ -231,8 +231,31 @@ cv::Rect photoSceneCardBounds(const std::array<cv::Point2f, 4>& corners)
     return cv::boundingRect(points);
 }
 
+// The card's outline pushed out from its centre by `share` of its size.
+std::vector<cv::Point2f> photoSceneGrownCard(const std::array<cv::Point2f, 4>& corners, float share)
+{
+    const cv::Point2f centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    std::vector<cv::Point2f> grown;
+    for (const auto& corner : corners) {
+        grown.push_back(centre + (corner - centre) * (1 + share));
+    }
+    return grown;
+}
+
+// Whether a shape's outline runs along or across the card's outline, where it can be taken for the card's edge: it
+// covers part of the band just around the card and leaves part of it bare. A mat wider than that band all round,
+// or a shape away from the card, does not touch it.
+bool photoSceneTouchesOutline(const std::vector<cv::Point2f>& shape, const std::array<cv::Point2f, 4>& corners)
+{
+    constexpr float band = 0.04f;
+    const auto outer = photoSceneGrownCard(corners, band);
+    std::vector<cv::Point2f> overlap;
+    const double shared = cv::intersectConvexConvex(shape, outer, overlap, true);
+    return shared > 0 && shared < 0.995 * cv::contourArea(outer);
+}
+
 // Filled rectangles of other colours, drawn before the card: the first ones overlap the card's place, so they touch
-// it or lie partly under it, the others lie anywhere. Returns whether one overlaps the card.
+// it or lie partly under it, the others lie anywhere. Returns whether one touches the card's outline.
 bool photoSceneAddClutter(cv::Mat& photo, const CardPhotoScene& scene, const std::array<cv::Point2f, 4>& corners,
                           cv::RNG& random)
 {
@@ -266,7 +289,7 @@ bool photoSceneAddClutter(cv::Mat& photo, const CardPhotoScene& scene, const std
             polygon.emplace_back(static_cast<int>(point.x), static_cast<int>(point.y));
         }
         cv::fillConvexPoly(photo, polygon, photoSceneColour(random, 10, 245), cv::LINE_AA);
-        touches = touches || (shape.boundingRect() & card).area() > 0;
+        touches = touches || photoSceneTouchesOutline({std::begin(points), std::end(points)}, corners);
     }
     return touches;
 }

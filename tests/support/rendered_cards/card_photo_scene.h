@@ -56,7 +56,8 @@ struct CardPhotoSceneTraits {
     bool glare = false;
     // Blur of at least 1.5 px (sigma).
     bool strongBlur = false;
-    // A clutter rectangle touches the card or lies under it.
+    // A clutter rectangle's outline runs along or across the card's outline (a mat wider than the card all round
+    // does not count).
     bool clutterTouchesCard = false;
     // JPEG quality under 70.
     bool lowQuality = false;
@@ -90,7 +91,7 @@ struct CardPhoto {
     std::array<CardPhotoCorner, 4> corners;
     // The card's width in the photo (mean of its top and bottom edges).
     double cardWidth() const;
-    // Whether a clutter rectangle was drawn touching the card or under it.
+    // Whether a clutter rectangle's outline was drawn along or across the card's outline.
     bool clutterTouchesCard = false;
 };
 
