@@ -69,6 +69,10 @@ public:
     std::vector<VisualNeighbor> nearestNeighbors(const ImageFeatureVector& query, std::int64_t limit,
                                                  double minimumSimilarity, const CancellationToken& cancellation = {});
 
+    // The same among the cards named `name` (letter case aside), their prints read in one query.
+    std::vector<VisualNeighbor> nearestNamed(const ImageFeatureVector& query, std::string_view name, std::int64_t limit,
+                                             double minimumSimilarity);
+
     bool isPaused() const;
 
     std::string memoryParticipantID() const override { return participantID; }

@@ -87,6 +87,23 @@ std::vector<ArtworkStore::IndexedWholeFeature> ArtworkStore::indexedWholeFeature
         });
 }
 
+std::vector<ArtworkStore::IndexedWholeFeature>
+ArtworkStore::wholeFeaturesNamed(std::string_view name, std::string_view algorithm, std::int64_t version)
+{
+    // The name is matched through idx_cards_name_nocase, the prints through idx_image_features_card.
+    return m_db.query(
+        "SELECT f.card_id, f.feature_data, COALESCE(f.source_image_checksum, ''), f.id FROM cards c "
+        "JOIN image_features f ON f.card_id = c.id WHERE c.name = ? COLLATE NOCASE "
+        "AND f.feature_data IS NOT NULL AND length(f.feature_data) > 0 AND " +
+            FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() +
+            " ORDER BY f.card_id, f.id;",
+        [&](SQLiteStatement& statement) { bindAll(statement, name, algorithm, algorithm, version); },
+        [](SQLiteStatement& row) {
+            return IndexedWholeFeature{CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2),
+                                       row.string(3)};
+        });
+}
+
 void ArtworkStore::pruneOrphanFeatures()
 {
     m_db.execute("DELETE FROM image_features\nWHERE card_id IS NOT NULL\n  AND card_id NOT IN (SELECT id FROM cards);");
