@@ -10,6 +10,12 @@
 namespace tessavane {
 namespace {
 
+// A row of card id, print, source checksum and row id.
+ArtworkStore::IndexedWholeFeature artworkIndexedWholeFeature(SQLiteStatement& row)
+{
+    return {CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2), row.string(3)};
+}
+
 constexpr std::string_view legacyFeatureAlgorithm = "vision-featureprint";
 
 StoredImageFeature mapStoredFeature(const SQLiteRowReader& row)
@@ -81,10 +87,7 @@ std::vector<ArtworkStore::IndexedWholeFeature> ArtworkStore::indexedWholeFeature
         [&](SQLiteStatement& statement) {
             bindAll(statement, after.cardID, after.rowID, algorithm, algorithm, version, limit);
         },
-        [](SQLiteStatement& row) {
-            return IndexedWholeFeature{CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2),
-                                       row.string(3)};
-        });
+        artworkIndexedWholeFeature);
 }
 
 std::vector<ArtworkStore::IndexedWholeFeature>
@@ -98,10 +101,7 @@ ArtworkStore::wholeFeaturesNamed(std::string_view name, std::string_view algorit
             FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() +
             " ORDER BY f.card_id, f.id;",
         [&](SQLiteStatement& statement) { bindAll(statement, name, algorithm, algorithm, version); },
-        [](SQLiteStatement& row) {
-            return IndexedWholeFeature{CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2),
-                                       row.string(3)};
-        });
+        artworkIndexedWholeFeature);
 }
 
 void ArtworkStore::pruneOrphanFeatures()
