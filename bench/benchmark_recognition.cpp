@@ -9,10 +9,16 @@
 // condition, family and footer era; top-1 must reach 90 % and wrong strong firsts stay at or under 1 %. The worst
 // cases are printed with what was read.
 //
-// TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). A labelled set from outside is measured too
-// when TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/) and TESSAVANE_RECOGNITION_CATALOG a
-// catalog database the application installed; that database is copied first and never written.
+// TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). The harder set
+// (TESSAVANE_RECOGNITION_HARDER_FACES, default 240) photographs the same catalog's cards as outside sets are made, half
+// of them in a second face layout; its figures come per condition (layout and what each photo shows), family and era,
+// with the share of photos whose card outline was found. A labelled set from outside is measured too when
+// TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/) and TESSAVANE_RECOGNITION_CATALOG a catalog
+// database the application installed; that database is copied first through SQLite's backup (what its write-ahead log
+// holds included) and never written. Its truth may name a card by the catalog's id ("card.tcgdex.sm11-225") or by the
+// provider's ("sm11-225").
 #include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "domain/models/recognition/recognition_match_category.h"
 #include "domain/services/images/codec/platform_image_codec.h"
@@ -45,6 +51,8 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sqlite3.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +62,10 @@ namespace {
 using bench::RecognitionFace;
 
 constexpr std::size_t recognitionBenchDefaultFaces = 240;
+constexpr std::size_t recognitionBenchDefaultHarderFaces = 240;
+// Every condition and family with this many faces must reach the group floor.
+constexpr std::size_t recognitionBenchGroupMinimumFaces = 20;
+constexpr double recognitionBenchGroupTopOneFloor = 80.0;
 constexpr double recognitionBenchSpeedCeiling = 3.0;
 constexpr double recognitionBenchTopOneFloor = 90.0;
 constexpr double recognitionBenchWrongStrongCeiling = 1.0;
@@ -299,6 +311,15 @@ RecognitionBenchTally recognitionBenchPrintAccuracy(const std::vector<Recognitio
         }
         groups[{2, sample.family}].add(sample);
         groups[{3, sample.era}].add(sample);
+        if (sample.face.layout) {
+            groups[{4, "layout " + *sample.face.layout}].add(sample);
+        }
+        for (const auto& trait : sample.face.traits) {
+            groups[{5, trait}].add(sample);
+        }
+        if (sample.face.condition == bench::RecognitionFaceCondition::harderPhoto && sample.face.traits.empty()) {
+            groups[{5, "no trait"}].add(sample);
+        }
     }
     std::printf("accuracy                  n   top-1 exact     top-5   wrong strong  failed\n");
     const auto line = [](const std::string& label, const RecognitionBenchTally& tally) {
@@ -307,9 +328,23 @@ RecognitionBenchTally recognitionBenchPrintAccuracy(const std::vector<Recognitio
                     tally.share(tally.wrongStrong), tally.failed);
     };
     line("all", all);
+    std::vector<std::string> belowFloor;
     for (const auto& [key, tally] : groups) {
         line(key.second, tally);
+        if (key.first != 0 && tally.count >= recognitionBenchGroupMinimumFaces &&
+            tally.share(tally.topOne) < recognitionBenchGroupTopOneFloor) {
+            belowFloor.push_back(key.second);
+        }
     }
+    std::string listed;
+    for (const auto& group : belowFloor) {
+        listed += (listed.empty() ? "" : ", ") + group;
+    }
+    std::printf("floor: top-1 exact of every condition and family with at least %zu faces at least %.0f %%: %s%s\n",
+                recognitionBenchGroupMinimumFaces, recognitionBenchGroupTopOneFloor,
+                belowFloor.empty() ? "met" : "MISSED in ", listed.c_str());
+    const auto outlines = std::count_if(samples.begin(), samples.end(), [](const auto& s) { return s.outlineFound; });
+    std::printf("card outline found: %zu of %zu\n", static_cast<std::size_t>(outlines), samples.size());
     return all;
 }
 
@@ -330,7 +365,7 @@ std::string recognitionBenchCause(const RecognitionBenchSample& sample, const Re
     if (!sample.error.empty()) {
         return "failed";
     }
-    if (sample.row == "photo" && !sample.outlineFound) {
+    if ((sample.row == "photo" || sample.row == "harder") && !sample.outlineFound) {
         return "no card outline found";
     }
     if (!truth) {
@@ -479,24 +514,23 @@ void recognitionBenchCounters(benchmark::State& state, const std::vector<Recogni
     state.counters["faces"] = static_cast<double>(samples.size());
 }
 
-std::size_t recognitionBenchFaceCount()
+std::size_t recognitionBenchFaceCount(const char* variable, std::size_t fallback)
 {
-    const char* text = std::getenv("TESSAVANE_RECOGNITION_FACES");
+    const char* text = std::getenv(variable);
     const auto count = text ? std::strtoul(text, nullptr, 10) : 0UL;
-    return count > 0 ? count : recognitionBenchDefaultFaces;
+    return count > 0 ? count : fallback;
 }
 
-void BM_RecognitionRenderedFaces(benchmark::State& state)
+void recognitionBenchGeneratedFaces(benchmark::State& state, const bench::RecognitionFixture& fixture,
+                                    const char* title)
 {
-    AppLogger::setStandardErrorEnabled(false);
-    const auto fixture = bench::recognitionFixture(recognitionBenchFaceCount());
     RecognitionBenchStack stack(fixture.databaseFile, fixture.storageRoot);
     std::vector<RecognitionBenchSample> samples;
     for (auto _ : state) {
         samples = recognitionBenchRun(stack, fixture.faces);
     }
-    std::printf("\n%zu unseen faces against %zu catalog cards (%zu with artwork and prints), one core\n",
-                fixture.faces.size(), bench::recognitionFixtureCatalogCards, bench::recognitionFixtureRenderedCards);
+    std::printf("\n%zu %s against %zu catalog cards (%zu with artwork and prints), one core\n", fixture.faces.size(),
+                title, bench::recognitionFixtureCatalogCards, bench::recognitionFixtureRenderedCards);
     const auto verdict = recognitionBenchReport(samples, *stack.database);
     std::printf("ceiling: median photo to top = %.2f x the median plain pass (at most %.1f): %s\n", verdict.medianRatio,
                 recognitionBenchSpeedCeiling, verdict.medianRatio <= recognitionBenchSpeedCeiling ? "met" : "MISSED");
@@ -509,7 +543,66 @@ void BM_RecognitionRenderedFaces(benchmark::State& state)
                 wrongStrong <= recognitionBenchWrongStrongCeiling ? "met" : "MISSED");
     recognitionBenchCounters(state, samples, verdict);
 }
+
+void BM_RecognitionRenderedFaces(benchmark::State& state)
+{
+    AppLogger::setStandardErrorEnabled(false);
+    recognitionBenchGeneratedFaces(state,
+                                   bench::recognitionFixture(recognitionBenchFaceCount("TESSAVANE_RECOGNITION_FACES",
+                                                                                       recognitionBenchDefaultFaces)),
+                                   "unseen faces");
+}
 BENCHMARK(BM_RecognitionRenderedFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RecognitionHarderPhotos(benchmark::State& state)
+{
+    AppLogger::setStandardErrorEnabled(false);
+    recognitionBenchGeneratedFaces(state,
+                                   bench::harderRecognitionFixture(recognitionBenchFaceCount(
+                                       "TESSAVANE_RECOGNITION_HARDER_FACES", recognitionBenchDefaultHarderFaces)),
+                                   "harder photos");
+}
+BENCHMARK(BM_RecognitionHarderPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A page-by-page copy through SQLite itself: a plain file copy would miss what the write-ahead log still holds.
+void recognitionBenchBackUp(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    const auto close = [&] {
+        sqlite3_close(target);
+        sqlite3_close(source);
+    };
+    if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(target ? target : source);
+        close();
+        throw std::runtime_error("cannot open the catalog copy: " + message);
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    const int stepped = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+    const int finished = backup ? sqlite3_backup_finish(backup) : SQLITE_ERROR;
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(target);
+        close();
+        throw std::runtime_error("the catalog backup failed: " + message);
+    }
+    close();
+}
+
+// A truth naming a card by the provider's id ("sm11-225") gets the catalog's id ("card.tcgdex.sm11-225").
+void recognitionBenchCatalogIDs(std::vector<RecognitionFace>& faces, RecognitionCatalogStore& catalog)
+{
+    for (auto& face : faces) {
+        if (!catalog.recognitionRows({CardID(face.cardID)}).empty()) {
+            continue;
+        }
+        const auto catalogID = CatalogRowKeys::card("tcgdex", face.cardID);
+        if (!catalog.recognitionRows({CardID(catalogID)}).empty()) {
+            face.cardID = catalogID;
+        }
+    }
+}
 
 // The installed catalog is copied beside an Images link, so nothing the service writes reaches it.
 std::filesystem::path recognitionBenchCopyCatalog(const std::filesystem::path& catalogFile)
@@ -517,7 +610,7 @@ std::filesystem::path recognitionBenchCopyCatalog(const std::filesystem::path& c
     const auto folder =
         std::filesystem::temp_directory_path() / ("tessavane-bench-outside-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(catalogFile, folder / "catalog.sqlite");
+    recognitionBenchBackUp(catalogFile, folder / "catalog.sqlite");
     const auto images = catalogFile.parent_path() / "Images";
     std::error_code ignored;
     if (std::filesystem::is_directory(images, ignored)) {
@@ -544,6 +637,7 @@ void BM_RecognitionOutsideSet(benchmark::State& state)
     std::vector<RecognitionBenchSample> samples;
     {
         RecognitionBenchStack stack(folder / "catalog.sqlite", folder);
+        recognitionBenchCatalogIDs(faces, *stack.catalog);
         recognitionBenchLabelFromCatalog(faces, *stack.catalog);
         for (auto _ : state) {
             samples = recognitionBenchRun(stack, faces);

@@ -45,6 +45,9 @@ constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-3";
 constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
+// The harder faces: their own folder, version and scene seeds.
+constexpr std::string_view harderFixtureVersion = "harder-faces-2";
+constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
 
@@ -643,6 +646,57 @@ void fixtureMakeFaces(const std::filesystem::path& folder, const FixturePlan& pl
     std::ofstream(folder / "truth.json") << truth.dump(1);
 }
 
+std::vector<std::string> fixtureTraitNames(const CardPhotoSceneTraits& traits)
+{
+    std::vector<std::string> names;
+    const std::pair<bool, const char*> listed[] = {{traits.landscape, "landscape"},
+                                                   {traits.quarterTurned, "quarter-turn"},
+                                                   {traits.glare, "glare"},
+                                                   {traits.strongBlur, "strong-blur"},
+                                                   {traits.clutterTouchesCard, "clutter-touching"},
+                                                   {traits.lowQuality, "low-quality"}};
+    for (const auto& [present, name] : listed) {
+        if (present) {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
+// Harder photos of the rendered cards, every second one in the second face layout; 1,013 is prime to the 2,000
+// cards, so the set differs from the plain faces' cards.
+void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePlan& plan,
+                            const std::vector<CardID>& ids, std::size_t faceCount)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "photos");
+    std::vector<nlohmann::json> entries(faceCount);
+    fixtureParallel(faceCount, [&](std::size_t face) {
+        const auto card = (face * 1013 + 11) % plan.rendered.size();
+        auto design = plan.rendered[card].design;
+        design.layout = face % 2 == 1 ? RenderedCardLayout::alternate : RenderedCardLayout::standard;
+        const auto scene = harderCardPhotoScene(harderFixtureFirstSceneSeed + face);
+        const auto photo = cardPhoto(renderCardJPEG(design), scene);
+        const auto file = fmt::format("photos/harder-{:04}.jpg", face);
+        fixtureWrite(folder / file, photo.jpeg);
+        nlohmann::json corners = nlohmann::json::array();
+        for (const auto& corner : photo.corners) {
+            corners.push_back({corner.x, corner.y});
+        }
+        entries[face] = {{"photo", file},
+                         {"card_id", ids[card].rawValue()},
+                         {"condition", recognitionFaceConditionName(RecognitionFaceCondition::harderPhoto)},
+                         {"family", recognitionFamilyName(design.family)},
+                         {"era", fixtureEraName(design.era)},
+                         {"layout", design.layout == RenderedCardLayout::alternate ? "alternate" : "standard"},
+                         {"traits", fixtureTraitNames(cardPhotoSceneTraits(scene, photo))},
+                         {"corners", corners},
+                         {"scene_seed", harderFixtureFirstSceneSeed + face}};
+    });
+    std::ofstream(folder / "truth.json") << nlohmann::json(entries).dump(1);
+    std::ofstream(folder / "version") << harderFixtureVersion << "\n";
+}
+
 std::optional<std::string> fixtureReadText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -654,9 +708,10 @@ std::optional<std::string> fixtureReadText(const std::filesystem::path& file)
 
 std::optional<RecognitionFaceCondition> fixtureConditionNamed(const std::string& name)
 {
-    for (const auto condition : {RecognitionFaceCondition::clean, RecognitionFaceCondition::degraded,
-                                 RecognitionFaceCondition::photo12MPJPEG, RecognitionFaceCondition::photo12MPHEIC,
-                                 RecognitionFaceCondition::photo1080pJPEG, RecognitionFaceCondition::photo1080pHEIC}) {
+    for (const auto condition :
+         {RecognitionFaceCondition::clean, RecognitionFaceCondition::degraded, RecognitionFaceCondition::photo12MPJPEG,
+          RecognitionFaceCondition::photo12MPHEIC, RecognitionFaceCondition::photo1080pJPEG,
+          RecognitionFaceCondition::photo1080pHEIC, RecognitionFaceCondition::harderPhoto}) {
         if (name == recognitionFaceConditionName(condition)) {
             return condition;
         }
@@ -681,6 +736,8 @@ const char* recognitionFaceConditionName(RecognitionFaceCondition condition)
         return "photo-1080p-jpeg";
     case RecognitionFaceCondition::photo1080pHEIC:
         return "photo-1080p-heic";
+    case RecognitionFaceCondition::harderPhoto:
+        return "harder-photo";
     }
     return "photo";
 }
@@ -692,6 +749,8 @@ const char* recognitionFaceConditionRow(RecognitionFaceCondition condition)
         return "clean";
     case RecognitionFaceCondition::degraded:
         return "degraded";
+    case RecognitionFaceCondition::harderPhoto:
+        return "harder";
     default:
         return "photo";
     }
@@ -738,13 +797,45 @@ std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& f
             continue;
         }
         const auto condition = optionalText(entry, "condition");
+        std::vector<std::string> traits;
+        if (const auto listed = entry.find("traits"); listed != entry.end() && listed->is_array()) {
+            for (const auto& trait : *listed) {
+                if (trait.is_string()) {
+                    traits.push_back(trait.get<std::string>());
+                }
+            }
+        }
         faces.push_back({.file = file,
                          .cardID = *cardID,
                          .condition = condition ? fixtureConditionNamed(*condition) : std::nullopt,
                          .family = optionalText(entry, "family"),
-                         .era = optionalText(entry, "era")});
+                         .era = optionalText(entry, "era"),
+                         .layout = optionalText(entry, "layout"),
+                         .traits = std::move(traits)});
     }
     return faces;
+}
+
+RecognitionFixture harderRecognitionFixture(std::size_t faceCount)
+{
+    auto fixture = recognitionFixture(0);
+    const auto folder = fixture.storageRoot / "harder";
+    const auto version = fixtureReadText(folder / "version");
+    auto faces = readRecognitionTruth(folder);
+    if (!version || *version != std::string(harderFixtureVersion) + "\n" || faces.size() < faceCount) {
+        std::fprintf(stderr, "rendering %zu harder recognition faces\n", faceCount);
+        const auto plan = fixturePlan();
+        std::vector<CardID> ids;
+        std::ifstream listed(fixture.storageRoot / "rendered-cards.txt");
+        for (std::string line; std::getline(listed, line);) {
+            ids.emplace_back(line);
+        }
+        fixtureMakeHarderFaces(folder, plan, ids, faceCount);
+        faces = readRecognitionTruth(folder);
+    }
+    faces.resize(std::min(faces.size(), faceCount));
+    fixture.faces = std::move(faces);
+    return fixture;
 }
 
 RecognitionFixture recognitionFixture(std::size_t faceCount)

@@ -16,7 +16,16 @@
 namespace tessavane::bench {
 
 // How a measured face was made; the photo kinds carry the camera size and the file format.
-enum class RecognitionFaceCondition { clean, degraded, photo12MPJPEG, photo12MPHEIC, photo1080pJPEG, photo1080pHEIC };
+enum class RecognitionFaceCondition {
+    clean,
+    degraded,
+    photo12MPJPEG,
+    photo12MPHEIC,
+    photo1080pJPEG,
+    photo1080pHEIC,
+    // The harder set: photos made as outside sets make them (see `harderCardPhotoScene`).
+    harderPhoto,
+};
 
 // One labelled picture: the file, the catalog card it shows and how it was made. Outside sets know only the first
 // two; their family and era are read from the catalog.
@@ -26,6 +35,11 @@ struct RecognitionFace {
     std::optional<RecognitionFaceCondition> condition;
     std::optional<std::string> family;
     std::optional<std::string> era;
+    // "standard" or "alternate" (the second face layout); harder faces only.
+    std::optional<std::string> layout;
+    // What the harder photo shows: "landscape", "quarter-turn", "glare", "strong-blur", "clutter-touching",
+    // "low-quality".
+    std::vector<std::string> traits;
 };
 
 struct RecognitionFixture {
@@ -40,6 +54,10 @@ inline constexpr std::size_t recognitionFixtureRenderedCards = 2'000;
 
 // The generated catalog with at least `faceCount` faces, made on first use (several minutes) and reused after.
 RecognitionFixture recognitionFixture(std::size_t faceCount);
+
+// The same catalog with `faceCount` harder photos of its rendered cards (half in the second face layout), in a
+// folder of their own beside the other faces; a fixed seed makes the same set every time.
+RecognitionFixture harderRecognitionFixture(std::size_t faceCount);
 
 // A labelled folder: `truth.json` holds a list of {"photo": "photos/<file>" or "<file>", "card_id": "..."}, the
 // pictures lie under `photos/`. Entries whose picture is missing are left out; none when the file is unreadable.

@@ -23,6 +23,8 @@ struct CandidateDiscoveryRules {
     static constexpr std::size_t expansionRowThreshold = 3;
     static constexpr double expansionQualityThreshold = 0.4;
     static constexpr double neighborMinimumSimilarity = 0.42;
+    // A read name whose printing the footer did not settle brings this many of its printings nearest the scan.
+    static constexpr std::int64_t sameNameNeighborLimit = 8;
 
     // How many catalog rows a search may return: few when the card's identity was well read, many when little was.
     static std::int64_t candidateLimit(const ExtractedCardMetadata& metadata);

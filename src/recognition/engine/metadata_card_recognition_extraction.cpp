@@ -7,6 +7,9 @@
 #include "recognition/ocr/card_metadata_parser.h"
 #include "recognition/ocr/vision_ocr_service.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,21 +55,75 @@ ExtractedCardMetadata extractionResolvedFooter(RecognitionCatalogRepository& cat
     }
 }
 
+// Whether a footer names exactly one printing of the catalog: its set code resolved to a set holding one card of
+// its number. Then the footer passes have nothing left to settle.
+std::function<bool(const EnergyFooterMetadata&)> extractionPrintingCheck(RecognitionCatalogRepository& catalog)
+{
+    return [&catalog](const EnergyFooterMetadata& identity) {
+        if (!identity.collectorNumber) {
+            return false;
+        }
+        ExtractedCardMetadata probe;
+        probe.collectorNumber = identity.collectorNumber;
+        probe.energyFooter = identity;
+        try {
+            const auto resolved = catalog.resolveEnergyFooter(std::move(probe));
+            const auto& footer = resolved.energyFooter;
+            return footer && footer->mappedSetID &&
+                   catalog.setCollectorPrintings(*footer->mappedSetID, *identity.collectorNumber) == 1;
+        } catch (...) {
+            return false;
+        }
+    };
+}
+
 // One text recognition with the footer diagnostics of this very call; a recogniser without footer passes gives
 // none.
-VisionOCRRecognition extractionReadText(OCRService& ocr, const std::set<std::string>& vocabulary,
-                                        std::span<const std::uint8_t> ocrData, const CancellationToken& cancellation)
+VisionOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogRepository& catalog,
+                                        const std::set<std::string>& vocabulary, std::span<const std::uint8_t> ocrData,
+                                        const CancellationToken& cancellation)
 {
     auto* vision = dynamic_cast<VisionOCRService*>(&ocr);
     if (!vision) {
         return {ocr.recognize(ocrData, cancellation), {}};
     }
     vision->setFooterSetCodeVocabulary({vocabulary.begin(), vocabulary.end()});
+    vision->setFooterPrintingCheck(extractionPrintingCheck(catalog));
     auto recognition = vision->recognizeWithFooterDiagnostics(ocrData, cancellation);
     // This call's diagnostics travel with the payload; the copy the service keeps would only hold memory.
     vision->clearFooterDiagnostics();
     return recognition;
 }
+
+// What a reading holds of the card's identity: its name and number weigh most.
+int extractionIdentityEvidence(const ExtractedCardMetadata& metadata)
+{
+    return (metadata.probableName ? 2 : 0) + (metadata.collectorNumber ? 2 : 0) + (metadata.hp ? 1 : 0) +
+           (metadata.energyFooter && metadata.energyFooter->normalizedSetCode ? 1 : 0);
+}
+
+// The picture turned half a turn: reversing the order of its pixels is exactly that.
+std::optional<std::vector<std::uint8_t>> extractionTurnedOver(std::span<const std::uint8_t> jpeg, double quality)
+{
+    const auto image = PlatformImageCodec::orientedImage(jpeg);
+    if (!image) {
+        return std::nullopt;
+    }
+    const auto pixels = image->pixels();
+    std::vector<std::uint8_t> turned(pixels.size());
+    const std::size_t count = pixels.size() / 4;
+    for (std::size_t index = 0; index < count; ++index) {
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((count - 1 - index) * 4), 4,
+                    turned.begin() + static_cast<std::ptrdiff_t>(index * 4));
+    }
+    return PlatformImageCodec::jpegData(ImageBitmap(image->width(), image->height(), image->alpha(), std::move(turned)),
+                                        quality);
+}
+
+constexpr double extractionOCRQuality = 0.92;
+constexpr double extractionNormalizedQuality = 0.90;
+// A reading of a sideways card with its name and number both found is not tried the other way up.
+constexpr int extractionSettledEvidence = 4;
 
 } // namespace
 
@@ -85,16 +142,43 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
 
     const auto ocrStart = ExtractionClock::now();
     const auto vocabulary = extractionSetCodeVocabulary(*m_catalog);
-    auto recognition = extractionReadText(*m_ocr, vocabulary, processed.image.ocrData, cancellation);
+    auto recognition = extractionReadText(*m_ocr, *m_catalog, vocabulary, processed.image.ocrData, cancellation);
     cancellation.throwIfCancelled();
-    const auto ocrMS = millisecondsSince(ocrStart);
+    auto ocrMS = millisecondsSince(ocrStart);
 
     auto regulationCodes = extractionRegulationCodes(*m_catalog);
-    const auto parseStart = ExtractionClock::now();
+    auto parseStart = ExtractionClock::now();
     const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), std::move(regulationCodes),
                                     CardOCRRegionLayout::standardPokemon(), vocabulary);
     auto parsed = parser.parse(recognition.result);
-    const auto parseMS = millisecondsSince(parseStart);
+    auto parseMS = millisecondsSince(parseStart);
+
+    // A card found lying sideways may lie the other way round: read it turned over when the first reading is thin.
+    if (processed.image.normalization.orientationQuarterTurns != 0 &&
+        extractionIdentityEvidence(parsed) < extractionSettledEvidence) {
+        const auto turnedStart = ExtractionClock::now();
+        auto turnedOCR = extractionTurnedOver(processed.image.ocrData, extractionOCRQuality);
+        if (turnedOCR) {
+            auto turnedRecognition = extractionReadText(*m_ocr, *m_catalog, vocabulary, *turnedOCR, cancellation);
+            cancellation.throwIfCancelled();
+            ocrMS += millisecondsSince(turnedStart);
+            parseStart = ExtractionClock::now();
+            auto turnedParsed = parser.parse(turnedRecognition.result);
+            parseMS += millisecondsSince(parseStart);
+            if (extractionIdentityEvidence(turnedParsed) > extractionIdentityEvidence(parsed)) {
+                recognition = std::move(turnedRecognition);
+                parsed = std::move(turnedParsed);
+                processed.image.ocrData = std::move(*turnedOCR);
+                if (auto normalized =
+                        extractionTurnedOver(processed.image.normalizedData, extractionNormalizedQuality)) {
+                    processed.image.normalizedData = std::move(*normalized);
+                    processed.image.normalization.storedNormalizedBytes =
+                        static_cast<std::int64_t>(processed.image.normalizedData.size());
+                }
+                processed.image.normalization.orientationQuarterTurns = 3;
+            }
+        }
+    }
 
     auto metadata = extractionResolvedFooter(*m_catalog, std::move(parsed));
     auto scanned = ScannedCardMetadata::fromExtracted(metadata, "en");

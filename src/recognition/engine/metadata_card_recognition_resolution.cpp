@@ -1,6 +1,7 @@
 #include "data/repositories/recognition_catalog_repository.h"
 #include "domain/models/catalog/energy_type_resolver.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/text/text_folding.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/engine/candidate_discovery_rules.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
@@ -48,6 +49,28 @@ std::vector<CardID> resolutionNeighborIDs(const std::vector<VisualNeighbor>& nei
     return ids;
 }
 
+// The name read, unless the footer already placed a card of that name in its set: then the set and number choose
+// among the printings. A name alone leaves every printing of it open, more than discovery returns for common
+// cards, and the prints tell them apart.
+std::optional<std::string> resolutionOpenName(const EnrichmentState& state)
+{
+    const auto& metadata = state.workingMetadata;
+    if (!metadata.probableName || metadata.probableName->empty()) {
+        return std::nullopt;
+    }
+    const auto& footer = metadata.energyFooter;
+    if (footer && footer->mappedSetID && metadata.collectorNumber) {
+        const auto placed = std::ranges::any_of(state.candidateRows, [&](const RecognitionCatalogRow& row) {
+            return row.setID && row.setID->rawValue() == *footer->mappedSetID &&
+                   Text::fold(row.name) == Text::fold(*metadata.probableName);
+        });
+        if (placed) {
+            return std::nullopt;
+        }
+    }
+    return metadata.probableName;
+}
+
 } // namespace
 
 void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& state,
@@ -57,7 +80,9 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
         return;
     }
     const auto metadataQuality = [&] { return m_fusion.metadataQuality(state.workingMetadata); };
-    if (!CandidateDiscoveryRules::rowsCallForExpansion(state.candidateRows.size(), metadataQuality)) {
+    const bool widen = CandidateDiscoveryRules::rowsCallForExpansion(state.candidateRows.size(), metadataQuality);
+    const auto openName = resolutionOpenName(state);
+    if (!widen && !openName) {
         return;
     }
     ImageFeatureVector print;
@@ -68,9 +93,18 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
     }
     std::vector<RecognitionCatalogRow> neighborRows;
     try {
-        const auto neighbors =
-            m_visualIndex->nearestNeighbors(print, CandidateDiscoveryRules::neighborLimit(state.candidateLimit),
-                                            CandidateDiscoveryRules::neighborMinimumSimilarity);
+        // The printings of the name read come first: the widest search may hold none of them.
+        std::vector<VisualNeighbor> neighbors;
+        if (openName) {
+            neighbors = m_visualIndex->nearestNamed(print, *openName, CandidateDiscoveryRules::sameNameNeighborLimit,
+                                                    CandidateDiscoveryRules::neighborMinimumSimilarity);
+        }
+        if (widen) {
+            const auto wide =
+                m_visualIndex->nearestNeighbors(print, CandidateDiscoveryRules::neighborLimit(state.candidateLimit),
+                                                CandidateDiscoveryRules::neighborMinimumSimilarity);
+            neighbors.insert(neighbors.end(), wide.begin(), wide.end());
+        }
         neighborRows = m_catalog->recognitionRows(resolutionNeighborIDs(neighbors));
     } catch (const std::exception& error) {
         m_log.error("[Scan] visual-index-expand-failed error=" + describeError(error));

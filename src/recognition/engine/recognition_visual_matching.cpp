@@ -113,13 +113,14 @@ VisualMatchingOutcome RecognitionVisualMatching::compareAndFuse(const Enrichment
                                                                 const CancellationToken& cancellation) const
 {
     const auto visualStart = std::chrono::steady_clock::now();
+    std::optional<ImageFeatureGenerationService::ScanScope> scanArtwork;
     if (m_visualIndex) {
         std::vector<CardID> cards;
         cards.reserve(state.candidateRows.size());
         for (const auto& row : state.candidateRows) {
             cards.push_back(row.id);
         }
-        m_visualIndex->indexCandidates(cards, cancellation);
+        scanArtwork.emplace(m_visualIndex->prepareScanCandidates(cards, cancellation));
     }
     const auto comparison =
         m_visual->compare(images, state.candidateRows, state.rankedCandidates, fusionQuality, false, cancellation);

@@ -6,13 +6,14 @@
 #include "recognition/image_processing/card_capture_cropper.h"
 #include "recognition/image_processing/card_image_quality_analysis.h"
 #include "recognition/image_processing/card_image_storage_policy.h"
+#include "recognition/image_processing/card_outline_locator.h"
 #include "recognition/image_processing/card_perspective_correction.h"
-#include "recognition/image_processing/card_quad_detector.h"
 #include "recognition/image_processing/scored_card_quad.h"
 
 #include <chrono>
 #include <cmath>
 #include <fmt/format.h>
+#include <optional>
 #include <string>
 
 namespace tessavane {
@@ -82,32 +83,34 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
     const FrameSize sourceSize{static_cast<double>(sourceWidth), static_cast<double>(sourceHeight)};
     const auto sourceText = processingSizeText(sourceWidth, sourceHeight);
 
-    const bool cardFramed = CardCaptureCropper::isAlreadyCardFramed(sourceWidth, sourceHeight);
     const auto detectionStart = ProcessingClock::now();
+    // Detection runs on every photo: a card-shaped photo may as well be a camera still of a card on a table.
+    auto detected = CardOutlineLocator::locate(*upright);
+    // The locator offers only outlines it judged to be a card's.
+    const bool usable = detected.has_value();
+    const bool cardFramed =
+        CardCaptureCropper::isAlreadyCardFramed(*upright, usable ? detected : std::optional<ScoredCardQuad>());
     ProcessingQuadChoice choice{ScoredCardQuad::wholeImage(sourceSize)};
     if (photoIsCard) {
         choice.didDetectQuad = true;
         m_log.info("[CardRead] rectangleDetected=skipped sourceSize=" + sourceText + " using=card_crop");
     } else if (cardFramed) {
         m_log.info("[CardRead] rectangleDetected=skipped sourceSize=" + sourceText + " using=pre_cropped_card_frame");
+    } else if (usable) {
+        const bool perspective = detected->needsPerspective();
+        choice = {perspective ? *detected : detected->axisAlignedCrop(sourceSize), true, perspective};
+        m_log.info(fmt::format("[CardRead] rectangleDetected=true rectangleCoverage={:.2f} sourceSize={} {}",
+                               detected->coverage, sourceText,
+                               perspective ? "perspective=applied" : "perspective=skipped_axis_aligned"));
+        m_log.info(fmt::format("[Scan] rectangle detected YES confidence={:.2f} coverage={:.2f} bbox=input={}",
+                               detected->confidence, detected->coverage, sourceText));
     } else {
-        const auto detected = bestCardQuad(CardQuadDetector::detect(*upright), sourceSize);
-        if (detected && detected->isUsableCardOutline()) {
-            const bool perspective = detected->needsPerspective();
-            choice = {perspective ? *detected : detected->axisAlignedCrop(sourceSize), true, perspective};
-            m_log.info(fmt::format("[CardRead] rectangleDetected=true rectangleCoverage={:.2f} sourceSize={} {}",
-                                   detected->coverage, sourceText,
-                                   perspective ? "perspective=applied" : "perspective=skipped_axis_aligned"));
-            m_log.info(fmt::format("[Scan] rectangle detected YES confidence={:.2f} coverage={:.2f} bbox=input={}",
-                                   detected->confidence, detected->coverage, sourceText));
-        } else {
-            choice = {ScoredCardQuad::portraitFallback(sourceSize)};
-            m_log.info(detected ? fmt::format("[CardRead] rectangleDetected=low rectangleCoverage={:.2f} sourceSize={} "
-                                              "using=portrait_aspect_center",
-                                              detected->coverage, sourceText)
-                                : "[CardRead] rectangleDetected=false sourceSize=" + sourceText +
-                                      " using=portrait_aspect_center");
-        }
+        choice = {ScoredCardQuad::portraitFallback(sourceSize)};
+        m_log.info(detected ? fmt::format("[CardRead] rectangleDetected=low rectangleCoverage={:.2f} sourceSize={} "
+                                          "using=portrait_aspect_center",
+                                          detected->coverage, sourceText)
+                            : "[CardRead] rectangleDetected=false sourceSize=" + sourceText +
+                                  " using=portrait_aspect_center");
     }
     const auto detectionEnd = ProcessingClock::now();
 
@@ -156,7 +159,8 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
     diagnostics.normalizedHeight = diagnostics.featureInputHeight = normalized->height();
     diagnostics.didDetectQuad = choice.didDetectQuad;
     diagnostics.didPerspectiveCorrect = choice.didPerspectiveCorrect;
-    diagnostics.orientationQuarterTurns = 0;
+    // A card lying sideways is straightened as turned a quarter clockwise; text recognition may turn it over.
+    diagnostics.orientationQuarterTurns = choice.didDetectQuad && CardOutlineLocator::liesSideways(choice.quad) ? 1 : 0;
     diagnostics.usedMarqueeCrop = cardFramed;
     diagnostics.storedOriginalBytes = static_cast<std::int64_t>(image.originalData.size());
     diagnostics.storedNormalizedBytes = static_cast<std::int64_t>(image.normalizedData.size());

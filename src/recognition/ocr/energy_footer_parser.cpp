@@ -197,6 +197,12 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
         }
     }
     numberTokens = rejoinSplitTotals(std::move(numberTokens));
+    // A lettered number ('TG05/TG30') has the shape of a set code, but it is the number.
+    std::erase_if(setTokens, [&](const FooterToken& set) {
+        return std::any_of(numberTokens.begin(), numberTokens.end(), [&](const NumberToken& number) {
+            return set.normalized == number.number || (number.total && set.normalized == *number.total);
+        });
+    });
 
     EnergyFooterMetadata footer;
     if (const auto pair = bestPair(setTokens, numberTokens, layout, vocabulary)) {

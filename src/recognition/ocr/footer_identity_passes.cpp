@@ -1,5 +1,6 @@
 #include "recognition/ocr/footer_identity_passes.h"
 
+#include "domain/models/catalog/collector_number_parser.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
@@ -66,6 +67,9 @@ public:
         const auto start = FooterPassesClock::now();
         const auto tight = footerPassesPlaced(FooterIdentityPasses::tightTemplate, m_inner);
         const auto expanded = footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner);
+        if (settledBySeeds(expanded)) {
+            return finish(expanded, millisecondsSince(start), m_input.seeds);
+        }
         runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
         if (!m_judge.hasStrongIdentity(m_progress.footerObservations, tight)) {
             runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
@@ -73,16 +77,34 @@ public:
         if (!m_judge.hasStrongIdentity(m_progress.footerObservations, expanded)) {
             runAnchoredPasses();
         }
-        return finish(expanded, millisecondsSince(start));
+        return finish(expanded, millisecondsSince(start), m_progress.footerObservations);
     }
 
 private:
-    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    // The card-wide passes already read a strong footer that names one printing: the footer passes could only
+    // confirm it.
+    bool settledBySeeds(const NormalizedRect& expanded) const
+    {
+        if (!m_input.namesOnePrinting) {
+            return false;
+        }
+        const auto identity = m_judge.identity(m_input.seeds, expanded);
+        return isStrongFooterIdentity(identity, m_input.setCodeVocabulary) && m_input.namesOnePrinting(identity);
+    }
+
+    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor,
+                      bool pairsOnly = false)
     {
         auto read =
             FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe, m_input.setCodeVocabulary);
         if (!read) {
             return;
+        }
+        if (pairsOnly) {
+            std::erase_if(read->observations, [](const OCRObservation& observation) {
+                const auto match = CollectorNumberParser::firstMatch(observation.text);
+                return !match || match->total.empty();
+            });
         }
         m_progress.diagnosticTexts.push_back(m_judge.diagnostics(read->observations, read->crop, anchor).formatted());
         m_progress.footerObservations.insert(m_progress.footerObservations.end(), read->observations.begin(),
@@ -97,8 +119,10 @@ private:
         searched.insert(searched.end(), m_input.seeds.begin(), m_input.seeds.end());
         const auto anchor = m_judge.collectorAnchor(searched);
         if (!anchor) {
+            // Older cards print their number with its total there; on a newer card the same place holds the
+            // weakness, resistance and retreat line, whose lone figures are no collector number.
             runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
-                         FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
+                         FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor, true);
             return;
         }
         const NormalizedRect anchorRect{
@@ -117,14 +141,15 @@ private:
         runAndRecord(band, FooterIdentityPasses::collectorInvertedPass, description);
     }
 
-    FooterIdentityStageOutput finish(const NormalizedRect& expanded, double milliseconds)
+    FooterIdentityStageOutput finish(const NormalizedRect& expanded, double milliseconds,
+                                     const std::vector<OCRObservation>& judged)
     {
-        const bool complete = m_judge.hasStrongIdentity(m_progress.footerObservations, expanded);
+        const bool complete = m_judge.hasStrongIdentity(judged, expanded);
         FooterOCRDiagnostics diagnostics{.debugJPEG = FooterOCRPreprocessor::contactSheetJPEG(m_progress.crops),
                                          .ocrMS = milliseconds,
                                          .acquisitionLog =
                                              fmt::format("{}", fmt::join(m_progress.diagnosticTexts, "\n\n"))};
-        const auto summary = m_judge.identity(m_progress.footerObservations, expanded);
+        const auto summary = m_judge.identity(judged, expanded);
         AppLogger(AppLogCategory::recognition)
             .info(fmt::format("[ScanFooterOCR] identity={} passes={} totalMS={:.1f} set={} language={}",
                               complete ? "complete" : "incomplete", m_progress.batches.size(), milliseconds,

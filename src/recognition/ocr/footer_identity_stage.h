@@ -1,9 +1,11 @@
 #pragma once
 
+#include "domain/models/recognition/energy_footer_metadata.h"
 #include "domain/models/recognition/ocr_observation.h"
 #include "domain/services/images/codec/image_bitmap.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +32,15 @@ struct FooterIdentityStageInput {
     const std::vector<OCRObservation>& seeds;
     // The set codes the footer knows, as they stood when the recognition began.
     const std::set<std::string>& setCodeVocabulary;
+    // Whether a footer identity names exactly one printing of the catalog; empty: nothing is settled before the
+    // footer passes run.
+    const std::function<bool(const EnergyFooterMetadata&)>& namesOnePrinting = noPrintingCheck();
+
+    static const std::function<bool(const EnergyFooterMetadata&)>& noPrintingCheck()
+    {
+        static const std::function<bool(const EnergyFooterMetadata&)> none;
+        return none;
+    }
 };
 
 struct FooterIdentityStageOutput {

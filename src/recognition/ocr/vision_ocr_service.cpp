@@ -50,6 +50,12 @@ void VisionOCRService::setFooterSetCodeVocabulary(const std::vector<std::string>
     m_setCodeVocabulary = std::move(vocabulary);
 }
 
+void VisionOCRService::setFooterPrintingCheck(std::function<bool(const EnergyFooterMetadata&)> check)
+{
+    const std::lock_guard guard(m_stateLock);
+    m_printingCheck = std::move(check);
+}
+
 std::set<std::string> VisionOCRService::setCodeVocabulary() const
 {
     const std::lock_guard guard(m_stateLock);
@@ -196,8 +202,13 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::footerBatches(const I
         m_lastFooterDiagnostics.acquisitionLog.clear();
     }
     const auto vocabulary = setCodeVocabulary();
-    auto output =
-        m_footerStage->observeFooterIdentity(*this, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary});
+    std::function<bool(const EnergyFooterMetadata&)> printingCheck;
+    {
+        const std::lock_guard guard(m_stateLock);
+        printingCheck = m_printingCheck;
+    }
+    auto output = m_footerStage->observeFooterIdentity(
+        *this, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .namesOnePrinting = printingCheck});
     diagnostics = output.diagnostics;
     {
         const std::lock_guard guard(m_stateLock);

@@ -64,6 +64,8 @@ public:
 
     // Keeps the codes of 3 or 4 user-perceived characters exactly as given; an empty list empties the vocabulary.
     void setFooterSetCodeVocabulary(const std::vector<std::string>& codes);
+    // How the footer stage learns that a footer read by the card-wide passes names one printing; empty for none.
+    void setFooterPrintingCheck(std::function<bool(const EnergyFooterMetadata&)> check);
     std::set<std::string> setCodeVocabulary() const;
 
     OCRCardResult recognize(std::span<const std::uint8_t> imageData, const CancellationToken& cancellation) override;
@@ -122,6 +124,7 @@ private:
     CardOCRRegionLayout m_layout;
     mutable std::mutex m_stateLock;
     std::set<std::string> m_setCodeVocabulary;
+    std::function<bool(const EnergyFooterMetadata&)> m_printingCheck;
     FooterOCRDiagnostics m_lastFooterDiagnostics;
 };
 

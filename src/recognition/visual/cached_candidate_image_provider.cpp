@@ -94,14 +94,15 @@ std::vector<std::uint8_t> CachedCandidateImageProvider::normalized(const std::ve
     return jpeg ? std::move(*jpeg) : encoded;
 }
 
-void CachedCandidateImageProvider::registerQuietly(const std::string& relativePath)
+void CachedCandidateImageProvider::registerQuietly(const std::string& relativePath, std::span<const std::uint8_t> data,
+                                                   const std::string& checksum)
 {
     const auto parsed = CatalogArtworkPath::parse(relativePath);
     if (!m_artwork || !parsed) {
         return;
     }
     try {
-        m_artwork->registerArtwork(relativePath, parsed->cardID, parsed->kind);
+        m_artwork->registerArtworkData(relativePath, parsed->cardID, parsed->kind, data, checksum);
     } catch (...) {
         // The artwork is used all the same; the next read registers again.
     }
@@ -111,10 +112,10 @@ std::optional<CandidateReferenceImage> CachedCandidateImageProvider::referenceSo
                                                                                      bool allowNetwork)
 {
     if (auto source = candidateLocalSource(m_cache->rootURL(), row.id)) {
-        if (source->registerable) {
-            registerQuietly(source->path);
-        }
         auto checksum = candidateImageChecksum(source->data);
+        if (source->registerable) {
+            registerQuietly(source->path, source->data, checksum);
+        }
         return CandidateReferenceImage{std::move(source->data), std::move(checksum)};
     }
     if (!allowNetwork) {
@@ -141,8 +142,8 @@ std::optional<CandidateReferenceImage> CachedCandidateImageProvider::downloaded(
     } catch (...) {
         return std::nullopt;
     }
-    registerQuietly(request.suggestedPath);
     auto checksum = candidateImageChecksum(bytes);
+    registerQuietly(request.suggestedPath, bytes, checksum);
     return CandidateReferenceImage{std::move(bytes), std::move(checksum)};
 }
 

@@ -3,6 +3,7 @@
 #include "recognition/visual/candidate_image_providing.h"
 
 #include <memory>
+#include <span>
 
 namespace tessavane {
 
@@ -35,7 +36,9 @@ public:
 
 private:
     std::optional<CandidateReferenceImage> downloaded(const RecognitionCatalogRow& row);
-    void registerQuietly(const std::string& relativePath);
+    // Records the picture just read as its card's, from the bytes and checksum in hand.
+    void registerQuietly(const std::string& relativePath, std::span<const std::uint8_t> data,
+                         const std::string& checksum);
 
     std::shared_ptr<ImageCacheManager> m_cache;
     std::shared_ptr<CatalogArtworkService> m_artwork;

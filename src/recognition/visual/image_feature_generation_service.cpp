@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <thread>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -73,6 +74,9 @@ std::optional<StoredImageFeature> ImageFeatureGenerationService::feature(const R
     std::promise<std::optional<StoredImageFeature>> promise;
     {
         std::unique_lock lock(m_mutex);
+        if (const auto answered = m_scanAnswers.find(key); answered != m_scanAnswers.end()) {
+            return answered->second;
+        }
         if (const auto running = m_inFlight.find(key); running != m_inFlight.end()) {
             auto shared = running->second;
             lock.unlock();
@@ -85,12 +89,38 @@ std::optional<StoredImageFeature> ImageFeatureGenerationService::feature(const R
         promise.set_value(result);
         std::lock_guard lock(m_mutex);
         m_inFlight.erase(key);
+        if (m_openScanScopes > 0) {
+            m_scanAnswers.insert_or_assign(key, result);
+        }
         return result;
     } catch (...) {
         promise.set_exception(std::current_exception());
         std::lock_guard lock(m_mutex);
         m_inFlight.erase(key);
         throw;
+    }
+}
+
+ImageFeatureGenerationService::ScanScope::ScanScope(ImageFeatureGenerationService& service)
+    : m_service(&service)
+{
+    std::lock_guard lock(service.m_mutex);
+    ++service.m_openScanScopes;
+}
+
+ImageFeatureGenerationService::ScanScope::ScanScope(ScanScope&& other) noexcept
+    : m_service(std::exchange(other.m_service, nullptr))
+{
+}
+
+ImageFeatureGenerationService::ScanScope::~ScanScope()
+{
+    if (!m_service) {
+        return;
+    }
+    std::lock_guard lock(m_service->m_mutex);
+    if (--m_service->m_openScanScopes == 0) {
+        m_service->m_scanAnswers.clear();
     }
 }
 

@@ -60,6 +60,22 @@ public:
 
     int maxConcurrentWorkers() const;
 
+    // While a scope is open, each card's answer is kept: one scan reads and checks every candidate's picture once,
+    // however often its steps ask. The answers go when the last scope closes.
+    class ScanScope {
+    public:
+        explicit ScanScope(ImageFeatureGenerationService& service);
+        ScanScope(ScanScope&& other) noexcept;
+        ScanScope(const ScanScope&) = delete;
+        ScanScope& operator=(const ScanScope&) = delete;
+        ScanScope& operator=(ScanScope&&) = delete;
+        ~ScanScope();
+
+    private:
+        ImageFeatureGenerationService* m_service;
+    };
+    [[nodiscard]] ScanScope scanScope() { return ScanScope(*this); }
+
     std::string memoryParticipantID() const override { return participantID; }
     MemoryPressureCleanupReport handleMemoryPressure(const MemoryPressureEvent& event) override;
 
@@ -87,6 +103,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<std::string, Generation> m_inFlight;
+    int m_openScanScopes = 0;
+    std::map<std::string, std::optional<StoredImageFeature>> m_scanAnswers;
     int m_maxWorkers = defaultWorkers;
     MemoryConcurrencyPolicy m_policy;
 };

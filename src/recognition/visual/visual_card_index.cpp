@@ -7,6 +7,39 @@
 #include <algorithm>
 
 namespace tessavane {
+namespace {
+
+// Rows come in card id order, so a stable sort keeps ties in that order.
+void visualIndexBestFirst(std::vector<VisualNeighbor>& kept, std::int64_t limit)
+{
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const VisualNeighbor& a, const VisualNeighbor& b) { return a.similarity > b.similarity; });
+    kept.resize(std::min<std::size_t>(kept.size(), static_cast<std::size_t>(std::max<std::int64_t>(limit, 0))));
+}
+
+// Keeps the rows at least `minimumSimilarity` like the query, each row's print moved out.
+void visualIndexKeepSimilar(const ImageSimilarityProvider& similarity, const ImageFeatureVector& query,
+                            std::vector<ArtworkStore::IndexedWholeFeature>& rows, double minimumSimilarity,
+                            std::vector<VisualNeighbor>& kept, const CancellationToken& cancellation)
+{
+    // One vector reused for every stored print: only its data changes from row to row.
+    ImageFeatureVector stored{similarity.algorithm(), similarity.version(), {}};
+    for (auto& row : rows) {
+        cancellation.throwIfCancelled();
+        stored.data = std::move(row.featureData);
+        // The similarity is the distance rescaled, so one measurement gives both.
+        const auto distance = similarity.distance(query, stored);
+        if (!distance) {
+            continue;
+        }
+        const auto share = featurePrintSimilarity(static_cast<double>(*distance));
+        if (share >= minimumSimilarity) {
+            kept.push_back({row.cardID, share, distance});
+        }
+    }
+}
+
+} // namespace
 
 VisualCardIndex::VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,
                                  std::shared_ptr<CatalogArtworkService> artwork,
@@ -16,6 +49,16 @@ VisualCardIndex::VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<Image
     , m_artwork(std::move(artwork))
     , m_similarity(std::move(similarity))
 {
+}
+
+std::vector<VisualNeighbor> VisualCardIndex::nearestNamed(const ImageFeatureVector& query, std::string_view name,
+                                                          std::int64_t limit, double minimumSimilarity)
+{
+    auto rows = ArtworkStore(m_database).wholeFeaturesNamed(name, m_similarity->algorithm(), m_similarity->version());
+    std::vector<VisualNeighbor> kept;
+    visualIndexKeepSimilar(*m_similarity, query, rows, minimumSimilarity, kept, {});
+    visualIndexBestFirst(kept, limit);
+    return kept;
 }
 
 bool VisualCardIndex::isPaused() const
@@ -35,33 +78,16 @@ std::vector<VisualNeighbor> VisualCardIndex::nearestNeighbors(const ImageFeature
     std::vector<VisualNeighbor> kept;
     std::int64_t compared = 0;
     ArtworkStore::FeaturePageKey after;
-    // One vector reused for every stored print: only its data changes from row to row.
-    ImageFeatureVector stored{algorithm, version, {}};
     while (!cancellation.isCancelled()) {
         auto page = store.indexedWholeFeatures(algorithm, version, searchPageSize, after);
-        for (auto& row : page) {
-            cancellation.throwIfCancelled();
-            stored.data = std::move(row.featureData);
-            // The similarity is the distance rescaled, so one measurement gives both.
-            const auto distance = m_similarity->distance(query, stored);
-            if (!distance) {
-                continue;
-            }
-            const auto similarity = featurePrintSimilarity(static_cast<double>(*distance));
-            if (similarity >= minimumSimilarity) {
-                kept.push_back({row.cardID, similarity, distance});
-            }
-        }
+        visualIndexKeepSimilar(*m_similarity, query, page, minimumSimilarity, kept, cancellation);
         compared += static_cast<std::int64_t>(page.size());
         if (static_cast<std::int64_t>(page.size()) < searchPageSize) {
             break;
         }
         after = {page.back().cardID.rawValue(), page.back().rowID};
     }
-    // Rows come in card id order, so a stable sort keeps ties in that order.
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const VisualNeighbor& a, const VisualNeighbor& b) { return a.similarity > b.similarity; });
-    kept.resize(std::min<std::size_t>(kept.size(), static_cast<std::size_t>(std::max<std::int64_t>(limit, 0))));
+    visualIndexBestFirst(kept, limit);
     m_log.info("visual_index_search compared=" + std::to_string(compared) + " kept=" + std::to_string(kept.size()));
     return kept;
 }
@@ -105,6 +131,14 @@ void VisualCardIndex::indexCandidates(const std::vector<CardID>& cardIDs, const 
         }
     }
     m_features->prepareCandidates(cardIDs, cancellation);
+}
+
+ImageFeatureGenerationService::ScanScope VisualCardIndex::prepareScanCandidates(const std::vector<CardID>& cardIDs,
+                                                                                const CancellationToken& cancellation)
+{
+    auto scope = m_features->scanScope();
+    m_features->prepareCandidates(cardIDs, cancellation);
+    return scope;
 }
 
 VisualIndexDetailedStatus VisualCardIndex::detailedStatus()

@@ -7,6 +7,7 @@
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
+#include "recognition/visual/image_feature_generation_service.h"
 #include "recognition/visual/image_similarity_provider.h"
 
 #include <cstdint>
@@ -19,7 +20,6 @@
 namespace tessavane {
 
 class CatalogArtworkService;
-class ImageFeatureGenerationService;
 
 // One catalog card found near a scan.
 struct VisualNeighbor {
@@ -60,10 +60,18 @@ public:
                     const CancellationToken& cancellation = {});
     // Registers the cards' artwork files on disk and makes their prints.
     void indexCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation = {});
+    // The same for one scan's candidates, each picture read once: the prints' image source registers what it reads,
+    // and the returned scope keeps the answers for the comparison that follows.
+    [[nodiscard]] ImageFeatureGenerationService::ScanScope
+    prepareScanCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation = {});
     // Best first, ties in card id order, at most `limit`; rows below `minimumSimilarity` or without a similarity
     // are left out. Cancelled while comparing: throws CancellationError; between pages: what was kept so far.
     std::vector<VisualNeighbor> nearestNeighbors(const ImageFeatureVector& query, std::int64_t limit,
                                                  double minimumSimilarity, const CancellationToken& cancellation = {});
+
+    // The same among the cards named `name` (letter case aside), their prints read in one query.
+    std::vector<VisualNeighbor> nearestNamed(const ImageFeatureVector& query, std::string_view name, std::int64_t limit,
+                                             double minimumSimilarity);
 
     bool isPaused() const;
 

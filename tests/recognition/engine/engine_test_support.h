@@ -66,6 +66,11 @@ public:
         note("resolveEnergyFooter");
         return m_store.resolveEnergyFooter(std::move(metadata));
     }
+    std::int64_t setCollectorPrintings(std::string_view setID, std::string_view collectorNumber) override
+    {
+        note("setCollectorPrintings");
+        return m_store.setCollectorPrintings(setID, collectorNumber);
+    }
     std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) override
     {
         note("recognitionRows");

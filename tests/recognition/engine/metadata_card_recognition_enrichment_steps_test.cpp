@@ -1,6 +1,7 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
+#include "recognition/candidates/recognition_score_fusion_service.h"
 #include "recognition/engine/candidate_discovery_rules.h"
 #include "recognition/engine/engine_test_support.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
@@ -211,17 +212,19 @@ protected:
 
     void SetUp() override
     {
-        ArtworkStore store(fixture.database());
         for (int index = 0; index < 6; ++index) {
-            const auto id = expansionCardID(index);
-            fixture.addCard(id, "Card " + std::to_string(index));
-            StoredImageFeature feature;
-            feature.id = ImageFeatureGenerationService::rowID(CardID(id), provider->algorithm(), 1);
-            feature.cardID = CardID(id);
-            feature.algorithm = provider->algorithm();
-            feature.wholeFeature = provider->feature(artwork(index)).data;
-            store.upsertFeature(feature);
+            addCardWithPrint(expansionCardID(index), "Card " + std::to_string(index), index);
         }
+    }
+    void addCardWithPrint(const std::string& id, const std::string& name, int artworkIndex)
+    {
+        fixture.addCard(id, name);
+        StoredImageFeature feature;
+        feature.id = ImageFeatureGenerationService::rowID(CardID(id), provider->algorithm(), 1);
+        feature.cardID = CardID(id);
+        feature.algorithm = provider->algorithm();
+        feature.wholeFeature = provider->feature(artwork(artworkIndex)).data;
+        ArtworkStore(fixture.database()).upsertFeature(feature);
     }
     static std::vector<std::uint8_t> artwork(int index)
     {
@@ -287,6 +290,33 @@ TEST_F(MetadataCardRecognitionExpansionTest, NoExpansionWithTheVisualSwitchOffWi
         EXPECT_EQ(state.candidateRows.size(), 1U) << variant;
         EXPECT_EQ(state.visualFallbackCount, 0) << variant;
     }
+}
+
+// Name and hit points read well enough that the widest search is not asked, yet the name alone leaves every
+// printing of it open: the one whose print is nearest the scan joins first, though discovery had not found it.
+TEST_F(MetadataCardRecognitionExpansionTest, AReadNameBringsItsPrintingNearestTheScanWhenTheFooterSettledNone)
+{
+    for (int index = 0; index < 5; ++index) {
+        addCardWithPrint("card.eevee-" + std::to_string(index), "Eevee", 10 + index);
+    }
+    EnrichmentState state;
+    state.catalogCounts.cards = 11;
+    state.candidateLimit = 25;
+    state.workingMetadata.probableName = "Eevee";
+    state.workingMetadata.hp = 60;
+    state.candidateRows =
+        RecognitionCatalogStore(fixture.database())
+            .recognitionRows({CardID("card.eevee-0"), CardID("card.eevee-1"), CardID("card.eevee-2")});
+    ASSERT_GE(RecognitionScoreFusionService().metadataQuality(state.workingMetadata),
+              CandidateDiscoveryRules::expansionQualityThreshold);
+    RecognizedCardImage images;
+    images.normalizedData = artwork(13);
+    service(true).expandFromVisualIndex(state, images);
+
+    ASSERT_FALSE(state.candidateRows.empty());
+    EXPECT_EQ(state.candidateRows.front().id, CardID("card.eevee-3"));
+    EXPECT_EQ(state.discoverySources.at("card.eevee-3"), std::vector{CandidateDiscoverySource::visualFallback});
+    EXPECT_TRUE(std::ranges::all_of(state.candidateRows, [](const auto& row) { return row.name == "Eevee"; }));
 }
 
 TEST_F(MetadataCardRecognitionExpansionTest, AScanWithoutAPrintKeepsItsRowsSilently)

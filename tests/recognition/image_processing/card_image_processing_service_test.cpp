@@ -67,11 +67,21 @@ TEST(CardImageProcessingServiceTest, UndecodableBytesAreAnUnrecognizedCard)
     }
 }
 
+// A card cropped to its edges, as the crop editor or another program saves it.
+ProcessingTestBytes processingTestCardCrop(int width, int height)
+{
+    cv::Mat card = cv::imdecode(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(210))), cv::IMREAD_COLOR);
+    cv::resize(card, card, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+    ProcessingTestBytes bytes;
+    cv::imencode(".jpg", card, bytes);
+    return bytes;
+}
+
 TEST(CardImageProcessingServiceTest, ACardCropSkipsDetectionAndKeepsItsOwnSizeForTextRecognition)
 {
     const CardImageProcessingService service;
     const testing::CapturedLog log;
-    const auto processed = service.process(processingTestJPEG(744, 1039), CardImageProcessingProfile::recognition);
+    const auto processed = service.process(processingTestCardCrop(744, 1039), CardImageProcessingProfile::recognition);
 
     EXPECT_TRUE(processingTestLogged(log, "[CardRead] rectangleDetected=skipped sourceSize=744x1039 "
                                           "using=pre_cropped_card_frame"));
@@ -88,6 +98,49 @@ TEST(CardImageProcessingServiceTest, ACardCropSkipsDetectionAndKeepsItsOwnSizeFo
     EXPECT_EQ(processed.quality.warnings.back(), RecognitionWarning::noCardDetected);
     EXPECT_EQ(processed.image.normalization.storedOriginalBytes,
               static_cast<std::int64_t>(processed.image.originalData.size()));
+}
+
+TEST(CardImageProcessingServiceTest, ACropWhoseArtworkWindowIsCardShapedIsStillACrop)
+{
+    // The window lies across the card at nearly 63:88: an outline, but not a card of its own.
+    cv::Mat card = cv::imdecode(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(212))), cv::IMREAD_COLOR);
+    const int width = static_cast<int>(card.cols * 0.86);
+    const cv::Rect window(static_cast<int>(card.cols * 0.07), static_cast<int>(card.rows * 0.11), width,
+                          static_cast<int>(width * 0.727));
+    cv::rectangle(card, window, cv::Scalar(40, 90, 140), cv::FILLED);
+    cv::rectangle(card, window, cv::Scalar(30, 30, 30), 10);
+    cv::resize(card, card, cv::Size(744, 1039), 0, 0, cv::INTER_AREA);
+    ProcessingTestBytes crop;
+    cv::imencode(".jpg", card, crop);
+
+    const auto processed = CardImageProcessingService().process(crop, CardImageProcessingProfile::recognition);
+    EXPECT_TRUE(processed.image.normalization.usedMarqueeCrop);
+    EXPECT_EQ(processingTestSize(processed.image.ocrData), (PlatformImageCodec::PixelSize{744, 1039}));
+}
+
+TEST(CardImageProcessingServiceTest, ACardShapedPhotoOfACardOnATableIsNotTakenForACrop)
+{
+    // 1200 × 1600 is within the card-shape tolerance of 63:88, as is a plain picture of that shape.
+    const auto seed = holdOutCardPhotoSeed(211);
+    auto scene = harderCardPhotoScene(seed);
+    scene.width = 1200;
+    scene.height = 1600;
+    scene.quarterTurns = 0;
+    scene.cardSize = 0.8;
+    // Even light, so the straightened edges compare with the clean card's.
+    scene.lightFrom = scene.lightTo = 1;
+    scene.glare = 0;
+    const auto photo = cardPhoto(renderCardJPEG(renderedCardDesign(seed)), scene);
+    const CardImageProcessingService service;
+
+    const auto onTable = service.process(photo.jpeg, CardImageProcessingProfile::recognition);
+    EXPECT_FALSE(onTable.image.normalization.usedMarqueeCrop);
+    EXPECT_TRUE(onTable.image.didDetectQuad);
+    processingTestExpectCardFillsImage(seed, onTable.image.normalizedData);
+
+    const auto plain = service.process(processingTestJPEG(1200, 1600), CardImageProcessingProfile::recognition);
+    EXPECT_FALSE(plain.image.normalization.usedMarqueeCrop);
+    EXPECT_FALSE(plain.image.didDetectQuad);
 }
 
 TEST(CardImageProcessingServiceTest, APhotoWithoutACardFallsBackToACentredPortraitBox)
@@ -221,7 +274,7 @@ TEST(CardImageProcessingServiceTest, QualityOfUnreadableBlackAndWhiteImages)
     EXPECT_TRUE(sharp.warnings.empty());
 }
 
-TEST(CardImageProcessingServiceTest, CardFrameTestAcceptsCardShapedCropsOnly)
+TEST(CardImageProcessingServiceTest, OnlyCardShapedPicturesOfACropsSizeMayBeCrops)
 {
     struct CardFrameCase {
         int width;
@@ -233,7 +286,7 @@ TEST(CardImageProcessingServiceTest, CardFrameTestAcceptsCardShapedCropsOnly)
         {1200, 1676, true}, {1300, 1815, true}, {1100, 1600, true},  {1920, 1080, false},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(CardCaptureCropper::isAlreadyCardFramed(testCase.width, testCase.height), testCase.framed)
+        EXPECT_EQ(CardCaptureCropper::hasCardCropShape(testCase.width, testCase.height), testCase.framed)
             << testCase.width << "x" << testCase.height;
     }
 }

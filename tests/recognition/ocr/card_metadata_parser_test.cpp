@@ -271,6 +271,40 @@ TEST(CardMetadataParserTest, FooterLettersGluedBeforeTheDigitsAreLeftOutOfTheNum
     EXPECT_EQ(text.setTotal, "165");
 }
 
+TEST(CardMetadataParserTest, TheNumberAndSetCodeComeFromTheFooterNeverFromTheBodysDamage)
+{
+    // Each printing era's own footer under the same body, whose attack does 80 damage.
+    const struct {
+        OCRObservation footer;
+        std::optional<std::string> number;
+        std::optional<std::string> total;
+        std::optional<std::string> setCode;
+    } footerCases[] = {
+        {cardMetadataAt("TRI EN 002/102", 0.2, 0.96, 0.85, 0.24), "002", "102", "TRI"},
+        {cardMetadataAt("SVI EN 085/198", 0.2, 0.96, 0.85, 0.24), "085", "198", "SVI"},
+        {cardMetadataAt("PAL EN 278/193", 0.2, 0.96, 0.85, 0.24), "278", "193", "PAL"},
+        {cardMetadataAt("TG05/TG30", 0.14, 0.96, 0.85, 0.14), "TG05", "TG30", std::nullopt},
+        {cardMetadataAt("SWSH050", 0.12, 0.96, 0.85, 0.12), "SWSH050", std::nullopt, std::nullopt},
+        {cardMetadataAt("85/102", 0.88, 0.84, 0.85, 0.1), "85", "102", std::nullopt},
+        // No footer read: the damage figure is no collector number.
+        {cardMetadataAt("Illus. Mira Okada", 0.2, 0.84, 0.85, 0.24), std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& testCase : footerCases) {
+        const auto metadata = cardMetadataParser({"G", "H"}, {"TRI", "SVI", "PAL"})
+                                  .parse(OCRCardResult::fromObservations({
+                                      cardMetadataAt("Purugly", 0.25, 0.08),
+                                      cardMetadataAt("HP 100", 0.85, 0.08),
+                                      cardMetadataAt("Scratch", 0.30, 0.58, 0.88, 0.2),
+                                      cardMetadataAt("80", 0.88, 0.58, 0.9, 0.05),
+                                      testCase.footer,
+                                  }));
+        EXPECT_EQ(metadata.collectorNumber, testCase.number) << testCase.footer.text;
+        EXPECT_EQ(metadata.setTotal, testCase.total) << testCase.footer.text;
+        const auto setCode = metadata.energyFooter ? metadata.energyFooter->normalizedSetCode : std::nullopt;
+        EXPECT_EQ(setCode, testCase.setCode) << testCase.footer.text;
+    }
+}
+
 TEST(CardMetadataParserTest, AFooterWithoutCodeOrNumberIsNotStored)
 {
     const auto metadata = parseCardObservations({cardMetadataAt("Pikachu", 0.25, 0.08)});

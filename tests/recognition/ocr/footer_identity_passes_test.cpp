@@ -4,6 +4,7 @@
 #include "recognition/ocr/footer_identity_passes.h"
 #include "recognition/ocr/vision_ocr_service.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -183,11 +184,37 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
     }
 }
 
+TEST_F(FooterIdentityPassesTest, AFooterTheCardWidePassesReadThatNamesOnePrintingRunsNoFooterPass)
+{
+    const VisionOCRService service(recognizer, nullptr);
+    const auto image = footerPassesBlankImage(630, 880);
+    const std::vector<OCRObservation> seeds{footerPassesWholeLine};
+    for (const bool onePrinting : {true, false}) {
+        logLines.clear();
+        std::vector<std::string> asked;
+        const std::function<bool(const EnergyFooterMetadata&)> check = [&](const EnergyFooterMetadata& identity) {
+            asked.push_back(identity.normalizedSetCode.value_or("") + " " + identity.collectorNumber.value_or(""));
+            return onePrinting;
+        };
+        const auto output = FooterIdentityPasses().observeFooterIdentity(
+            service, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .namesOnePrinting = check});
+
+        EXPECT_EQ(asked, std::vector<std::string>{"OBF 047"});
+        EXPECT_EQ(passNames().empty(), onePrinting);
+        EXPECT_EQ(output.batches.empty(), onePrinting);
+        if (onePrinting) {
+            EXPECT_TRUE(output.complete);
+        }
+    }
+}
+
+// A newer card's weakness, resistance and retreat line lies in the same corner: its lone figures are left out.
 TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAnOlderCardsNumber)
 {
+    const auto resistance = footerPassesLine("-30", 0.6, 0.82, 0.06);
     recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
                            {.crop = footerPassesExpandedCrop, .cardLines = {}},
-                           {.crop = footerPassesClassicCrop, .cardLines = {footerPassesClassicNumber}}};
+                           {.crop = footerPassesClassicCrop, .cardLines = {resistance, footerPassesClassicNumber}}};
 
     const auto output = observe();
 

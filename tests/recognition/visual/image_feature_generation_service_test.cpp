@@ -66,7 +66,7 @@ private:
     bool held = false;
 };
 
-// The real provider, counting how often artwork is redrawn (decoded, scaled and encoded).
+// The real provider, counting how often artwork is read and how often it is redrawn (decoded, scaled and encoded).
 class RedrawCountingCandidateImages final : public CandidateImageProviding {
 public:
     explicit RedrawCountingCandidateImages(std::shared_ptr<CandidateImageProviding> inner)
@@ -75,8 +75,10 @@ public:
     }
     std::optional<CandidateReferenceImage> referenceSource(const RecognitionCatalogRow& row, bool allowNetwork) override
     {
+        ++reads;
         return m_inner->referenceSource(row, allowNetwork);
     }
+    mutable std::atomic<int> reads{0};
     std::vector<std::uint8_t> normalizedImage(const std::vector<std::uint8_t>& source) const override
     {
         ++redraws;
@@ -135,6 +137,25 @@ protected:
     std::shared_ptr<GatedFeatureProvider> provider = std::make_shared<GatedFeatureProvider>();
     std::shared_ptr<ImageFeatureGenerationService> service = makeService(provider);
 };
+
+TEST_F(ImageFeatureGenerationServiceTest, WithinAScanEachCandidatesPictureIsReadOnce)
+{
+    addCards(2);
+    const auto images = std::make_shared<RedrawCountingCandidateImages>(candidateImages());
+    const auto counted = makeService(provider, images);
+    {
+        const auto scan = counted->scanScope();
+        counted->prepareCandidates({CardID(featureGenerationCardID(0)), CardID(featureGenerationCardID(1))});
+        const auto first = counted->feature(row(0), false);
+        const auto second = counted->feature(row(1), false);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->sourceChecksum, counted->feature(row(0), false)->sourceChecksum);
+        EXPECT_EQ(images->reads, 2);
+    }
+    // The next scan checks the pictures again: one may have changed in between.
+    ASSERT_TRUE(counted->feature(row(0), false));
+    EXPECT_EQ(images->reads, 3);
+}
 
 TEST_F(ImageFeatureGenerationServiceTest, OverlappingRequestsForOneCardMakeOneGenerationAndOneWrite)
 {

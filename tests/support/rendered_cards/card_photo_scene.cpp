@@ -144,7 +144,7 @@ std::array<cv::Point2f, 4> photoSceneCorners(const CardPhotoScene& scene, double
 {
     const double height = scene.cardSize * std::min(scene.width, scene.height) * shrink;
     const double width = height * aspect;
-    const double turn = scene.rotationDegrees * std::numbers::pi / 180;
+    const double turn = (scene.rotationDegrees + 90.0 * scene.quarterTurns) * std::numbers::pi / 180;
     const double centreX = scene.width * scene.centreX;
     const double centreY = scene.height * scene.centreY;
     const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -209,6 +209,114 @@ void photoSceneAddGlare(cv::Mat& photo, const std::array<cv::Point2f, 4>& corner
     }
 }
 
+// Colour noise of a few blobs across the photo, as a patterned cloth or a table out of focus.
+cv::Mat photoSceneColouredNoise(cv::Size size, cv::RNG& random)
+{
+    const auto base = photoSceneColour(random, 30, 225);
+    cv::Mat blobs(cv::Size(random.uniform(4, 9), random.uniform(4, 9)), CV_32FC3);
+    random.fill(blobs, cv::RNG::NORMAL, base, cv::Scalar(35, 35, 35));
+    cv::Mat surface;
+    cv::resize(blobs, surface, size, 0, 0, cv::INTER_CUBIC);
+    cv::Mat grain(size, CV_32FC3);
+    random.fill(grain, cv::RNG::NORMAL, cv::Scalar(0, 0, 0), cv::Scalar(6, 6, 6));
+    surface += grain;
+    cv::Mat photo;
+    surface.convertTo(photo, CV_8UC3);
+    return photo;
+}
+
+cv::Rect photoSceneCardBounds(const std::array<cv::Point2f, 4>& corners)
+{
+    std::vector<cv::Point2f> points(corners.begin(), corners.end());
+    return cv::boundingRect(points);
+}
+
+// The card's outline pushed out from its centre by `share` of its size.
+std::vector<cv::Point2f> photoSceneGrownCard(const std::array<cv::Point2f, 4>& corners, float share)
+{
+    const cv::Point2f centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    std::vector<cv::Point2f> grown;
+    for (const auto& corner : corners) {
+        grown.push_back(centre + (corner - centre) * (1 + share));
+    }
+    return grown;
+}
+
+// Whether a shape's outline runs along or across the card's outline, where it can be taken for the card's edge: it
+// covers part of the band just around the card and leaves part of it bare. A mat wider than that band all round,
+// or a shape away from the card, does not touch it.
+bool photoSceneTouchesOutline(const std::vector<cv::Point2f>& shape, const std::array<cv::Point2f, 4>& corners)
+{
+    constexpr float band = 0.04f;
+    const auto outer = photoSceneGrownCard(corners, band);
+    std::vector<cv::Point2f> overlap;
+    const double shared = cv::intersectConvexConvex(shape, outer, overlap, true);
+    return shared > 0 && shared < 0.995 * cv::contourArea(outer);
+}
+
+// Filled rectangles of other colours, drawn before the card: the first ones overlap the card's place, so they touch
+// it or lie partly under it, the others lie anywhere. Returns whether one touches the card's outline.
+bool photoSceneAddClutter(cv::Mat& photo, const CardPhotoScene& scene, const std::array<cv::Point2f, 4>& corners,
+                          cv::RNG& random)
+{
+    const cv::Rect card = photoSceneCardBounds(corners);
+    const double shorter = std::min(photo.cols, photo.rows);
+    bool touches = false;
+    // Now and then the card lies on a mat, a sleeve or a box larger than itself.
+    const bool onMat = random.uniform(0.0, 1.0) < 0.3;
+    for (int index = 0; index < scene.clutterRectangles; ++index) {
+        double width = shorter * random.uniform(0.15, 0.6);
+        double height = shorter * random.uniform(0.15, 0.6);
+        cv::Point2d centre(random.uniform(0.0, 1.0) * photo.cols, random.uniform(0.0, 1.0) * photo.rows);
+        if (index == 0 && onMat) {
+            width = card.width * random.uniform(1.15, 1.6);
+            height = card.height * random.uniform(1.15, 1.6);
+            centre = cv::Point2d(card.x + card.width / 2.0 + random.uniform(-0.05, 0.05) * card.width,
+                                 card.y + card.height / 2.0 + random.uniform(-0.05, 0.05) * card.height);
+        } else if (index < 2 && random.uniform(0.0, 1.0) < 0.7) {
+            // A corner of the rectangle near one of the card's sides.
+            const auto& corner = corners[static_cast<std::size_t>(random.uniform(0, 4))];
+            centre = cv::Point2d(corner.x + random.uniform(-0.5, 0.5) * width,
+                                 corner.y + random.uniform(-0.5, 0.5) * height);
+        }
+        const cv::RotatedRect shape(cv::Point2f(static_cast<float>(centre.x), static_cast<float>(centre.y)),
+                                    cv::Size2f(static_cast<float>(width), static_cast<float>(height)),
+                                    random.uniform(-20.f, 20.f));
+        cv::Point2f points[4];
+        shape.points(points);
+        std::vector<cv::Point> polygon;
+        for (const auto& point : points) {
+            polygon.emplace_back(static_cast<int>(point.x), static_cast<int>(point.y));
+        }
+        cv::fillConvexPoly(photo, polygon, photoSceneColour(random, 10, 245), cv::LINE_AA);
+        touches = touches || photoSceneTouchesOutline({std::begin(points), std::end(points)}, corners);
+    }
+    return touches;
+}
+
+// The light falls off across the photo along one direction.
+void photoSceneLight(cv::Mat& photo, const CardPhotoScene& scene)
+{
+    if (scene.lightFrom == 1 && scene.lightTo == 1) {
+        return;
+    }
+    const double angle = scene.lightAngleDegrees * std::numbers::pi / 180;
+    const double dx = std::cos(angle);
+    const double dy = std::sin(angle);
+    const double reach = std::abs(dx) * photo.cols + std::abs(dy) * photo.rows;
+    const double origin = std::min(0.0, dx * photo.cols) + std::min(0.0, dy * photo.rows);
+    for (int row = 0; row < photo.rows; ++row) {
+        auto* pixel = photo.ptr<cv::Vec3b>(row);
+        for (int column = 0; column < photo.cols; ++column) {
+            const double share = (dx * column + dy * row - origin) / std::max(reach, 1.0);
+            const double light = scene.lightFrom + (scene.lightTo - scene.lightFrom) * share;
+            for (int channel = 0; channel < 3; ++channel) {
+                pixel[column][channel] = cv::saturate_cast<std::uint8_t>(pixel[column][channel] * light);
+            }
+        }
+    }
+}
+
 std::uint64_t photoSceneMix(std::uint64_t value)
 {
     value += 0x9E3779B97F4A7C15ULL;
@@ -253,6 +361,51 @@ CardPhotoScene cardPhotoScene(std::uint64_t seed, bool fullHD)
     return scene;
 }
 
+CardPhotoScene harderCardPhotoScene(std::uint64_t seed)
+{
+    cv::RNG random(photoSceneMix(seed ^ 0x4a2dULL));
+    CardPhotoScene scene;
+    scene.width = 1200;
+    scene.height = 1600;
+    const bool landscape = random.uniform(0.0, 1.0) < 0.2;
+    if (landscape) {
+        std::swap(scene.width, scene.height);
+        if (random.uniform(0.0, 1.0) < 0.35) {
+            scene.quarterTurns = random.uniform(0.0, 1.0) < 0.5 ? 1 : -1;
+        }
+    }
+    scene.backgroundSeed = photoSceneMix(seed + 29);
+    scene.colouredNoiseSurface = true;
+    scene.clutterRectangles = random.uniform(2, 6);
+    // The card's extent across the short side; its height follows from how it lies.
+    const double across = random.uniform(0.45, 0.75);
+    const bool heightAcross = landscape && scene.quarterTurns == 0;
+    scene.cardSize = heightAcross ? across : across * 88 / 63;
+    scene.rotationDegrees = random.uniform(-12.0, 12.0);
+    scene.tiltX = random.uniform(-0.04, 0.04);
+    scene.tiltY = random.uniform(-0.04, 0.04);
+    scene.centreX = 0.5 + random.uniform(-0.1, 0.1);
+    scene.centreY = 0.5 + random.uniform(-0.1, 0.1);
+    scene.lightFrom = random.uniform(0.75, 1.2);
+    scene.lightTo = random.uniform(0.75, 1.2);
+    scene.lightAngleDegrees = random.uniform(0.0, 360.0);
+    scene.glare = random.uniform(0.0, 1.0) < 0.4 ? random.uniform(0.3, 0.7) : 0;
+    scene.blurSigma = random.uniform(0.0, 2.5);
+    scene.noiseSigma = random.uniform(2.0, 9.0);
+    scene.jpegQuality = random.uniform(60, 93);
+    return scene;
+}
+
+CardPhotoSceneTraits cardPhotoSceneTraits(const CardPhotoScene& scene, const CardPhoto& photo)
+{
+    return {.landscape = scene.width > scene.height,
+            .quarterTurned = scene.quarterTurns != 0,
+            .glare = scene.glare > 0,
+            .strongBlur = scene.blurSigma >= 1.5,
+            .clutterTouchesCard = photo.clutterTouchesCard,
+            .lowQuality = scene.jpegQuality < 70};
+}
+
 std::uint64_t calibrationCardPhotoSeed(int index)
 {
     return 1 + static_cast<std::uint64_t>(index);
@@ -287,7 +440,15 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
     cv::warpPerspective(photoSceneRoundedMask(card.size()), coverage, transform, size, cv::INTER_LINEAR,
                         cv::BORDER_CONSTANT);
 
-    cv::Mat photo = photoSceneBackground(size, scene.backgroundSeed);
+    cv::Mat photo;
+    bool clutterTouchesCard = false;
+    if (scene.colouredNoiseSurface) {
+        cv::RNG random(scene.backgroundSeed);
+        photo = photoSceneColouredNoise(size, random);
+        clutterTouchesCard = photoSceneAddClutter(photo, scene, corners, random);
+    } else {
+        photo = photoSceneBackground(size, scene.backgroundSeed);
+    }
     // The shadow is soft, so a quarter-size copy blurred and enlarged draws it.
     const double shadowSigma = 0.008 * std::min(scene.width, scene.height);
     cv::Mat shadow;
@@ -309,6 +470,7 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
     cv::subtract(cv::Scalar(1), cardWeight, backgroundWeight);
     cv::blendLinear(warped, shaded, cardWeight, backgroundWeight, photo);
 
+    photoSceneLight(photo, scene);
     if (scene.glare > 0) {
         photoSceneAddGlare(photo, corners, scene.glare, scene.backgroundSeed);
     }
@@ -333,6 +495,7 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
     result.jpeg.assign(encoded.begin(), encoded.end());
     result.width = scene.width;
     result.height = scene.height;
+    result.clutterTouchesCard = clutterTouchesCard;
     for (int corner = 0; corner < 4; ++corner) {
         result.corners[corner] = {corners[corner].x, corners[corner].y};
     }

@@ -36,11 +36,42 @@ struct CardPhotoScene {
     double noiseSigma = 0;
     double glare = 0;
     int jpegQuality = 90;
+    // The card lies a quarter turn clockwise (1) or anticlockwise (-1) before `rotationDegrees` turns it further.
+    int quarterTurns = 0;
+    // A coloured surface of low-frequency noise instead of the seed's surface, with this many filled rectangles of
+    // other colours on it (touching the card or lying under it, some of them).
+    bool colouredNoiseSurface = false;
+    int clutterRectangles = 0;
+    // The light falls off across the photo from `lightFrom` to `lightTo` (factors on every level), along the
+    // direction `lightAngleDegrees`.
+    double lightFrom = 1;
+    double lightTo = 1;
+    double lightAngleDegrees = 0;
+};
+
+// What each harder scene shows, for figures per condition.
+struct CardPhotoSceneTraits {
+    bool landscape = false;
+    bool quarterTurned = false;
+    bool glare = false;
+    // Blur of at least 1.5 px (sigma).
+    bool strongBlur = false;
+    // A clutter rectangle's outline runs along or across the card's outline (a mat wider than the card all round
+    // does not count).
+    bool clutterTouchesCard = false;
+    // JPEG quality under 70.
+    bool lowQuality = false;
 };
 
 // A scene drawn from its seed: size 12 MP (either orientation) or 1080p by `fullHD`, everything else varied within
 // what a collector's camera sees (turns up to ±25°, tilts, blur, noise, glare). The same seed gives the same scene.
 CardPhotoScene cardPhotoScene(std::uint64_t seed, bool fullHD = false);
+
+// A scene as photos from outside the project are made: 1200 × 1600 (a fifth landscape 1600 × 1200, a third of those
+// with the card a quarter turned), the card across 45-75 % of the short side, off centre by up to a tenth, turned up
+// to ±12°, keystone up to 4 %, on a coloured surface of low-frequency noise with two to five filled rectangles, a
+// lighting gradient of 0.75-1.2, glare in 40 %, blur up to 5 px (sigma up to 2.5), sensor noise, JPEG quality 60-92.
+CardPhotoScene harderCardPhotoScene(std::uint64_t seed);
 
 // Seeds of the scenes thresholds are tuned on and of the scenes that check them; the two never meet.
 std::uint64_t calibrationCardPhotoSeed(int index);
@@ -60,7 +91,11 @@ struct CardPhoto {
     std::array<CardPhotoCorner, 4> corners;
     // The card's width in the photo (mean of its top and bottom edges).
     double cardWidth() const;
+    // Whether a clutter rectangle's outline was drawn along or across the card's outline.
+    bool clutterTouchesCard = false;
 };
+
+CardPhotoSceneTraits cardPhotoSceneTraits(const CardPhotoScene& scene, const CardPhoto& photo);
 
 // The card picture (any decodable bytes, upright) with rounded corners and a faint shadow, composited into the
 // scene. Throws std::invalid_argument when the picture does not decode.

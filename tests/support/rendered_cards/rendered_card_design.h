@@ -21,6 +21,14 @@ enum class RenderedCardFooterEra {
     classic,
 };
 
+// How the card's face is laid out and drawn.
+enum class RenderedCardLayout {
+    standard,
+    // Another printer's hand: a serif font, the header, moves, stats and footer a little elsewhere, other border
+    // and panel colours.
+    alternate,
+};
+
 struct RenderedCardAttack {
     std::string name;
     // As printed: "30", "60+"; empty when the attack does no damage.
@@ -69,6 +77,7 @@ struct RenderedCardDesign {
     int copyrightYear = 2023;
     // Picks the artwork's shapes.
     std::uint64_t artworkSeed = 0;
+    RenderedCardLayout layout = RenderedCardLayout::standard;
 };
 
 // A card drawn from built-in tables; the same seed always gives the same card. Within one family and era, seeds

@@ -68,6 +68,35 @@ struct CardRendererFont {
 
 enum class CardRendererAlign { left, right };
 
+// Where the parts of a face go and how they look, per layout.
+struct CardRendererLayout {
+    const char* fontFamily;
+    double labelCenter;
+    double nameCenter;
+    double nameSize;
+    double artTop;
+    double artHeight;
+    double movesTop;
+    double statsCenter;
+    double illustratorCenter;
+    double identityCenter;
+    double identityLeft;
+    CardRendererColor silverBorder;
+    CardRendererColor goldBorder;
+    double panelWhiteShare;
+};
+
+constexpr CardRendererLayout cardRendererStandardLayout{
+    "DejaVu Sans",      66,  renderedCardNameCenterY, 68, 292, 446, 800, 1228, 1322, 1510, 64, {0.76, 0.77, 0.79},
+    {0.96, 0.80, 0.22}, 0.72};
+constexpr CardRendererLayout cardRendererAlternateLayout{
+    "DejaVu Serif", 58, 134, 62, 276, 470, 806, 1250, 1348, 1498, 78, {0.70, 0.74, 0.80}, {0.92, 0.70, 0.30}, 0.6};
+
+const CardRendererLayout& cardRendererLayout(RenderedCardLayout layout)
+{
+    return layout == RenderedCardLayout::alternate ? cardRendererAlternateLayout : cardRendererStandardLayout;
+}
+
 using CardRendererSurface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using CardRendererContext = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
@@ -76,6 +105,7 @@ class CardRendererPainter {
 public:
     explicit CardRendererPainter(const RenderedCardDesign& design)
         : m_design(design)
+        , m_layout(cardRendererLayout(design.layout))
         , m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, renderedCardWidth, renderedCardHeight),
                     &cairo_surface_destroy)
         , m_context(cairo_create(m_surface.get()), &cairo_destroy)
@@ -129,7 +159,7 @@ private:
 
     void selectFont(const CardRendererFont& font)
     {
-        cairo_select_font_face(cr(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+        cairo_select_font_face(cr(), m_layout.fontFamily, CAIRO_FONT_SLANT_NORMAL,
                                font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr(), font.size);
     }
@@ -250,9 +280,9 @@ private:
     void paintFrame()
     {
         const bool silverBorder = m_design.era == RenderedCardFooterEra::scarletViolet;
-        setColor(silverBorder ? CardRendererColor{0.76, 0.77, 0.79} : CardRendererColor{0.96, 0.80, 0.22});
+        setColor(silverBorder ? m_layout.silverBorder : m_layout.goldBorder);
         cairo_paint(cr());
-        const auto tint = cardRendererTint(cardRendererTypeColor(m_design.type), 0.72);
+        const auto tint = cardRendererTint(cardRendererTypeColor(m_design.type), m_layout.panelWhiteShare);
         const double panel = cardRendererInset;
         std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> gradient(
             cairo_pattern_create_linear(0, panel, 0, cardRendererHeight - panel), &cairo_pattern_destroy);
@@ -268,7 +298,7 @@ private:
     void paintArtwork()
     {
         // Below the header band, so a pass over the header sees no frame.
-        constexpr double left = 90, top = 292, width = 945, height = 446;
+        const double left = 90, top = m_layout.artTop, width = 945, height = m_layout.artHeight;
         const auto color = cardRendererTypeColor(m_design.type);
         cairo_rectangle(cr(), left, top, width, height);
         setColor(cardRendererTint(color, 0.35));
@@ -322,8 +352,8 @@ private:
 
     void paintHeader()
     {
-        constexpr double labelCenter = 66;
-        constexpr double nameCenter = renderedCardNameCenterY;
+        const double labelCenter = m_layout.labelCenter;
+        const double nameCenter = m_layout.nameCenter;
         const CardRendererFont label{34, true};
         switch (m_design.family) {
         case CardFamily::pokemon:
@@ -340,7 +370,8 @@ private:
         }
         const bool withHP = m_design.family == CardFamily::pokemon && m_design.hp;
         const double nameWidth = withHP ? 620 : cardRendererRight - cardRendererLeft;
-        drawText(m_design.name, cardRendererLeft, nameCenter, fitted(m_design.name, {68, true}, nameWidth));
+        drawText(m_design.name, cardRendererLeft, nameCenter,
+                 fitted(m_design.name, {m_layout.nameSize, true}, nameWidth));
         if (withHP) {
             paintHitPoints(nameCenter);
         }
@@ -381,7 +412,7 @@ private:
     {
         constexpr double movesBottom = 1150;
         const CardRendererFont effect{28};
-        double cursor = 800;
+        double cursor = m_layout.movesTop;
         if (m_design.ability) {
             const double labelRight = drawText("Ability", cardRendererLeft, cursor, {34, true, {0.72, 0.08, 0.08}});
             drawText(m_design.ability->name, labelRight + 18, cursor, {44, true});
@@ -436,7 +467,7 @@ private:
 
     void paintFooterStats()
     {
-        constexpr double centerY = 1228;
+        const double centerY = m_layout.statsCenter;
         const CardRendererFont label{26};
         const CardRendererFont value{28, true};
         const bool classic = m_design.era == RenderedCardFooterEra::classic;
@@ -486,10 +517,11 @@ private:
 
     void paintCollectorBand()
     {
-        constexpr double illustratorCenter = 1322;
+        const double illustratorCenter = m_layout.illustratorCenter;
         // Near the bottom edge, where printed cards put the identity line and the footer crops look for it.
-        constexpr double identityCenter = 1510;
-        constexpr double copyrightCenter = 1510;
+        const double identityCenter = m_layout.identityCenter;
+        const double copyrightCenter = m_layout.identityCenter;
+        const double identityLeft = m_layout.identityLeft;
         // A symbol closer to the line makes the recogniser doubt the whole line.
         constexpr double rarityOffset = 120;
         const CardRendererFont identity{28, true};
@@ -497,7 +529,7 @@ private:
         const std::string line = renderedCardFooterLine(m_design);
         switch (m_design.era) {
         case RenderedCardFooterEra::scarletViolet: {
-            const double lineLeft = drawRegulationMark(cardRendererLeft, identityCenter) + 4;
+            const double lineLeft = drawRegulationMark(identityLeft, identityCenter) + 4;
             const double lineRight = drawText(line, lineLeft, identityCenter, identity);
             drawRaritySymbol(lineRight + rarityOffset, identityCenter);
             break;
@@ -505,7 +537,7 @@ private:
         case RenderedCardFooterEra::swordShield:
         case RenderedCardFooterEra::trainerGallery: {
             // The set symbol closes the line: printed before the number, it made readings take "TG" for "1G".
-            const double lineRight = drawText(line, cardRendererLeft, identityCenter, identity);
+            const double lineRight = drawText(line, identityLeft, identityCenter, identity);
             drawRaritySymbol(lineRight + rarityOffset, identityCenter);
             const double markRight = drawRegulationMark(lineRight + rarityOffset + 22, identityCenter);
             drawSetSymbol(markRight + 24, identityCenter);
@@ -525,6 +557,7 @@ private:
     }
 
     const RenderedCardDesign& m_design;
+    const CardRendererLayout& m_layout;
     CardRendererSurface m_surface;
     CardRendererContext m_context;
     std::vector<RenderedCardText> m_texts;

@@ -121,6 +121,10 @@ public:
     // or removed behind the walk never make it skip or repeat a row.
     std::vector<IndexedWholeFeature> indexedWholeFeatures(std::string_view algorithm, std::int64_t version,
                                                           std::int64_t limit, const FeaturePageKey& after = {});
+    // The non-empty prints of the algorithm and version of every card named `name` (letter case aside), in card id
+    // then row id order.
+    std::vector<IndexedWholeFeature> wholeFeaturesNamed(std::string_view name, std::string_view algorithm,
+                                                        std::int64_t version);
     std::int64_t countCardsWithLocalImages();
     // Removes the feature rows of cards that left the catalog.
     void pruneOrphanFeatures();

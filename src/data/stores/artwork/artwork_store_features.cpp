@@ -10,6 +10,12 @@
 namespace tessavane {
 namespace {
 
+// A row of card id, print, source checksum and row id.
+ArtworkStore::IndexedWholeFeature artworkIndexedWholeFeature(SQLiteStatement& row)
+{
+    return {CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2), row.string(3)};
+}
+
 constexpr std::string_view legacyFeatureAlgorithm = "vision-featureprint";
 
 StoredImageFeature mapStoredFeature(const SQLiteRowReader& row)
@@ -81,10 +87,21 @@ std::vector<ArtworkStore::IndexedWholeFeature> ArtworkStore::indexedWholeFeature
         [&](SQLiteStatement& statement) {
             bindAll(statement, after.cardID, after.rowID, algorithm, algorithm, version, limit);
         },
-        [](SQLiteStatement& row) {
-            return IndexedWholeFeature{CardID(row.string(0)), row.data(1).value_or(Blob{}), row.string(2),
-                                       row.string(3)};
-        });
+        artworkIndexedWholeFeature);
+}
+
+std::vector<ArtworkStore::IndexedWholeFeature>
+ArtworkStore::wholeFeaturesNamed(std::string_view name, std::string_view algorithm, std::int64_t version)
+{
+    // The name is matched through idx_cards_name_nocase, the prints through idx_image_features_card.
+    return m_db.query(
+        "SELECT f.card_id, f.feature_data, COALESCE(f.source_image_checksum, ''), f.id FROM cards c "
+        "JOIN image_features f ON f.card_id = c.id WHERE c.name = ? COLLATE NOCASE "
+        "AND f.feature_data IS NOT NULL AND length(f.feature_data) > 0 AND " +
+            FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() +
+            " ORDER BY f.card_id, f.id;",
+        [&](SQLiteStatement& statement) { bindAll(statement, name, algorithm, algorithm, version); },
+        artworkIndexedWholeFeature);
 }
 
 void ArtworkStore::pruneOrphanFeatures()

@@ -46,6 +46,7 @@ public:
     std::vector<RecognitionCatalogRow> recognitionRowsUngated(const ExtractedCardMetadata& metadata,
                                                               std::int64_t limit);
     std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) override;
+    std::int64_t setCollectorPrintings(std::string_view setID, std::string_view collectorNumber) override;
     // One candidate statement: the base row query (joined with the full-text table when asked), the predicate
     // with its values bound from 1, and the limit after them.
     std::vector<RecognitionCatalogRow> queryRecognition(std::string_view whereSQL, bool joinFTS,

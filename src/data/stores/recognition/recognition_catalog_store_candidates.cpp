@@ -125,6 +125,11 @@ RecognitionCatalogStore::querySetCollector(std::string_view setID, std::string_v
         [&](StatementBinder& bind) { bind(setID, number, CandidateSQL::strippedLeadingZeros(number)); }, limit);
 }
 
+std::int64_t RecognitionCatalogStore::setCollectorPrintings(std::string_view setID, std::string_view collectorNumber)
+{
+    return static_cast<std::int64_t>(querySetCollector(setID, collectorNumber, 2).size());
+}
+
 std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergySetCollector(std::string_view setID,
                                                                                     std::string_view collectorNumber,
                                                                                     std::int64_t limit)

@@ -9,6 +9,7 @@
 #include "foundation/ids/typed_id.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,16 @@ public:
     // anything else is returned without a write. Throws when the record cannot be read or written.
     virtual ArtworkValidationResult registerArtwork(const std::string& relativePath, const CardID& cardID,
                                                     ImageKind kind) = 0;
+    // The same for a file whose bytes the caller has just read and hashed (SHA-256, lowercase hex), so it is not read
+    // again; by default it is read all the same.
+    virtual ArtworkValidationResult registerArtworkData(const std::string& relativePath, const CardID& cardID,
+                                                        ImageKind kind, std::span<const std::uint8_t> data,
+                                                        const std::string& checksum)
+    {
+        (void)data;
+        (void)checksum;
+        return registerArtwork(relativePath, cardID, kind);
+    }
     // Registers the card's large, then small picture when its file exists; the first failure is thrown.
     virtual void registerLocalArtworkIfPresent(const CardID& cardID) = 0;
     // Brings the card folders and the image rows back in line; throws the first store or registration error.

@@ -382,6 +382,19 @@ ArtworkValidationResult LocalCatalogArtworkService::registerValidated(const std:
     return validation;
 }
 
+ArtworkValidationResult LocalCatalogArtworkService::registerArtworkData(const std::string& relativePath,
+                                                                        const CardID& cardID, ImageKind kind,
+                                                                        std::span<const std::uint8_t> data,
+                                                                        const std::string& checksum)
+{
+    using Status = ArtworkValidationResult::Status;
+    const auto size = data.empty() ? std::nullopt : PlatformImageCodec::pixelSize(data);
+    if (!size) {
+        return registerArtwork(relativePath, cardID, kind);
+    }
+    return registerValidated(relativePath, cardID, kind, {Status::valid, checksum, size->width, size->height});
+}
+
 void LocalCatalogArtworkService::registerLocalArtworkIfPresent(const CardID& cardID)
 {
     for (const auto kind : {ImageKind::cardLarge, ImageKind::cardSmall}) {

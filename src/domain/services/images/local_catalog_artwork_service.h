@@ -60,6 +60,9 @@ public:
     void scheduleEnsureCatalogArtworkAvailable(const CardID& cardID) override;
     ArtworkValidationResult registerArtwork(const std::string& relativePath, const CardID& cardID,
                                             ImageKind kind) override;
+    ArtworkValidationResult registerArtworkData(const std::string& relativePath, const CardID& cardID, ImageKind kind,
+                                                std::span<const std::uint8_t> data,
+                                                const std::string& checksum) override;
     void registerLocalArtworkIfPresent(const CardID& cardID) override;
     ArtworkReconciliationResult reconcile() override;
     ArtworkIndexStatus status(std::string_view algorithm, std::int64_t version) override;
