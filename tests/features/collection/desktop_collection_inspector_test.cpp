@@ -1,4 +1,3 @@
-#include "features/card_details/card_metadata_row.h"
 #include "features/collection/desktop_collection_inspector.h"
 #include "features/collection/desktop_collection_page_fixture.h"
 #include "features/collection/desktop_multi_selection_inspector.h"
@@ -29,13 +28,6 @@ QString valueOf(const QWidget& parent, const QString& row)
 {
     const auto* label = parent.findChild<QLabel*>(row + QStringLiteral(".value"));
     return label != nullptr ? label->text() : QStringLiteral("<none>");
-}
-
-// The value of the rail's quick-fact row titled by `key`.
-QString factOf(const QWidget& rail, const char* key)
-{
-    const auto* row = rail.findChild<CardMetadataRow*>(QStringLiteral("cardDetails.row.") + QString::fromUtf8(key));
-    return row != nullptr && row->valueLabel() != nullptr ? row->valueLabel()->text() : QStringLiteral("<none>");
 }
 
 class DesktopCollectionInspectorTest : public testing::DesktopCollectionPageFixture {};
