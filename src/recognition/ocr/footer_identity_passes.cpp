@@ -1,6 +1,5 @@
 #include "recognition/ocr/footer_identity_passes.h"
 
-#include "domain/models/catalog/collector_number_parser.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
@@ -92,19 +91,12 @@ private:
         return isStrongFooterIdentity(identity, m_input.setCodeVocabulary) && m_input.namesOnePrinting(identity);
     }
 
-    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor,
-                      bool pairsOnly = false)
+    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
     {
         auto read =
             FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe, m_input.setCodeVocabulary);
         if (!read) {
             return;
-        }
-        if (pairsOnly) {
-            std::erase_if(read->observations, [](const OCRObservation& observation) {
-                const auto match = CollectorNumberParser::firstMatch(observation.text);
-                return !match || match->total.empty();
-            });
         }
         m_progress.diagnosticTexts.push_back(m_judge.diagnostics(read->observations, read->crop, anchor).formatted());
         m_progress.footerObservations.insert(m_progress.footerObservations.end(), read->observations.begin(),
@@ -119,10 +111,8 @@ private:
         searched.insert(searched.end(), m_input.seeds.begin(), m_input.seeds.end());
         const auto anchor = m_judge.collectorAnchor(searched);
         if (!anchor) {
-            // Older cards print their number with its total there; on a newer card the same place holds the
-            // weakness, resistance and retreat line, whose lone figures are no collector number.
             runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
-                         FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor, true);
+                         FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
             return;
         }
         const NormalizedRect anchorRect{

@@ -208,13 +208,11 @@ TEST_F(FooterIdentityPassesTest, AFooterTheCardWidePassesReadThatNamesOnePrintin
     }
 }
 
-// A newer card's weakness, resistance and retreat line lies in the same corner: its lone figures are left out.
 TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAnOlderCardsNumber)
 {
-    const auto resistance = footerPassesLine("-30", 0.6, 0.82, 0.06);
     recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
                            {.crop = footerPassesExpandedCrop, .cardLines = {}},
-                           {.crop = footerPassesClassicCrop, .cardLines = {resistance, footerPassesClassicNumber}}};
+                           {.crop = footerPassesClassicCrop, .cardLines = {footerPassesClassicNumber}}};
 
     const auto output = observe();
 
