@@ -150,8 +150,14 @@ CREATE VIRTUAL TABLE IF NOT EXISTS card_name_grams_fts USING fts5(
     tokenize = 'ascii'
 );
 
--- Queueing a change looks up the entity's own outbox rows (in flight, then the newest pending or failed one).
-CREATE INDEX IF NOT EXISTS idx_sync_outbox_entity ON sync_outbox (entity_type, entity_id, status, created_at);
+-- Queueing a change looks up the entity's own outbox rows (in flight, then the newest pending or failed one); an
+-- upload batch reads every outstanding row of the entities it chose, whatever their kind; the census counts, groups
+-- and finds the entities with several outstanding rows in one walk of it, without reading the payloads.
+DROP INDEX IF EXISTS idx_sync_outbox_entity;
+CREATE INDEX IF NOT EXISTS idx_sync_outbox_entity_rows
+    ON sync_outbox (entity_id, entity_type, status, created_at, operation, attempt_count);
+-- Only held or failed rows carry a last error; the census and the holds find them without a scan.
+CREATE INDEX IF NOT EXISTS idx_sync_outbox_last_error ON sync_outbox (status, last_error) WHERE last_error IS NOT NULL;
 
 -- Copies are added one per transaction, each leaving the copies' index a one-row segment. FTS5 forces a merge of a
 -- level once it holds 16 segments, rewriting and deleting whole segments inside that insert, which made an insert

@@ -29,6 +29,37 @@ std::string_view additiveSchemaScript()
     return sqlResource("sql/additive.sql");
 }
 
+// Nullable columns added to tables of earlier files; SQLite has no "ADD COLUMN IF NOT EXISTS".
+struct AdditiveColumn {
+    std::string_view table;
+    std::string_view column;
+    std::string_view definition;
+};
+
+constexpr AdditiveColumn additiveColumns[] = {
+    // The server's revision of the entity's record, sent with the next push of it.
+    {"sync_entity_metadata", "server_change_tag", "TEXT"},
+};
+
+void addAdditiveColumns(SQLiteDatabase& database)
+{
+    for (const auto& added : additiveColumns) {
+        const auto present =
+            database.scalarInt("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?;",
+                               [&](SQLiteStatement& statement) { bindAll(statement, added.table, added.column); });
+        if (present == 0) {
+            database.execute("ALTER TABLE " + std::string(added.table) + " ADD COLUMN " + std::string(added.column) +
+                             " " + std::string(added.definition) + ";");
+        }
+    }
+}
+
+void runAdditiveSchema(SQLiteDatabase& database)
+{
+    database.execute(additiveSchemaScript());
+    addAdditiveColumns(database);
+}
+
 std::string_view productionCatalogAcceptanceScript()
 {
     return sqlResource("sql/production_acceptance.sql");
@@ -67,13 +98,13 @@ void SQLiteDatabase::ensureSchema(std::string_view applicationVersion)
     const auto version = schemaVersion();
     if (version == baselineSchemaVersion) {
         writeApplicationVersion(*this, applicationVersion);
-        execute(additiveSchemaScript());
+        runAdditiveSchema(*this);
         return;
     }
     if (version == 0) {
         installBaseline(*this, applicationVersion);
         // Outside the install: should it fail, the next start takes the current-version branch and runs it again.
-        execute(additiveSchemaScript());
+        runAdditiveSchema(*this);
         return;
     }
     if (isInstalledProductionCatalog(version)) {
@@ -120,7 +151,7 @@ void SQLiteDatabase::acceptInstalledProductionCatalog(std::string_view applicati
     const auto before = schemaVersion();
     writeApplicationVersion(*this, applicationVersion);
     execute(productionCatalogAcceptanceScript());
-    execute(additiveSchemaScript());
+    runAdditiveSchema(*this);
     const auto after = schemaVersion();
     if (after != before) {
         throw AppError::database("production-schema-version-changed-" + std::to_string(before) + "-to-" +

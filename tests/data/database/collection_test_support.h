@@ -10,13 +10,16 @@
 
 namespace tessavane::testing {
 
-// The small catalog with its owned copies removed, so each test starts from an empty collection.
+// The small catalog with its owned copies removed, so each test starts from an empty collection. Cloud sync is on,
+// so every change (activity entries too) is queued as it happens.
 class EmptyCollectionFixture : public ::testing::Test {
 protected:
     EmptyCollectionFixture()
     {
         db().execute("DELETE FROM collection_items;");
         db().execute("DELETE FROM collection_fts;");
+        db().execute("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES ('cloud_sync_enabled', '1', "
+                     "'2025-01-01T00:00:00.000Z');");
     }
 
     SQLiteDatabase& db() { return m_catalog.database(); }

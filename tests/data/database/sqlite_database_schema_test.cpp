@@ -188,7 +188,7 @@ TEST_F(SchemaInstallerTest, NewFileReceivesBaselineWithBookkeepingAndAdditiveTab
                     "'collection_fts') AND sql LIKE 'CREATE VIRTUAL TABLE%fts5%';"),
               2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"),
-              108 + 2 + 8 + 6 + 1 + 1 + 5 + 3 + 1 + 1 + 1 + 1 + 10);
+              108 + 2 + 8 + 6 + 1 + 1 + 5 + 3 + 1 + 1 + 1 + 1 + 1 + 10);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                     "('idx_enriched_card_variants_card', 'idx_deferred_market_observations_variant', "
                     "'idx_pokemon_evolves_from', 'idx_pokemon_evolution_family', "
@@ -277,6 +277,17 @@ TEST_F(SchemaInstallerTest, CurrentFileRegainsMissingAdditiveTables)
               4);
 }
 
+TEST_F(SchemaInstallerTest, CurrentFileRegainsMissingAdditiveColumns)
+{
+    database.ensureSchema("1.0.0");
+    database.execute("ALTER TABLE sync_entity_metadata DROP COLUMN server_change_tag;");
+    database.execute("INSERT INTO sync_entity_metadata (entity_type, entity_id, updated_at) VALUES ('location', 'a', "
+                     "'x');");
+    database.ensureSchema("1.0.1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_entity_metadata WHERE entity_id = 'a' AND server_change_tag IS NULL;"),
+              1);
+}
+
 TEST_F(SchemaInstallerTest, UnsupportedVersionsAreRefusedWithoutWriting)
 {
     const struct {
@@ -353,7 +364,7 @@ TEST_F(ProductionCatalogTest, AcceptedFileKeepsItsVersionAndMigrationsAndGainsNe
     std::set<std::string> expected = baselineTables;
     expected.insert(additiveTables.begin(), additiveTables.end());
     EXPECT_EQ(plainTables(), expected);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 148);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 149);
 }
 
 TEST_F(ProductionCatalogTest, RecognitionNeedsVersionTableAndMarker)

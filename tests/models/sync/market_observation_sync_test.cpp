@@ -13,6 +13,8 @@ TEST(MarketObservationSyncTest, HashTextAndRecordNameAreFixedForEveryDevice)
     EXPECT_EQ(PriceObservationHash::hash(texts), "c8805416e05eab2d16f145b192aa927f0669d661c821b82e4b1231beb276ae66");
     EXPECT_EQ(MarketObservationSync::recordName("card-1", "", "mkt-tcgplayer"),
               "mv-a85ca020e67d8c9ebd879430065d4e2d7350172f8b75cc875b06c8bf1c19a8a9");
+    EXPECT_EQ(MarketObservationSync::recordName("c", "v", "m"),
+              "mv-1a61afa6d81501d190c35a8960a4a3fee4ae816187f5d9c38d4871532e6b3d96");
 
     // A payload without a stored hash hashes to the same text; a stored hash is kept as it is.
     const SyncFieldMap fields{{"market", "12.5"}, {"currency", "ignored"}};
@@ -61,6 +63,35 @@ TEST(MarketObservationSyncTest, PrecedenceComparesRetrievalThenProviderTimeThenH
             << entry.incoming.observationHash;
     }
     EXPECT_EQ(MarketObservationSync::precedence(std::nullopt, base), incomingNewer);
+}
+
+} // namespace
+} // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+TEST(MarketObservationSyncTest, APassCountsEveryOutcomeAndThePullLineLeavesTheMissingOnesOut)
+{
+    MarketObservationSyncStats stats;
+    for (const auto outcome :
+         {MarketObservationApplyOutcome::inserted, MarketObservationApplyOutcome::updated,
+          MarketObservationApplyOutcome::updated, MarketObservationApplyOutcome::ignoredOlder,
+          MarketObservationApplyOutcome::ignoredIdentical, MarketObservationApplyOutcome::ignoredMissing,
+          MarketObservationApplyOutcome::rejected}) {
+        stats.count(outcome);
+    }
+    EXPECT_EQ(stats, (MarketObservationSyncStats{.received = 7,
+                                                 .inserted = 1,
+                                                 .updated = 2,
+                                                 .ignoredOlder = 1,
+                                                 .ignoredIdentical = 1,
+                                                 .ignoredMissing = 2}));
+    EXPECT_EQ(MarketObservationSyncLog::pullLine(stats),
+              "Pricing sync pull: received=7 inserted=1 updated=2 ignoredOlder=1 ignoredIdentical=1");
+    EXPECT_EQ(MarketObservationSyncLog::pushLine(4, 3), "Pricing sync push: queued=4 uploaded=3");
+    EXPECT_EQ(MarketObservationSyncLog::completeLine(stats.inserted + stats.updated),
+              "Pricing sync complete: changes=3");
 }
 
 } // namespace

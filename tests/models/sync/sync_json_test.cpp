@@ -2,7 +2,9 @@
 #include "foundation/json/json_coding.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace tessavane {
 namespace {
@@ -123,6 +125,114 @@ TEST(SyncJSONTest, DecodeReadsBackWhatEncodeWroteAndRefusesWhatIsNoRecord)
                                    R"({"recordType":"cardVariant","recordName":"x","fields":{"a":1}})"}) {
         EXPECT_THROW(SyncJSON::decode(text), JSONCoding::DecodingError) << text;
     }
+}
+
+} // namespace
+} // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+// The smallest payload the strict reader accepts, with one member replaced (or, with an empty value, removed).
+std::string payloadWith(const std::string& member, const std::string& value)
+{
+    auto object = nlohmann::json::parse(
+        R"({"deleted":false,"fieldModifiedAt":{},"fields":{"quantity":"2"},"originDeviceID":"DEV",)"
+        R"("quantityEvents":[],"recordName":"item-1","recordType":"collectionItem","syncVersion":4,)"
+        R"("unknownFields":{},"updatedAt":"2025-01-01T00:00:00.000Z"})");
+    if (value.empty()) {
+        object.erase(member);
+    } else {
+        object[member] = nlohmann::json::parse(value);
+    }
+    return object.dump();
+}
+
+TEST(SyncJSONTest, TheStrictReaderNeedsEveryRequiredMemberWithItsType)
+{
+    struct Case {
+        const char* member;
+        const char* value;
+        bool readable;
+    };
+    for (const auto& [member, value, readable] : std::initializer_list<Case>{
+             {"syncVersion", R"("4")", false},
+             {"unknownFields", "", false},
+             {"fields", R"({"quantity":2})", false},
+             {"deleted", "1", false},
+             {"recordType", R"("CollectionItem")", false},
+             {"quantityEvents", R"([{"id":"e"}])", false},
+             {"payloadVersion", "null", true},
+             {"deletedAt", "", true},
+             {"catalog", R"({"cardID":"c","setName":null})", true},
+         }) {
+        EXPECT_EQ(SyncJSON::decodeRecord(payloadWith(member, value)).has_value(), readable) << member << value;
+    }
+    EXPECT_FALSE(SyncJSON::decodeRecord("{}").has_value());
+    EXPECT_FALSE(SyncJSON::decodeRecord("not json").has_value());
+    EXPECT_EQ(SyncJSON::decodeRecord(SyncJSON::encode(photoRecord())), photoRecord());
+}
+
+TEST(SyncJSONTest, UnknownTopLevelKeysAreKeptInsideUnknownFields)
+{
+    const auto record = SyncJSON::decodeRecord(payloadWith("k", "5"));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->unknownFields.at("k"), "5");
+    const auto again = nlohmann::json::parse(SyncJSON::encode(*record));
+    EXPECT_FALSE(again.contains("k"));
+    EXPECT_EQ(again.at("unknownFields").at("k"), "5");
+
+    auto object = nlohmann::json::parse(payloadWith("k", R"("top")"));
+    object["unknownFields"] = {{"k", "kept"}};
+    EXPECT_EQ(SyncJSON::decodeRecord(object.dump())->unknownFields.at("k"), "kept");
+}
+
+TEST(SyncJSONTest, SemanticComparisonIgnoresBookkeeping)
+{
+    const auto base = photoRecord();
+    struct Case {
+        const char* name;
+        void (*change)(PersonalSyncRecord&);
+        bool same;
+    };
+    for (const auto& [name, change, same] : std::initializer_list<Case>{
+             {"versionAndTimes",
+              [](PersonalSyncRecord& r) {
+                  r.syncVersion = 9;
+                  r.updatedAt = "x";
+                  r.originDeviceID = "other";
+                  r.fieldModifiedAt.clear();
+                  r.unknownFields = {{"a", "b"}};
+                  r.payloadVersion.reset();
+              },
+              true},
+             {"eventDeltas", [](PersonalSyncRecord& r) { r.quantityEvents[0].delta = 7; }, true},
+             {"assetByteCount", [](PersonalSyncRecord& r) { r.asset->byteCount = 1; }, true},
+             {"extraEvent",
+              [](PersonalSyncRecord& r) {
+                  r.quantityEvents.push_back({"QE-2", "ITEM-1", 1, "", ""});
+              },
+              false},
+             {"assetPath", [](PersonalSyncRecord& r) { r.asset->relativePath = "other.jpg"; }, false},
+             {"field", [](PersonalSyncRecord& r) { r.fields["notes"] = "changed"; }, false},
+             {"catalogText", [](PersonalSyncRecord& r) { r.catalog->cardName = "Pikachu"; }, false},
+             {"tombstoneAgainstLive", [](PersonalSyncRecord& r) { r.deleted = true; }, false},
+         }) {
+        auto other = base;
+        change(other);
+        EXPECT_EQ(base.hasSameSemanticPayload(other), same) << name;
+    }
+    auto first = base;
+    auto second = base;
+    first.deleted = second.deleted = true;
+    second.fields.clear();
+    second.syncVersion = 12;
+    EXPECT_TRUE(first.hasSameSemanticPayload(second));
+    auto bare = base;
+    bare.catalog.reset();
+    auto empty = base;
+    empty.catalog = PortableCatalogIdentity{};
+    EXPECT_FALSE(bare.hasSameSemanticPayload(empty));
 }
 
 } // namespace

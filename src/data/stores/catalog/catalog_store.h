@@ -44,6 +44,23 @@ public:
     {
     }
 
+    // ---- Portable card identities (catalog_store_portable_match.cpp) ----
+    // The cards a portable identity stands for (empty texts count as absent), the first step that finds any
+    // winning: the internal id; the provider with its card id; the set name with the collector number, narrowed by
+    // the card name when that leaves at least one of several. Texts compare exactly.
+    std::vector<CardID>
+    matchCatalogCards(const std::optional<std::string>& internalID, const std::optional<std::string>& provider,
+                      const std::optional<std::string>& providerCardID, const std::optional<std::string>& setName,
+                      const std::optional<std::string>& collectorNumber, const std::optional<std::string>& cardName);
+    // The card's variant a variant key names: a finish ("holofoil", "Reverse Holo", ...) by any of its catalog keys,
+    // another key as it is. None for an absent or empty key.
+    std::optional<CardVariantID> variantID(const CardID& cardID, const std::optional<std::string>& key);
+    // The set a portable set reference names: its id, else its provider's set id (a miss there ends the search),
+    // else a name only one set has. Never throws: a failing read counts as no match.
+    std::optional<SetID> matchSetID(const std::optional<std::string>& setID,
+                                    const std::optional<std::string>& setProviderID,
+                                    const std::optional<std::string>& setName);
+
     // ---- Catalog counts, series, set and species reads (catalog_store_reads.cpp) ----
     CatalogCounts catalogCounts();
     // Without the rows of the provider "user".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_item_sync_source.h"
 #include "data/stores/collection/removed_collection_item.h"
 #include "domain/models/collection/collection_activity_source.h"
 #include "domain/models/collection/collection_item_record.h"
@@ -38,9 +39,11 @@ public:
     // ---- Collection reads and browse (collection_store_reads.cpp) ----
     std::optional<CollectionItem> collectionItem(const CollectionItemID& id);
     std::optional<CollectionItemRecord> collectionItemRecord(const CollectionItemID& id);
-    // The item with only the catalog names its sync record carries (card name, set name, collector number, variant
-    // key); the other display fields stay empty. None when the item, its card, set or series is missing.
-    std::optional<CollectionItemRecord> collectionItemSyncSource(const CollectionItemID& id);
+    // The item with what its sync record carries of the catalog. None when the item, its card, set or series is
+    // missing.
+    std::optional<CollectionItemSyncSource> collectionItemSyncSource(const CollectionItemID& id);
+    // Every item's, in one read; items whose card, set or series is missing are left out.
+    std::vector<CollectionItemSyncSource> collectionItemSyncSources();
     // The oldest ungraded stored item a new copy can merge into; none for a graded copy.
     std::optional<CollectionItem> compatibleCollectionItem(const CollectionItem& item);
     // Whether `item` could merge into the stored copy under the same rule, whatever card either belongs to.
@@ -126,6 +129,8 @@ public:
     void setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync);
     // Every card in one transaction, each queued for sync like the single form.
     void setCardFavoriteFlags(const std::vector<CardID>& cardIDs, bool isFavorite);
+    // The card's stored favourite flag; false without a flag row.
+    bool isCardFavorite(const CardID& cardID);
 
     // ---- Collection updates (collection_store_updates.cpp) ----
     // Writes every editable field over the stored row with its favourite, valuation, full-text, activity and sync
@@ -177,6 +182,11 @@ public:
     // throws AppError::validation.
     void setCollectionSale(const CollectionItemID& id, bool isForSale, const std::optional<Decimal>& askingPrice,
                            const std::optional<std::string>& notes);
+
+    // ---- Creation times from the activity history (collection_store_history.cpp) ----
+    // Moves each item whose earliest "cardAdded" activity is older (by text) than its creation time back to that
+    // activity's time, with its stack; returns how many items moved.
+    std::int64_t backdateCreationToEarliestAddition();
 
 private:
     // reindexCollectionItem for an item that has no full-text row under another rowid (just inserted, or displaced).

@@ -69,28 +69,50 @@ std::optional<CollectionItemRecord> CollectionStore::collectionItemRecord(const 
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionRecord(row); }));
 }
 
-std::optional<CollectionItemRecord> CollectionStore::collectionItemSyncSource(const CollectionItemID& id)
+namespace {
+
+// The same inner joins as the full record, so the same items are found, without its display-only columns.
+std::string collectionItemSyncSourceSelect(std::string_view itemFilter)
 {
-    // The same inner joins as the full record, so the same items are found, without its display-only columns.
-    static const std::string sql = "SELECT item.*, c.name AS card_name, st.name AS set_name, c.collector_number,"
-                                   " cv.provider_variant_key AS variant_key"
-                                   "\nFROM (" +
-                                   SQL::collectionItemSelect() +
-                                   "\nWHERE ci.id = ?) item"
-                                   "\nJOIN cards c ON c.id = item.card_id"
-                                   "\nJOIN sets st ON st.id = c.set_id"
-                                   "\nJOIN series s ON s.id = st.series_id"
-                                   "\nLEFT JOIN card_variants cv ON cv.id = item.card_variant_id;";
+    return "SELECT item.*, c.name AS card_name, st.name AS set_name, c.collector_number,"
+           " cv.provider_variant_key AS variant_key, c.primary_provider AS card_provider,"
+           " c.provider_card_id AS card_provider_id, st.provider_set_id AS set_provider_id"
+           "\nFROM (" +
+           SQL::collectionItemSelect() + std::string(itemFilter) +
+           ") item"
+           "\nJOIN cards c ON c.id = item.card_id"
+           "\nJOIN sets st ON st.id = c.set_id"
+           "\nJOIN series s ON s.id = st.series_id"
+           "\nLEFT JOIN card_variants cv ON cv.id = item.card_variant_id";
+}
+
+CollectionItemSyncSource mapCollectionItemSyncSource(const SQLiteRowReader& row)
+{
+    return CollectionItemSyncSource{
+        .item = mapCollectionItem(row),
+        .cardName = row.text("card_name").value_or(""),
+        .setName = row.text("set_name").value_or(""),
+        .collectorNumber = row.text("collector_number"),
+        .variantKey = row.text("variant_key"),
+        .provider = row.text("card_provider"),
+        .providerCardID = row.text("card_provider_id"),
+        .setProviderID = row.text("set_provider_id"),
+    };
+}
+
+} // namespace
+
+std::optional<CollectionItemSyncSource> CollectionStore::collectionItemSyncSource(const CollectionItemID& id)
+{
+    static const std::string sql = collectionItemSyncSourceSelect("\nWHERE ci.id = ?") + ";";
     return m_db.queryOne(
-        sql, [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); }, byColumnName([](const SQLiteRowReader& row) {
-            CollectionItemRecord record;
-            record.item = mapCollectionItem(row);
-            record.cardName = row.text("card_name").value_or("");
-            record.setName = row.text("set_name").value_or("");
-            record.collectorNumber = row.text("collector_number");
-            record.variantKey = row.text("variant_key");
-            return record;
-        }));
+        sql, [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); }, byColumnName(mapCollectionItemSyncSource));
+}
+
+std::vector<CollectionItemSyncSource> CollectionStore::collectionItemSyncSources()
+{
+    static const std::string sql = collectionItemSyncSourceSelect("") + ";";
+    return m_db.query(sql, {}, byColumnName(mapCollectionItemSyncSource));
 }
 
 namespace {

@@ -169,6 +169,12 @@ bool CollectionStore::incrementCollectionQuantity(const CollectionItemID& id, st
     });
 }
 
+bool CollectionStore::isCardFavorite(const CardID& cardID)
+{
+    return m_db.scalarInt("SELECT COALESCE((SELECT is_favorite FROM collection_card_flags WHERE card_id = ?), 0);",
+                          [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); }) > 0;
+}
+
 void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync)
 {
     const auto lock = m_db.exclusiveAccess();

@@ -37,6 +37,11 @@ public:
     void deleteSetGoal(const SetID& setID, bool enqueueSync);
     // The goal's sync fields: set id, set name, mode and priority, all as text.
     static SyncFieldMap setGoalFields(const SetGoal& goal);
+    // Removes the goal by its id; nothing is queued (a deletion received from elsewhere).
+    void deleteSetGoal(const SetGoalID& id);
+    // The custom master-set profile's rules replaced by the keys (each once, in order), in one transaction (joining
+    // an open one); nothing is queued.
+    void replaceCustomMasterRules(const std::vector<std::string>& variantKeys);
 
     // ---- Set completion (collection_progress_store_completion.cpp) ----
     // None for an unknown set or one whose series row is missing. Reads every count under one hold of the

@@ -2,6 +2,9 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/sync/sync_store.h"
+#include "foundation/ids/uuid.h"
+
+#include <set>
 
 namespace tessavane {
 namespace {
@@ -82,6 +85,29 @@ void CollectionProgressStore::deleteSetGoal(const SetID& setID, bool enqueueSync
     record.fields["setID"] = setID.rawValue();
     sync.enqueueOutbox(record, SyncOperation::remove);
     sync.supersedeOpenConflicts(SyncEntityType::setGoal, *goalID);
+}
+
+void CollectionProgressStore::deleteSetGoal(const SetGoalID& id)
+{
+    m_db.run("DELETE FROM set_goals WHERE id = ?;", bindValues(id.rawValue()));
+}
+
+void CollectionProgressStore::replaceCustomMasterRules(const std::vector<std::string>& variantKeys)
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.transaction([&] {
+        m_db.run("DELETE FROM master_set_profile_rules WHERE profile_id = 'msp-custom';");
+        std::set<std::string> written;
+        for (const auto& key : variantKeys) {
+            // The profile holds each key once; a repeat says nothing new.
+            if (!written.insert(key).second) {
+                continue;
+            }
+            m_db.run("INSERT INTO master_set_profile_rules (id, profile_id, variant_key, included) VALUES (?, "
+                     "'msp-custom', ?, 1);",
+                     bindValues(UUID::random().lowercasedString(), key));
+        }
+    });
 }
 
 } // namespace tessavane

@@ -81,6 +81,30 @@ void bindLocationColumns(const CollectionLocation& location, StatementBinder& bi
            location.layoutColumns, location.layoutRows);
 }
 
+void insertLocationRow(SQLiteDatabase& database, const CollectionLocation& location)
+{
+    database.run("INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, notes, layout_columns, "
+                 "layout_rows)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+                 [&](SQLiteStatement& s) {
+                     StatementBinder binder(s);
+                     binder(location.id);
+                     bindLocationColumns(location, binder);
+                 });
+}
+
+void updateLocationRow(SQLiteDatabase& database, const CollectionLocation& location)
+{
+    database.run(
+        "UPDATE collection_locations\n"
+        "SET parent_id = ?, name = ?, kind = ?, sort_order = ?, notes = ?, layout_columns = ?, layout_rows = ?\n"
+        "WHERE id = ?;",
+        [&](SQLiteStatement& s) {
+            StatementBinder binder(s);
+            bindLocationColumns(location, binder);
+            binder(location.id);
+        });
+}
+
 } // namespace
 
 SyncFieldMap LocationStore::locationFields(const CollectionLocation& location)
@@ -218,13 +242,7 @@ void LocationStore::insertLocation(const CollectionLocation& location, bool enqu
     const auto lock = m_db.exclusiveAccess();
     m_db.transaction([&] {
         requireAcyclicParent(location);
-        m_db.run("INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, notes, layout_columns, "
-                 "layout_rows)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?);",
-                 [&](SQLiteStatement& s) {
-                     StatementBinder binder(s);
-                     binder(location.id);
-                     bindLocationColumns(location, binder);
-                 });
+        insertLocationRow(m_db, location);
         if (enqueueSync && location.id != CollectionLocation::mainID) {
             enqueueLocationRecord(location.id, &location, SyncOperation::create);
         }
@@ -243,19 +261,21 @@ void LocationStore::updateLocation(const CollectionLocation& location, bool enqu
             throw AppError::validation("This location cannot be moved");
         }
         requireAcyclicParent(location);
-        m_db.run(
-            "UPDATE collection_locations\n"
-            "SET parent_id = ?, name = ?, kind = ?, sort_order = ?, notes = ?, layout_columns = ?, layout_rows = ?\n"
-            "WHERE id = ?;",
-            [&](SQLiteStatement& s) {
-                StatementBinder binder(s);
-                bindLocationColumns(location, binder);
-                binder(location.id);
-            });
+        updateLocationRow(m_db, location);
         if (enqueueSync && location.id != CollectionLocation::mainID) {
             enqueueLocationRecord(location.id, &location, SyncOperation::update);
         }
     });
+}
+
+void LocationStore::writeSyncedLocation(const CollectionLocation& location)
+{
+    const auto lock = m_db.exclusiveAccess();
+    if (locationExists(location.id)) {
+        updateLocationRow(m_db, location);
+        return;
+    }
+    insertLocationRow(m_db, location);
 }
 
 void LocationStore::deleteLocation(const LocationID& id, const std::optional<LocationID>& target, bool enqueueSync)

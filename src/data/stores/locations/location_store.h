@@ -40,6 +40,9 @@ public:
     // target throws AppError::notFound; a fixed row AppError::validation.
     void deleteLocation(const LocationID& id, const std::optional<LocationID>& movingCardsTo, bool enqueueSync);
     static SyncFieldMap locationFields(const CollectionLocation& location);
+    // Updates the location's row, or inserts it, as a record received from elsewhere gives it: nothing is queued
+    // and the tree is not checked (the sender's tree was).
+    void writeSyncedLocation(const CollectionLocation& location);
 
 private:
     // The location and all its descendants, ancestors before descendants; ends on a parent cycle.

@@ -24,6 +24,8 @@ public:
 
     // ---- Settings (settings_store_settings.cpp) ----
     std::optional<std::string> setting(std::string_view key);
+    // The one setting writes of personal data ask for, read alone ("1" is on, as the settings record reads it).
+    bool cloudSyncEnabled();
     void setSetting(std::string_view key, std::string_view value);
     void deleteSetting(std::string_view key);
     // Missing or unreadable keys keep their defaults; both diagnostics switches are always off after a load.

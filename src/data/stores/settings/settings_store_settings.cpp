@@ -14,6 +14,11 @@ std::optional<std::string> SettingsStore::setting(std::string_view key)
         [](SQLiteStatement& row) { return row.string(0); });
 }
 
+bool SettingsStore::cloudSyncEnabled()
+{
+    return setting("cloud_sync_enabled") == std::optional<std::string>("1");
+}
+
 void SettingsStore::setSetting(std::string_view key, std::string_view value)
 {
     m_db.run(

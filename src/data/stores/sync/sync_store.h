@@ -2,20 +2,41 @@
 
 #include "data/database/sqlite_database.h"
 #include "domain/models/collection/collection_activity.h"
+#include "domain/models/collection/collection_item.h"
+#include "domain/models/sync/collection_activity_history.h"
+#include "domain/models/sync/collection_sync_lifecycle.h"
 #include "domain/models/sync/personal_sync_record.h"
+#include "domain/models/sync/sync_bookkeeping.h"
 #include "domain/models/sync/sync_entity_metadata.h"
 #include "foundation/ids/typed_id.h"
-#include "foundation/ids/uuid.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/time/iso8601.h"
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessavane {
 
+struct CollectionItemSyncSource;
+
+// What is counted before cloud sync is switched on.
+struct SyncEnablementPreview {
+    std::int64_t localItems = 0;
+    std::int64_t localWishlist = 0;
+    std::int64_t localGoals = 0;
+    std::int64_t pendingUploads = 0;
+    std::int64_t pendingConflicts = 0;
+    friend bool operator==(const SyncEnablementPreview&, const SyncEnablementPreview&) = default;
+};
+
+// The books of personal sync in the one database (outbox, entity metadata, state, runs, conflicts, parked records)
+// and the appliers that write pulled records into the collection. The appliers write through the areas' stores
+// without queueing anything and mark the applied version synced; none opens a transaction of its own, so a caller
+// applying a page keeps it in one.
 class SyncStore {
 public:
     explicit SyncStore(SQLiteDatabase& database)
@@ -23,46 +44,177 @@ public:
     {
     }
 
-    // ---- Sync bookkeeping (sync_store_bookkeeping.cpp) ----
-    // None of these opens a transaction except enqueueOutbox (which joins an open one); writers call them inside
-    // their own write transaction so a failure rolls the bookkeeping back with the change.
-    // This installation's device id (lower-case UUID) from database_metadata "device_id", minted when missing.
+    // ---- Entity metadata and installation identity (sync_store_metadata.cpp) ----
+    // This installation's device id (lower-case UUID) from database_metadata "device_id": claimed when stored
+    // without "device_id_owned", minted when missing or empty (or unowned, with remintUnowned).
     std::string ensureInstallationIdentity(bool remintUnowned = false);
     std::optional<SyncEntityMetadata> entityMetadataRaw(SyncEntityType type, std::string_view id);
     // Unreadable or missing maps read as empty.
     SyncFieldMap fieldModifiedMap(SyncEntityType type, std::string_view id);
+    // Writes the entity's version, origin, deletion and field times; the acknowledged version and the server's
+    // revision are left as they are. A repeated deletion keeps the first deletion time and the larger version.
     void upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted);
-    // Records that the entity's given version is known to the other side.
+    // Records that the entity's given version is known to the other side; an entity without a row stays without.
     void markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version);
-    // The entity's outbox rows in any of the statuses.
-    std::int64_t outstandingOutboxCount(SyncEntityType type, std::string_view id,
-                                        const std::vector<std::string>& statuses);
+    // The server's revision of the entity's record (CouchDB's _rev), sent with the next push so an update after a
+    // restart does not conflict. Set after a save or fetch returned one, once the entity has its metadata.
+    std::optional<std::string> serverChangeTag(SyncEntityType type, std::string_view id);
+    void setServerChangeTag(SyncEntityType type, std::string_view id, std::string_view tag);
     // Raises database_metadata "local_collection_revision" by one.
     void bumpLocalCollectionRevision();
-    // Rewrites the entity's newest pending/failed outbox row when none is in flight, else inserts a new one; then
-    // records the entity's metadata and, with bumpRevision, raises the revision. Kinds not uploaded are skipped.
+
+    // ---- Outbox (sync_store_outbox.cpp) ----
+    // Rewrites the entity's newest pending or failed row (keeping its status, attempts and hold) unless one of its
+    // rows is in flight, else inserts a pending row; then records the entity's metadata and, with bumpRevision,
+    // raises the revision, all in one transaction (joining an open one). Kinds not uploaded are skipped.
     void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision = true);
-    // The item's current record from its joined row; none when the item (or its card, set, series) is missing.
+    // Pending or failed rows, held ones included.
+    std::int64_t pendingOutboxCount();
+    std::int64_t pendingOutboxCount(SyncEntityType type);
+    // Outstanding deletions.
+    std::int64_t pendingDeleteOutboxCount();
+    // The entity's rows in any of the statuses.
+    std::int64_t outstandingOutboxCount(SyncEntityType type, std::string_view id,
+                                        const std::vector<std::string>& statuses);
+    // The entity's newest pending or failed row.
+    std::optional<SyncOutboxID> newestMutableOutboxID(SyncEntityType type, std::string_view id);
+    // Every outstanding row of up to `entityLimit` entities (by entity id alone), those whose oldest eligible row
+    // is oldest first, ordered by created_at. Rows held by a retry-after time never choose their entity, rows held
+    // by a schema refusal only with includePermanentConfiguration; once chosen, all its outstanding rows come back.
+    std::vector<SyncOutboxEntry> pendingOutboxEntityBatch(std::int64_t entityLimit,
+                                                          const std::set<std::string>& excluding = {},
+                                                          bool includePermanentConfiguration = false,
+                                                          const std::optional<std::string>& onlyEntityID = {});
+    void markOutboxInFlight(const std::vector<SyncOutboxID>& ids);
+    void acknowledgeOutbox(const std::vector<SyncOutboxID>& ids);
+    // Counts an attempt and stores the text as the rows' last error (a hold marker in it holds them).
+    void recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error);
+    // Clears the marker of failed rows whose retry-after time has come (or cannot be read); they stay "failed".
+    void releaseDueRetryAfterOutbox(Timestamp now);
+    // The schema-blocked entity waiting longest, for the upload's probe.
+    std::optional<std::string> nextPermanentConfigurationEntityID();
+    // Holds every outstanding row of the kind with the diagnostic; rows held already keep theirs.
+    void holdPermanentConfigurationOutbox(SyncEntityType type, std::string_view diagnostic);
+    SyncOutboxCensus syncOutboxCensus();
+    // database_metadata "collection_sync_explicit_delete_everywhere" is exactly "1".
+    bool explicitDeleteEverywhereArmed();
+
+    // ---- State, runs and conflicts (sync_store_state.cpp) ----
+    // The scope's row, or the fresh state when it has none.
+    SyncStateRecord syncState(std::string_view scope);
+    // Overwrites every column (absent values as NULL).
+    void saveSyncState(const SyncStateRecord& state);
+    void setSyncPauseReason(SyncPauseReason reason);
+    // Unreadable or missing text reads as none.
+    SyncPauseReason syncPauseReason();
+    // An unreadable or missing value reads as uninitialized.
+    CollectionSyncLifecycle collectionSyncLifecycle();
+    void setCollectionSyncLifecycle(CollectionSyncLifecycle lifecycle);
+    // Empties the outbox, drops the change token, the last error and the open conflicts, unpauses, sets the
+    // lifecycle "uninitialized" and disarms delete-everywhere; runs, resolved conflicts and the rest of the state
+    // stay. Step by step: a failure leaves the steps before it done, and running it again completes it.
+    void resetSyncState();
+    void insertSyncRun(const CloudSyncRun& run);
+    // Newest started first.
+    std::vector<CloudSyncRun> latestSyncRuns(std::int64_t limit);
+    void insertConflict(const SyncConflictRecord& conflict);
+    // Oldest detected first.
+    std::vector<SyncConflictRecord> openConflicts();
+    void resolveConflict(const SyncConflictID& id, SyncConflictResolution resolution);
+    // Closes the entity's unresolved conflicts as "supersededByDeletion".
+    void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
+    bool hasOpenConflict(SyncEntityType type, std::string_view entityID);
+    SyncEnablementPreview syncEnablementPreview();
+    // The exported report: 25 key=value lines, one line per outstanding census group, one per recent run.
+    std::string exportSyncDiagnostics();
+
+    // ---- Parked records and quantity events (sync_store_pending_links.cpp) ----
+    void insertPendingCatalogLink(const PendingCatalogLink& link);
+    // Oldest first.
+    std::vector<PendingCatalogLink> pendingCatalogLinks();
+    // Stored once per id; a stored event is never changed.
+    void insertQuantityEvent(const QuantityEvent& event);
+    std::vector<QuantityEvent> quantityEvents(const CollectionItemID& itemID);
+    bool hasQuantityEvent(std::string_view id);
+    // One local quantity change for sync, with this device as origin.
+    void recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta);
+    // Applies every parked owned copy and wishlist entry whose card now resolves to exactly one catalog card;
+    // returns how many were applied and removed.
+    std::int64_t reassociatePendingCatalogLinks();
+
+    // ---- Owned-copy records (sync_store_owned_copies.cpp) ----
+    // The item's record from its joined row; none when the item (or its card, set, series) is missing.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID);
+    // Every item's record, read in a few whole-table passes rather than a handful of queries per item.
+    std::vector<PersonalSyncRecord> localCollectionSyncRecords();
     // Stamps the changed fields with now and queues the item's record (version + 1), live unless the operation is a
     // removal; no row, no effect.
     void enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
                                       const std::vector<std::string>& changedFields);
-    // Writes one collection_activity row and, when queuesSyncRecord, its "activity" sync record (create);
-    // returns the new row id.
-    std::string recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord);
-    // One local quantity change for sync (INSERT OR IGNORE, this device as origin).
-    void recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta);
-    std::vector<QuantityEvent> quantityEvents(const CollectionItemID& itemID);
-    // Closes the entity's unresolved conflicts as "supersededByDeletion".
-    void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
-
-    // ---- Catalog identity (sync_store_catalog_identity.cpp) ----
-    // How another installation finds the card: read from the card and its set; for an unknown card, the id and
-    // the fallbacks.
+    // Queues every item the cloud never acknowledged and the outbox does not hold.
+    void enqueueExistingCollectionIfNeeded();
+    CollectionBootstrapSnapshot collectionBootstrapSnapshot();
+    CollectionHydrationVerdict collectionHydrationVerdict(std::int64_t remoteCollectionRows);
+    // How another installation finds the card: read from the card and its set; for an unknown card, the id and the
+    // fallbacks.
     PortableCatalogIdentity catalogIdentity(const CardID& cardID,
                                             const std::optional<std::string>& fallbackName = std::nullopt,
                                             const std::optional<std::string>& fallbackSet = std::nullopt);
+
+    // ---- Applying owned copies and tombstones (sync_store_item_appliers.cpp) ----
+    // Writes a pulled copy (parking it while its card does not resolve to exactly one catalog card), its quantity
+    // events and its metadata; a tombstone deletes the copy.
+    void applyRemoteCollectionItem(const PersonalSyncRecord& record);
+    // Stores the tombstone (a bare one without `incoming`) and, the first time, deletes the item.
+    void applyRemoteDelete(const CollectionItemID& itemID, const std::optional<PersonalSyncRecord>& incoming);
+    // True when the entity was not a tombstone before. Also drops the entity's parked records and closes its open
+    // conflicts.
+    bool persistIncomingTombstone(const PersonalSyncRecord& record);
+    // Keeps a received deletion's payload as an acknowledged delete row, once per entity.
+    void rememberDeletePayload(const PersonalSyncRecord& tombstone);
+    // The item's earliest "cardAdded" activity time.
+    std::optional<Timestamp> earliestAdditionDate(const CollectionItemID& itemID);
+
+    // ---- Applying personal entities (sync_store_entity_appliers.cpp) ----
+    // Applies the location, or parks it until its parent exists; then applies the children parked for it.
+    void applyRemoteLocation(const PersonalSyncRecord& record);
+    void applyRemoteWishlist(const PersonalSyncRecord& record);
+    // A goal whose set is not in the catalog leaves no trace.
+    void applyRemoteSetGoal(const PersonalSyncRecord& record);
+    void applyRemoteCardFlag(const PersonalSyncRecord& record);
+    // The custom master-set profile's rules, replaced whole; other profiles are ignored.
+    void applyRemoteMasterRule(const PersonalSyncRecord& record);
+    // Applies the parked locations whose parent exists now, each at most once; returns how many.
+    std::int64_t reassociatePendingParents();
+
+    // ---- Activity history (sync_store_activity.cpp) ----
+    // Writes one collection_activity row and returns its id. With queuesSyncRecord the entry becomes an "activity"
+    // entity: while cloud sync is on its record is queued; while it is off only its metadata is written, and the
+    // backfill queues it once sync is on.
+    std::string recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord);
+    void applyRemoteActivity(const PersonalSyncRecord& record);
+    // Entries whose live metadata survived their row, for the engine to fetch again.
+    std::vector<std::string> orphanActivityRecordNames();
+    // Queues the entries of this device whose time is not in their newest queued payload.
+    void enqueueActivityCreatedAtBackfill();
+    // Retires fabricated "cardAdded" entries and moves items' creation times back to their earliest addition.
+    AdditionHistoryRepair repairImportedAdditionHistory();
+
+    // ---- Existing data and bare deletions (sync_store_existing_data.cpp, sync_store_deletions.cpp) ----
+    // Queues, once, the personal data the cloud has never acknowledged and the outbox does not hold: items, owned
+    // cards' market observations, locations (never "loc-main"), wishlist entries and set goals.
+    void enqueueExistingPersonalEntitiesIfNeeded();
+    // A deletion the change feed reports by name alone: the kind comes from the entity's metadata (an owned copy
+    // when it has none).
+    void applyRemoteDeletion(std::string_view recordName);
+
+    // ---- Local records (sync_store_local_records.cpp) ----
+    // The record the local tables give for the entity (its tombstone when only its deletion is known); none when
+    // nothing is known.
+    std::optional<PersonalSyncRecord> localCollectionRecord(SyncEntityType type, std::string_view id);
+    // The user-created cards' and personal images' records, as the local record builders give them.
+    std::vector<PersonalSyncRecord> userCreatedCardRecords();
+    std::vector<PersonalSyncRecord> personalImageRecords();
 
 private:
     // Whether the entity can already have outbox rows; a record just minted under a fresh id cannot.
@@ -75,6 +227,33 @@ private:
     // The same record from the item's metadata already read.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,
                                                       const std::optional<SyncEntityMetadata>& metadata);
+    PersonalSyncRecord personalRecord(const CollectionItemSyncSource& source,
+                                      const std::optional<SyncEntityMetadata>& metadata,
+                                      std::vector<QuantityEvent> events, const std::string& origin);
+    // A tombstone of the kind for an entity deleted elsewhere and named only.
+    PersonalSyncRecord bareTombstone(SyncEntityType type, std::string_view recordName);
+    // The catalog cards the identity names.
+    std::vector<CardID> catalogCards(const PortableCatalogIdentity& catalog);
+    CollectionItem pulledCollectionItem(const PersonalSyncRecord& record, const CardID& cardID,
+                                        const std::optional<CollectionItem>& existing);
+    // Parks the record until its card resolves; a later version replaces the parked one, an older one is dropped.
+    void parkForCatalog(const PersonalSyncRecord& record);
+    void insertPendingParentLink(const PersonalSyncRecord& record, const std::string& parentID);
+    void applyRemoteLocation(const PersonalSyncRecord& record, std::int64_t& applied);
+    void reassociatePendingParents(std::int64_t& applied);
+    // The local record equals the incoming one: bookkeeping only. True when nothing else is to be written.
+    bool acknowledgeUnchanged(const PersonalSyncRecord& record);
+    // Metadata from the incoming record, marked synced at its version.
+    void recordSynced(const PersonalSyncRecord& record);
+    void noteActivityDelivery(const PersonalSyncRecord& record);
+    bool activityTimestampIsLocalOrigin(std::string_view id);
+    bool retireFabricatedActivity(const std::string& id);
+    bool cloudSyncEnabled();
+    // The live record of one entity from the local tables, without the tombstone fallback.
+    std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id);
+    // A record of the entity with this device as origin and the metadata's version, times and field stamps.
+    PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
+                                        const std::optional<SyncEntityMetadata>& metadata);
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "domain/models/sync/personal_sync_record.h"
 #include "domain/models/wishlist/wishlist_item.h"
 #include "domain/models/wishlist/wishlist_priority.h"
 #include "foundation/decimal/decimal.h"
@@ -39,6 +40,11 @@ public:
     // A missing entry is no error; with enqueueSync the deletion is queued either way. Open sync conflicts of the
     // entry are always closed.
     void deleteWishlistItem(const WishlistItemID& id, bool enqueueSync);
+    // An entry's sync fields: the four keys always, empty texts for what it does not have. The card travels as the
+    // record's catalog identity; the variant, a local catalog id, does not travel.
+    static SyncFieldMap wishlistFields(WishlistPriority priority, const std::optional<Decimal>& targetPrice,
+                                       const std::optional<std::string>& targetCurrency,
+                                       const std::optional<std::string>& notes);
 
 private:
     SQLiteDatabase& m_db;

@@ -132,23 +132,21 @@ WishlistItemID WishlistStore::upsertWishlistItem(const std::optional<WishlistIte
         auto record = wishlistRecord(sync, entryID);
         record.originDeviceID = sync.ensureInstallationIdentity();
         record.updatedAt = ISO8601::nowString();
-        record.fields["priority"] = std::string(toString(priority));
-        if (variantID) {
-            record.fields["variantID"] = variantID->rawValue();
-        }
-        if (priceText) {
-            record.fields["targetPrice"] = *priceText;
-        }
-        if (targetCurrency) {
-            record.fields["targetCurrency"] = *targetCurrency;
-        }
-        if (notes) {
-            record.fields["notes"] = *notes;
-        }
+        record.fields = wishlistFields(priority, targetPrice, targetCurrency, notes);
         record.catalog = catalog;
         sync.enqueueOutbox(record, SyncOperation::update);
     }
     return entryID;
+}
+
+SyncFieldMap WishlistStore::wishlistFields(WishlistPriority priority, const std::optional<Decimal>& targetPrice,
+                                           const std::optional<std::string>& targetCurrency,
+                                           const std::optional<std::string>& notes)
+{
+    return {{"priority", std::string(toString(priority))},
+            {"targetPrice", targetPrice ? targetPrice->description() : std::string()},
+            {"targetCurrency", targetCurrency.value_or("")},
+            {"notes", notes.value_or("")}};
 }
 
 void WishlistStore::deleteWishlistItem(const WishlistItemID& id, bool enqueueSync)

@@ -1,5 +1,7 @@
 #include "domain/models/collection/collection_activity.h"
 
+#include <initializer_list>
+
 namespace tessavane {
 
 std::string_view toString(CollectionActivityType type)
@@ -31,6 +33,21 @@ std::string_view toString(CollectionActivityType type)
         return "restored";
     }
     return "cardEdited";
+}
+
+std::optional<CollectionActivityType> collectionActivityTypeFromString(std::string_view text)
+{
+    for (const auto type : {CollectionActivityType::cardAdded, CollectionActivityType::quantityIncreased,
+                            CollectionActivityType::cardRemoved, CollectionActivityType::cardEdited,
+                            CollectionActivityType::cardMoved, CollectionActivityType::cardGraded,
+                            CollectionActivityType::markedFavorite, CollectionActivityType::markedForTrade,
+                            CollectionActivityType::markedForSale, CollectionActivityType::manualValueChanged,
+                            CollectionActivityType::imported, CollectionActivityType::restored}) {
+        if (toString(type) == text) {
+            return type;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace tessavane

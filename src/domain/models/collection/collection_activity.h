@@ -28,6 +28,8 @@ enum class CollectionActivityType {
 };
 
 std::string_view toString(CollectionActivityType type);
+// Exact, case-sensitive text only; any other text gives none.
+std::optional<CollectionActivityType> collectionActivityTypeFromString(std::string_view text);
 
 // One row of the activity log as a writer hands it over; the id and the time are made when it is written.
 struct CollectionActivityEntry {

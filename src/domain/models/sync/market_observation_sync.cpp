@@ -3,6 +3,7 @@
 #include "domain/models/pricing/price_observation_hash.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/json/enum_names.h"
+#include "foundation/logging/app_logger.h"
 #include "foundation/money/decimal_money.h"
 
 #include <tuple>
@@ -32,6 +33,75 @@ std::string_view toString(MarketObservationApplyOutcome outcome)
 {
     return marketObservationApplyOutcomeNames.toString(outcome);
 }
+
+void MarketObservationSyncStats::count(MarketObservationApplyOutcome outcome)
+{
+    ++received;
+    switch (outcome) {
+    case MarketObservationApplyOutcome::inserted:
+        ++inserted;
+        return;
+    case MarketObservationApplyOutcome::updated:
+        ++updated;
+        return;
+    case MarketObservationApplyOutcome::ignoredOlder:
+        ++ignoredOlder;
+        return;
+    case MarketObservationApplyOutcome::ignoredIdentical:
+        ++ignoredIdentical;
+        return;
+    case MarketObservationApplyOutcome::ignoredMissing:
+    case MarketObservationApplyOutcome::rejected:
+        ++ignoredMissing;
+        return;
+    }
+}
+
+namespace MarketObservationSyncLog {
+namespace {
+
+const AppLogger& logger()
+{
+    static const AppLogger shared(AppLogCategory::sync);
+    return shared;
+}
+
+} // namespace
+
+std::string pushLine(std::int64_t queued, std::int64_t uploaded)
+{
+    return "Pricing sync push: queued=" + std::to_string(queued) + " uploaded=" + std::to_string(uploaded);
+}
+
+std::string pullLine(const MarketObservationSyncStats& stats)
+{
+    return "Pricing sync pull: received=" + std::to_string(stats.received) +
+           " inserted=" + std::to_string(stats.inserted) + " updated=" + std::to_string(stats.updated) +
+           " ignoredOlder=" + std::to_string(stats.ignoredOlder) +
+           " ignoredIdentical=" + std::to_string(stats.ignoredIdentical);
+}
+
+std::string completeLine(std::int64_t changes)
+{
+    return "Pricing sync complete: changes=" + std::to_string(changes);
+}
+
+void push(std::int64_t queued, std::int64_t uploaded)
+{
+    logger().info(pushLine(queued, uploaded));
+}
+
+void pull(const MarketObservationSyncStats& stats)
+{
+    logger().info(pullLine(stats));
+}
+
+void complete(std::int64_t changes)
+{
+    logger().info(completeLine(changes));
+}
+
+} // namespace MarketObservationSyncLog
 
 namespace MarketObservationSync {
 

@@ -3,6 +3,7 @@
 #include "domain/models/sync/personal_sync_record.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,35 @@ enum class MarketObservationApplyOutcome {
 };
 
 std::string_view toString(MarketObservationApplyOutcome outcome);
+
+// The market observations one pass received, by what applying each did.
+struct MarketObservationSyncStats {
+    std::int64_t received = 0;
+    std::int64_t inserted = 0;
+    std::int64_t updated = 0;
+    std::int64_t ignoredOlder = 0;
+    std::int64_t ignoredIdentical = 0;
+    // Incomplete or unknown observations, and rejected ones.
+    std::int64_t ignoredMissing = 0;
+
+    // One received observation and its outcome.
+    void count(MarketObservationApplyOutcome outcome);
+
+    friend bool operator==(const MarketObservationSyncStats&, const MarketObservationSyncStats&) = default;
+};
+
+// The price sync lines of a pass, on the "sync" category.
+namespace MarketObservationSyncLog {
+// "Pricing sync push: queued=<n> uploaded=<n>": waiting before the upload, and those that left during it.
+void push(std::int64_t queued, std::int64_t uploaded);
+// "Pricing sync pull: received=<n> inserted=<n> updated=<n> ignoredOlder=<n> ignoredIdentical=<n>".
+void pull(const MarketObservationSyncStats& stats);
+// "Pricing sync complete: changes=<n>", the inserted and updated observations.
+void complete(std::int64_t changes);
+std::string pushLine(std::int64_t queued, std::int64_t uploaded);
+std::string pullLine(const MarketObservationSyncStats& stats);
+std::string completeLine(std::int64_t changes);
+} // namespace MarketObservationSyncLog
 
 namespace MarketObservationSync {
 

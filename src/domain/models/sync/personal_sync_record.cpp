@@ -2,7 +2,9 @@
 
 #include "foundation/json/enum_names.h"
 
+#include <algorithm>
 #include <array>
+#include <set>
 #include <utility>
 
 namespace tessavane {
@@ -45,6 +47,97 @@ bool isCloudRecordType(SyncEntityType type)
     return type != SyncEntityType::quantityEvent && type != SyncEntityType::userCreatedCard;
 }
 
+namespace SyncEntityTypes {
+
+const std::array<SyncEntityType, 15>& allCases()
+{
+    static constexpr std::array<SyncEntityType, 15> cases{
+        SyncEntityType::collectionItem,   SyncEntityType::location,          SyncEntityType::cardFlag,
+        SyncEntityType::wishlistItem,     SyncEntityType::setGoal,           SyncEntityType::masterProfile,
+        SyncEntityType::masterRule,       SyncEntityType::activity,          SyncEntityType::personalImage,
+        SyncEntityType::unidentifiedScan, SyncEntityType::quantityEvent,     SyncEntityType::userCreatedCard,
+        SyncEntityType::battleDeck,       SyncEntityType::marketObservation, SyncEntityType::cardVariant,
+    };
+    return cases;
+}
+
+int applyRank(SyncEntityType type)
+{
+    switch (type) {
+    case SyncEntityType::userCreatedCard:
+        return 0;
+    case SyncEntityType::location:
+        return 1;
+    case SyncEntityType::cardVariant:
+        return 2;
+    case SyncEntityType::collectionItem:
+        return 3;
+    case SyncEntityType::personalImage:
+        return 4;
+    case SyncEntityType::cardFlag:
+        return 5;
+    case SyncEntityType::wishlistItem:
+        return 6;
+    case SyncEntityType::setGoal:
+        return 7;
+    case SyncEntityType::battleDeck:
+        return 8;
+    case SyncEntityType::masterProfile:
+        return 9;
+    case SyncEntityType::masterRule:
+        return 10;
+    case SyncEntityType::activity:
+        return 11;
+    case SyncEntityType::unidentifiedScan:
+        return 12;
+    case SyncEntityType::quantityEvent:
+        return 13;
+    case SyncEntityType::marketObservation:
+        return 20;
+    }
+    return 20;
+}
+
+} // namespace SyncEntityTypes
+
+void sortForApply(std::vector<PersonalSyncRecord>& records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const PersonalSyncRecord& lhs, const PersonalSyncRecord& rhs) {
+        return SyncEntityTypes::applyRank(lhs.recordType) < SyncEntityTypes::applyRank(rhs.recordType);
+    });
+}
+
+bool PersonalSyncRecord::hasSameSemanticPayload(const PersonalSyncRecord& other) const
+{
+    if (recordType != other.recordType || recordName != other.recordName) {
+        return false;
+    }
+    if (deleted || other.deleted) {
+        return deleted == other.deleted;
+    }
+    if (fields != other.fields || checksum != other.checksum) {
+        return false;
+    }
+    if (asset.has_value() != other.asset.has_value()) {
+        return false;
+    }
+    // The byte count is what the sender measured, not content.
+    if (asset && (asset->checksum != other.asset->checksum || asset->relativePath != other.asset->relativePath)) {
+        return false;
+    }
+    const auto eventIDs = [](const std::vector<QuantityEvent>& events) {
+        std::set<std::string> ids;
+        for (const auto& event : events) {
+            ids.insert(event.id);
+        }
+        return ids;
+    };
+    if (eventIDs(quantityEvents) != eventIDs(other.quantityEvents)) {
+        return false;
+    }
+    return catalog == other.catalog;
+}
+
 std::string_view toString(SyncOperation operation)
 {
     switch (operation) {
@@ -56,6 +149,20 @@ std::string_view toString(SyncOperation operation)
         return "delete";
     }
     return "update";
+}
+
+std::optional<SyncOperation> syncOperationFromString(std::string_view text)
+{
+    if (text == "create") {
+        return SyncOperation::create;
+    }
+    if (text == "update") {
+        return SyncOperation::update;
+    }
+    if (text == "delete") {
+        return SyncOperation::remove;
+    }
+    return std::nullopt;
 }
 
 } // namespace tessavane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -33,6 +34,13 @@ std::optional<SyncEntityType> syncEntityTypeFromString(std::string_view text);
 // Kinds uploaded to the cloud; quantity events ride inside their item, user-created cards stay local.
 bool isCloudRecordType(SyncEntityType type);
 
+namespace SyncEntityTypes {
+// Every kind in declaration order.
+const std::array<SyncEntityType, 15>& allCases();
+// Records are applied in ascending rank, so what others refer to (cards, locations, variants) is written first.
+int applyRank(SyncEntityType type);
+} // namespace SyncEntityTypes
+
 enum class SyncOperation {
     create,
     update,
@@ -40,6 +48,8 @@ enum class SyncOperation {
 };
 
 std::string_view toString(SyncOperation operation);
+// Exact match of "create", "update" or "delete".
+std::optional<SyncOperation> syncOperationFromString(std::string_view text);
 
 using SyncFieldMap = std::map<std::string, std::string>;
 
@@ -89,7 +99,15 @@ struct PersonalSyncRecord {
     std::optional<PersonalSyncAsset> asset;
     SyncFieldMap unknownFields;
     std::optional<std::int64_t> payloadVersion;
+
+    // Whether both carry the same content: versions, times, origin, field stamps and unknown keys are bookkeeping,
+    // and two tombstones of one entity are the same deletion.
+    bool hasSameSemanticPayload(const PersonalSyncRecord& other) const;
+
     friend bool operator==(const PersonalSyncRecord&, const PersonalSyncRecord&) = default;
 };
+
+// Sorts a page of records by the apply rank of their kinds; records of one kind keep their order.
+void sortForApply(std::vector<PersonalSyncRecord>& records);
 
 } // namespace tessavane

@@ -4,6 +4,8 @@
 #include "foundation/json/json_fields.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -276,7 +278,207 @@ std::optional<PersonalSyncAsset> syncJSONAsset(const nlohmann::json& object)
                              .byteCount = JSONFields::requiredInteger(*member, "byteCount")};
 }
 
+// The strict reading: any member of the wrong JSON type makes the whole record unreadable.
+class StrictReader {
+public:
+    struct Unreadable {};
+
+    static const nlohmann::json& required(const nlohmann::json& object, const char* key)
+    {
+        const auto found = object.find(key);
+        if (found == object.end()) {
+            throw Unreadable{};
+        }
+        return *found;
+    }
+
+    // Missing and null both read as absent.
+    static const nlohmann::json* optional(const nlohmann::json& object, const char* key)
+    {
+        const auto found = object.find(key);
+        if (found == object.end() || found->is_null()) {
+            return nullptr;
+        }
+        return &*found;
+    }
+
+    static std::string text(const nlohmann::json& value)
+    {
+        if (!value.is_string()) {
+            throw Unreadable{};
+        }
+        return value.get<std::string>();
+    }
+
+    static std::int64_t integer(const nlohmann::json& value)
+    {
+        if (value.is_number_integer()) {
+            if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) {
+                throw Unreadable{};
+            }
+            return value.get<std::int64_t>();
+        }
+        throw Unreadable{};
+    }
+
+    static bool boolean(const nlohmann::json& value)
+    {
+        if (!value.is_boolean()) {
+            throw Unreadable{};
+        }
+        return value.get<bool>();
+    }
+
+    static SyncFieldMap textMap(const nlohmann::json& value)
+    {
+        if (!value.is_object()) {
+            throw Unreadable{};
+        }
+        SyncFieldMap map;
+        for (const auto& [name, member] : value.items()) {
+            map.emplace(name, text(member));
+        }
+        return map;
+    }
+
+    static std::optional<std::string> optionalText(const nlohmann::json& object, const char* key)
+    {
+        const auto* value = optional(object, key);
+        return value ? std::optional(text(*value)) : std::nullopt;
+    }
+
+    static QuantityEvent quantityEvent(const nlohmann::json& value)
+    {
+        if (!value.is_object()) {
+            throw Unreadable{};
+        }
+        return QuantityEvent{.id = text(required(value, "id")),
+                             .itemID = text(required(value, "itemID")),
+                             .delta = integer(required(value, "delta")),
+                             .createdAt = text(required(value, "createdAt")),
+                             .originDeviceID = text(required(value, "originDeviceID"))};
+    }
+
+    static PortableCatalogIdentity catalog(const nlohmann::json& value)
+    {
+        if (!value.is_object()) {
+            throw Unreadable{};
+        }
+        return PortableCatalogIdentity{.cardID = optionalText(value, "cardID"),
+                                       .provider = optionalText(value, "provider"),
+                                       .providerCardID = optionalText(value, "providerCardID"),
+                                       .setName = optionalText(value, "setName"),
+                                       .setProviderID = optionalText(value, "setProviderID"),
+                                       .collectorNumber = optionalText(value, "collectorNumber"),
+                                       .cardName = optionalText(value, "cardName")};
+    }
+
+    static PersonalSyncAsset asset(const nlohmann::json& value)
+    {
+        if (!value.is_object()) {
+            throw Unreadable{};
+        }
+        return PersonalSyncAsset{.checksum = text(required(value, "checksum")),
+                                 .relativePath = text(required(value, "relativePath")),
+                                 .byteCount = integer(required(value, "byteCount"))};
+    }
+
+    static PersonalSyncRecord record(const nlohmann::json& object)
+    {
+        if (!object.is_object()) {
+            throw Unreadable{};
+        }
+        PersonalSyncRecord record;
+        const auto type = syncEntityTypeFromString(text(required(object, "recordType")));
+        if (!type) {
+            throw Unreadable{};
+        }
+        record.recordType = *type;
+        record.recordName = text(required(object, "recordName"));
+        record.syncVersion = integer(required(object, "syncVersion"));
+        record.deleted = boolean(required(object, "deleted"));
+        record.deletedAt = optionalText(object, "deletedAt");
+        record.originDeviceID = text(required(object, "originDeviceID"));
+        record.updatedAt = text(required(object, "updatedAt"));
+        record.fields = textMap(required(object, "fields"));
+        record.fieldModifiedAt = textMap(required(object, "fieldModifiedAt"));
+        const auto& events = required(object, "quantityEvents");
+        if (!events.is_array()) {
+            throw Unreadable{};
+        }
+        for (const auto& event : events) {
+            record.quantityEvents.push_back(quantityEvent(event));
+        }
+        if (const auto* value = optional(object, "catalog")) {
+            record.catalog = catalog(*value);
+        }
+        record.checksum = optionalText(object, "checksum");
+        if (const auto* value = optional(object, "asset")) {
+            record.asset = asset(*value);
+        }
+        record.unknownFields = textMap(required(object, "unknownFields"));
+        if (const auto* value = optional(object, "payloadVersion")) {
+            record.payloadVersion = integer(*value);
+        }
+        return record;
+    }
+};
+
+bool isRecordMember(std::string_view key)
+{
+    static constexpr std::array<std::string_view, 15> members{
+        "recordType",     "recordName", "syncVersion", "deleted",         "deletedAt",
+        "originDeviceID", "updatedAt",  "fields",      "fieldModifiedAt", "quantityEvents",
+        "catalog",        "checksum",   "asset",       "unknownFields",   "payloadVersion",
+    };
+    return std::find(members.begin(), members.end(), key) != members.end();
+}
+
+// A kept value's text: a string as it is, anything else (numbers above all) as its compact JSON.
+std::string unknownValueText(const nlohmann::json& value)
+{
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    return JSONCoding::compactText(value, nlohmann::json::error_handler_t::replace);
+}
+
 } // namespace
+
+std::optional<PersonalSyncRecord> decodeRecord(std::string_view text)
+{
+    nlohmann::json object;
+    try {
+        object = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+    PersonalSyncRecord record;
+    try {
+        record = StrictReader::record(object);
+    } catch (const StrictReader::Unreadable&) {
+        return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+    for (const auto& [key, value] : object.items()) {
+        if (!isRecordMember(key)) {
+            record.unknownFields.emplace(key, unknownValueText(value));
+        }
+    }
+    return record;
+}
+
+std::optional<SyncFieldMap> decodeFieldMap(std::string_view text)
+{
+    try {
+        return StrictReader::textMap(nlohmann::json::parse(text));
+    } catch (const StrictReader::Unreadable&) {
+        return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
 
 PersonalSyncRecord decode(std::string_view text)
 {

@@ -2,6 +2,7 @@
 
 #include "domain/models/sync/personal_sync_record.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,11 @@ std::string encode(const SyncFieldMap& map);
 // Reads what encode wrote. Throws JSONCoding::DecodingError for text that is not JSON, a record without its type
 // (or of an unknown one) or name, or a member of the wrong type; absent members take their defaults.
 PersonalSyncRecord decode(std::string_view text);
+// The strict reader of payloads from another installation: every required member present with its JSON type,
+// optional ones missing or null; none otherwise, never an error. Top-level keys the record does not know are kept
+// in unknownFields (as their text; an entry already there wins), so they survive a round trip.
+std::optional<PersonalSyncRecord> decodeRecord(std::string_view text);
+// A stored object of texts (field-modified maps, activity values); none for anything else.
+std::optional<SyncFieldMap> decodeFieldMap(std::string_view text);
 
 } // namespace tessavane::SyncJSON

@@ -128,15 +128,20 @@ TEST_F(CollectionReadsTest, SyncSourceAgreesWithTheFullRecord)
         SCOPED_TRACE(id);
         const auto full = store.collectionItemRecord(CollectionItemID(id));
         ASSERT_TRUE(full);
-        CollectionItemRecord expected;
-        expected.item = full->item;
-        expected.cardName = full->cardName;
-        expected.setName = full->setName;
-        expected.collectorNumber = full->collectorNumber;
-        expected.variantKey = full->variantKey;
-        EXPECT_EQ(store.collectionItemSyncSource(CollectionItemID(id)), expected);
+        const auto source = store.collectionItemSyncSource(CollectionItemID(id));
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->item, full->item);
+        EXPECT_EQ(source->cardName, full->cardName);
+        EXPECT_EQ(source->setName, full->setName);
+        EXPECT_EQ(source->collectorNumber, full->collectorNumber);
+        EXPECT_EQ(source->variantKey, full->variantKey);
+        EXPECT_EQ(source->provider, "tcgdex");
     }
-    EXPECT_EQ(store.collectionItemSyncSource(CollectionItemID("item-rich"))->variantKey, "holo");
+    const auto richSource = store.collectionItemSyncSource(CollectionItemID("item-rich"));
+    EXPECT_EQ(richSource->variantKey, "holo");
+    EXPECT_EQ(richSource->providerCardID, "base1-4");
+    EXPECT_EQ(richSource->setProviderID, "base1");
+    EXPECT_EQ(store.collectionItemSyncSources().size(), 2U);
     EXPECT_FALSE(store.collectionItemRecord(CollectionItemID("item-orphaned")));
     EXPECT_FALSE(store.collectionItemSyncSource(CollectionItemID("item-orphaned")));
     EXPECT_FALSE(store.collectionItemSyncSource(CollectionItemID("missing")));

@@ -1,8 +1,13 @@
 #include "data/database/statement_values.h"
 #include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_store_fixture.h"
 #include "data/support/catalog_fixture.h"
+#include "foundation/time/iso8601.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -90,6 +95,162 @@ INSTANTIATE_TEST_SUITE_P(
                       RewriteCase{
                           "OtherEntitysRowUntouched", {{"o", "item-y", "pending", "2025-01-05T00:00:00.000Z"}}, ""}),
     [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+class SyncOutboxStoreTest : public testing::SyncStoreFixture {
+protected:
+    void insertRow(const std::string& id, const std::string& type, const std::string& entity, const std::string& status,
+                   const std::string& createdAt, const std::optional<std::string>& lastError = std::nullopt)
+    {
+        db().run("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
+                 "payload_hash, created_at, status, last_error) VALUES (?, ?, ?, 'update', 1, '{}', 'h', ?, ?, ?);",
+                 bindValues(id, type, entity, createdAt, status, lastError));
+    }
+};
+
+TEST_F(SyncOutboxStoreTest, APendingEntityKeepsOneRowWithTheNewestPayloadUntilItsRowIsInFlight)
+{
+    auto first = record(SyncEntityType::location, "loc-a", {{"name", "Box"}});
+    auto second = record(SyncEntityType::location, "loc-a", {{"name", "Binder"}}, 2);
+    sync().enqueueOutbox(first, SyncOperation::create);
+    sync().enqueueOutbox(second, SyncOperation::update);
+
+    ASSERT_EQ(count("sync_outbox"), 1);
+    EXPECT_EQ(nlohmann::json::parse(*text("SELECT payload_json FROM sync_outbox;"))["fields"]["name"], "Binder");
+    EXPECT_EQ(text("SELECT operation || local_version FROM sync_outbox;"), "update2");
+
+    db().execute("UPDATE sync_outbox SET status = 'inFlight';");
+    sync().enqueueOutbox(record(SyncEntityType::location, "loc-a", {{"name", "Case"}}, 3), SyncOperation::update);
+    EXPECT_EQ(count("sync_outbox"), 2);
+    EXPECT_EQ(sync().syncOutboxCensus().duplicateOutstandingGroups, 1);
+
+    // Kinds that never go to the cloud leave no trace.
+    sync().enqueueOutbox(record(SyncEntityType::quantityEvent, "qe-1"), SyncOperation::create);
+    EXPECT_EQ(count("sync_outbox", "entity_type = 'quantityEvent'"), 0);
+    EXPECT_EQ(count("sync_entity_metadata", "entity_type = 'quantityEvent'"), 0);
+}
+
+TEST_F(SyncOutboxStoreTest, ARetryAfterHoldLastsUntilItsTime)
+{
+    const auto now = *ISO8601::date("2025-03-01T12:00:00.000Z");
+    struct Case {
+        const char* id;
+        const char* lastError;
+        bool released;
+    };
+    const std::initializer_list<Case> cases{
+        {"future", "retry-after:2025-03-01T12:05:00.000Z\nreport", false},
+        {"past", "retry-after:2025-03-01T11:59:00.000Z\nreport", true},
+        {"exact", "retry-after:2025-03-01T12:00:00.000Z\nreport", true},
+        {"missing", "retry-after:\nreport", true},
+        {"unreadable", "retry-after:soon\nreport", true},
+        {"otherCase", "RETRY-AFTER:2025-03-01T12:05:00.000Z\nreport", true},
+        {"plainFailure", "CKErrorDomain 4 networkFailure", false},
+    };
+    for (const auto& scenario : cases) {
+        insertRow(scenario.id, "location", scenario.id, "failed", "2025-03-01T10:00:00.000Z", scenario.lastError);
+    }
+
+    sync().releaseDueRetryAfterOutbox(now);
+
+    for (const auto& scenario : cases) {
+        const auto lastError =
+            text("SELECT last_error FROM sync_outbox WHERE id = '" + std::string(scenario.id) + "';");
+        EXPECT_EQ(!lastError.has_value(), scenario.released) << scenario.id;
+    }
+    EXPECT_EQ(count("sync_outbox", "status = 'failed'"), 7);
+    // A held entity is never chosen; once released it is.
+    const auto batch = sync().pendingOutboxEntityBatch(100);
+    EXPECT_EQ(batch.size(), 6U);
+    EXPECT_EQ(std::count_if(batch.begin(), batch.end(), [](const auto& row) { return row.entityID == "future"; }), 0);
+}
+
+TEST_F(SyncOutboxStoreTest, ASchemaHoldKeepsEveryRowOfTheKindUntilTheProbe)
+{
+    insertRow("a", "location", "loc-a", "pending", "2025-03-01T10:00:00.000Z");
+    insertRow("b", "location", "loc-b", "inFlight", "2025-03-01T10:01:00.000Z");
+    insertRow("c", "setGoal", "goal-c", "pending", "2025-03-01T10:02:00.000Z");
+    const std::string first = "permanent-configuration:\nT CloudKit upload:\n  reason: production schema";
+
+    sync().holdPermanentConfigurationOutbox(SyncEntityType::location, first);
+    sync().holdPermanentConfigurationOutbox(SyncEntityType::location, "permanent-configuration:\nsecond");
+
+    EXPECT_EQ(count("sync_outbox", "entity_type = 'location' AND status = 'failed' AND last_error = '" + first + "'"),
+              2);
+    const auto census = sync().syncOutboxCensus();
+    EXPECT_EQ(census.schemaBlocked, 2);
+    EXPECT_EQ(census.actionablePending, 1);
+    EXPECT_EQ(census.schemaBlockReason, "production schema");
+    const auto batch = sync().pendingOutboxEntityBatch(100);
+    ASSERT_EQ(batch.size(), 1U);
+    EXPECT_EQ(batch[0].entityID, "goal-c");
+    const auto probed = sync().nextPermanentConfigurationEntityID();
+    ASSERT_TRUE(probed);
+    const auto probe = sync().pendingOutboxEntityBatch(1, {}, true, probed);
+    ASSERT_EQ(probe.size(), 1U);
+    EXPECT_EQ(probe[0].entityID, *probed);
+}
+
+TEST_F(SyncOutboxStoreTest, ABatchChoosesEntitiesByTheirOldestRowAndReturnsAllTheirOutstandingRows)
+{
+    insertRow("x1", "collectionItem", "item-x", "failed", "2025-03-01T10:00:00.000Z");
+    insertRow("y1", "collectionItem", "item-y", "pending", "2025-03-01T10:01:00.000Z");
+    insertRow("x2", "collectionItem", "item-x", "inFlight", "2025-03-01T10:02:00.000Z");
+    insertRow("x3", "collectionItem", "item-x", "acknowledged", "2025-03-01T09:00:00.000Z");
+    insertRow("z1", "collectionItem", "item-z", "pending", "2025-03-01T09:30:00.000Z",
+              std::string("retry-after:2099-01-01T00:00:00.000Z\nreport"));
+    insertRow("z2", "collectionItem", "item-z", "pending", "2025-03-01T10:03:00.000Z");
+
+    const auto one = sync().pendingOutboxEntityBatch(1);
+    ASSERT_EQ(one.size(), 2U);
+    EXPECT_EQ(one[0].id.rawValue(), "x1");
+    EXPECT_EQ(one[1].id.rawValue(), "x2");
+    EXPECT_EQ(one[1].status, SyncOutboxStatus::inFlight);
+
+    // The held row does not choose its entity, the plain one does, and then both come back.
+    const auto all = sync().pendingOutboxEntityBatch(10, {"item-x"});
+    ASSERT_EQ(all.size(), 3U);
+    EXPECT_EQ(all[0].id.rawValue(), "z1");
+    EXPECT_EQ(all[1].id.rawValue(), "y1");
+    EXPECT_EQ(all[2].id.rawValue(), "z2");
+}
+
+TEST_F(SyncOutboxStoreTest, TheCensusOfAnEmptyOutboxIsEmpty)
+{
+    EXPECT_EQ(sync().syncOutboxCensus(), SyncOutboxCensus{});
+    EXPECT_FALSE(sync().explicitDeleteEverywhereArmed());
+    db().execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES "
+                 "('collection_sync_explicit_delete_everywhere', 'true');");
+    EXPECT_FALSE(sync().explicitDeleteEverywhereArmed());
+}
+
+TEST_F(SyncOutboxStoreTest, AnActivityWrittenWhileSyncIsOffIsQueuedByTheFirstBackfillWithItsOwnTime)
+{
+    setCloudSync(false);
+    const auto id = sync().recordCollectionActivity(
+        CollectionActivityEntry{.cardID = CardID(testing::CatalogFixtureKeys::charizard),
+                                .eventType = CollectionActivityType::markedFavorite},
+        true);
+    EXPECT_EQ(count("sync_outbox"), 0);
+    EXPECT_EQ(count("sync_entity_metadata", "entity_type = 'activity' AND entity_id = '" + id + "'"), 1);
+
+    setCloudSync(true);
+    sync().enqueueActivityCreatedAtBackfill();
+    ASSERT_EQ(count("sync_outbox", "entity_type = 'activity' AND operation = 'create'"), 1);
+    const auto payload = nlohmann::json::parse(*text("SELECT payload_json FROM sync_outbox;"));
+    EXPECT_EQ(payload["fields"]["createdAt"],
+              *text("SELECT created_at FROM collection_activity WHERE id = '" + id + "';"));
+    EXPECT_EQ(payload["fields"]["eventType"], "markedFavorite");
+    EXPECT_EQ(payload["syncVersion"], 2);
+
+    sync().enqueueActivityCreatedAtBackfill();
+    EXPECT_EQ(count("sync_outbox"), 1);
+}
 
 } // namespace
 } // namespace tessavane

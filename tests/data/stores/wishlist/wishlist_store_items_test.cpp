@@ -111,10 +111,11 @@ TEST(WishlistStoreItemsTest, QueuedChangesAndDeletionsCarryTheirRecords)
     EXPECT_EQ(rows[0].operation, "update");
     const auto& fields = rows[0].payload.at("fields");
     EXPECT_EQ(fields.at("priority"), "medium");
-    EXPECT_EQ(fields.at("variantID"), wishlistStoreItemsHolo);
+    // The four keys always, an empty text for what is missing; the variant is a local catalog id and stays here.
+    EXPECT_FALSE(fields.contains("variantID"));
     EXPECT_EQ(fields.at("targetPrice"), "3");
     EXPECT_EQ(fields.at("targetCurrency"), "EUR");
-    EXPECT_FALSE(fields.contains("notes"));
+    EXPECT_EQ(fields.at("notes"), "");
     const auto& catalog = rows[0].payload.at("catalog");
     EXPECT_EQ(catalog.at("cardName"), "Charizard");
     EXPECT_EQ(catalog.at("providerCardID"), "base1-4");

@@ -1,0 +1,109 @@
+#include "data/database/statement_values.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "domain/models/catalog/foil_type.h"
+
+namespace tessavane {
+namespace {
+
+bool portableMatchGiven(const std::optional<std::string>& value)
+{
+    return value && !value->empty();
+}
+
+CardID portableMatchCardID(SQLiteStatement& row)
+{
+    return CardID(row.text(0).value_or(""));
+}
+
+} // namespace
+
+std::vector<CardID> CatalogStore::matchCatalogCards(const std::optional<std::string>& internalID,
+                                                    const std::optional<std::string>& provider,
+                                                    const std::optional<std::string>& providerCardID,
+                                                    const std::optional<std::string>& setName,
+                                                    const std::optional<std::string>& collectorNumber,
+                                                    const std::optional<std::string>& cardName)
+{
+    const auto lock = m_db.exclusiveAccess();
+    if (portableMatchGiven(internalID)) {
+        auto cards = m_db.query("SELECT id FROM cards WHERE id = ?;", bindValues(*internalID), portableMatchCardID);
+        if (!cards.empty()) {
+            return cards;
+        }
+    }
+    if (portableMatchGiven(provider) && portableMatchGiven(providerCardID)) {
+        auto cards = m_db.query("SELECT id FROM cards WHERE primary_provider = ? AND provider_card_id = ?;",
+                                bindValues(*provider, *providerCardID), portableMatchCardID);
+        if (!cards.empty()) {
+            return cards;
+        }
+    }
+    if (!portableMatchGiven(setName) || !portableMatchGiven(collectorNumber)) {
+        return {};
+    }
+    static constexpr std::string_view bySetAndNumber =
+        "SELECT c.id FROM cards c JOIN sets st ON st.id = c.set_id WHERE st.name = ? AND c.collector_number = ?";
+    auto cards =
+        m_db.query(std::string(bySetAndNumber) + ";", bindValues(*setName, *collectorNumber), portableMatchCardID);
+    if (cards.size() > 1 && portableMatchGiven(cardName)) {
+        auto narrowed = m_db.query(std::string(bySetAndNumber) + " AND c.name = ?;",
+                                   bindValues(*setName, *collectorNumber, *cardName), portableMatchCardID);
+        if (!narrowed.empty()) {
+            return narrowed;
+        }
+    }
+    return cards;
+}
+
+std::optional<CardVariantID> CatalogStore::variantID(const CardID& cardID, const std::optional<std::string>& key)
+{
+    if (!portableMatchGiven(key)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> keys{*key};
+    if (const auto foil = parseFoilType(key)) {
+        keys = matchingCatalogKeys(*foil);
+    }
+    // The keys in their order of preference: the first that names one of the card's variants wins.
+    for (const auto& candidate : keys) {
+        auto found =
+            m_db.queryOne("SELECT id FROM card_variants WHERE card_id = ? AND provider_variant_key = ? LIMIT 1;",
+                          bindValues(cardID, candidate),
+                          [](SQLiteStatement& row) { return CardVariantID(row.text(0).value_or("")); });
+        if (found) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SetID> CatalogStore::matchSetID(const std::optional<std::string>& setID,
+                                              const std::optional<std::string>& setProviderID,
+                                              const std::optional<std::string>& setName)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto sets = [&](std::string_view sql, const std::string& value) {
+        try {
+            return m_db.query(sql, bindValues(value),
+                              [](SQLiteStatement& row) { return SetID(row.text(0).value_or("")); });
+        } catch (const std::exception&) {
+            return std::vector<SetID>{};
+        }
+    };
+    if (setID) {
+        if (const auto found = sets("SELECT id FROM sets WHERE id = ?;", *setID); !found.empty()) {
+            return found.front();
+        }
+    }
+    if (setProviderID) {
+        const auto found = sets("SELECT id FROM sets WHERE provider_set_id = ?;", *setProviderID);
+        return found.empty() ? std::nullopt : std::optional(found.front());
+    }
+    if (setName) {
+        const auto found = sets("SELECT id FROM sets WHERE name = ?;", *setName);
+        return found.size() == 1 ? std::optional(found.front()) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace tessavane

@@ -1,0 +1,64 @@
+#include "data/database/statement_values.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "data/stores/wishlist/wishlist_store.h"
+
+namespace tessavane {
+
+void SyncStore::applyRemoteDeletion(std::string_view recordName)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const std::string name(recordName);
+    const auto kind = m_db.queryOne("SELECT entity_type FROM sync_entity_metadata WHERE entity_id = ? LIMIT 1;",
+                                    bindValues(name), [](SQLiteStatement& row) { return row.text(0); })
+                          .value_or(std::nullopt);
+    const auto type = kind ? syncEntityTypeFromString(*kind) : std::nullopt;
+    if (!type || *type == SyncEntityType::collectionItem) {
+        applyRemoteDelete(CollectionItemID(name), std::nullopt);
+        return;
+    }
+    const auto tombstone = bareTombstone(*type, name);
+    switch (*type) {
+    case SyncEntityType::location:
+        applyRemoteLocation(tombstone);
+        return;
+    case SyncEntityType::wishlistItem:
+        WishlistStore(m_db).deleteWishlistItem(WishlistItemID(name), false);
+        persistIncomingTombstone(tombstone);
+        return;
+    case SyncEntityType::setGoal:
+        CollectionProgressStore(m_db).deleteSetGoal(SetGoalID(name));
+        persistIncomingTombstone(tombstone);
+        return;
+    case SyncEntityType::masterProfile:
+    case SyncEntityType::masterRule:
+        applyRemoteMasterRule(tombstone);
+        return;
+    case SyncEntityType::activity:
+        applyRemoteActivity(tombstone);
+        return;
+    case SyncEntityType::personalImage:
+    case SyncEntityType::unidentifiedScan:
+    case SyncEntityType::quantityEvent:
+        applyRemoteDelete(CollectionItemID(name), tombstone);
+        return;
+    case SyncEntityType::battleDeck:
+        m_db.run("DELETE FROM battle_decks WHERE id = ?;", bindValues(name));
+        persistIncomingTombstone(tombstone);
+        return;
+    case SyncEntityType::cardFlag:
+    case SyncEntityType::userCreatedCard:
+        persistIncomingTombstone(tombstone);
+        return;
+    case SyncEntityType::marketObservation:
+        return;
+    case SyncEntityType::cardVariant:
+        upsertEntityMetadata(tombstone, true);
+        markEntitySynced(SyncEntityType::cardVariant, name, tombstone.syncVersion);
+        return;
+    case SyncEntityType::collectionItem:
+        return;
+    }
+}
+
+} // namespace tessavane

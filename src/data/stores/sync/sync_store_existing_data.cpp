@@ -1,0 +1,57 @@
+#include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/stores/locations/location_store.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/wishlist/wishlist_store.h"
+#include "domain/models/collection/collection_location.h"
+
+namespace tessavane {
+
+void SyncStore::enqueueExistingPersonalEntitiesIfNeeded()
+{
+    const auto lock = m_db.exclusiveAccess();
+    enqueueExistingCollectionIfNeeded();
+    PricingStore(m_db).publishOwnedMarketObservations(std::nullopt);
+    const auto identity = ensureInstallationIdentity();
+    const std::vector<std::string> outstanding{"pending", "failed", "inFlight"};
+    // Synced before (acknowledged) or already queued: left alone.
+    const auto queueIfNeeded = [&](SyncEntityType type, const std::string& id, SyncFieldMap fields,
+                                   std::optional<PortableCatalogIdentity> catalog) {
+        const auto metadata = entityMetadataRaw(type, id);
+        if (metadata && metadata->lastSynced) {
+            return;
+        }
+        if (outstandingOutboxCount(type, id, outstanding) > 0) {
+            return;
+        }
+        PersonalSyncRecord record;
+        record.recordType = type;
+        record.recordName = id;
+        record.syncVersion = SyncStoreSupport::nextVersion(metadata);
+        record.originDeviceID = identity;
+        record.updatedAt = ISO8601::nowString();
+        record.fields = std::move(fields);
+        record.catalog = std::move(catalog);
+        record.payloadVersion = 1;
+        enqueueOutbox(record, SyncOperation::create);
+    };
+    for (const auto& location : LocationStore(m_db).allLocations()) {
+        if (location.id == CollectionLocation::mainID) {
+            continue;
+        }
+        queueIfNeeded(SyncEntityType::location, location.id.rawValue(), LocationStore::locationFields(location),
+                      std::nullopt);
+    }
+    for (const auto& item : WishlistStore(m_db).wishlistItems()) {
+        queueIfNeeded(SyncEntityType::wishlistItem, item.id.rawValue(),
+                      WishlistStore::wishlistFields(item.priority, item.targetPrice, item.targetCurrency, item.notes),
+                      catalogIdentity(item.cardID, item.cardName, item.setName));
+    }
+    for (const auto& goal : CollectionProgressStore(m_db).setGoals()) {
+        queueIfNeeded(SyncEntityType::setGoal, goal.id.rawValue(), CollectionProgressStore::setGoalFields(goal),
+                      std::nullopt);
+    }
+}
+
+} // namespace tessavane

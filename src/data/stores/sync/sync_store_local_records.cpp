@@ -1,0 +1,286 @@
+#include "data/database/statement_values.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/stores/locations/location_store.h"
+#include "data/stores/owned_variants/owned_variant_store.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/wishlist/wishlist_store.h"
+
+#include <algorithm>
+
+namespace tessavane {
+
+namespace {
+
+// Whether `a` is a later time than `b`; an absent `b` is always earlier, an unreadable text is the distant past.
+bool localRecordIsLater(const std::string& a, const std::optional<std::string>& b)
+{
+    if (!b) {
+        return true;
+    }
+    const auto parsed = [](const std::string& text) { return text.empty() ? std::nullopt : ISO8601::date(text); };
+    const auto first = parsed(a);
+    const auto second = parsed(*b);
+    if (!first) {
+        return false;
+    }
+    return !second || *first > *second;
+}
+
+std::optional<PersonalSyncRecord> localRecordNamed(std::vector<PersonalSyncRecord> records, std::string_view id)
+{
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&](const PersonalSyncRecord& record) { return record.recordName == id; });
+    return found == records.end() ? std::nullopt : std::optional(std::move(*found));
+}
+
+bool localRecordDeletedIn(const std::optional<SyncEntityMetadata>& metadata)
+{
+    return metadata && metadata->deletedAt;
+}
+
+} // namespace
+
+PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_view id,
+                                               const std::optional<SyncEntityMetadata>& metadata)
+{
+    PersonalSyncRecord record;
+    record.recordType = type;
+    record.recordName = std::string(id);
+    record.syncVersion = metadata ? metadata->version : 1;
+    record.deleted = localRecordDeletedIn(metadata);
+    if (record.deleted) {
+        record.deletedAt = metadata->deletedAt;
+    }
+    record.originDeviceID = ensureInstallationIdentity();
+    record.updatedAt = metadata ? metadata->updatedAt.value_or("") : "";
+    record.fieldModifiedAt = storedFieldModifiedMap(metadata);
+    record.payloadVersion = 1;
+    return record;
+}
+
+std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityType type, std::string_view id)
+{
+    const auto lock = m_db.exclusiveAccess();
+    if (auto live = liveLocalRecord(type, id)) {
+        return live;
+    }
+    const auto metadata = entityMetadataRaw(type, id);
+    if (!localRecordDeletedIn(metadata)) {
+        return std::nullopt;
+    }
+    auto tombstone = localRecordShell(type, id, metadata);
+    tombstone.updatedAt = *metadata->deletedAt;
+    tombstone.fieldModifiedAt.clear();
+    return tombstone;
+}
+
+std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type, std::string_view id)
+{
+    const std::string name(id);
+    switch (type) {
+    case SyncEntityType::collectionItem:
+        return localSyncRecord(CollectionItemID(name));
+    case SyncEntityType::location: {
+        const auto location = LocationStore(m_db).location(LocationID(name));
+        if (!location) {
+            return std::nullopt;
+        }
+        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        record.fields = LocationStore::locationFields(*location);
+        return record;
+    }
+    case SyncEntityType::cardFlag: {
+        // Flags are queued as "flag-" and the card id; a bare card id names the same flag.
+        const auto cardID = name.starts_with("flag-") ? name.substr(5) : name;
+        if (!CollectionStore(m_db).isCardFavorite(CardID(cardID))) {
+            return std::nullopt;
+        }
+        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
+        return record;
+    }
+    case SyncEntityType::wishlistItem: {
+        const auto items = WishlistStore(m_db).wishlistItems();
+        const auto item =
+            std::find_if(items.begin(), items.end(), [&](const auto& entry) { return entry.id.rawValue() == name; });
+        if (item == items.end()) {
+            return std::nullopt;
+        }
+        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        record.fields =
+            WishlistStore::wishlistFields(item->priority, item->targetPrice, item->targetCurrency, item->notes);
+        record.catalog = catalogIdentity(item->cardID, item->cardName, item->setName);
+        return record;
+    }
+    case SyncEntityType::setGoal: {
+        const auto goals = CollectionProgressStore(m_db).setGoals();
+        const auto goal =
+            std::find_if(goals.begin(), goals.end(), [&](const auto& entry) { return entry.id.rawValue() == name; });
+        if (goal == goals.end()) {
+            return std::nullopt;
+        }
+        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        record.fields = CollectionProgressStore::setGoalFields(*goal);
+        return record;
+    }
+    case SyncEntityType::personalImage:
+        return localRecordNamed(personalImageRecords(), id);
+    case SyncEntityType::userCreatedCard:
+        return localRecordNamed(userCreatedCardRecords(), id);
+    case SyncEntityType::cardVariant:
+        return localRecordNamed(OwnedVariantStore(m_db).exportOwnedVariantRecords(), id);
+    case SyncEntityType::marketObservation:
+        return localRecordNamed(PricingStore(m_db).ownedMarketObservationRecords(std::nullopt), id);
+    case SyncEntityType::battleDeck:
+    case SyncEntityType::masterProfile:
+    case SyncEntityType::masterRule:
+    case SyncEntityType::activity:
+    case SyncEntityType::unidentifiedScan:
+    case SyncEntityType::quantityEvent:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords()
+{
+    const auto lock = m_db.exclusiveAccess();
+    struct Card {
+        std::string id;
+        std::string providerCardID;
+        std::string name;
+        std::optional<std::string> collectorNumber;
+        std::optional<std::string> hp;
+        std::optional<std::string> stage;
+        std::optional<std::string> supertype;
+        std::string setName;
+        std::string setProviderID;
+        std::string seriesProviderID;
+        std::string seriesName;
+        std::optional<std::string> rawJSON;
+        std::string updatedAt;
+    };
+    const auto cards = m_db.query(
+        "SELECT c.id, c.provider_card_id, c.name, c.collector_number, c.hp, c.stage, c.supertype,\n"
+        "       st.name, st.provider_set_id, s.provider_series_id, s.name, c.provider_raw_json, c.updated_at\n"
+        "FROM cards c\nJOIN sets st ON st.id = c.set_id\nJOIN series s ON s.id = st.series_id\n"
+        "WHERE c.primary_provider = ?;",
+        bindValues(std::string("user")), [](SQLiteStatement& row) {
+            return Card{row.text(0).value_or(""),
+                        row.text(1).value_or(""),
+                        row.text(2).value_or(""),
+                        row.text(3),
+                        row.text(4),
+                        row.text(5),
+                        row.text(6),
+                        row.text(7).value_or(""),
+                        row.text(8).value_or("unlisted"),
+                        row.text(9).value_or("user-created"),
+                        row.text(10).value_or(""),
+                        row.text(11),
+                        row.text(12).value_or(ISO8601::nowString())};
+        });
+    std::vector<PersonalSyncRecord> records;
+    for (const auto& card : cards) {
+        const auto providerCardID = card.providerCardID.empty() ? card.id : card.providerCardID;
+        const auto artwork =
+            m_db.queryOne("SELECT id, checksum_sha256, local_relative_path\nFROM card_images\n"
+                          "WHERE card_id = ? AND kind = 'cardLarge' AND checksum_sha256 IS NOT NULL\nLIMIT 1;",
+                          bindValues(card.id), [](SQLiteStatement& row) {
+                              return std::pair(row.text(1).value_or(""), row.text(2).value_or(""));
+                          });
+        const auto metadata = entityMetadataRaw(SyncEntityType::userCreatedCard, card.id);
+        if (localRecordDeletedIn(metadata)) {
+            continue;
+        }
+        auto record = localRecordShell(SyncEntityType::userCreatedCard, card.id, metadata);
+        record.fields = {{"name", card.name},
+                         {"providerCardID", providerCardID},
+                         {"setName", card.setName},
+                         {"setProviderID", card.setProviderID},
+                         {"seriesProviderID", card.seriesProviderID},
+                         {"seriesName", card.seriesName}};
+        SyncStoreSupport::putIfPresent(record.fields, "collectorNumber", card.collectorNumber);
+        SyncStoreSupport::putIfPresent(record.fields, "hp", card.hp);
+        SyncStoreSupport::putIfPresent(record.fields, "stage", card.stage);
+        SyncStoreSupport::putIfPresent(record.fields, "supertype", card.supertype);
+        SyncStoreSupport::putIfPresent(record.fields, "rawJSON", card.rawJSON);
+        record.catalog = PortableCatalogIdentity{.cardID = card.id,
+                                                 .provider = "user",
+                                                 .providerCardID = providerCardID,
+                                                 .setName = card.setName,
+                                                 .setProviderID = card.setProviderID,
+                                                 .collectorNumber = card.collectorNumber,
+                                                 .cardName = card.name};
+        if (artwork) {
+            record.checksum = artwork->first;
+            record.asset = PersonalSyncAsset{.checksum = artwork->first, .relativePath = artwork->second};
+        }
+        record.updatedAt = card.updatedAt;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::vector<PersonalSyncRecord> SyncStore::personalImageRecords()
+{
+    const auto lock = m_db.exclusiveAccess();
+    struct Image {
+        std::string id;
+        std::optional<std::string> cardID;
+        std::string kind;
+        std::string provider;
+        std::string path;
+        std::string checksum;
+        std::string mimeType;
+        std::optional<std::string> itemID;
+        std::string updatedAt;
+    };
+    const auto images = m_db.query(
+        "SELECT i.id, i.card_id, i.kind, i.provider, i.local_relative_path, i.checksum_sha256, i.mime_type,\n"
+        "       ci.id, i.updated_at\nFROM card_images i\n"
+        "LEFT JOIN collection_items ci ON ci.user_photo_image_id = i.id\n"
+        "WHERE i.kind = 'collectionPhoto'\n  AND i.checksum_sha256 IS NOT NULL\n  AND i.local_relative_path IS NOT "
+        "NULL;",
+        {}, [](SQLiteStatement& row) {
+            return Image{row.text(0).value_or(""),
+                         row.text(1),
+                         row.text(2).value_or("collectionPhoto"),
+                         row.text(3).value_or("local"),
+                         row.text(4).value_or(""),
+                         row.text(5).value_or(""),
+                         row.text(6).value_or("image/jpeg"),
+                         row.text(7),
+                         row.text(8).value_or("")};
+        });
+    std::vector<PersonalSyncRecord> records;
+    for (const auto& image : images) {
+        const auto metadata = entityMetadataRaw(SyncEntityType::personalImage, image.id);
+        if (localRecordDeletedIn(metadata)) {
+            continue;
+        }
+        auto record = localRecordShell(SyncEntityType::personalImage, image.id, metadata);
+        record.fields = {{"kind", image.kind},
+                         {"provider", image.provider},
+                         {"relativePath", image.path},
+                         {"mimeType", image.mimeType}};
+        SyncStoreSupport::putIfPresent(record.fields, "cardID", image.cardID);
+        SyncStoreSupport::putIfPresent(record.fields, "itemID", image.itemID);
+        record.checksum = image.checksum;
+        record.asset = PersonalSyncAsset{.checksum = image.checksum, .relativePath = image.path};
+        const auto stored = metadata ? metadata->updatedAt : std::nullopt;
+        if (!image.updatedAt.empty()) {
+            const bool metadataLater = stored && !stored->empty() && localRecordIsLater(*stored, image.updatedAt);
+            record.updatedAt = metadataLater ? *stored : image.updatedAt;
+        } else {
+            record.updatedAt = stored.value_or("");
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+} // namespace tessavane

@@ -1,0 +1,124 @@
+#include "data/database/statement_values.h"
+#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_store_support.h"
+#include "domain/models/sync/sync_json.h"
+#include "foundation/ids/uuid.h"
+
+#include <algorithm>
+
+namespace tessavane {
+
+std::string SyncStore::ensureInstallationIdentity(bool remintUnowned)
+{
+    const auto lock = m_db.exclusiveAccess();
+    // Both keys in one read (each by its key): every queued change asks for the identity.
+    const auto [stored, ownedText] =
+        m_db.queryOne("SELECT (SELECT value FROM database_metadata WHERE key = 'device_id'),\n"
+                      "    (SELECT value FROM database_metadata WHERE key = 'device_id_owned');",
+                      {}, [](SQLiteStatement& row) { return std::make_pair(row.text(0), row.text(1)); })
+            .value_or(std::make_pair(std::nullopt, std::nullopt));
+    const bool owned = ownedText == std::optional<std::string>("1");
+    if (!(remintUnowned && !owned)) {
+        if (stored && !stored->empty()) {
+            if (!owned) {
+                SyncStoreSupport::setMetadataValue(m_db, "device_id_owned", "1");
+            }
+            return *stored;
+        }
+    }
+    const auto minted = UUID::random().lowercasedString();
+    SyncStoreSupport::setMetadataValue(m_db, "device_id", minted);
+    SyncStoreSupport::setMetadataValue(m_db, "device_id_owned", "1");
+    return minted;
+}
+
+std::optional<SyncEntityMetadata> SyncStore::entityMetadataRaw(SyncEntityType type, std::string_view id)
+{
+    return m_db.queryOne(
+        "SELECT sync_version, deleted_at, last_synced_version, field_modified_json, updated_at\n"
+        "FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
+        [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
+        [](SQLiteStatement& row) {
+            return SyncEntityMetadata{
+                .version = row.optionalInt64(0).value_or(1),
+                .deletedAt = row.text(1),
+                .lastSynced = row.optionalInt64(2),
+                .fieldModifiedJSON = row.text(3),
+                .updatedAt = row.text(4),
+            };
+        });
+}
+
+SyncFieldMap SyncStore::fieldModifiedMap(SyncEntityType type, std::string_view id)
+{
+    return storedFieldModifiedMap(entityMetadataRaw(type, id));
+}
+
+SyncFieldMap SyncStore::storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata)
+{
+    if (!metadata || !metadata->fieldModifiedJSON) {
+        return {};
+    }
+    return SyncJSON::decodeFieldMap(*metadata->fieldModifiedJSON).value_or(SyncFieldMap{});
+}
+
+void SyncStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted)
+{
+    const auto lock = m_db.exclusiveAccess();
+    // Only a deletion keeps anything of the stored row.
+    const auto stored = deleted ? entityMetadataRaw(record.recordType, record.recordName) : std::nullopt;
+    std::int64_t version = record.syncVersion;
+    std::optional<std::string> deletedAt;
+    std::string fieldModified = SyncJSON::encode(record.fieldModifiedAt);
+    std::string updatedAt = record.updatedAt;
+    if (deleted && stored && stored->deletedAt) {
+        deletedAt = stored->deletedAt;
+        fieldModified = stored->fieldModifiedJSON.value_or(fieldModified);
+        updatedAt = stored->updatedAt.value_or(updatedAt);
+        version = std::max(stored->version, record.syncVersion);
+    } else if (deleted) {
+        deletedAt = record.deletedAt.value_or(ISO8601::nowString());
+        updatedAt = *deletedAt;
+    }
+    m_db.run("INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, origin_device_id, deleted_at, "
+             "field_modified_json, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)\n"
+             "ON CONFLICT(entity_type, entity_id) DO UPDATE SET sync_version = excluded.sync_version, "
+             "origin_device_id = excluded.origin_device_id, deleted_at = excluded.deleted_at, "
+             "field_modified_json = excluded.field_modified_json, updated_at = excluded.updated_at;",
+             [&](SQLiteStatement& s) {
+                 bindAll(s, toString(record.recordType), record.recordName, version, record.originDeviceID, deletedAt,
+                         fieldModified, updatedAt);
+             });
+}
+
+void SyncStore::markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version)
+{
+    m_db.run("UPDATE sync_entity_metadata SET last_synced_version = ? WHERE entity_type = ? AND entity_id = ?;",
+             [&](SQLiteStatement& s) { bindAll(s, version, toString(type), id); });
+}
+
+std::optional<std::string> SyncStore::serverChangeTag(SyncEntityType type, std::string_view id)
+{
+    return m_db
+        .queryOne(
+            "SELECT server_change_tag FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
+            [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
+            [](SQLiteStatement& row) { return row.text(0); })
+        .value_or(std::nullopt);
+}
+
+void SyncStore::setServerChangeTag(SyncEntityType type, std::string_view id, std::string_view tag)
+{
+    m_db.run("UPDATE sync_entity_metadata SET server_change_tag = ? WHERE entity_type = ? AND entity_id = ?;",
+             [&](SQLiteStatement& s) { bindAll(s, tag, toString(type), id); });
+}
+
+void SyncStore::bumpLocalCollectionRevision()
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto revision =
+        SyncStoreSupport::integerText(SyncStoreSupport::metadataValue(m_db, "local_collection_revision")).value_or(0);
+    SyncStoreSupport::setMetadataValue(m_db, "local_collection_revision", std::to_string(revision + 1));
+}
+
+} // namespace tessavane

@@ -1,0 +1,480 @@
+#include "data/database/statement_values.h"
+#include "data/providers/sync/cloud_kit_failure_mapping.h"
+#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_store_support.h"
+#include "domain/models/sync/sync_json.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/ids/uuid.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <sqlite3.h>
+#include <string_view>
+#include <tuple>
+
+namespace tessavane {
+
+namespace {
+
+constexpr std::string_view outboxColumns = "id, entity_type, entity_id, operation, local_version, payload_json, "
+                                           "payload_hash, created_at, attempt_count, last_attempt_at, last_error, "
+                                           "status";
+constexpr std::string_view outboxOutstandingStatuses = "('pending', 'failed', 'inFlight')";
+// The hold markers as SQL LIKE patterns; the partial index over last errors serves them.
+constexpr std::string_view outboxHeldForSchema =
+    "(last_error IS NOT NULL AND last_error LIKE 'permanent-configuration:%')";
+constexpr std::string_view outboxHeldForRetry = "(last_error IS NOT NULL AND last_error LIKE 'retry-after:%')";
+
+SyncOutboxEntry mapOutbox(SQLiteStatement& row)
+{
+    SyncOutboxEntry entry;
+    entry.id = SyncOutboxID(row.text(0).value_or(""));
+    entry.entityType = syncEntityTypeFromString(row.text(1).value_or("")).value_or(SyncEntityType::collectionItem);
+    entry.entityID = row.text(2).value_or("");
+    const auto operation = row.text(3).value_or("");
+    entry.operation = operation == "create"   ? SyncOperation::create
+                      : operation == "delete" ? SyncOperation::remove
+                                              : SyncOperation::update;
+    entry.localVersion = row.optionalInt64(4).value_or(1);
+    entry.payloadJSON = row.text(5).value_or("{}");
+    entry.payloadHash = row.text(6).value_or("");
+    entry.createdAt = ISO8601::date(row.text(7)).value_or(SyncStoreSupport::now());
+    entry.attemptCount = row.optionalInt64(8).value_or(0);
+    entry.lastAttemptAt = ISO8601::date(row.text(9));
+    entry.lastError = row.text(10);
+    entry.status = syncOutboxStatusFromString(row.text(11).value_or("")).value_or(SyncOutboxStatus::pending);
+    return entry;
+}
+
+// SQL's LIKE 'prefix%' for an ASCII prefix: letters compare without case.
+bool outboxLikePrefix(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < prefix.size(); ++index) {
+        if (std::tolower(static_cast<unsigned char>(text[index])) !=
+            std::tolower(static_cast<unsigned char>(prefix[index]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SQLiteInList outboxIDList(const std::vector<SyncOutboxID>& ids)
+{
+    SQLiteInList list;
+    for (const auto& id : ids) {
+        list.add(id);
+    }
+    return list;
+}
+
+// One outstanding status's rows in created_at order, stepped as the batch walk needs them.
+class OutboxStatusCursor {
+public:
+    OutboxStatusCursor(SQLiteDatabase& database, std::string_view status)
+        : m_statement(database.prepare("SELECT created_at, entity_id, last_error FROM sync_outbox WHERE status = '" +
+                                       std::string(status) + "' ORDER BY created_at;"))
+    {
+        advance();
+    }
+
+    bool atEnd() const { return m_atEnd; }
+    const std::string& createdAt() const { return m_createdAt; }
+    const std::string& entityID() const { return m_entityID; }
+    const std::string& lastError() const { return m_lastError; }
+
+    void advance()
+    {
+        m_atEnd = !m_statement.step();
+        if (!m_atEnd) {
+            m_createdAt = m_statement.text(0).value_or("");
+            m_entityID = m_statement.text(1).value_or("");
+            m_lastError = m_statement.text(2).value_or("");
+        }
+    }
+
+private:
+    SQLiteStatement m_statement;
+    bool m_atEnd = false;
+    std::string m_createdAt;
+    std::string m_entityID;
+    std::string m_lastError;
+};
+
+// The census gathered row by row from the entity index, read in place without copying each row's texts.
+class OutboxCensusWalk {
+public:
+    void add(SQLiteStatement& row)
+    {
+        sqlite3_stmt* handle = row.handle();
+        const auto entityID = columnText(handle, 0);
+        const auto entityType = columnText(handle, 1);
+        const auto status = columnText(handle, 2);
+        const std::int64_t attempts = sqlite3_column_int64(handle, 4);
+        auto& group = groupOf(entityType, columnText(handle, 3), status);
+        ++group.count;
+        group.attempted += attempts > 0 ? 1 : 0;
+        group.maxAttempts = std::max(group.maxAttempts, attempts);
+        if (status == "acknowledged") {
+            ++m_census.acknowledgedRetained;
+            return;
+        }
+        const bool outstanding = status == "pending" || status == "failed" || status == "inFlight";
+        if (!outstanding) {
+            return;
+        }
+        if (status == "inFlight") {
+            ++m_census.inFlight;
+        } else {
+            ++m_census.actionablePending;
+        }
+        m_census.maxAttempts = std::max(m_census.maxAttempts, attempts);
+        // Rows come in entity order, so an entity's outstanding rows follow each other.
+        if (m_entityRows > 0 && entityID == m_entityID && entityType == m_entityType) {
+            if (++m_entityRows == 2) {
+                ++m_census.duplicateOutstandingGroups;
+            }
+            return;
+        }
+        m_entityID.assign(entityID);
+        m_entityType.assign(entityType);
+        m_entityRows = 1;
+    }
+
+    // The groups largest first, then by their texts.
+    SyncOutboxCensus finish()
+    {
+        std::sort(m_census.groups.begin(), m_census.groups.end(), [](const auto& lhs, const auto& rhs) {
+            return std::tie(rhs.count, lhs.entityType, lhs.operation, lhs.status) <
+                   std::tie(lhs.count, rhs.entityType, rhs.operation, rhs.status);
+        });
+        return std::move(m_census);
+    }
+
+private:
+    static std::string_view columnText(sqlite3_stmt* handle, int column)
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
+        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(handle, column)))
+                    : std::string_view();
+    }
+
+    SyncOutboxCensus::Group& groupOf(std::string_view type, std::string_view operation, std::string_view status)
+    {
+        for (auto& group : m_census.groups) {
+            if (group.entityType == type && group.operation == operation && group.status == status) {
+                return group;
+            }
+        }
+        return m_census.groups.emplace_back(SyncOutboxCensus::Group{
+            .entityType = std::string(type), .operation = std::string(operation), .status = std::string(status)});
+    }
+
+    SyncOutboxCensus m_census;
+    std::string m_entityID;
+    std::string m_entityType;
+    std::int64_t m_entityRows = 0;
+};
+
+} // namespace
+
+std::optional<std::string> SyncStore::newestRewritableOutboxRow(const std::string& type, const std::string& entityID)
+{
+    const auto row = m_db.queryOne(
+        "SELECT EXISTS (SELECT 1 FROM sync_outbox WHERE entity_id = ?2 AND entity_type = ?1 AND status = "
+        "'inFlight'),\n"
+        "    (SELECT created_at || char(9) || id FROM sync_outbox WHERE entity_id = ?2 AND entity_type = ?1 "
+        "AND status = 'pending' ORDER BY created_at DESC LIMIT 1),\n"
+        "    (SELECT created_at || char(9) || id FROM sync_outbox WHERE entity_id = ?2 AND entity_type = ?1 "
+        "AND status = 'failed' ORDER BY created_at DESC LIMIT 1);",
+        [&](SQLiteStatement& s) { bindAll(s, type, entityID); },
+        [](SQLiteStatement& r) { return std::make_tuple(r.optionalInt64(0).value_or(0) != 0, r.text(1), r.text(2)); });
+    if (!row || std::get<0>(*row)) {
+        return std::nullopt;
+    }
+    // Each candidate reads "created_at<TAB>id": the tab sorts below every character of a timestamp, so the texts
+    // order as their times do.
+    const auto& pending = std::get<1>(*row);
+    const auto& failed = std::get<2>(*row);
+    const auto& newest = pending && (!failed || *pending >= *failed) ? pending : failed;
+    if (!newest) {
+        return std::nullopt;
+    }
+    return newest->substr(newest->find('\t') + 1);
+}
+
+void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision)
+{
+    enqueueOutbox(record, operation, bumpRevision, OutboxHistory::possible);
+}
+
+void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision,
+                              OutboxHistory history)
+{
+    if (!isCloudRecordType(record.recordType)) {
+        return;
+    }
+    const auto payload = SyncJSON::encode(record);
+    const auto hash = Checksum::sha256(payload);
+    const auto type = std::string(toString(record.recordType));
+    const auto operationText = std::string(toString(operation));
+    m_db.transaction([&] {
+        const auto now = ISO8601::nowString();
+        // The entity's newest row that may be rewritten, unless one of its rows is being uploaded. One index seek
+        // per status: an IN list or a sort over the statuses would build a temporary table on every call.
+        const auto newest =
+            history == OutboxHistory::possible ? newestRewritableOutboxRow(type, record.recordName) : std::nullopt;
+        bool rewritten = false;
+        if (newest) {
+            m_db.run("UPDATE sync_outbox SET operation = ?, local_version = ?, payload_json = ?, payload_hash = ?, "
+                     "created_at = ?\nWHERE id = ? AND status IN ('pending', 'failed');",
+                     [&](SQLiteStatement& s) {
+                         bindAll(s, operationText, record.syncVersion, payload, hash, now, *newest);
+                     });
+            rewritten = m_db.lastChangeCount() != 0;
+        }
+        if (!rewritten) {
+            m_db.run("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
+                     "payload_hash, created_at, attempt_count, status)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 'pending');",
+                     [&](SQLiteStatement& s) {
+                         bindAll(s, UUID::timeOrdered().lowercasedString(), type, record.recordName, operationText,
+                                 record.syncVersion, payload, hash, now);
+                     });
+        }
+        // Kept inside the transaction, so the row, its metadata and the revision change together.
+        upsertEntityMetadata(record, operation == SyncOperation::remove);
+        if (bumpRevision) {
+            bumpLocalCollectionRevision();
+        }
+    });
+}
+
+std::int64_t SyncStore::pendingOutboxCount()
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status IN ('pending', 'failed');");
+}
+
+std::int64_t SyncStore::pendingOutboxCount(SyncEntityType type)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status IN ('pending', 'failed') AND entity_type = ?;",
+                          bindValues(std::string(toString(type))));
+}
+
+std::int64_t SyncStore::pendingDeleteOutboxCount()
+{
+    // The entity index holds the operation: no row is read.
+    return m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox INDEXED BY idx_sync_outbox_entity_rows WHERE operation = "
+                          "'delete' AND status IN " +
+                          std::string(outboxOutstandingStatuses) + ";");
+}
+
+std::int64_t SyncStore::outstandingOutboxCount(SyncEntityType type, std::string_view id,
+                                               const std::vector<std::string>& statuses)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN " +
+                              std::string(SQLiteInList::sql) + ";",
+                          [&](SQLiteStatement& s) { bindAll(s, toString(type), id, SQLiteInList(statuses)); });
+}
+
+std::optional<SyncOutboxID> SyncStore::newestMutableOutboxID(SyncEntityType type, std::string_view id)
+{
+    return m_db.queryOne(
+        "SELECT id FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('pending', 'failed')\n"
+        "ORDER BY created_at DESC LIMIT 1;",
+        [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
+        [](SQLiteStatement& row) { return SyncOutboxID(row.text(0).value_or("")); });
+}
+
+std::vector<SyncOutboxEntry> SyncStore::pendingOutboxEntityBatch(std::int64_t entityLimit,
+                                                                 const std::set<std::string>& excluding,
+                                                                 bool includePermanentConfiguration,
+                                                                 const std::optional<std::string>& onlyEntityID)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto eligible = [&](std::string_view entityID, std::string_view lastError) {
+        if (excluding.contains(std::string(entityID))) {
+            return false;
+        }
+        if (!includePermanentConfiguration &&
+            outboxLikePrefix(lastError, CloudKitFailureMapping::permanentConfigurationMarker)) {
+            return false;
+        }
+        return !outboxLikePrefix(lastError, CloudKitFailureMapping::retryAfterMarker);
+    };
+    std::vector<std::string> chosen;
+    if (entityLimit <= 0) {
+        return {};
+    }
+    if (onlyEntityID) {
+        const auto errors =
+            m_db.query("SELECT COALESCE(last_error, '') FROM sync_outbox WHERE entity_id = ? AND status IN " +
+                           std::string(outboxOutstandingStatuses) + ";",
+                       bindValues(*onlyEntityID), [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+        if (std::any_of(errors.begin(), errors.end(),
+                        [&](const std::string& error) { return eligible(*onlyEntityID, error); })) {
+            chosen.push_back(*onlyEntityID);
+        }
+    } else {
+        // The entities in the order of their oldest eligible row: the three statuses' rows merged by time, each
+        // walked in its index, stopping at the limit instead of grouping the whole outbox.
+        std::array<OutboxStatusCursor, 3> cursors{OutboxStatusCursor(m_db, "pending"),
+                                                  OutboxStatusCursor(m_db, "failed"),
+                                                  OutboxStatusCursor(m_db, "inFlight")};
+        std::set<std::string> seen;
+        while (static_cast<std::int64_t>(chosen.size()) < entityLimit) {
+            OutboxStatusCursor* next = nullptr;
+            for (auto& cursor : cursors) {
+                if (!cursor.atEnd() && (!next || cursor.createdAt() < next->createdAt())) {
+                    next = &cursor;
+                }
+            }
+            if (!next) {
+                break;
+            }
+            if (!seen.contains(next->entityID()) && eligible(next->entityID(), next->lastError())) {
+                seen.insert(next->entityID());
+                chosen.push_back(next->entityID());
+            }
+            next->advance();
+        }
+    }
+    if (chosen.empty()) {
+        return {};
+    }
+    // The entity index, not the status one: only the chosen entities' rows are read.
+    return m_db.query("SELECT " + std::string(outboxColumns) +
+                          " FROM sync_outbox INDEXED BY idx_sync_outbox_entity_rows WHERE entity_id IN " +
+                          std::string(SQLiteInList::sql) + " AND status IN " + std::string(outboxOutstandingStatuses) +
+                          " ORDER BY created_at;",
+                      bindValues(SQLiteInList(chosen)), mapOutbox);
+}
+
+void SyncStore::markOutboxInFlight(const std::vector<SyncOutboxID>& ids)
+{
+    if (ids.empty()) {
+        return;
+    }
+    m_db.run("UPDATE sync_outbox SET status = 'inFlight', last_attempt_at = ? WHERE id IN " +
+                 std::string(SQLiteInList::sql) + " AND status IN ('pending', 'failed');",
+             bindValues(ISO8601::nowString(), outboxIDList(ids)));
+}
+
+void SyncStore::acknowledgeOutbox(const std::vector<SyncOutboxID>& ids)
+{
+    if (ids.empty()) {
+        return;
+    }
+    m_db.run("UPDATE sync_outbox SET status = 'acknowledged' WHERE id IN " + std::string(SQLiteInList::sql) + ";",
+             bindValues(outboxIDList(ids)));
+}
+
+void SyncStore::recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error)
+{
+    if (ids.empty()) {
+        return;
+    }
+    m_db.run("UPDATE sync_outbox SET attempt_count = attempt_count + 1, last_attempt_at = ?, last_error = ?, "
+             "status = 'failed' WHERE id IN " +
+                 std::string(SQLiteInList::sql) + ";",
+             bindValues(ISO8601::nowString(), std::string(error), outboxIDList(ids)));
+}
+
+void SyncStore::releaseDueRetryAfterOutbox(Timestamp now)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto held = m_db.query(
+        "SELECT id, last_error FROM sync_outbox WHERE status = 'failed' AND " + std::string(outboxHeldForRetry) + ";",
+        {}, [](SQLiteStatement& row) { return std::pair(row.string(0), row.text(1).value_or("")); });
+    SQLiteInList due;
+    for (const auto& [id, lastError] : held) {
+        const auto marker = CloudKitFailureMapping::retryAfterMarker;
+        // A marker in another case, an empty or unreadable time: nothing holds the row any longer.
+        std::optional<Timestamp> until;
+        if (lastError.starts_with(marker)) {
+            const auto rest = std::string_view(lastError).substr(marker.size());
+            const auto time = rest.substr(0, rest.find('\n'));
+            if (!time.empty()) {
+                until = ISO8601::date(time);
+            }
+        }
+        if (!until || *until <= now) {
+            due.add(id);
+        }
+    }
+    if (due.empty()) {
+        return;
+    }
+    m_db.run("UPDATE sync_outbox SET last_error = NULL WHERE id IN " + std::string(SQLiteInList::sql) + ";",
+             bindValues(due));
+}
+
+std::optional<std::string> SyncStore::nextPermanentConfigurationEntityID()
+{
+    return m_db.queryOne("SELECT entity_id FROM sync_outbox WHERE status = 'failed' AND " +
+                             std::string(outboxHeldForSchema) +
+                             "\nORDER BY COALESCE(last_attempt_at, created_at) LIMIT 1;",
+                         {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+}
+
+void SyncStore::holdPermanentConfigurationOutbox(SyncEntityType type, std::string_view diagnostic)
+{
+    m_db.run(
+        "UPDATE sync_outbox SET status = 'failed', last_error = ?, last_attempt_at = COALESCE(last_attempt_at, ?)\n"
+        "WHERE entity_type = ? AND status IN " +
+            std::string(outboxOutstandingStatuses) +
+            " AND COALESCE(last_error, '') NOT LIKE 'permanent-configuration:%';",
+        bindValues(std::string(diagnostic), ISO8601::nowString(), std::string(toString(type))));
+}
+
+SyncOutboxCensus SyncStore::syncOutboxCensus()
+{
+    const auto lock = m_db.exclusiveAccess();
+    // One walk of the entity index gives the groups, the counts by status, the outstanding attempts and the entities
+    // with several outstanding rows; the times and the schema holds are read apart, each from its own index.
+    OutboxCensusWalk walk;
+    {
+        auto statement = m_db.prepare("SELECT entity_id, entity_type, status, operation, attempt_count "
+                                      "FROM sync_outbox INDEXED BY idx_sync_outbox_entity_rows "
+                                      "ORDER BY entity_id, entity_type;");
+        while (statement.step()) {
+            walk.add(statement);
+        }
+    }
+    auto census = walk.finish();
+    // The outstanding rows' first and last times, each the end of a status's range of the status index.
+    const auto bounds = m_db.queryOne(
+        "SELECT (SELECT MIN(m) FROM (SELECT MIN(created_at) AS m FROM sync_outbox WHERE status = 'pending'\n"
+        "        UNION ALL SELECT MIN(created_at) FROM sync_outbox WHERE status = 'failed'\n"
+        "        UNION ALL SELECT MIN(created_at) FROM sync_outbox WHERE status = 'inFlight')),\n"
+        "    (SELECT MAX(m) FROM (SELECT MAX(created_at) AS m FROM sync_outbox WHERE status = 'pending'\n"
+        "        UNION ALL SELECT MAX(created_at) FROM sync_outbox WHERE status = 'failed'\n"
+        "        UNION ALL SELECT MAX(created_at) FROM sync_outbox WHERE status = 'inFlight'));",
+        {}, [](SQLiteStatement& row) { return std::pair(row.text(0), row.text(1)); });
+    if (bounds) {
+        census.oldestOutstanding = bounds->first;
+        census.newestOutstanding = bounds->second;
+    }
+    const auto schemaError = m_db.queryOne("SELECT last_error FROM sync_outbox WHERE status IN ('pending', 'failed') "
+                                           "AND " +
+                                               std::string(outboxHeldForSchema) +
+                                               "\nORDER BY COALESCE(last_attempt_at, created_at) DESC LIMIT 1;",
+                                           {}, [](SQLiteStatement& row) { return row.text(0); })
+                                 .value_or(std::nullopt);
+    census.schemaBlocked =
+        m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status IN ('pending', 'failed') AND " +
+                       std::string(outboxHeldForSchema) + ";");
+    census.actionablePending -= census.schemaBlocked;
+    census.schemaBlockReason = CloudKitFailureMapping::schemaBlockReason(schemaError);
+    return census;
+}
+
+bool SyncStore::explicitDeleteEverywhereArmed()
+{
+    return SyncStoreSupport::metadataValue(m_db, "collection_sync_explicit_delete_everywhere") ==
+           std::optional<std::string>("1");
+}
+
+} // namespace tessavane

@@ -1,0 +1,221 @@
+#include "data/database/statement_values.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_store_support.h"
+#include "domain/models/catalog/foil_type.h"
+
+#include <unordered_map>
+
+namespace tessavane {
+
+namespace {
+
+// The content of an owned copy as its sync record carries it: the cloud's approved keys, then the keys only the
+// phone link carries.
+SyncFieldMap ownedCopyFields(const CollectionItemSyncSource& source)
+{
+    const auto& item = source.item;
+    SyncFieldMap fields;
+    fields["quantity"] = std::to_string(item.quantity);
+    fields["isFavorite"] = SyncStoreSupport::flagText(item.isFavorite);
+    fields["isForTrade"] = SyncStoreSupport::flagText(item.isForTrade);
+    fields["isForSale"] = SyncStoreSupport::flagText(item.isForSale);
+    SyncStoreSupport::putIfPresent(fields, "variantID", item.cardVariantID);
+    if (item.cardVariantID) {
+        if (const auto foil = foilTypeFromCatalogKey(source.variantKey)) {
+            fields["foilType"] = std::string(toString(*foil));
+        }
+    }
+    SyncStoreSupport::putIfPresent(fields, "conditionID", item.conditionID);
+    SyncStoreSupport::putIfPresent(fields, "languageID", item.languageID);
+    SyncStoreSupport::putIfPresent(fields, "locationID", item.locationID);
+    SyncStoreSupport::putIfPresent(fields, "notes", item.notes);
+    SyncStoreSupport::putIfPresent(fields, "certificationNumber", item.certificationNumber);
+    SyncStoreSupport::putIfPresent(fields, "grade", item.grade);
+    if (item.isGraded) {
+        fields.emplace("isGraded", "1");
+    }
+    SyncStoreSupport::putIfPresent(fields, "gradingCompanyID", item.gradingCompanyID);
+    SyncStoreSupport::putIfPresent(fields, "purchasePrice", item.purchasePrice);
+    SyncStoreSupport::putIfPresent(fields, "purchaseCurrency", item.purchaseCurrency);
+    SyncStoreSupport::putIfPresent(fields, "manualEstimatedValue", item.manualEstimatedValue);
+    SyncStoreSupport::putIfPresent(fields, "binder", item.binder);
+    SyncStoreSupport::putIfPresent(fields, "page", item.page);
+    SyncStoreSupport::putIfPresent(fields, "slot", item.slot);
+    SyncStoreSupport::putIfPresent(fields, "tradeNotes", item.tradeNotes);
+    SyncStoreSupport::putIfPresent(fields, "askingPrice", item.askingPrice);
+    SyncStoreSupport::putIfPresent(fields, "saleNotes", item.saleNotes);
+    SyncStoreSupport::putIfPresent(fields, "userPhotoImageID", item.userPhotoImageID);
+    if (item.scannedAt) {
+        fields["scannedAt"] = ISO8601::string(*item.scannedAt);
+    }
+    SyncStoreSupport::putIfPresent(fields, "language", item.language);
+    return fields;
+}
+
+SyncEntityMetadata ownedCopyMetadata(SQLiteStatement& row, int first)
+{
+    return SyncEntityMetadata{
+        .version = row.optionalInt64(first).value_or(1),
+        .deletedAt = row.text(first + 1),
+        .lastSynced = row.optionalInt64(first + 2),
+        .fieldModifiedJSON = row.text(first + 3),
+        .updatedAt = row.text(first + 4),
+    };
+}
+
+} // namespace
+
+PersonalSyncRecord SyncStore::personalRecord(const CollectionItemSyncSource& source,
+                                             const std::optional<SyncEntityMetadata>& metadata,
+                                             std::vector<QuantityEvent> events, const std::string& origin)
+{
+    const auto& item = source.item;
+    PersonalSyncRecord sync;
+    sync.recordType = SyncEntityType::collectionItem;
+    sync.recordName = item.id.rawValue();
+    sync.syncVersion = metadata ? metadata->version : 1;
+    if (metadata && metadata->deletedAt) {
+        if (const auto deletedAt = ISO8601::date(*metadata->deletedAt)) {
+            sync.deleted = true;
+            sync.deletedAt = ISO8601::string(*deletedAt);
+        }
+    }
+    sync.originDeviceID = origin;
+    sync.updatedAt = ISO8601::string(item.updatedAt);
+    sync.fields = ownedCopyFields(source);
+    sync.fieldModifiedAt = storedFieldModifiedMap(metadata);
+    sync.quantityEvents = std::move(events);
+    // The joined row is the card's own identity, as catalogIdentity reads it.
+    sync.catalog = PortableCatalogIdentity{
+        .cardID = item.cardID.rawValue(),
+        .provider = source.provider,
+        .providerCardID = source.providerCardID,
+        .setName = source.setName,
+        .setProviderID = source.setProviderID,
+        .collectorNumber = source.collectorNumber,
+        .cardName = source.cardName,
+    };
+    sync.payloadVersion = 1;
+    return sync;
+}
+
+std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID)
+{
+    const auto lock = m_db.exclusiveAccess();
+    return localSyncRecord(itemID, entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue()));
+}
+
+std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID,
+                                                             const std::optional<SyncEntityMetadata>& metadata)
+{
+    const auto source = CollectionStore(m_db).collectionItemSyncSource(itemID);
+    if (!source) {
+        return std::nullopt;
+    }
+    return personalRecord(*source, metadata, quantityEvents(itemID), ensureInstallationIdentity());
+}
+
+std::vector<PersonalSyncRecord> SyncStore::localCollectionSyncRecords()
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto origin = ensureInstallationIdentity();
+    const auto sources = CollectionStore(m_db).collectionItemSyncSources();
+    std::unordered_map<std::string, SyncEntityMetadata> metadata;
+    {
+        auto statement = m_db.prepare("SELECT entity_id, sync_version, deleted_at, last_synced_version, "
+                                      "field_modified_json, updated_at FROM sync_entity_metadata "
+                                      "WHERE entity_type = 'collectionItem';");
+        while (statement.step()) {
+            metadata.emplace(statement.string(0), ownedCopyMetadata(statement, 1));
+        }
+    }
+    std::unordered_map<std::string, std::vector<QuantityEvent>> events;
+    {
+        auto statement = m_db.prepare("SELECT id, collection_item_id, delta, created_at, origin_device_id "
+                                      "FROM collection_quantity_events ORDER BY collection_item_id, created_at, id;");
+        while (statement.step()) {
+            auto event = SyncStoreSupport::quantityEvent(statement);
+            events[event.itemID].push_back(std::move(event));
+        }
+    }
+    std::vector<PersonalSyncRecord> records;
+    records.reserve(sources.size());
+    for (const auto& source : sources) {
+        const auto& id = source.item.id.rawValue();
+        const auto stored = metadata.find(id);
+        auto itemEvents = events.find(id);
+        records.push_back(personalRecord(
+            source, stored == metadata.end() ? std::nullopt : std::optional(stored->second),
+            itemEvents == events.end() ? std::vector<QuantityEvent>{} : std::move(itemEvents->second), origin));
+    }
+    return records;
+}
+
+void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
+                                             const std::vector<std::string>& changedFields)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto metadata = entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue());
+    auto record = localSyncRecord(itemID, metadata);
+    if (!record) {
+        return;
+    }
+    const auto now = ISO8601::nowString();
+    for (const auto& field : changedFields) {
+        record->fieldModifiedAt[field] = now;
+    }
+    // The item exists: a change queued after its tombstone (an undone removal) brings it back to life.
+    if (operation != SyncOperation::remove) {
+        record->deleted = false;
+        record->deletedAt.reset();
+    }
+    record->syncVersion = SyncStoreSupport::nextVersion(metadata);
+    record->updatedAt = now;
+    enqueueOutbox(*record, operation);
+}
+
+void SyncStore::enqueueExistingCollectionIfNeeded()
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto ids = m_db.query("SELECT id FROM collection_items;", {},
+                                [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
+    const std::vector<std::string> outstanding{"pending", "failed", "inFlight"};
+    for (const auto& id : ids) {
+        const auto metadata = entityMetadataRaw(SyncEntityType::collectionItem, id.rawValue());
+        if (metadata && metadata->lastSynced) {
+            continue;
+        }
+        if (outstandingOutboxCount(SyncEntityType::collectionItem, id.rawValue(), outstanding) > 0) {
+            continue;
+        }
+        if (const auto record = localSyncRecord(id, metadata)) {
+            enqueueOutbox(*record, SyncOperation::create);
+        }
+    }
+}
+
+CollectionBootstrapSnapshot SyncStore::collectionBootstrapSnapshot()
+{
+    const auto lock = m_db.exclusiveAccess();
+    CollectionBootstrapSnapshot snapshot;
+    snapshot.lifecycle = collectionSyncLifecycle();
+    snapshot.localItems = m_db.scalarInt("SELECT COUNT(*) FROM collection_items;");
+    snapshot.pendingLinks = m_db.scalarInt("SELECT COUNT(*) FROM pending_catalog_links;");
+    snapshot.syncedItems =
+        m_db.scalarInt("SELECT COUNT(*) FROM sync_entity_metadata WHERE entity_type = 'collectionItem' AND deleted_at "
+                       "IS NULL AND last_synced_version IS NOT NULL;");
+    snapshot.hasChangeToken = syncState("collection").serverChangeToken.has_value();
+    snapshot.explicitDeleteEverywhere = explicitDeleteEverywhereArmed();
+    return snapshot;
+}
+
+CollectionHydrationVerdict SyncStore::collectionHydrationVerdict(std::int64_t remoteCollectionRows)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto local = m_db.scalarInt("SELECT COUNT(*) FROM collection_items;");
+    const auto pending = m_db.scalarInt("SELECT COUNT(*) FROM pending_catalog_links;");
+    return CollectionHydrationVerdict::of(remoteCollectionRows, local, pending);
+}
+
+} // namespace tessavane

@@ -1,0 +1,125 @@
+#include "data/database/statement_values.h"
+#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_store_support.h"
+#include "domain/models/sync/sync_json.h"
+#include "foundation/ids/uuid.h"
+
+namespace tessavane {
+
+void SyncStore::insertPendingCatalogLink(const PendingCatalogLink& link)
+{
+    const auto& catalog = link.catalog;
+    m_db.run("INSERT INTO pending_catalog_links (id, entity_id, provider, provider_card_id, set_name, set_provider_id, "
+             "collector_number, card_name, payload_json, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+             [&](SQLiteStatement& s) {
+                 bindAll(s, link.id, link.entityID, catalog.provider, catalog.providerCardID, catalog.setName,
+                         catalog.setProviderID, catalog.collectorNumber, catalog.cardName, link.payloadJSON,
+                         ISO8601::string(link.createdAt));
+             });
+}
+
+std::vector<PendingCatalogLink> SyncStore::pendingCatalogLinks()
+{
+    return m_db.query("SELECT id, entity_id, provider, provider_card_id, set_name, set_provider_id, collector_number, "
+                      "card_name, payload_json, created_at FROM pending_catalog_links ORDER BY created_at;",
+                      {}, [](SQLiteStatement& row) {
+                          return PendingCatalogLink{
+                              .id = PendingCatalogLinkID(row.text(0).value_or("")),
+                              .entityID = row.text(1).value_or(""),
+                              .catalog = PortableCatalogIdentity{.provider = row.text(2),
+                                                                 .providerCardID = row.text(3),
+                                                                 .setName = row.text(4),
+                                                                 .setProviderID = row.text(5),
+                                                                 .collectorNumber = row.text(6),
+                                                                 .cardName = row.text(7)},
+                              .payloadJSON = row.text(8).value_or("{}"),
+                              .createdAt = ISO8601::date(row.text(9)).value_or(SyncStoreSupport::now()),
+                          };
+                      });
+}
+
+void SyncStore::parkForCatalog(const PersonalSyncRecord& record)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto parked = m_db.query(
+        "SELECT id, payload_json FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName),
+        [](SQLiteStatement& row) { return std::pair(row.string(0), row.text(1).value_or("")); });
+    // One parked version per entity, the newest: a later version replaces it, so the change that arrived last is
+    // what the card's arrival applies.
+    for (const auto& [id, payload] : parked) {
+        const auto stored = SyncJSON::decodeRecord(payload);
+        if (stored && stored->syncVersion >= record.syncVersion) {
+            return;
+        }
+    }
+    m_db.run("DELETE FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName));
+    insertPendingCatalogLink(PendingCatalogLink{
+        .id = PendingCatalogLinkID(UUID::random().lowercasedString()),
+        .entityID = record.recordName,
+        .catalog = record.catalog.value_or(PortableCatalogIdentity{}),
+        .payloadJSON = SyncJSON::encode(record),
+        .createdAt = SyncStoreSupport::now(),
+    });
+}
+
+void SyncStore::insertQuantityEvent(const QuantityEvent& event)
+{
+    m_db.run("INSERT OR IGNORE INTO collection_quantity_events (id, collection_item_id, delta, created_at, "
+             "origin_device_id, applied) VALUES (?, ?, ?, ?, ?, 1);",
+             [&](SQLiteStatement& s) {
+                 bindAll(s, event.id, event.itemID, event.delta, event.createdAt, event.originDeviceID);
+             });
+}
+
+std::vector<QuantityEvent> SyncStore::quantityEvents(const CollectionItemID& itemID)
+{
+    return m_db.query(
+        "SELECT id, collection_item_id, delta, created_at, origin_device_id FROM collection_quantity_events\n"
+        "WHERE collection_item_id = ? ORDER BY created_at, id;",
+        bindValues(itemID), SyncStoreSupport::quantityEvent);
+}
+
+bool SyncStore::hasQuantityEvent(std::string_view id)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM collection_quantity_events WHERE id = ?;",
+                          [&](SQLiteStatement& s) { bindAll(s, id); }) > 0;
+}
+
+void SyncStore::recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta)
+{
+    const auto lock = m_db.exclusiveAccess();
+    insertQuantityEvent(QuantityEvent{.id = UUID::random().lowercasedString(),
+                                      .itemID = itemID.rawValue(),
+                                      .delta = delta,
+                                      .createdAt = ISO8601::nowString(),
+                                      .originDeviceID = ensureInstallationIdentity()});
+}
+
+std::int64_t SyncStore::reassociatePendingCatalogLinks()
+{
+    const auto lock = m_db.exclusiveAccess();
+    std::int64_t applied = 0;
+    for (const auto& link : pendingCatalogLinks()) {
+        const auto record = SyncJSON::decodeRecord(link.payloadJSON);
+        if (!record) {
+            continue;
+        }
+        // The link holds the identity but the card id, which the parked record carries.
+        auto identity = link.catalog;
+        identity.cardID = record->catalog ? record->catalog->cardID : std::nullopt;
+        const auto cards = catalogCards(identity);
+        if (cards.size() != 1) {
+            continue;
+        }
+        if (record->recordType == SyncEntityType::wishlistItem) {
+            applyRemoteWishlist(*record);
+        } else {
+            applyRemoteCollectionItem(*record);
+        }
+        m_db.run("DELETE FROM pending_catalog_links WHERE id = ?;", bindValues(link.id));
+        ++applied;
+    }
+    return applied;
+}
+
+} // namespace tessavane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/sync/personal_sync_record.h"
+#include "domain/models/sync/sync_entity_metadata.h"
+#include "foundation/decimal/decimal.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/time/iso8601.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the sync store's sources share.
+namespace tessavane::SyncStoreSupport {
+
+// Columns id, collection_item_id, delta, created_at, origin_device_id of collection_quantity_events.
+QuantityEvent quantityEvent(SQLiteStatement& row);
+
+std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key);
+void setMetadataValue(SQLiteDatabase& database, std::string_view key, std::string_view value);
+
+Timestamp now();
+std::string flagText(bool value);
+// The metadata's version plus one; 1 for an entity without metadata.
+std::int64_t nextVersion(const std::optional<SyncEntityMetadata>& metadata);
+// The value of a field, or none.
+std::optional<std::string> field(const SyncFieldMap& fields, const std::string& key);
+// A decimal integer that fits 64 bits, with an optional sign; anything else gives none.
+std::optional<std::int64_t> integerText(const std::optional<std::string>& text);
+
+void putIfPresent(SyncFieldMap& fields, const char* key, const std::optional<std::string>& value);
+void putIfPresent(SyncFieldMap& fields, const char* key, const std::optional<Decimal>& value);
+void putIfPresent(SyncFieldMap& fields, const char* key, const std::optional<std::int64_t>& value);
+template <typename Tag> void putIfPresent(SyncFieldMap& fields, const char* key, const std::optional<TypedID<Tag>>& id)
+{
+    if (id) {
+        fields[key] = id->rawValue();
+    }
+}
+
+} // namespace tessavane::SyncStoreSupport

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "domain/models/sync/cloud_kit_record_diagnostic.h"
+#include "domain/models/sync/personal_sync_record.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// What the cloud provider hands back to the sync pass; never stored.
+
+// The server's current version of a record an upload found changed there.
+struct PersonalSyncServerConflict {
+    std::string recordName;
+    PersonalSyncRecord server;
+    friend bool operator==(const PersonalSyncServerConflict&, const PersonalSyncServerConflict&) = default;
+};
+
+struct PersonalSyncPushResult {
+    std::vector<std::string> savedRecordNames;
+    std::vector<PersonalSyncServerConflict> conflicts;
+    std::vector<CloudKitRecordDiagnostic> failures;
+    friend bool operator==(const PersonalSyncPushResult&, const PersonalSyncPushResult&) = default;
+};
+
+// One page of the zone's change feed.
+struct PersonalSyncFetch {
+    std::vector<PersonalSyncRecord> records;
+    std::vector<std::string> deletedRecordNames;
+    // The opaque position to store after this page.
+    std::optional<std::vector<std::uint8_t>> token;
+    // The stored position was refused; the feed restarts from the beginning.
+    bool tokenExpired = false;
+    bool moreComing = false;
+    friend bool operator==(const PersonalSyncFetch&, const PersonalSyncFetch&) = default;
+};
+
+struct PersonalSyncRecordLookup {
+    std::vector<PersonalSyncRecord> records;
+    std::vector<std::string> missingRecordNames;
+
+    static PersonalSyncRecordLookup empty() { return {}; }
+    friend bool operator==(const PersonalSyncRecordLookup&, const PersonalSyncRecordLookup&) = default;
+};
+
+} // namespace tessavane
