@@ -373,6 +373,12 @@ void SQLiteDatabase::requireConnection() const
     if (!m_connection) {
         throw AppError::database("Database is not open");
     }
+    // SQLite rolls a whole transaction back by itself on a full disk or an I/O error. A caller that caught that
+    // failure and went on would have its later statements autocommit one by one: from then on each fails, until
+    // the transaction is ended.
+    if (m_transactionDepth > 0 && sqlite3_get_autocommit(m_connection) != 0) {
+        throw AppError::database("transaction-rolled-back");
+    }
 }
 
 void SQLiteDatabase::execute(std::string_view sql)
@@ -559,11 +565,18 @@ void SQLiteDatabase::commitTransactionLevel()
 void SQLiteDatabase::rollbackTransactionLevel()
 {
     if (m_transactionDepth <= 1) {
-        try {
-            execute("ROLLBACK;");
-        } catch (...) {
-        }
         m_transactionDepth = 0;
+        if (m_connection && sqlite3_get_autocommit(m_connection) == 0) {
+            try {
+                execute("ROLLBACK;");
+            } catch (...) {
+            }
+        }
+        return;
+    }
+    if (!m_connection || sqlite3_get_autocommit(m_connection) != 0) {
+        // SQLite already ended the outer transaction: nothing is left to roll back to.
+        --m_transactionDepth;
         return;
     }
     const auto name = savepointName(m_transactionDepth - 1);

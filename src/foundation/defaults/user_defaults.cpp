@@ -1,6 +1,7 @@
 #include "foundation/defaults/user_defaults.h"
 
 #include "foundation/files/atomic_file.h"
+#include "foundation/json/json_documents.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/user_folders.h"
 
@@ -128,34 +129,6 @@ std::optional<std::string> readIfPresent(const std::filesystem::path& file)
     return contents;
 }
 
-// Counts brackets outside strings without parsing, so a hostile depth is refused before any recursion sees it.
-bool nestsDeeperThan(std::string_view text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char character : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (character == '\\') {
-                escaped = true;
-            } else if (character == '"') {
-                inString = false;
-            }
-        } else if (character == '"') {
-            inString = true;
-        } else if (character == '[' || character == '{') {
-            if (++depth > limit) {
-                return true;
-            }
-        } else if (character == ']' || character == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 struct UserDefaults::State {
@@ -194,7 +167,7 @@ void UserDefaults::State::load()
     if (!contents) {
         return;
     }
-    if (nestsDeeperThan(*contents, deepestAcceptedNesting)) {
+    if (JSONCoding::nestsDeeperThan(*contents, deepestAcceptedNesting)) {
         moveCorruptFileAside();
         return;
     }

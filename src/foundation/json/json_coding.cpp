@@ -1,6 +1,7 @@
 #include "foundation/json/json_coding.h"
 
 #include "foundation/errors/app_error.h"
+#include "foundation/json/json_documents.h"
 
 #include <cmath>
 
@@ -19,12 +20,9 @@ void rejectNonFiniteNumbers(const nlohmann::json& value)
     }
 }
 
-} // namespace
-
-std::string compactText(const nlohmann::json& value, nlohmann::json::error_handler_t invalidUTF8)
+std::string escapingSlashes(std::string text)
 {
-    auto text = value.dump(-1, ' ', false, invalidUTF8);
-    // Outside strings the compact form has no "/", and inside them nlohmann leaves it bare.
+    // Outside strings the text has no "/", and inside them nlohmann leaves it bare.
     if (text.find('/') == std::string::npos) {
         return text;
     }
@@ -37,6 +35,50 @@ std::string compactText(const nlohmann::json& value, nlohmann::json::error_handl
         escaped += character;
     }
     return escaped;
+}
+
+} // namespace
+
+std::string compactText(const nlohmann::json& value, nlohmann::json::error_handler_t invalidUTF8)
+{
+    return escapingSlashes(value.dump(-1, ' ', false, invalidUTF8));
+}
+
+std::string prettyText(const nlohmann::json& value)
+{
+    rejectNonFiniteNumbers(value);
+    return escapingSlashes(value.dump(2));
+}
+
+bool NestingGauge::feed(std::string_view text)
+{
+    for (const char character : text) {
+        if (m_exceeded) {
+            break;
+        }
+        if (m_inString) {
+            if (m_escaped) {
+                m_escaped = false;
+            } else if (character == '\\') {
+                m_escaped = true;
+            } else if (character == '"') {
+                m_inString = false;
+            }
+        } else if (character == '"') {
+            m_inString = true;
+        } else if (character == '[' || character == '{') {
+            m_exceeded = ++m_depth > m_limit;
+        } else if (character == ']' || character == '}') {
+            --m_depth;
+        }
+    }
+    return !m_exceeded;
+}
+
+bool nestsDeeperThan(std::string_view text, int limit)
+{
+    NestingGauge gauge(limit);
+    return !gauge.feed(text);
 }
 
 std::string encodeToString(const nlohmann::json& value)

@@ -4,8 +4,10 @@
 #include "support/test_environment.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace tessavane {
 namespace {
@@ -171,6 +173,44 @@ TEST_F(SQLiteDatabaseTest, FailingCommitIsTheErrorThrown)
     }
     EXPECT_EQ(database.transactionDepth(), 0);
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM children;"), 0);
+}
+
+TEST_F(SQLiteDatabaseTest, ATransactionSQLiteRolledBackByItselfKeepsNothingOfWhatFollows)
+{
+    // A small page cache spills to the log early, so the full disk is met inside the transaction.
+    database.execute("PRAGMA cache_size = 8;");
+    database.checkpointWAL();
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    ::getrlimit(RLIMIT_FSIZE, &original);
+    rlimit limited = original;
+    limited.rlim_cur = std::filesystem::file_size(folder / "nested" / "test.sqlite") + (256 << 10);
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    try {
+        database.transaction([&] {
+            insertItem("before");
+            try {
+                database.transaction([&] {
+                    for (int index = 0; index < 10000; ++index) {
+                        database.run("INSERT INTO items (name, payload) VALUES ('bulk', zeroblob(4096));");
+                    }
+                });
+            } catch (const std::exception&) {
+                // A caller that goes on after a failed step, as an import does after a failed row.
+            }
+            insertItem("after");
+        });
+    } catch (const std::exception&) {
+    }
+    ::setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(database.transactionDepth(), 0);
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM items WHERE name = 'bulk';"), 0);
+    const auto names = itemNames();
+    EXPECT_TRUE(names.empty() || names == (std::vector<std::string>{"after", "before"})) << names.size();
+    insertItem("later");
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM items WHERE name = 'later';"), 1);
 }
 
 TEST_F(SQLiteDatabaseTest, BlobsAndTextFollowTheirNullRules)

@@ -1,0 +1,268 @@
+// Export and import of a generated collection of 100,000 copies over 25,000 cards, each against a baseline of the
+// same run: the CSV and JSON exports against the export query's rows written bare as sqlite3's CSV mode writes them,
+// the CSV preview against a bare parse with one indexed lookup per row, the commit against raw INSERTs of the same
+// rows with their activity rows in one transaction, and the JSON preview's resident rise against the file's size.
+#include "domain/services/portability/collection_export_service.h"
+#include "domain/services/portability/collection_import_service.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/time/elapsed_milliseconds.h"
+#include "generated_collection.h"
+#include "resident_peak_watch.h"
+#include "scratch_database.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sqlite3.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace tessavane;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view exportRowsSQL = R"(
+SELECT c.id, c.primary_provider, c.provider_card_id, c.name, st.name, s.name, c.collector_number,
+       cv.provider_variant_key, cv.display_name, ci.quantity, ci.is_graded, ci.grade, ci.certification_number,
+       ci.purchase_price, ci.purchase_currency, ci.acquired_at, ci.location_id, ci.is_for_trade, ci.is_for_sale,
+       ci.asking_price, ci.notes
+FROM collection_items ci JOIN cards c ON c.id = ci.card_id JOIN sets st ON st.id = c.set_id
+JOIN series s ON s.id = st.series_id LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id ORDER BY c.name;)";
+
+sqlite3* handleOf(SQLiteDatabase& database)
+{
+    auto probe = database.prepare("SELECT 1;");
+    return sqlite3_db_handle(probe.handle());
+}
+
+// The rows as the sqlite3 shell's CSV mode writes them: each text quoted when it needs it, one line per row.
+void writeBareCSV(SQLiteDatabase& database, const std::filesystem::path& file)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handleOf(database), exportRowsSQL.data(), static_cast<int>(exportRowsSQL.size()), &statement,
+                       nullptr);
+    std::FILE* output = std::fopen(file.c_str(), "wb");
+    std::string line;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        line.clear();
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const std::string_view cell = text ? text : "";
+            if (column > 0) {
+                line += ',';
+            }
+            if (cell.find_first_of(",\"\n\r") == std::string_view::npos) {
+                line += cell;
+            } else {
+                line += '"';
+                for (const char character : cell) {
+                    line += character == '"' ? "\"\"" : std::string(1, character);
+                }
+                line += '"';
+            }
+        }
+        line += "\r\n";
+        std::fwrite(line.data(), 1, line.size(), output);
+    }
+    std::fclose(output);
+    sqlite3_finalize(statement);
+}
+
+class PortabilityFixture {
+public:
+    PortabilityFixture()
+        : m_scratch("portability")
+    {
+        bench::fillGeneratedCollection(*m_scratch.database, {});
+        m_scratch.database->execute("UPDATE collection_items SET notes = 'kept, \"safe\"' WHERE rowid % 10 = 0;");
+    }
+
+    SQLiteDatabase& db() { return *m_scratch.database; }
+    std::filesystem::path file(const std::string& name) const { return m_scratch.folder() / name; }
+
+private:
+    bench::ScratchDatabase m_scratch;
+};
+
+PortabilityFixture& fixture()
+{
+    static PortabilityFixture shared;
+    return shared;
+}
+
+void timeAgainstBaseline(benchmark::State& state, const std::function<void()>& baseline,
+                         const std::function<void()>& measured)
+{
+    double measuredTotal = 0;
+    double baselineTotal = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        baseline();
+        baselineTotal += millisecondsSince(start);
+        start = Clock::now();
+        measured();
+        const double elapsed = millisecondsSince(start);
+        measuredTotal += elapsed;
+        state.SetIterationTime(elapsed / 1000);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["measured_ms"] = measuredTotal / iterations;
+    state.counters["baseline_ms"] = baselineTotal / iterations;
+    state.counters["ratio"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
+}
+
+void BM_ExportCSV(benchmark::State& state)
+{
+    auto& data = fixture();
+    const auto mode = CollectionExportMode::fullCollection();
+    timeAgainstBaseline(
+        state, [&] { writeBareCSV(data.db(), data.file("bare.csv")); },
+        [&] {
+            const auto document = CollectionExportService(data.db()).document(mode, true, true, "1.0.0");
+            CollectionExportService::writeCSV(mode, document.collectionItems, data.file("export.csv"));
+        });
+}
+BENCHMARK(BM_ExportCSV)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportJSON(benchmark::State& state)
+{
+    auto& data = fixture();
+    timeAgainstBaseline(
+        state, [&] { writeBareCSV(data.db(), data.file("bare.csv")); },
+        [&] {
+            const auto document = CollectionExportService(data.db()).document(CollectionExportMode::fullCollection(),
+                                                                              true, true, "1.0.0");
+            CollectionExportService::writeJSON(document, data.file("export.json"));
+        });
+}
+BENCHMARK(BM_ExportJSON)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void exportBoth(PortabilityFixture& data)
+{
+    const auto mode = CollectionExportMode::fullCollection();
+    const auto document = CollectionExportService(data.db()).document(mode, true, true, "1.0.0");
+    CollectionExportService::writeCSV(mode, document.collectionItems, data.file("import.csv"));
+    CollectionExportService::writeJSON(document, data.file("import.json"));
+}
+
+// Split at commas and line ends, then one indexed lookup of the row's card.
+void bareParseWithLookups(SQLiteDatabase& database, const std::filesystem::path& file)
+{
+    std::ifstream input(file, std::ios::binary);
+    std::string line;
+    std::getline(input, line);
+    std::vector<std::string> cells;
+    while (std::getline(input, line)) {
+        cells.clear();
+        std::stringstream row(line);
+        std::string cell;
+        while (std::getline(row, cell, ',')) {
+            cells.push_back(cell);
+        }
+        auto lookup = database.prepare("SELECT id FROM cards WHERE id = ?;");
+        lookup.bind(cells.size() > 22 ? cells[22] : std::string(), 1);
+        benchmark::DoNotOptimize(lookup.step());
+    }
+}
+
+void BM_ImportPreviewCSV(benchmark::State& state)
+{
+    auto& data = fixture();
+    exportBoth(data);
+    NotificationCenter notifications;
+    std::size_t rows = 0;
+    timeAgainstBaseline(
+        state, [&] { bareParseWithLookups(data.db(), data.file("import.csv")); },
+        [&] {
+            rows = CollectionImportService(data.db(), notifications)
+                       .parse(data.file("import.csv"), "import.csv", ImportCollisionPolicy::addAsNew)
+                       .rows.size();
+        });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ImportPreviewCSV)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportPreviewJSONResidentRise(benchmark::State& state)
+{
+    auto& data = fixture();
+    exportBoth(data);
+    NotificationCenter notifications;
+    const auto fileMegabytes = static_cast<double>(std::filesystem::file_size(data.file("import.json"))) / (1 << 20);
+    for (auto _ : state) {
+        bench::ResidentPeakWatch watch;
+        const auto preview = CollectionImportService(data.db(), notifications)
+                                 .parse(data.file("import.json"), "import.json", ImportCollisionPolicy::addAsNew);
+        benchmark::DoNotOptimize(preview.rows.size());
+        state.counters["rise_mb"] = watch.riseMegabytes();
+    }
+    state.counters["file_mb"] = fileMegabytes;
+    state.counters["rise_per_file"] = state.counters["rise_mb"] / fileMegabytes;
+}
+BENCHMARK(BM_ImportPreviewJSONResidentRise)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same copies and one activity row each, inserted bare in one transaction.
+void rawInserts(SQLiteDatabase& database, const std::filesystem::path& target)
+{
+    SQLiteDatabase copy(target);
+    copy.open();
+    copy.execute("CREATE TABLE items AS SELECT * FROM collection_items WHERE 0; "
+                 "CREATE TABLE activity AS SELECT * FROM collection_activity WHERE 0;");
+    const auto items = database.query(
+        "SELECT id, card_id, card_variant_id, quantity, notes FROM collection_items;", {}, [](SQLiteStatement& row) {
+            return std::tuple(row.string(0), row.string(1), row.text(2), row.int64(3), row.text(4));
+        });
+    copy.transaction([&] {
+        for (const auto& [id, card, variant, quantity, notes] : items) {
+            copy.run("INSERT INTO items (id, card_id, card_variant_id, quantity, notes, created_at, updated_at) "
+                     "VALUES (?, ?, ?, ?, ?, '2025-01-01', '2025-01-01');",
+                     [&](SQLiteStatement& s) {
+                         s.bind("x" + id, 1);
+                         s.bind(card, 2);
+                         s.bind(variant, 3);
+                         s.bind(quantity, 4);
+                         s.bind(notes, 5);
+                     });
+            copy.run("INSERT INTO activity (id, collection_item_id, card_id, event_type, source, created_at) "
+                     "VALUES (?, ?, ?, 'cardAdded', 'import', '2025-01-01');",
+                     [&](SQLiteStatement& s) {
+                         s.bind("a" + id, 1);
+                         s.bind("x" + id, 2);
+                         s.bind(card, 3);
+                     });
+        }
+    });
+    copy.close();
+    std::filesystem::remove(target);
+}
+
+void BM_ImportCommit(benchmark::State& state)
+{
+    auto& data = fixture();
+    exportBoth(data);
+    NotificationCenter notifications;
+    CollectionImportService service(data.db(), notifications);
+    double measured = 0;
+    double baseline = 0;
+    std::int64_t imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto start = Clock::now();
+        rawInserts(data.db(), data.file("raw.sqlite"));
+        baseline = millisecondsSince(start);
+        const auto preview = service.parse(data.file("import.csv"), "import.csv", ImportCollisionPolicy::addAsNew);
+        state.ResumeTiming();
+        start = Clock::now();
+        imported = service.commit(preview, ImportCollisionPolicy::addAsNew).imported;
+        measured = millisecondsSince(start);
+        state.SetIterationTime(measured / 1000);
+    }
+    state.counters["imported"] = static_cast<double>(imported);
+    state.counters["measured_ms"] = measured;
+    state.counters["baseline_ms"] = baseline;
+    state.counters["ratio"] = baseline > 0 ? measured / baseline : 0;
+}
+BENCHMARK(BM_ImportCommit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

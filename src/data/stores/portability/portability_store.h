@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "domain/models/portability/collection_export_document.h"
+#include "domain/models/portability/import_preview.h"
+#include "foundation/ids/typed_id.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tessavane {
+
+// The SQL of the collection's exports and imports.
+class PortabilityStore {
+public:
+    explicit PortabilityStore(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+
+    // ---- Export queries (portability_store_export.cpp) ----
+    // The rows of the mode, by card name. Purchase fields only with `includePurchase` and never on a trade or sale
+    // list; market values only with `includeEstimates`.
+    std::vector<CollectionExportItem> collectionExportRows(const CollectionExportMode& mode, bool includePurchase,
+                                                           bool includeEstimates);
+    // Every storage location, in list order, with its path.
+    std::vector<CollectionExportLocation> exportLocations();
+    // Every wishlist entry whose card and set exist.
+    std::vector<CollectionExportWishlistItem> exportWishlist();
+
+    // ---- Import sessions and references (portability_store_import.cpp) ----
+    void insertImportSession(const ImportSessionID& id, const std::optional<std::string>& fileName,
+                             std::string_view format, ImportCollisionPolicy policy);
+    void insertImportIssue(const ImportSessionID& sessionID, const std::string& originalJSON,
+                           const std::string& reason);
+    void completeImportSession(const ImportSessionID& sessionID, std::int64_t rowsTotal, const ImportResult& counts);
+    // Whether a commit already completed the session.
+    bool isImportSessionCompleted(const ImportSessionID& sessionID);
+    // Each location's lower-cased path joined by " > " and by " → ", the first location in list order winning.
+    std::unordered_map<std::string, LocationID> locationPathIndex();
+    std::optional<ConditionID> conditionID(const std::optional<std::string>& code);
+    std::optional<LanguageID> languageID(const std::optional<std::string>& code);
+    // By name or code, exact.
+    std::optional<GradingCompanyID> gradingCompanyID(const std::optional<std::string>& nameOrCode);
+
+private:
+    std::vector<CollectionExportItem> collectionRows(const CollectionExportMode& mode, bool includePurchase,
+                                                     bool includeEstimates);
+    std::vector<CollectionExportItem> wishlistRows();
+    std::vector<CollectionExportItem> checklistRows(const SetID& setID);
+
+    SQLiteDatabase& m_db;
+};
+
+} // namespace tessavane

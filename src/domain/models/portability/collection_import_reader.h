@@ -1,0 +1,60 @@
+#pragma once
+
+#include "domain/models/owned_variants/owned_variant_export_record.h"
+#include "domain/models/portability/collection_export_item.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// Reads an import file as it parses it, in pieces: a collection document or a bare list of items as JSON, item by
+// item, or CSV with its columns found by header name. Every refusal is an AppError::database whose detail begins
+// with the reason ("import-file-too-large", "import-header", ...); a JSON file that does not decode throws
+// JSONCoding::DecodingError, a document of another format "Unsupported export format".
+namespace CollectionImportReader {
+
+inline constexpr std::uintmax_t maximumFileBytes = std::uintmax_t{256} << 20;
+// Far more than any collection, few enough that the preview of a file of tiny rows stays in memory.
+inline constexpr std::size_t maximumRows = 200'000;
+inline constexpr std::size_t maximumCellBytes = 1 << 20;
+inline constexpr std::size_t maximumCellsPerRow = 4096;
+inline constexpr int deepestNesting = 32;
+
+struct Contents {
+    std::vector<CollectionExportItem> items;
+    std::vector<OwnedVariantExportRecord> enrichedVariants;
+};
+
+enum class Format { csv, json };
+
+// "csv" for a name ending in ".csv" in any case; JSON otherwise, a missing name included.
+Format formatOf(const std::string& fileName);
+std::string_view toString(Format format);
+
+// A file over maximumFileBytes is refused unread.
+Contents readFile(const std::filesystem::path& file, Format format);
+Contents readCSV(std::istream& input);
+Contents readJSON(std::istream& input);
+
+// A CSV row's cells as an item, read through the header's column names.
+class CSVColumns {
+public:
+    // Refuses "import-header" a header naming none of "Card Name", "Internal Card ID" and "Catalog Provider ID", or
+    // naming one column twice.
+    explicit CSVColumns(const std::vector<std::string>& header);
+    CollectionExportItem item(const std::vector<std::string>& cells) const;
+
+private:
+    // The first of the names whose column the row has and whose cell is not empty.
+    const std::string* cell(const std::vector<std::string>& cells, std::initializer_list<int> columns) const;
+
+    std::vector<int> m_columns;
+};
+
+} // namespace CollectionImportReader
+
+} // namespace tessavane

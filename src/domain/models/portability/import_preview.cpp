@@ -1,0 +1,40 @@
+#include "domain/models/portability/import_preview.h"
+
+#include "foundation/json/enum_names.h"
+
+namespace tessavane {
+namespace {
+
+constexpr auto policyNames = enumNames<ImportCollisionPolicy>(
+    {"import collision policy"}, {{ImportCollisionPolicy::addAsNew, "addAsNew"},
+                                  {ImportCollisionPolicy::incrementCompatible, "incrementCompatible"},
+                                  {ImportCollisionPolicy::skipExisting, "skipExisting"},
+                                  {ImportCollisionPolicy::askWhenDifferent, "askWhenDifferent"}});
+
+constexpr auto matchKindNames =
+    enumNames<ImportMatchKind>({"import match kind"}, {{ImportMatchKind::exactInternal, "exactInternal"},
+                                                       {ImportMatchKind::exactProvider, "exactProvider"},
+                                                       {ImportMatchKind::setAndNumber, "setAndNumber"},
+                                                       {ImportMatchKind::nameSetAndNumber, "nameSetAndNumber"},
+                                                       {ImportMatchKind::ambiguous, "ambiguous"},
+                                                       {ImportMatchKind::unresolved, "unresolved"},
+                                                       {ImportMatchKind::invalid, "invalid"}});
+
+} // namespace
+
+std::string_view toString(ImportCollisionPolicy policy)
+{
+    return policyNames.toString(policy);
+}
+
+std::optional<ImportCollisionPolicy> importCollisionPolicyFromString(std::string_view text)
+{
+    return policyNames.fromString(text);
+}
+
+std::string_view toString(ImportMatchKind kind)
+{
+    return matchKindNames.toString(kind);
+}
+
+} // namespace tessavane

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "domain/models/owned_variants/owned_variant_export_record.h"
+#include "domain/models/portability/collection_export_item.h"
+#include "foundation/ids/typed_id.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+// What a commit does with an imported copy that matches one already in the collection.
+enum class ImportCollisionPolicy {
+    addAsNew,
+    incrementCompatible,
+    skipExisting,
+    // At commit, the same as incrementCompatible.
+    askWhenDifferent,
+};
+
+std::string_view toString(ImportCollisionPolicy policy);
+std::optional<ImportCollisionPolicy> importCollisionPolicyFromString(std::string_view text);
+
+// How a row was matched; the label says which fields the row carried, not which lookup found the card.
+enum class ImportMatchKind {
+    exactInternal,
+    exactProvider,
+    setAndNumber,
+    nameSetAndNumber,
+    ambiguous,
+    unresolved,
+    invalid,
+};
+
+std::string_view toString(ImportMatchKind kind);
+
+struct ImportPreviewRow {
+    // "row-" and the zero-based position among the file's rows.
+    std::string id;
+    ImportMatchKind matchKind = ImportMatchKind::unresolved;
+    std::optional<CardID> cardID;
+    std::vector<CardID> candidateIDs;
+    CollectionExportItem payload;
+    // "ambiguous", "no-match" or "invalid-quantity".
+    std::optional<std::string> reason;
+
+    friend bool operator==(const ImportPreviewRow&, const ImportPreviewRow&) = default;
+};
+
+// A file read and matched against the catalog; nothing of the collection changed yet.
+struct ImportPreview {
+    ImportSessionID sessionID;
+    std::int64_t rowsTotal = 0;
+    std::int64_t exact = 0;
+    std::int64_t probable = 0;
+    std::int64_t unresolved = 0;
+    std::int64_t invalid = 0;
+    std::vector<ImportPreviewRow> rows;
+    std::vector<OwnedVariantExportRecord> enrichedVariants;
+
+    friend bool operator==(const ImportPreview&, const ImportPreview&) = default;
+};
+
+// Every row of the preview counts in exactly one of the four counters.
+struct ImportResult {
+    ImportSessionID sessionID;
+    std::int64_t imported = 0;
+    std::int64_t skipped = 0;
+    std::int64_t failed = 0;
+    std::int64_t needsReview = 0;
+
+    friend bool operator==(const ImportResult&, const ImportResult&) = default;
+};
+
+} // namespace tessavane

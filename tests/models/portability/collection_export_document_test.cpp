@@ -1,0 +1,107 @@
+#include "domain/models/portability/collection_export_document.h"
+#include "foundation/json/json_coding.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tessavane {
+namespace {
+
+std::vector<std::string> keysInTextOrder(const std::string& text)
+{
+    // The top-level members are the lines indented by exactly two spaces.
+    std::vector<std::string> keys;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find('\n', start);
+        const auto line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (line.starts_with("  \"")) {
+            keys.push_back(line.substr(3, line.find('"', 3) - 3));
+        }
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return keys;
+}
+
+TEST(CollectionExportDocument, WritesTopLevelKeysSortedAndEnrichedVariantsOnlyWhenGiven)
+{
+    CollectionExportDocument document;
+    document.exportedAt = "2025-03-14T09:26:53.123Z";
+    document.appVersion = "1.2.0";
+    EXPECT_EQ(keysInTextOrder(CollectionExportCoding::documentText(document)),
+              (std::vector<std::string>{"appVersion", "collectionItems", "exportedAt", "format", "format_version",
+                                        "locations", "version", "wishlist"}));
+    document.enrichedVariants = std::vector<OwnedVariantExportRecord>{{.cardID = "card.a/1"}};
+    const auto text = CollectionExportCoding::documentText(document);
+    EXPECT_EQ(keysInTextOrder(text),
+              (std::vector<std::string>{"appVersion", "collectionItems", "enrichedVariants", "exportedAt", "format",
+                                        "format_version", "locations", "version", "wishlist"}));
+    EXPECT_NE(text.find("card.a\\/1"), std::string::npos) << "the system's encoder escapes slashes";
+    EXPECT_NE(text.find("\n    "), std::string::npos) << "pretty-printed";
+}
+
+TEST(CollectionExportDocument, ItemWithOnlyRequiredFieldsHasEightKeysAndRoundTrips)
+{
+    const CollectionExportItem bare{.cardName = "Pikachu", .setName = "Base", .seriesName = "Base"};
+    const auto json = CollectionExportItemCoding::encode(bare);
+    EXPECT_EQ(json.size(), 8u);
+    for (const char* key :
+         {"cardName", "setName", "seriesName", "quantity", "isGraded", "isFavorite", "isForTrade", "isForSale"}) {
+        EXPECT_TRUE(json.contains(key)) << key;
+    }
+    auto full = bare;
+    full.notes = "line one\nline two";
+    full.purchasePrice = "12.5";
+    full.locationID = "loc-main";
+    EXPECT_EQ(CollectionExportItemCoding::decode(CollectionExportItemCoding::encode(full)), full);
+}
+
+TEST(CollectionExportDocument, DecodingNeedsRequiredKeysButNotTheVersions)
+{
+    CollectionExportDocument document;
+    document.collectionItems.push_back({.cardName = "Pikachu"});
+    auto json = CollectionExportCoding::encode(document);
+    json["format_version"] = 7;
+    json["unknownKey"] = true;
+    EXPECT_EQ(CollectionExportCoding::decodeDocument(json).formatVersion, 7);
+
+    auto withoutQuantity = json;
+    withoutQuantity["collectionItems"][0].erase("quantity");
+    EXPECT_THROW(CollectionExportCoding::decodeDocument(withoutQuantity), JSONCoding::DecodingError);
+    auto wrongType = json;
+    wrongType["collectionItems"][0]["notes"] = 5;
+    EXPECT_THROW(CollectionExportCoding::decodeDocument(wrongType), JSONCoding::DecodingError);
+}
+
+TEST(CollectionExportDocument, ResolvesTheFinishFromTheFirstFieldThatNamesOne)
+{
+    using Field = std::optional<std::string>;
+    const struct {
+        Field foilType;
+        Field variantKey;
+        Field variantName;
+        std::optional<FoilType> expected;
+    } cases[] = {
+        {std::nullopt, "Reverse Holofoil", "Normal", FoilType::reverseHolofoil},
+        {" holofoil", std::nullopt, std::nullopt, FoilType::holofoil},
+        {"  ", "reverseHolofoil", std::nullopt, FoilType::reverseHolofoil},
+        {std::nullopt, "first_edition", "1st Edition Holofoil", std::nullopt},
+        {std::nullopt, "promo", "Promo", std::nullopt},
+        {"standard", "holo", std::nullopt, FoilType::standard},
+    };
+    for (const auto& [foilType, variantKey, variantName, expected] : cases) {
+        const CollectionExportItem item{.variantKey = variantKey, .variantName = variantName, .foilType = foilType};
+        EXPECT_EQ(item.resolvedFoilType(), expected) << foilType.value_or("-") << variantKey.value_or("-");
+    }
+
+    const CollectionExportItem reverse{.variantKey = "reverseHolofoil"};
+    const auto canonical = reverse.withCanonicalVariant();
+    EXPECT_EQ(canonical.variantKey, "reverse");
+    EXPECT_EQ(canonical.variantName, "Reverse Holofoil");
+    EXPECT_EQ(canonical.foilType, "reverse_holofoil");
+    const CollectionExportItem firstEdition{.variantKey = "first_edition", .variantName = "1st Edition"};
+    EXPECT_EQ(firstEdition.withCanonicalVariant(), firstEdition);
+}
+
+} // namespace
+} // namespace tessavane

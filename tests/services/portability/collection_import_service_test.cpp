@@ -1,0 +1,283 @@
+#include "data/database/collection_test_support.h"
+#include "domain/models/collection/collection_location.h"
+#include "domain/models/portability/collection_import_reader.h"
+#include "domain/services/portability/collection_export_service.h"
+#include "domain/services/portability/collection_import_service.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+class CollectionImportServiceTest : public testing::EmptyCollectionFixture {
+protected:
+    CollectionImportServiceTest()
+    {
+        m_changes = m_notifications.addObserver(NotificationName::collectionDidChange,
+                                                [this](const Notification&) { ++m_changeCount; });
+    }
+
+    CollectionImportService service() { return CollectionImportService(db(), m_notifications); }
+
+    std::filesystem::path write(const std::string& name, const std::string& contents)
+    {
+        const auto file = m_folder.path() / name;
+        std::ofstream(file, std::ios::binary) << contents;
+        return file;
+    }
+
+    ImportPreview preview(const std::string& name, const std::string& contents,
+                          ImportCollisionPolicy policy = ImportCollisionPolicy::addAsNew)
+    {
+        return service().parse(write(name, contents), name, policy);
+    }
+
+    ImportResult importText(const std::string& name, const std::string& contents,
+                            ImportCollisionPolicy policy = ImportCollisionPolicy::addAsNew)
+    {
+        return service().commit(preview(name, contents, policy), policy);
+    }
+
+    // Every copy as a line of what an import must give back, in a fixed order.
+    std::vector<std::string> collectionLines()
+    {
+        return db().query(
+            "SELECT ci.card_id || '|' || IFNULL(cv.provider_variant_key, '-') || '|' || ci.quantity || '|' || "
+            "ci.is_graded || '|' || IFNULL(gc.code, '-') || '|' || IFNULL(ci.grade, '-') || '|' || "
+            "IFNULL(ci.location_id, '-') || '|' || IFNULL(ci.notes, '-') || '|' || IFNULL(ci.purchase_price, '-') "
+            "FROM collection_items ci LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id "
+            "LEFT JOIN grading_companies gc ON gc.id = ci.grading_company_id ORDER BY 1;",
+            {}, [](SQLiteStatement& row) { return row.string(0); });
+    }
+
+    struct Footprint {
+        std::int64_t rows = 0;
+        std::int64_t copies = 0;
+        std::int64_t outbox = 0;
+        friend bool operator==(const Footprint&, const Footprint&) = default;
+    };
+    Footprint footprint()
+    {
+        return {count("collection_items"), db().scalarInt("SELECT IFNULL(SUM(quantity), 0) FROM collection_items;"),
+                count("sync_outbox")};
+    }
+
+    void addFixtureCollection()
+    {
+        db().execute(R"(
+INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, layout_columns, layout_rows)
+VALUES ('shelf', NULL, 'Shelf', 'case', 1, 3, 3), ('binder', 'shelf', 'Binder 2', 'binder', 1, 3, 3);)");
+        auto holo = makeItem("a", Keys::charizard);
+        holo.cardVariantID = CardVariantID("card.tcgdex.base1-4.variant.holo");
+        holo.quantity = 2;
+        holo.locationID = LocationID("binder");
+        holo.notes = "line one\nline two, \"quoted\"";
+        holo.purchasePrice = Decimal(125) * Decimal::fromDouble(0.1);
+        insert(holo);
+        auto graded = makeItem("b", Keys::charizard, 1);
+        graded.isGraded = true;
+        graded.gradingCompanyID = GradingCompanyID(*text("SELECT id FROM grading_companies WHERE code = 'psa';"));
+        graded.grade = "10";
+        graded.locationID = LocationID("shelf");
+        insert(graded);
+        auto reverse = makeItem("c", Keys::pikachuScarletViolet, 2);
+        reverse.cardVariantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse");
+        reverse.quantity = 3;
+        reverse.notes = "=cmd";
+        reverse.locationID = CollectionLocation::mainID;
+        insert(reverse);
+    }
+
+    void clearCollection()
+    {
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts; DELETE FROM sync_outbox;");
+    }
+
+    testing::TemporaryDirectory m_folder;
+    NotificationCenter m_notifications;
+    NotificationCenter::Token m_changes = 0;
+    int m_changeCount = 0;
+};
+
+TEST_F(CollectionImportServiceTest, JSONAndCSVExportsComeBackWhole)
+{
+    addFixtureCollection();
+    const auto original = collectionLines();
+    ASSERT_EQ(original.size(), 3u);
+    const auto document =
+        CollectionExportService(db()).document(CollectionExportMode::fullCollection(), true, true, "1.0.0");
+    const auto json = CollectionExportService::jsonData(document);
+    const auto csv = CollectionExportService::csv(CollectionExportMode::fullCollection(), document.collectionItems);
+
+    for (const auto& [name, contents] :
+         {std::pair{std::string("back.json"), json}, std::pair{std::string("back.CSV"), csv}}) {
+        clearCollection();
+        m_changeCount = 0;
+        const auto result = importText(name, contents);
+        EXPECT_EQ(result.imported, 3) << name;
+        EXPECT_EQ(result.failed + result.skipped + result.needsReview, 0) << name;
+        EXPECT_EQ(collectionLines(), original) << name;
+        EXPECT_EQ(m_changeCount, 1) << "announced once, after the commit";
+        EXPECT_EQ(text("SELECT format FROM import_sessions ORDER BY created_at DESC LIMIT 1;"),
+                  name.ends_with(".json") ? "json" : "csv");
+    }
+}
+
+TEST_F(CollectionImportServiceTest, ChoosesTheReaderByNameAndRefusesOtherDocuments)
+{
+    using Format = CollectionImportReader::Format;
+    EXPECT_EQ(CollectionImportReader::formatOf("X.CSV"), Format::csv);
+    EXPECT_EQ(CollectionImportReader::formatOf("list.txt"), Format::json);
+    EXPECT_EQ(CollectionImportReader::formatOf(""), Format::json);
+
+    const std::string item = R"({"cardName":"Charizard","setName":"Base Set","seriesName":"Base","quantity":1,)"
+                             R"("isGraded":false,"isFavorite":false,"isForTrade":false,"isForSale":false,)"
+                             R"("internalCardID":"card.tcgdex.base1-4"})";
+    EXPECT_EQ(preview("list.txt", "[" + item + "]").exact, 1);
+    const std::string otherFormat = R"({"format":"someone-else","version":1,"format_version":1,"exportedAt":"x",)"
+                                    R"("appVersion":"1","collectionItems":[)" +
+                                    item + R"(],"locations":[],"wishlist":[]})";
+    try {
+        preview("other.json", otherFormat);
+        FAIL() << "another format was read";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.detail(), "Unsupported export format");
+    }
+}
+
+TEST_F(CollectionImportServiceTest, GradedRowsAreAlwaysNewAndCompaniesMatchNameOrCodeExactly)
+{
+    const std::string header = "Card Name,Set,Collector Number,Raw/Graded,Grading Company,Grade\n";
+    const auto result = importText("graded.csv",
+                                   header + "Charizard,Base Set,4,graded,PSA,10\nCharizard,Base Set,4,graded,psa,10\n"
+                                            "Charizard,Base Set,4,graded,Psa,10",
+                                   ImportCollisionPolicy::skipExisting);
+    EXPECT_EQ(result.imported, 3);
+    EXPECT_EQ(count("collection_items", "is_graded = 1"), 3);
+    EXPECT_EQ(count("collection_items", "grading_company_id IS NOT NULL"), 2) << "\"Psa\" names no company";
+}
+
+TEST_F(CollectionImportServiceTest, CollisionPoliciesDecideWhatACompatibleCopyGets)
+{
+    const std::string row = "Card Name,Set,Collector Number,Quantity\nCharizard,Base Set,4,2";
+    ASSERT_EQ(importText("first.csv", row).imported, 1);
+    EXPECT_EQ(importText("skip.csv", row, ImportCollisionPolicy::skipExisting).skipped, 1);
+    EXPECT_EQ(importText("inc.csv", row, ImportCollisionPolicy::askWhenDifferent).imported, 1);
+    EXPECT_EQ(footprint().rows, 1);
+    EXPECT_EQ(footprint().copies, 4);
+    EXPECT_EQ(importText("new.csv", row, ImportCollisionPolicy::addAsNew).imported, 1);
+    EXPECT_EQ(footprint().rows, 2);
+}
+
+TEST_F(CollectionImportServiceTest, ACommittedPreviewCommitsNothingAgain)
+{
+    const auto once = preview("once.csv", "Card Name,Set,Collector Number\nCharizard,Base Set,4");
+    EXPECT_EQ(service().commit(once, ImportCollisionPolicy::incrementCompatible).imported, 1);
+    const auto before = footprint();
+    try {
+        service().commit(once, ImportCollisionPolicy::incrementCompatible);
+        FAIL() << "a preview was committed twice";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.detail(), "import-already-committed");
+    }
+    EXPECT_EQ(footprint(), before);
+}
+
+TEST_F(CollectionImportServiceTest, BadFilesAreRefusedWithAReasonAndChangeNothing)
+{
+    addFixtureCollection();
+    const auto before = footprint();
+    const auto bigFile = [this](const std::string& name, std::uintmax_t bytes, const std::string& start) {
+        const auto file = write(name, start);
+        std::ofstream output(file, std::ios::binary | std::ios::app);
+        const std::string block(1 << 20, 'x');
+        for (std::uintmax_t written = start.size(); written < bytes; written += block.size()) {
+            output.write(block.data(),
+                         static_cast<std::streamsize>(std::min<std::uintmax_t>(block.size(), bytes - written)));
+        }
+        return file;
+    };
+    const auto sparse = [this](const std::string& name, std::uintmax_t bytes) {
+        const auto file = write(name, "");
+        std::filesystem::resize_file(file, bytes);
+        return file;
+    };
+    const struct {
+        const char* name;
+        std::function<std::filesystem::path()> file;
+        const char* reason;
+    } cases[] = {
+        {"other.csv", [&] { return write("other.csv", "Title,Author\nDune,Herbert"); }, "import-header"},
+        {"twice.csv", [&] { return write("twice.csv", "Card Name,Notes,Notes\nPikachu,a,b"); }, "import-header"},
+        {"open.csv", [&] { return bigFile("open.csv", std::uintmax_t{200} << 20, "Card Name,Notes\nPikachu,\""); },
+         "import-unclosed-quote"},
+        {"huge.csv", [&] { return sparse("huge.csv", std::uintmax_t{257} << 20); }, "import-file-too-large"},
+        {"deep.json", [&] { return write("deep.json", std::string(100000, '[') + std::string(100000, ']')); },
+         "import-nesting"},
+    };
+    for (const auto& [name, file, reason] : cases) {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto peakBefore = usage.ru_maxrss;
+        const auto path = file();
+        try {
+            service().parse(path, name, ImportCollisionPolicy::addAsNew);
+            ADD_FAILURE() << name << " was read";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.detail().starts_with(reason)) << name << ": " << error.detail();
+        }
+        ::getrusage(RUSAGE_SELF, &usage);
+        EXPECT_LT((usage.ru_maxrss - peakBefore) * 1024, static_cast<long>(2 * std::filesystem::file_size(path)))
+            << name;
+        EXPECT_EQ(footprint(), before) << name;
+        std::filesystem::remove(path);
+    }
+
+    std::string noise(4096, '\0');
+    for (std::size_t index = 0; index < noise.size(); ++index) {
+        noise[index] = static_cast<char>((index * 7919 + 13) % 251);
+    }
+    EXPECT_THROW(preview("noise.json", noise), JSONCoding::DecodingError);
+    EXPECT_EQ(footprint(), before);
+}
+
+TEST_F(CollectionImportServiceTest, ACommitThatFailsPartWayImportsNothing)
+{
+    std::string csv = "Card Name,Set,Collector Number,Notes";
+    for (int index = 0; index < 1000; ++index) {
+        csv += "\nCharizard,Base Set,4," + std::string(200, 'n') + std::to_string(index);
+    }
+    const auto rows = preview("many.csv", csv);
+    ASSERT_EQ(rows.exact + rows.probable, 1000);
+    const auto before = footprint();
+    db().checkpointWAL();
+
+    // The files may grow only a little: the disk is full halfway through the rows.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    ::getrlimit(RLIMIT_FSIZE, &original);
+    const auto databaseSize = std::filesystem::file_size(db().filePath());
+    rlimit limited = original;
+    limited.rlim_cur = databaseSize + (64 << 10);
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    EXPECT_ANY_THROW(service().commit(rows, ImportCollisionPolicy::addAsNew));
+    ::setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(m_changeCount, 0);
+    EXPECT_EQ(service().commit(rows, ImportCollisionPolicy::addAsNew).imported, 1000) << "the session stays open";
+}
+
+} // namespace
+} // namespace tessavane
