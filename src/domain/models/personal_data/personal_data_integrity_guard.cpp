@@ -28,14 +28,16 @@ constexpr std::array<CountCheck, 12> lossChecks{{
     {&PersonalDataIntegritySnapshot::priceAlerts, "personal-data-loss-price-alerts"},
 }};
 
+// A count above 9 that shrank below 2, or below a tenth of itself.
+bool countCollapsed(std::int64_t before, std::int64_t after)
+{
+    return before > 9 && after < before && (after < 2 || after * 10 < before);
+}
+
 bool collectionCollapsed(const PersonalDataIntegritySnapshot& before, const PersonalDataIntegritySnapshot& after)
 {
-    if (before.collectionRows <= 9 && before.collectionQuantity <= 9) {
-        return false;
-    }
-    return after.collectionRows < 2 || after.collectionQuantity < 2 ||
-           after.collectionRows * 10 < before.collectionRows ||
-           after.collectionQuantity * 10 < before.collectionQuantity;
+    return countCollapsed(before.collectionRows, after.collectionRows) ||
+           countCollapsed(before.collectionQuantity, after.collectionQuantity);
 }
 
 } // namespace
@@ -53,3 +55,14 @@ void validateReplacement(const PersonalDataIntegritySnapshot& before, const Pers
 }
 
 } // namespace tessavane::PersonalDataIntegrityGuard
+
+namespace tessavane::LocalCollectionSyncIntegrityGuard {
+
+void validateAgainstCollapse(const PersonalDataIntegritySnapshot& before, const PersonalDataIntegritySnapshot& after)
+{
+    if (PersonalDataIntegrityGuard::collectionCollapsed(before, after)) {
+        throw AppError::database("local-collection-sync-collapse");
+    }
+}
+
+} // namespace tessavane::LocalCollectionSyncIntegrityGuard
