@@ -37,11 +37,11 @@ bool definesFullTextTable(const std::string& sql, std::string_view name)
 
 } // namespace
 
-std::vector<std::string> CatalogPackageStore::otherSchemaObjectNames()
+std::vector<std::string> CatalogPackageStore::otherSchemaObjectNames(std::string_view schema)
 {
     // Compared in SQLite's binary collation, so "Trigger" or "View" is no table.
-    return m_db.query("SELECT COALESCE(name, '') FROM sqlite_master "
-                      "WHERE COALESCE(type, '') NOT IN ('table', 'index') ORDER BY name;",
+    return m_db.query("SELECT COALESCE(name, '') FROM " + std::string(schema) +
+                          ".sqlite_master WHERE COALESCE(type, '') NOT IN ('table', 'index') ORDER BY name;",
                       {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
 }
 

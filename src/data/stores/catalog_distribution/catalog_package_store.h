@@ -26,8 +26,9 @@ public:
 
     // Names of the schema rows whose type is neither exactly "table" nor exactly "index": triggers and views,
     // however the letter case of their type is written (SQLite builds them all the same), which no catalog we
-    // accept holds. Names compare without letter case here and below, as SQLite resolves them.
-    std::vector<std::string> otherSchemaObjectNames();
+    // accept holds. Names compare without letter case here and below, as SQLite resolves them. `schema` is the name
+    // of an attached database ("main" by default), one of the program's own, never outside text.
+    std::vector<std::string> otherSchemaObjectNames(std::string_view schema = "main");
     // Tables (not views) of that name.
     std::int64_t tableCount(std::string_view name);
     // Schema objects of any kind of that name.

@@ -2,6 +2,7 @@
 
 #include "data/catalog_distribution/installed_catalog_identity_reader.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_distribution/catalog_package_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -332,9 +333,7 @@ void CatalogProjectionStore::attach(const std::filesystem::path& catalog)
 // but exactly "table" or "index" counts: SQLite builds a trigger or view whose type reads "Trigger" or "View".
 void CatalogProjectionStore::refuseExecutableSchema()
 {
-    const auto executable =
-        m_db.scalarInt("SELECT COUNT(*) FROM vellor.sqlite_master WHERE COALESCE(type, '') NOT IN ('table', 'index');");
-    if (executable > 0) {
+    if (!CatalogPackageStore(m_db).otherSchemaObjectNames("vellor").empty()) {
         throw AppError::validation("catalog-schema-holds-triggers-or-views");
     }
 }

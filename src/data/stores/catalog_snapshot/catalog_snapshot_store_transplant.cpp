@@ -1,5 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
+#include "data/stores/catalog_distribution/catalog_package_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
@@ -137,7 +138,7 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
     // through code the sender chose, whatever the letter case of their type ("Trigger" builds a trigger too).
     m_db.close();
     m_db.openUntrusted();
-    if (m_db.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE COALESCE(type, '') NOT IN ('table', 'index');") > 0) {
+    if (!CatalogPackageStore(m_db).otherSchemaObjectNames().empty()) {
         throw AppError::database("catalog-snapshot-schema-not-allowed");
     }
     const auto additive = embedded::dataResource("sql/additive.sql");
