@@ -20,4 +20,27 @@ bool isValid(std::string_view text)
     return true;
 }
 
+void StreamCheck::feed(std::string_view piece)
+{
+    if (!m_valid) {
+        return;
+    }
+    std::string text = m_carry + std::string(piece);
+    m_carry.clear();
+    // A lead byte near the end whose sequence runs past it waits for the next piece.
+    std::size_t cut = text.size();
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) != 0x80) {
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (length > back) {
+                cut = text.size() - back;
+            }
+            break;
+        }
+    }
+    m_carry = text.substr(cut);
+    m_valid = isValid(std::string_view(text).substr(0, cut));
+}
+
 } // namespace tessavane::UTF8

@@ -46,6 +46,21 @@ public:
     // By name or code, exact.
     std::optional<GradingCompanyID> gradingCompanyID(const std::optional<std::string>& nameOrCode);
 
+    // ---- Backups (portability_store_backup.cpp) ----
+    struct AnalyticsCounts {
+        std::int64_t analyticsEventCount = 0;
+        std::int64_t valuationSnapshotCount = 0;
+        std::int64_t quantityEventCount = 0;
+    };
+    AnalyticsCounts personalAnalyticsBackupCounts();
+    // The sum of the copies' quantities; 0 without copies.
+    std::int64_t collectionQuantityTotal();
+    // Scans kept without their original picture.
+    std::int64_t scanHistoryIntentionallyWithoutOriginalCount();
+    // Empties the activity, quantity-event and valuation-snapshot history in one transaction (joining an open one),
+    // then checkpoints: run on a backup's copy, never on the live file.
+    void stripPersonalAnalyticsHistoryForBackup();
+
 private:
     std::vector<CollectionExportItem> collectionRows(const CollectionExportMode& mode, bool includePurchase,
                                                      bool includeEstimates);

@@ -318,38 +318,6 @@ private:
     std::vector<std::string> m_keys;
 };
 
-// Whether a text read in pieces is valid UTF-8, a sequence cut between two pieces included.
-class UTF8Check {
-public:
-    void feed(std::string_view piece)
-    {
-        if (!m_valid) {
-            return;
-        }
-        std::string text = m_carry + std::string(piece);
-        m_carry.clear();
-        // Hold back a lead byte and its continuation bytes at the end: the rest of its sequence is in the next piece.
-        std::size_t cut = text.size();
-        for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-            const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-            if ((byte & 0xC0) != 0x80) {
-                const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-                if (length > back) {
-                    cut = text.size() - back;
-                }
-                break;
-            }
-        }
-        m_carry = text.substr(cut);
-        m_valid = UTF8::isValid(std::string_view(text).substr(0, cut));
-    }
-    bool valid() const { return m_valid && m_carry.empty(); }
-
-private:
-    std::string m_carry;
-    bool m_valid = true;
-};
-
 } // namespace
 
 Format formatOf(const std::string& fileName)
@@ -401,7 +369,7 @@ Contents readCSV(std::istream& input)
             contents.items.push_back(columns->item(cells));
         },
         {.maximumCellBytes = maximumCellBytes, .maximumCellsPerRow = maximumCellsPerRow});
-    UTF8Check utf8;
+    UTF8::StreamCheck utf8;
     std::string chunk(chunkBytes, '\0');
     while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
         const std::string_view piece(chunk.data(), static_cast<std::size_t>(input.gcount()));
