@@ -19,6 +19,7 @@
 #include "domain/services/memory/memory_management_service.h"
 #include "domain/services/memory/shared_url_cache_memory_participant.h"
 #include "domain/services/notices/app_notice_center.h"
+#include "domain/services/portability/collection_restore_switch.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/notices/app_notice_router.h"
 #include "foundation/keychain/keychain_credential_store.h"
@@ -75,6 +76,8 @@ private:
     void openDatabase()
     {
         m_stores.database = std::make_shared<SQLiteDatabase>(m_stores.storageRoot / ProductBrand::sqliteFileName);
+        // Before the file opens: a restore cut short is finished (its database had moved in) or dropped.
+        CollectionRestoreSwitch(m_stores.database->filePath(), m_stores.storageRoot).recoverInterrupted();
         m_log.info("[Launch] opening database");
         m_stores.database->open();
         // Before the schema is touched: a swap cut short may have left the user's data only in the previous file.

@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/database/sqlite_error.h"
+#include "data/database/sqlite_step_budget.h"
 #include "data/stores/catalog_distribution/catalog_package_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/collection_store.h"
@@ -125,6 +126,8 @@ std::int64_t directoryByteCount(const fs::path& folder)
 void verifyDatabase(const fs::path& file)
 {
     SQLiteDatabase copy(file);
+    // A backup holds the whole catalog and collection: checked within the budget of copying them.
+    copy.setUntrustedStepBudget(SQLiteStepBudget::copyOperationSteps);
     try {
         copy.openUntrustedReadOnly();
     } catch (const std::exception&) {

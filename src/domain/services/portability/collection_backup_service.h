@@ -2,8 +2,13 @@
 
 #include "domain/models/portability/backup_manifest.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tessavane {
 
@@ -40,9 +45,28 @@ public:
     // Whether a file the manifest names holds the name of a stored credential.
     static bool archiveContainsSecrets(const std::filesystem::path& folder, const BackupManifest& manifest);
 
+    // Puts a verified backup in place of the live data, all or nothing. Everything is prepared first: the whole new
+    // database on a staged copy beside the live file (this installation's device id, integrity and foreign-key
+    // checks, the "restored" activity, an empty outbox, sync paused with the reason "restored") and the backup's
+    // picture folders staged beside the live ones; then the switch of CollectionRestoreSwitch. The replaced database
+    // stays as "catalog.safety-<UUID>.sqlite". Refusals before anything changes: those of verify, "storage-root",
+    // "space", "integrity", "foreign-keys".
+    void restore(const std::filesystem::path& chosen, SQLiteDatabase& currentDatabase);
+
+    // Test seams: the free bytes of a folder, and a call before each file step of the switch.
+    void setAvailableBytesProbe(std::function<std::optional<std::int64_t>(const std::filesystem::path&)> probe);
+    void setRestoreStepProbe(std::function<void(std::string_view step)> probe);
+
     static constexpr std::uintmax_t maximumManifestBytes = std::uintmax_t{64} << 20;
 
 private:
+    // The folder of the live database: beside the storage root's "catalog.sqlite", or any other file's own folder.
+    std::filesystem::path destinationRoot(const std::filesystem::path& databasePath) const;
+    void prepareRestoredDatabase(const std::filesystem::path& staged, const std::string& deviceID,
+                                 const BackupManifest& manifest) const;
+
+    std::function<std::optional<std::int64_t>(const std::filesystem::path&)> m_availableBytes;
+    std::function<void(std::string_view)> m_restoreStepProbe;
     SQLiteDatabase& m_db;
     std::filesystem::path m_imageRoot;
     std::string m_appVersion;

@@ -1,0 +1,217 @@
+#include "data/database/sqlite_database.h"
+#include "data/database/sqlite_step_budget.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "domain/services/portability/backup_path_security.h"
+#include "domain/services/portability/collection_backup_service.h"
+#include "domain/services/portability/collection_restore_switch.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/files/volume_space.h"
+#include "foundation/ids/uuid.h"
+#include "foundation/storage/product_brand.h"
+#include "foundation/time/iso8601.h"
+
+#include <array>
+
+namespace tessavane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<const char*, 3> personalImageFolders{"Images/Collection", "Images/Scans", "Images/Condition"};
+
+[[noreturn]] void refuse(const char* reason)
+{
+    throw AppError::database(reason);
+}
+
+// The picture folders the backup holds, each to replace its live one whole.
+std::vector<std::string> backupFolders(const BackupManifest& manifest)
+{
+    std::vector<std::string> folders;
+    const auto holds = [&](const std::string& prefix) {
+        const auto found = manifest.checksums.lower_bound(prefix);
+        return found != manifest.checksums.end() && found->first.starts_with(prefix);
+    };
+    for (const char* folder : personalImageFolders) {
+        if (holds(std::string(folder) + "/")) {
+            folders.emplace_back(folder);
+        }
+    }
+    for (const auto& entry : manifest.checksums) {
+        static constexpr std::string_view cards = "Images/Cards/card.user.";
+        if (entry.first.starts_with(cards)) {
+            const auto folder = entry.first.substr(0, entry.first.rfind('/'));
+            if (folders.empty() || folders.back() != folder) {
+                folders.push_back(folder);
+            }
+        }
+    }
+    return folders;
+}
+
+std::int64_t measuredSize(const fs::path& root, const BackupManifest& manifest)
+{
+    std::int64_t bytes = 0;
+    for (const auto& entry : manifest.checksums) {
+        bytes += static_cast<std::int64_t>(fs::file_size(BackupPathSecurity::resolvedURL(entry.first, root)));
+    }
+    return bytes;
+}
+
+// Only the files the manifest names are copied, each into the staged folder it belongs to.
+void stagePictures(const fs::path& root, const BackupManifest& manifest, const CollectionRestoreSwitch& restoreSwitch,
+                   const std::vector<std::string>& folders)
+{
+    for (const auto& folder : folders) {
+        const auto staged = restoreSwitch.stagedFolder(folder);
+        fs::create_directories(staged);
+        for (auto entry = manifest.checksums.lower_bound(folder + "/");
+             entry != manifest.checksums.end() && entry->first.starts_with(folder + "/"); ++entry) {
+            const auto target = staged / fs::path(entry->first.substr(folder.size() + 1));
+            fs::create_directories(target.parent_path());
+            fs::copy_file(BackupPathSecurity::resolvedURL(entry->first, root), target);
+        }
+    }
+}
+
+void recordRestoredActivity(SQLiteDatabase& database)
+{
+    SyncStore sync(database);
+    const auto id = UUID::random().lowercasedString();
+    const auto createdAt = ISO8601::nowString();
+    database.run("INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, quantity_delta, "
+                 "old_values_json, new_values_json, source, created_at) "
+                 "VALUES (?, NULL, NULL, 'restored', NULL, NULL, NULL, 'restore', ?);",
+                 [&](SQLiteStatement& statement) {
+                     statement.bind(id, 1);
+                     statement.bind(createdAt, 2);
+                 });
+    PersonalSyncRecord record;
+    record.recordType = SyncEntityType::activity;
+    record.recordName = id;
+    const auto stored = sync.entityMetadataRaw(SyncEntityType::activity, id);
+    record.syncVersion = stored ? stored->version + 1 : 1;
+    record.originDeviceID = sync.ensureInstallationIdentity(false);
+    record.updatedAt = ISO8601::nowString();
+    record.fields = {{"eventType", "restored"}, {"createdAt", createdAt}};
+    record.payloadVersion = 1;
+    sync.enqueueOutbox(record, SyncOperation::create, true);
+}
+
+} // namespace
+
+void CollectionBackupService::setAvailableBytesProbe(
+    std::function<std::optional<std::int64_t>(const std::filesystem::path&)> probe)
+{
+    m_availableBytes = std::move(probe);
+}
+
+void CollectionBackupService::setRestoreStepProbe(std::function<void(std::string_view step)> probe)
+{
+    m_restoreStepProbe = std::move(probe);
+}
+
+fs::path CollectionBackupService::destinationRoot(const fs::path& databasePath) const
+{
+    const auto live = fs::weakly_canonical(databasePath);
+    if (live.filename() != ProductBrand::sqliteFileName) {
+        return live.parent_path();
+    }
+    const auto root = fs::weakly_canonical(m_imageRoot);
+    if (fs::weakly_canonical(root / ProductBrand::sqliteFileName) != live) {
+        refuse("storage-root");
+    }
+    return root;
+}
+
+void CollectionBackupService::prepareRestoredDatabase(const fs::path& staged, const std::string& deviceID,
+                                                      const BackupManifest& manifest) const
+{
+    // Still a file from outside until it is checked: defensive, within the budget of copying a collection.
+    SQLiteDatabase database(staged);
+    database.setUntrustedStepBudget(SQLiteStepBudget::copyOperationSteps);
+    database.openUntrusted();
+    try {
+        database.ensureSchema(m_appVersion.empty() ? manifest.appVersion : m_appVersion);
+        database.transaction([&] {
+            for (const auto& [key, value] :
+                 {std::pair{"device_id", deviceID}, std::pair{"device_id_owned", std::string("1")}}) {
+                database.run("INSERT OR REPLACE INTO database_metadata (key, value) VALUES (?, ?);",
+                             [&](SQLiteStatement& statement) {
+                                 statement.bind(key, 1);
+                                 statement.bind(value, 2);
+                             });
+            }
+        });
+        if (database.integrityCheck() != "ok") {
+            refuse("integrity");
+        }
+        if (database.foreignKeyViolationCount() != 0) {
+            refuse("foreign-keys");
+        }
+        database.transaction([&] {
+            recordRestoredActivity(database);
+            // Nothing restored is uploaded until the user resumes sync.
+            database.execute("DELETE FROM sync_outbox;");
+            database.execute("INSERT OR REPLACE INTO database_metadata (key, value) "
+                             "VALUES ('sync_pause_reason', 'restored');");
+        });
+        database.close();
+    } catch (...) {
+        database.close();
+        throw;
+    }
+}
+
+void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& currentDatabase)
+{
+    const auto root = fs::weakly_canonical(backupFolder(chosen));
+    const auto manifest = readManifest(root);
+    verify(root, manifest);
+    const auto destination = destinationRoot(currentDatabase.filePath());
+    const auto available = m_availableBytes ? m_availableBytes(destination) : VolumeSpace::availableBytes(destination);
+    if (!available || *available < measuredSize(root, manifest)) {
+        refuse("space");
+    }
+    const auto deviceID = SyncStore(currentDatabase).ensureInstallationIdentity(false);
+    const CollectionRestoreSwitch restoreSwitch(currentDatabase.filePath(), m_imageRoot);
+    const auto probe = [this](std::string_view step) {
+        if (m_restoreStepProbe) {
+            m_restoreStepProbe(step);
+        }
+    };
+
+    restoreSwitch.recoverInterrupted();
+    restoreSwitch.discardStaged();
+    const auto folders = manifest.includesImages ? backupFolders(manifest) : std::vector<std::string>{};
+    try {
+        // The checked file itself, nothing beside it: no log of another connection is carried over.
+        fs::copy_file(BackupPathSecurity::resolvedURL("collection.sqlite", root), restoreSwitch.stagedDatabasePath());
+        prepareRestoredDatabase(restoreSwitch.stagedDatabasePath(), deviceID, manifest);
+        stagePictures(root, manifest, restoreSwitch, folders);
+    } catch (...) {
+        restoreSwitch.discardStaged();
+        throw;
+    }
+
+    const auto lock = currentDatabase.exclusiveAccess();
+    const auto safety = destination / ("catalog.safety-" + UUID::random().uuidString() + ".sqlite");
+    currentDatabase.execute("PRAGMA wal_checkpoint(FULL);");
+    currentDatabase.close();
+    try {
+        restoreSwitch.switchTo(safety, folders, probe);
+    } catch (...) {
+        // Either the live file stands as it was, or the restored one is in place and the launch's recovery moves
+        // the pictures that did not follow yet.
+        currentDatabase.open();
+        throw;
+    }
+    currentDatabase.open();
+    CollectionStore(currentDatabase).realignCollectionSearchRows();
+    CollectionStore(currentDatabase).realignCollectionStacks();
+    CatalogStore(currentDatabase).repairEmptyCardsSearchIndexIfPresent();
+}
+
+} // namespace tessavane

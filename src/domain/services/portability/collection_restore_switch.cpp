@@ -1,0 +1,160 @@
+#include "domain/services/portability/collection_restore_switch.h"
+
+#include "foundation/files/atomic_file.h"
+#include "foundation/files/file_contents.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/storage/storage_path.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tessavane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* stagedFolderName = ".restore-staged";
+constexpr const char* setAsideFolderName = ".restore-replaced";
+
+void removeIfPresent(const fs::path& path)
+{
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+        throw fs::filesystem_error("cannot remove", path, error);
+    }
+}
+
+// A folder name the mark holds, kept inside the image root whatever the mark says.
+fs::path folderUnder(const fs::path& root, std::string_view relative)
+{
+    return StoragePath::resolveOrThrow(root, relative);
+}
+
+void noProbe(std::string_view) {}
+
+} // namespace
+
+CollectionRestoreSwitch::CollectionRestoreSwitch(fs::path databasePath, fs::path imageRoot)
+    : m_databasePath(std::move(databasePath))
+    , m_imageRoot(std::move(imageRoot))
+{
+}
+
+fs::path CollectionRestoreSwitch::stagedDatabasePath() const
+{
+    return m_databasePath.parent_path() / "catalog.restore-staged.sqlite";
+}
+
+fs::path CollectionRestoreSwitch::stagedFolder(std::string_view relative) const
+{
+    return folderUnder(m_imageRoot / stagedFolderName, relative);
+}
+
+fs::path CollectionRestoreSwitch::setAsideFolder(std::string_view relative) const
+{
+    return folderUnder(m_imageRoot / setAsideFolderName, relative);
+}
+
+fs::path CollectionRestoreSwitch::markPath() const
+{
+    return m_databasePath.parent_path() / "catalog-restore.inprogress";
+}
+
+void CollectionRestoreSwitch::discardStaged() const
+{
+    for (const auto& path : {stagedDatabasePath(), fs::path(stagedDatabasePath().string() + "-wal"),
+                             fs::path(stagedDatabasePath().string() + "-shm"), m_imageRoot / stagedFolderName,
+                             m_imageRoot / setAsideFolderName}) {
+        removeIfPresent(path);
+    }
+}
+
+bool CollectionRestoreSwitch::databaseMoved() const
+{
+    return !fs::exists(stagedDatabasePath());
+}
+
+void CollectionRestoreSwitch::switchTo(const fs::path& safetyPath, const std::vector<std::string>& folders,
+                                       const StepProbe& probe) const
+{
+    probe("write-mark");
+    AtomicFile::replace(markPath(), JSONCoding::compactText(nlohmann::json{{"folders", folders}}));
+    try {
+        probe("keep-safety-copy");
+        std::error_code linkError;
+        fs::create_hard_link(m_databasePath, safetyPath, linkError);
+        if (linkError) {
+            AtomicFile::replaceWithCopy(safetyPath, m_databasePath);
+        }
+        probe("remove-sidecars");
+        for (const char* side : {"-wal", "-shm"}) {
+            removeIfPresent(m_databasePath.string() + side);
+        }
+        probe("move-database");
+        AtomicFile::moveIntoPlace(stagedDatabasePath(), m_databasePath);
+    } catch (...) {
+        discardStaged();
+        removeIfPresent(markPath());
+        throw;
+    }
+    finishFolders(folders, probe);
+    probe("remove-mark");
+    removeIfPresent(markPath());
+    removeIfPresent(m_imageRoot / setAsideFolderName);
+    removeIfPresent(m_imageRoot / stagedFolderName);
+}
+
+void CollectionRestoreSwitch::finishFolders(const std::vector<std::string>& folders, const StepProbe& probe) const
+{
+    for (const auto& relative : folders) {
+        const auto staged = stagedFolder(relative);
+        if (!fs::exists(staged)) {
+            continue;
+        }
+        const auto live = folderUnder(m_imageRoot, relative);
+        const auto setAside = setAsideFolder(relative);
+        probe("set-aside:" + relative);
+        if (fs::exists(fs::symlink_status(live))) {
+            if (fs::exists(setAside)) {
+                removeIfPresent(live);
+            } else {
+                fs::create_directories(setAside.parent_path());
+                fs::rename(live, setAside);
+            }
+        }
+        probe("move-folder:" + relative);
+        fs::create_directories(live.parent_path());
+        fs::rename(staged, live);
+    }
+}
+
+void CollectionRestoreSwitch::recoverInterrupted() const
+{
+    if (!fs::exists(markPath())) {
+        return;
+    }
+    AppLogger log{AppLogCategory::database};
+    if (!databaseMoved()) {
+        log.info("interrupted restore: the live data was not replaced; the staged files are dropped");
+        discardStaged();
+        removeIfPresent(markPath());
+        return;
+    }
+    std::vector<std::string> folders;
+    try {
+        const auto mark = JSONCoding::parse(readFileContents(markPath()).value_or(""));
+        folders = mark.at("folders").get<std::vector<std::string>>();
+    } catch (const std::exception& error) {
+        // The database is the restored one; pictures still staged stay where they are for a later look.
+        log.error("interrupted restore: its mark cannot be read", error);
+        return;
+    }
+    log.info("interrupted restore: the restored database is in place; its picture folders are moved in");
+    finishFolders(folders, noProbe);
+    removeIfPresent(markPath());
+    removeIfPresent(m_imageRoot / setAsideFolderName);
+    removeIfPresent(m_imageRoot / stagedFolderName);
+}
+
+} // namespace tessavane

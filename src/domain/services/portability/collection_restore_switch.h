@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+// The file steps that put a prepared restore in place of the live data, and the launch's recovery when they were
+// cut short. Everything new is staged beside what it replaces; a durable mark names it before anything live
+// changes; the database moves in by one rename, which decides: before it the live data stands and the staged files
+// are dropped, after it the staged picture folders replace the live ones, folder by folder, until none is left.
+class CollectionRestoreSwitch {
+public:
+    using StepProbe = std::function<void(std::string_view step)>;
+
+    CollectionRestoreSwitch(std::filesystem::path databasePath, std::filesystem::path imageRoot);
+
+    // Where the prepared database is built before the switch.
+    std::filesystem::path stagedDatabasePath() const;
+    // Where a picture folder ("Images/Collection", "Images/Cards/card.user.x") is staged.
+    std::filesystem::path stagedFolder(std::string_view relative) const;
+    std::filesystem::path markPath() const;
+    // Drops what an earlier restore left staged and no mark names.
+    void discardStaged() const;
+
+    // Runs the switch with the live connection closed: keeps the live file as `safetyPath` (a second name for it),
+    // moves the staged database over the live one and then each staged folder over its live one. A failure before
+    // the database moved leaves the live data as it was; after it the switch goes on at the next launch.
+    void switchTo(const std::filesystem::path& safetyPath, const std::vector<std::string>& folders,
+                  const StepProbe& probe) const;
+    // True when the database has moved: from then on the restore is done or finished by recovery.
+    bool databaseMoved() const;
+
+    // At launch, before the database opens: finishes a switch whose database had moved, or drops one whose
+    // database had not. Nothing happens without a mark.
+    void recoverInterrupted() const;
+
+private:
+    void finishFolders(const std::vector<std::string>& folders, const StepProbe& probe) const;
+    std::filesystem::path setAsideFolder(std::string_view relative) const;
+
+    std::filesystem::path m_databasePath;
+    std::filesystem::path m_imageRoot;
+};
+
+} // namespace tessavane
