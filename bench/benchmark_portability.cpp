@@ -2,8 +2,10 @@
 // same run: the CSV and JSON exports against the export query's rows written bare as sqlite3's CSV mode writes them,
 // the CSV preview against a bare parse with one indexed lookup per row, the commit against raw INSERTs of the same
 // rows with their activity rows in one transaction, and the JSON preview's resident rise against the file's size.
+#include "domain/services/portability/collection_backup_service.h"
 #include "domain/services/portability/collection_export_service.h"
 #include "domain/services/portability/collection_import_service.h"
+#include "foundation/checksum/checksum.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
@@ -264,5 +266,97 @@ void BM_ImportCommit(benchmark::State& state)
     state.counters["ratio"] = baseline > 0 ? measured / baseline : 0;
 }
 BENCHMARK(BM_ImportCommit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 20,000 small collection photos under the fixture's storage root, made once.
+const std::filesystem::path& photoRoot()
+{
+    static const auto root = [] {
+        auto& data = fixture();
+        const auto folder = data.file("storage");
+        const std::string picture(4096, 'p');
+        for (int index = 0; index < 20'000; ++index) {
+            const auto file = folder / "Images" / "Collection" / ("item-" + std::to_string(index)) / "front.jpg";
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << picture << index;
+        }
+        return folder;
+    }();
+    return root;
+}
+
+std::string copyWithDigest(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    std::filesystem::create_directories(target.parent_path());
+    std::ifstream input(source, std::ios::binary);
+    std::ofstream output(target, std::ios::binary | std::ios::trunc);
+    Checksum::SHA256Stream digest;
+    std::string chunk(256 << 10, '\0');
+    while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
+        const std::string_view piece(chunk.data(), static_cast<std::size_t>(input.gcount()));
+        digest.update(piece);
+        output.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
+    return digest.hexDigest();
+}
+
+// VACUUM INTO, one integrity check of the copy, and every photo copied with its SHA-256.
+void bareBackup(PortabilityFixture& data, const std::filesystem::path& target)
+{
+    std::filesystem::remove_all(target);
+    std::filesystem::create_directories(target);
+    data.db().run("VACUUM INTO ?;",
+                  [&](SQLiteStatement& s) { s.bind(std::string((target / "copy.sqlite").string()), 1); });
+    {
+        SQLiteDatabase copy(target / "copy.sqlite");
+        copy.open();
+        benchmark::DoNotOptimize(copy.integrityCheck());
+        copy.close();
+    }
+    const auto photos = photoRoot() / "Images" / "Collection";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(photos)) {
+        if (entry.is_regular_file()) {
+            benchmark::DoNotOptimize(
+                copyWithDigest(entry.path(), target / std::filesystem::relative(entry.path(), photos)));
+        }
+    }
+    std::filesystem::remove_all(target);
+}
+
+void BM_BackupAndVerify(benchmark::State& state)
+{
+    auto& data = fixture();
+    const auto& root = photoRoot();
+    CollectionBackupService service(data.db(), root, "1.0.0");
+    timeAgainstBaseline(
+        state, [&] { bareBackup(data, data.file("bare-backup")); },
+        [&] {
+            const auto result = service.createPersonalBackup(true, true, data.file("backups"));
+            std::filesystem::remove_all(result.directory);
+        });
+}
+BENCHMARK(BM_BackupAndVerify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A copy of every file of the backup and one integrity check of its database.
+void bareRestore(const std::filesystem::path& backup, const std::filesystem::path& target)
+{
+    std::filesystem::remove_all(target);
+    std::filesystem::copy(backup, target, std::filesystem::copy_options::recursive);
+    SQLiteDatabase copy(target / "collection.sqlite");
+    copy.open();
+    benchmark::DoNotOptimize(copy.integrityCheck());
+    copy.close();
+    std::filesystem::remove_all(target);
+}
+
+void BM_Restore(benchmark::State& state)
+{
+    auto& data = fixture();
+    const auto& root = photoRoot();
+    CollectionBackupService service(data.db(), root, "1.0.0");
+    const auto backup = service.createPersonalBackup(true, true, data.file("backups")).directory;
+    timeAgainstBaseline(
+        state, [&] { bareRestore(backup, data.file("bare-restore")); }, [&] { service.restore(backup, data.db()); });
+}
+BENCHMARK(BM_Restore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

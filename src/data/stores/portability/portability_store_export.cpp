@@ -80,7 +80,8 @@ struct CollectionRowOptions {
     bool shareable = false;
 };
 
-CollectionExportItem collectionItemOfRow(SQLiteStatement& row, const CollectionRowOptions& options)
+// Columns 0-8 of the collection and wishlist rows: the card, its set and series, the print variant.
+CollectionExportItem itemOfCatalogColumns(SQLiteStatement& row)
 {
     CollectionExportItem item;
     item.internalCardID = row.text(0);
@@ -92,6 +93,12 @@ CollectionExportItem collectionItemOfRow(SQLiteStatement& row, const CollectionR
     item.collectorNumber = row.text(6);
     item.variantKey = row.text(7);
     item.variantName = row.text(8);
+    return item;
+}
+
+CollectionExportItem collectionItemOfRow(SQLiteStatement& row, const CollectionRowOptions& options)
+{
+    auto item = itemOfCatalogColumns(row);
     item.quantity = row.optionalInt64(9).value_or(1);
     item.conditionCode = row.text(10);
     item.languageCode = row.text(11);
@@ -172,16 +179,7 @@ JOIN sets st ON st.id = c.set_id
 JOIN series s ON s.id = st.series_id
 LEFT JOIN card_variants cv ON cv.id = wi.card_variant_id;)";
     return m_db.query(sql, {}, [](SQLiteStatement& row) {
-        CollectionExportItem item;
-        item.internalCardID = row.text(0);
-        item.provider = row.text(1);
-        item.providerCardID = row.text(2);
-        item.cardName = row.text(3).value_or("");
-        item.setName = row.text(4).value_or("");
-        item.seriesName = row.text(5).value_or("");
-        item.collectorNumber = row.text(6);
-        item.variantKey = row.text(7);
-        item.variantName = row.text(8);
+        auto item = itemOfCatalogColumns(row);
         item.quantity = 1;
         if (const auto target = DecimalMoney::decode(row.text(9))) {
             item.estimatedValue = target->description();
