@@ -209,8 +209,10 @@ void rawInserts(SQLiteDatabase& database, const std::filesystem::path& target)
 {
     SQLiteDatabase copy(target);
     copy.open();
-    copy.execute("CREATE TABLE items AS SELECT * FROM collection_items WHERE 0; "
-                 "CREATE TABLE activity AS SELECT * FROM collection_activity WHERE 0;");
+    copy.execute("CREATE TABLE items (id TEXT PRIMARY KEY, card_id TEXT NOT NULL, card_variant_id TEXT, "
+                 "quantity INTEGER NOT NULL, notes TEXT, created_at TEXT NOT NULL, updated_at TEXT NOT NULL); "
+                 "CREATE TABLE activity (id TEXT PRIMARY KEY, collection_item_id TEXT, card_id TEXT, "
+                 "event_type TEXT NOT NULL, source TEXT NOT NULL, created_at TEXT NOT NULL);");
     const auto items = database.query(
         "SELECT id, card_id, card_variant_id, quantity, notes FROM collection_items;", {}, [](SQLiteStatement& row) {
             return std::tuple(row.string(0), row.string(1), row.text(2), row.int64(3), row.text(4));
