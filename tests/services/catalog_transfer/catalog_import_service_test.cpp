@@ -226,6 +226,7 @@ TEST_F(CatalogImportServiceTest, AStagedCopyMissingAPersonalRowIsRefused)
         if (step == "staged-counts") {
             SQLiteDatabase staged(incoming());
             staged.open();
+            staged.execute("PRAGMA foreign_keys = OFF;");
             staged.execute("DELETE FROM collection_items WHERE id = 'item-pikachu-1';");
             staged.close();
         }

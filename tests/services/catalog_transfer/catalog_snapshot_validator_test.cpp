@@ -99,8 +99,7 @@ TEST_F(CatalogSnapshotValidatorTest, RefusesAFileThatIsNotWhatWasAnnounced)
         alteredCopy([](SQLiteDatabase& database) { database.execute("CREATE TABLE \"odd name\" (x);"); });
     const auto rewritten = alteredCopy([](SQLiteDatabase&) {});
     const auto fewerCards = alteredCopy([](SQLiteDatabase& database) {
-        database.execute("PRAGMA foreign_keys = OFF;");
-        database.execute("DELETE FROM cards WHERE rowid = (SELECT MAX(rowid) FROM cards);");
+        database.execute("UPDATE cards SET primary_provider = 'user' WHERE id = 'card.tcgdex.base1-4';");
     });
     auto morePrices = sealed.manifest;
     morePrices.pricingRecordCount += 1;
