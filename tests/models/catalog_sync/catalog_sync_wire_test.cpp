@@ -16,12 +16,12 @@ namespace {
 
 using testing::CapturedLog;
 
-CatalogSyncEnvelope decodeText(const std::string& text)
+CatalogSyncEnvelope decodeEnvelopeText(const std::string& text)
 {
     return decodeCatalogSyncEnvelope(JSONCoding::parse(text));
 }
 
-CatalogManifest manifest(std::string version, std::string fingerprint, std::int64_t schema = 8)
+CatalogManifest wireManifest(std::string version, std::string fingerprint, std::int64_t schema = 8)
 {
     CatalogManifest value;
     value.schemaVersion = schema;
@@ -53,8 +53,8 @@ TEST(CatalogSyncEnvelopeTest, EveryPayloadSurvivesItsJSONForm)
                                 4,    true,     "abcdef0123",       2, *ISO8601::date("2026-01-05T07:03:00.000Z")};
     const std::vector<CatalogSyncEnvelope> envelopes{
         CatalogSyncEnvelopes::statusResponse(status),
-        CatalogSyncEnvelopes::manifestResponse(manifest("v1", "f1")),
-        CatalogSyncEnvelopes::snapshotOffer(manifest("v1", "f1")),
+        CatalogSyncEnvelopes::manifestResponse(wireManifest("v1", "f1")),
+        CatalogSyncEnvelopes::snapshotOffer(wireManifest("v1", "f1")),
         CatalogSyncEnvelopes::snapshotBegin({transfer, 262'145, "sum", 2, 262'144, "v1", 8, "f1", "chunks"}),
         CatalogSyncEnvelopes::snapshotEnd({transfer, 262'145, "sum", "v1", 8, "f1"}),
         CatalogSyncEnvelopes::progress({transfer, 10, 40, 0.25}),
@@ -65,7 +65,7 @@ TEST(CatalogSyncEnvelopeTest, EveryPayloadSurvivesItsJSONForm)
     for (const auto& envelope : envelopes) {
         SCOPED_TRACE(std::string(toString(envelope.kind)));
         const auto text = JSONCoding::encodeToString(encode(envelope));
-        auto decoded = decodeText(text);
+        auto decoded = decodeEnvelopeText(text);
         EXPECT_EQ(JSONCoding::encodeToString(encode(decoded)), text);
         // Milliseconds are what travels.
         decoded.sentAt = envelope.sentAt;
@@ -116,13 +116,17 @@ TEST(CatalogSyncEnvelopeTest, DecodingIsStrictAboutRequiredFieldsOnly)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         if (testCase.decodes) {
-            const auto envelope = decodeText(testCase.text);
-            EXPECT_FALSE(envelope.status.has_value());
+            EXPECT_NO_THROW(decodeEnvelopeText(testCase.text));
         } else {
-            EXPECT_THROW(decodeText(testCase.text), JSONCoding::DecodingError);
+            EXPECT_THROW(decodeEnvelopeText(testCase.text), JSONCoding::DecodingError);
         }
     }
-    const auto reencoded = encode(decodeText(cases[0].text));
+    EXPECT_FALSE(decodeEnvelopeText(cases[2].text).status.has_value());
+    const auto bare = decodeEnvelopeText(cases[10].text).status;
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_EQ(bare->seriesCount, std::nullopt);
+    EXPECT_EQ(bare->contentFingerprint, std::nullopt);
+    const auto reencoded = encode(decodeEnvelopeText(cases[0].text));
     EXPECT_EQ(reencoded["sentAt"], "2026-01-05T07:03:00.000Z");
 }
 
@@ -242,16 +246,17 @@ TEST(CatalogVersionDecisionTest, SchemaThenFingerprintThenVersion)
         bool logged;
     } cases[] = {
         {"remote missing", std::nullopt, std::nullopt, Decision::remoteMissing, false},
-        {"schema before fingerprint", manifest("v1", "same", 7), manifest("v1", "same"), Decision::schemaMismatch,
+        {"schema before fingerprint", wireManifest("v1", "same", 7), wireManifest("v1", "same"),
+         Decision::schemaMismatch, false},
+        {"local missing", std::nullopt, wireManifest("v1", "a"), Decision::localMissing, false},
+        {"same content, other version", wireManifest("v1", "same"), wireManifest("v2", "same"), Decision::identical,
          false},
-        {"local missing", std::nullopt, manifest("v1", "a"), Decision::localMissing, false},
-        {"same content, other version", manifest("v1", "same"), manifest("v2", "same"), Decision::identical, false},
-        {"remote newer", manifest("v2026.01.01.0000", "a"), manifest("v2026.02.01.0000", "b"), Decision::remoteNewer,
-         false},
-        {"local newer", manifest("v2026.02.01.0000", "abcdefghij"), manifest("v2026.01.01.0000", "b"),
+        {"remote newer", wireManifest("v2026.01.01.0000", "a"), wireManifest("v2026.02.01.0000", "b"),
+         Decision::remoteNewer, false},
+        {"local newer", wireManifest("v2026.02.01.0000", "abcdefghij"), wireManifest("v2026.01.01.0000", "b"),
          Decision::localNewer, true},
-        {"same version, other content", manifest("v1", "a"), manifest("v1", "b"), Decision::versionFingerprintConflict,
-         true},
+        {"same version, other content", wireManifest("v1", "a"), wireManifest("v1", "b"),
+         Decision::versionFingerprintConflict, true},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -260,7 +265,7 @@ TEST(CatalogVersionDecisionTest, SchemaThenFingerprintThenVersion)
         EXPECT_EQ(log.messages().size(), testCase.logged ? 1u : 0u);
     }
     CapturedLog log;
-    CatalogVersionDecisions::resolve(manifest("v2", "abcdefghij"), manifest("v1", "0123456789"), 8);
+    CatalogVersionDecisions::resolve(wireManifest("v2", "abcdefghij"), wireManifest("v1", "0123456789"), 8);
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_EQ(log.messages()[0],
               "[catalog.sync.manifest] version-fingerprint-conflict localVersion=v2 remoteVersion=v1 "
@@ -273,7 +278,7 @@ TEST(CatalogPeerCatalogCountsTest, TheManifestCountsUnlessItNamesAnotherCatalog)
     status.cardCount = 7;
     status.setCount = 1;
     status.contentFingerprint = "status-print";
-    const auto other = manifest("v1", "manifest-print");
+    const auto other = wireManifest("v1", "manifest-print");
     EXPECT_EQ(CatalogPeerCatalogCounts::resolve(status, other).cards, 7);
     status.contentFingerprint.reset();
     EXPECT_EQ(CatalogPeerCatalogCounts::resolve(status, other).cards, 120);

@@ -7,7 +7,7 @@
 namespace tessavane::testing {
 namespace {
 
-CatalogChunkFrame chunk(std::uint32_t index, std::size_t size, std::uint8_t fill)
+CatalogChunkFrame assemblerChunk(std::uint32_t index, std::size_t size, std::uint8_t fill)
 {
     return {index, std::vector<std::uint8_t>(size, fill)};
 }
@@ -18,9 +18,9 @@ TEST(CatalogIncomingAssemblerTest, PlacesEachChunkAtItsOffsetInAPreSizedFile)
     const auto file = folder / "catalog-next.sqlite";
     CatalogIncomingAssembler assembler(file, 10, 4, 3);
     EXPECT_EQ(std::filesystem::file_size(file), 10u);
-    assembler.write(chunk(0, 4, 'a'));
+    assembler.write(assemblerChunk(0, 4, 'a'));
     // Chunk 1 never comes: its bytes stay zero, which the checksum finds.
-    assembler.write(chunk(2, 2, 'c'));
+    assembler.write(assemblerChunk(2, 2, 'c'));
     assembler.finish();
     EXPECT_EQ(readFile(file), std::string("aaaa") + std::string(4, '\0') + "cc");
     EXPECT_EQ(assembler.receivedChunkCount(), 2u);
@@ -34,12 +34,12 @@ TEST(CatalogIncomingAssemblerTest, RefusesChunksOutOfPlaceWithoutTouchingTheFile
         std::vector<CatalogChunkFrame> before;
         CatalogChunkFrame refused;
     } cases[] = {
-        {"past the announced size", {}, chunk(3, 1, 'x')},
-        {"running over the end", {chunk(0, 4, 'a'), chunk(1, 4, 'b')}, chunk(2, 3, 'x')},
-        {"longer than a chunk", {}, chunk(0, 5, 'x')},
-        {"repeated", {chunk(0, 4, 'a')}, chunk(0, 4, 'x')},
-        {"falling back", {chunk(0, 4, 'a'), chunk(2, 2, 'c')}, chunk(1, 4, 'x')},
-        {"the highest index", {}, chunk(0xFFFFFFFF, 1, 'x')},
+        {"past the announced size", {}, assemblerChunk(3, 1, 'x')},
+        {"running over the end", {assemblerChunk(0, 4, 'a'), assemblerChunk(1, 4, 'b')}, assemblerChunk(2, 3, 'x')},
+        {"longer than a chunk", {}, assemblerChunk(0, 5, 'x')},
+        {"repeated", {assemblerChunk(0, 4, 'a')}, assemblerChunk(0, 4, 'x')},
+        {"falling back", {assemblerChunk(0, 4, 'a'), assemblerChunk(2, 2, 'c')}, assemblerChunk(1, 4, 'x')},
+        {"the highest index", {}, assemblerChunk(0xFFFFFFFF, 1, 'x')},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);

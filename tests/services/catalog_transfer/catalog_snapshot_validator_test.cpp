@@ -16,7 +16,6 @@ namespace tessavane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = CatalogSyncError::Kind;
 
 std::optional<CatalogSyncError> failureOf(const std::function<void()>& check)
 {

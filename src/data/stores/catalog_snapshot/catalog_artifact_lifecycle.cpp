@@ -20,14 +20,14 @@ struct QuarantineEntry {
 };
 
 // An entry whose date cannot be read counts as the oldest.
-fs::file_time_type modificationTime(const fs::path& path)
+fs::file_time_type quarantineEntryTime(const fs::path& path)
 {
     std::error_code error;
     const auto time = fs::last_write_time(path, error);
     return error ? fs::file_time_type::min() : time;
 }
 
-std::vector<fs::path> visibleEntries(const fs::path& folder)
+std::vector<fs::path> quarantineEntries(const fs::path& folder)
 {
     std::vector<fs::path> entries;
     std::error_code error;
@@ -82,8 +82,8 @@ void pruneQuarantine(const fs::path& folder)
     }
     const auto cutoff = fs::file_time_type::clock::now() - std::chrono::seconds(quarantineMaximumAgeSeconds);
     std::vector<QuarantineEntry> young;
-    for (const auto& entry : visibleEntries(quarantine)) {
-        const auto modified = modificationTime(entry);
+    for (const auto& entry : quarantineEntries(quarantine)) {
+        const auto modified = quarantineEntryTime(entry);
         if (modified < cutoff) {
             removeIfExists(entry);
         } else {

@@ -20,22 +20,22 @@ using JSONFields::required;
 using JSONFields::requiredInteger;
 using JSONFields::requiredText;
 
-bool isDigit(char character)
+bool isVersionDigit(char character)
 {
     return character >= '0' && character <= '9';
 }
 
-std::vector<std::int64_t> numericParts(std::string_view text)
+std::vector<std::int64_t> versionNumericParts(std::string_view text)
 {
     std::vector<std::int64_t> parts;
     std::size_t position = 0;
     while (position < text.size()) {
-        if (!isDigit(text[position])) {
+        if (!isVersionDigit(text[position])) {
             ++position;
             continue;
         }
         const auto start = position;
-        while (position < text.size() && isDigit(text[position])) {
+        while (position < text.size() && isVersionDigit(text[position])) {
             ++position;
         }
         std::int64_t value = 0;
@@ -99,8 +99,8 @@ std::string CatalogVersion::make(Timestamp instant)
 
 std::strong_ordering CatalogVersion::compare(std::string_view lhs, std::string_view rhs)
 {
-    const auto left = numericParts(lhs);
-    const auto right = numericParts(rhs);
+    const auto left = versionNumericParts(lhs);
+    const auto right = versionNumericParts(rhs);
     for (std::size_t index = 0; index < std::max(left.size(), right.size()); ++index) {
         const auto a = index < left.size() ? left[index] : 0;
         const auto b = index < right.size() ? right[index] : 0;

@@ -11,28 +11,29 @@
 namespace tessavane {
 namespace {
 
-using Kind = CatalogSyncMessageKind;
+using MessageKind = CatalogSyncMessageKind;
 
-constexpr auto kindTexts = enumNames<Kind>({.what = "catalog message kind", .unknownAsJSON = true},
-                                           {
-                                               {Kind::catalogStatusRequest, "catalogStatusRequest"},
-                                               {Kind::catalogStatusResponse, "catalogStatusResponse"},
-                                               {Kind::catalogManifestRequest, "catalogManifestRequest"},
-                                               {Kind::catalogManifestResponse, "catalogManifestResponse"},
-                                               {Kind::catalogSnapshotRequest, "catalogSnapshotRequest"},
-                                               {Kind::catalogSnapshotOffer, "catalogSnapshotOffer"},
-                                               {Kind::catalogSnapshotAccept, "catalogSnapshotAccept"},
-                                               {Kind::catalogSnapshotReject, "catalogSnapshotReject"},
-                                               {Kind::catalogSnapshotCancel, "catalogSnapshotCancel"},
-                                               {Kind::catalogSnapshotBegin, "catalogSnapshotBegin"},
-                                               {Kind::catalogSnapshotChunk, "catalogSnapshotChunk"},
-                                               {Kind::catalogSnapshotEnd, "catalogSnapshotEnd"},
-                                               {Kind::catalogSyncProgress, "catalogSyncProgress"},
-                                               {Kind::catalogSyncComplete, "catalogSyncComplete"},
-                                               {Kind::catalogSyncError, "catalogSyncError"},
-                                           });
+constexpr auto catalogMessageKindTexts =
+    enumNames<MessageKind>({.what = "catalog message kind", .unknownAsJSON = true},
+                           {
+                               {MessageKind::catalogStatusRequest, "catalogStatusRequest"},
+                               {MessageKind::catalogStatusResponse, "catalogStatusResponse"},
+                               {MessageKind::catalogManifestRequest, "catalogManifestRequest"},
+                               {MessageKind::catalogManifestResponse, "catalogManifestResponse"},
+                               {MessageKind::catalogSnapshotRequest, "catalogSnapshotRequest"},
+                               {MessageKind::catalogSnapshotOffer, "catalogSnapshotOffer"},
+                               {MessageKind::catalogSnapshotAccept, "catalogSnapshotAccept"},
+                               {MessageKind::catalogSnapshotReject, "catalogSnapshotReject"},
+                               {MessageKind::catalogSnapshotCancel, "catalogSnapshotCancel"},
+                               {MessageKind::catalogSnapshotBegin, "catalogSnapshotBegin"},
+                               {MessageKind::catalogSnapshotChunk, "catalogSnapshotChunk"},
+                               {MessageKind::catalogSnapshotEnd, "catalogSnapshotEnd"},
+                               {MessageKind::catalogSyncProgress, "catalogSyncProgress"},
+                               {MessageKind::catalogSyncComplete, "catalogSyncComplete"},
+                               {MessageKind::catalogSyncError, "catalogSyncError"},
+                           });
 
-CatalogSyncEnvelope stamped(Kind kind)
+CatalogSyncEnvelope stampedCatalogEnvelope(MessageKind kind)
 {
     CatalogSyncEnvelope envelope;
     envelope.kind = kind;
@@ -41,7 +42,7 @@ CatalogSyncEnvelope stamped(Kind kind)
 }
 
 template <typename Payload>
-void putPayload(nlohmann::json& json, const char* key, const std::optional<Payload>& payload)
+void putCatalogPayload(nlohmann::json& json, const char* key, const std::optional<Payload>& payload)
 {
     if (payload) {
         json[key] = *payload;
@@ -49,7 +50,7 @@ void putPayload(nlohmann::json& json, const char* key, const std::optional<Paylo
 }
 
 template <typename Payload>
-void takePayload(const nlohmann::json& json, const char* key, std::optional<Payload>& payload)
+void takeCatalogPayload(const nlohmann::json& json, const char* key, std::optional<Payload>& payload)
 {
     if (const auto* value = JSONFields::optional(json, key)) {
         payload = value->get<Payload>();
@@ -60,81 +61,81 @@ void takePayload(const nlohmann::json& json, const char* key, std::optional<Payl
 
 std::string_view toString(CatalogSyncMessageKind kind)
 {
-    return kindTexts.toString(kind);
+    return catalogMessageKindTexts.toString(kind);
 }
 
 std::optional<CatalogSyncMessageKind> catalogSyncMessageKindFromString(std::string_view text)
 {
-    return kindTexts.fromString(text);
+    return catalogMessageKindTexts.fromString(text);
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::statusRequest()
 {
-    return stamped(Kind::catalogStatusRequest);
+    return stampedCatalogEnvelope(MessageKind::catalogStatusRequest);
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::statusResponse(CatalogStatusPayload payload)
 {
-    auto envelope = stamped(Kind::catalogStatusResponse);
+    auto envelope = stampedCatalogEnvelope(MessageKind::catalogStatusResponse);
     envelope.status = std::move(payload);
     return envelope;
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::manifestRequest()
 {
-    return stamped(Kind::catalogManifestRequest);
+    return stampedCatalogEnvelope(MessageKind::catalogManifestRequest);
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::manifestResponse(CatalogManifest manifest)
 {
-    auto envelope = stamped(Kind::catalogManifestResponse);
+    auto envelope = stampedCatalogEnvelope(MessageKind::catalogManifestResponse);
     envelope.manifest = std::move(manifest);
     return envelope;
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::snapshotOffer(CatalogManifest manifest)
 {
-    auto envelope = stamped(Kind::catalogSnapshotOffer);
+    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSnapshotOffer);
     envelope.manifest = std::move(manifest);
     return envelope;
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::snapshotCancel()
 {
-    return stamped(Kind::catalogSnapshotCancel);
+    return stampedCatalogEnvelope(MessageKind::catalogSnapshotCancel);
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::snapshotBegin(CatalogSnapshotBeginPayload payload)
 {
-    auto envelope = stamped(Kind::catalogSnapshotBegin);
+    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSnapshotBegin);
     envelope.snapshotBegin = std::move(payload);
     return envelope;
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::snapshotEnd(CatalogSnapshotEndPayload payload)
 {
-    auto envelope = stamped(Kind::catalogSnapshotEnd);
+    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSnapshotEnd);
     envelope.snapshotEnd = std::move(payload);
     return envelope;
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::progress(CatalogSyncProgressPayload payload)
 {
-    auto envelope = stamped(Kind::catalogSyncProgress);
+    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSyncProgress);
     envelope.progress = payload;
     return envelope;
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::complete(CatalogSyncCompletePayload payload)
 {
-    auto envelope = stamped(Kind::catalogSyncComplete);
+    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSyncComplete);
     envelope.complete = std::move(payload);
     return envelope;
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::error(CatalogSyncErrorPayload payload)
 {
-    auto envelope = stamped(Kind::catalogSyncError);
+    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSyncError);
     envelope.error = std::move(payload);
     return envelope;
 }
@@ -143,17 +144,17 @@ nlohmann::json encode(const CatalogSyncEnvelope& envelope)
 {
     nlohmann::json json{
         {"protocolVersion", envelope.protocolVersion},
-        {"kind", kindTexts.encode(envelope.kind)},
+        {"kind", catalogMessageKindTexts.encode(envelope.kind)},
         {"sentAt", JSONCoding::encodeDate(envelope.sentAt)},
     };
-    putPayload(json, "status", envelope.status);
-    putPayload(json, "manifest", envelope.manifest);
-    putPayload(json, "snapshotBegin", envelope.snapshotBegin);
-    putPayload(json, "snapshotChunk", envelope.snapshotChunk);
-    putPayload(json, "snapshotEnd", envelope.snapshotEnd);
-    putPayload(json, "progress", envelope.progress);
-    putPayload(json, "complete", envelope.complete);
-    putPayload(json, "error", envelope.error);
+    putCatalogPayload(json, "status", envelope.status);
+    putCatalogPayload(json, "manifest", envelope.manifest);
+    putCatalogPayload(json, "snapshotBegin", envelope.snapshotBegin);
+    putCatalogPayload(json, "snapshotChunk", envelope.snapshotChunk);
+    putCatalogPayload(json, "snapshotEnd", envelope.snapshotEnd);
+    putCatalogPayload(json, "progress", envelope.progress);
+    putCatalogPayload(json, "complete", envelope.complete);
+    putCatalogPayload(json, "error", envelope.error);
     return json;
 }
 
@@ -161,16 +162,16 @@ CatalogSyncEnvelope decodeCatalogSyncEnvelope(const nlohmann::json& json)
 {
     CatalogSyncEnvelope envelope;
     envelope.protocolVersion = JSONFields::requiredInteger(json, "protocolVersion");
-    envelope.kind = kindTexts.decode(JSONFields::required(json, "kind"));
+    envelope.kind = catalogMessageKindTexts.decode(JSONFields::required(json, "kind"));
     envelope.sentAt = JSONFields::requiredDate(json, "sentAt");
-    takePayload(json, "status", envelope.status);
-    takePayload(json, "manifest", envelope.manifest);
-    takePayload(json, "snapshotBegin", envelope.snapshotBegin);
-    takePayload(json, "snapshotChunk", envelope.snapshotChunk);
-    takePayload(json, "snapshotEnd", envelope.snapshotEnd);
-    takePayload(json, "progress", envelope.progress);
-    takePayload(json, "complete", envelope.complete);
-    takePayload(json, "error", envelope.error);
+    takeCatalogPayload(json, "status", envelope.status);
+    takeCatalogPayload(json, "manifest", envelope.manifest);
+    takeCatalogPayload(json, "snapshotBegin", envelope.snapshotBegin);
+    takeCatalogPayload(json, "snapshotChunk", envelope.snapshotChunk);
+    takeCatalogPayload(json, "snapshotEnd", envelope.snapshotEnd);
+    takeCatalogPayload(json, "progress", envelope.progress);
+    takeCatalogPayload(json, "complete", envelope.complete);
+    takeCatalogPayload(json, "error", envelope.error);
     return envelope;
 }
 

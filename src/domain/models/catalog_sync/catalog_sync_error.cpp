@@ -6,105 +6,108 @@
 namespace tessavane {
 namespace {
 
-using Kind = CatalogSyncError::Kind;
-using Code = CatalogSyncFailureCode;
+using CatalogErrorKind = CatalogSyncError::Kind;
+using CatalogFailureCode = CatalogSyncFailureCode;
 
-struct KindRow {
-    Kind kind;
+struct CatalogSyncErrorRow {
+    CatalogErrorKind kind;
     const char* name;
-    Code code;
+    CatalogFailureCode code;
 };
 
-constexpr std::array<KindRow, 26> kindRows{{
-    {Kind::incompatibleSchema, "incompatibleSchema", Code::schemaMismatch},
-    {Kind::importFailed, "importFailed", Code::atomicReplaceFailed},
-    {Kind::notConnected, "notConnected", Code::peerUnavailable},
-    {Kind::untrustedPeer, "untrustedPeer", Code::peerNotTrusted},
-    {Kind::checksumMismatch, "checksumMismatch", Code::checksumMismatch},
-    {Kind::truncated, "truncated", Code::transferTruncated},
-    {Kind::corrupt, "corrupt", Code::integrityCheckFailed},
-    {Kind::insufficientStorage, "insufficientStorage", Code::insufficientStorage},
-    {Kind::transferFailed, "transferFailed", Code::unknown},
-    {Kind::duplicateTransfer, "duplicateTransfer", Code::duplicateTransfer},
-    {Kind::macCatalogOlder, "macCatalogOlder", Code::catalogOlderThanLocal},
-    {Kind::catalogUnchanged, "catalogUnchanged", Code::catalogUnchanged},
-    {Kind::tcgdexDisabled, "tcgdexDisabled", Code::tcgdexDisabled},
-    {Kind::malformedMessage, "malformedMessage", Code::malformedMessage},
-    {Kind::cancelled, "cancelled", Code::cancelled},
-    {Kind::catalogRejected, "catalogRejected", Code::catalogRejected},
-    {Kind::transferInterrupted, "transferInterrupted", Code::transferInterrupted},
-    {Kind::integrityCheckFailed, "integrityCheckFailed", Code::integrityCheckFailed},
-    {Kind::countMismatch, "countMismatch", Code::countMismatch},
-    {Kind::personalDataTransplantFailed, "personalDataTransplantFailed", Code::personalDataTransplantFailed},
-    {Kind::atomicReplaceFailed, "atomicReplaceFailed", Code::atomicReplaceFailed},
-    {Kind::repositoryReopenFailed, "repositoryReopenFailed", Code::repositoryReopenFailed},
-    {Kind::snapshotPreparationFailed, "snapshotPreparationFailed", Code::snapshotPreparationFailed},
-    {Kind::identityMismatch, "identityMismatch", Code::identityMismatch},
-    {Kind::manifestUnavailable, "manifestUnavailable", Code::manifestUnavailable},
-    {Kind::catalogRelationshipCorrupt, "catalogRelationshipCorrupt", Code::integrityCheckFailed},
+constexpr std::array<CatalogSyncErrorRow, 26> catalogSyncErrorRows{{
+    {CatalogErrorKind::incompatibleSchema, "incompatibleSchema", CatalogFailureCode::schemaMismatch},
+    {CatalogErrorKind::importFailed, "importFailed", CatalogFailureCode::atomicReplaceFailed},
+    {CatalogErrorKind::notConnected, "notConnected", CatalogFailureCode::peerUnavailable},
+    {CatalogErrorKind::untrustedPeer, "untrustedPeer", CatalogFailureCode::peerNotTrusted},
+    {CatalogErrorKind::checksumMismatch, "checksumMismatch", CatalogFailureCode::checksumMismatch},
+    {CatalogErrorKind::truncated, "truncated", CatalogFailureCode::transferTruncated},
+    {CatalogErrorKind::corrupt, "corrupt", CatalogFailureCode::integrityCheckFailed},
+    {CatalogErrorKind::insufficientStorage, "insufficientStorage", CatalogFailureCode::insufficientStorage},
+    {CatalogErrorKind::transferFailed, "transferFailed", CatalogFailureCode::unknown},
+    {CatalogErrorKind::duplicateTransfer, "duplicateTransfer", CatalogFailureCode::duplicateTransfer},
+    {CatalogErrorKind::macCatalogOlder, "macCatalogOlder", CatalogFailureCode::catalogOlderThanLocal},
+    {CatalogErrorKind::catalogUnchanged, "catalogUnchanged", CatalogFailureCode::catalogUnchanged},
+    {CatalogErrorKind::tcgdexDisabled, "tcgdexDisabled", CatalogFailureCode::tcgdexDisabled},
+    {CatalogErrorKind::malformedMessage, "malformedMessage", CatalogFailureCode::malformedMessage},
+    {CatalogErrorKind::cancelled, "cancelled", CatalogFailureCode::cancelled},
+    {CatalogErrorKind::catalogRejected, "catalogRejected", CatalogFailureCode::catalogRejected},
+    {CatalogErrorKind::transferInterrupted, "transferInterrupted", CatalogFailureCode::transferInterrupted},
+    {CatalogErrorKind::integrityCheckFailed, "integrityCheckFailed", CatalogFailureCode::integrityCheckFailed},
+    {CatalogErrorKind::countMismatch, "countMismatch", CatalogFailureCode::countMismatch},
+    {CatalogErrorKind::personalDataTransplantFailed, "personalDataTransplantFailed",
+     CatalogFailureCode::personalDataTransplantFailed},
+    {CatalogErrorKind::atomicReplaceFailed, "atomicReplaceFailed", CatalogFailureCode::atomicReplaceFailed},
+    {CatalogErrorKind::repositoryReopenFailed, "repositoryReopenFailed", CatalogFailureCode::repositoryReopenFailed},
+    {CatalogErrorKind::snapshotPreparationFailed, "snapshotPreparationFailed",
+     CatalogFailureCode::snapshotPreparationFailed},
+    {CatalogErrorKind::identityMismatch, "identityMismatch", CatalogFailureCode::identityMismatch},
+    {CatalogErrorKind::manifestUnavailable, "manifestUnavailable", CatalogFailureCode::manifestUnavailable},
+    {CatalogErrorKind::catalogRelationshipCorrupt, "catalogRelationshipCorrupt",
+     CatalogFailureCode::integrityCheckFailed},
 }};
 
-const KindRow& rowOf(Kind kind)
+const CatalogSyncErrorRow& catalogSyncErrorRow(CatalogErrorKind kind)
 {
-    return kindRows[static_cast<std::size_t>(kind)];
+    return catalogSyncErrorRows[static_cast<std::size_t>(kind)];
 }
 
-struct WireSpelling {
+struct CatalogSyncWireSpelling {
     std::string_view code;
     std::string_view alternative;
-    Kind kind;
+    CatalogErrorKind kind;
 };
 
 // Matched in order, exactly; the second spelling is the older hyphenated or short form.
-constexpr std::array<WireSpelling, 22> wireSpellings{{
-    {"peerUnavailable", "not-connected", Kind::notConnected},
-    {"peerNotTrusted", "untrusted-peer", Kind::untrustedPeer},
-    {"schemaMismatch", "incompatible-schema", Kind::incompatibleSchema},
-    {"checksumMismatch", "checksum-mismatch", Kind::checksumMismatch},
-    {"transferTruncated", "truncated", Kind::truncated},
-    {"integrityCheckFailed", "corrupt", Kind::corrupt},
-    {"countMismatch", {}, Kind::countMismatch},
-    {"insufficientStorage", "insufficient-storage", Kind::insufficientStorage},
-    {"duplicateTransfer", "duplicate-transfer", Kind::duplicateTransfer},
-    {"catalogOlderThanLocal", "mac-older", Kind::macCatalogOlder},
-    {"catalogUnchanged", "unchanged", Kind::catalogUnchanged},
-    {"tcgdexDisabled", "tcgdex-disabled", Kind::tcgdexDisabled},
-    {"malformedMessage", "malformed", Kind::malformedMessage},
-    {"cancelled", {}, Kind::cancelled},
-    {"catalogRejected", "rejected", Kind::catalogRejected},
-    {"transferInterrupted", {}, Kind::transferInterrupted},
-    {"identityMismatch", {}, Kind::identityMismatch},
-    {"manifestUnavailable", {}, Kind::manifestUnavailable},
-    {"snapshotPreparationFailed", {}, Kind::snapshotPreparationFailed},
-    {"personalDataTransplantFailed", {}, Kind::personalDataTransplantFailed},
-    {"atomicReplaceFailed", "import-failed", Kind::atomicReplaceFailed},
-    {"repositoryReopenFailed", {}, Kind::repositoryReopenFailed},
+constexpr std::array<CatalogSyncWireSpelling, 22> catalogSyncWireSpellings{{
+    {"peerUnavailable", "not-connected", CatalogErrorKind::notConnected},
+    {"peerNotTrusted", "untrusted-peer", CatalogErrorKind::untrustedPeer},
+    {"schemaMismatch", "incompatible-schema", CatalogErrorKind::incompatibleSchema},
+    {"checksumMismatch", "checksum-mismatch", CatalogErrorKind::checksumMismatch},
+    {"transferTruncated", "truncated", CatalogErrorKind::truncated},
+    {"integrityCheckFailed", "corrupt", CatalogErrorKind::corrupt},
+    {"countMismatch", {}, CatalogErrorKind::countMismatch},
+    {"insufficientStorage", "insufficient-storage", CatalogErrorKind::insufficientStorage},
+    {"duplicateTransfer", "duplicate-transfer", CatalogErrorKind::duplicateTransfer},
+    {"catalogOlderThanLocal", "mac-older", CatalogErrorKind::macCatalogOlder},
+    {"catalogUnchanged", "unchanged", CatalogErrorKind::catalogUnchanged},
+    {"tcgdexDisabled", "tcgdex-disabled", CatalogErrorKind::tcgdexDisabled},
+    {"malformedMessage", "malformed", CatalogErrorKind::malformedMessage},
+    {"cancelled", {}, CatalogErrorKind::cancelled},
+    {"catalogRejected", "rejected", CatalogErrorKind::catalogRejected},
+    {"transferInterrupted", {}, CatalogErrorKind::transferInterrupted},
+    {"identityMismatch", {}, CatalogErrorKind::identityMismatch},
+    {"manifestUnavailable", {}, CatalogErrorKind::manifestUnavailable},
+    {"snapshotPreparationFailed", {}, CatalogErrorKind::snapshotPreparationFailed},
+    {"personalDataTransplantFailed", {}, CatalogErrorKind::personalDataTransplantFailed},
+    {"atomicReplaceFailed", "import-failed", CatalogErrorKind::atomicReplaceFailed},
+    {"repositoryReopenFailed", {}, CatalogErrorKind::repositoryReopenFailed},
 }};
 
 } // namespace
 
-CatalogSyncError::CatalogSyncError(Kind kind)
+CatalogSyncError::CatalogSyncError(CatalogErrorKind kind)
     : m_kind(kind)
 {
 }
 
 CatalogSyncError CatalogSyncError::incompatibleSchema(std::int64_t schemaVersion)
 {
-    CatalogSyncError error(Kind::incompatibleSchema);
+    CatalogSyncError error(CatalogErrorKind::incompatibleSchema);
     error.m_schemaVersion = schemaVersion;
     return error;
 }
 
 CatalogSyncError CatalogSyncError::importFailed(std::string detail)
 {
-    CatalogSyncError error(Kind::importFailed);
+    CatalogSyncError error(CatalogErrorKind::importFailed);
     error.m_detail = std::move(detail);
     return error;
 }
 
 CatalogSyncError CatalogSyncError::fromWire(std::string_view code)
 {
-    for (const auto& spelling : wireSpellings) {
+    for (const auto& spelling : catalogSyncWireSpellings) {
         if (code == spelling.code || (!spelling.alternative.empty() && code == spelling.alternative)) {
             return CatalogSyncError(spelling.kind);
         }
@@ -114,12 +117,12 @@ CatalogSyncError CatalogSyncError::fromWire(std::string_view code)
 
 CatalogSyncFailureCode CatalogSyncError::failureCode() const
 {
-    return rowOf(m_kind).code;
+    return catalogSyncErrorRow(m_kind).code;
 }
 
 const char* CatalogSyncError::what() const noexcept
 {
-    return rowOf(m_kind).name;
+    return catalogSyncErrorRow(m_kind).name;
 }
 
 } // namespace tessavane

@@ -19,7 +19,7 @@ using JSONFields::requiredInteger;
 using JSONFields::requiredNumber;
 using JSONFields::requiredText;
 
-UUID requiredUUID(const nlohmann::json& object, const char* key)
+UUID requiredTransferID(const nlohmann::json& object, const char* key)
 {
     const auto text = requiredText(object, key);
     const auto uuid = UUID::fromString(text);
@@ -29,7 +29,7 @@ UUID requiredUUID(const nlohmann::json& object, const char* key)
     return *uuid;
 }
 
-std::uint32_t requiredUnsigned32(const nlohmann::json& object, const char* key)
+std::uint32_t requiredChunkIndex(const nlohmann::json& object, const char* key)
 {
     const auto value = requiredInteger(object, key);
     if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) {
@@ -90,7 +90,7 @@ void to_json(nlohmann::json& json, const CatalogSnapshotBeginPayload& payload)
 void from_json(const nlohmann::json& json, CatalogSnapshotBeginPayload& payload)
 {
     CatalogSnapshotBeginPayload decoded;
-    decoded.transferID = requiredUUID(json, "transferID");
+    decoded.transferID = requiredTransferID(json, "transferID");
     decoded.byteCount = requiredInteger(json, "byteCount");
     decoded.checksum = requiredText(json, "checksum");
     decoded.chunkCount = requiredInteger(json, "chunkCount");
@@ -114,8 +114,8 @@ void to_json(nlohmann::json& json, const CatalogSnapshotChunkMeta& payload)
 void from_json(const nlohmann::json& json, CatalogSnapshotChunkMeta& payload)
 {
     CatalogSnapshotChunkMeta decoded;
-    decoded.transferID = requiredUUID(json, "transferID");
-    decoded.index = requiredUnsigned32(json, "index");
+    decoded.transferID = requiredTransferID(json, "transferID");
+    decoded.index = requiredChunkIndex(json, "index");
     decoded.byteCount = requiredInteger(json, "byteCount");
     payload = decoded;
 }
@@ -135,7 +135,7 @@ void to_json(nlohmann::json& json, const CatalogSnapshotEndPayload& payload)
 void from_json(const nlohmann::json& json, CatalogSnapshotEndPayload& payload)
 {
     CatalogSnapshotEndPayload decoded;
-    decoded.transferID = requiredUUID(json, "transferID");
+    decoded.transferID = requiredTransferID(json, "transferID");
     decoded.byteCount = requiredInteger(json, "byteCount");
     decoded.checksum = requiredText(json, "checksum");
     decoded.catalogVersion = requiredText(json, "catalogVersion");
@@ -157,7 +157,7 @@ void to_json(nlohmann::json& json, const CatalogSyncProgressPayload& payload)
 void from_json(const nlohmann::json& json, CatalogSyncProgressPayload& payload)
 {
     CatalogSyncProgressPayload decoded;
-    decoded.transferID = requiredUUID(json, "transferID");
+    decoded.transferID = requiredTransferID(json, "transferID");
     decoded.bytesTransferred = requiredInteger(json, "bytesTransferred");
     decoded.bytesTotal = requiredInteger(json, "bytesTotal");
     decoded.fraction = requiredNumber(json, "fraction");
@@ -177,7 +177,7 @@ void to_json(nlohmann::json& json, const CatalogSyncCompletePayload& payload)
 void from_json(const nlohmann::json& json, CatalogSyncCompletePayload& payload)
 {
     CatalogSyncCompletePayload decoded;
-    decoded.transferID = requiredUUID(json, "transferID");
+    decoded.transferID = requiredTransferID(json, "transferID");
     decoded.catalogVersion = requiredText(json, "catalogVersion");
     decoded.cardCount = requiredInteger(json, "cardCount");
     decoded.setCount = requiredInteger(json, "setCount");

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+double importSecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -118,7 +118,8 @@ CatalogManifest CatalogImportService::importSnapshot(const fs::path& received, c
         quarantine(received);
         throw;
     }
-    CatalogSyncLog::validation(manifest.catalogVersion, manifest.contentFingerprint, secondsSince(validationStart));
+    CatalogSyncLog::validation(manifest.catalogVersion, manifest.contentFingerprint,
+                               importSecondsSince(validationStart));
 
     // Outside data: untrusted, so the checks and copies below run under a step budget, and the schema was compared
     // with ours before anything is written into the file.
@@ -159,7 +160,7 @@ CatalogManifest CatalogImportService::importSnapshot(const fs::path& received, c
     const auto installed = commit(live, manifest);
     auto& notifications = m_options.notifications ? *m_options.notifications : NotificationCenter::shared();
     notifications.post(NotificationName::catalogStoreDidReplace);
-    CatalogSyncLog::install(manifest.catalogVersion, installed.cardCount, secondsSince(installStart));
+    CatalogSyncLog::install(manifest.catalogVersion, installed.cardCount, importSecondsSince(installStart));
     return installed;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::system_error lastSystemError(const char* what)
+std::system_error assemblerSystemError(const char* what)
 {
     return std::system_error(errno, std::generic_category(), what);
 }
@@ -68,7 +68,7 @@ void CatalogIncomingAssembler::write(const CatalogChunkFrame& chunk)
             if (errno == EINTR) {
                 continue;
             }
-            throw lastSystemError("cannot write a snapshot chunk");
+            throw assemblerSystemError("cannot write a snapshot chunk");
         }
         written += result;
     }
@@ -85,7 +85,7 @@ void CatalogIncomingAssembler::finish()
     const auto closed = ::close(m_descriptor);
     m_descriptor = -1;
     if (synced != 0 || closed != 0) {
-        throw lastSystemError("cannot finish the incoming snapshot");
+        throw assemblerSystemError("cannot finish the incoming snapshot");
     }
 }
 

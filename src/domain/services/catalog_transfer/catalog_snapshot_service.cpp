@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* backgroundSource = "tcgdex";
 
-void removeThrowing(const fs::path& path)
+void removeSnapshotFileThrowing(const fs::path& path)
 {
     std::error_code error;
     fs::remove(path, error);
@@ -32,13 +32,13 @@ void removeThrowing(const fs::path& path)
     }
 }
 
-void removeWALSidecars(const fs::path& database)
+void removeSnapshotSidecars(const fs::path& database)
 {
-    removeThrowing(database.string() + "-wal");
-    removeThrowing(database.string() + "-shm");
+    removeSnapshotFileThrowing(database.string() + "-wal");
+    removeSnapshotFileThrowing(database.string() + "-shm");
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+double sealSecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -49,7 +49,7 @@ void logSnapshot(const CatalogManifest& manifest, bool reused, std::chrono::stea
         "[catalog.sync.snapshot] version=" + manifest.catalogVersion +
         " fingerprint=" + std::string(CatalogSyncLog::fingerprintPrefix(manifest.contentFingerprint)) +
         " size=" + std::to_string(manifest.databaseSize) + " reused=" + (reused ? "true" : "false") +
-        " durationMs=" + CatalogSyncLog::wholeMilliseconds(secondsSince(start)));
+        " durationMs=" + CatalogSyncLog::wholeMilliseconds(sealSecondsSince(start)));
 }
 
 void requireMatchingCounts(const CatalogManifest& manifest, const CatalogCounts& counts)
@@ -170,7 +170,7 @@ CatalogSnapshotService::Snapshot CatalogSnapshotService::seal(SQLiteDatabase& ma
     fs::create_directories(directory);
     const auto building = directory / CatalogFileNames::snapshotBuilding;
     const auto final = directory / CatalogFileNames::snapshot;
-    removeThrowing(building);
+    removeSnapshotFileThrowing(building);
     step("copy");
     CatalogSnapshotStore(main).vacuumInto(building);
 
@@ -257,7 +257,7 @@ CatalogManifest CatalogSnapshotService::sealCopy(const fs::path& building, const
         }
         CatalogSnapshotStore(copy).checkpointFully();
         copy.close();
-        removeWALSidecars(building);
+        removeSnapshotSidecars(building);
         manifest.databaseSize = CatalogArtifactLifecycle::fileSize(building);
         manifest.checksum = Checksum::sha256File(building);
         cancellation.throwIfCancelled();
@@ -277,7 +277,7 @@ void CatalogSnapshotService::install(const fs::path& building, const fs::path& f
         }
     }
     step("install");
-    removeThrowing(final);
+    removeSnapshotFileThrowing(final);
     CatalogArtifactLifecycle::removeSidecars(final);
     fs::rename(building, final);
     CatalogArtifactLifecycle::cleanupMacSnapshotDirectory(directory, final);
