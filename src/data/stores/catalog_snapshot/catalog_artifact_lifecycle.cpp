@@ -32,7 +32,9 @@ std::vector<fs::path> quarantineEntries(const fs::path& folder)
     std::vector<fs::path> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->path().filename().string().starts_with('.')) {
+        const auto name = it->path().filename().string();
+        // A file's sidecars go with it; they are not entries of their own.
+        if (!name.starts_with('.') && !name.ends_with("-wal") && !name.ends_with("-shm")) {
             entries.push_back(it->path());
         }
     }

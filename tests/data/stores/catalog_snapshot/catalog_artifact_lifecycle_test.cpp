@@ -50,7 +50,7 @@ TEST(CatalogArtifactLifecycleTest, TheQuarantineKeepsTheThreeNewestOfThePastWeek
         left.insert(entry.path().filename().string());
     }
     EXPECT_EQ(left, (std::set<std::string>{"rejected-a.sqlite", "rejected-a.sqlite-wal", "rejected-b.sqlite",
-                                           "rejected-b.sqlite-wal", "rejected-c.sqlite"}));
+                                           "rejected-b.sqlite-wal", "rejected-c.sqlite", "rejected-c.sqlite-wal"}));
     EXPECT_EQ(cleanupLines(log), (std::vector<std::string>{"[catalog.sync.cleanup] quarantine pruned count=3"}));
 
     TemporaryDirectory none;
