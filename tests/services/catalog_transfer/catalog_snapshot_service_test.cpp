@@ -151,8 +151,10 @@ TEST_F(CatalogSnapshotServiceTest, CatalogChangesFoldIntoOneBackgroundSeal)
         service.scheduleBackgroundPrepare(main(), directory(), [&] { ++ready; });
         timers.advance(std::chrono::seconds(1));
     }
-    EXPECT_EQ(count("copy"), 0u);
+    // The last call came a second ago: its seal falls due a second from now, and only then.
     timers.advance(std::chrono::milliseconds(999));
+    EXPECT_EQ(count("copy"), 0u);
+    timers.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(count("copy"), 1u);
     EXPECT_EQ(ready, 1);
     EXPECT_TRUE(service.cachedSnapshot().has_value());
