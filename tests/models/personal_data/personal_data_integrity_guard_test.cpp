@@ -37,7 +37,9 @@ TEST(PersonalDataIntegrityGuardTest, RefusesCollapseFirstThenTheFirstLostCount)
         {collection(9, 9), collection(0, 0), "personal-data-loss-collection-rows"},
         {collection(10, 10), collection(1, 1), "personal-data-collapse"},
         {collection(100, 100), collection(10, 10), "personal-data-loss-collection-rows"},
-        {collection(1, 10), collection(1, 10), "personal-data-collapse"},
+        // One row of ten copies kept as it was lost nothing.
+        {collection(1, 10), collection(1, 10), ""},
+        {collection(1, 10), collection(1, 1), "personal-data-collapse"},
         {collection(5, 5, 3), collection(4, 5, 2), "personal-data-loss-collection-rows"},
         {chainsBefore, PersonalDataIntegritySnapshot{}, "personal-data-loss-user-evolution-chains"},
         {collection(5, 5), collection(6, 5), ""},

@@ -33,6 +33,10 @@ bool collectionCollapsed(const PersonalDataIntegritySnapshot& before, const Pers
     if (before.collectionRows <= 9 && before.collectionQuantity <= 9) {
         return false;
     }
+    // A collection that kept every row and copy did not collapse, however few rows hold its copies.
+    if (after.collectionRows >= before.collectionRows && after.collectionQuantity >= before.collectionQuantity) {
+        return false;
+    }
     return after.collectionRows < 2 || after.collectionQuantity < 2 ||
            after.collectionRows * 10 < before.collectionRows ||
            after.collectionQuantity * 10 < before.collectionQuantity;
