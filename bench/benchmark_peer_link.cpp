@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <openssl/ssl.h>
@@ -154,24 +155,30 @@ public:
         }
     }
 
-    // Sends a file and waits for the receiver's receipt.
-    void sendFile(const std::filesystem::path& file, bool collection)
+    // Sends the files one after the other, each once the receiver's receipt for the one before has come, from the
+    // executor as a sync session chains them; returns when the last receipt is in.
+    void sendFiles(const std::vector<std::filesystem::path>& files, bool collection)
     {
         std::promise<void> done;
-        call([&] {
-            auto completion = [&done](std::exception_ptr error) {
+        std::function<void(std::size_t)> sendFrom = [&](std::size_t index) {
+            if (index == files.size()) {
+                done.set_value();
+                return;
+            }
+            auto next = [&, index](std::exception_ptr error) {
                 if (error) {
                     done.set_exception(error);
                 } else {
-                    done.set_value();
+                    sendFrom(index + 1);
                 }
             };
             if (collection) {
-                link->sendCollectionFile(file, UUID::random(), completion);
+                link->sendCollectionFile(files[index], UUID::random(), next);
             } else {
-                link->sendCatalogFile(file, UUID::random(), completion);
+                link->sendCatalogFile(files[index], UUID::random(), next);
             }
-        });
+        };
+        m_queue.post([&] { sendFrom(0); });
         done.get_future().get();
     }
 
@@ -315,30 +322,38 @@ private:
     PeerIdentity m_client;
 };
 
-// The files over the link one after the other, each awaited, beside the two baselines over the same bytes; the
-// figures of the last iteration become the counters. Returns the link's seconds.
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The files over the link one after the other, each awaited, beside the two baselines over the same bytes. Each
+// iteration's link time is divided by its own TLS baseline, so load that comes and goes weighs on both; the counters
+// are the medians over the iterations. Returns the link's median seconds.
 double measureAgainstBaselines(benchmark::State& state, ConnectedPair& pair,
                                const std::vector<std::filesystem::path>& files, bool collection)
 {
     const auto sink = pair.desktop.storage() / "baseline.bin";
-    double link = 0;
-    double tls = 0;
-    double tcp = 0;
+    std::vector<double> link;
+    std::vector<double> tls;
+    std::vector<double> tcp;
+    std::vector<double> ratio;
     for (auto _ : state) {
-        tcp = LoopbackCopy(false).seconds(files, sink);
-        tls = LoopbackCopy(true).seconds(files, sink);
+        tcp.push_back(LoopbackCopy(false).seconds(files, sink));
+        tls.push_back(LoopbackCopy(true).seconds(files, sink));
         const auto started = Clock::now();
-        for (const auto& file : files) {
-            pair.phone->sendFile(file, collection);
-        }
-        link = std::chrono::duration<double>(Clock::now() - started).count();
-        state.SetIterationTime(link);
+        pair.phone->sendFiles(files, collection);
+        link.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+        ratio.push_back(link.back() / tls.back());
+        state.SetIterationTime(link.back());
     }
-    state.counters["link_s"] = link;
-    state.counters["tls_s"] = tls;
-    state.counters["tcp_s"] = tcp;
-    state.counters["link_per_tls"] = link / tls;
-    return link;
+    state.counters["link_s"] = median(link);
+    state.counters["tls_s"] = median(tls);
+    state.counters["tcp_s"] = median(tcp);
+    state.counters["link_per_tls"] = median(ratio);
+    state.counters["worst_link_per_tls"] = *std::max_element(ratio.begin(), ratio.end());
+    return median(link);
 }
 
 void BM_PeerLinkOneLargeFile(benchmark::State& state)
@@ -373,15 +388,14 @@ void BM_PeerLinkThousandCollectionImages(benchmark::State& state)
     runManySmallFiles(state, true);
 }
 
-// A collection message sent every 10 ms while the large file is on its way; the slowest arrival is the figure.
+// A collection message sent every 10 ms while the large file is on its way; the slowest arrival of all iterations is
+// the figure.
 void BM_PeerLinkControlMessageDuringLargeFile(benchmark::State& state)
 {
     ConnectedPair pair;
     const auto file = pair.phone->storage() / "snapshot.sqlite";
     writeRandomFile(file, largeFileBytes, 2);
-    double slowest = 0;
-    double median = 0;
-    std::size_t messages = 0;
+    std::vector<Clock::duration> latencies;
     for (auto _ : state) {
         {
             std::lock_guard lock(pair.desktop.arrivals->mutex);
@@ -398,23 +412,27 @@ void BM_PeerLinkControlMessageDuringLargeFile(benchmark::State& state)
             }
         });
         const auto started = Clock::now();
-        pair.phone->sendFile(file, false);
+        pair.phone->sendFiles({file}, false);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
         sending = false;
         ticker.join();
         pair.desktop.waitUntil([&] { return true; });
         std::lock_guard lock(pair.desktop.arrivals->mutex);
-        auto latencies = pair.desktop.arrivals->latencies;
-        std::sort(latencies.begin(), latencies.end());
-        messages = latencies.size();
-        if (!latencies.empty()) {
-            slowest = std::chrono::duration<double, std::milli>(latencies.back()).count();
-            median = std::chrono::duration<double, std::milli>(latencies[latencies.size() / 2]).count();
-        }
+        latencies.insert(latencies.end(), pair.desktop.arrivals->latencies.begin(),
+                         pair.desktop.arrivals->latencies.end());
     }
-    state.counters["messages"] = static_cast<double>(messages);
-    state.counters["slowest_ms"] = slowest;
-    state.counters["median_ms"] = median;
+    std::sort(latencies.begin(), latencies.end());
+    const auto milliseconds = [&](double fraction) {
+        if (latencies.empty()) {
+            return 0.0;
+        }
+        const auto index = std::min(latencies.size() - 1, static_cast<std::size_t>(fraction * latencies.size()));
+        return std::chrono::duration<double, std::milli>(latencies[index]).count();
+    };
+    state.counters["messages"] = static_cast<double>(latencies.size());
+    state.counters["median_ms"] = milliseconds(0.5);
+    state.counters["p99_ms"] = milliseconds(0.99);
+    state.counters["slowest_ms"] = milliseconds(1.0);
 }
 
 BENCHMARK(BM_PeerLinkOneLargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

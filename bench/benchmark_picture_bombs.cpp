@@ -5,6 +5,8 @@
 // Counters, each the largest of the iterations:
 // - file_kb: the picture's size;
 // - peak_mb: how far the resident high-water mark rose during one decode;
+// - beyond_picture_mb: that rise less the returned picture's own pixels, the decoder's working set at its peak (a
+//   16384 x 8192 picture asked for at 8192 px comes out 8192 x 4096, 128 MiB of RGBA whatever its file holds);
 // - decoded: 1 when a picture came out, 0 when the codec refused the file.
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "resident_peak_watch.h"
@@ -46,6 +48,7 @@ void decodePicture(benchmark::State& state, const PictureCase& picture, double m
 {
     const Bytes bytes = picture.make();
     double peak = 0;
+    double beyondPicture = 0;
     bool decoded = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -54,12 +57,16 @@ void decodePicture(benchmark::State& state, const PictureCase& picture, double m
         auto bitmap = PlatformImageCodec::thumbnail(bytes, maxPixel);
         state.PauseTiming();
         decoded = bitmap != nullptr;
-        peak = std::max(peak, watch.riseMegabytes());
+        const double rise = watch.riseMegabytes();
+        peak = std::max(peak, rise);
+        const double picture = bitmap ? static_cast<double>(bitmap->pixels().size()) / (1024.0 * 1024.0) : 0.0;
+        beyondPicture = std::max(beyondPicture, rise - picture);
         bitmap.reset();
         state.ResumeTiming();
     }
     state.counters["file_kb"] = static_cast<double>(bytes.size()) / 1024.0;
     state.counters["peak_mb"] = peak;
+    state.counters["beyond_picture_mb"] = beyondPicture;
     state.counters["decoded"] = decoded ? 1 : 0;
 }
 

@@ -4,6 +4,8 @@
 //   enqueue is). Counters: microseconds per call of the first and the last tenth and their ratio (flat: at most 1.5),
 //   the bare pair's time per call and the ratio to it (at most 3).
 // - The upload's entity batch (100 entities) and the census over 100,000 rows in every status: each under 50 ms.
+// - The census over 50,000 outstanding rows beside 0, 100,000 and 400,000 acknowledged ones: about the same time.
+//   Each census benchmark also gives first_census_ms, the connection's first census, which fills its tallies.
 // - localCollectionSyncRecords() for 50,000 copies against one bare SELECT joining the same tables (at most 3x).
 // - 100,000 copies added with cloud sync off: outstanding rows (none of them activity entries) and the pages of
 //   sync_outbox and its indexes (dbstat) against the summed payload lengths plus 600 bytes a row, beside the file's
@@ -102,6 +104,8 @@ void BM_EnqueueOutbox(benchmark::State& state)
     for (auto _ : state) {
         bench::ScratchDatabase queued("sync-enqueue");
         SyncStore sync(*queued.database);
+        // As in the application once a pass has read the census: the connection's tallies follow every write.
+        sync.syncOutboxCensus();
         const auto enqueue =
             timeTenths(rows, [&](int index) { sync.enqueueOutbox(copyRecord(index), SyncOperation::create, true); });
 
@@ -165,11 +169,20 @@ void BM_EntityBatch(benchmark::State& state)
 }
 BENCHMARK(BM_EntityBatch)->Unit(benchmark::kMillisecond);
 
+// The connection's first census, which fills the tallies from every row; the timed ones read them.
+double firstCensusMilliseconds(SyncStore& sync)
+{
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(sync.syncOutboxCensus());
+    return millisecondsSince(start);
+}
+
 void BM_OutboxCensus(benchmark::State& state)
 {
     bench::ScratchDatabase scratch("sync-census");
     fillMixedOutbox(*scratch.database);
     SyncStore sync(*scratch.database);
+    state.counters["first_census_ms"] = firstCensusMilliseconds(sync);
     std::int64_t outstanding = 0;
     for (auto _ : state) {
         const auto census = sync.syncOutboxCensus();
@@ -178,6 +191,31 @@ void BM_OutboxCensus(benchmark::State& state)
     state.counters["outstanding"] = static_cast<double>(outstanding);
 }
 BENCHMARK(BM_OutboxCensus)->Unit(benchmark::kMillisecond);
+
+// The census over 50,000 outstanding rows as the acknowledged rows kept beside them gather: 0, 100,000 and 400,000.
+void BM_OutboxCensusAsAcknowledgedRowsGather(benchmark::State& state)
+{
+    bench::ScratchDatabase scratch("sync-census-kept");
+    auto& db = *scratch.database;
+    const auto payload = SyncJSON::encode(copyRecord(7));
+    const auto acknowledged = static_cast<int>(state.range(0));
+    db.run(bench::numbersUpTo(50'000 + acknowledged) +
+               "INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
+               "payload_hash, created_at, attempt_count, status) SELECT printf('row-%07d', i), 'collectionItem', "
+               "printf('entity-%07d', i), 'update', 1, ?, 'hash', "
+               "strftime('%Y-%m-%dT%H:%M:%fZ', '2025-01-01', '+' || i || ' seconds'), i % 3, "
+               "CASE WHEN i <= " +
+               std::to_string(acknowledged) + " THEN 'acknowledged' ELSE 'pending' END FROM n;",
+           bindValues(payload));
+    SyncStore sync(db);
+    state.counters["first_census_ms"] = firstCensusMilliseconds(sync);
+    std::int64_t kept = 0;
+    for (auto _ : state) {
+        kept = sync.syncOutboxCensus().acknowledgedRetained;
+    }
+    state.counters["acknowledged"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_OutboxCensusAsAcknowledgedRowsGather)->Arg(0)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
 
 void BM_LocalCollectionSyncRecords(benchmark::State& state)
 {

@@ -151,8 +151,8 @@ CREATE VIRTUAL TABLE IF NOT EXISTS card_name_grams_fts USING fts5(
 );
 
 -- Queueing a change looks up the entity's own outbox rows (in flight, then the newest pending or failed one); an
--- upload batch reads every outstanding row of the entities it chose, whatever their kind; the census counts, groups
--- and finds the entities with several outstanding rows in one walk of it, without reading the payloads.
+-- upload batch reads every outstanding row of the entities it chose, whatever their kind; the count of queued deletions
+-- reads the operation from it without reading the payloads.
 DROP INDEX IF EXISTS idx_sync_outbox_entity;
 CREATE INDEX IF NOT EXISTS idx_sync_outbox_entity_rows
     ON sync_outbox (entity_id, entity_type, status, created_at, operation, attempt_count);

@@ -49,6 +49,7 @@
 #include "services/install/memory_secret_store.h"
 #include "services/install/recorded_registration_service.h"
 #include "support/scoped_environment_variable.h"
+#include "support/silent_loopback_port.h"
 #include "support/test_environment.h"
 
 #include <QCoroTask>
@@ -58,18 +59,13 @@
 #include <QTest>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
-#include <poll.h>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tessavane {
@@ -88,56 +84,6 @@ public:
         co_return;
     }
     std::vector<std::chrono::milliseconds> sleeps;
-};
-
-// A port on 127.0.0.1 that takes connections into its backlog and never answers them: a TLS handshake with it waits
-// until the client gives up.
-class SilentTLSPort {
-public:
-    SilentTLSPort()
-        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_socket, 8) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("no loopback port");
-        }
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentTLSPort() { ::close(m_socket); }
-    SilentTLSPort(const SilentTLSPort&) = delete;
-    SilentTLSPort& operator=(const SilentTLSPort&) = delete;
-
-    int port() const { return m_port; }
-    // A client has connected and waits in the backlog.
-    bool connectionWaiting() const
-    {
-        pollfd listening{m_socket, POLLIN, 0};
-        return ::poll(&listening, 1, 0) == 1;
-    }
-
-    // Whether the first connection made to the port is closed by its client (its greeting read, then its end); false
-    // while it is open or when none was made.
-    bool firstConnectionClosed() const
-    {
-        const int connection = ::accept4(m_socket, nullptr, nullptr, SOCK_NONBLOCK);
-        if (connection < 0) {
-            return false;
-        }
-        char buffer[4096];
-        ssize_t read = 0;
-        while ((read = ::recv(connection, buffer, sizeof buffer, 0)) > 0) {
-        }
-        ::close(connection);
-        return read == 0;
-    }
-
-private:
-    int m_socket;
-    int m_port = 0;
 };
 
 class LaunchFlowTest : public ::testing::Test {
@@ -712,7 +658,7 @@ TEST_F(LaunchFlowTest, QuittingDuringTheDeferredManifestFetchEndsTheFetchBeforeT
 {
     LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
         .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
-    const SilentTLSPort silent;
+    const testing::SilentLoopbackPort silent;
     const testing::ScopedEnvironmentVariable manifestURL(
         "TESSAVANE_TRUST_MANIFEST_URL", "https://127.0.0.1:" + std::to_string(silent.port()) + "/manifest.json");
     auto app = makeApp();

@@ -98,8 +98,10 @@ CatalogWiring::CatalogWiring(const CoreWiring& core, const std::string& applicat
     // Until catalogs can come from a paired device, the catalog source is always a direct download.
     controller->setAllowsDirectDownload([] { return true; });
     m_catalogRelease = std::make_unique<CatalogReleasePublisher>(std::move(controller), *m_trustManifest);
+    // The channel's fetches end when the container closes its register, so a quit does not wait out their time-outs.
     m_catalogDistribution = std::make_shared<CatalogDistributionService>(
-        *stores.database, stores.storageRoot, CatalogDistributionTransport::live(core.httpTransport()));
+        *stores.database, stores.storageRoot,
+        CatalogDistributionTransport::live(core.httpTransport(), core.background()->cancellation()));
 }
 
 CatalogWiring::~CatalogWiring() = default;

@@ -94,15 +94,15 @@ std::filesystem::path CatalogPackageValidator::validatePackage(const std::filesy
     const auto folder = extractionParent / ("vellor-catalog-" + UUID::random().uuidString());
     std::filesystem::create_directories(folder);
     try {
-        const auto names = StoredZipExtractor::extract(packagePath, folder);
+        const auto extracted = StoredZipExtractor::extractWithCatalogDigest(packagePath, folder);
         const auto has = [&](std::string_view name) {
-            return std::find(names.begin(), names.end(), name) != names.end();
+            return std::find(extracted.names.begin(), extracted.names.end(), name) != extracted.names.end();
         };
-        if (!has("catalog.sqlite") || !has("manifest.json")) {
+        if (!has("catalog.sqlite") || !has("manifest.json") || !extracted.catalogSHA256) {
             throw CatalogDistributionError::corruptArchive();
         }
         const auto catalog = folder / "catalog.sqlite";
-        if (!equalIgnoringCase(Checksum::sha256File(catalog), release.catalogSHA256)) {
+        if (!equalIgnoringCase(*extracted.catalogSHA256, release.catalogSHA256)) {
             throw CatalogDistributionError::catalogChecksumMismatch();
         }
         const auto manifest = CatalogChannelDocument::decode(readTextFile(folder / "manifest.json"));

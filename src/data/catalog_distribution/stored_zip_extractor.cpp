@@ -2,6 +2,7 @@
 
 #include "data/catalog_distribution/raw_deflate.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
+#include "foundation/checksum/concurrent_sha256.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/text/utf8_validation.h"
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <zlib.h>
@@ -115,9 +117,11 @@ LocalEntry readEntry(std::string_view archive, std::size_t offset)
     return entry;
 }
 
-// Streams an entry's content into `file` (or nowhere, for an entry that is only checked) and returns its length.
-// The content may not pass its stated size, nor `budget`, what is left of the archive's ceiling.
-std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, AtomicFile* file)
+// Streams an entry's content into `file` (or nowhere, for an entry that is only checked), and into `digest` when
+// given, and returns its length. The content may not pass its stated size, nor `budget`, what is left of the
+// archive's ceiling.
+std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, AtomicFile* file,
+                           Checksum::ConcurrentSHA256* digest)
 {
     const std::string name(entry.name);
     if (entry.statedSize > budget) {
@@ -128,6 +132,9 @@ std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, Atomic
     auto crc = crc32_z(0, nullptr, 0);
     const auto take = [&](std::string_view piece) {
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size());
+        if (digest) {
+            digest->update(piece);
+        }
         if (file) {
             file->write(piece);
         }
@@ -162,12 +169,19 @@ std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, Atomic
 std::vector<std::string> extract(const std::filesystem::path& zipPath, const std::filesystem::path& destination,
                                  std::uint64_t ceiling)
 {
+    return extractWithCatalogDigest(zipPath, destination, ceiling).names;
+}
+
+ExtractedPackage extractWithCatalogDigest(const std::filesystem::path& zipPath,
+                                          const std::filesystem::path& destination, std::uint64_t ceiling)
+{
     const std::string archive = readWholeFile(zipPath);
     const std::string_view data = archive;
     if (data.size() < localHeaderSize) {
         throw CatalogDistributionError::corruptArchive("the package is shorter than one entry header");
     }
     std::vector<std::string> names;
+    std::optional<std::string> catalogSHA256;
     // Uncommitted until the walk succeeds; each removes its temporary file when dropped.
     std::vector<std::unique_ptr<AtomicFile>> files;
     std::uint64_t budget = ceiling;
@@ -179,7 +193,15 @@ std::vector<std::string> extract(const std::filesystem::path& zipPath, const std
             throw CatalogDistributionError::corruptArchive(std::string(entry.name) + " appears twice");
         }
         auto file = wanted ? std::make_unique<AtomicFile>(destination / std::string(entry.name)) : nullptr;
-        budget -= writeContent(entry, budget, file.get());
+        // The catalog is hashed on another thread while it inflates, instead of being read again once written.
+        std::optional<Checksum::ConcurrentSHA256> digest;
+        if (entry.name == "catalog.sqlite") {
+            digest.emplace();
+        }
+        budget -= writeContent(entry, budget, file.get(), digest ? &*digest : nullptr);
+        if (digest) {
+            catalogSHA256 = digest->hexDigest();
+        }
         if (wanted) {
             names.emplace_back(entry.name);
             files.push_back(std::move(file));
@@ -192,10 +214,12 @@ std::vector<std::string> extract(const std::filesystem::path& zipPath, const std
     if (names.empty()) {
         throw CatalogDistributionError::corruptArchive("the package holds neither catalog.sqlite nor manifest.json");
     }
+    // The extraction is a scratch copy that is checked, then copied into place or dropped: nothing of it needs to
+    // outlast a power cut, so it is not flushed to the disk.
     for (auto& file : files) {
-        file->commit();
+        file->commitWithoutFlush();
     }
-    return names;
+    return {.names = std::move(names), .catalogSHA256 = std::move(catalogSHA256)};
 }
 
 } // namespace tessavane::StoredZipExtractor

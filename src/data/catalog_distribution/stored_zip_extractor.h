@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,20 @@ inline constexpr std::uint64_t inflatedSizeCeiling = 512ULL * 1024 * 1024;
 // from the stated one (a stated 0 included: without a data descriptor the header is the only statement of the size),
 // a CRC-32 differing from the stated one, a wanted name seen twice, output past `ceiling`, or
 // no wanted entry throw corruptArchive, with a detail naming the entry. Inflated bytes stream into hidden temporary
-// files that replace their targets only once the whole walk succeeded, so a refused archive writes nothing. An
+// files that replace their targets only once the whole walk succeeded, so a refused archive writes nothing; they are
+// scratch copies, for a caller that checks them and copies them elsewhere, and are not flushed to the disk. An
 // unreadable archive or a failed write throws std::filesystem::filesystem_error.
 std::vector<std::string> extract(const std::filesystem::path& zipPath, const std::filesystem::path& destination,
                                  std::uint64_t ceiling = inflatedSizeCeiling);
+
+struct ExtractedPackage {
+    std::vector<std::string> names;
+    // SHA-256 (lowercase hexadecimal) of the catalog.sqlite written, hashed as it inflated; none without one.
+    std::optional<std::string> catalogSHA256;
+};
+// `extract`, giving the written catalog's SHA-256 as well.
+ExtractedPackage extractWithCatalogDigest(const std::filesystem::path& zipPath,
+                                          const std::filesystem::path& destination,
+                                          std::uint64_t ceiling = inflatedSizeCeiling);
 
 } // namespace tessavane::StoredZipExtractor

@@ -489,7 +489,13 @@ std::int64_t SQLiteDatabase::lastChangeCount() const
 
 void SQLiteDatabase::checkpointWAL()
 {
-    execute("PRAGMA wal_checkpoint(FULL);");
+    // SQLite answers a checkpoint that another connection kept from finishing with busy = 1 rather than an error;
+    // the file then lacks committed pages that a copy or swap of it would lose.
+    const auto busy = queryOne("PRAGMA wal_checkpoint(FULL);", {},
+                               [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0); });
+    if (busy.value_or(0) != 0) {
+        throw AppError::database("checkpoint-busy");
+    }
 }
 
 std::string SQLiteDatabase::integrityCheck()

@@ -88,6 +88,7 @@ public:
     void setSchemaVersion(std::int64_t version);
     const std::filesystem::path& filePath() const { return m_path; }
     bool isConnectionOpen() const;
+    // A full checkpoint; throws AppError::database("checkpoint-busy") when it could not copy every page.
     void checkpointWAL();
     std::string integrityCheck();
     std::int64_t foreignKeyViolationCount();

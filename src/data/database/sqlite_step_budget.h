@@ -16,12 +16,13 @@ namespace tessavane {
 // handed out by prepare or a script run by execute, with whatever runs nested inside it while it is running.
 class SQLiteStepBudget {
 public:
-    // Virtual-machine steps one operation may take while a file we did not create is read and checked: about three
-    // times what the largest statement of the whole real catalog's validation takes (the integrity check: 13.9
-    // million steps on the English catalog, measured by benchmark_catalog_package_refusal). A hostile statement that
-    // passes the shape checks (a CHECK constraint the integrity check evaluates per row, say) is stopped within 2 s
-    // on a busy machine, where SQLite runs 20 to 50 million steps a second.
-    static constexpr std::int64_t operationSteps = 40'000'000;
+    // Virtual-machine steps one operation may take while a file we did not create is read and checked: about twice
+    // what the largest statement of the whole real catalog's validation takes (the integrity check: 14.3 million
+    // steps on the English catalog, measured by benchmark_catalog_package_refusal), room for the catalog to double.
+    // A hostile statement that passes the shape checks (a CHECK constraint the integrity check evaluates per row,
+    // say) is stopped within about a second on a busy machine, where SQLite runs 20 to 50 million steps a second,
+    // and with the reading of the package the whole refusal stays within 2 s.
+    static constexpr std::int64_t operationSteps = 30'000'000;
     // Steps of an operation that copies the user's own rows into a received file once it passed its checks (the
     // transplant of the personal tables, their counts): bounded by the size of the collection and its price history,
     // not by the file.

@@ -150,6 +150,12 @@ void AtomicFile::copyFrom(const std::filesystem::path& source)
 void AtomicFile::commit()
 {
     syncDescriptor(m_descriptor, m_temporary);
+    commitWithoutFlush();
+    syncFolder(folderOf(m_target));
+}
+
+void AtomicFile::commitWithoutFlush()
+{
     const int descriptor = m_descriptor;
     m_descriptor = -1;
     if (::close(descriptor) != 0) {
@@ -157,7 +163,6 @@ void AtomicFile::commit()
     }
     renameOver(m_temporary, m_target);
     m_committed = true;
-    syncFolder(folderOf(m_target));
 }
 
 void AtomicFile::replace(const std::filesystem::path& target, std::string_view contents)

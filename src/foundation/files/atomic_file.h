@@ -26,6 +26,9 @@ public:
     // Appends the whole of `source`.
     void copyFrom(const std::filesystem::path& source);
     void commit();
+    // Puts the file in place by the same rename without flushing it or its folder, for a scratch copy that nothing
+    // needs after a power cut.
+    void commitWithoutFlush();
 
     static void replace(const std::filesystem::path& target, std::string_view contents);
     static void replaceWithCopy(const std::filesystem::path& target, const std::filesystem::path& source);

@@ -1,4 +1,5 @@
 #include "foundation/checksum/checksum.h"
+#include "foundation/checksum/concurrent_sha256.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,30 @@ TEST(ChecksumTest, MatchesPublishedVectorsForDataAndFiles)
         stream.update(data.substr(data.size() / 3, data.size() / 2));
         stream.update(data.substr(data.size() / 3 + data.size() / 2));
         EXPECT_EQ(stream.hexDigest(), testCase.digest) << testCase.data.size() << " bytes";
+        Checksum::ConcurrentSHA256 concurrent;
+        concurrent.update(data.substr(0, data.size() / 3));
+        concurrent.update(data.substr(data.size() / 3));
+        EXPECT_EQ(concurrent.hexDigest(), testCase.digest) << testCase.data.size() << " bytes";
     }
+}
+
+TEST(ChecksumTest, AHashOnItsOwnThreadAgreesAcrossItsBlocksAndEndsWhenDropped)
+{
+    // Five and a half blocks in uneven pieces, with room for one waiting block, so the producer waits for the hash.
+    std::string data(5 * 1024 * 1024 + 512 * 1024, '\0');
+    for (std::size_t index = 0; index < data.size(); ++index) {
+        data[index] = static_cast<char>(index * 31 % 251);
+    }
+    Checksum::ConcurrentSHA256 hash(1);
+    const std::string_view bytes = data;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += 300'007) {
+        hash.update(bytes.substr(offset, 300'007));
+    }
+    EXPECT_EQ(hash.hexDigest(), Checksum::sha256(data));
+
+    // Dropped before its digest, as when the bytes turn out bad: it stops without hashing the rest.
+    Checksum::ConcurrentSHA256 dropped(1);
+    dropped.update(bytes);
 }
 
 TEST(ChecksumTest, FileDigestAgreesWithDataAcrossChunkBoundaries)

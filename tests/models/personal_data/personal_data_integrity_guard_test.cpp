@@ -37,6 +37,7 @@ TEST(PersonalDataIntegrityGuardTest, RefusesCollapseFirstThenTheFirstLostCount)
         {collection(9, 9), collection(0, 0), "personal-data-loss-collection-rows"},
         {collection(10, 10), collection(1, 1), "personal-data-collapse"},
         {collection(100, 100), collection(10, 10), "personal-data-loss-collection-rows"},
+        // One row of ten copies kept as it was lost nothing.
         {collection(1, 10), collection(1, 10), ""},
         {collection(20, 20), collection(3, 3), "personal-data-loss-collection-rows"},
         {collection(1, 10), collection(1, 1), "personal-data-collapse"},

@@ -7,14 +7,19 @@
 #include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 #include "domain/services/catalog_distribution/catalog_distribution_service.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/network/curl_http_transport.h"
 #include "support/scoped_environment_variable.h"
+#include "support/silent_loopback_port.h"
 #include "support/test_environment.h"
+#include "support/wait_until.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tessavane {
@@ -67,6 +72,34 @@ TEST(CatalogDistributionServiceTest, AFailedChannelFetchKeepsAPresentCatalogOrWa
         EXPECT_EQ(*service.lastOutcome(), item.expected) << item.withCatalog;
         EXPECT_EQ(requested, (std::vector<std::string>{"https://catalog.example/channel/stable.json"}));
     }
+}
+
+TEST(CatalogDistributionServiceTest, ACancelledRefreshEndsItsFetchInsteadOfWaitingOutItsTimeOuts)
+{
+    testing::TemporaryDirectory root;
+    SQLiteDatabase database(root.path() / "main.sqlite");
+    database.open();
+    database.ensureSchema("1.0.0");
+    const testing::SilentLoopbackPort silent;
+    // Time-outs no run of the test reaches: only the cancellation can end the fetch.
+    CatalogDistributionTransport::Limits limits;
+    limits.connectTimeout = std::chrono::hours(1);
+    limits.idleTimeout = std::chrono::hours(1);
+    limits.totalTimeout = std::chrono::hours(1);
+    const CancellationToken cancellation;
+    CatalogDistributionService service(
+        database, root.path(),
+        CatalogDistributionTransport::live(std::make_shared<CurlHTTPTransport>(), limits, cancellation),
+        "http://127.0.0.1:" + std::to_string(silent.port()) + "/channel/stable.json");
+    std::thread refresh([&] { service.refreshIfConfigured(); });
+    const bool waiting = testing::waitUntil([&] { return silent.connectionWaiting(); });
+    cancellation.cancel();
+    refresh.join();
+
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(service.lastOutcome(),
+              CatalogRefreshOutcome::waitingForCatalog(CatalogDistributionError::networkUnavailable()));
+    EXPECT_TRUE(silent.firstConnectionClosed());
 }
 
 // A storage root with its main database, and a channel whose transport serves from memory the one release it

@@ -1,6 +1,7 @@
 #include "domain/models/collection_sync/local_collection_sync_protocol.h"
 #include "domain/models/peer_link/remote_camera_wire.h"
 #include "domain/services/peer_link/remote_camera_event_stream.h"
+#include "foundation/checksum/checksum.h"
 #include "foundation/json/json_coding.h"
 #include "peer_link_endpoint.h"
 #include "raw_peer_link.h"
@@ -532,6 +533,75 @@ TEST(PeerLinkRecordTamperingTest, ARepeatedOrSwappedRecordClosesTheLinkAndNothin
         std::sort(unique.begin(), unique.end());
         EXPECT_EQ(std::adjacent_find(unique.begin(), unique.end()), unique.end());
         EXPECT_LT(indexes.size(), static_cast<std::size_t>(sent));
+    }
+}
+
+// A desktop and a phone in this process that trust each other, connected on loopback.
+struct ConnectedEndpoints {
+    ConnectedEndpoints()
+    {
+        desktop.call([&] { desktop.session().start(false); });
+        auto configuration = PeerLinkEndpoint::loopbackConfiguration();
+        configuration.browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
+        phone = std::make_unique<PeerLinkEndpoint>(
+            PeerLinkEndpoint::Options{RemoteCameraRole::iPhoneAdvertiser, "Phone", false, configuration});
+        desktop.call([&] { desktop.trusted().remember(phone->identity().fingerprint, "Phone"); });
+        phone->call([&] {
+            phone->trusted().remember(desktop.identity().fingerprint, "Desk");
+            phone->session().start(false);
+        });
+        EXPECT_TRUE(desktop.waitUntil([&] { return !desktop.session().discoveredPeers().empty(); }, 10s));
+        desktop.call([&] { desktop.session().connect(desktop.session().discoveredPeers().front()); });
+        EXPECT_TRUE(desktop.waitUntil([&] { return desktop.session().isConnected(); }, 10s));
+        EXPECT_TRUE(phone->waitUntil([&] { return phone->session().isConnected(); }, 10s));
+    }
+
+    PeerLinkEndpoint desktop{{RemoteCameraRole::macBrowser, "Desk", false, PeerLinkEndpoint::loopbackConfiguration()}};
+    std::unique_ptr<PeerLinkEndpoint> phone;
+};
+
+// The receiver hashes a file's last chunk only after its receipt went out; both sides still log the checksum of the
+// whole file, whether it came in one chunk or several.
+TEST(PeerLinkCollectionFileTest, FilesArriveWholeAndBothSidesLogTheWholeFilesChecksum)
+{
+    ConnectedEndpoints link;
+    for (const std::size_t bytes : {100'000, 400'000}) {
+        SCOPED_TRACE(bytes);
+        std::string contents(bytes, '\0');
+        for (std::size_t index = 0; index < bytes; ++index) {
+            contents[index] = static_cast<char>((index * 7919) >> 5);
+        }
+        const auto file = link.phone->storage() / ("image-" + std::to_string(bytes) + ".png");
+        testing::writeFile(file, contents);
+        const auto checksum = Checksum::sha256(contents);
+        testing::CapturedLog log;
+        std::optional<std::exception_ptr> outcome;
+        const auto transfer = UUID::random();
+        link.phone->call([&] {
+            link.phone->transport().sendCollectionFile(file, transfer,
+                                                       [&](std::exception_ptr error) { outcome = error; });
+        });
+        ASSERT_TRUE(link.phone->waitUntil([&] { return outcome.has_value(); }, 10s));
+        EXPECT_FALSE(*outcome);
+        ASSERT_TRUE(link.desktop.waitUntil(
+            [&] {
+                const auto files = link.desktop.collection().files();
+                return std::any_of(files.begin(), files.end(), [&](const auto& received) {
+                    return received.transferID == transfer && received.sha256 == checksum;
+                });
+            },
+            10s));
+        const auto logs = [&](const std::string& start) {
+            const auto messages = log.messages();
+            return std::any_of(messages.begin(), messages.end(), [&](const std::string& message) {
+                return message.starts_with(start) &&
+                       message.ends_with(" bytes=" + std::to_string(bytes) + " checksum=" + checksum.substr(0, 16));
+            });
+        };
+        EXPECT_TRUE(logs("collection_sync_resource_send name=qvd-colimg-" + transfer.uuidString()));
+        EXPECT_TRUE(link.desktop.waitUntil(
+            [&] { return logs("collection_sync_resource_received transfer=" + transfer.uuidString()); }, 10s));
+        EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
     }
 }
 

@@ -39,6 +39,10 @@ public:
     // The user table names that are neither catalog, device-job, competitive-cache nor bookkeeping tables.
     std::vector<std::string> personalTableNames();
     std::vector<CatalogForeignKeyViolation> foreignKeyViolations();
+    // Every table of the schema but SQLite's own, whatever its name: what a received file is compared with.
+    std::vector<std::string> allTableNames();
+    // Rows of price_snapshots.
+    std::int64_t priceSnapshotCount();
     // Re-creates the provider-confirmed enriched variants of existing cards in card_variants.
     void reprojectEnrichedVariants();
 
@@ -59,6 +63,9 @@ public:
     void setCatalogFileStepProbe(std::function<void(std::string_view step)> probe);
 
     // ---- Catalog snapshot strip (catalog_snapshot_store_strip.cpp) ----
+    // A full checkpoint that fails when SQLite answers busy: some committed pages were not copied into the file,
+    // which a file copy or swap would then lose.
+    void checkpointFully();
     // Writes a compacted copy of the open database to the target, replacing any file and sidecars there.
     void vacuumInto(const std::filesystem::path& target);
     // Run on a copy for sending: removes personal rows, user-owned catalog rows and device state, then vacuums.

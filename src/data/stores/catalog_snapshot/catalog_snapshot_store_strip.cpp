@@ -51,6 +51,11 @@ void removeFileThrowing(const std::filesystem::path& path)
 
 } // namespace
 
+void CatalogSnapshotStore::checkpointFully()
+{
+    m_db.checkpointWAL();
+}
+
 void CatalogSnapshotStore::vacuumInto(const std::filesystem::path& target)
 {
     const auto lock = m_db.exclusiveAccess();

@@ -165,7 +165,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
         m_log.error("catalog replace rejected: personal data did not survive");
         throw CatalogSyncError::personalDataTransplantFailed();
     }
-    m_db.execute("PRAGMA wal_checkpoint(FULL);");
+    checkpointFully();
     m_db.close();
 
     probe("remove-stale-files");

@@ -337,6 +337,21 @@ std::vector<std::string> CatalogSnapshotStore::userTableNames()
     return result;
 }
 
+std::vector<std::string> CatalogSnapshotStore::allTableNames()
+{
+    return m_db.query("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                      "ORDER BY name;",
+                      {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+}
+
+std::int64_t CatalogSnapshotStore::priceSnapshotCount()
+{
+    return m_db
+        .queryOne("SELECT COUNT(*) FROM price_snapshots;", {},
+                  [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0); })
+        .value_or(0);
+}
+
 std::vector<std::string> CatalogSnapshotStore::personalTableNames()
 {
     std::vector<std::string> result;

@@ -223,6 +223,8 @@ private:
                        OutboxHistory history);
     // The id of the entity's newest pending or failed outbox row; none when there is none or one is in flight.
     std::optional<std::string> newestRewritableOutboxRow(const std::string& type, const std::string& entityID);
+    // Fills the outbox tallies the census reads, unless they are current (sync_store_outbox_tally.cpp).
+    void keepOutboxTalliesCurrent();
     static SyncFieldMap storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata);
     // The same record from the item's metadata already read.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <sqlite3.h>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace tessavane {
 
@@ -104,80 +104,52 @@ private:
     std::string m_lastError;
 };
 
-// The census gathered row by row from the entity index, read in place without copying each row's texts.
-class OutboxCensusWalk {
-public:
-    void add(SQLiteStatement& row)
-    {
-        sqlite3_stmt* handle = row.handle();
-        const auto entityID = columnText(handle, 0);
-        const auto entityType = columnText(handle, 1);
-        const auto status = columnText(handle, 2);
-        const std::int64_t attempts = sqlite3_column_int64(handle, 4);
-        auto& group = groupOf(entityType, columnText(handle, 3), status);
-        ++group.count;
-        group.attempted += attempts > 0 ? 1 : 0;
-        group.maxAttempts = std::max(group.maxAttempts, attempts);
-        if (status == "acknowledged") {
-            ++m_census.acknowledgedRetained;
-            return;
+SyncOutboxCensus::Group& censusGroup(SyncOutboxCensus& census, const std::string& type, const std::string& operation,
+                                     const std::string& status)
+{
+    for (auto& group : census.groups) {
+        if (group.entityType == type && group.operation == operation && group.status == status) {
+            return group;
         }
-        const bool outstanding = status == "pending" || status == "failed" || status == "inFlight";
-        if (!outstanding) {
-            return;
-        }
-        if (status == "inFlight") {
-            ++m_census.inFlight;
-        } else {
-            ++m_census.actionablePending;
-        }
-        m_census.maxAttempts = std::max(m_census.maxAttempts, attempts);
-        // Rows come in entity order, so an entity's outstanding rows follow each other.
-        if (m_entityRows > 0 && entityID == m_entityID && entityType == m_entityType) {
-            if (++m_entityRows == 2) {
-                ++m_census.duplicateOutstandingGroups;
-            }
-            return;
-        }
-        m_entityID.assign(entityID);
-        m_entityType.assign(entityType);
-        m_entityRows = 1;
     }
+    return census.groups.emplace_back(
+        SyncOutboxCensus::Group{.entityType = type, .operation = operation, .status = status});
+}
 
-    // The groups largest first, then by their texts.
-    SyncOutboxCensus finish()
-    {
-        std::sort(m_census.groups.begin(), m_census.groups.end(), [](const auto& lhs, const auto& rhs) {
-            return std::tie(rhs.count, lhs.entityType, lhs.operation, lhs.status) <
-                   std::tie(lhs.count, rhs.entityType, rhs.operation, rhs.status);
-        });
-        return std::move(m_census);
+// One tally row (kind, operation, status, attempts, rows) into the census. Pending and failed rows count as
+// actionable here; the schema-held ones are moved apart once counted.
+void addToCensus(SyncOutboxCensus& census, SQLiteStatement& tally)
+{
+    const auto status = tally.text(2).value_or("");
+    const auto attempts = tally.optionalInt64(3).value_or(0);
+    const auto rows = tally.optionalInt64(4).value_or(0);
+    auto& group = censusGroup(census, tally.text(0).value_or(""), tally.text(1).value_or(""), status);
+    group.count += rows;
+    group.attempted += attempts > 0 ? rows : 0;
+    group.maxAttempts = std::max(group.maxAttempts, attempts);
+    if (status == "acknowledged") {
+        census.acknowledgedRetained += rows;
+        return;
     }
-
-private:
-    static std::string_view columnText(sqlite3_stmt* handle, int column)
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
-        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(handle, column)))
-                    : std::string_view();
+    if (status != "pending" && status != "failed" && status != "inFlight") {
+        return;
     }
-
-    SyncOutboxCensus::Group& groupOf(std::string_view type, std::string_view operation, std::string_view status)
-    {
-        for (auto& group : m_census.groups) {
-            if (group.entityType == type && group.operation == operation && group.status == status) {
-                return group;
-            }
-        }
-        return m_census.groups.emplace_back(SyncOutboxCensus::Group{
-            .entityType = std::string(type), .operation = std::string(operation), .status = std::string(status)});
+    census.maxAttempts = std::max(census.maxAttempts, attempts);
+    if (status == "inFlight") {
+        census.inFlight += rows;
+    } else {
+        census.actionablePending += rows;
     }
+}
 
-    SyncOutboxCensus m_census;
-    std::string m_entityID;
-    std::string m_entityType;
-    std::int64_t m_entityRows = 0;
-};
+// The groups largest first, then by their texts.
+void sortCensusGroups(SyncOutboxCensus& census)
+{
+    std::sort(census.groups.begin(), census.groups.end(), [](const auto& lhs, const auto& rhs) {
+        return std::tie(rhs.count, lhs.entityType, lhs.operation, lhs.status) <
+               std::tie(lhs.count, rhs.entityType, rhs.operation, rhs.status);
+    });
+}
 
 } // namespace
 
@@ -432,18 +404,20 @@ void SyncStore::holdPermanentConfigurationOutbox(SyncEntityType type, std::strin
 SyncOutboxCensus SyncStore::syncOutboxCensus()
 {
     const auto lock = m_db.exclusiveAccess();
-    // One walk of the entity index gives the groups, the counts by status, the outstanding attempts and the entities
-    // with several outstanding rows; the times and the schema holds are read apart, each from its own index.
-    OutboxCensusWalk walk;
+    // The counts come from the tallies the connection keeps, a few rows however many the outbox keeps; the times and
+    // the schema holds are read from the outstanding statuses' ranges of their indexes.
+    keepOutboxTalliesCurrent();
+    SyncOutboxCensus census;
     {
-        auto statement = m_db.prepare("SELECT entity_id, entity_type, status, operation, attempt_count "
-                                      "FROM sync_outbox INDEXED BY idx_sync_outbox_entity_rows "
-                                      "ORDER BY entity_id, entity_type;");
-        while (statement.step()) {
-            walk.add(statement);
+        auto tallies =
+            m_db.prepare("SELECT entity_type, operation, status, attempt_count, rows FROM temp.sync_outbox_tally;");
+        while (tallies.step()) {
+            addToCensus(census, tallies);
         }
     }
-    auto census = walk.finish();
+    sortCensusGroups(census);
+    census.duplicateOutstandingGroups =
+        m_db.scalarInt("SELECT COALESCE((SELECT duplicate_entities FROM temp.sync_outbox_tally_state), 0);");
     // The outstanding rows' first and last times, each the end of a status's range of the status index.
     const auto bounds = m_db.queryOne(
         "SELECT (SELECT MIN(m) FROM (SELECT MIN(created_at) AS m FROM sync_outbox WHERE status = 'pending'\n"

@@ -2,9 +2,12 @@
 
 #include "foundation/time/iso8601.h"
 
+#include <compare>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessavane {
 
@@ -35,6 +38,31 @@ void from_json(const nlohmann::json& json, CatalogManifest& manifest);
 namespace CatalogVersion {
 // Year, month, day, hour and minute of the instant in the current time zone.
 std::string make(Timestamp instant);
+// Compares the runs of digits as numbers, position by position, a missing position counting as 0: "1.10" comes
+// after "1.9", and "v2025.03.07" equals "v2025.3.7.0". A run too long for 64 bits is skipped.
+std::strong_ordering compare(std::string_view lhs, std::string_view rhs);
 } // namespace CatalogVersion
+
+// How an incoming catalog compares with the installed one.
+enum class CatalogVersionDecision {
+    identical,
+    remoteNewer,
+    localNewer,
+    versionFingerprintConflict,
+    schemaMismatch,
+    remoteMissing,
+    localMissing,
+};
+
+std::string_view toString(CatalogVersionDecision decision);
+
+namespace CatalogVersionDecisions {
+// The schema version both sides must hold.
+inline constexpr std::int64_t supportedSchema = 8;
+// Schema first, then fingerprint, then version; a local catalog that is newer or differs at the same version is
+// logged.
+CatalogVersionDecision resolve(const std::optional<CatalogManifest>& local,
+                               const std::optional<CatalogManifest>& remote, std::int64_t supportedSchema);
+} // namespace CatalogVersionDecisions
 
 } // namespace tessavane

@@ -1,44 +1,96 @@
 #pragma once
 
+#include "domain/models/catalog_sync/catalog_sync_failure_code.h"
+
+#include <cstdint>
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace tessavane {
 
-// Errors of catalog sharing with the paired device.
+// Errors of catalog sharing with the paired device. Each reduces to one failure code, whose name is what the peer
+// is sent and what the durable state keeps.
 class CatalogSyncError : public std::exception {
 public:
     enum class Kind {
-        personalDataTransplantFailed,
-        repositoryReopenFailed,
-        malformedMessage,
+        incompatibleSchema,
+        importFailed,
+        notConnected,
+        untrustedPeer,
+        checksumMismatch,
         truncated,
+        corrupt,
+        insufficientStorage,
+        transferFailed,
+        duplicateTransfer,
+        macCatalogOlder,
+        catalogUnchanged,
+        tcgdexDisabled,
+        malformedMessage,
+        cancelled,
+        catalogRejected,
+        transferInterrupted,
+        integrityCheckFailed,
+        countMismatch,
+        personalDataTransplantFailed,
+        atomicReplaceFailed,
+        repositoryReopenFailed,
+        snapshotPreparationFailed,
+        identityMismatch,
+        manifestUnavailable,
+        catalogRelationshipCorrupt,
     };
 
+    // The cases without a value; incompatibleSchema and importFailed have factories of their own.
+    explicit CatalogSyncError(Kind kind);
+
+    static CatalogSyncError incompatibleSchema(std::int64_t schemaVersion);
+    static CatalogSyncError importFailed(std::string detail);
+    static CatalogSyncError notConnected() { return CatalogSyncError(Kind::notConnected); }
+    static CatalogSyncError checksumMismatch() { return CatalogSyncError(Kind::checksumMismatch); }
+    static CatalogSyncError truncated() { return CatalogSyncError(Kind::truncated); }
+    static CatalogSyncError corrupt() { return CatalogSyncError(Kind::corrupt); }
+    static CatalogSyncError insufficientStorage() { return CatalogSyncError(Kind::insufficientStorage); }
+    static CatalogSyncError transferFailed() { return CatalogSyncError(Kind::transferFailed); }
+    static CatalogSyncError duplicateTransfer() { return CatalogSyncError(Kind::duplicateTransfer); }
+    static CatalogSyncError macCatalogOlder() { return CatalogSyncError(Kind::macCatalogOlder); }
+    static CatalogSyncError catalogUnchanged() { return CatalogSyncError(Kind::catalogUnchanged); }
+    static CatalogSyncError malformedMessage() { return CatalogSyncError(Kind::malformedMessage); }
+    static CatalogSyncError cancelled() { return CatalogSyncError(Kind::cancelled); }
+    static CatalogSyncError countMismatch() { return CatalogSyncError(Kind::countMismatch); }
     static CatalogSyncError personalDataTransplantFailed()
     {
         return CatalogSyncError(Kind::personalDataTransplantFailed);
     }
+    static CatalogSyncError atomicReplaceFailed() { return CatalogSyncError(Kind::atomicReplaceFailed); }
     static CatalogSyncError repositoryReopenFailed() { return CatalogSyncError(Kind::repositoryReopenFailed); }
-    static CatalogSyncError malformedMessage() { return CatalogSyncError(Kind::malformedMessage); }
-    static CatalogSyncError truncated() { return CatalogSyncError(Kind::truncated); }
+    static CatalogSyncError snapshotPreparationFailed() { return CatalogSyncError(Kind::snapshotPreparationFailed); }
+    static CatalogSyncError identityMismatch() { return CatalogSyncError(Kind::identityMismatch); }
+    static CatalogSyncError manifestUnavailable() { return CatalogSyncError(Kind::manifestUnavailable); }
+    static CatalogSyncError catalogRelationshipCorrupt() { return CatalogSyncError(Kind::catalogRelationshipCorrupt); }
+
+    // A code received from the peer, in either of its spellings; any other text is transferFailed. Never throws.
+    static CatalogSyncError fromWire(std::string_view code);
 
     Kind kind() const { return m_kind; }
+    // The rejected schema version of incompatibleSchema (0 when it came from the peer).
+    std::int64_t schemaVersion() const { return m_schemaVersion; }
+    // What went wrong, for importFailed.
+    const std::string& detail() const { return m_detail; }
+    CatalogSyncFailureCode failureCode() const;
     // The case name, for log lines.
     const char* what() const noexcept override;
 
     friend bool operator==(const CatalogSyncError& lhs, const CatalogSyncError& rhs)
     {
-        return lhs.m_kind == rhs.m_kind;
+        return lhs.m_kind == rhs.m_kind && lhs.m_schemaVersion == rhs.m_schemaVersion && lhs.m_detail == rhs.m_detail;
     }
 
 private:
-    explicit CatalogSyncError(Kind kind)
-        : m_kind(kind)
-    {
-    }
-
     Kind m_kind;
+    std::int64_t m_schemaVersion = 0;
+    std::string m_detail;
 };
 
 } // namespace tessavane

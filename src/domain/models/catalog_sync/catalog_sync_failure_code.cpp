@@ -41,6 +41,51 @@ constexpr auto failureCodeTexts = enumNames<CatalogSyncFailureCode>(
 
 } // namespace
 
+std::string_view userMessageKey(CatalogSyncFailureCode code)
+{
+    using Code = CatalogSyncFailureCode;
+    switch (code) {
+    case Code::peerUnavailable:
+        return "catalog_sync.peer_unavailable";
+    case Code::peerNotTrusted:
+        return "catalog_sync.peer_not_trusted";
+    case Code::manifestUnavailable:
+        return "catalog_sync.manifest_unavailable";
+    case Code::snapshotPreparationFailed:
+        return "catalog_sync.snapshot_failed";
+    case Code::insufficientStorage:
+        return "catalog_sync.not_enough_storage";
+    case Code::transferInterrupted:
+        return "catalog_sync.transfer_interrupted";
+    case Code::schemaMismatch:
+        return "catalog_sync.incompatible_schema";
+    case Code::transferTruncated:
+    case Code::checksumMismatch:
+    case Code::integrityCheckFailed:
+    case Code::countMismatch:
+    case Code::identityMismatch:
+        return "catalog_sync.invalid_snapshot";
+    case Code::catalogOlderThanLocal:
+        return "catalog_sync.mac_older";
+    case Code::catalogUnchanged:
+        return "catalog_sync.up_to_date";
+    case Code::tcgdexDisabled:
+        return "catalog_sync.tcgdex_disabled";
+    case Code::cancelled:
+        return "catalog_sync.cancelled";
+    case Code::catalogRejected:
+        return "catalog_sync.update_declined";
+    case Code::personalDataTransplantFailed:
+    case Code::atomicReplaceFailed:
+    case Code::repositoryReopenFailed:
+    case Code::duplicateTransfer:
+    case Code::malformedMessage:
+    case Code::unknown:
+        return "catalog_sync.sync_failed";
+    }
+    return "catalog_sync.sync_failed";
+}
+
 std::string_view toString(CatalogSyncFailureCode code)
 {
     return failureCodeTexts.toString(code, "unknown");

@@ -34,6 +34,8 @@ enum class CatalogSyncFailureCode {
 };
 
 std::string_view toString(CatalogSyncFailureCode code);
+// The strings-table key of the text shown for the code ("catalog_sync.invalid_snapshot").
+std::string_view userMessageKey(CatalogSyncFailureCode code);
 // Exact case name only.
 std::optional<CatalogSyncFailureCode> catalogSyncFailureCodeFromString(std::string_view text);
 // Decoding a text that names no case throws JSONCoding::DecodingError.

@@ -3,6 +3,7 @@
 #include "foundation/json/enum_names.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_fields.h"
+#include "foundation/localization/l10n.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -42,6 +43,26 @@ std::string_view toString(CatalogSyncRuntimeState state)
 std::optional<CatalogSyncRuntimeState> catalogSyncRuntimeStateFromString(std::string_view text)
 {
     return runtimeStateTexts.fromString(text);
+}
+
+bool isInProgress(CatalogSyncRuntimeState state)
+{
+    return state >= CatalogSyncRuntimeState::checking && state <= CatalogSyncRuntimeState::installing;
+}
+
+CatalogSyncPersistentState CatalogSyncPersistentState::resolvingStaleLaunchState(Timestamp now) const
+{
+    if (!isInProgress(currentSyncState)) {
+        return *this;
+    }
+    auto resolved = *this;
+    resolved.currentSyncState = CatalogSyncRuntimeState::failed;
+    resolved.lastSyncFailureAt = lastSyncFailureAt.value_or(now);
+    resolved.lastSyncFailureCode = lastSyncFailureCode.value_or(CatalogSyncFailureCode::transferInterrupted);
+    if (!resolved.lastSyncFailureMessage) {
+        resolved.lastSyncFailureMessage = L10n::text(userMessageKey(CatalogSyncFailureCode::transferInterrupted));
+    }
+    return resolved;
 }
 
 void to_json(nlohmann::json& json, CatalogSyncRuntimeState state)

@@ -26,6 +26,8 @@ enum class CatalogSyncRuntimeState {
 };
 
 std::string_view toString(CatalogSyncRuntimeState state);
+// checking to installing.
+bool isInProgress(CatalogSyncRuntimeState state);
 std::optional<CatalogSyncRuntimeState> catalogSyncRuntimeStateFromString(std::string_view text);
 void to_json(nlohmann::json& json, CatalogSyncRuntimeState state);
 void from_json(const nlohmann::json& json, CatalogSyncRuntimeState& state);
@@ -43,6 +45,10 @@ struct CatalogSyncPersistentState {
     CatalogSyncRuntimeState currentSyncState = CatalogSyncRuntimeState::idle;
 
     static CatalogSyncPersistentState idle() { return {}; }
+
+    // A state saved while a transfer was under way, as read at the next launch: failed, interrupted at `now`,
+    // keeping a failure already recorded. Any other state comes back unchanged.
+    CatalogSyncPersistentState resolvingStaleLaunchState(Timestamp now) const;
 
     friend bool operator==(const CatalogSyncPersistentState&, const CatalogSyncPersistentState&) = default;
 };

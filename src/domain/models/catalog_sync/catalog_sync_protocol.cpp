@@ -23,6 +23,21 @@ void appendChunkFrameWord(std::vector<std::uint8_t>& bytes, std::uint32_t value)
 
 } // namespace
 
+std::int64_t CatalogSyncProtocol::chunkCount(std::int64_t byteCount, std::int64_t chunkSize)
+{
+    if (byteCount <= 0 || chunkSize <= 0) {
+        return 1;
+    }
+    return std::max<std::int64_t>(1, byteCount / chunkSize + (byteCount % chunkSize == 0 ? 0 : 1));
+}
+
+bool CatalogSyncProtocol::isAcceptableAnnouncement(std::int64_t byteCount, std::int64_t chunkSize,
+                                                   std::int64_t announcedChunkCount)
+{
+    return byteCount >= 0 && byteCount <= maximumByteCount && chunkSize >= 1 &&
+           chunkSize <= CatalogChunkFrame::maximumPayload && announcedChunkCount == chunkCount(byteCount, chunkSize);
+}
+
 std::optional<UUID> CatalogSyncProtocol::transferID(std::string_view resourceName)
 {
     return PeerResourceName::idBetween(resourceName, "qvd-catalog-", ".sqlite");

@@ -17,6 +17,20 @@ inline constexpr std::array<std::uint8_t, 4> jsonMagic{'Q', 'V', 'D', 'C'};
 // Opens every catalog chunk frame.
 inline constexpr std::array<std::uint8_t, 4> chunkMagic{'Q', 'V', 'D', 'K'};
 
+// The one protocol version this program writes and acts on.
+inline constexpr std::int64_t protocolVersion = 1;
+// Payload bytes of every chunk frame the desktop sends but the last.
+inline constexpr std::int64_t desktopChunkSize = 262'144;
+// The largest snapshot a peer may announce.
+inline constexpr std::int64_t maximumByteCount = std::int64_t{8} << 30;
+
+// Chunk frames that carry `byteCount` bytes: the count rounded up, at least 1 (also for an empty file).
+// `chunkSize` is at least 1.
+std::int64_t chunkCount(std::int64_t byteCount, std::int64_t chunkSize);
+// Whether announced sizes are ones this program accepts: a byte count of 0 to 8 GiB, a chunk size of 1 to
+// 524,288 and the chunk count those two give.
+bool isAcceptableAnnouncement(std::int64_t byteCount, std::int64_t chunkSize, std::int64_t chunkCount);
+
 // The transfer id of a catalog resource "qvd-catalog-<UUID>.sqlite", read from the name's last path component.
 std::optional<UUID> transferID(std::string_view resourceName);
 

@@ -31,7 +31,8 @@ std::string readFile(const std::filesystem::path& path, std::uint64_t maximumByt
     return bytes;
 }
 
-std::string fetchLive(HTTPTransport& http, const CatalogDistributionTransport::Limits& limits, const std::string& url)
+std::string fetchLive(HTTPTransport& http, const CatalogDistributionTransport::Limits& limits,
+                      const CancellationToken& cancellation, const std::string& url)
 {
     if (!CatalogChannelURLPolicy::allowsChannel(url)) {
         throw CatalogDistributionError::networkUnavailable();
@@ -47,7 +48,7 @@ std::string fetchLive(HTTPTransport& http, const CatalogDistributionTransport::L
     request.totalTimeout = limits.totalTimeout;
     request.maximumBodyBytes = limits.maximumBodyBytes;
     try {
-        auto response = http.send(request);
+        auto response = http.send(request, cancellation);
         if (response.status < 200 || response.status > 299) {
             throw CatalogDistributionError::networkUnavailable();
         }
@@ -61,10 +62,13 @@ std::string fetchLive(HTTPTransport& http, const CatalogDistributionTransport::L
 
 } // namespace
 
-CatalogDistributionTransport CatalogDistributionTransport::live(std::shared_ptr<HTTPTransport> http, Limits limits)
+CatalogDistributionTransport CatalogDistributionTransport::live(std::shared_ptr<HTTPTransport> http, Limits limits,
+                                                                CancellationToken cancellation)
 {
     return CatalogDistributionTransport{
-        [http = std::move(http), limits](const std::string& url) { return fetchLive(*http, limits, url); }};
+        [http = std::move(http), limits, cancellation = std::move(cancellation)](const std::string& url) {
+            return fetchLive(*http, limits, cancellation, url);
+        }};
 }
 
 } // namespace tessavane

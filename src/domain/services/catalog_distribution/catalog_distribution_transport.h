@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/concurrency/cancellation.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -31,9 +33,14 @@ struct CatalogDistributionTransport {
 
     // One GET through `http`: status 200 to 299 gives the body; https for any host, plain http only for a loopback
     // host, redirects followed only to https; a file URL is read from disk. Every failure, a refused URL included,
-    // throws CatalogDistributionError::networkUnavailable.
-    static CatalogDistributionTransport live(std::shared_ptr<HTTPTransport> http, Limits limits);
-    static CatalogDistributionTransport live(std::shared_ptr<HTTPTransport> http) { return live(std::move(http), {}); }
+    // throws CatalogDistributionError::networkUnavailable. A cancelled `cancellation` ends a request at once, as a
+    // failure, so whoever goes away does not wait out its time-outs.
+    static CatalogDistributionTransport live(std::shared_ptr<HTTPTransport> http, Limits limits,
+                                             CancellationToken cancellation = {});
+    static CatalogDistributionTransport live(std::shared_ptr<HTTPTransport> http, CancellationToken cancellation = {})
+    {
+        return live(std::move(http), {}, std::move(cancellation));
+    }
 };
 
 } // namespace tessavane

@@ -298,14 +298,15 @@ std::filesystem::path CatalogReleaseInstaller::preparedCatalog(const std::filesy
     }
     const auto folder = artifact.parent_path() / "extract";
     std::filesystem::create_directories(folder);
-    std::vector<std::string> names;
+    StoredZipExtractor::ExtractedPackage extracted;
     try {
-        names = StoredZipExtractor::extract(artifact, folder);
+        extracted = StoredZipExtractor::extractWithCatalogDigest(artifact, folder);
     } catch (const std::exception& error) {
         m_log.error("trust.catalog.archive.failed", error);
         throw CatalogReleaseFailure(CatalogReleaseFailure::Kind::corruptArchive);
     }
-    if (std::find(names.begin(), names.end(), "catalog.sqlite") == names.end()) {
+    const auto& names = extracted.names;
+    if (std::find(names.begin(), names.end(), "catalog.sqlite") == names.end() || !extracted.catalogSHA256) {
         throw CatalogReleaseFailure(CatalogReleaseFailure::Kind::missingDatabase);
     }
     const auto catalog = folder / "catalog.sqlite";
@@ -320,7 +321,7 @@ std::filesystem::path CatalogReleaseInstaller::preparedCatalog(const std::filesy
     if (!expected || expected->empty()) {
         return catalog;
     }
-    const auto digest = Checksum::sha256File(catalog);
+    const auto& digest = *extracted.catalogSHA256;
     if (!equalIgnoringCase(*expected, digest)) {
         m_log.error("trust.catalog.checksum.failed expected=" + *expected + " actual=" + digest);
         throw CatalogReleaseFailure(CatalogReleaseFailure::Kind::checksumMismatch);

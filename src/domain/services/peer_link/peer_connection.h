@@ -129,7 +129,7 @@ private:
     bool handleControl(const PeerLinkControl& control);
     bool handleMessage(PeerLinkBytes& body);
     bool handleResourceControl(const PeerLinkControl& control);
-    bool handleChunk(const PeerLinkBytes& body);
+    bool handleChunk(PeerLinkBytes& body);
     bool openIncoming(const PeerLinkControl& control);
     bool endIncoming(std::uint32_t resource);
     void dropIncoming(std::uint32_t resource, bool reportFailure);

@@ -22,7 +22,12 @@ struct PeerConnection::Incoming {
     PeerFileDescriptor file;
     std::filesystem::path partialPath;
     std::unique_ptr<Checksum::SHA256Stream> checksum;
+    // The last chunk's frame, hashed once the receipt has gone out: the checksum is only logged, and the sender
+    // waits for the receipt before its next file.
+    PeerLinkBytes unhashed;
     std::chrono::steady_clock::time_point lastProgress{};
+
+    void hashUnhashed();
 };
 
 // A resource being sent: its file, how far the chunks have gone, whether its end went out.

@@ -106,6 +106,15 @@ template <typename Event> Event progressEvent(const UUID& transferID, std::int64
 
 } // namespace
 
+void PeerConnection::Incoming::hashUnhashed()
+{
+    if (unhashed.size() > PeerLinkFraming::chunkHeaderSize) {
+        const auto data = std::span(unhashed).subspan(PeerLinkFraming::chunkHeaderSize);
+        checksum->update({reinterpret_cast<const char*>(data.data()), data.size()});
+    }
+    unhashed.clear();
+}
+
 std::string PeerConnectionText::printable(std::string_view text)
 {
     std::string result;
@@ -241,7 +250,7 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
     return true;
 }
 
-bool PeerConnection::handleChunk(const PeerLinkBytes& body)
+bool PeerConnection::handleChunk(PeerLinkBytes& body)
 {
     const auto header = PeerLinkFraming::chunkHeader(body);
     const auto found = header ? m_incoming.find(header->resource) : m_incoming.end();
@@ -261,7 +270,8 @@ bool PeerConnection::handleChunk(const PeerLinkBytes& body)
             m_log.error("peer_link_resource_store_failed connection=" + std::to_string(m_number));
             incoming.failed = true;
         } else if (incoming.checksum) {
-            incoming.checksum->update({reinterpret_cast<const char*>(data.data()), data.size()});
+            incoming.hashUnhashed();
+            incoming.unhashed.swap(body);
         }
     }
     incoming.received += static_cast<std::int64_t>(data.size());
@@ -291,9 +301,11 @@ bool PeerConnection::endIncoming(std::uint32_t resource)
         sendControl(PeerLinkControl::done(resource, false), PeerLinkChannel::resource);
         return true;
     }
-    publishIncoming(*incoming);
+    // The receipt goes out before the file is handed on, so the sender's next file overlaps the last checksum.
     sendControl(PeerLinkControl::done(resource, true), PeerLinkChannel::resource);
-    return true;
+    const bool open = writePending();
+    publishIncoming(*incoming);
+    return open;
 }
 
 void PeerConnection::dropIncoming(std::uint32_t resource, bool reportFailure)
@@ -362,6 +374,7 @@ void PeerConnection::publishIncoming(Incoming& incoming)
             m_setup.events->push(Events::CollectionFileFailed{identity.id});
             return;
         }
+        incoming.hashUnhashed();
         const auto checksum = incoming.checksum->hexDigest();
         m_log.info("collection_sync_resource_received transfer=" + identity.id.uuidString() + " name=" + incoming.name +
                    " bytes=" + std::to_string(incoming.size) + " checksum=" + checksum.substr(0, 16));

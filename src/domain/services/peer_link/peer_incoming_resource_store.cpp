@@ -7,11 +7,16 @@
 namespace tessavane {
 namespace {
 
+std::string_view lastComponent(std::string_view name)
+{
+    const auto slash = name.rfind('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 std::filesystem::path preserveIn(const std::filesystem::path& temporaryFolder, std::string_view folder,
                                  const std::filesystem::path& received, std::string_view name)
 {
-    const auto slash = name.rfind('/');
-    const auto component = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const auto component = lastComponent(name);
     std::filesystem::create_directories(temporaryFolder / std::string(folder));
     // A name from the peer never leads outside the folder.
     const auto kept = StoragePath::resolveOrThrow(temporaryFolder, std::string(folder) + "/" + std::string(component));
@@ -33,6 +38,16 @@ std::filesystem::path CatalogIncomingResourceStore::preserve(const std::filesyst
                                                              std::string_view name)
 {
     return preserveIn(temporaryFolder, "CatalogSyncIncoming", received, name);
+}
+
+void CatalogIncomingResourceStore::remove(const std::filesystem::path& temporaryFolder, std::string_view name)
+{
+    const auto component = std::string(lastComponent(name));
+    if (component.empty() || component == "." || component == "..") {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(temporaryFolder / "CatalogSyncIncoming" / component, ignored);
 }
 
 std::filesystem::path LocalCollectionIncomingResourceStore::preserve(const std::filesystem::path& temporaryFolder,

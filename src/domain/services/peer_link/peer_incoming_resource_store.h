@@ -11,6 +11,8 @@ namespace tessavane {
 namespace CatalogIncomingResourceStore {
 std::filesystem::path preserve(const std::filesystem::path& temporaryFolder, const std::filesystem::path& received,
                                std::string_view name);
+// Deletes the kept file of that name, if any; never fails.
+void remove(const std::filesystem::path& temporaryFolder, std::string_view name);
 } // namespace CatalogIncomingResourceStore
 
 // The same for collection files, in "CollectionSyncIncoming".

@@ -32,15 +32,16 @@ PeerAddress peerAddressOf(const sockaddr_in& address)
     return {text, ntohs(address.sin_port)};
 }
 
-// Messages overtake file chunks in the sender's queues; what the kernels already hold they cannot. Modest socket
-// buffers keep a message from waiting behind megabytes of chunks, and small frames go out at once.
+// Messages overtake file chunks in the sender's queues; what the kernels already hold they cannot. A modest send
+// buffer keeps a message from waiting behind megabytes of chunks, and small frames go out at once. The receive
+// buffer is left to the kernel: a fixed one filled whenever the reader fell behind, and messages then waited about
+// 200 ms at a time for the window to reopen.
 void limitQueuedBytes(int socket)
 {
     const int on = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     const int bufferBytes = 512 * 1024;
     ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof(bufferBytes));
-    ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof(bufferBytes));
 }
 
 void recordSocketError(PeerSocketError* error, int code)

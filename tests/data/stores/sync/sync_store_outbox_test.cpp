@@ -1,13 +1,16 @@
 #include "data/database/statement_values.h"
+#include "data/providers/sync/cloud_kit_failure_mapping.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_fixture.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/time/iso8601.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,122 @@ TEST_F(SyncOutboxStoreTest, ABatchChoosesEntitiesByTheirOldestRowAndReturnsAllTh
     EXPECT_EQ(all[0].id.rawValue(), "z1");
     EXPECT_EQ(all[1].id.rawValue(), "y1");
     EXPECT_EQ(all[2].id.rawValue(), "z2");
+}
+
+// The census as plain queries over every row, to hold the kept tallies against.
+SyncOutboxCensus censusReadFromEveryRow(SQLiteDatabase& db)
+{
+    SyncOutboxCensus census;
+    census.groups = db.query(
+        "SELECT entity_type, operation, status, COUNT(*), SUM(attempt_count > 0), MAX(attempt_count) FROM sync_outbox "
+        "GROUP BY 1, 2, 3 ORDER BY 4 DESC, 1, 2, 3;",
+        {}, [](SQLiteStatement& row) {
+            return SyncOutboxCensus::Group{.entityType = row.string(0),
+                                           .operation = row.string(1),
+                                           .status = row.string(2),
+                                           .count = row.int64(3),
+                                           .attempted = row.int64(4),
+                                           .maxAttempts = row.int64(5)};
+        });
+    const auto outstanding = std::string(" FROM sync_outbox WHERE status IN ('pending', 'failed', 'inFlight')");
+    const auto waiting = std::string(" FROM sync_outbox WHERE status IN ('pending', 'failed')");
+    const auto held = std::string(" COALESCE(last_error, '') LIKE 'permanent-configuration:%'");
+    census.oldestOutstanding = db.queryOne("SELECT MIN(created_at)" + outstanding, {}, [](SQLiteStatement& row) {
+                                     return row.text(0);
+                                 }).value_or(std::nullopt);
+    census.newestOutstanding = db.queryOne("SELECT MAX(created_at)" + outstanding, {}, [](SQLiteStatement& row) {
+                                     return row.text(0);
+                                 }).value_or(std::nullopt);
+    census.maxAttempts = db.scalarInt("SELECT COALESCE(MAX(attempt_count), 0)" + outstanding);
+    census.actionablePending = db.scalarInt("SELECT COUNT(*)" + waiting + " AND NOT" + held);
+    census.schemaBlocked = db.scalarInt("SELECT COUNT(*)" + waiting + " AND" + held);
+    census.inFlight = db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status = 'inFlight';");
+    census.acknowledgedRetained = db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status = 'acknowledged';");
+    census.duplicateOutstandingGroups = db.scalarInt("SELECT COUNT(*) FROM (SELECT 1" + outstanding +
+                                                     " GROUP BY entity_type, entity_id HAVING COUNT(*) > 1);");
+    census.schemaBlockReason = CloudKitFailureMapping::schemaBlockReason(
+        db.queryOne("SELECT last_error" + waiting + " AND" + held +
+                        " ORDER BY COALESCE(last_attempt_at, created_at) DESC LIMIT 1;",
+                    {}, [](SQLiteStatement& row) { return row.text(0); })
+            .value_or(std::nullopt));
+    return census;
+}
+
+TEST_F(SyncOutboxStoreTest, TheCensusFollowsEveryChangeOfTheRowsWhicheverConnectionMadeIt)
+{
+    const auto ids = [&](const std::string& where) {
+        return db().query("SELECT id FROM sync_outbox WHERE " + where + ";", {},
+                          [](SQLiteStatement& row) { return SyncOutboxID(row.string(0)); });
+    };
+    const std::string schemaHold = "permanent-configuration:\nT CloudKit upload:\n  reason: production schema";
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"rows of every status",
+         [&] {
+             insertRow("a1", "location", "loc-a", "acknowledged", "2025-03-01T09:00:00.000Z");
+             insertRow("a2", "location", "loc-a", "pending", "2025-03-01T10:00:00.000Z");
+             insertRow("b1", "setGoal", "goal-b", "failed", "2025-03-01T10:01:00.000Z",
+                       std::string("retry-after:2099-01-01T00:00:00.000Z\nreport"));
+             insertRow("c1", "setGoal", "goal-c", "sent", "2025-03-01T10:02:00.000Z");
+         }},
+        {"queued and rewritten",
+         [&] {
+             sync().enqueueOutbox(record(SyncEntityType::location, "loc-b"), SyncOperation::create);
+             sync().enqueueOutbox(record(SyncEntityType::location, "loc-b", {}, 2), SyncOperation::remove);
+             sync().enqueueOutbox(record(SyncEntityType::location, "loc-a", {}, 3), SyncOperation::update);
+         }},
+        {"in flight, then queued again",
+         [&] {
+             sync().markOutboxInFlight(ids("entity_id = 'loc-b'"));
+             sync().enqueueOutbox(record(SyncEntityType::location, "loc-b", {}, 3), SyncOperation::update);
+         }},
+        {"failed twice, an acknowledged row among them",
+         [&] {
+             sync().recordOutboxFailure(ids("entity_id = 'loc-b' OR id = 'a1'"), "CKErrorDomain 4 networkFailure");
+             sync().recordOutboxFailure(ids("entity_id = 'loc-b' AND status = 'failed'"), "again");
+         }},
+        {"held for the schema", [&] { sync().holdPermanentConfigurationOutbox(SyncEntityType::location, schemaHold); }},
+        {"released", [&] { sync().releaseDueRetryAfterOutbox(*ISO8601::date("2100-01-01T00:00:00.000Z")); }},
+        {"acknowledged", [&] { sync().acknowledgeOutbox(ids("entity_id IN ('loc-a', 'goal-b')")); }},
+        {"a row removed", [&] { db().execute("DELETE FROM sync_outbox WHERE id = 'a1';"); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(sync().syncOutboxCensus(), censusReadFromEveryRow(db())) << step.name;
+    }
+    const auto census = sync().syncOutboxCensus();
+    EXPECT_EQ(census.schemaBlockReason, "production schema");
+    EXPECT_EQ(census.duplicateOutstandingGroups, 1);
+
+    // The tallies live with the connection: a change rolled back, rows another connection commits and a reopened
+    // connection leave the census as right as the rows are.
+    EXPECT_THROW(db().transaction([&] {
+        sync().enqueueOutbox(record(SyncEntityType::location, "loc-e"), SyncOperation::create);
+        throw std::runtime_error("given up");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(sync().syncOutboxCensus(), censusReadFromEveryRow(db()));
+    {
+        SQLiteDatabase other(db().filePath());
+        other.open();
+        other.run("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
+                  "payload_hash, created_at, status) VALUES ('d1', 'location', 'loc-d', 'update', 1, '{}', 'h', "
+                  "'2025-03-02T10:00:00.000Z', 'pending'), ('d2', 'location', 'loc-d', 'update', 1, '{}', 'h', "
+                  "'2025-03-02T10:01:00.000Z', 'inFlight');");
+        other.close();
+    }
+    EXPECT_EQ(sync().syncOutboxCensus(), censusReadFromEveryRow(db()));
+    EXPECT_EQ(sync().syncOutboxCensus().duplicateOutstandingGroups, 2);
+    db().close();
+    db().open();
+    insertRow("d3", "location", "loc-d", "failed", "2025-03-02T10:02:00.000Z");
+    EXPECT_EQ(sync().syncOutboxCensus(), censusReadFromEveryRow(db()));
+
+    sync().resetSyncState();
+    EXPECT_EQ(sync().syncOutboxCensus(), SyncOutboxCensus{});
 }
 
 TEST_F(SyncOutboxStoreTest, TheCensusOfAnEmptyOutboxIsEmpty)

@@ -1,0 +1,266 @@
+#include "domain/services/catalog_transfer/catalog_import_service.h"
+
+#include "data/catalog_distribution/catalog_artifact_lifecycle.h"
+#include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "domain/models/catalog_sync/catalog_integrity_report.h"
+#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
+#include "domain/models/catalog_sync/catalog_sync_error.h"
+#include "domain/models/catalog_sync/catalog_sync_log.h"
+#include "domain/models/personal_data/personal_data_integrity_guard.h"
+#include "domain/models/personal_data/personal_data_integrity_snapshot.h"
+#include "domain/services/catalog_transfer/catalog_snapshot_validator.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/ids/uuid.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+
+#include <chrono>
+#include <system_error>
+
+namespace tessavane {
+namespace {
+
+namespace fs = std::filesystem;
+
+double importSecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool isPersonalDataRefusal(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError& error) {
+        return error.detail().starts_with("personal-data-");
+    } catch (...) {
+        return false;
+    }
+}
+
+// A CatalogSyncError as it is; anything else as `otherwise`.
+[[noreturn]] void rethrowAsCatalogSyncError(const std::exception_ptr& failure, const CatalogSyncError& otherwise)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CatalogSyncError&) {
+        throw;
+    } catch (...) {
+        throw otherwise;
+    }
+}
+
+void removeSidecarsThrowing(const fs::path& database)
+{
+    for (const auto* suffix : {"-wal", "-shm"}) {
+        std::error_code error;
+        fs::remove(database.string() + suffix, error);
+        if (error && error != std::errc::no_such_file_or_directory) {
+            throw fs::filesystem_error("cannot remove sidecar", database, error);
+        }
+    }
+}
+
+std::set<std::string> catalogSchemaTables(SQLiteDatabase& live)
+{
+    const auto tables = CatalogSnapshotStore(live).allTableNames();
+    return {tables.begin(), tables.end()};
+}
+
+} // namespace
+
+CatalogImportService::CatalogImportService(Options options)
+    : m_options(std::move(options))
+{
+}
+
+void CatalogImportService::quarantine(const fs::path& file)
+{
+    const auto folder = file.parent_path() / CatalogFileNames::quarantineFolder;
+    fs::create_directories(folder);
+    std::error_code error;
+    if (fs::exists(file, error)) {
+        const auto destination = folder / ("rejected-" + UUID::random().uuidString() + ".sqlite");
+        CatalogArtifactLifecycle::removeIfExists(destination);
+        fs::rename(file, destination);
+        CatalogArtifactLifecycle::removeSidecars(file);
+    }
+    CatalogArtifactLifecycle::pruneQuarantine(file.parent_path());
+}
+
+CatalogManifest CatalogImportService::importSnapshot(const fs::path& received, const CatalogManifest& manifest,
+                                                     SQLiteDatabase& live, CatalogVersionDecision decision,
+                                                     const StageCallback& onStage)
+{
+    if (decision == CatalogVersionDecision::identical) {
+        CatalogArtifactLifecycle::removeIfExists(received);
+        throw CatalogSyncError::catalogUnchanged();
+    }
+    if (decision == CatalogVersionDecision::schemaMismatch) {
+        quarantine(received);
+        throw CatalogSyncError::incompatibleSchema(manifest.schemaVersion);
+    }
+    const auto directory = received.parent_path();
+    CatalogSnapshotValidator::hasEnoughStorage(manifest.databaseSize, directory,
+                                               CatalogArtifactLifecycle::fileSize(live.filePath()));
+    const auto before = CatalogSnapshotStore(live).capturePersonalDataIntegritySnapshot();
+
+    const auto validationStart = std::chrono::steady_clock::now();
+    try {
+        CatalogSnapshotValidator::verifyDatabase(received, manifest, supportedSchema, catalogSchemaTables(live));
+    } catch (const CatalogSyncError&) {
+        // A file of the announced bytes that is no catalog of ours is kept aside, never installed or retried.
+        quarantine(received);
+        throw;
+    }
+    CatalogSyncLog::validation(manifest.catalogVersion, manifest.contentFingerprint,
+                               importSecondsSince(validationStart));
+
+    // Outside data: untrusted, so the checks and copies below run under a step budget, and the schema was compared
+    // with ours before anything is written into the file.
+    SQLiteDatabase staged(received);
+    staged.openUntrusted();
+    if (onStage) {
+        onStage("restoring-personal");
+    }
+    try {
+        stage(staged, live, manifest, before);
+        staged.close();
+        step("sidecars");
+        removeSidecarsThrowing(received);
+    } catch (...) {
+        const auto failure = std::current_exception();
+        staged.close();
+        quarantine(received);
+        rethrowAsCatalogSyncError(failure, CatalogSyncError::personalDataTransplantFailed());
+    }
+
+    const auto installStart = std::chrono::steady_clock::now();
+    if (onStage) {
+        onStage("installing");
+    }
+    swap(live, received, before);
+
+    if (onStage) {
+        onStage("finalizing");
+    }
+    checkInstalled(live, manifest);
+    CatalogArtifactLifecycle::removeSidecars(directory / CatalogFileNames::previous);
+    CatalogArtifactLifecycle::pruneQuarantine(directory);
+    try {
+        SyncStore(live).reassociatePendingCatalogLinks();
+    } catch (const std::exception& error) {
+        CatalogSyncLog::logger().error("[catalog.sync.install] pending catalog links not re-linked:", error);
+    }
+    const auto installed = commit(live, manifest);
+    auto& notifications = m_options.notifications ? *m_options.notifications : NotificationCenter::shared();
+    notifications.post(NotificationName::catalogStoreDidReplace);
+    CatalogSyncLog::install(manifest.catalogVersion, installed.cardCount, importSecondsSince(installStart));
+    return installed;
+}
+
+void CatalogImportService::stage(SQLiteDatabase& staged, SQLiteDatabase& live, const CatalogManifest& manifest,
+                                 const PersonalDataIntegritySnapshot& before)
+{
+    step("identity");
+    const auto deviceID = SyncStore(live).ensureInstallationIdentity(false);
+    CatalogSnapshotStore(live).checkpointFully();
+    step("transplant");
+    CatalogSnapshotStore(staged).transplantPersonalTables(live.filePath());
+    CatalogStore(staged).applyCatalogSnapshotMetadata(manifest, true);
+    CatalogSnapshotStore(staged).stripDeviceLocalCatalogSyncMetadata();
+    CatalogStore(staged).markDesktopCatalogSync(std::chrono::system_clock::now());
+    SettingsStore(staged).setMetadata("device_id", deviceID);
+    SettingsStore(staged).setMetadata("device_id_owned", "1");
+    step("staged-counts");
+    PersonalDataIntegrityGuard::validateReplacement(
+        before, CatalogSnapshotStore(staged).capturePersonalDataIntegritySnapshot());
+    step("staged-integrity");
+    if (staged.integrityCheck() != "ok") {
+        throw CatalogSyncError(CatalogSyncError::Kind::integrityCheckFailed);
+    }
+    step("foreign-keys");
+    const auto report = CatalogForeignKeyPolicy::classify(CatalogSnapshotStore(staged).foreignKeyViolations());
+    if (!report.personalViolations.empty()) {
+        CatalogSyncLog::logger().notice("[catalog.sync.cleanup] preserved personal foreign-key orphans count=" +
+                                        std::to_string(report.personalViolations.size()));
+    }
+    if (!report.catalogViolations.empty()) {
+        CatalogSyncLog::failure(CatalogSyncFailureCode::integrityCheckFailed, "foreign-keys", "iOS");
+        throw CatalogSyncError::catalogRelationshipCorrupt();
+    }
+    CatalogSnapshotStore(staged).checkpointFully();
+}
+
+void CatalogImportService::swap(SQLiteDatabase& live, const fs::path& received,
+                                const PersonalDataIntegritySnapshot& before)
+{
+    try {
+        step("swap");
+        CatalogSnapshotStore(live).replaceFileAtomically(received);
+        PersonalDataIntegrityGuard::validateReplacement(
+            before, CatalogSnapshotStore(live).capturePersonalDataIntegritySnapshot());
+    } catch (...) {
+        const auto failure = std::current_exception();
+        quarantine(received);
+        if (!isPersonalDataRefusal(failure)) {
+            throw CatalogSyncError::atomicReplaceFailed();
+        }
+        try {
+            CatalogSnapshotStore(live).restorePreviousCatalogIfPresent();
+        } catch (...) {
+            throw CatalogSyncError::repositoryReopenFailed();
+        }
+        throw CatalogSyncError::personalDataTransplantFailed();
+    }
+}
+
+void CatalogImportService::checkInstalled(SQLiteDatabase& live, const CatalogManifest& manifest)
+{
+    try {
+        step("schema");
+        live.ensureSchema(m_options.applicationVersion);
+        if (live.integrityCheck() != "ok") {
+            throw CatalogSyncError(CatalogSyncError::Kind::integrityCheckFailed);
+        }
+        step("installed-counts");
+        const auto report = CatalogStore(live).catalogIntegrityReport();
+        if (report.officialCards != manifest.cardCount || report.officialSets != manifest.setCount ||
+            report.officialSeries != manifest.seriesCount || report.duplicateSeriesIDs != 0 ||
+            report.duplicateSetIDs != 0) {
+            throw CatalogSyncError::countMismatch();
+        }
+    } catch (...) {
+        const auto failure = std::current_exception();
+        try {
+            CatalogSnapshotStore(live).restorePreviousCatalogIfPresent();
+        } catch (...) {
+            throw CatalogSyncError::repositoryReopenFailed();
+        }
+        rethrowAsCatalogSyncError(failure, CatalogSyncError::repositoryReopenFailed());
+    }
+}
+
+CatalogManifest CatalogImportService::commit(SQLiteDatabase& live, const CatalogManifest& manifest)
+{
+    step("commit");
+    const auto installed = CatalogStore(live).currentCatalogManifest(manifest.source);
+    const auto syncedAt = ISO8601::date(SettingsStore(live).metadata("catalog_synced_from_mac_at"))
+                              .value_or(std::chrono::system_clock::now());
+    CatalogStore(live).commitSuccessfulCatalogNetworkSync(installed, syncedAt, std::nullopt);
+    return installed;
+}
+
+void CatalogImportService::step(std::string_view name) const
+{
+    if (m_options.stepProbe) {
+        m_options.stepProbe(name);
+    }
+}
+
+} // namespace tessavane

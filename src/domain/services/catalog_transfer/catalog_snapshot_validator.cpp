@@ -1,0 +1,152 @@
+#include "domain/services/catalog_transfer/catalog_snapshot_validator.h"
+
+#include "data/catalog_distribution/catalog_artifact_lifecycle.h"
+#include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_distribution/catalog_package_store.h"
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "domain/models/catalog_sync/catalog_integrity_report.h"
+#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
+#include "domain/models/catalog_sync/catalog_sync_error.h"
+#include "domain/models/catalog_sync/catalog_sync_log.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/files/volume_space.h"
+
+#include <limits>
+#include <system_error>
+
+namespace tessavane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first table or other schema object our catalog schema does not have, if any.
+std::optional<std::string> foreignSchemaObject(SQLiteDatabase& database, const std::set<std::string>& knownTables)
+{
+    const auto others = CatalogPackageStore(database).otherSchemaObjectNames();
+    if (!others.empty()) {
+        return others.front();
+    }
+    for (const auto& table : CatalogSnapshotStore(database).allTableNames()) {
+        if (!knownTables.contains(table)) {
+            return table;
+        }
+    }
+    return std::nullopt;
+}
+
+void logCountMismatch(const CatalogManifest& expected, const CatalogIntegrityReport& report)
+{
+    CatalogSyncLog::logger().error(
+        "[catalog.sync.manifest] Catalog manifest mismatch: manifest series=" + std::to_string(expected.seriesCount) +
+        " snapshot series=" + std::to_string(report.officialSeries) + " manifest sets=" +
+        std::to_string(expected.setCount) + " snapshot sets=" + std::to_string(report.officialSets) +
+        " manifest cards=" + std::to_string(expected.cardCount) +
+        " snapshot cards=" + std::to_string(report.officialCards));
+}
+
+void checkOpenDatabase(SQLiteDatabase& database, const CatalogManifest& expected, std::int64_t supportedSchema,
+                       const std::set<std::string>& knownTables)
+{
+    if (const auto object = foreignSchemaObject(database, knownTables)) {
+        CatalogSyncLog::logger().error("[catalog.sync.manifest] snapshot refused: unknown schema object " + *object);
+        throw CatalogSyncError::incompatibleSchema(database.schemaVersion());
+    }
+    const auto version = database.schemaVersion();
+    if (version != supportedSchema || version != expected.schemaVersion) {
+        throw CatalogSyncError::incompatibleSchema(version);
+    }
+    if (database.integrityCheck() != "ok") {
+        throw CatalogSyncError(CatalogSyncError::Kind::integrityCheckFailed);
+    }
+    const auto report = CatalogStore(database).catalogIntegrityReport();
+    const auto priceRows = CatalogSnapshotStore(database).priceSnapshotCount();
+    if (report.officialCards != expected.cardCount || report.officialSets != expected.setCount ||
+        report.officialSeries != expected.seriesCount) {
+        logCountMismatch(expected, report);
+        throw CatalogSyncError::countMismatch();
+    }
+    if (report.duplicateSeriesIDs != 0 || report.duplicateSetIDs != 0 || priceRows != expected.pricingRecordCount) {
+        throw CatalogSyncError::countMismatch();
+    }
+}
+
+} // namespace
+
+void CatalogSnapshotValidator::verifyFile(const fs::path& file, std::int64_t expectedByteCount,
+                                          const std::string& expectedChecksum)
+{
+    const auto size = static_cast<std::int64_t>(fs::file_size(file));
+    if (size != expectedByteCount) {
+        throw CatalogSyncError::truncated();
+    }
+    if (Checksum::sha256File(file) != expectedChecksum) {
+        throw CatalogSyncError::checksumMismatch();
+    }
+}
+
+CatalogManifest CatalogSnapshotValidator::verifyDatabase(const fs::path& file, const CatalogManifest& expected,
+                                                         std::int64_t supportedSchema,
+                                                         const std::set<std::string>& knownTables)
+{
+    verifyFile(file, expected.databaseSize, expected.checksum);
+    SQLiteDatabase database(file);
+    try {
+        database.openUntrustedReadOnly();
+    } catch (const std::exception&) {
+        throw CatalogSyncError::corrupt();
+    }
+    try {
+        checkOpenDatabase(database, expected, supportedSchema, knownTables);
+    } catch (const CatalogSyncError&) {
+        database.close();
+        throw;
+    } catch (const std::exception&) {
+        database.close();
+        throw CatalogSyncError::corrupt();
+    }
+    database.close();
+    return expected;
+}
+
+std::optional<std::int64_t> CatalogSnapshotValidator::storageRequirement(std::int64_t byteCount,
+                                                                         std::int64_t currentCatalogSize)
+{
+    constexpr auto limit = std::numeric_limits<std::int64_t>::max();
+    if (byteCount < 0 || currentCatalogSize < 0 || byteCount > (limit - storageMargin) / 2) {
+        return std::nullopt;
+    }
+    const auto snapshotAndMargin = byteCount * 2 + storageMargin;
+    if (currentCatalogSize > limit - snapshotAndMargin) {
+        return std::nullopt;
+    }
+    return snapshotAndMargin + currentCatalogSize;
+}
+
+void CatalogSnapshotValidator::hasEnoughStorage(std::int64_t byteCount, const fs::path& location,
+                                                std::int64_t currentCatalogSize, const AvailableBytes& availableBytes)
+{
+    std::error_code error;
+    const auto measured = fs::exists(location, error) ? location : location.parent_path();
+    const auto free = availableBytes ? availableBytes(measured) : VolumeSpace::availableBytes(measured);
+    const auto requirement = storageRequirement(byteCount, currentCatalogSize);
+    if (!requirement) {
+        throw CatalogSyncError::insufficientStorage();
+    }
+    if (free && *requirement >= *free) {
+        throw CatalogSyncError::insufficientStorage();
+    }
+}
+
+CatalogForeignKeyReport CatalogForeignKeyPolicy::classify(const std::vector<CatalogForeignKeyViolation>& violations)
+{
+    CatalogForeignKeyReport report;
+    for (const auto& violation : violations) {
+        auto& list = CatalogSnapshotTables::publicCatalogTables().contains(violation.table) ? report.catalogViolations
+                                                                                            : report.personalViolations;
+        list.push_back(violation);
+    }
+    return report;
+}
+
+} // namespace tessavane
