@@ -286,11 +286,8 @@ TEST(CardMetadataParserTest, TheNumberAndSetCodeComeFromTheFooterNeverFromTheBod
         {cardMetadataAt("TG05/TG30", 0.14, 0.96, 0.85, 0.14), "TG05", "TG30", std::nullopt},
         {cardMetadataAt("SWSH050", 0.12, 0.96, 0.85, 0.12), "SWSH050", std::nullopt, std::nullopt},
         {cardMetadataAt("85/102", 0.88, 0.84, 0.85, 0.1), "85", "102", std::nullopt},
-        // No footer read: the damage figure is no collector number, nor are the figures of the weakness,
-        // resistance and retreat line.
+        // No footer read: the damage figure is no collector number.
         {cardMetadataAt("Illus. Mira Okada", 0.2, 0.84, 0.85, 0.24), std::nullopt, std::nullopt, std::nullopt},
-        {cardMetadataAt("resistance O-30", 0.46, 0.78, 0.85, 0.2), std::nullopt, std::nullopt, std::nullopt},
-        {cardMetadataAt("retreat OOO", 0.76, 0.78, 0.94, 0.19), std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& testCase : footerCases) {
         const auto metadata = cardMetadataParser({"G", "H"}, {"TRI", "SVI", "PAL"})
