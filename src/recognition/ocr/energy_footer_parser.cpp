@@ -197,6 +197,10 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
         }
     }
     numberTokens = rejoinSplitTotals(std::move(numberTokens));
+    // The weakness, resistance and retreat line holds figures ("-30", "×2") but no number without its total.
+    std::erase_if(numberTokens, [](const NumberToken& number) {
+        return !number.total && number.token.region == CardOCRRegionKind::footerStats;
+    });
     // A lettered number ('TG05/TG30') has the shape of a set code, but it is the number.
     std::erase_if(setTokens, [&](const FooterToken& set) {
         return std::any_of(numberTokens.begin(), numberTokens.end(), [&](const NumberToken& number) {

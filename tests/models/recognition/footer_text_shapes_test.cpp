@@ -57,8 +57,20 @@ TEST(FooterTextShapesTest, CopyrightNoiseIsAPlainSubstringTest)
 TEST(FooterTextShapesTest, ReadsStandaloneCollectorNumbersButNotYears)
 {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"047", "047"},          {"TG12", "TG12"},        {"2023", std::nullopt}, {"1999", "1999"},
-        {"12345", std::nullopt}, {"SVIEN", std::nullopt}, {"SVI", "SV1"},         {"o25", "025"},
+        {"047", "047"},
+        {"TG12", "TG12"},
+        {"2023", std::nullopt},
+        {"1999", "1999"},
+        {"12345", std::nullopt},
+        {"SVIEN", std::nullopt},
+        {"SVI", "SV1"},
+        {"o25", "025"},
+        // Zeros alone, and look-alike letters without a digit: the retreat cost's circles, a stray letter.
+        {"000", std::nullopt},
+        {"OOO", std::nullopt},
+        {"s", std::nullopt},
+        {"TG00", std::nullopt},
+        {"O30", "030"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(EnergyFooterParser::standaloneCollector(text), expected) << text;

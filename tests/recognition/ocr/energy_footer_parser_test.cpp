@@ -100,6 +100,24 @@ TEST(EnergyFooterParserTest, SeparateCodeAndNumberMustShareALine)
     EXPECT_EQ(far.rawOCRText, "PAF 047 198");
 }
 
+// The weakness, resistance and retreat line as photos read it: its figures and its retreat circles are no
+// collector number, while a number with its total there still is one.
+TEST(EnergyFooterParserTest, TheStatsLinesLoneFiguresAreNoCollectorNumber)
+{
+    const std::vector<std::string> statsLines[] = {
+        {"resistance O-30", "retreat OOO"}, {"resistance @-30", "retreat ©"}, {"weakness a2", "wet OO s"}};
+    for (const auto& texts : statsLines) {
+        std::vector<OCRObservation> observations;
+        for (std::size_t index = 0; index < texts.size(); ++index) {
+            observations.push_back(footerParserLine(texts[index], 0.36 + 0.3 * static_cast<double>(index), 0.765, 0.2));
+        }
+        EXPECT_EQ(parseFooter(observations).collectorNumber, std::nullopt) << texts.front();
+    }
+    const auto paired = parseFooter({footerParserLine("85/102", 0.7, 0.765, 0.1)});
+    EXPECT_EQ(paired.collectorNumber, "85");
+    EXPECT_EQ(paired.collectorTotal, "102");
+}
+
 TEST(EnergyFooterParserTest, SetCodeAloneAndNoIdentityKeepTheirConfidences)
 {
     const auto setOnly = parseFooter({footerParserLine("PAF", 0.05, 0.76, 0.06)});

@@ -7,6 +7,7 @@
 #include "foundation/text/text_folding.h"
 #include "foundation/text/unicode_scalars.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tessavane::EnergyFooterParser {
@@ -147,6 +148,17 @@ std::optional<std::string> standaloneCollector(std::string_view text)
     }
     // A four-digit year of the copyright line.
     if (cleaned.size() == 4 && cleaned.starts_with("20")) {
+        return std::nullopt;
+    }
+    // No card is numbered zero.
+    const auto digits = cleaned.find_first_of("0123456789");
+    if (cleaned.find_first_not_of('0', digits) == std::string::npos) {
+        return std::nullopt;
+    }
+    // Letters that only look like digits, without one digit among them, are no number: the retreat cost's circles
+    // read "OOO", a stray "s" or "|".
+    if (digits == 0 &&
+        std::ranges::none_of(text, [](char character) { return character >= '0' && character <= '9'; })) {
         return std::nullopt;
     }
     return cleaned;

@@ -30,7 +30,7 @@ PeeledSetCode peelLanguage(std::string_view text);
 // neither a language mark, copyright text nor a lettered collector number ('A123').
 bool isSetCodeShape(std::string_view text);
 // A collector number printed without its total ('047', 'TG12'), cleaned of digit look-alikes; none for a year
-// such as '2023'.
+// such as '2023', for zeros alone, or for look-alike letters without a digit ('OOO', 's').
 std::optional<std::string> standaloneCollector(std::string_view text);
 // Two to four alphanumerics, at least one a letter, not a language mark. Takes normalised text.
 bool isBareSetCodeShape(std::string_view normalizedText);
