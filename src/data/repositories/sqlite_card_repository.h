@@ -11,6 +11,7 @@
 #include "data/repositories/usable_price_cache.h"
 #include "data/repositories/wishlist_repository.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/owned_valuation_summary_keeper.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -224,19 +225,14 @@ private:
     UsablePriceCache m_usablePrices;
     ContentKeptValue<CollectionQuery, std::vector<CollectionItemID>> m_priceFilteredItems{UsablePriceCache::lifetime};
     // The market, currency and rates a ledger was made for.
-    struct LedgerKey {
-        PreferredPricingMarket market = PreferredPricingMarket::automatic;
-        std::string currency;
-        std::vector<CurrencyRate> rates;
-
-        friend bool operator==(const LedgerKey&, const LedgerKey&) = default;
-    };
+    using LedgerKey = OwnedValuationKey;
     // The settings' market and currency with the rates that load.
     LedgerKey ledgerKey();
     // The ledger and its summary made for the database's content, each once for it. A price's freshness in the
     // ledger moves with the clock: a ledger of unchanged content is made again after a while.
     ContentKeptValue<LedgerKey, CollectionPricingLedger> m_ledgers{std::chrono::minutes(10)};
-    ContentKeptValue<LedgerKey, CollectionPricingSummary> m_summaries{std::chrono::minutes(10)};
+    // The summary alone, brought up to date after a write by valuing again the cards it changed.
+    OwnedValuationSummaryKeeper m_summaries{*m_database};
 };
 
 } // namespace tessavane

@@ -75,6 +75,23 @@ const std::string& ownedValuationInputs()
     return sql;
 }
 
+const std::string& ownedValuationInputsOfCard()
+{
+    static const std::string sql = [] {
+        std::string text = ownedValuationInputs();
+        const std::string where = "WHERE c.id IN (SELECT card_id FROM collection_items)";
+        text.replace(text.rfind(where), where.size(), "WHERE c.id = ?");
+        return text;
+    }();
+    return sql;
+}
+
+const std::string& keptNewestValuationObservationsOfCard()
+{
+    static const std::string sql = NewestObservationSQL::rowsOfCards(valuationObservationColumns("pn"), "(?)") + ";";
+    return sql;
+}
+
 const std::string& keptNewestOwnedValuationObservations()
 {
     static const std::string sql =

@@ -1,3 +1,4 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/price_snapshot_row.h"
@@ -253,40 +254,88 @@ std::vector<PriceSnapshot> PricingStore::latestValuationObservationsForOwnedCard
 
 CollectionPricingSummary PricingStore::ownedValuationSummary(const CardValuationService& service)
 {
+    CollectionPricingLedgerBuilder::SummaryFold total(service);
+    ownedValuationSummaryByCard(service,
+                                [&](const CardID&, const CollectionPricingSummary& card) { total.addFolded(card); });
+    return total.finish();
+}
+
+void PricingStore::ownedValuationSummaryByCard(const CardValuationService& service, const CardValuationSummary& summary)
+{
     const auto access = m_db.exclusiveAccess();
-    CollectionPricingLedgerBuilder::SummaryFold fold(service);
     auto rows = m_db.prepare(OwnedValuationSQL::ownedValuationInputs());
     if (!rows.step()) {
-        return fold.finish();
+        return;
     }
     auto observations =
         m_db.prepare(newestObservationsUsable() ? OwnedValuationSQL::keptNewestOwnedValuationObservations()
                                                 : OwnedValuationSQL::newestOwnedValuationObservations());
     bool observationWaiting = observations.step();
     OwnedValuationRow row;
-    std::string card;
+    readOwnedValuationInput(rows, row);
     std::vector<PriceSnapshot> cardSnapshots;
-    do {
-        readOwnedValuationInput(rows, row);
-        if (row.cardID.rawValue() != card) {
-            // Both reads go by card identifier as SQLite orders text, byte by byte: the observations of cards
-            // before this one are of cards without a counted item.
-            card = row.cardID.rawValue();
-            cardSnapshots.clear();
-            while (observationWaiting) {
-                const auto observed = pricingColumnTextInPlace(observations, 0).value_or(std::string_view());
-                if (observed > card) {
-                    break;
-                }
-                if (observed == card) {
-                    readValuationObservation(observations, cardSnapshots.emplace_back());
-                }
-                observationWaiting = observations.step();
+    bool rowWaiting = true;
+    while (rowWaiting) {
+        // Both reads go by card identifier as SQLite orders text, byte by byte: the observations of cards before
+        // this one are of cards without a counted item.
+        const auto card = row.cardID;
+        cardSnapshots.clear();
+        while (observationWaiting) {
+            const auto observed = pricingColumnTextInPlace(observations, 0).value_or(std::string_view());
+            if (observed > card.rawValue()) {
+                break;
             }
+            if (observed == card.rawValue()) {
+                readValuationObservation(observations, cardSnapshots.emplace_back());
+            }
+            observationWaiting = observations.step();
         }
-        fold.add(row, cardSnapshots);
-    } while (rows.step());
-    return fold.finish();
+        CollectionPricingLedgerBuilder::SummaryFold fold(service);
+        do {
+            fold.add(row, cardSnapshots);
+            rowWaiting = rows.step();
+            if (rowWaiting) {
+                readOwnedValuationInput(rows, row);
+            }
+        } while (rowWaiting && row.cardID == card);
+        summary(card, fold.finish());
+    }
+}
+
+void PricingStore::ownedValuationSummaryOfCards(const CardValuationService& service, const std::vector<CardID>& cards,
+                                                const CardValuationSummary& summary)
+{
+    const auto access = m_db.exclusiveAccess();
+    OwnedValuationRow row;
+    std::vector<PriceSnapshot> cardSnapshots;
+    for (const auto& card : cards) {
+        auto rows = m_db.prepare(OwnedValuationSQL::ownedValuationInputsOfCard());
+        rows.bind(std::string_view(card.rawValue()), 1);
+        if (!rows.step()) {
+            continue;
+        }
+        cardSnapshots.clear();
+        auto observations = m_db.prepare(OwnedValuationSQL::keptNewestValuationObservationsOfCard());
+        observations.bind(std::string_view(card.rawValue()), 1);
+        while (observations.step()) {
+            readValuationObservation(observations, cardSnapshots.emplace_back());
+        }
+        CollectionPricingLedgerBuilder::SummaryFold fold(service);
+        do {
+            readOwnedValuationInput(rows, row);
+            fold.add(row, cardSnapshots);
+        } while (rows.step());
+        summary(card, fold.finish());
+    }
+}
+
+std::vector<CardID> PricingStore::cardsOfItems(const std::vector<std::string>& itemIDs)
+{
+    SQLiteInList items(itemIDs);
+    return m_db.query(
+        "SELECT DISTINCT card_id FROM collection_items WHERE id IN " + std::string(SQLiteInList::sql) + ";",
+        [&](SQLiteStatement& statement) { statement.bind(items.json(), 1); },
+        [](SQLiteStatement& row) { return CardID(row.string(0)); });
 }
 
 std::vector<OwnedValuationRow> PricingStore::itemsMissingPricing(PreferredPricingMarket preferredMarket,

@@ -146,6 +146,17 @@ void SummaryFold::addValued(const OwnedValuationRow& row, const ItemValuation& v
     addUnitValue(row, valuation.unitValue);
 }
 
+void SummaryFold::addFolded(const CollectionPricingSummary& summary)
+{
+    m_summary.ownedItemCount += summary.ownedItemCount;
+    m_summary.ownedCopyCount += summary.ownedCopyCount;
+    m_summary.pricedItemCount += summary.pricedItemCount;
+    m_summary.missingItemCount += summary.missingItemCount;
+    if (summary.catalogValue) {
+        m_summary.catalogValue = m_summary.catalogValue.value_or(Decimal()) + *summary.catalogValue;
+    }
+}
+
 void SummaryFold::addUnitValue(const OwnedValuationRow& row, const std::optional<Decimal>& unitValue)
 {
     ++m_summary.ownedItemCount;

@@ -44,6 +44,8 @@ public:
     void add(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& cardSnapshots);
     // A row valued already.
     void addValued(const OwnedValuationRow& row, const ItemValuation& valuation);
+    // The summary of other rows, folded apart in the same currency: its figures add to these.
+    void addFolded(const CollectionPricingSummary& summary);
     CollectionPricingSummary finish() const;
 
 private:
