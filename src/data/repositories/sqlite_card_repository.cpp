@@ -793,6 +793,15 @@ CollectionPricingSummary SQLiteCardRepository::collectionPricingSummary()
     return m_summaries.summary(key);
 }
 
+std::optional<std::int64_t> SQLiteCardRepository::releaseKeptPricingLedger()
+{
+    const auto ledger = m_ledgers.release();
+    if (!ledger) {
+        return std::nullopt;
+    }
+    return CollectionPricingLedgerBuilder::estimatedMemoryBytes(*ledger);
+}
+
 // ---- CollectionAnalyticsRepository ----
 
 void SQLiteCardRepository::insertItem(const CollectionItem& item, CollectionActivitySource source)

@@ -15,9 +15,11 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,9 @@ public:
     void deleteSetGoal(const SetID& setID, bool enqueueSync) override;
     std::vector<MissingCardRecord> missingCardRecords(const SetID& setID, const MissingCardFilter& filter) override;
     std::vector<ChecklistRow> checklistRows(const SetID& setID, CompletionMode mode) override;
+
+    // Lets the kept pricing ledger go, for memory pressure: the bytes it held, estimated; none when none was kept.
+    std::optional<std::int64_t> releaseKeptPricingLedger();
 
     // The currencies whose rates to the preferred currency a valuation loads, in lookup order.
     static const std::vector<std::string>& rateSourceCurrencies();

@@ -7,6 +7,7 @@
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ std::vector<CollectionPricingLedgerRow> matching(const std::vector<CollectionPri
 
 // The sum of the rows' total values; none when no row has one.
 std::optional<Decimal> visibleValue(const std::vector<CollectionPricingLedgerRow>& rows);
+
+// What the ledger holds in memory, estimated: its rows and valuations with the text they keep on the heap.
+std::int64_t estimatedMemoryBytes(const CollectionPricingLedger& ledger);
 
 // The summary build() gives, folded one row at a time: a valuation that reads the rows and snapshots in turn never
 // holds all of them. build() folds its own summary with it.
