@@ -11,8 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -158,6 +162,67 @@ std::vector<PriceSnapshot> readSnapshotRows(SQLiteStatement& statement, Read rea
     return snapshots;
 }
 
+// What the fold gained since it stood at `before`: one card's part of the summary.
+CollectionPricingSummary foldedSince(const CollectionPricingSummary& now, const CollectionPricingSummary& before)
+{
+    CollectionPricingSummary part = now;
+    part.ownedItemCount -= before.ownedItemCount;
+    part.ownedCopyCount -= before.ownedCopyCount;
+    part.pricedItemCount -= before.pricedItemCount;
+    part.missingItemCount -= before.missingItemCount;
+    part.catalogValue =
+        part.pricedItemCount > 0
+            ? std::optional(now.catalogValue.value_or(Decimal()) - before.catalogValue.value_or(Decimal()))
+            : std::nullopt;
+    return part;
+}
+
+// Values every counted item into one fold, card by card as both reads go through the cards in order, and calls
+// `cardDone(card, before)` after each card's items with the fold's summary as it stood before them. One fold and
+// its buffers serve every card. Called with the database held.
+template <typename ObservationsKept, typename CardDone>
+void foldOwnedValuationsByCard(SQLiteDatabase& db, CollectionPricingLedgerBuilder::SummaryFold& fold,
+                               ObservationsKept observationsKept, CardDone cardDone)
+{
+    auto rows = db.prepare(OwnedValuationSQL::ownedValuationInputs());
+    if (!rows.step()) {
+        return;
+    }
+    auto observations = db.prepare(observationsKept() ? OwnedValuationSQL::keptNewestOwnedValuationObservations()
+                                                      : OwnedValuationSQL::newestOwnedValuationObservations());
+    bool observationWaiting = observations.step();
+    OwnedValuationRow row;
+    readOwnedValuationInput(rows, row);
+    std::string card;
+    std::vector<PriceSnapshot> cardSnapshots;
+    bool rowWaiting = true;
+    while (rowWaiting) {
+        // Both reads go by card identifier as SQLite orders text, byte by byte: the observations of cards before
+        // this one are of cards without a counted item.
+        card = row.cardID.rawValue();
+        cardSnapshots.clear();
+        while (observationWaiting) {
+            const auto observed = pricingColumnTextInPlace(observations, 0).value_or(std::string_view());
+            if (observed > card) {
+                break;
+            }
+            if (observed == card) {
+                readValuationObservation(observations, cardSnapshots.emplace_back());
+            }
+            observationWaiting = observations.step();
+        }
+        const auto before = fold.finish();
+        do {
+            fold.add(row, cardSnapshots);
+            rowWaiting = rows.step();
+            if (rowWaiting) {
+                readOwnedValuationInput(rows, row);
+            }
+        } while (rowWaiting && row.cardID.rawValue() == card);
+        cardDone(std::string_view(card), before);
+    }
+}
+
 } // namespace
 
 std::vector<UniqueOwnedCard> PricingStore::uniqueOwnedCards()
@@ -254,52 +319,23 @@ std::vector<PriceSnapshot> PricingStore::latestValuationObservationsForOwnedCard
 
 CollectionPricingSummary PricingStore::ownedValuationSummary(const CardValuationService& service)
 {
-    CollectionPricingLedgerBuilder::SummaryFold total(service);
-    ownedValuationSummaryByCard(service,
-                                [&](const CardID&, const CollectionPricingSummary& card) { total.addFolded(card); });
-    return total.finish();
+    const auto access = m_db.exclusiveAccess();
+    CollectionPricingLedgerBuilder::SummaryFold fold(service);
+    foldOwnedValuationsByCard(
+        m_db, fold, [this] { return newestObservationsUsable(); },
+        [](std::string_view, const CollectionPricingSummary&) {});
+    return fold.finish();
 }
 
 void PricingStore::ownedValuationSummaryByCard(const CardValuationService& service, const CardValuationSummary& summary)
 {
     const auto access = m_db.exclusiveAccess();
-    auto rows = m_db.prepare(OwnedValuationSQL::ownedValuationInputs());
-    if (!rows.step()) {
-        return;
-    }
-    auto observations =
-        m_db.prepare(newestObservationsUsable() ? OwnedValuationSQL::keptNewestOwnedValuationObservations()
-                                                : OwnedValuationSQL::newestOwnedValuationObservations());
-    bool observationWaiting = observations.step();
-    OwnedValuationRow row;
-    readOwnedValuationInput(rows, row);
-    std::vector<PriceSnapshot> cardSnapshots;
-    bool rowWaiting = true;
-    while (rowWaiting) {
-        // Both reads go by card identifier as SQLite orders text, byte by byte: the observations of cards before
-        // this one are of cards without a counted item.
-        const auto card = row.cardID;
-        cardSnapshots.clear();
-        while (observationWaiting) {
-            const auto observed = pricingColumnTextInPlace(observations, 0).value_or(std::string_view());
-            if (observed > card.rawValue()) {
-                break;
-            }
-            if (observed == card.rawValue()) {
-                readValuationObservation(observations, cardSnapshots.emplace_back());
-            }
-            observationWaiting = observations.step();
-        }
-        CollectionPricingLedgerBuilder::SummaryFold fold(service);
-        do {
-            fold.add(row, cardSnapshots);
-            rowWaiting = rows.step();
-            if (rowWaiting) {
-                readOwnedValuationInput(rows, row);
-            }
-        } while (rowWaiting && row.cardID == card);
-        summary(card, fold.finish());
-    }
+    CollectionPricingLedgerBuilder::SummaryFold fold(service);
+    foldOwnedValuationsByCard(
+        m_db, fold, [this] { return newestObservationsUsable(); },
+        [&](std::string_view card, const CollectionPricingSummary& before) {
+            summary(CardID(std::string(card)), foldedSince(fold.finish(), before));
+        });
 }
 
 void PricingStore::ownedValuationSummaryOfCards(const CardValuationService& service, const std::vector<CardID>& cards,
