@@ -193,20 +193,30 @@ Dashboard& shared()
     return dashboard;
 }
 
-// The full load, whose last stage is the value card: with the valuation the launch keeps for the content (arg 0), and
-// after a write made it out of date (arg 1, the write untimed), when the card values the collection again.
+// The full load, whose last stage is the value card: with the valuation the launch keeps for the content (arg 0),
+// after a write elsewhere made the content another (arg 1), and after a copy's quantity changed through the store (arg
+// 2), when the card values that copy's card again; the writes untimed.
 void BM_DashboardFullLoad(benchmark::State& state)
 {
     auto& dashboard = shared();
-    const bool afterWrite = state.range(0) == 1;
+    const auto write = state.range(0);
     benchmark::DoNotOptimize(dashboard.repository->collectionPricingSummary());
     int writes = 0;
     for (auto _ : state) {
-        if (afterWrite) {
+        if (write != 0) {
             state.PauseTiming();
-            dashboard.data.database->execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES "
-                                             "('bench_write', '" +
-                                             std::to_string(++writes) + "');");
+            ++writes;
+            if (write == 1) {
+                dashboard.data.database->execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES "
+                                                 "('bench_write', '" +
+                                                 std::to_string(writes) + "');");
+            } else {
+                // Up and down again, through the store's own write.
+                static_cast<void>(CollectionStore(*dashboard.data.database)
+                                      .incrementCollectionQuantity(CollectionItemID("item-050000"),
+                                                                   writes % 2 == 1 ? 1 : -1,
+                                                                   CollectionActivitySource::manual, true));
+            }
             state.ResumeTiming();
         }
         QCoro::waitFor(dashboard.model->load());
@@ -215,7 +225,7 @@ void BM_DashboardFullLoad(benchmark::State& state)
     state.counters["recent"] = static_cast<double>(dashboard.model->recent().size());
     state.counters["valueLoaded"] = dashboard.model->pricingLoaded() ? 1 : 0;
 }
-BENCHMARK(BM_DashboardFullLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DashboardFullLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A burst of three change notices, the debounce fired, and the reload run to its last stage.
 void BM_DashboardDebouncedReload(benchmark::State& state)

@@ -567,10 +567,10 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     const auto log = logLines();
     EXPECT_NE(std::find(log.begin(), log.end(), "[Memory] monitor started platform=Linux"), log.end());
 
-    // The compressed and decoded image caches, the URL cache, the feature generation, the card recognition, the
-    // visual card index, the two artwork prefetches, the scan queue and, from the deferred launch work on, the
-    // camera.
-    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 10; }));
+    // The compressed and decoded image caches, the URL cache, the kept pricing ledger, the feature generation, the
+    // card recognition, the visual card index, the two artwork prefetches, the scan queue and, from the deferred
+    // launch work on, the camera.
+    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 11; }));
     const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
     EXPECT_EQ(snapshot.platform, MemoryPlatform::macOS);
     EXPECT_TRUE(snapshot.application.sampleAvailable);
@@ -599,7 +599,7 @@ TEST_F(LaunchFlowTest, TheCamerasAreWatchedFromTheStartAndTheCaptureServiceJoins
     app->show();
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
     const auto container = app->launchSession().dependencies();
-    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 10; }));
+    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 11; }));
 
     // Becoming active again reads the devices anew.
     cameras->setDevicesChangedHandler({});

@@ -88,10 +88,16 @@ public:
         m_entry = Entry{*stamp, key, now(), std::move(value)};
     }
 
-    void clear()
+    void clear() { static_cast<void>(release()); }
+
+    // Lets the kept value go, whatever it was made for, and hands it over: none when nothing was kept. A caller
+    // already holding it keeps its copy.
+    std::shared_ptr<const Value> release()
     {
         std::lock_guard lock(m_mutex);
+        auto released = m_entry ? std::move(m_entry->value) : nullptr;
         m_entry.reset();
+        return released;
     }
 
 private:

@@ -72,6 +72,15 @@ SQLiteError openError(sqlite3* handle, const char* fallback)
 // connection of their own, and SQLite's process-wide mutexes (page cache, files) stay on.
 constexpr int connectionThreadingFlag = SQLITE_OPEN_NOMUTEX;
 
+// The content stamp after a read of the file, so it counts what other connections committed up to now.
+std::optional<SQLiteDatabase::ContentStamp> currentContentStamp(SQLiteDatabase& database)
+{
+    if (database.transactionDepth() == 0) {
+        static_cast<void>(database.scalarInt("PRAGMA data_version;"));
+    }
+    return database.contentStamp();
+}
+
 // A connection opened with the flags, or the open's error thrown with the handle already closed.
 sqlite3* openedHandle(const char* target, int flags, const char* failure)
 {
@@ -176,6 +185,7 @@ void SQLiteDatabase::open()
 
 void SQLiteDatabase::configureReadWriteConnection()
 {
+    m_journal.attach(m_connection);
     execute("PRAGMA foreign_keys = ON;");
     execute("PRAGMA journal_mode = WAL;");
     execute("PRAGMA synchronous = NORMAL;");
@@ -315,6 +325,53 @@ std::optional<SQLiteDatabase::ContentStamp> SQLiteDatabase::contentStamp()
     return ContentStamp{.connection = m_connectionNumber, .dataVersion = dataVersion};
 }
 
+std::optional<SQLiteDatabase::ChangeMark> SQLiteDatabase::changeMark()
+{
+    std::lock_guard lock(m_mutex);
+    requireConnection();
+    const auto stamp = currentContentStamp(*this);
+    if (!stamp) {
+        return std::nullopt;
+    }
+    return ChangeMark{.stamp = *stamp, .commits = m_journal.commits()};
+}
+
+void SQLiteDatabase::watchChanges(const std::string& table, const std::optional<std::string>& keyColumn)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_journal.isWatching(table, keyColumn)) {
+        return;
+    }
+    std::optional<int> keyPlace;
+    int columnCount = 0;
+    auto columns = prepare("SELECT name FROM pragma_table_info(?) ORDER BY cid;");
+    columns.bind(std::string_view(table), 1);
+    while (columns.step()) {
+        if (keyColumn && columns.text(0) == *keyColumn) {
+            keyPlace = columnCount;
+        }
+        ++columnCount;
+    }
+    // A key column the table lacks records nothing by key: every change is unknown.
+    m_journal.watch(table, keyColumn, keyPlace, columnCount);
+}
+
+std::optional<SQLiteChangeJournal::ChangedKeys> SQLiteDatabase::changedKeysSince(const ChangeMark& mark)
+{
+    std::lock_guard lock(m_mutex);
+    requireConnection();
+    const auto now = currentContentStamp(*this);
+    if (!now || now->connection != mark.stamp.connection) {
+        return std::nullopt;
+    }
+    // Each commit of this connection moves the data version by one; a larger move is another connection's work.
+    const std::uint32_t versionMoves = now->dataVersion - mark.stamp.dataVersion;
+    if (versionMoves != m_journal.commits() - mark.commits) {
+        return std::nullopt;
+    }
+    return m_journal.changedSince(mark.commits);
+}
+
 void SQLiteDatabase::close()
 {
     std::lock_guard lock(m_mutex);
@@ -328,6 +385,7 @@ void SQLiteDatabase::closeHandle()
 {
     // First, so the writer's connection is the last one and its close folds the log into the file.
     m_checkpointer.reset();
+    m_journal.detach();
     // Statements still lent out are finalized when their holders drop them.
     m_statements->clear();
     // While the connection is still whole: a statement lent out may keep it open past this call.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/sqlite_change_journal.h"
 #include "data/database/sqlite_error.h"
 #include "data/database/sqlite_statement.h"
 #include "data/database/sqlite_statement_cache.h"
@@ -108,6 +109,24 @@ public:
     };
     std::optional<ContentStamp> contentStamp();
 
+    // Where the content stands for a value made from it that may later be brought up to date from what changed
+    // since (changedKeysSince). None inside a transaction.
+    struct ChangeMark {
+        ContentStamp stamp;
+        std::uint64_t commits = 0;
+
+        friend bool operator==(const ChangeMark&, const ChangeMark&) = default;
+    };
+    std::optional<ChangeMark> changeMark();
+    // From now on, this connection's commits record the values the changed rows of `table` held and hold in
+    // `keyColumn`; without one, any change to the table leaves what changed unknown. Watching again by the same
+    // column reads nothing: a column moved by a later change of the table's shape leaves its changes unknown.
+    void watchChanges(const std::string& table, const std::optional<std::string>& keyColumn);
+    // The keys of watched tables changed between the mark and now, by table (a table without a change is absent).
+    // None when it cannot be told: another connection wrote, the file was reopened, a table was watched only after
+    // the mark or without a key column and changed, or too much changed to be kept (SQLiteChangeJournal).
+    std::optional<SQLiteChangeJournal::ChangedKeys> changedKeysSince(const ChangeMark& mark);
+
     // Holds the connection for a sequence of calls that must not interleave with other callers.
     std::unique_lock<std::recursive_mutex> exclusiveAccess() const { return std::unique_lock(m_mutex); }
     std::int64_t transactionDepth() const;
@@ -141,6 +160,8 @@ private:
     std::filesystem::path m_path;
     sqlite3* m_connection = nullptr;
     std::shared_ptr<SQLiteStatementCache> m_statements;
+    // Attached to every connection opened for writing.
+    SQLiteChangeJournal m_journal;
     std::unique_ptr<SQLiteWALCheckpointer> m_checkpointer;
     // Only on connections to untrusted files.
     std::shared_ptr<SQLiteStepBudget> m_stepBudget;

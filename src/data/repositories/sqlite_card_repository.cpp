@@ -761,7 +761,7 @@ void SQLiteCardRepository::deleteWishlistItem(const WishlistItemID& id, bool enq
     WishlistStore(*m_database).deleteWishlistItem(id, enqueueSync);
 }
 
-SQLiteCardRepository::LedgerKey SQLiteCardRepository::ledgerKey()
+OwnedValuationKey SQLiteCardRepository::ledgerKey()
 {
     const auto settings = SettingsStore(*m_database).loadSettings();
     return {settings.preferredPricingMarket, settings.preferredCurrency,
@@ -790,10 +790,16 @@ CollectionPricingSummary SQLiteCardRepository::collectionPricingSummary()
         return ledger->summary;
     }
     // The summary alone needs neither the rows' names nor the observations' other fields.
-    return *m_summaries.value(stamp, key, [&] {
-        return PricingStore(*m_database)
-            .ownedValuationSummary(CardValuationService(key.market, key.currency, key.rates));
-    });
+    return m_summaries.summary(key);
+}
+
+std::optional<std::int64_t> SQLiteCardRepository::releaseKeptPricingLedger()
+{
+    const auto ledger = m_ledgers.release();
+    if (!ledger) {
+        return std::nullopt;
+    }
+    return CollectionPricingLedgerBuilder::estimatedMemoryBytes(*ledger);
 }
 
 // ---- CollectionAnalyticsRepository ----

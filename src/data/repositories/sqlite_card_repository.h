@@ -11,12 +11,15 @@
 #include "data/repositories/usable_price_cache.h"
 #include "data/repositories/wishlist_repository.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/owned_valuation_summary_keeper.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,9 @@ public:
     std::vector<MissingCardRecord> missingCardRecords(const SetID& setID, const MissingCardFilter& filter) override;
     std::vector<ChecklistRow> checklistRows(const SetID& setID, CompletionMode mode) override;
 
+    // Lets the kept pricing ledger go, for memory pressure: the bytes it held, estimated; none when none was kept.
+    std::optional<std::int64_t> releaseKeptPricingLedger();
+
     // The currencies whose rates to the preferred currency a valuation loads, in lookup order.
     static const std::vector<std::string>& rateSourceCurrencies();
 
@@ -224,19 +230,14 @@ private:
     UsablePriceCache m_usablePrices;
     ContentKeptValue<CollectionQuery, std::vector<CollectionItemID>> m_priceFilteredItems{UsablePriceCache::lifetime};
     // The market, currency and rates a ledger was made for.
-    struct LedgerKey {
-        PreferredPricingMarket market = PreferredPricingMarket::automatic;
-        std::string currency;
-        std::vector<CurrencyRate> rates;
-
-        friend bool operator==(const LedgerKey&, const LedgerKey&) = default;
-    };
+    using LedgerKey = OwnedValuationKey;
     // The settings' market and currency with the rates that load.
     LedgerKey ledgerKey();
     // The ledger and its summary made for the database's content, each once for it. A price's freshness in the
     // ledger moves with the clock: a ledger of unchanged content is made again after a while.
     ContentKeptValue<LedgerKey, CollectionPricingLedger> m_ledgers{std::chrono::minutes(10)};
-    ContentKeptValue<LedgerKey, CollectionPricingSummary> m_summaries{std::chrono::minutes(10)};
+    // The summary alone, brought up to date after a write by valuing again the cards it changed.
+    OwnedValuationSummaryKeeper m_summaries{*m_database};
 };
 
 } // namespace tessavane

@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
+#include "data/repositories/pricing_ledger_memory_participant.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -58,6 +59,7 @@ protected:
     }
 
     SQLiteDatabase& db() { return *m_database; }
+    const std::shared_ptr<SQLiteDatabase>& sharedDatabase() const { return m_database; }
 
     static CollectionItem makeItem(const std::string& id, const std::string& cardID, std::int64_t quantity = 1)
     {
@@ -546,6 +548,35 @@ TEST_F(SQLiteCardRepositoryTest, TheLedgerIsMadeOnceForTheContentAndAgainAfterAW
     settings.preferredCurrency = "EUR";
     repository.save(settings);
     EXPECT_EQ(repository.collectionPricingSummary().currency, "EUR");
+}
+
+TEST_F(SQLiteCardRepositoryTest, MemoryPressureLetsTheKeptLedgerGoUntilItIsAskedForAgain)
+{
+    auto kept = std::make_shared<SQLiteCardRepository>(sharedDatabase(), notifications);
+    PricingLedgerMemoryParticipant participant(kept);
+    const auto ledgerReads = [&] {
+        db().resetSQLOperationCount();
+        static_cast<void>(kept->collectionPricingLedger());
+        return db().currentSQLOperationCount();
+    };
+    const auto made = ledgerReads();
+    const auto keptRead = ledgerReads();
+    ASSERT_LT(keptRead, made);
+    const auto items = kept->collectionPricingLedger().items.size();
+    ASSERT_GT(items, 0U);
+
+    EXPECT_FALSE(participant.handleMemoryPressure({.level = MemoryPressureLevel::normal}).releasedSomething());
+    EXPECT_EQ(ledgerReads(), keptRead);
+    const auto report = participant.handleMemoryPressure({.level = MemoryPressureLevel::warning});
+    EXPECT_EQ(report.participantID, PricingLedgerMemoryParticipant::participantID);
+    EXPECT_EQ(report.itemsReleased, 1);
+    EXPECT_GT(report.estimatedBytesReleased, static_cast<std::int64_t>(sizeof(CollectionPricingLedgerRow) * items));
+    EXPECT_FALSE(participant.handleMemoryPressure({.level = MemoryPressureLevel::critical}).releasedSomething());
+    EXPECT_GT(ledgerReads(), keptRead);
+    EXPECT_EQ(ledgerReads(), keptRead);
+
+    kept.reset();
+    EXPECT_FALSE(participant.handleMemoryPressure({.level = MemoryPressureLevel::critical}).releasedSomething());
 }
 
 TEST_F(SQLiteCardRepositoryTest, CardImageUpsertKeepsWhatAnIncompleteRecordLacks)

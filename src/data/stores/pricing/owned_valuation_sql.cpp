@@ -3,6 +3,9 @@
 #include "data/stores/pricing/newest_observation_sql.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 
+#include <string>
+#include <string_view>
+
 namespace tessavane::OwnedValuationSQL {
 
 namespace {
@@ -12,6 +15,14 @@ std::string newestOwnedRowids()
 {
     return "WITH newest_owned(snapshot_rowid) AS MATERIALIZED (\n  " +
            newestObservationRowids("ps.card_id IN (SELECT card_id FROM collection_items)") + "\n)\n";
+}
+
+// The statement with its owned-cards condition narrowed or replaced.
+std::string withCardCondition(const std::string& statement, std::string_view condition, std::string_view replacement)
+{
+    std::string text = statement;
+    text.replace(text.rfind(condition), condition.size(), replacement);
+    return text;
 }
 
 } // namespace
@@ -49,12 +60,7 @@ const std::string& ownedRows()
 
 const std::string& ownedRowsOfSet()
 {
-    static const std::string sql = [] {
-        std::string text = ownedRows();
-        const std::string where = "WHERE c.id IN";
-        text.replace(text.rfind(where), where.size(), "WHERE c.set_id = ? AND c.id IN");
-        return text;
-    }();
+    static const std::string sql = withCardCondition(ownedRows(), "WHERE c.id IN", "WHERE c.set_id = ? AND c.id IN");
     return sql;
 }
 
@@ -72,6 +78,19 @@ const std::string& ownedValuationInputs()
         "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
         "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n"
         "WHERE c.id IN (SELECT card_id FROM collection_items);";
+    return sql;
+}
+
+const std::string& ownedValuationInputsOfCard()
+{
+    static const std::string sql = withCardCondition(
+        ownedValuationInputs(), "WHERE c.id IN (SELECT card_id FROM collection_items)", "WHERE c.id = ?");
+    return sql;
+}
+
+const std::string& keptNewestValuationObservationsOfCard()
+{
+    static const std::string sql = NewestObservationSQL::rowsOfCards(valuationObservationColumns("pn"), "(?)") + ";";
     return sql;
 }
 

@@ -27,6 +27,9 @@ const std::string& ownedValuationInputs();
 // and the same searched among all observations.
 const std::string& keptNewestOwnedValuationObservations();
 const std::string& newestOwnedValuationObservations();
+// The same two reads for one card, its id bound first; the observations from the kept newest rows.
+const std::string& ownedValuationInputsOfCard();
+const std::string& keptNewestValuationObservationsOfCard();
 
 } // namespace OwnedValuationSQL
 

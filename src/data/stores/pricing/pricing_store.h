@@ -13,6 +13,7 @@
 #include "foundation/logging/app_logger.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,6 +111,15 @@ public:
     // card as both reads above go through the cards in order: no row or observation is held past its card. No
     // observation is read without owned rows.
     CollectionPricingSummary ownedValuationSummary(const CardValuationService& service);
+    // The same summary of each owned card's counted copies, card by card in the order of both reads.
+    using CardValuationSummary = std::function<void(const CardID&, const CollectionPricingSummary&)>;
+    void ownedValuationSummaryByCard(const CardValuationService& service, const CardValuationSummary& summary);
+    // The same for the listed cards alone, from the kept newest observations (newestObservationsUsable); a card
+    // without a counted copy gives no summary.
+    void ownedValuationSummaryOfCards(const CardValuationService& service, const std::vector<CardID>& cards,
+                                      const CardValuationSummary& summary);
+    // The cards of those of the copies that exist.
+    std::vector<CardID> cardsOfItems(const std::vector<std::string>& itemIDs);
     // The owned rows that the valuation in the preferred market and currency leaves without a unit value, in the
     // order ownedValuationRows() gave them; no observation is read without owned rows.
     std::vector<OwnedValuationRow> itemsMissingPricing(PreferredPricingMarket preferredMarket,

@@ -1,3 +1,4 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/price_snapshot_row.h"
@@ -10,8 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -157,6 +162,67 @@ std::vector<PriceSnapshot> readSnapshotRows(SQLiteStatement& statement, Read rea
     return snapshots;
 }
 
+// What the fold gained since it stood at `before`: one card's part of the summary.
+CollectionPricingSummary foldedSince(const CollectionPricingSummary& now, const CollectionPricingSummary& before)
+{
+    CollectionPricingSummary part = now;
+    part.ownedItemCount -= before.ownedItemCount;
+    part.ownedCopyCount -= before.ownedCopyCount;
+    part.pricedItemCount -= before.pricedItemCount;
+    part.missingItemCount -= before.missingItemCount;
+    part.catalogValue =
+        part.pricedItemCount > 0
+            ? std::optional(now.catalogValue.value_or(Decimal()) - before.catalogValue.value_or(Decimal()))
+            : std::nullopt;
+    return part;
+}
+
+// Values every counted item into one fold, card by card as both reads go through the cards in order, and calls
+// `cardDone(card, before)` after each card's items with the fold's summary as it stood before them. One fold and
+// its buffers serve every card. Called with the database held.
+template <typename ObservationsKept, typename CardDone>
+void foldOwnedValuationsByCard(SQLiteDatabase& db, CollectionPricingLedgerBuilder::SummaryFold& fold,
+                               ObservationsKept observationsKept, CardDone cardDone)
+{
+    auto rows = db.prepare(OwnedValuationSQL::ownedValuationInputs());
+    if (!rows.step()) {
+        return;
+    }
+    auto observations = db.prepare(observationsKept() ? OwnedValuationSQL::keptNewestOwnedValuationObservations()
+                                                      : OwnedValuationSQL::newestOwnedValuationObservations());
+    bool observationWaiting = observations.step();
+    OwnedValuationRow row;
+    readOwnedValuationInput(rows, row);
+    std::string card;
+    std::vector<PriceSnapshot> cardSnapshots;
+    bool rowWaiting = true;
+    while (rowWaiting) {
+        // Both reads go by card identifier as SQLite orders text, byte by byte: the observations of cards before
+        // this one are of cards without a counted item.
+        card = row.cardID.rawValue();
+        cardSnapshots.clear();
+        while (observationWaiting) {
+            const auto observed = pricingColumnTextInPlace(observations, 0).value_or(std::string_view());
+            if (observed > card) {
+                break;
+            }
+            if (observed == card) {
+                readValuationObservation(observations, cardSnapshots.emplace_back());
+            }
+            observationWaiting = observations.step();
+        }
+        const auto before = fold.finish();
+        do {
+            fold.add(row, cardSnapshots);
+            rowWaiting = rows.step();
+            if (rowWaiting) {
+                readOwnedValuationInput(rows, row);
+            }
+        } while (rowWaiting && row.cardID.rawValue() == card);
+        cardDone(std::string_view(card), before);
+    }
+}
+
 } // namespace
 
 std::vector<UniqueOwnedCard> PricingStore::uniqueOwnedCards()
@@ -255,38 +321,57 @@ CollectionPricingSummary PricingStore::ownedValuationSummary(const CardValuation
 {
     const auto access = m_db.exclusiveAccess();
     CollectionPricingLedgerBuilder::SummaryFold fold(service);
-    auto rows = m_db.prepare(OwnedValuationSQL::ownedValuationInputs());
-    if (!rows.step()) {
-        return fold.finish();
-    }
-    auto observations =
-        m_db.prepare(newestObservationsUsable() ? OwnedValuationSQL::keptNewestOwnedValuationObservations()
-                                                : OwnedValuationSQL::newestOwnedValuationObservations());
-    bool observationWaiting = observations.step();
-    OwnedValuationRow row;
-    std::string card;
-    std::vector<PriceSnapshot> cardSnapshots;
-    do {
-        readOwnedValuationInput(rows, row);
-        if (row.cardID.rawValue() != card) {
-            // Both reads go by card identifier as SQLite orders text, byte by byte: the observations of cards
-            // before this one are of cards without a counted item.
-            card = row.cardID.rawValue();
-            cardSnapshots.clear();
-            while (observationWaiting) {
-                const auto observed = pricingColumnTextInPlace(observations, 0).value_or(std::string_view());
-                if (observed > card) {
-                    break;
-                }
-                if (observed == card) {
-                    readValuationObservation(observations, cardSnapshots.emplace_back());
-                }
-                observationWaiting = observations.step();
-            }
-        }
-        fold.add(row, cardSnapshots);
-    } while (rows.step());
+    foldOwnedValuationsByCard(
+        m_db, fold, [this] { return newestObservationsUsable(); },
+        [](std::string_view, const CollectionPricingSummary&) {});
     return fold.finish();
+}
+
+void PricingStore::ownedValuationSummaryByCard(const CardValuationService& service, const CardValuationSummary& summary)
+{
+    const auto access = m_db.exclusiveAccess();
+    CollectionPricingLedgerBuilder::SummaryFold fold(service);
+    foldOwnedValuationsByCard(
+        m_db, fold, [this] { return newestObservationsUsable(); },
+        [&](std::string_view card, const CollectionPricingSummary& before) {
+            summary(CardID(std::string(card)), foldedSince(fold.finish(), before));
+        });
+}
+
+void PricingStore::ownedValuationSummaryOfCards(const CardValuationService& service, const std::vector<CardID>& cards,
+                                                const CardValuationSummary& summary)
+{
+    const auto access = m_db.exclusiveAccess();
+    OwnedValuationRow row;
+    std::vector<PriceSnapshot> cardSnapshots;
+    for (const auto& card : cards) {
+        auto rows = m_db.prepare(OwnedValuationSQL::ownedValuationInputsOfCard());
+        rows.bind(std::string_view(card.rawValue()), 1);
+        if (!rows.step()) {
+            continue;
+        }
+        cardSnapshots.clear();
+        auto observations = m_db.prepare(OwnedValuationSQL::keptNewestValuationObservationsOfCard());
+        observations.bind(std::string_view(card.rawValue()), 1);
+        while (observations.step()) {
+            readValuationObservation(observations, cardSnapshots.emplace_back());
+        }
+        CollectionPricingLedgerBuilder::SummaryFold fold(service);
+        do {
+            readOwnedValuationInput(rows, row);
+            fold.add(row, cardSnapshots);
+        } while (rows.step());
+        summary(card, fold.finish());
+    }
+}
+
+std::vector<CardID> PricingStore::cardsOfItems(const std::vector<std::string>& itemIDs)
+{
+    SQLiteInList items(itemIDs);
+    return m_db.query(
+        "SELECT DISTINCT card_id FROM collection_items WHERE id IN " + std::string(SQLiteInList::sql) + ";",
+        [&](SQLiteStatement& statement) { statement.bind(items.json(), 1); },
+        [](SQLiteStatement& row) { return CardID(row.string(0)); });
 }
 
 std::vector<OwnedValuationRow> PricingStore::itemsMissingPricing(PreferredPricingMarket preferredMarket,

@@ -97,6 +97,52 @@ CollectionPricingLedger build(const std::vector<OwnedValuationRow>& rows, const 
     return ledger;
 }
 
+namespace {
+
+// What a text keeps beyond its own object: nothing while it fits in place.
+std::int64_t heapBytes(const std::string& text)
+{
+    return text.capacity() > std::string().capacity() ? static_cast<std::int64_t>(text.capacity()) + 1 : 0;
+}
+
+std::int64_t heapBytes(const std::optional<std::string>& text)
+{
+    return text ? heapBytes(*text) : 0;
+}
+
+std::int64_t rowBytes(const CollectionPricingLedgerRow& row)
+{
+    return heapBytes(row.id.rawValue()) + heapBytes(row.cardID.rawValue()) +
+           (row.variantID ? heapBytes(row.variantID->rawValue()) : 0) + heapBytes(row.title) + heapBytes(row.setName) +
+           heapBytes(row.seriesName) + heapBytes(row.collectorNumber) + heapBytes(row.variantName) +
+           heapBytes(row.currency);
+}
+
+std::int64_t itemBytes(const ItemValuation& item)
+{
+    return heapBytes(item.id.rawValue()) + heapBytes(item.cardID.rawValue()) + heapBytes(item.cardName) +
+           heapBytes(item.setID.rawValue()) + heapBytes(item.setName) + heapBytes(item.seriesName) +
+           heapBytes(item.collectorNumber) + heapBytes(item.variantName) + heapBytes(item.purchaseCurrency);
+}
+
+template <typename Element, typename Heap> std::int64_t listBytes(const std::vector<Element>& list, Heap heap)
+{
+    auto bytes = static_cast<std::int64_t>(list.capacity() * sizeof(Element));
+    for (const auto& element : list) {
+        bytes += heap(element);
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::int64_t estimatedMemoryBytes(const CollectionPricingLedger& ledger)
+{
+    return static_cast<std::int64_t>(sizeof(ledger)) + listBytes(ledger.pricedRows, rowBytes) +
+           listBytes(ledger.missingRows, rowBytes) + listBytes(ledger.items, itemBytes) +
+           heapBytes(ledger.summary.currency);
+}
+
 SummaryFold::SummaryFold(const CardValuationService& service)
     : m_service(service)
 {
@@ -144,6 +190,17 @@ void SummaryFold::add(const OwnedValuationRow& row, const std::vector<PriceSnaps
 void SummaryFold::addValued(const OwnedValuationRow& row, const ItemValuation& valuation)
 {
     addUnitValue(row, valuation.unitValue);
+}
+
+void SummaryFold::addFolded(const CollectionPricingSummary& summary)
+{
+    m_summary.ownedItemCount += summary.ownedItemCount;
+    m_summary.ownedCopyCount += summary.ownedCopyCount;
+    m_summary.pricedItemCount += summary.pricedItemCount;
+    m_summary.missingItemCount += summary.missingItemCount;
+    if (summary.catalogValue) {
+        m_summary.catalogValue = m_summary.catalogValue.value_or(Decimal()) + *summary.catalogValue;
+    }
 }
 
 void SummaryFold::addUnitValue(const OwnedValuationRow& row, const std::optional<Decimal>& unitValue)

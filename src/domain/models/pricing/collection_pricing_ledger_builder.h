@@ -7,6 +7,7 @@
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ std::vector<CollectionPricingLedgerRow> matching(const std::vector<CollectionPri
 // The sum of the rows' total values; none when no row has one.
 std::optional<Decimal> visibleValue(const std::vector<CollectionPricingLedgerRow>& rows);
 
+// What the ledger holds in memory, estimated: its rows and valuations with the text they keep on the heap.
+std::int64_t estimatedMemoryBytes(const CollectionPricingLedger& ledger);
+
 // The summary build() gives, folded one row at a time: a valuation that reads the rows and snapshots in turn never
 // holds all of them. build() folds its own summary with it.
 class SummaryFold {
@@ -44,6 +48,8 @@ public:
     void add(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& cardSnapshots);
     // A row valued already.
     void addValued(const OwnedValuationRow& row, const ItemValuation& valuation);
+    // The summary of other rows, folded apart in the same currency: its figures add to these.
+    void addFolded(const CollectionPricingSummary& summary);
     CollectionPricingSummary finish() const;
 
 private:

@@ -1,0 +1,29 @@
+#include "data/repositories/pricing_ledger_memory_participant.h"
+
+#include "data/repositories/sqlite_card_repository.h"
+
+#include <utility>
+
+namespace tessavane {
+
+PricingLedgerMemoryParticipant::PricingLedgerMemoryParticipant(std::weak_ptr<SQLiteCardRepository> repository)
+    : m_repository(std::move(repository))
+{
+}
+
+MemoryPressureCleanupReport PricingLedgerMemoryParticipant::handleMemoryPressure(const MemoryPressureEvent& event)
+{
+    MemoryPressureCleanupReport report{std::string(participantID), 0, 0, "pricing-ledger-idle"};
+    const auto repository = m_repository.lock();
+    if (event.level == MemoryPressureLevel::normal || !repository) {
+        return report;
+    }
+    if (const auto bytes = repository->releaseKeptPricingLedger()) {
+        report.itemsReleased = 1;
+        report.estimatedBytesReleased = *bytes;
+        report.detail = "pricing-ledger-released";
+    }
+    return report;
+}
+
+} // namespace tessavane
