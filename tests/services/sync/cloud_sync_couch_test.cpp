@@ -76,6 +76,8 @@ protected:
 TEST_F(CloudSyncCouchTest, ASecondDeviceRestoresTheCollectionAndEditsMergeOrAskForReview)
 {
     auto& first = device(0);
+    // The catalog's one other location would travel beside the copies.
+    first.db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
     first.addCopies(0, 250);
     EXPECT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
     EXPECT_EQ(first.transport().bulkDocsSizes(), (std::vector<std::size_t>{100, 100, 50}));
@@ -193,8 +195,10 @@ TEST_F(CloudSyncCouchTest, ASchemaRefusalHoldsEveryRowOfItsTypeUntilTheProbeSucc
     auto& desk = device(0);
     desk.addCopies(0, 150);
     EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::schemaBlocked));
-    // The first batch is refused whole; the rest of the kind waits unsent, and the pass's second upload probes one.
-    EXPECT_EQ(desk.transport().bulkDocsSizes(), (std::vector<std::size_t>{100, 1}));
+    // The first batch is refused whole and the rest of the kind waits unsent; the catalog's other location, of another
+    // kind, still goes, and the pass's second upload probes one copy.
+    EXPECT_EQ(desk.transport().bulkDocsSizes(), (std::vector<std::size_t>{100, 1, 1}));
+    EXPECT_EQ(desk.text("SELECT entity_type FROM sync_outbox WHERE status = 'acknowledged';"), "location");
     const auto census = desk.store().syncOutboxCensus();
     EXPECT_EQ(census.actionablePending, 0);
     EXPECT_EQ(census.schemaBlocked, 150);

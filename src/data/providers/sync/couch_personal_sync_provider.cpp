@@ -27,13 +27,13 @@ bool isLoopbackHost(std::string_view host)
     return std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
-std::string jsonText(const nlohmann::json& object, const char* key)
+std::string couchText(const nlohmann::json& object, const char* key)
 {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-nlohmann::json parsedBody(const HTTPResponse& response)
+nlohmann::json couchBody(const HTTPResponse& response)
 {
     auto parsed = nlohmann::json::parse(response.body, nullptr, false);
     return parsed.is_discarded() ? nlohmann::json() : parsed;
@@ -91,9 +91,9 @@ namespace CouchFailure {
 
 CloudProviderError fromResponse(const HTTPResponse& response, bool documentLevel)
 {
-    const auto body = parsedBody(response);
-    const std::string error = body.is_object() ? jsonText(body, "error") : std::string();
-    const std::string reason = body.is_object() ? jsonText(body, "reason") : std::string();
+    const auto body = couchBody(response);
+    const std::string error = body.is_object() ? couchText(body, "error") : std::string();
+    const std::string reason = body.is_object() ? couchText(body, "reason") : std::string();
     const std::string description = "HTTP " + std::to_string(response.status) + (error.empty() ? "" : " " + error);
     const auto make = [&](std::int64_t code) { return CloudProviderError(code, description); };
     const int status = response.status;
@@ -202,7 +202,9 @@ HTTPResponse CouchPersonalSyncProvider::send(const CouchSyncLogin& login, std::s
     try {
         return m_options.transport->send(request);
     } catch (const URLError& error) {
-        throw CloudProviderError(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain));
+        // A request without an answer is a network failure of the sync, whatever step made it.
+        throw CloudKitFailureMapping::makeError(
+            CloudProviderError(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain)));
     }
 }
 
@@ -219,9 +221,9 @@ CloudAccountState CouchPersonalSyncProvider::accountState()
     try {
         const auto session = send(requireLogin(), "GET", "/_session", {}, accountTimeout);
         if (session.status == 200) {
-            const auto body = parsedBody(session);
+            const auto body = couchBody(session);
             const bool signedIn = body.is_object() && body.contains("userCtx") && body["userCtx"].is_object() &&
-                                  jsonText(body["userCtx"], "name") == login->username;
+                                  couchText(body["userCtx"], "name") == login->username;
             return signedIn ? CloudAccountState::available : CloudAccountState::noAccount;
         }
         if (session.status == 401) {
@@ -241,8 +243,8 @@ std::optional<std::string> CouchPersonalSyncProvider::currentAccountID()
     try {
         const auto login = requireLogin();
         const auto welcome = send(login, "GET", "/", {}, accountTimeout);
-        const auto body = parsedBody(welcome);
-        const std::string uuid = welcome.status == 200 && body.is_object() ? jsonText(body, "uuid") : std::string();
+        const auto body = couchBody(welcome);
+        const std::string uuid = welcome.status == 200 && body.is_object() ? couchText(body, "uuid") : std::string();
         if (uuid.empty()) {
             return std::nullopt;
         }
@@ -305,8 +307,8 @@ std::string CouchPersonalSyncProvider::ensureMetadataRecord(const CouchSyncLogin
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto existing = send(login, "GET", path);
         if (existing.status == 200) {
-            const auto body = parsedBody(existing);
-            const std::string generation = body.is_object() ? jsonText(body, "zoneGeneration") : std::string();
+            const auto body = couchBody(existing);
+            const std::string generation = body.is_object() ? couchText(body, "zoneGeneration") : std::string();
             // A metadata document without a generation (made by hand) still names one zone: its revision's start.
             return generation.empty() ? "unnamed" : generation;
         }

@@ -20,9 +20,9 @@ namespace Code = CloudKitErrorCode;
 constexpr std::string_view duplicateRecordDiagnostic =
     "CKErrorDomain 12 invalidArguments: You can't save the same record twice";
 // Where the user's own pictures live below the storage root; no other file is ever attached.
-constexpr std::string_view personalImageFolder = "Images/Collection/";
+constexpr std::string_view attachableImageFolder = "Images/Collection/";
 
-std::optional<std::string> readFile(const std::filesystem::path& path)
+std::optional<std::string> readAssetFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -49,7 +49,7 @@ std::optional<std::string> revisionOfGeneration(const std::optional<std::string>
     return tag->substr(generation.size() + 1);
 }
 
-std::string documentType(SyncEntityType type)
+std::string couchDocumentType(SyncEntityType type)
 {
     return std::string(CloudConfiguration::recordType(type));
 }
@@ -130,7 +130,7 @@ void CouchPersonalSyncProvider::rememberRevision(SyncEntityType type, const std:
 
 std::optional<std::filesystem::path> CouchPersonalSyncProvider::attachableAsset(const PersonalSyncRecord& record) const
 {
-    if (!record.asset || !m_options.storageRoot || !record.asset->relativePath.starts_with(personalImageFolder)) {
+    if (!record.asset || !m_options.storageRoot || !record.asset->relativePath.starts_with(attachableImageFolder)) {
         return std::nullopt;
     }
     const auto path = StoragePath::resolve(*m_options.storageRoot, record.asset->relativePath);
@@ -152,7 +152,7 @@ nlohmann::json CouchPersonalSyncProvider::encode(const PersonalSyncRecord& recor
     written.payloadVersion = 1;
     nlohmann::json document{
         {"_id", record.recordName},
-        {"type", documentType(record.recordType)},
+        {"type", couchDocumentType(record.recordType)},
         {"payload", SyncJSON::encode(written)},
         {"syncVersion", record.syncVersion},
         {"deleted", record.deleted ? 1 : 0},
@@ -170,7 +170,7 @@ nlohmann::json CouchPersonalSyncProvider::encode(const PersonalSyncRecord& recor
         document["checksum"] = *checksum;
     }
     if (const auto path = attachableAsset(record)) {
-        if (const auto bytes = readFile(*path)) {
+        if (const auto bytes = readAssetFile(*path)) {
             document["_attachments"][std::string(imageAttachmentName)] = {{"content_type", "image/jpeg"},
                                                                           {"data", Base64::encoded(*bytes)}};
         }
@@ -274,7 +274,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
             const std::string reason =
                 row.contains("reason") && row["reason"].is_string() ? row["reason"].get<std::string>() : std::string();
             result.failures.push_back(CloudKitFailureMapping::recordDiagnostic(
-                id, documentType(record.recordType), CouchFailure::fromDocumentError(error, reason)));
+                id, couchDocumentType(record.recordType), CouchFailure::fromDocumentError(error, reason)));
         }
         sending.clear();
         if (conflicting.empty()) {

@@ -12,9 +12,9 @@ namespace tessavane {
 
 namespace {
 
-constexpr std::string_view userProvider = "user";
+constexpr std::string_view userCardProvider = "user";
 
-std::optional<std::string> firstOf(std::initializer_list<std::optional<std::string>> sources)
+std::optional<std::string> firstPresent(std::initializer_list<std::optional<std::string>> sources)
 {
     for (const auto& source : sources) {
         if (source) {
@@ -24,7 +24,7 @@ std::optional<std::string> firstOf(std::initializer_list<std::optional<std::stri
     return std::nullopt;
 }
 
-std::vector<std::string> typesOf(const std::optional<std::string>& text)
+std::vector<std::string> splitCardTypes(const std::optional<std::string>& text)
 {
     std::vector<std::string> types;
     if (!text) {
@@ -71,9 +71,9 @@ void SyncStore::applyUserCreatedCardRecord(const PersonalSyncRecord& record)
 
     CatalogIngestSeries series;
     series.providerID = field("seriesProviderID").value_or("user-created");
-    series.name = firstOf({field("seriesName"), field("setName")}).value_or("User Cards");
+    series.name = firstPresent({field("seriesName"), field("setName")}).value_or("User Cards");
     CatalogStore catalogStore(m_db);
-    const auto seriesID = catalogStore.upsertSeries(series, userProvider);
+    const auto seriesID = catalogStore.upsertSeries(series, userCardProvider);
 
     CatalogIngestSetData set;
     set.providerID = field("setProviderID").value_or("unlisted");
@@ -81,13 +81,13 @@ void SyncStore::applyUserCreatedCardRecord(const PersonalSyncRecord& record)
     set.name = field("setName").value_or(series.name);
     set.officialCardCount = SyncStoreSupport::integerText(field("setTotal"));
     set.totalCardCount = set.officialCardCount;
-    const auto setID = catalogStore.upsertSet(CatalogIngestSet(set), seriesID, userProvider);
+    const auto setID = catalogStore.upsertSet(CatalogIngestSet(set), seriesID, userCardProvider);
 
     CatalogIngestCardData card;
-    card.providerID = firstOf({catalog.providerCardID, field("providerCardID")}).value_or(record.recordName);
+    card.providerID = firstPresent({catalog.providerCardID, field("providerCardID")}).value_or(record.recordName);
     card.setProviderID = set.providerID;
-    card.name = firstOf({field("name"), catalog.cardName}).value_or("Untitled Card");
-    card.localID = firstOf({field("collectorNumber"), catalog.collectorNumber}).value_or(card.providerID);
+    card.name = firstPresent({field("name"), catalog.cardName}).value_or("Untitled Card");
+    card.localID = firstPresent({field("collectorNumber"), catalog.collectorNumber}).value_or(card.providerID);
     card.category = field("supertype").value_or("Pokemon");
     card.rarity = field("rarity");
     card.illustrator = field("illustrator");
@@ -97,11 +97,11 @@ void SyncStore::applyUserCreatedCardRecord(const PersonalSyncRecord& record)
     card.rawJSON = field("rawJSON");
     card.hp = SyncStoreSupport::integerText(field("hp"));
     card.retreat = SyncStoreSupport::integerText(field("retreat"));
-    card.types = typesOf(field("types"));
+    card.types = splitCardTypes(field("types"));
     card.updatedAt = record.updatedAt.empty() ? std::nullopt : ISO8601::date(record.updatedAt);
     card.variants.normal = true;
     card.isFullyHydrated = true;
-    catalogStore.upsertCard(CatalogIngestCard(card), setID, userProvider, std::nullopt, true);
+    catalogStore.upsertCard(CatalogIngestCard(card), setID, userCardProvider, std::nullopt, true);
     upsertEntityMetadata(record, false);
     markEntitySynced(record.recordType, record.recordName, record.syncVersion);
 }

@@ -98,6 +98,8 @@ public:
     static constexpr double maximumRetryWaitSeconds = 8;
     static constexpr std::int64_t uploadBatchEntities = 100;
     static constexpr int downloadPageLimit = 500;
+    // The one scope of the sync state the pass keeps.
+    static constexpr std::string_view collectionScope = "collection";
 
 private:
     struct Pass;

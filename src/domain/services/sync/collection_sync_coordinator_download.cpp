@@ -15,9 +15,8 @@
 namespace tessavane {
 namespace {
 
-constexpr std::string_view collectionScope = "collection";
-constexpr std::string_view metadataRecordName = "TessavaneCloudMetadata";
-constexpr std::string_view personalImageFolder = "Images/Collection";
+constexpr std::string_view zoneMetadataRecordName = "TessavaneCloudMetadata";
+constexpr std::string_view downloadedImageFolder = "Images/Collection";
 
 std::optional<std::int64_t> quantityOf(const std::optional<CollectionItem>& item)
 {
@@ -36,7 +35,7 @@ bool isImageFileName(const std::string& name)
 std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(const AppSettings& settings,
                                                                                 bool transferAssets)
 {
-    auto state = m_store.syncState(collectionScope);
+    auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
     auto token = state.serverChangeToken;
     std::int64_t downloaded = 0;
     std::int64_t conflicts = 0;
@@ -57,7 +56,7 @@ std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(
         if (fetch.tokenExpired) {
             m_log.info("token_expired");
             token.reset();
-            state = m_store.syncState(collectionScope);
+            state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
             state.serverChangeToken.reset();
             m_store.saveSyncState(state);
             continue;
@@ -69,7 +68,7 @@ std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(
             m_log.info("download_batch");
             return {downloaded, conflicts};
         }
-        state = m_store.syncState(collectionScope);
+        state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
         state.serverChangeToken = fetch.token;
         m_store.saveSyncState(state);
         {
@@ -101,7 +100,7 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
             stats.completed = false;
             break;
         }
-        if (record.recordName == metadataRecordName) {
+        if (record.recordName == zoneMetadataRecordName) {
             continue;
         }
         if (record.recordType == SyncEntityType::marketObservation) {
@@ -273,7 +272,7 @@ void CollectionSyncCoordinator::writePersonalImage(const PersonalSyncRecord& rec
         return;
     }
     const auto target =
-        StoragePath::resolveOrThrow(*m_options.imageRoot, std::string(personalImageFolder) + "/" + name);
+        StoragePath::resolveOrThrow(*m_options.imageRoot, std::string(downloadedImageFolder) + "/" + name);
     std::filesystem::create_directories(target.parent_path());
     const auto temporary = target.parent_path() / ("." + name + ".part");
     {

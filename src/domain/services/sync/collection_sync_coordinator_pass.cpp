@@ -18,15 +18,9 @@ namespace {
 
 using Kind = CollectionCloudSyncStatus::Kind;
 
-constexpr std::string_view collectionScope = "collection";
 constexpr std::string_view explicitDeleteKey = "collection_sync_explicit_delete_everywhere";
 
-CollectionCloudSyncStatus of(Kind kind)
-{
-    return CollectionCloudSyncStatus::of(kind);
-}
-
-std::string flag(bool value)
+std::string logFlag(bool value)
 {
     return value ? "true" : "false";
 }
@@ -58,8 +52,8 @@ CollectionCloudSyncStatus CollectionSyncCoordinator::syncNow()
     Pass pass;
     pass.settings = readSettings().value_or(AppSettings{});
     if (!pass.settings.cloudSyncEnabled) {
-        setStatus(of(Kind::disabled));
-        return of(Kind::disabled);
+        setStatus(CollectionCloudSyncStatus::of(Kind::disabled));
+        return CollectionCloudSyncStatus::of(Kind::disabled);
     }
     SyncPauseReason pause = SyncPauseReason::none;
     try {
@@ -67,7 +61,8 @@ CollectionCloudSyncStatus CollectionSyncCoordinator::syncNow()
     } catch (const std::exception&) {
     }
     if (pause != SyncPauseReason::none) {
-        const auto paused = of(pause == SyncPauseReason::restored ? Kind::pausedRestore : Kind::pausedAccountChange);
+        const auto paused = CollectionCloudSyncStatus::of(
+            pause == SyncPauseReason::restored ? Kind::pausedRestore : Kind::pausedAccountChange);
         setStatus(paused);
         return paused;
     }
@@ -78,7 +73,7 @@ CollectionCloudSyncStatus CollectionSyncCoordinator::syncNow()
         }
         m_running = true;
         m_cancelled = false;
-        m_status = of(Kind::syncing);
+        m_status = CollectionCloudSyncStatus::of(Kind::syncing);
         m_lastError.reset();
         m_lastReport = CloudSyncPassReport{};
         m_marketObservationPull = MarketObservationSyncStats{};
@@ -124,7 +119,7 @@ bool CollectionSyncCoordinator::passAccountStage(Pass& pass)
 {
     const auto stopForAccountChange = [&] {
         m_store.setSyncPauseReason(SyncPauseReason::accountChanged);
-        setStatus(of(Kind::pausedAccountChange));
+        setStatus(CollectionCloudSyncStatus::of(Kind::pausedAccountChange));
         m_accountLog.notice("account_changed");
         pass.run.result = "account_changed";
         finish(pass.run);
@@ -132,13 +127,13 @@ bool CollectionSyncCoordinator::passAccountStage(Pass& pass)
     };
     switch (m_options.provider->accountState()) {
     case CloudAccountState::noAccount:
-        setStatus(of(Kind::needsAccount));
+        setStatus(CollectionCloudSyncStatus::of(Kind::needsAccount));
         pass.run.result = "needs_account";
         finish(pass.run);
         return false;
     case CloudAccountState::restricted:
     case CloudAccountState::temporarilyUnavailable: {
-        const auto status = restoreStatusIfUnhydrated(of(Kind::error));
+        const auto status = restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(Kind::error));
         {
             std::lock_guard lock(m_mutex);
             m_status = status;
@@ -154,7 +149,7 @@ bool CollectionSyncCoordinator::passAccountStage(Pass& pass)
         break;
     }
     if (const auto accountID = m_options.provider->currentAccountID()) {
-        auto state = m_store.syncState(collectionScope);
+        auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
         if (state.cloudAccountID && *state.cloudAccountID != *accountID) {
             return stopForAccountChange();
         }
@@ -167,7 +162,7 @@ bool CollectionSyncCoordinator::passAccountStage(Pass& pass)
 void CollectionSyncCoordinator::runPass(Pass& pass)
 {
     m_options.provider->ensureZone();
-    auto state = m_store.syncState(collectionScope);
+    auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
     state.zoneState = "ready";
     state.cloudSchemaVersion = 1;
     m_store.saveSyncState(state);
@@ -180,7 +175,7 @@ void CollectionSyncCoordinator::runPass(Pass& pass)
         report.localCollectionRows = localRows;
     });
     if (pass.decision.invalidateToken) {
-        auto current = m_store.syncState(collectionScope);
+        auto current = m_store.syncState(CollectionSyncCoordinator::collectionScope);
         current.serverChangeToken.reset();
         m_store.saveSyncState(current);
         m_log.info("bootstrap_token_invalidated reason=" + pass.decision.reason);
@@ -198,7 +193,7 @@ CollectionSyncCoordinator::BootstrapOutcome CollectionSyncCoordinator::runBootst
     {
         std::lock_guard lock(m_mutex);
         m_bootstrapOpen = true;
-        m_status = of(Kind::restoring);
+        m_status = CollectionCloudSyncStatus::of(Kind::restoring);
     }
     m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::bootstrapping);
     const auto device = m_store.ensureInstallationIdentity(false);
@@ -213,14 +208,14 @@ CollectionSyncCoordinator::BootstrapOutcome CollectionSyncCoordinator::runBootst
     const auto verdict = m_store.collectionHydrationVerdict(currentReport().remoteCollectionRows);
     m_log.info("bootstrap_verdict local=" + std::to_string(verdict.localRows) +
                " remote=" + std::to_string(verdict.remoteRows) + " pending=" + std::to_string(verdict.pendingLinks) +
-               " satisfied=" + flag(verdict.satisfied) + " catalog_wait=" + flag(verdict.catalogWait));
+               " satisfied=" + logFlag(verdict.satisfied) + " catalog_wait=" + logFlag(verdict.catalogWait));
     if (verdict.satisfied) {
         m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::hydrated);
         std::lock_guard lock(m_mutex);
         m_bootstrapOpen = false;
         return BootstrapOutcome::hydrated;
     }
-    auto state = m_store.syncState(collectionScope);
+    auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
     state.serverChangeToken.reset();
     m_store.saveSyncState(state);
     const bool waiting = verdict.catalogWait;
@@ -234,7 +229,7 @@ CollectionSyncCoordinator::BootstrapOutcome CollectionSyncCoordinator::runBootst
     pass.conflicts = conflicts;
     {
         std::lock_guard lock(m_mutex);
-        m_status = of(waiting ? Kind::restoring : Kind::restoreWaiting);
+        m_status = CollectionCloudSyncStatus::of(waiting ? Kind::restoring : Kind::restoreWaiting);
         m_lastReport.finalState = result;
         m_lastReport.destructiveBlocked += 1;
         m_bootstrapOpen = false;
@@ -270,7 +265,7 @@ void CollectionSyncCoordinator::runExchange(Pass& pass)
         SettingsStore(*m_options.database).setMetadata(explicitDeleteKey, "0");
     }
     m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
-    auto state = m_store.syncState(collectionScope);
+    auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
     state.lastSuccessfulSync = std::chrono::system_clock::now();
     m_store.saveSyncState(state);
     pass.run.downloaded = pass.downloaded;
@@ -288,7 +283,7 @@ void CollectionSyncCoordinator::completePass(Pass& pass, bool exchanged)
     });
     if (exchanged) {
         const auto census = m_store.syncOutboxCensus();
-        auto state = m_store.syncState(collectionScope);
+        auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
         CollectionCloudSyncStatus status;
         std::string finalState = "pending";
         state.lastError.reset();
@@ -297,16 +292,16 @@ void CollectionSyncCoordinator::completePass(Pass& pass, bool exchanged)
             status = CollectionCloudSyncStatus::conflict(openConflicts);
             pass.run.result = "conflicts";
         } else if (census.schemaBlocked >= 1 && census.actionablePending == 0) {
-            status = of(Kind::schemaBlocked);
+            status = CollectionCloudSyncStatus::of(Kind::schemaBlocked);
             pass.run.result = "schema_blocked";
             state.lastError = census.schemaBlockReason;
             state.lastErrorClass = "serverRejectedRequest";
         } else if (pending <= 0) {
-            status = of(Kind::idle);
+            status = CollectionCloudSyncStatus::of(Kind::idle);
             pass.run.result = "ok";
             finalState = "complete";
         } else {
-            status = of(Kind::waiting);
+            status = CollectionCloudSyncStatus::of(Kind::waiting);
             pass.run.result = "pending";
         }
         {
@@ -356,10 +351,10 @@ void CollectionSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr fai
         const std::string className(CloudKitFailureClasses::rawValue(failureClass));
         CollectionCloudSyncStatus status;
         if (failureClass == CloudKitFailureClass::notAuthenticated) {
-            status = of(Kind::needsAccount);
+            status = CollectionCloudSyncStatus::of(Kind::needsAccount);
         } else {
-            status = restoreStatusIfUnhydrated(
-                of(failureClass == CloudKitFailureClass::network ? Kind::offline : Kind::error));
+            status = restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(
+                failureClass == CloudKitFailureClass::network ? Kind::offline : Kind::error));
         }
         setStatus(status);
         pass.run.errors = 1;
@@ -376,7 +371,7 @@ void CollectionSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr fai
         persistFailure(error.text().empty() ? className : error.text(), className);
     };
     const auto otherFailure = [&](const std::exception* error) {
-        setStatus(restoreStatusIfUnhydrated(of(Kind::error)));
+        setStatus(restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(Kind::error)));
         pass.run.errors = 1;
         pass.run.result = "error";
         persistFailure(error ? CloudKitFailureMapping::diagnosticSummary(*error) : std::string("unknown error"),
@@ -385,12 +380,12 @@ void CollectionSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr fai
     try {
         std::rethrow_exception(failure);
     } catch (const CancellationError&) {
-        setStatus(of(Kind::idle));
+        setStatus(CollectionCloudSyncStatus::of(Kind::idle));
         pass.run.result = "cancelled";
     } catch (const PersonalSyncError& error) {
         switch (error.kind()) {
         case PersonalSyncError::Kind::transient:
-            setStatus(restoreStatusIfUnhydrated(of(Kind::offline)));
+            setStatus(restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(Kind::offline)));
             pass.run.errors = 1;
             pass.run.result = "retry";
             pass.run.errorClass = "network";
@@ -398,7 +393,7 @@ void CollectionSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr fai
             persistFailure(error.text(), "network");
             break;
         case PersonalSyncError::Kind::accountUnavailable:
-            setStatus(of(Kind::needsAccount));
+            setStatus(CollectionCloudSyncStatus::of(Kind::needsAccount));
             pass.run.result = "needs_account";
             persistFailure("account_unavailable", "notAuthenticated");
             break;
@@ -429,7 +424,7 @@ void CollectionSyncCoordinator::persistFailure(const std::string& summary, const
         m_lastError = summary;
     }
     try {
-        auto state = m_store.syncState(collectionScope);
+        auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
         state.lastError = summary;
         state.lastErrorClass = errorClass;
         m_store.saveSyncState(state);
@@ -461,7 +456,7 @@ CollectionCloudSyncStatus CollectionSyncCoordinator::restoreStatusIfUnhydrated(C
     const auto waitForRestore = [&] {
         std::lock_guard lock(m_mutex);
         m_bootstrapOpen = false;
-        return of(Kind::restoreWaiting);
+        return CollectionCloudSyncStatus::of(Kind::restoreWaiting);
     };
     if (!bootstrapOpen && settled) {
         return empty && lifecycle == CollectionSyncLifecycle::failed ? waitForRestore() : fallback;

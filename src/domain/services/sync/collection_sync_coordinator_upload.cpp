@@ -34,7 +34,7 @@ std::vector<PersonalSyncRecord> recordsOf(const std::vector<CoalescedOutboxUploa
     return records;
 }
 
-void append(std::vector<SyncOutboxID>& to, const std::vector<SyncOutboxID>& rows)
+void appendRows(std::vector<SyncOutboxID>& to, const std::vector<SyncOutboxID>& rows)
 {
     to.insert(to.end(), rows.begin(), rows.end());
 }
@@ -137,7 +137,7 @@ std::int64_t CollectionSyncCoordinator::uploadPending(const AppSettings& setting
         OutboxBatchCoalescer::enforceUniqueRecordIDs(uploads);
         std::vector<SyncOutboxID> inFlight;
         for (const auto& upload : uploads) {
-            append(inFlight, upload.representedRowIDs);
+            appendRows(inFlight, upload.representedRowIDs);
         }
         m_store.markOutboxInFlight(inFlight);
 
@@ -182,10 +182,10 @@ std::int64_t CollectionSyncCoordinator::uploadPending(const AppSettings& setting
                 }
                 std::vector<SyncOutboxID> unresolved;
                 for (const auto& failure : settled.failed) {
-                    append(unresolved, failure.rowIDs);
+                    appendRows(unresolved, failure.rowIDs);
                 }
                 for (const auto& followUp : settled.followUps) {
-                    append(unresolved, followUp.representedRowIDs);
+                    appendRows(unresolved, followUp.representedRowIDs);
                 }
                 if (!unresolved.empty()) {
                     m_store.recordOutboxFailure(unresolved, "serverRecordChanged");
@@ -279,7 +279,7 @@ CollectionSyncCoordinator::dispose(const PersonalSyncPushResult& result,
             if (upload.reconciled) {
                 applyByKind(local);
             }
-            append(disposition.acknowledgedRowIDs, upload.representedRowIDs);
+            appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
             m_store.markEntitySynced(local.recordType, name, local.syncVersion);
             continue;
         }
@@ -303,7 +303,7 @@ CollectionSyncCoordinator::dispose(const PersonalSyncPushResult& result,
         if (server.hasSameSemanticPayload(local)) {
             m_store.markEntitySynced(server.recordType, server.recordName,
                                      std::max(server.syncVersion, local.syncVersion));
-            append(disposition.acknowledgedRowIDs, upload.representedRowIDs);
+            appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
             continue;
         }
         const bool sameOrigin = !local.originDeviceID.empty() && local.originDeviceID == server.originDeviceID &&
@@ -316,7 +316,7 @@ CollectionSyncCoordinator::dispose(const PersonalSyncPushResult& result,
         switch (resolution.kind) {
         case SyncResolution::Kind::applyRemote:
             applyByKind(*resolution.record);
-            append(disposition.acknowledgedRowIDs, upload.representedRowIDs);
+            appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
             break;
         case SyncResolution::Kind::merged:
             followUp(*resolution.record, server);

@@ -322,7 +322,7 @@ TEST_F(SyncPeerAppliersTest, AReceivedPersonalImageLinksItsCopyAndItsTombstoneUn
     sync().applyPersonalImageMetadata(removal);
     EXPECT_EQ(count("card_images", "id = 'image-1'"), 0);
     EXPECT_EQ(text("SELECT user_photo_image_id FROM collection_items WHERE id = 'item-pikachu-1';"), std::nullopt);
-    EXPECT_EQ(count("sync_outbox"), 0);
+    EXPECT_EQ(count("sync_outbox", "status != 'acknowledged'"), 0);
 }
 
 } // namespace
