@@ -16,6 +16,12 @@ packages=(
     xvfb xauth fonts-dejavu-core
 )
 
+# The CouchDB-protocol server of the cloud sync tests runs on Node. Debian's npm is added only when a command is
+# missing: a Node that bundles its own npm conflicts with Debian's package.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -23,15 +29,23 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo_cmd=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
+# The server's modules, exactly as the lock file pins them; installed again only when the lock changed.
+couch_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/support/couch"
+lock_stamp="$couch_dir/node_modules/.tessavane-lock.sha256"
+lock_sum="$(sha256sum "$couch_dir/package-lock.json" | cut -d' ' -f1)"
+if [ ! -f "$lock_stamp" ] || [ "$(cat "$lock_stamp")" != "$lock_sum" ]; then
+    echo "Installing the CouchDB-protocol test server's modules"
+    (cd "$couch_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    echo "$lock_sum" >"$lock_stamp"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -62,6 +62,7 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     m_pricing = std::make_unique<PricingWiring>(*m_core, policy);
     m_scanning = std::make_unique<ScanningWiring>(*m_core, *m_recognition);
     m_catalog = std::make_unique<CatalogWiring>(*m_core, applicationVersion());
+    m_cloudSync = std::make_unique<CloudSyncWiring>(*m_core);
     m_peerLink = std::make_unique<PeerLinkWiring>(*m_core);
 }
 
@@ -73,6 +74,7 @@ AppDependencies::~AppDependencies()
     // and the loads and registrations still running over the caches end. The areas then end their own threads as
     // they go, the last built first.
     m_catalog->cancelReleaseWork();
+    m_cloudSync->cancelPasses();
     m_core->background()->closeAndWait();
     m_core->tcgdexScheduler()->cancelAll();
     m_core->imageCache()->finishDownloads();
@@ -157,6 +159,10 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
         co_return;
     }
     co_await catalogRelease().evaluate();
+    if (background->isClosed()) {
+        co_return;
+    }
+    co_await syncCloudIfNeeded();
 }
 
 QCoro::Task<void> AppDependencies::considerReferenceArtworkPrefetch() const
@@ -175,6 +181,18 @@ QCoro::Task<void> AppDependencies::handleWindowActivation()
         co_return;
     }
     co_await catalogRelease().evaluate();
+    if (background->isClosed()) {
+        co_return;
+    }
+    co_await syncCloudIfNeeded();
+}
+
+QCoro::Task<void> AppDependencies::syncCloudIfNeeded()
+{
+    // A launch without background work (the tests') starts no pass by itself.
+    if (m_policy.startsBackgroundWork) {
+        co_await m_cloudSync->syncIfNeeded();
+    }
 }
 
 QCoro::Task<void> AppDependencies::refreshTrustManifestForActivation()

@@ -3,6 +3,7 @@
 #include "app/wiring/analytics_wiring.h"
 #include "app/wiring/artwork_wiring.h"
 #include "app/wiring/catalog_wiring.h"
+#include "app/wiring/cloud_sync_wiring.h"
 #include "app/wiring/core_wiring.h"
 #include "app/wiring/offline_artwork_wiring.h"
 #include "app/wiring/peer_link_wiring.h"
@@ -26,6 +27,7 @@ class AnalyticsDashboardRepository;
 class CatalogBrowserRepository;
 class CollectionAuditRepository;
 class CollectionDashboardRepository;
+class CollectionSyncCoordinator;
 class DesktopCollectionRepository;
 class MemoryDiagnosticsSource;
 class NoticeReleaseActions;
@@ -246,6 +248,11 @@ public:
     // of them acquires it.
     LocalPeerRuntime& peerLink() const { return m_peerLink->runtime(); }
 
+    // ---- Cloud sync ----
+
+    // The one cloud sync coordinator: the sync screens, the purge, the deferred launch work and the window's return.
+    const std::shared_ptr<CollectionSyncCoordinator>& cloudSync() const { return m_cloudSync->coordinator(); }
+
     // ---- What the pages reach (wiring/page_services.cpp) ----
 
     // Everything the window's pages reach, put together from the areas.
@@ -273,14 +280,16 @@ public:
     // ---- Launch and activation ----
 
     // The deferred launch work: the catalog channel refresh off the UI thread, the activation's trust-manifest
-    // refresh, then a release evaluation.
+    // refresh, a release evaluation, then a cloud sync pass when sync is on.
     QCoro::Task<void> startDeferredLaunchWork();
-    // The window came back from hidden or minimised: the trust-manifest refresh of the activation, then a release
-    // evaluation.
+    // The window came back from hidden or minimised: the trust-manifest refresh of the activation, a release
+    // evaluation, then a cloud sync pass when sync is on.
     QCoro::Task<void> handleWindowActivation();
     // With background work, claims the current activation and runs its non-forced trust-manifest refresh; nothing
     // when the activation is already claimed.
     QCoro::Task<void> refreshTrustManifestForActivation();
+    // A pass of cloud sync on a worker when sync is on and the launch starts background work.
+    QCoro::Task<void> syncCloudIfNeeded();
     // Going to the background opens the claim again, so the next activation refreshes.
     void releaseTrustManifestActivation();
 
@@ -299,6 +308,7 @@ private:
     std::unique_ptr<PricingWiring> m_pricing;
     std::unique_ptr<ScanningWiring> m_scanning;
     std::unique_ptr<CatalogWiring> m_catalog;
+    std::unique_ptr<CloudSyncWiring> m_cloudSync;
     // Last, so its link stops before anything it reaches goes.
     std::unique_ptr<PeerLinkWiring> m_peerLink;
 };

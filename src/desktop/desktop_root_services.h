@@ -27,6 +27,7 @@ class CatalogBrowserRepository;
 class CatalogSetEditingService;
 class CatalogBootstrapCoordinator;
 class CollectionDashboardRepository;
+class CollectionSyncCoordinator;
 class DesktopCameraCaptureService;
 class DesktopCollectionRepository;
 class NoticeReleaseActions;
@@ -81,6 +82,8 @@ struct DesktopRootServices {
     std::optional<SetPageDependencies> setPage;
     // What the missing cards and set checklist screens read; they read nothing without it.
     std::optional<SetIntelligenceServices> setIntelligence;
+    // The one cloud sync coordinator, for the cloud sync screens.
+    std::shared_ptr<CollectionSyncCoordinator> cloudSync;
 };
 
 } // namespace tessavane

@@ -10,6 +10,7 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/support/catalog_fixture.h"
 #include "data/support/vellor_catalog_file.h"
+#include "desktop/desktop_root_services.h"
 #include "domain/models/card_details/card_details_snapshot.h"
 #include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/catalog_distribution/catalog_distribution_paths.h"
@@ -27,6 +28,7 @@
 #include "domain/services/pricing/catalog_price_build_service.h"
 #include "domain/services/pricing/pricing_refresh_service.h"
 #include "domain/services/pricing/pricing_request_coordinator.h"
+#include "domain/services/sync/collection_sync_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/owned_copies/card_ownership_image_model.h"
@@ -398,6 +400,28 @@ TEST_F(AppDependenciesTest, ScansLoadCandidateArtworkByThemselvesOnlyUnderAPolic
         const auto expected = background ? container->scanArtworkPrefetcher() : nullptr;
         EXPECT_EQ(container->desktopScanImport().artworkPrefetcher, expected) << background;
     }
+}
+
+TEST_F(AppDependenciesTest, TheCloudSyncCoordinatorRunsAPassWheneverSyncIsOnAndReachesTheWindowsPages)
+{
+    const LaunchPolicy policy{.startsBackgroundWork = true, .drivesWindow = false};
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
+    ASSERT_TRUE(container && container->cloudSync());
+    EXPECT_EQ(container->rootServices().cloudSync, container->cloudSync());
+    const auto runs = [&] { return container->database()->scalarInt("SELECT COUNT(*) FROM sync_runs;"); };
+
+    QCoro::waitFor(container->syncCloudIfNeeded());
+    EXPECT_EQ(container->cloudSync()->currentStatus(),
+              CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::disabled));
+    EXPECT_EQ(runs(), 0);
+
+    // Switched on without a server or login: the pass stops at the account.
+    container->database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
+                               "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
+    QCoro::waitFor(container->syncCloudIfNeeded());
+    EXPECT_EQ(container->cloudSync()->currentStatus(),
+              CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::needsAccount));
+    EXPECT_EQ(runs(), 1);
 }
 
 TEST_F(AppDependenciesTest, StartUpBuildsTheConditionAnalysisOfTheConditionPage)

@@ -302,6 +302,10 @@ void LocalHTTPServer::handle(const httplib::Request& request, httplib::Response&
                 }
                 return sink.write(body->data() + offset, std::min(chunkBytes, body->size() - offset));
             });
+    } else if (answer.status == 204 || answer.status == 304) {
+        // These answers carry no body: bytes after them would be read as the start of the next answer on the same
+        // connection.
+        response.set_header("Content-Type", contentType);
     } else {
         response.set_header("Content-Type", contentType);
         response.body = answer.body;

@@ -48,6 +48,7 @@ DesktopRootServices AppDependencies::rootServices() const
     services.noticeRouter = &noticeRouter();
     services.noticeReleaseActions = &noticeReleaseActions();
     services.catalogBootstrap = catalogBootstrap();
+    services.cloudSync = cloudSync();
     services.dashboard = collectionDashboard();
     services.catalogBrowser = catalogBrowser();
     services.setEditing = setEditing();

@@ -3,6 +3,7 @@
 #include "foundation/text/text_folding.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <curl/curl.h>
@@ -295,8 +296,57 @@ std::string describeFailure(int code)
 
 } // namespace
 
+// The connections and TLS sessions every call of one transport shares: a run of calls to one server handshakes once.
+// libcurl asks for the lock of each kind of shared data around every use of it.
+class SharedConnectionCache {
+public:
+    SharedConnectionCache()
+        : m_share(curl_share_init())
+    {
+        if (m_share == nullptr) {
+            return;
+        }
+        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    ~SharedConnectionCache()
+    {
+        if (m_share != nullptr) {
+            curl_share_cleanup(m_share);
+        }
+    }
+    SharedConnectionCache(const SharedConnectionCache&) = delete;
+    SharedConnectionCache& operator=(const SharedConnectionCache&) = delete;
+
+    CURLSH* handle() const { return m_share; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* context)
+    {
+        static_cast<SharedConnectionCache*>(context)->mutexFor(data).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* context)
+    {
+        static_cast<SharedConnectionCache*>(context)->mutexFor(data).unlock();
+    }
+    std::mutex& mutexFor(curl_lock_data data)
+    {
+        const auto index = static_cast<std::size_t>(data);
+        return m_mutexes[index < m_mutexes.size() ? index : 0];
+    }
+
+    CURLSH* m_share;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> m_mutexes;
+};
+
 struct CurlHTTPTransport::Impl {
     Options options;
+    // Made before and destroyed after every handle that uses it: the transport outlives its calls.
+    std::unique_ptr<SharedConnectionCache> connections = std::make_unique<SharedConnectionCache>();
 
     HTTPResponse run(const HTTPRequest& request, FileSink* sink, const HTTPProgressHandler* progress,
                      const CancellationToken& cancellation) const;
@@ -404,6 +454,9 @@ void CurlHTTPTransport::Impl::configure(CURL* easy, Hop& hop, const std::string&
 {
     const HTTPRequest& request = *hop.request;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    if (connections->handle() != nullptr) {
+        curl_easy_setopt(easy, CURLOPT_SHARE, connections->handle());
+    }
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);

@@ -9,8 +9,9 @@
 
 namespace tessavane {
 
-// The HTTP transport over libcurl. Each call runs its own easy handle, so calls from several threads never share
-// state; redirect hops of one call reuse its connection.
+// The HTTP transport over libcurl. Each call runs its own easy handle; the calls of one transport share a cache of
+// open connections, TLS sessions and name look-ups (under locks, so calls from several threads may run at once), so a
+// run of requests to one server connects and handshakes once.
 //
 // What goes on the wire is the caller's headers plus the framing libcurl needs (Host, Content-Length); libcurl's
 // own "Accept", "Expect: 100-continue" and form "Content-Type" are suppressed, no user agent is sent, cookies are

@@ -224,6 +224,20 @@ TEST_P(CurlHTTPTransportTest, ConcurrentCallsEachGetTheirOwnAnswer)
     EXPECT_EQ(server.requestCount("/echo-path"), 20u);
 }
 
+TEST_P(CurlHTTPTransportTest, LaterCallsReuseTheFirstCallsConnectionAndTLSSession)
+{
+    server.route("GET", "/ping", LocalHTTPResponse::text("pong"));
+    const auto first = transport.send({.url = server.url("/ping")});
+    ASSERT_TRUE(first.timing.has_value());
+    EXPECT_TRUE(first.timing->connectDone.has_value());
+    for (int call = 0; call < 3; ++call) {
+        const auto later = transport.send({.url = server.url("/ping")});
+        ASSERT_TRUE(later.timing.has_value());
+        EXPECT_FALSE(later.timing->connectDone.has_value()) << "call " << call << " connected again";
+        EXPECT_FALSE(later.timing->tlsDone.has_value()) << "call " << call << " handshook again";
+    }
+}
+
 TEST(CurlHTTPTransportTLSTest, UntrustedCertificateIsRefused)
 {
     LocalHTTPServer server(Scheme::https);

@@ -187,6 +187,13 @@ public:
     // Applies the parked locations whose parent exists now, each at most once; returns how many.
     std::int64_t reassociatePendingParents();
 
+    // ---- Records the phone link and the cloud share (sync_store_peer_appliers.cpp) ----
+    // A received user-created card, written into the catalog tables under the provider "user"; a tombstone leaves
+    // the card row and only records the deletion.
+    void applyUserCreatedCardRecord(const PersonalSyncRecord& record);
+    // A received personal image's row in card_images and its copy's photo link; a tombstone removes both.
+    void applyPersonalImageMetadata(const PersonalSyncRecord& record);
+
     // ---- Activity history (sync_store_activity.cpp) ----
     // Writes one collection_activity row and returns its id. With queuesSyncRecord the entry becomes an "activity"
     // entity: while cloud sync is on its record is queued; while it is off only its metadata is written, and the

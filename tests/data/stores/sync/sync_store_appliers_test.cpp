@@ -280,3 +280,50 @@ TEST_F(SyncAppliersTest, ACopysRecordCarriesItsCardsWholeIdentityAndTheServerRev
 
 } // namespace
 } // namespace tessavane
+
+namespace tessavane::testing {
+namespace {
+
+class SyncPeerAppliersTest : public SyncStoreFixture {};
+
+TEST_F(SyncPeerAppliersTest, AReceivedUserCardIsWrittenUnderTheUserProviderAndItsTombstoneLeavesTheCard)
+{
+    auto card = record(SyncEntityType::userCreatedCard, "user-card-7",
+                       {{"name", "Garden Pikachu"},
+                        {"setName", "Garden Finds"},
+                        {"collectorNumber", "7"},
+                        {"hp", "60"},
+                        {"types", "Lightning,,Colorless"}},
+                       2);
+    sync().applyUserCreatedCardRecord(card);
+    EXPECT_EQ(count("cards", "primary_provider = 'user' AND name = 'Garden Pikachu' AND collector_number = '7'"), 1);
+    EXPECT_EQ(count("sets", "name = 'Garden Finds'"), 1);
+    EXPECT_EQ(sync().entityMetadataRaw(SyncEntityType::userCreatedCard, "user-card-7")->lastSynced, 2);
+    EXPECT_EQ(count("sync_outbox"), 0);
+
+    sync().applyUserCreatedCardRecord(tombstone(SyncEntityType::userCreatedCard, "user-card-7", 3));
+    EXPECT_EQ(count("cards", "name = 'Garden Pikachu'"), 1);
+    EXPECT_TRUE(sync().entityMetadataRaw(SyncEntityType::userCreatedCard, "user-card-7")->deletedAt.has_value());
+}
+
+TEST_F(SyncPeerAppliersTest, AReceivedPersonalImageLinksItsCopyAndItsTombstoneUnlinksAndRemovesIt)
+{
+    auto image = record(SyncEntityType::personalImage, "image-1", {{"itemID", "item-pikachu-1"}}, 2);
+    image.asset = PersonalSyncAsset{std::string(64, 'a'), "Images/Collection/item-pikachu-1/front.jpg", 1200};
+    sync().applyPersonalImageMetadata(image);
+    EXPECT_EQ(text("SELECT card_id || '|' || kind || '|' || provider || '|' || local_relative_path || '|' || "
+                   "mime_type FROM card_images WHERE id = 'image-1';"),
+              "card.tcgdex.base1-58|collectionPhoto|local|Images/Collection/item-pikachu-1/front.jpg|image/jpeg");
+    EXPECT_EQ(text("SELECT user_photo_image_id FROM collection_items WHERE id = 'item-pikachu-1';"), "image-1");
+    EXPECT_EQ(count("collection_items", "user_photo_image_id IS NOT NULL"), 1);
+
+    auto removal = tombstone(SyncEntityType::personalImage, "image-1", 3);
+    removal.fields = {{"itemID", "item-pikachu-1"}};
+    sync().applyPersonalImageMetadata(removal);
+    EXPECT_EQ(count("card_images", "id = 'image-1'"), 0);
+    EXPECT_EQ(text("SELECT user_photo_image_id FROM collection_items WHERE id = 'item-pikachu-1';"), std::nullopt);
+    EXPECT_EQ(count("sync_outbox", "status != 'acknowledged'"), 0);
+}
+
+} // namespace
+} // namespace tessavane::testing

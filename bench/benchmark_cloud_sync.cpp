@@ -1,0 +1,181 @@
+// One cloud sync pass of a 10,000-copy collection against the CouchDB-protocol test server, its upload beside raw
+// _bulk_docs posts of the same documents through the same transport; and the conflict resolver over 10,000 pairs.
+//
+//     build/bench/benchmark_cloud_sync
+//
+// Needs Node and the test server's modules (scripts/setup.sh); the pass benchmark is skipped without them.
+
+#include "data/providers/sync/couch_personal_sync_provider.h"
+#include "data/stores/settings/settings_store.h"
+#include "domain/services/sync/collection_sync_coordinator.h"
+#include "domain/services/sync/sync_conflict_resolver.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/notifications/notification_center.h"
+#include "generated_collection.h"
+#include "scratch_database.h"
+#include "support/couch_test_server.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+namespace tessavane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The real transport, keeping every _bulk_docs body and the time spent on them.
+class TimedTransport : public HTTPTransport {
+public:
+    HTTPResponse send(const HTTPRequest& request, const CancellationToken& cancellation = {}) override
+    {
+        const bool bulk = request.method == "POST" && request.url.find("/_bulk_docs") != std::string::npos;
+        const auto start = Clock::now();
+        auto response = transport.send(request, cancellation);
+        if (bulk) {
+            std::lock_guard lock(mutex);
+            bodies.push_back(request.body);
+            bulkSeconds += secondsSince(start);
+        }
+        return response;
+    }
+    HTTPResponse download(const HTTPRequest& request, const std::filesystem::path& destination,
+                          const HTTPProgressHandler& progress = {}, const CancellationToken& cancellation = {}) override
+    {
+        return transport.download(request, destination, progress, cancellation);
+    }
+
+    CurlHTTPTransport transport;
+    std::mutex mutex;
+    std::vector<std::string> bodies;
+    double bulkSeconds = 0;
+};
+
+// The provider, timing its pushes: the upload as the pass runs it (zone check, encoding, posts).
+class TimedProvider : public CouchPersonalSyncProvider {
+public:
+    using CouchPersonalSyncProvider::CouchPersonalSyncProvider;
+    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records) override
+    {
+        const auto start = Clock::now();
+        auto result = CouchPersonalSyncProvider::push(records);
+        pushSeconds += secondsSince(start);
+        return result;
+    }
+    double pushSeconds = 0;
+};
+
+void BM_CloudSyncFullPass(benchmark::State& state)
+{
+    if (!testing::CouchTestServer::isAvailable()) {
+        state.SkipWithError("the CouchDB-protocol test server is not installed (scripts/setup.sh)");
+        return;
+    }
+    const int items = static_cast<int>(state.range(0));
+    bench::ScratchDatabase scratch("cloud-sync");
+    bench::fillGeneratedCollection(*scratch.database, {.cards = 2'000, .items = items, .ownedInTurn = true});
+    SettingsStore(*scratch.database).setSetting("cloud_sync_enabled", "1");
+    testing::CouchTestServer server;
+    NotificationCenter notifications;
+    double upload = 0;
+    double raw = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SyncStore(*scratch.database).resetSyncState();
+        scratch.database->execute("DELETE FROM sync_entity_metadata; DELETE FROM sync_outbox; DELETE FROM sync_runs;");
+        const CouchSyncLogin login{server.url(), server.username(), server.password(),
+                                   testing::CouchTestServer::freshDatabaseName()};
+        auto transport = std::make_shared<TimedTransport>();
+        auto provider = std::make_shared<TimedProvider>(CouchPersonalSyncProvider::Options{
+            .login = [login] { return std::optional(login); }, .transport = transport, .database = scratch.database});
+        CollectionSyncCoordinator coordinator(
+            {.database = scratch.database, .provider = provider, .notifications = &notifications});
+        state.ResumeTiming();
+
+        const auto status = coordinator.syncNow();
+
+        state.PauseTiming();
+        if (status != CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::idle)) {
+            state.SkipWithError("the pass did not end idle");
+            return;
+        }
+        // The same documents posted raw, as new ones, to a database of their own.
+        const CouchSyncLogin rawLogin{server.url(), server.username(), server.password(),
+                                      testing::CouchTestServer::freshDatabaseName()};
+        HTTPRequest create{.method = "PUT", .url = server.url() + "/" + rawLogin.database};
+        const std::string authorization = CouchPersonalSyncProvider::basicAuthorization(rawLogin);
+        create.headers = {{"Authorization", authorization}};
+        transport->transport.send(create);
+        std::vector<std::string> bodies;
+        {
+            std::lock_guard lock(transport->mutex);
+            bodies = transport->bodies;
+        }
+        const auto rawStart = Clock::now();
+        for (auto body : bodies) {
+            auto parsed = nlohmann::json::parse(body);
+            for (auto& document : parsed["docs"]) {
+                document.erase("_rev");
+            }
+            HTTPRequest post{.method = "POST", .url = server.url() + "/" + rawLogin.database + "/_bulk_docs"};
+            post.headers = {{"Authorization", authorization}, {"Content-Type", "application/json"}};
+            post.body = parsed.dump();
+            transport->transport.send(post);
+        }
+        raw = secondsSince(rawStart);
+        upload = provider->pushSeconds;
+        state.ResumeTiming();
+    }
+    state.counters["upload_s"] = upload;
+    state.counters["raw_bulk_docs_s"] = raw;
+    state.counters["upload_over_raw"] = raw > 0 ? upload / raw : 0;
+}
+BENCHMARK(BM_CloudSyncFullPass)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+PersonalSyncRecord pairSide(int index, bool remote)
+{
+    PersonalSyncRecord record;
+    record.recordName = "item-" + std::to_string(index);
+    record.syncVersion = remote ? 3 : 2;
+    record.originDeviceID = remote ? "device-b" : "device-a";
+    record.updatedAt = remote ? "2025-03-02T10:00:00.000Z" : "2025-03-01T10:00:00.000Z";
+    record.fields = {
+        {"quantity", std::to_string(1 + index % 4)}, {"conditionID", "near_mint"}, {"languageID", "en"},
+        {"isForTrade", index % 2 ? "1" : "0"},       {"notes", "binder"},          {"purchasePrice", "1.50"}};
+    record.fieldModifiedAt = {{"quantity", record.updatedAt}, {"isForTrade", record.updatedAt}};
+    if (remote) {
+        record.fields["isForTrade"] = index % 2 ? "0" : "1";
+        record.fields["quantity"] = std::to_string(2 + index % 4);
+    }
+    record.quantityEvents = {{"event-" + std::to_string(index) + (remote ? "r" : "l"), record.recordName, 1,
+                              record.updatedAt, record.originDeviceID}};
+    return record;
+}
+
+void BM_ConflictResolverPairs(benchmark::State& state)
+{
+    const int pairs = static_cast<int>(state.range(0));
+    std::vector<std::pair<PersonalSyncRecord, PersonalSyncRecord>> inputs;
+    inputs.reserve(static_cast<std::size_t>(pairs));
+    for (int index = 0; index < pairs; ++index) {
+        inputs.emplace_back(pairSide(index, false), pairSide(index, true));
+    }
+    const SyncConflictResolver resolver;
+    for (auto _ : state) {
+        std::size_t merged = 0;
+        for (const auto& [local, remote] : inputs) {
+            merged += resolver.resolve(local, remote).kind == SyncResolution::Kind::merged ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(merged);
+    }
+}
+BENCHMARK(BM_ConflictResolverPairs)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace tessavane {
+
+class BackgroundWork;
+class CollectionSyncCoordinator;
+class CoreWiring;
+class CouchPersonalSyncProvider;
+
+// Cloud sync of personal data: the CouchDB provider logged in from the settings and the keychain, over the one HTTPS
+// transport, and the one coordinator the sync screens, the purge, the launch and the window's return use. Passes run
+// on a worker thread, counted with the container's other jobs.
+class CloudSyncWiring {
+public:
+    explicit CloudSyncWiring(const CoreWiring& core);
+    ~CloudSyncWiring();
+    CloudSyncWiring(const CloudSyncWiring&) = delete;
+    CloudSyncWiring& operator=(const CloudSyncWiring&) = delete;
+
+    const std::shared_ptr<CollectionSyncCoordinator>& coordinator() const { return m_coordinator; }
+    // A pass on a worker when cloud sync is on (the coordinator answers at once while one runs); ends when the pass
+    // does. Nobody needs to await it.
+    QCoro::Task<void> syncIfNeeded();
+    // Asks a running pass to stop at its next step, before the container waits for its jobs.
+    void cancelPasses();
+
+private:
+    std::shared_ptr<BackgroundWork> m_background;
+    std::shared_ptr<CouchPersonalSyncProvider> m_provider;
+    std::shared_ptr<CollectionSyncCoordinator> m_coordinator;
+};
+
+} // namespace tessavane

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "data/providers/sync/cloud_provider_error.h"
+#include "data/providers/sync/personal_sync_provider.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/network/http_transport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+class SQLiteDatabase;
+
+// Where and as whom cloud sync logs in: the settings "cloud_sync_server_url", "cloud_sync_username" and
+// "cloud_sync_database", and the keychain entry "cloud_sync.password".
+struct CouchSyncLogin {
+    static constexpr std::string_view serverURLKey = "cloud_sync_server_url";
+    static constexpr std::string_view usernameKey = "cloud_sync_username";
+    static constexpr std::string_view databaseKey = "cloud_sync_database";
+    static constexpr std::string_view passwordAccount = "cloud_sync.password";
+    static constexpr std::string_view defaultDatabase = "tessavane_collection";
+
+    std::string serverURL;
+    std::string username;
+    std::string password;
+    std::string database = std::string(defaultDatabase);
+
+    // An https server, or http to this machine only (127.0.0.0/8, localhost, [::1]), without credentials or query
+    // in the URL; a database name of lower-case letters, digits, "_" and "-" starting with a letter.
+    bool isUsable() const;
+};
+
+// The private cloud database over the CouchDB replication protocol. The user's database is the record zone (the
+// login creates and deletes it, as the administrator of a self-hosted server), a document per record with its
+// revision as the change tag and its image as the attachment "imageAsset", the `_changes` feed as the change feed.
+// Server answers map once onto the cloud error codes. The revision of each saved or fetched document is kept in the
+// entity's sync metadata, so an update after a restart carries it.
+class CouchPersonalSyncProvider : public PersonalSyncProvider {
+public:
+    // The login, read again at every call (none: no account).
+    using LoginSource = std::function<std::optional<CouchSyncLogin>()>;
+    using Sleeper = std::function<void(std::chrono::duration<double>)>;
+
+    struct Options {
+        LoginSource login;
+        std::shared_ptr<HTTPTransport> transport;
+        // The entity metadata keeping each record's revision; none keeps them in memory only.
+        std::shared_ptr<SQLiteDatabase> database;
+        // Images are attached only from files below its personal image folders.
+        std::optional<std::filesystem::path> storageRoot;
+        // The wait before a busy zone is saved again; a real sleep when empty.
+        Sleeper sleep;
+        // Documents per change-feed page.
+        int changesPageSize = 500;
+    };
+
+    static constexpr std::string_view metadataDocumentID = "TessavaneCloudMetadata";
+    static constexpr std::string_view imageAttachmentName = "imageAsset";
+    static constexpr std::size_t pushBatchSize = 100;
+    static constexpr std::chrono::seconds accountTimeout{3};
+    // Larger image files travel without their bytes.
+    static constexpr std::uint64_t maximumAssetBytes = 32ull * 1024 * 1024;
+
+    explicit CouchPersonalSyncProvider(Options options);
+
+    CloudAccountState accountState() override;
+    std::optional<std::string> currentAccountID() override;
+    void ensureZone() override;
+    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records) override;
+    PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token) override;
+    std::vector<PersonalSyncRecord> fetchCollectionSnapshot() override;
+    PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames) override;
+    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName) override;
+    void deleteAllPersonalData() override;
+
+    // The record a document holds; none for the metadata document, a design document or one that cannot be read.
+    static std::optional<PersonalSyncRecord> decode(const nlohmann::json& document);
+    // The "Authorization" header value of the login.
+    static std::string basicAuthorization(const CouchSyncLogin& login);
+
+private:
+    CouchSyncLogin requireLogin() const;
+    // One request to the server; transport failures throw a URL-loading CloudProviderError.
+    HTTPResponse send(const CouchSyncLogin& login, std::string method, const std::string& path, std::string body = {},
+                      std::chrono::milliseconds totalTimeout = std::chrono::seconds(120),
+                      std::uint64_t maximumBodyBytes = 256ull * 1024 * 1024) const;
+    std::string databasePath(const CouchSyncLogin& login) const;
+    std::string documentPath(const CouchSyncLogin& login, std::string_view id) const;
+
+    // ensureZone's work, answering the zone's generation.
+    std::string ensureZoneGeneration(const CouchSyncLogin& login);
+    void saveZoneWithRetry(const CouchSyncLogin& login);
+    std::string ensureMetadataRecord(const CouchSyncLogin& login);
+
+    // The document of a record; with `withRevision` false it is sent as a new document.
+    nlohmann::json encode(const PersonalSyncRecord& record, const std::string& generation, bool withRevision) const;
+    // The revision last seen of the record's document in this generation of the zone.
+    std::optional<std::string> knownRevision(const PersonalSyncRecord& record, const std::string& generation) const;
+    void rememberRevision(SyncEntityType type, const std::string& name, const std::string& generation,
+                          const std::string& revision);
+    PersonalSyncPushResult pushBatch(const CouchSyncLogin& login, const std::string& generation,
+                                     const std::vector<PersonalSyncRecord>& batch);
+    // The rows of `_all_docs` for the names, with their documents.
+    nlohmann::json allDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names) const;
+    std::optional<std::filesystem::path> attachableAsset(const PersonalSyncRecord& record) const;
+
+    Options m_options;
+    AppLogger m_log{AppLogCategory::cloudSync};
+    // The revisions seen in this process, by record name: the stored ones cover what was seen before it.
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::string> m_revisions;
+};
+
+namespace CouchFailure {
+// The cloud error for a server answer outside 2xx. `documentLevel` tells a missing document (unknownItem) from a
+// missing database (zoneNotFound) when the answer does not name the database.
+CloudProviderError fromResponse(const HTTPResponse& response, bool documentLevel);
+// The cloud error of one document of a `_bulk_docs` answer.
+CloudProviderError fromDocumentError(std::string_view error, std::string_view reason);
+} // namespace CouchFailure
+
+} // namespace tessavane

@@ -1,0 +1,324 @@
+#include "data/providers/sync/cloud_kit_failure_mapping.h"
+#include "data/providers/sync/couch_personal_sync_provider.h"
+#include "data/stores/sync/sync_store.h"
+#include "domain/models/sync/cloud_configuration.h"
+#include "domain/models/sync/personal_sync_allowlist.h"
+#include "domain/models/sync/sync_json.h"
+#include "foundation/storage/storage_path.h"
+#include "foundation/text/base64.h"
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace tessavane {
+namespace {
+
+namespace Code = CloudKitErrorCode;
+
+constexpr std::string_view duplicateRecordDiagnostic =
+    "CKErrorDomain 12 invalidArguments: You can't save the same record twice";
+// Where the user's own pictures live below the storage root; no other file is ever attached.
+constexpr std::string_view attachableImageFolder = "Images/Collection/";
+
+std::optional<std::string> readAssetFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Stored revisions are tied to the generation of the zone they came from, so a zone made anew ignores them.
+std::string generationTag(const std::string& generation, const std::string& revision)
+{
+    return generation + "|" + revision;
+}
+
+std::optional<std::string> revisionOfGeneration(const std::optional<std::string>& tag, const std::string& generation)
+{
+    if (!tag || !tag->starts_with(generation + "|")) {
+        return std::nullopt;
+    }
+    return tag->substr(generation.size() + 1);
+}
+
+std::string couchDocumentType(SyncEntityType type)
+{
+    return std::string(CloudConfiguration::recordType(type));
+}
+
+} // namespace
+
+std::optional<PersonalSyncRecord> CouchPersonalSyncProvider::decode(const nlohmann::json& document)
+{
+    if (!document.is_object()) {
+        return std::nullopt;
+    }
+    const auto id = document.find("_id");
+    if (id == document.end() || !id->is_string() || id->get<std::string>() == metadataDocumentID ||
+        id->get<std::string>().starts_with("_design/")) {
+        return std::nullopt;
+    }
+    const auto payload = document.find("payload");
+    if (payload == document.end() || !payload->is_string()) {
+        return std::nullopt;
+    }
+    auto record = SyncJSON::decodeRecord(payload->get<std::string>());
+    if (!record) {
+        return std::nullopt;
+    }
+    const auto schema = document.find("cloudSchemaVersion");
+    if (!record->unknownFields.contains("cloudSchemaVersion") && schema != document.end() &&
+        schema->is_number_integer()) {
+        record->unknownFields["cloudSchemaVersion"] = std::to_string(schema->get<std::int64_t>());
+    }
+    const auto revision = document.find("_rev");
+    if (revision != document.end() && revision->is_string() && !revision->get<std::string>().empty()) {
+        record->unknownFields["serverChangeTag"] = revision->get<std::string>();
+    }
+    const auto payloadVersion = document.find("payloadVersion");
+    if (!record->payloadVersion && payloadVersion != document.end() && payloadVersion->is_number_integer()) {
+        record->payloadVersion = payloadVersion->get<std::int64_t>();
+    }
+    return record;
+}
+
+std::optional<std::string> CouchPersonalSyncProvider::knownRevision(const PersonalSyncRecord& record,
+                                                                    const std::string& generation) const
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_revisions.find(record.recordName);
+        if (found != m_revisions.end()) {
+            if (auto revision = revisionOfGeneration(found->second, generation)) {
+                return revision;
+            }
+        }
+    }
+    if (m_options.database) {
+        auto stored = SyncStore(*m_options.database).serverChangeTag(record.recordType, record.recordName);
+        if (auto revision = revisionOfGeneration(stored, generation)) {
+            return revision;
+        }
+    }
+    const auto carried = record.unknownFields.find("serverChangeTag");
+    if (carried != record.unknownFields.end() && !carried->second.empty()) {
+        return carried->second;
+    }
+    return std::nullopt;
+}
+
+void CouchPersonalSyncProvider::rememberRevision(SyncEntityType type, const std::string& name,
+                                                 const std::string& generation, const std::string& revision)
+{
+    const auto tag = generationTag(generation, revision);
+    {
+        std::lock_guard lock(m_mutex);
+        m_revisions[name] = tag;
+    }
+    if (m_options.database) {
+        SyncStore(*m_options.database).setServerChangeTag(type, name, tag);
+    }
+}
+
+std::optional<std::filesystem::path> CouchPersonalSyncProvider::attachableAsset(const PersonalSyncRecord& record) const
+{
+    if (!record.asset || !m_options.storageRoot || !record.asset->relativePath.starts_with(attachableImageFolder)) {
+        return std::nullopt;
+    }
+    const auto path = StoragePath::resolve(*m_options.storageRoot, record.asset->relativePath);
+    std::error_code error;
+    if (!path || !std::filesystem::is_regular_file(*path, error)) {
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(*path, error);
+    if (error || size > maximumAssetBytes) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+nlohmann::json CouchPersonalSyncProvider::encode(const PersonalSyncRecord& record, const std::string& generation,
+                                                 bool withRevision) const
+{
+    auto written = record;
+    written.payloadVersion = 1;
+    nlohmann::json document{
+        {"_id", record.recordName},
+        {"type", couchDocumentType(record.recordType)},
+        {"payload", SyncJSON::encode(written)},
+        {"syncVersion", record.syncVersion},
+        {"deleted", record.deleted ? 1 : 0},
+        {"cloudSchemaVersion", 1},
+        {"payloadVersion", 1},
+    };
+    if (withRevision) {
+        if (const auto revision = knownRevision(record, generation)) {
+            document["_rev"] = *revision;
+        }
+    }
+    const auto checksum =
+        record.checksum ? record.checksum : (record.asset ? std::optional(record.asset->checksum) : std::nullopt);
+    if (checksum) {
+        document["checksum"] = *checksum;
+    }
+    if (const auto path = attachableAsset(record)) {
+        if (const auto bytes = readAssetFile(*path)) {
+            document["_attachments"][std::string(imageAttachmentName)] = {{"content_type", "image/jpeg"},
+                                                                          {"data", Base64::encoded(*bytes)}};
+        }
+    }
+    return document;
+}
+
+PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<PersonalSyncRecord>& records)
+{
+    const auto login = requireLogin();
+    const auto generation = ensureZoneGeneration(login);
+    std::vector<PersonalSyncRecord> kept;
+    kept.reserve(records.size());
+    const auto& allowed = PersonalSyncAllowlist::cloudRecordTypeSet();
+    for (const auto& record : records) {
+        if (allowed.contains(record.recordType)) {
+            kept.push_back(record);
+        } else {
+            AppLogger(AppLogCategory::sync)
+                .error("Rejected CloudKit push for " + std::string(toString(record.recordType)));
+        }
+    }
+    PersonalSyncPushResult totals;
+    for (std::size_t start = 0; start < kept.size(); start += pushBatchSize) {
+        const auto end = std::min(kept.size(), start + pushBatchSize);
+        const std::vector<PersonalSyncRecord> batch(kept.begin() + static_cast<std::ptrdiff_t>(start),
+                                                    kept.begin() + static_cast<std::ptrdiff_t>(end));
+        auto result = pushBatch(login, generation, batch);
+        const bool stop =
+            !result.failures.empty() && std::all_of(result.failures.begin(), result.failures.end(),
+                                                    [](const auto& failure) { return failure.permanentConfiguration; });
+        totals.savedRecordNames.insert(totals.savedRecordNames.end(), result.savedRecordNames.begin(),
+                                       result.savedRecordNames.end());
+        totals.conflicts.insert(totals.conflicts.end(), result.conflicts.begin(), result.conflicts.end());
+        totals.failures.insert(totals.failures.end(), result.failures.begin(), result.failures.end());
+        if (stop) {
+            break;
+        }
+    }
+    return totals;
+}
+
+PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin& login, const std::string& generation,
+                                                            const std::vector<PersonalSyncRecord>& batch)
+{
+    std::set<std::string> names;
+    std::map<std::string, const PersonalSyncRecord*> byName;
+    for (const auto& record : batch) {
+        if (!names.insert(record.recordName).second) {
+            throw PersonalSyncError::classified(CloudKitFailureClass::unknown, std::nullopt,
+                                                std::string(duplicateRecordDiagnostic));
+        }
+        byName[record.recordName] = &record;
+    }
+
+    PersonalSyncPushResult result;
+    std::vector<const PersonalSyncRecord*> sending;
+    for (const auto& record : batch) {
+        sending.push_back(&record);
+    }
+    // A revision from before the document vanished on the server makes a conflict with nothing; such documents are
+    // sent once more as new.
+    for (int round = 0; round < 2 && !sending.empty(); ++round) {
+        nlohmann::json docs = nlohmann::json::array();
+        for (const auto* record : sending) {
+            docs.push_back(encode(*record, generation, round == 0));
+        }
+        const auto answer =
+            send(login, "POST", databasePath(login) + "/_bulk_docs", nlohmann::json{{"docs", std::move(docs)}}.dump());
+        if (answer.status != 201 && answer.status != 200) {
+            throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer, false));
+        }
+        const auto rows = nlohmann::json::parse(answer.body, nullptr, false);
+        if (!rows.is_array()) {
+            throw CloudKitFailureMapping::makeError(
+                CloudProviderError(Code::serverResponseLost, "unreadable _bulk_docs answer"));
+        }
+        std::vector<std::string> conflicting;
+        std::set<std::string> answered;
+        for (const auto& row : rows) {
+            const std::string id = row.is_object() && row.contains("id") && row["id"].is_string()
+                                       ? row["id"].get<std::string>()
+                                       : std::string();
+            const auto named = byName.find(id);
+            if (named == byName.end() || !answered.insert(id).second) {
+                continue;
+            }
+            const auto& record = *named->second;
+            if (row.contains("rev") && row["rev"].is_string() && !row.contains("error")) {
+                rememberRevision(record.recordType, id, generation, row["rev"].get<std::string>());
+                result.savedRecordNames.push_back(id);
+                continue;
+            }
+            const std::string error = row.contains("error") && row["error"].is_string()
+                                          ? row["error"].get<std::string>()
+                                          : std::string("unknown");
+            if (error == "conflict") {
+                conflicting.push_back(id);
+                continue;
+            }
+            const std::string reason =
+                row.contains("reason") && row["reason"].is_string() ? row["reason"].get<std::string>() : std::string();
+            result.failures.push_back(CloudKitFailureMapping::recordDiagnostic(
+                id, couchDocumentType(record.recordType), CouchFailure::fromDocumentError(error, reason)));
+        }
+        sending.clear();
+        if (conflicting.empty()) {
+            break;
+        }
+        const auto found = allDocuments(login, conflicting);
+        for (const auto& row : found.is_object() && found.contains("rows") ? found["rows"] : nlohmann::json::array()) {
+            const std::string id =
+                row.contains("key") && row["key"].is_string() ? row["key"].get<std::string>() : std::string();
+            const auto named = byName.find(id);
+            if (named == byName.end()) {
+                continue;
+            }
+            const bool missing = !row.contains("doc") || !row["doc"].is_object();
+            if (missing) {
+                sending.push_back(named->second);
+                continue;
+            }
+            const auto& document = row["doc"];
+            if (document.contains("_rev") && document["_rev"].is_string()) {
+                rememberRevision(named->second->recordType, id, generation, document["_rev"].get<std::string>());
+            }
+            if (auto server = decode(document)) {
+                result.conflicts.push_back({id, std::move(*server)});
+            }
+        }
+    }
+    return result;
+}
+
+nlohmann::json CouchPersonalSyncProvider::allDocuments(const CouchSyncLogin& login,
+                                                       const std::vector<std::string>& names) const
+{
+    const auto answer = send(login, "POST", databasePath(login) + "/_all_docs?include_docs=true",
+                             nlohmann::json{{"keys", names}}.dump());
+    if (answer.status != 200) {
+        throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer, false));
+    }
+    auto parsed = nlohmann::json::parse(answer.body, nullptr, false);
+    if (!parsed.is_object()) {
+        throw CloudKitFailureMapping::makeError(
+            CloudProviderError(Code::serverResponseLost, "unreadable _all_docs answer"));
+    }
+    return parsed;
+}
+
+} // namespace tessavane

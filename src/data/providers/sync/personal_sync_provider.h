@@ -1,0 +1,41 @@
+#pragma once
+
+#include "domain/models/sync/cloud_sync_pass_report.h"
+#include "domain/models/sync/personal_sync_error.h"
+#include "domain/models/sync/personal_sync_exchange.h"
+#include "domain/models/sync/personal_sync_record.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// The cloud side of personal sync: one private database of the signed-in user holding a record per personal record.
+// Every call blocks its caller until the server answered; failures are PersonalSyncError values. Implementations
+// are safe to call from several threads at once.
+class PersonalSyncProvider {
+public:
+    virtual ~PersonalSyncProvider() = default;
+
+    // Answers within a few seconds; never fails.
+    virtual CloudAccountState accountState() = 0;
+    // The signed-in account's identifier; none when it cannot be told.
+    virtual std::optional<std::string> currentAccountID() = 0;
+    // The account can be used and the zone with its metadata record exists afterwards.
+    virtual void ensureZone() = 0;
+    // Saves the records in batches; deletions travel as tombstone records.
+    virtual PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records) = 0;
+    // One page of the zone's changes after the position (none: from the beginning).
+    virtual PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token) = 0;
+    // Every live owned-copy record of the zone.
+    virtual std::vector<PersonalSyncRecord> fetchCollectionSnapshot() = 0;
+    virtual PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames) = 0;
+    // The bytes of the record's image; none when it has none.
+    virtual std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName) = 0;
+    // Deletes every record and leaves an empty zone with a fresh metadata record.
+    virtual void deleteAllPersonalData() = 0;
+};
+
+} // namespace tessavane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "domain/models/sync/personal_sync_record.h"
+#include "domain/models/sync/sync_bookkeeping.h"
+
+#include <optional>
+
+namespace tessavane {
+
+// What happens when a local copy of a personal record meets a copy from elsewhere (the cloud or the phone): keep the
+// local one, take the other, merge field by field by modification time, or leave it to the user. Pure and stateless.
+// Field keys are visited in sorted order, so two review fields in conflict always report the first of them.
+class SyncConflictResolver {
+public:
+    SyncResolution resolve(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote) const;
+};
+
+} // namespace tessavane

@@ -1,0 +1,263 @@
+#include "services/sync/cloud_sync_device.h"
+#include "support/captured_log.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+namespace tessavane {
+namespace {
+
+using testing::CouchTestServer;
+using testing::SyncDevice;
+using Kind = CollectionCloudSyncStatus::Kind;
+
+// One server for the suite, a fresh database for every test.
+class CloudSyncCouchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<CouchTestServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    SyncDevice& device(std::size_t index)
+    {
+        while (devices.size() <= index) {
+            devices.push_back(std::make_unique<SyncDevice>(*server, database));
+        }
+        return *devices[index];
+    }
+
+    // A request of the administrator to the test database.
+    HTTPResponse adminRequest(const std::string& method, const std::string& path, const std::string& body = {})
+    {
+        HTTPRequest request;
+        request.method = method;
+        request.url = server->url() + "/" + database + path;
+        request.body = body;
+        request.headers = {{"Authorization", CouchPersonalSyncProvider::basicAuthorization(
+                                                 {server->url(), server->username(), server->password(), database})},
+                           {"Content-Type", "application/json"}};
+        return transport.send(request);
+    }
+
+    // A validate_doc_update function in the test database, made before any device asks for it.
+    void installValidation(const std::string& function)
+    {
+        adminRequest("PUT", "");
+        const auto saved =
+            adminRequest("PUT", "/_design/guard", nlohmann::json{{"validate_doc_update", function}}.dump());
+        ASSERT_EQ(saved.status, 201) << saved.body;
+    }
+
+    void removeValidation()
+    {
+        const auto current = nlohmann::json::parse(adminRequest("GET", "/_design/guard").body);
+        const auto removed = adminRequest("DELETE", "/_design/guard?rev=" + current["_rev"].get<std::string>());
+        ASSERT_EQ(removed.status, 200) << removed.body;
+    }
+
+    // The live records of the zone, by name.
+    std::map<std::string, PersonalSyncRecord> serverRecords(SyncDevice& reader)
+    {
+        std::map<std::string, PersonalSyncRecord> records;
+        for (auto& record : reader.provider().fetchCollectionSnapshot()) {
+            EXPECT_FALSE(records.contains(record.recordName)) << record.recordName << " is held twice";
+            records.emplace(record.recordName, std::move(record));
+        }
+        return records;
+    }
+
+    static inline std::unique_ptr<CouchTestServer> server;
+    std::string database = CouchTestServer::freshDatabaseName();
+    CurlHTTPTransport transport;
+    std::vector<std::unique_ptr<SyncDevice>> devices;
+};
+
+TEST_F(CloudSyncCouchTest, ASecondDeviceRestoresTheCollectionAndEditsMergeOrAskForReview)
+{
+    auto& first = device(0);
+    // The catalog's one other location would travel beside the copies.
+    first.db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
+    first.addCopies(0, 250);
+    EXPECT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(first.transport().bulkDocsSizes(), (std::vector<std::size_t>{100, 100, 50}));
+    EXPECT_EQ(first.openOutboxRows(), 0);
+
+    auto& second = device(1);
+    EXPECT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(second.scalar("SELECT COUNT(*) FROM collection_items;"), 250);
+    EXPECT_EQ(second.text("SELECT value FROM database_metadata WHERE key = 'collection_sync_lifecycle';"), "ready");
+
+    // Different fields of one copy: the later pass meets the stale revision, takes the server's copy and merges.
+    first.editNotes("item-1", "from the first device");
+    {
+        CollectionStore collection(second.db());
+        ASSERT_TRUE(collection.incrementCollectionQuantity(CollectionItemID("item-1"), 3,
+                                                           CollectionActivitySource::manual, true));
+    }
+    EXPECT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    second.transport().clear();
+    EXPECT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_GE(second.transport().conflictAnswers(), 1u);
+    EXPECT_EQ(second.openOutboxRows(), 0);
+    EXPECT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    for (auto* each : {&first, &second}) {
+        EXPECT_EQ(each->text("SELECT notes FROM collection_items WHERE id = 'item-1';"), "from the first device");
+        EXPECT_EQ(each->scalar("SELECT quantity FROM collection_items WHERE id = 'item-1';"), 5);
+    }
+
+    // The notes of one copy on both: one conflict for the user, nothing merged.
+    first.editNotes("item-2", "left");
+    second.editNotes("item-2", "right");
+    first.coordinator().syncNow();
+    EXPECT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::conflict(1));
+    first.coordinator().syncNow();
+    EXPECT_EQ(first.scalar("SELECT COUNT(*) FROM sync_conflicts;") +
+                  second.scalar("SELECT COUNT(*) FROM sync_conflicts;"),
+              1);
+    EXPECT_EQ(second.scalar("SELECT COUNT(*) FROM sync_conflicts WHERE conflict_type = 'notes' AND "
+                            "entity_id = 'item-2' AND resolution = 'unresolved';"),
+              1);
+    EXPECT_EQ(second.text("SELECT notes FROM collection_items WHERE id = 'item-2';"), "right");
+}
+
+TEST_F(CloudSyncCouchTest, AServerThatStoredAPushAndStoppedBeforeAnsweringLosesNothing)
+{
+    auto& phone = device(0);
+    phone.addCopies(0, 5);
+    ASSERT_EQ(phone.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    for (int index = 0; index < 5; ++index) {
+        phone.editNotes("item-" + std::to_string(index), "edited " + std::to_string(index));
+    }
+
+    server->holdNextBulkDocs();
+    CollectionCloudSyncStatus status;
+    std::thread pass([&] { status = phone.coordinator().syncNow(); });
+    server->waitUntilHeld();
+    server->stopListening();
+    pass.join();
+    EXPECT_EQ(status, CollectionCloudSyncStatus::of(Kind::offline));
+    EXPECT_EQ(phone.text("SELECT error_class FROM sync_runs ORDER BY started_at DESC LIMIT 1;"), "network");
+    EXPECT_EQ(phone.text("SELECT last_error_class FROM sync_state WHERE scope = 'collection';"), "network");
+    EXPECT_EQ(phone.scalar("SELECT COUNT(*) FROM sync_outbox WHERE status = 'inFlight';"), 0);
+    EXPECT_EQ(phone.scalar("SELECT COUNT(*) FROM sync_outbox WHERE status = 'failed';"), 5);
+
+    server->listenAgain();
+    EXPECT_EQ(phone.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(phone.openOutboxRows(), 0);
+    const auto records = serverRecords(phone);
+    ASSERT_EQ(records.size(), 5u);
+    for (int index = 0; index < 5; ++index) {
+        EXPECT_EQ(records.at("item-" + std::to_string(index)).fields.at("notes"), "edited " + std::to_string(index));
+    }
+}
+
+TEST_F(CloudSyncCouchTest, ARestartedApplicationUpdatesWithTheStoredRevisions)
+{
+    auto& desk = device(0);
+    desk.addCopies(0, 3);
+    ASSERT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    desk.restart();
+    desk.transport().clear();
+    desk.editNotes("item-0", "after the restart");
+    desk.editNotes("item-2", "after the restart too");
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(desk.transport().conflictAnswers(), 0u);
+    EXPECT_EQ(desk.openOutboxRows(), 0);
+    EXPECT_EQ(serverRecords(desk).at("item-2").fields.at("notes"), "after the restart too");
+}
+
+TEST_F(CloudSyncCouchTest, ARecordTheServerRefusesStaysFailedWithItsReasonWhileTheOthersAreSaved)
+{
+    installValidation("function (doc) { if (doc._id === 'item-7') { throw({forbidden: 'binder seven is closed'}); } }");
+    auto& desk = device(0);
+    desk.addCopies(0, 100);
+    desk.coordinator().syncNow();
+    EXPECT_EQ(desk.transport().bulkDocsSizes().front(), 100u);
+    EXPECT_EQ(desk.openOutboxRows(), 1);
+    EXPECT_EQ(desk.text("SELECT entity_id FROM sync_outbox WHERE status = 'failed';"), "item-7");
+    EXPECT_NE(desk.text("SELECT last_error FROM sync_outbox WHERE status = 'failed';")
+                  .value_or("")
+                  .find("binder seven is closed"),
+              std::string::npos);
+    EXPECT_EQ(serverRecords(desk).size(), 99u);
+
+    removeValidation();
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(desk.openOutboxRows(), 0);
+    EXPECT_EQ(serverRecords(desk).size(), 100u);
+}
+
+TEST_F(CloudSyncCouchTest, ASchemaRefusalHoldsEveryRowOfItsTypeUntilTheProbeSucceeds)
+{
+    installValidation("function (doc) { if (doc._id.indexOf('item-') === 0) { throw({forbidden: 'Cannot create new "
+                      "type TessavaneCollectionItem in production schema'}); } }");
+    auto& desk = device(0);
+    desk.addCopies(0, 150);
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::schemaBlocked));
+    // The first batch is refused whole and the rest of the kind waits unsent; the catalog's other location, of another
+    // kind, still goes, and the pass's second upload probes one copy.
+    EXPECT_EQ(desk.transport().bulkDocsSizes(), (std::vector<std::size_t>{100, 1, 1}));
+    EXPECT_EQ(desk.text("SELECT entity_type FROM sync_outbox WHERE status = 'acknowledged';"), "location");
+    const auto census = desk.store().syncOutboxCensus();
+    EXPECT_EQ(census.actionablePending, 0);
+    EXPECT_EQ(census.schemaBlocked, 150);
+    EXPECT_EQ(desk.text("SELECT last_error_class FROM sync_state WHERE scope = 'collection';"),
+              "serverRejectedRequest");
+
+    removeValidation();
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(desk.openOutboxRows(), 0);
+    EXPECT_EQ(serverRecords(desk).size(), 150u);
+}
+
+TEST_F(CloudSyncCouchTest, DeletingTheCloudDataMakesTheOtherDeviceReadTheFeedFromTheStart)
+{
+    auto& first = device(0);
+    first.addCopies(0, 3);
+    ASSERT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    auto& second = device(1);
+    ASSERT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    const auto oldToken = second.store().syncState("collection").serverChangeToken;
+
+    first.provider().deleteAllPersonalData();
+    EXPECT_TRUE(serverRecords(first).empty());
+    testing::CapturedLog log;
+    EXPECT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    const auto lines = log.messages();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "token_expired"), lines.end());
+    EXPECT_NE(second.store().syncState("collection").serverChangeToken, oldToken);
+    // Nothing was deleted here, so the copies go back to the cloud.
+    EXPECT_EQ(second.scalar("SELECT COUNT(*) FROM collection_items;"), 3);
+    EXPECT_EQ(serverRecords(second).size(), 3u);
+}
+
+TEST_F(CloudSyncCouchTest, AChangedAccountPausesSyncAndNoLoginNeedsAnAccount)
+{
+    auto& desk = device(0);
+    desk.addCopies(0, 1);
+    ASSERT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    auto state = desk.store().syncState("collection");
+    ASSERT_TRUE(state.cloudAccountID.has_value());
+    EXPECT_NE(state.cloudAccountID->find(":" + server->username()), std::string::npos);
+    state.cloudAccountID = "another-server:someone";
+    desk.store().saveSyncState(state);
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::pausedAccountChange));
+    EXPECT_EQ(desk.text("SELECT value FROM database_metadata WHERE key = 'sync_pause_reason';"), "accountChanged");
+    const auto runs = desk.scalar("SELECT COUNT(*) FROM sync_runs;");
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::pausedAccountChange));
+    EXPECT_EQ(desk.scalar("SELECT COUNT(*) FROM sync_runs;"), runs);
+
+    auto signedOut = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
+        .login = [] { return std::optional<CouchSyncLogin>(); }, .transport = std::make_shared<CurlHTTPTransport>()});
+    NotificationCenter notifications;
+    desk.store().setSyncPauseReason(SyncPauseReason::none);
+    CollectionSyncCoordinator coordinator({.database = std::shared_ptr<SQLiteDatabase>(&desk.db(), [](auto*) {}),
+                                           .provider = signedOut,
+                                           .notifications = &notifications});
+    EXPECT_EQ(coordinator.syncNow(), CollectionCloudSyncStatus::of(Kind::needsAccount));
+    EXPECT_EQ(desk.lastRunResult(), "needs_account");
+}
+
+} // namespace
+} // namespace tessavane

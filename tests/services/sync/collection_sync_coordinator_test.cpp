@@ -1,0 +1,251 @@
+#include "data/providers/sync/couch_personal_sync_provider.h"
+#include "data/stores/settings/settings_store.h"
+#include "data/support/catalog_fixture.h"
+#include "domain/services/sync/collection_sync_coordinator.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/notifications/notification_center.h"
+#include "support/local_http_server.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace tessavane {
+namespace {
+
+using testing::LocalHTTPRequest;
+using testing::LocalHTTPResponse;
+using testing::LocalHTTPServer;
+using Kind = CollectionCloudSyncStatus::Kind;
+
+// A cloud that answers what each test scripts; every page call is counted.
+class ScriptedProvider : public PersonalSyncProvider {
+public:
+    CloudAccountState accountState() override { return CloudAccountState::available; }
+    std::optional<std::string> currentAccountID() override { return "scripted:user"; }
+    void ensureZone() override
+    {
+        if (zoneFailure) {
+            throw *zoneFailure;
+        }
+    }
+    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records) override
+    {
+        PersonalSyncPushResult result;
+        for (const auto& record : records) {
+            result.savedRecordNames.push_back(record.recordName);
+        }
+        return result;
+    }
+    PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>&) override
+    {
+        ++fetches;
+        return page(fetches);
+    }
+    std::vector<PersonalSyncRecord> fetchCollectionSnapshot() override { return {}; }
+    PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>&) override { return {}; }
+    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string&) override { return std::nullopt; }
+    void deleteAllPersonalData() override {}
+
+    std::optional<PersonalSyncError> zoneFailure;
+    std::function<PersonalSyncFetch(int)> page = [](int) { return PersonalSyncFetch{}; };
+    int fetches = 0;
+};
+
+class CollectionSyncCoordinatorTest : public ::testing::Test {
+protected:
+    CollectionSyncCoordinatorTest() { SettingsStore(catalog.database()).setSetting("cloud_sync_enabled", "1"); }
+
+    std::unique_ptr<CollectionSyncCoordinator> coordinator(std::shared_ptr<PersonalSyncProvider> cloud)
+    {
+        return std::make_unique<CollectionSyncCoordinator>(CollectionSyncCoordinator::Options{
+            .database = database,
+            .provider = std::move(cloud),
+            .sleep = [this](std::chrono::duration<double> wait) { waits.push_back(wait.count()); },
+            .notifications = &notifications,
+        });
+    }
+
+    std::optional<std::string> text(const std::string& sql)
+    {
+        return catalog.database()
+            .queryOne(sql, {}, [](SQLiteStatement& row) { return row.text(0); })
+            .value_or(std::nullopt);
+    }
+
+    testing::CatalogFixture catalog;
+    std::shared_ptr<SQLiteDatabase> database{&catalog.database(), [](SQLiteDatabase*) {}};
+    NotificationCenter notifications;
+    std::vector<double> waits;
+    std::shared_ptr<ScriptedProvider> cloud = std::make_shared<ScriptedProvider>();
+};
+
+TEST_F(CollectionSyncCoordinatorTest, TheDownloadStopsBeforeItsFiveHundredAndFirstPage)
+{
+    cloud->page = [](int number) {
+        PersonalSyncFetch page;
+        page.deletedRecordNames = {"gone-" + std::to_string(number)};
+        page.token = std::vector<std::uint8_t>{static_cast<std::uint8_t>(number % 256)};
+        page.moreComing = true;
+        return page;
+    };
+    coordinator(cloud)->syncNow();
+    EXPECT_EQ(cloud->fetches, 500);
+    EXPECT_EQ(text("SELECT last_error FROM sync_state WHERE scope = 'collection';"), "change_feed_page_limit");
+    EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "limitExceeded");
+}
+
+TEST_F(CollectionSyncCoordinatorTest, AnEmptyPageThatPromisesMoreStoresItsTokenAndStalls)
+{
+    cloud->page = [](int) {
+        PersonalSyncFetch page;
+        page.token = std::vector<std::uint8_t>{'g', '|', '7'};
+        page.moreComing = true;
+        return page;
+    };
+    coordinator(cloud)->syncNow();
+    EXPECT_EQ(cloud->fetches, 1);
+    EXPECT_EQ(SyncStore(catalog.database()).syncState("collection").serverChangeToken,
+              (std::vector<std::uint8_t>{'g', '|', '7'}));
+    EXPECT_EQ(text("SELECT last_error FROM sync_state WHERE scope = 'collection';"), "change_feed_stalled");
+    EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "partialFailure");
+}
+
+TEST_F(CollectionSyncCoordinatorTest, AShortRetryAfterKeepsThePassOpenThatLongAndALongOneAddsNoWait)
+{
+    struct Case {
+        std::optional<double> retryAfter;
+        std::vector<double> waits;
+    };
+    for (const auto& testCase : {Case{3.0, {3.0}}, Case{30.0, {}}, Case{0.0, {}}, Case{std::nullopt, {}}}) {
+        waits.clear();
+        cloud->zoneFailure =
+            PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, testCase.retryAfter, "busy");
+        const auto status = coordinator(cloud)->syncNow();
+        EXPECT_EQ(waits, testCase.waits);
+        EXPECT_EQ(text("SELECT result FROM sync_runs ORDER BY started_at DESC LIMIT 1;"), "classified");
+        // The catalog's copies make the device count as restored: a plain error.
+        EXPECT_EQ(status, CollectionCloudSyncStatus::of(Kind::error));
+    }
+}
+
+// A server that speaks the protocol from canned answers, for the answers the real one never gives.
+class CannedCouchServer {
+public:
+    CannedCouchServer()
+    {
+        server.route("GET", "/_session", LocalHTTPResponse::text(R"({"ok":true,"userCtx":{"name":"u","roles":[]}})"));
+        server.route("GET", "/", LocalHTTPResponse::text(R"({"uuid":"canned"})"));
+        server.route("PUT", "/db", LocalHTTPResponse::text(R"({"error":"file_exists"})", 412));
+        server.route("GET", "/db/TessavaneCloudMetadata",
+                     LocalHTTPResponse::text(R"({"_id":"TessavaneCloudMetadata","zoneGeneration":"g1"})"));
+        server.route("GET", "/db/_changes", LocalHTTPResponse::text(R"({"results":[],"last_seq":0})"));
+        server.route("POST", "/db/_all_docs", LocalHTTPResponse::text(R"({"rows":[]})"));
+        server.start();
+    }
+
+    std::shared_ptr<CouchPersonalSyncProvider> provider(std::vector<double>& sleeps)
+    {
+        const CouchSyncLogin login{server.baseURL(), "u", "p", "db"};
+        return std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
+            .login = [login] { return std::optional(login); },
+            .transport = std::make_shared<CurlHTTPTransport>(),
+            .sleep = [&sleeps](std::chrono::duration<double> wait) { sleeps.push_back(wait.count()); },
+        });
+    }
+
+    LocalHTTPServer server;
+};
+
+TEST_F(CollectionSyncCoordinatorTest, AFullServerEndsThePassAsQuotaExceeded)
+{
+    CannedCouchServer canned;
+    canned.server.route("POST", "/db/_bulk_docs", LocalHTTPResponse::text(R"({"error":"insufficient_storage"})", 507));
+    std::vector<double> sleeps;
+    const auto status = coordinator(canned.provider(sleeps))->syncNow();
+    EXPECT_EQ(status, CollectionCloudSyncStatus::of(Kind::error));
+    EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "quotaExceeded");
+    EXPECT_EQ(text("SELECT last_error_class FROM sync_state WHERE scope = 'collection';"), "quotaExceeded");
+    EXPECT_EQ(catalog.database().scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status = 'inFlight';"), 0);
+}
+
+TEST(CouchPersonalSyncProviderCannedTest, ABusyZoneIsSavedOnceMoreAfterTheAdvisedDelay)
+{
+    CannedCouchServer canned;
+    int attempts = 0;
+    canned.server.route("PUT", "/db", [&](const LocalHTTPRequest&) {
+        auto answer = LocalHTTPResponse::text(R"({"error":"busy"})", ++attempts == 1 ? 503 : 412);
+        answer.headers.push_back({"Retry-After", "2"});
+        return answer;
+    });
+    std::vector<double> sleeps;
+    auto provider = canned.provider(sleeps);
+    EXPECT_NO_THROW(provider->ensureZone());
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(sleeps, (std::vector<double>{2.0}));
+
+    canned.server.route("PUT", "/db", [&](const LocalHTTPRequest&) {
+        ++attempts;
+        return LocalHTTPResponse::text(R"({"error":"busy"})", 503);
+    });
+    attempts = 0;
+    try {
+        provider->ensureZone();
+        ADD_FAILURE() << "a zone busy twice is an error";
+    } catch (const PersonalSyncError& error) {
+        EXPECT_EQ(error.failureClass(), CloudKitFailureClass::serviceUnavailable);
+    }
+    EXPECT_EQ(attempts, 2);
+}
+
+TEST(CouchPersonalSyncProviderCannedTest, AccountAnswersMapOntoAccountStates)
+{
+    struct Case {
+        int status;
+        std::string body;
+        CloudAccountState expected;
+    };
+    const std::vector<Case> cases{
+        {200, R"({"ok":true,"userCtx":{"name":"u","roles":[]}})", CloudAccountState::available},
+        {200, R"({"ok":true,"userCtx":{"name":null,"roles":[]}})", CloudAccountState::noAccount},
+        {401, R"({"error":"unauthorized"})", CloudAccountState::noAccount},
+        {403, R"({"error":"forbidden"})", CloudAccountState::restricted},
+        {500, R"({"error":"boom"})", CloudAccountState::temporarilyUnavailable},
+    };
+    CannedCouchServer canned;
+    std::vector<double> sleeps;
+    auto provider = canned.provider(sleeps);
+    for (const auto& testCase : cases) {
+        canned.server.route("GET", "/_session", LocalHTTPResponse::text(testCase.body, testCase.status));
+        EXPECT_EQ(provider->accountState(), testCase.expected) << testCase.status << " " << testCase.body;
+    }
+    EXPECT_EQ(provider->currentAccountID(), "canned:u");
+}
+
+TEST(CouchSyncLoginTest, OnlyHTTPSOrThisMachineAndASafeDatabaseNameAreUsed)
+{
+    struct Case {
+        std::string url;
+        std::string database;
+        bool usable;
+    };
+    for (const auto& testCase : std::vector<Case>{
+             {"https://couch.example.org", "tessavane_collection", true},
+             {"https://couch.example.org:6984/base/", "tessavane_collection", true},
+             {"http://127.0.0.1:5984", "tessavane_collection", true},
+             {"http://localhost:5984", "tessavane_collection", true},
+             {"http://[::1]:5984", "tessavane_collection", true},
+             {"http://couch.example.org", "tessavane_collection", false},
+             {"http://127.0.0.1.example.org", "tessavane_collection", false},
+             {"https://user:secret@couch.example.org", "tessavane_collection", false},
+             {"ftp://couch.example.org", "tessavane_collection", false},
+             {"https://couch.example.org", "../_users", false},
+             {"https://couch.example.org", "Collection", false},
+         }) {
+        const CouchSyncLogin login{testCase.url, "u", "p", testCase.database};
+        EXPECT_EQ(login.isUsable(), testCase.usable) << testCase.url << " " << testCase.database;
+    }
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,110 @@
+'use strict';
+
+// A CouchDB-protocol server for the cloud sync tests: express-pouchdb over in-memory databases on 127.0.0.1.
+//
+//   node couch_test_server.js <admin user> <admin password>
+//
+// Prints "port <n>" once it listens (port 0 picks a free one), then obeys lines on standard input:
+//   hold    the next _bulk_docs request is stored but its answer is never sent; prints "held" once stored
+//   stop    stops listening and closes every connection; the databases stay; prints "stopped"
+//   listen  listens again on the same port; prints "listening"
+// It ends when standard input closes.
+
+const http = require('http');
+const readline = require('readline');
+const PouchDB = require('pouchdb-core')
+    .plugin(require('pouchdb-adapter-memory'))
+    .plugin(require('pouchdb-adapter-http'))
+    .plugin(require('pouchdb-mapreduce'))
+    .plugin(require('pouchdb-replication'));
+
+const [adminUser, adminPassword] = process.argv.slice(2);
+if (!adminUser || !adminPassword) {
+    process.stderr.write('usage: couch_test_server.js <admin user> <admin password>\n');
+    process.exit(2);
+}
+
+const MemoryPouchDB = PouchDB.defaults({adapter: 'memory'});
+const app = require('express-pouchdb')(MemoryPouchDB, {
+    inMemoryConfig: true,
+    logPath: '/dev/null',
+});
+
+let holdNextBulkDocs = false;
+const heldResponses = [];
+
+const server = http.createServer((request, response) => {
+    if (holdNextBulkDocs && request.method === 'POST' && /^\/[^/]+\/_bulk_docs(\?|$)/.test(request.url)) {
+        holdNextBulkDocs = false;
+        // The documents are written; the answer goes nowhere.
+        response.writeHead = () => response;
+        response.write = () => true;
+        response.end = () => {
+            heldResponses.push(response);
+            process.stdout.write('held\n');
+            return response;
+        };
+    }
+    if (!request.headers.authorization && !(request.method === 'GET' && request.url === '/')) {
+        // Every client of this server logs in; express-pouchdb itself stumbles over an anonymous database creation.
+        response.writeHead(401, {'Content-Type': 'application/json'});
+        response.end(JSON.stringify({error: 'unauthorized', reason: 'Authentication required.'}));
+        return;
+    }
+    app(request, response);
+});
+
+const sockets = new Set();
+server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+});
+
+let port = 0;
+
+function listen(onListening) {
+    server.listen(port, '127.0.0.1', () => {
+        port = server.address().port;
+        onListening();
+    });
+}
+
+function stopListening() {
+    server.close(() => process.stdout.write('stopped\n'));
+    for (const socket of sockets) {
+        socket.destroy();
+    }
+    heldResponses.length = 0;
+}
+
+app.couchConfig.set('admins', adminUser, adminPassword, (error) => {
+    if (error) {
+        process.stderr.write(`cannot make the administrator: ${error}\n`);
+        process.exit(1);
+    }
+    listen(() => process.stdout.write(`port ${port}\n`));
+});
+
+const commands = readline.createInterface({input: process.stdin});
+commands.on('line', (line) => {
+    switch (line.trim()) {
+    case 'hold':
+        holdNextBulkDocs = true;
+        process.stdout.write('holding\n');
+        break;
+    case 'stop':
+        stopListening();
+        break;
+    case 'listen':
+        listen(() => process.stdout.write('listening\n'));
+        break;
+    default:
+        process.stderr.write(`unknown command: ${line}\n`);
+    }
+});
+commands.on('close', () => {
+    for (const socket of sockets) {
+        socket.destroy();
+    }
+    process.exit(0);
+});

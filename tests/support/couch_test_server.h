@@ -1,0 +1,44 @@
+#pragma once
+
+#include "support/child_process.h"
+
+#include <memory>
+#include <string>
+
+namespace tessavane::testing {
+
+// The CouchDB-protocol server of the cloud sync tests (express-pouchdb over in-memory databases, from
+// tests/support/couch), started on 127.0.0.1 with an administrator login and stopped when dropped. Databases live
+// as long as the server; take a fresh name per test.
+class CouchTestServer {
+public:
+    CouchTestServer();
+    ~CouchTestServer();
+    CouchTestServer(const CouchTestServer&) = delete;
+    CouchTestServer& operator=(const CouchTestServer&) = delete;
+
+    // Whether Node and the server's modules are installed (scripts/setup.sh does it).
+    static bool isAvailable();
+
+    // "http://127.0.0.1:<port>".
+    std::string url() const;
+    const std::string& username() const { return m_username; }
+    const std::string& password() const { return m_password; }
+    // A database name no other test of this process uses.
+    static std::string freshDatabaseName();
+
+    // The next _bulk_docs request is stored but never answered; returns once it is stored.
+    void holdNextBulkDocs();
+    void waitUntilHeld();
+    // Closes every connection and stops listening; the databases stay.
+    void stopListening();
+    void listenAgain();
+
+private:
+    std::string m_username = "tessavane-admin";
+    std::string m_password;
+    int m_port = 0;
+    std::unique_ptr<ChildProcess> m_process;
+};
+
+} // namespace tessavane::testing
