@@ -1,5 +1,6 @@
 #include "domain/models/decks/gameplay_identity.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/scoped_icu_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,24 @@ TEST(GameplayIdentityComputeTest, EnergyKeys)
     const auto basic =
         GameplayIdentity::compute("Fire Energy", std::nullopt, std::nullopt, std::nullopt, {}, {}, "", std::nullopt);
     EXPECT_EQ(basic.nameKey, "basic-energy.fire");
+    const auto named = GameplayIdentity::compute("Basic Fire Energy", std::string("Energy"), std::nullopt, std::nullopt,
+                                                 {}, {}, "", std::nullopt);
+    EXPECT_EQ(named.id, basic.id);
+}
+
+TEST(GameplayIdentityComputeTest, TheUsersLocaleChangesNoIdentity)
+{
+    const auto compute = [] {
+        return std::vector{GameplayIdentity::compute("IRIDA", std::string("TRAINER"), std::nullopt, std::nullopt, {},
+                                                     {}, "", std::nullopt),
+                           GameplayIdentity::compute("LIGHTNING ENERGY", std::string("ENERGY"), std::nullopt,
+                                                     std::nullopt, {}, {}, "", std::nullopt),
+                           pokemon("INTELEON", {818}, 320, "2:IIII")};
+    };
+    const auto root = compute();
+    testing::ScopedICULocale turkish("tr_TR");
+    EXPECT_EQ(compute(), root);
+    EXPECT_EQ(root[0].nameKey, "irida");
 }
 
 } // namespace
