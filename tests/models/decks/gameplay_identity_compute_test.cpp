@@ -1,8 +1,8 @@
 #include "domain/models/decks/gameplay_identity.h"
 #include "foundation/checksum/checksum.h"
-#include "foundation/scoped_icu_locale.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 namespace tessavane {
 namespace {
@@ -74,8 +74,12 @@ TEST(GameplayIdentityComputeTest, TheUsersLocaleChangesNoIdentity)
                            pokemon("INTELEON", {818}, 320, "2:IIII")};
     };
     const auto root = compute();
-    testing::ScopedICULocale turkish("tr_TR");
-    EXPECT_EQ(compute(), root);
+    const auto previous = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("tr_TR"), status);
+    const auto turkish = compute();
+    icu::Locale::setDefault(previous, status);
+    EXPECT_EQ(turkish, root);
     EXPECT_EQ(root[0].nameKey, "irida");
 }
 
