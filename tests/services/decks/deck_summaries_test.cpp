@@ -80,7 +80,8 @@ TEST_F(DeckSummariesTest, SummariesCountFamiliesOwnershipAndTypesFavouritesFirst
     const auto& fire = summaries[2];
     EXPECT_EQ(fire.energyCount, 10);
     EXPECT_EQ(fire.missingCount, 1 + 10);
-    EXPECT_EQ(fire.status, BattleDeckStatus::incomplete);
+    // Base Set prints carry no mark and are not Standard-legal.
+    EXPECT_EQ(fire.status, BattleDeckStatus::illegal);
     EXPECT_EQ(fire.identityTypes, std::vector{PokemonTypeClassification::fire});
 
     // A format without a row is judged by its built-in rules; an empty deck has nothing to show.
