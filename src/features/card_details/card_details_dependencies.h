@@ -27,7 +27,7 @@ struct CardDetailsDependencies {
     NotificationCenter* notifications = &NotificationCenter::shared();
     // Root address of the web search that marketplace links fall back to.
     std::string webSearchEndpoint = WebSearchEndpoint::production();
-    // Saved decks that hold the card or another print of it; none: no decks.
+    // Saved decks that hold the card or another print of it; until decks can be read, left empty: no decks.
     std::function<std::int64_t(const CardID&)> savedDeckCount;
     // Enrichment fetches the card's full record through it; none: enrichment fails.
     std::shared_ptr<CatalogProvider> catalogProvider;
