@@ -56,6 +56,7 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     m_core = std::make_unique<CoreWiring>(std::move(stores));
     m_storage = std::make_unique<StorageWiring>(*m_core);
     m_analytics = std::make_unique<AnalyticsWiring>(*m_core);
+    m_decks = std::make_unique<DeckWiring>(*m_core);
     m_artwork = std::make_unique<ArtworkWiring>(*m_core, policy);
     m_recognition = std::make_unique<RecognitionWiring>(*m_core, *m_artwork, policy);
     m_offlineArtwork = std::make_unique<OfflineArtworkWiring>(*m_core, *m_artwork, *m_recognition, policy);
@@ -215,6 +216,11 @@ CollectionAuditRepository& AppDependencies::audits() const
 AnalyticsDashboardRepository& AppDependencies::analyticsDashboard() const
 {
     return *m_analytics->analytics();
+}
+
+const std::shared_ptr<DeckRepository>& AppDependencies::decks() const
+{
+    return m_decks->decks();
 }
 
 std::shared_ptr<ScanMetadataExtracting> AppDependencies::cardRecognition() const

@@ -5,6 +5,7 @@
 #include "app/wiring/catalog_wiring.h"
 #include "app/wiring/cloud_sync_wiring.h"
 #include "app/wiring/core_wiring.h"
+#include "app/wiring/deck_wiring.h"
 #include "app/wiring/offline_artwork_wiring.h"
 #include "app/wiring/peer_link_wiring.h"
 #include "app/wiring/pricing_wiring.h"
@@ -28,6 +29,7 @@ class CatalogBrowserRepository;
 class CollectionAuditRepository;
 class CollectionDashboardRepository;
 class CollectionSyncCoordinator;
+class DeckRepository;
 class DesktopCollectionRepository;
 class MemoryDiagnosticsSource;
 class NoticeReleaseActions;
@@ -126,6 +128,8 @@ public:
     CollectionAuditRepository& audits() const;
     // What the analytics page loads and records.
     AnalyticsDashboardRepository& analyticsDashboard() const;
+    // Saved decks: formats, decks with their lines, summaries and owned copies.
+    const std::shared_ptr<DeckRepository>& decks() const;
 
     // ---- Artwork and offline artwork ----
 
@@ -302,6 +306,7 @@ private:
     std::unique_ptr<CoreWiring> m_core;
     std::unique_ptr<StorageWiring> m_storage;
     std::unique_ptr<AnalyticsWiring> m_analytics;
+    std::unique_ptr<DeckWiring> m_decks;
     std::unique_ptr<ArtworkWiring> m_artwork;
     std::unique_ptr<RecognitionWiring> m_recognition;
     std::unique_ptr<OfflineArtworkWiring> m_offlineArtwork;

@@ -2,6 +2,7 @@
 
 #include "app/app_dependencies.h"
 #include "data/repositories/collection_dashboard_repository.h"
+#include "data/repositories/deck_repository.h"
 #include "data/repositories/desktop_collection_repository.h"
 #include "data/repositories/location_inventory_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
@@ -40,6 +41,18 @@
 
 namespace tessavane {
 
+namespace {
+
+// The saved decks holding the card or another print of its identity.
+std::function<std::int64_t(const CardID&)> savedDeckCount(std::shared_ptr<DeckRepository> decks)
+{
+    return [decks = std::move(decks)](const CardID& cardID) {
+        return static_cast<std::int64_t>(decks->decksContaining(cardID).size());
+    };
+}
+
+} // namespace
+
 DesktopRootServices AppDependencies::rootServices() const
 {
     const auto& facade = cardRepository();
@@ -69,6 +82,7 @@ DesktopRootServices AppDependencies::rootServices() const
     services.cardDetails = CardDetailsDependencies{.store = facade,
                                                    .database = database(),
                                                    .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess(),
+                                                   .savedDeckCount = savedDeckCount(decks()),
                                                    .catalogProvider = catalogProvider(),
                                                    .imageCache = imageCache(),
                                                    .localImages = services.collectionItems.localImages,

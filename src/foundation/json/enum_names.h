@@ -85,6 +85,15 @@ public:
     }
 
     constexpr const std::array<EnumName<Enum>, Count>& entries() const { return m_names; }
+    // The values in table order.
+    constexpr std::array<Enum, Count> values() const
+    {
+        std::array<Enum, Count> values{};
+        for (std::size_t index = 0; index < Count; ++index) {
+            values[index] = m_names[index].value;
+        }
+        return values;
+    }
 
 private:
     JSONCoding::DecodingError unknown(const std::string& shown) const

@@ -2,6 +2,7 @@
 #include "foundation/checksum/checksum.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 namespace tessavane {
 namespace {
@@ -58,6 +59,28 @@ TEST(GameplayIdentityComputeTest, EnergyKeys)
     const auto basic =
         GameplayIdentity::compute("Fire Energy", std::nullopt, std::nullopt, std::nullopt, {}, {}, "", std::nullopt);
     EXPECT_EQ(basic.nameKey, "basic-energy.fire");
+    const auto named = GameplayIdentity::compute("Basic Fire Energy", std::string("Energy"), std::nullopt, std::nullopt,
+                                                 {}, {}, "", std::nullopt);
+    EXPECT_EQ(named.id, basic.id);
+}
+
+TEST(GameplayIdentityComputeTest, TheUsersLocaleChangesNoIdentity)
+{
+    const auto compute = [] {
+        return std::vector{GameplayIdentity::compute("IRIDA", std::string("TRAINER"), std::nullopt, std::nullopt, {},
+                                                     {}, "", std::nullopt),
+                           GameplayIdentity::compute("LIGHTNING ENERGY", std::string("ENERGY"), std::nullopt,
+                                                     std::nullopt, {}, {}, "", std::nullopt),
+                           pokemon("INTELEON", {818}, 320, "2:IIII")};
+    };
+    const auto root = compute();
+    const auto previous = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("tr_TR"), status);
+    const auto turkish = compute();
+    icu::Locale::setDefault(previous, status);
+    EXPECT_EQ(turkish, root);
+    EXPECT_EQ(root[0].nameKey, "irida");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/decks/deck_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
@@ -151,7 +152,7 @@ void CatalogReconciliationStore::migrateIdentity(const std::string& source, cons
              "WHERE card_id = ? AND (provider = 'user' OR local_relative_path IS NOT NULL);",
              bindValues(target, source));
     moveCollectionItems(source, target);
-    mergeDeckCards(source, target);
+    DeckStore(m_db).moveDeckLines(CardID(source), CardID(target));
     retargetCardReferences(source, target);
     // The source's observations now belong to the target: the newest of each key of both cards again.
     PricingStore(m_db).refreshNewestObservations({CardID(source), CardID(target)}, 0);
@@ -239,35 +240,6 @@ void CatalogReconciliationStore::moveCollectionItems(const std::string& source, 
     }
     collection.rewriteCollectionStacks(CardID(source));
     collection.rewriteCollectionStacks(CardID(target));
-}
-
-void CatalogReconciliationStore::mergeDeckCards(const std::string& source, const std::string& target)
-{
-    struct DeckEntry {
-        std::string id;
-        std::string deck;
-        std::string identity;
-        std::int64_t quantity = 0;
-    };
-    const auto entries = m_db.query(
-        "SELECT id, deck_id, COALESCE(gameplay_identity_id, ''), quantity FROM battle_deck_cards WHERE card_id = ?;",
-        bindValues(source), [](SQLiteStatement& row) {
-            return DeckEntry{row.text(0).value_or(""), row.text(1).value_or(""), row.text(2).value_or(""),
-                             row.optionalInt64(3).value_or(0)};
-        });
-    for (const auto& entry : entries) {
-        const auto existing = m_db.queryOne(
-            "SELECT id FROM battle_deck_cards\n"
-            "WHERE deck_id = ? AND card_id = ? AND COALESCE(gameplay_identity_id, '') = ? LIMIT 1;",
-            bindValues(entry.deck, target, entry.identity), [](SQLiteStatement& row) { return row.text(0); });
-        if (existing && *existing) {
-            m_db.run("UPDATE battle_deck_cards SET quantity = quantity + ? WHERE id = ?;",
-                     bindValues(entry.quantity, **existing));
-            m_db.run("DELETE FROM battle_deck_cards WHERE id = ?;", bindValues(entry.id));
-        } else {
-            m_db.run("UPDATE battle_deck_cards SET card_id = ? WHERE id = ?;", bindValues(target, entry.id));
-        }
-    }
 }
 
 // Every other table that refers to cards: a table that holds one row per card (the column leads its primary key or

@@ -1,6 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/stores/decks/deck_store.h"
 #include "data/stores/locations/location_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -135,6 +136,7 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
     case SyncEntityType::marketObservation:
         return localRecordNamed(PricingStore(m_db).ownedMarketObservationRecords(std::nullopt), id);
     case SyncEntityType::battleDeck:
+        return DeckStore(m_db).battleDeckRecord(BattleDeckID(name));
     case SyncEntityType::masterProfile:
     case SyncEntityType::masterRule:
     case SyncEntityType::activity:

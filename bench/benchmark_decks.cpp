@@ -1,0 +1,249 @@
+// The deck engine and store over the real English catalog (stored card by card, as a sync stores it; every
+// benchmark skips when the file is absent). Ceilings: the legality of a 60-card Standard deck of real prints, its
+// lines read with marks, set legality and identities and then validated, under 5 ms, the validation alone under
+// 1 ms; Standard eligibility of the whole catalog through the format's SQL condition within 2x a bare COUNT over the
+// same joins; the Standard candidates of the whole catalog within 3x a bare read of the same rows; the deck list of
+// 50 decks with 5,000 owned cards under 50 ms and the decks holding one card under 5 ms; 1500 simulated openings
+// under 50 ms.
+#include "bare_rows.h"
+#include "data/database/sqlite_database.h"
+#include "data/database/statement_values.h"
+#include "data/stores/decks/deck_store.h"
+#include "domain/models/decks/deck_format_eligibility.h"
+#include "domain/services/decks/deck_rules_engine.h"
+#include "domain/services/decks/deck_setup_simulator.h"
+#include "real_catalog.h"
+#include "scratch_database.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tessavane;
+
+constexpr int ownedCards = 5'000;
+constexpr int savedDecks = 50;
+
+DeckStatusRule rulesStatus()
+{
+    return [](const BattleDeck& deck, const BattleFormat& format, const DeckOwnershipSnapshot& owned) {
+        return DeckRulesEngine().validate(deck, format, owned).status;
+    };
+}
+
+BattleDeck deckOf(const std::string& id, const std::vector<std::string>& cards, std::int64_t copies)
+{
+    BattleDeck deck;
+    deck.id = BattleDeckID(id);
+    deck.name = id;
+    deck.formatID = BattleFormatID("standard");
+    for (std::size_t index = 0; index < cards.size(); ++index) {
+        BattleDeckCard line;
+        line.id = BattleDeckCardID(id + "." + std::to_string(index));
+        line.cardID = CardID(cards[index]);
+        line.quantity = copies;
+        deck.cards.push_back(line);
+    }
+    return deck;
+}
+
+class DeckCatalog : public bench::ScratchDatabase {
+public:
+    DeckCatalog()
+        : ScratchDatabase("decks")
+    {
+        const auto catalog = bench::readFullCatalog();
+        if (!catalog) {
+            return;
+        }
+        bench::storeCatalogCardByCard(*database, *catalog);
+        present = true;
+        DeckStore store(*database);
+        // Fifteen Standard prints of distinct identities, four copies each.
+        const auto standard = database->query(
+            "SELECT MIN(c.id) FROM cards c JOIN regulation_marks rm ON rm.id = c.regulation_mark_id\n"
+            "JOIN card_gameplay_identities gi ON gi.card_id = c.id WHERE UPPER(rm.code) IN ('I', 'J', 'K')\n"
+            "GROUP BY gi.identity_id ORDER BY MIN(c.id) LIMIT 15;",
+            {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+        store.upsertBattleDeck(deckOf("standard-deck", standard, 4), false);
+        standardDeck = BattleDeckID("standard-deck");
+        probeCard = CardID(standard.front());
+
+        database->transaction([&] {
+            database->run("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at)\n"
+                          "SELECT 'owned-' || id, id, 1 + rowid % 3, 'x', 'x' FROM cards ORDER BY rowid LIMIT ?;",
+                          bindValues(std::int64_t{ownedCards}));
+            const auto spread = database->query("SELECT id FROM cards ORDER BY rowid;", {},
+                                                [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+            for (int deck = 1; deck < savedDecks; ++deck) {
+                std::vector<std::string> cards;
+                for (int line = 0; line < 15; ++line) {
+                    cards.push_back(spread[(static_cast<std::size_t>(deck) * 977 + line * 131) % spread.size()]);
+                }
+                store.upsertBattleDeck(deckOf("deck-" + std::to_string(deck), cards, 4), false);
+            }
+        });
+    }
+
+    bool present = false;
+    BattleDeckID standardDeck;
+    CardID probeCard;
+};
+
+DeckCatalog* catalog(benchmark::State& state)
+{
+    static DeckCatalog data;
+    if (!data.present) {
+        state.SkipWithError("the full English catalog is absent");
+        return nullptr;
+    }
+    return &data;
+}
+
+void BM_StandardDeckLegality(benchmark::State& state)
+{
+    auto* data = catalog(state);
+    if (!data) {
+        return;
+    }
+    DeckStore store(*data->database);
+    const auto format = *store.battleFormat(BattleFormatID("standard"));
+    BattleDeckStatus status{};
+    for (auto _ : state) {
+        status = DeckRulesEngine().validate(*store.battleDeck(data->standardDeck), format).status;
+    }
+    state.counters["legal"] = status == BattleDeckStatus::legal ? 1 : 0;
+}
+BENCHMARK(BM_StandardDeckLegality)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StandardDeckValidation(benchmark::State& state)
+{
+    auto* data = catalog(state);
+    if (!data) {
+        return;
+    }
+    DeckStore store(*data->database);
+    const auto format = *store.battleFormat(BattleFormatID("standard"));
+    const auto deck = *store.battleDeck(data->standardDeck);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DeckRulesEngine().validate(deck, format));
+    }
+    state.counters["cards"] = static_cast<double>(deck.totalCards());
+}
+BENCHMARK(BM_StandardDeckValidation)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+std::int64_t bareCount(SQLiteDatabase& database, const std::string& sql, const std::vector<std::string>& marks)
+{
+    auto statement = database.prepare(sql);
+    StatementBinder(statement).each(marks);
+    statement.step();
+    return statement.int64(0);
+}
+
+void BM_StandardEligibilityAgainstBareCount(benchmark::State& state)
+{
+    auto* data = catalog(state);
+    if (!data) {
+        return;
+    }
+    const auto condition =
+        DeckFormatEligibility::sqlPredicate(*DeckStore(*data->database).battleFormat(BattleFormatID("standard")));
+    const std::string joins = "SELECT COUNT(*) FROM cards c LEFT JOIN sets st ON st.id = c.set_id "
+                              "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id";
+    std::int64_t eligible = 0;
+    bench::timeStoreAgainstRaw(
+        state, [&] { benchmark::DoNotOptimize(bareCount(*data->database, joins + ";", {})); },
+        [&] {
+            eligible = bareCount(*data->database, joins + " WHERE " + condition.sql + ";", condition.marks);
+            return static_cast<std::size_t>(eligible);
+        },
+        "eligible");
+}
+BENCHMARK(BM_StandardEligibilityAgainstBareCount)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_StandardCandidatesAgainstBareRows(benchmark::State& state)
+{
+    auto* data = catalog(state);
+    if (!data) {
+        return;
+    }
+    auto& database = *data->database;
+    DeckStore store(database);
+    const auto format = *store.battleFormat(BattleFormatID("standard"));
+    const auto condition = DeckFormatEligibility::sqlPredicate(format);
+    // The same rows, joins and condition, read in one pass without mapping or collapsing.
+    std::string raw = "SELECT c.id, c.name, c.supertype, c.stage, COALESCE(gi.identity_id, c.id), "
+                      "COALESCE(owned.qty, 0), c.hp, rm.code, COALESCE(c.standard_legal, st.standard_legal, 0), "
+                      "COALESCE(c.expanded_legal, st.expanded_legal, 0), st.name, c.collector_number FROM cards c "
+                      "LEFT JOIN card_gameplay_identities gi ON gi.card_id = c.id LEFT JOIN regulation_marks rm ON "
+                      "rm.id = c.regulation_mark_id LEFT JOIN sets st ON st.id = c.set_id LEFT JOIN (SELECT card_id, "
+                      "SUM(quantity) AS qty FROM collection_items GROUP BY card_id) owned ON owned.card_id = c.id "
+                      "WHERE " +
+                      condition.sql + " ORDER BY c.id;";
+    for (std::size_t index = 0; index < condition.marks.size(); ++index) {
+        raw.replace(raw.find('?'), 1, "'" + condition.marks[index] + "'");
+    }
+    bench::timeStoreAgainstRaw(
+        state,
+        [&] {
+            auto probe = database.prepare("SELECT 1;");
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(sqlite3_db_handle(probe.handle()), raw.c_str(), static_cast<int>(raw.size()), &statement,
+                               nullptr);
+            benchmark::DoNotOptimize(bench::readEveryRowAsText(statement));
+        },
+        [&] { return store.loadDeckRecommendationCandidates(format, DeckCandidatePool::eligibleCatalog, {}).size(); },
+        "candidates");
+}
+BENCHMARK(BM_StandardCandidatesAgainstBareRows)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_SavedDeckSummaries(benchmark::State& state)
+{
+    auto* data = catalog(state);
+    if (!data) {
+        return;
+    }
+    DeckStore store(*data->database);
+    const auto status = rulesStatus();
+    std::size_t decks = 0;
+    for (auto _ : state) {
+        decks = store.battleDeckSummaries(status).size();
+    }
+    state.counters["decks"] = static_cast<double>(decks);
+}
+BENCHMARK(BM_SavedDeckSummaries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecksContainingACard(benchmark::State& state)
+{
+    auto* data = catalog(state);
+    if (!data) {
+        return;
+    }
+    DeckStore store(*data->database);
+    const auto status = rulesStatus();
+    std::size_t decks = 0;
+    for (auto _ : state) {
+        decks = store.decksContaining(data->probeCard, status).size();
+    }
+    state.counters["decks"] = static_cast<double>(decks);
+}
+BENCHMARK(BM_DecksContainingACard)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpeningSimulation(benchmark::State& state)
+{
+    auto* data = catalog(state);
+    if (!data) {
+        return;
+    }
+    const auto deck = *DeckStore(*data->database).battleDeck(data->standardDeck);
+    const DeckSetupSimulator simulator{1500, 42};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(simulator.simulate(deck, deck.cards.front().gameplayIdentityID));
+    }
+}
+BENCHMARK(BM_OpeningSimulation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

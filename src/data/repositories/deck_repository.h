@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/stores/decks/deck_store.h"
+#include "domain/models/decks/battle_deck.h"
+#include "domain/models/decks/battle_format.h"
+#include "domain/models/decks/deck_ownership_snapshot.h"
+#include "foundation/ids/typed_id.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tessavane {
+
+class SQLiteDatabase;
+
+// What the deck screens and the card page read and write of decks. Blocking calls that throw database errors.
+class DeckRepository {
+public:
+    virtual ~DeckRepository() = default;
+
+    virtual std::vector<BattleFormat> battleFormats() = 0;
+    // None for a format without a row; callers use BattleFormatRules::fallback.
+    virtual std::optional<BattleFormat> battleFormat(const BattleFormatID& id) = 0;
+    virtual std::optional<BattleDeck> battleDeck(const BattleDeckID& id) = 0;
+    virtual void upsertBattleDeck(const BattleDeck& deck, bool enqueueSync) = 0;
+    virtual BattleDeckID duplicateBattleDeck(const BattleDeckID& id) = 0;
+    virtual void deleteBattleDeck(const BattleDeckID& id, bool enqueueSync) = 0;
+    // Rewrites the stored deck with the flag, queued for sync; an unknown deck changes nothing.
+    virtual void setFavorite(const BattleDeckID& id, bool isFavorite) = 0;
+    virtual std::vector<BattleDeckSummary> battleDeckSummaries() = 0;
+    virtual std::vector<BattleDeckSummary> decksContaining(const CardID& cardID) = 0;
+    virtual DeckOwnershipSnapshot deckOwnershipSnapshot() = 0;
+    virtual std::optional<GameplayIdentityID> gameplayIdentityID(const CardID& cardID) = 0;
+};
+
+// The deck store over the application's database, with the rules that give each listed deck its status.
+class StoreDeckRepository final : public DeckRepository {
+public:
+    StoreDeckRepository(std::shared_ptr<SQLiteDatabase> database, DeckStatusRule status);
+
+    std::vector<BattleFormat> battleFormats() override;
+    std::optional<BattleFormat> battleFormat(const BattleFormatID& id) override;
+    std::optional<BattleDeck> battleDeck(const BattleDeckID& id) override;
+    void upsertBattleDeck(const BattleDeck& deck, bool enqueueSync) override;
+    BattleDeckID duplicateBattleDeck(const BattleDeckID& id) override;
+    void deleteBattleDeck(const BattleDeckID& id, bool enqueueSync) override;
+    void setFavorite(const BattleDeckID& id, bool isFavorite) override;
+    std::vector<BattleDeckSummary> battleDeckSummaries() override;
+    std::vector<BattleDeckSummary> decksContaining(const CardID& cardID) override;
+    DeckOwnershipSnapshot deckOwnershipSnapshot() override;
+    std::optional<GameplayIdentityID> gameplayIdentityID(const CardID& cardID) override;
+
+private:
+    DeckStore store() const { return DeckStore(*m_database); }
+
+    std::shared_ptr<SQLiteDatabase> m_database;
+    DeckStatusRule m_status;
+};
+
+} // namespace tessavane

@@ -1,0 +1,159 @@
+#include "data/database/sqlite_in_list.h"
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
+#include "data/stores/decks/deck_store.h"
+#include "domain/models/catalog/energy_type_resolver.h"
+#include "domain/models/catalog/tcg_type_normalization.h"
+#include "domain/models/decks/deck_candidate_provider.h"
+#include "domain/models/decks/deck_format_eligibility.h"
+#include "foundation/text/text_folding.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tessavane {
+namespace {
+
+constexpr std::int64_t candidatePageSize = 500;
+
+std::string candidateStatement(const std::string& poolClause, const std::string& formatClause)
+{
+    const std::string extra = "c.id IN " + std::string(SQLiteInList::sql);
+    return "SELECT c.id, c.name, c.supertype, c.stage, COALESCE(gi.identity_id, c.id) AS identity,\n"
+           "    COALESCE(owned.qty, 0) AS owned, c.hp, rm.code,\n"
+           "    COALESCE(c.standard_legal, st.standard_legal, 0) AS standard_legal,\n"
+           "    COALESCE(c.expanded_legal, st.expanded_legal, 0) AS expanded_legal, st.name AS set_name,\n"
+           "    c.collector_number\n"
+           "FROM cards c\n"
+           "LEFT JOIN card_gameplay_identities gi ON gi.card_id = c.id\n"
+           "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id\n"
+           "LEFT JOIN sets st ON st.id = c.set_id\n"
+           "LEFT JOIN (SELECT card_id, SUM(quantity) AS qty FROM collection_items GROUP BY card_id) owned\n"
+           "    ON owned.card_id = c.id\n"
+           "WHERE (" +
+           poolClause + " OR (" + extra + "))\n  AND (" + formatClause + " OR (" + extra +
+           "))\nORDER BY c.id\nLIMIT ?\nOFFSET ?;";
+}
+
+DeckEngineCard candidateFromRow(SQLiteStatement& row)
+{
+    DeckEngineCard card;
+    card.cardID = CardID(row.text(0).value_or(""));
+    card.name = row.text(1).value_or("");
+    card.family = CardFamilyResolver::effectiveFamily(row.text(2), card.name);
+    card.stage = row.text(3);
+    card.identity = GameplayIdentityID(row.text(4).value_or(card.cardID.rawValue()));
+    card.owned = row.optionalInt64(5).value_or(0);
+    card.hp = row.optionalInt64(6);
+    card.regulationMark = row.text(7);
+    card.setStandardLegal = row.optionalInt64(8) == 1;
+    card.setExpandedLegal = row.optionalInt64(9) == 1;
+    card.setName = row.text(10);
+    card.collectorNumber = row.text(11);
+    return card;
+}
+
+bool keptByFormat(const DeckEngineCard& card, const BattleFormat& format)
+{
+    if (format.ignoreRotation) {
+        return true;
+    }
+    const auto mark = Text::trimmed(card.regulationMark.value_or(""));
+    if (!mark.empty()) {
+        if (format.allowAllRegulationMarks) {
+            return true;
+        }
+        return std::any_of(
+            format.allowedRegulationMarks.begin(), format.allowedRegulationMarks.end(),
+            [&](const std::string& allowed) { return Text::lowercased(allowed) == Text::lowercased(mark); });
+    }
+    if (format.id.rawValue() == "standard") {
+        return card.setStandardLegal;
+    }
+    if (format.id.rawValue() == "expanded") {
+        return card.setExpandedLegal;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<DeckEngineCard> DeckStore::loadDeckRecommendationCandidates(const BattleFormat& format,
+                                                                        DeckCandidatePool pool,
+                                                                        const std::vector<CardID>& extraCardIDs,
+                                                                        const CancellationToken& cancellation)
+{
+    SQLiteInList extras;
+    std::unordered_set<std::string> extraSet;
+    for (const auto& id : extraCardIDs) {
+        if (!id.rawValue().empty()) {
+            extras.add(id);
+            extraSet.insert(id.rawValue());
+        }
+    }
+    const auto condition = DeckFormatEligibility::sqlPredicate(format);
+    const std::string poolClause = pool == DeckCandidatePool::eligibleCatalog
+                                       ? "1"
+                                       : "EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id)\n"
+                                         "OR EXISTS (SELECT 1 FROM battle_deck_cards bdc WHERE bdc.card_id = c.id)";
+    const auto sql = candidateStatement(poolClause, condition.sql);
+
+    DeckCandidateProvider::Collapser collapser;
+    std::int64_t offset = 0;
+    while (true) {
+        cancellation.throwIfCancelled();
+        std::int64_t rows = 0;
+        const auto lock = m_db.exclusiveAccess();
+        m_db.query(
+            sql,
+            [&](SQLiteStatement& statement) {
+                StatementBinder binder(statement);
+                binder(extras);
+                binder.each(condition.marks);
+                binder(extras, candidatePageSize, offset);
+            },
+            [&](SQLiteStatement& row) {
+                ++rows;
+                auto card = candidateFromRow(row);
+                if (extraSet.count(card.cardID.rawValue()) > 0 || keptByFormat(card, format)) {
+                    collapser.add(std::move(card));
+                }
+                return 0;
+            });
+        collapser.endPage();
+        offset += rows;
+        if (rows < candidatePageSize) {
+            break;
+        }
+    }
+
+    auto cards = collapser.cards();
+    std::vector<CardID> ids;
+    ids.reserve(cards.size());
+    for (const auto& card : cards) {
+        ids.push_back(card.cardID);
+    }
+    const auto types = deckEngineCardTypes(ids);
+    for (auto& card : cards) {
+        if (const auto found = types.find(card.cardID); found != types.end() && !found->second.empty()) {
+            card.types = found->second;
+        } else if (card.family == CardFamily::energy) {
+            if (const auto type = EnergyTypeResolver::typeFromEnergyCardName(card.name)) {
+                card.types = {*type};
+            }
+        }
+    }
+    return cards;
+}
+
+std::unordered_map<CardID, std::vector<PokemonTypeClassification>>
+DeckStore::deckEngineCardTypes(const std::vector<CardID>& cardIDs)
+{
+    std::unordered_map<CardID, std::vector<PokemonTypeClassification>> types;
+    for (const auto& [card, names] : typeNamesByCardID(cardIDs)) {
+        types.emplace(card, TCGTypeNormalization::classificationsFromNames(names));
+    }
+    return types;
+}
+
+} // namespace tessavane

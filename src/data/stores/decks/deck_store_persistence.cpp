@@ -1,0 +1,236 @@
+#include "data/database/sqlite_in_list.h"
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
+#include "data/stores/decks/deck_store.h"
+#include "data/stores/decks/deck_store_support.h"
+#include "data/stores/sync/sync_store.h"
+#include "domain/models/decks/gameplay_identity.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/ids/uuid.h"
+#include "foundation/localization/l10n.h"
+
+#include <chrono>
+
+namespace tessavane {
+namespace {
+
+std::optional<std::string> nonEmpty(std::optional<std::string> text)
+{
+    return text && !text->empty() ? std::move(text) : std::nullopt;
+}
+
+template <typename ID> std::optional<ID> nonEmptyID(std::optional<std::string> text)
+{
+    auto kept = nonEmpty(std::move(text));
+    return kept ? std::optional<ID>(ID(std::move(*kept))) : std::nullopt;
+}
+
+BattleDeckSource sourceFrom(const std::optional<std::string>& text)
+{
+    return text ? battleDeckSourceFromString(*text).value_or(BattleDeckSource::manual) : BattleDeckSource::manual;
+}
+
+std::optional<bool> legality(const SQLiteRowReader& row, const char* column)
+{
+    const auto value = row.optionalInt64(column);
+    return value ? std::optional<bool>(*value == 1) : std::nullopt;
+}
+
+BattleDeckCard lineFromRow(const SQLiteRowReader& row)
+{
+    BattleDeckCard line;
+    line.id = BattleDeckCardID(row.text("id").value_or(""));
+    line.deckID = BattleDeckID(row.text("deck_id").value_or(""));
+    line.cardID = nonEmptyID<CardID>(row.text("card_id"));
+    line.gameplayIdentityID = nonEmptyID<GameplayIdentityID>(row.text("gameplay_identity_id"));
+    line.quantity = row.optionalInt64("quantity").value_or(1);
+    line.roles = battleCardRolesFromStrings(
+        DeckStoreSupport::decodedTexts(row.text("roles_json")).value_or(std::vector<std::string>{}));
+    line.preferredCollectionVariantID = nonEmptyID<CardVariantID>(row.text("preferred_collection_variant_id"));
+    line.allocatedCollectionItemID = nonEmptyID<CollectionItemID>(row.text("allocated_collection_item_id"));
+    line.displayOrder = row.optionalInt64("display_order").value_or(0);
+    line.name = row.text("name").value_or("");
+    const auto supertype = row.text("supertype");
+    line.family = CardFamilyResolver::effectiveFamily(supertype, line.name);
+    line.stage = row.text("stage");
+    line.regulationMark = row.text("code");
+    line.setStandardLegal = legality(row, "standard_legal");
+    line.setExpandedLegal = legality(row, "expanded_legal");
+    return line;
+}
+
+BattleDeck deckFromRow(const SQLiteRowReader& row)
+{
+    BattleDeck deck;
+    deck.id = BattleDeckID(row.text("id").value_or(""));
+    deck.name = row.text("name").value_or("");
+    deck.formatID = BattleFormatID(row.text("format_id").value_or("standard"));
+    deck.strategy = row.text("strategy");
+    deck.source = sourceFrom(row.text("source"));
+    deck.archetypeID = nonEmptyID<CompetitiveArchetypeID>(row.text("archetype_id"));
+    deck.isFavorite = row.optionalInt64("is_favorite") == 1;
+    deck.notes = row.text("notes");
+    deck.createdAt = DeckStoreSupport::dateOrNow(row.text("created_at"));
+    deck.updatedAt = DeckStoreSupport::dateOrNow(row.text("updated_at"));
+    return deck;
+}
+
+} // namespace
+
+void DeckStore::upsertBattleDeck(const BattleDeck& deck, bool enqueueSync)
+{
+    m_db.transaction([&] {
+        const auto now = ISO8601::nowString();
+        writeDeckRow(deck, now);
+        m_db.run("DELETE FROM battle_deck_cards WHERE deck_id = ?;", bindValues(deck.id));
+        std::int64_t position = 0;
+        for (const auto& line : deck.cards) {
+            insertLine(deck, line, position++);
+        }
+        if (enqueueSync) {
+            enqueueBattleDeck(deck.id);
+        }
+    });
+}
+
+void DeckStore::writeDeckRow(const BattleDeck& deck, const std::string& now)
+{
+    m_db.run("INSERT INTO battle_decks (id, name, format_id, strategy, source, archetype_id, is_favorite, notes, "
+             "created_at, updated_at, field_modified_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)\n"
+             "ON CONFLICT(id) DO UPDATE SET name = excluded.name, format_id = excluded.format_id, "
+             "strategy = excluded.strategy, source = excluded.source, archetype_id = excluded.archetype_id, "
+             "is_favorite = excluded.is_favorite, notes = excluded.notes, updated_at = excluded.updated_at, "
+             "field_modified_at = excluded.field_modified_at;",
+             [&](SQLiteStatement& statement) {
+                 bindAll(statement, deck.id, deck.name, deck.formatID, deck.strategy, toString(deck.source),
+                         deck.archetypeID, std::int64_t{deck.isFavorite ? 1 : 0}, deck.notes,
+                         ISO8601::string(deck.createdAt), now, now);
+             });
+}
+
+void DeckStore::insertLine(const BattleDeck& deck, const BattleDeckCard& line, std::int64_t position)
+{
+    const auto identity = resolvedIdentity(line);
+    m_db.run("INSERT INTO battle_deck_cards (id, deck_id, card_id, gameplay_identity_id, quantity, roles_json, "
+             "preferred_collection_variant_id, allocated_collection_item_id, display_order) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);",
+             [&](SQLiteStatement& statement) {
+                 bindAll(statement, line.id, deck.id, line.cardID, identity, std::max<std::int64_t>(line.quantity, 1),
+                         DeckStoreSupport::encodedTexts(battleCardRoleStrings(line.roles)),
+                         line.preferredCollectionVariantID, line.allocatedCollectionItemID, position);
+             });
+}
+
+std::optional<GameplayIdentityID> DeckStore::resolvedIdentity(const BattleDeckCard& line)
+{
+    if (line.gameplayIdentityID) {
+        return line.gameplayIdentityID;
+    }
+    if (!line.cardID) {
+        return std::nullopt;
+    }
+    auto identity = gameplayIdentityID(*line.cardID);
+    if (!identity) {
+        const auto name = cardText(*line.cardID, "SELECT name FROM cards WHERE id = ?;").value_or("");
+        const auto supertype = cardText(*line.cardID, "SELECT supertype FROM cards WHERE id = ?;");
+        identity = GameplayIdentity::compute(name, supertype, std::nullopt, std::nullopt, {}, {}, "", std::nullopt).id;
+    }
+    rememberGameplayIdentity(*line.cardID, *identity);
+    return identity;
+}
+
+std::optional<std::string> DeckStore::cardText(const CardID& cardID, const char* sql)
+{
+    return m_db.queryOne(sql, bindValues(cardID), [](SQLiteStatement& row) { return row.text(0); })
+        .value_or(std::nullopt);
+}
+
+std::optional<GameplayIdentityID> DeckStore::gameplayIdentityID(const CardID& cardID)
+{
+    return m_db
+        .queryOne("SELECT identity_id FROM card_gameplay_identities WHERE card_id = ?;", bindValues(cardID),
+                  [](SQLiteStatement& row) { return nonEmptyID<GameplayIdentityID>(row.text(0)); })
+        .value_or(std::nullopt);
+}
+
+void DeckStore::rememberGameplayIdentity(const CardID& cardID, const GameplayIdentityID& identity)
+{
+    m_db.run("INSERT INTO card_gameplay_identities (card_id, identity_id, family, name_key, signature, updated_at) "
+             "VALUES (?, ?, 'unknown', '', '', ?)\n"
+             "ON CONFLICT(card_id) DO UPDATE SET identity_id = excluded.identity_id, updated_at = excluded.updated_at;",
+             bindValues(cardID, identity, ISO8601::nowString()));
+}
+
+std::optional<BattleDeck> DeckStore::battleDeck(const BattleDeckID& id)
+{
+    const auto lock = m_db.exclusiveAccess();
+    auto deck = m_db.queryOne("SELECT id, name, format_id, strategy, source, archetype_id, is_favorite, notes, "
+                              "created_at, updated_at FROM battle_decks WHERE id = ?;",
+                              bindValues(id), byColumnName(deckFromRow));
+    if (deck) {
+        deck->cards = battleDeckCardsForDeckIDs({id});
+    }
+    return deck;
+}
+
+std::vector<BattleDeckCard> DeckStore::battleDeckCardsForDeckIDs(const std::vector<BattleDeckID>& ids)
+{
+    SQLiteInList list;
+    for (const auto& id : ids) {
+        if (!id.rawValue().empty()) {
+            list.add(id);
+        }
+    }
+    if (list.empty()) {
+        return {};
+    }
+    return m_db.query(std::string("SELECT bdc.id, bdc.deck_id, bdc.card_id, bdc.gameplay_identity_id, bdc.quantity, "
+                                  "bdc.roles_json, bdc.preferred_collection_variant_id, "
+                                  "bdc.allocated_collection_item_id, bdc.display_order, c.name, c.supertype, c.stage, "
+                                  "rm.code, COALESCE(c.standard_legal, st.standard_legal) AS standard_legal, "
+                                  "COALESCE(c.expanded_legal, st.expanded_legal) AS expanded_legal\n"
+                                  "FROM battle_deck_cards bdc\n"
+                                  "LEFT JOIN cards c ON c.id = bdc.card_id\n"
+                                  "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id\n"
+                                  "LEFT JOIN sets st ON st.id = c.set_id\n"
+                                  "WHERE bdc.deck_id IN ") +
+                          std::string(SQLiteInList::sql) + "\nORDER BY bdc.deck_id, bdc.display_order, bdc.id;",
+                      bindValues(list), byColumnName(lineFromRow));
+}
+
+BattleDeckID DeckStore::duplicateBattleDeck(const BattleDeckID& id)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto original = battleDeck(id);
+    if (!original) {
+        throw AppError::database("missing-deck");
+    }
+    auto copy = *original;
+    copy.id = BattleDeckID(UUID::random().lowercasedString());
+    copy.name = L10n::resolved("decks.copied_name", "%@ Copy", {original->name});
+    copy.source = BattleDeckSource::manual;
+    copy.isFavorite = false;
+    copy.createdAt = std::chrono::time_point_cast<Timestamp::duration>(std::chrono::system_clock::now());
+    copy.updatedAt = copy.createdAt;
+    for (auto& line : copy.cards) {
+        line.id = BattleDeckCardID(UUID::random().lowercasedString());
+        line.deckID = copy.id;
+        line.allocatedCollectionItemID.reset();
+    }
+    upsertBattleDeck(copy, true);
+    return copy.id;
+}
+
+void DeckStore::deleteBattleDeck(const BattleDeckID& id, bool enqueueSync)
+{
+    m_db.transaction([&] {
+        m_db.run("DELETE FROM battle_decks WHERE id = ?;", bindValues(id));
+        if (!enqueueSync) {
+            return;
+        }
+        enqueueBattleDeckDeletion(id);
+        SyncStore(m_db).supersedeOpenConflicts(SyncEntityType::battleDeck, id.rawValue());
+    });
+}
+
+} // namespace tessavane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "domain/models/decks/battle_format.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// Whether a card may be played in a format: in memory by regulation mark, and as an SQL condition over the aliases
+// `c` (cards), `st` (sets) and `rm` (regulation_marks) of the calling query.
+namespace DeckFormatEligibility {
+
+struct SQLCondition {
+    std::string sql;
+    // Bound in order to the condition's placeholders.
+    std::vector<std::string> marks;
+
+    friend bool operator==(const SQLCondition&, const SQLCondition&) = default;
+};
+
+// Unmarked cards are never rotated; the rules engine judges them by set legality.
+bool isRotated(const std::optional<std::string>& regulationMark, const BattleFormat& format);
+// Also admits unmarked cards legal by their card's, else their set's, standard or expanded flag.
+SQLCondition sqlPredicate(const BattleFormat& format);
+
+} // namespace DeckFormatEligibility
+
+} // namespace tessavane

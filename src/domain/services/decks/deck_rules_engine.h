@@ -1,0 +1,26 @@
+#pragma once
+
+#include "domain/models/decks/battle_deck.h"
+#include "domain/models/decks/battle_format.h"
+#include "domain/models/decks/deck_ownership_snapshot.h"
+#include "domain/models/decks/deck_validation.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tessavane {
+
+// Checks one deck against a format and, given an ownership snapshot, against the collection. Copies are counted
+// per gameplay identity (else card, else line), so reprints share one copy limit. Never fails.
+class DeckRulesEngine {
+public:
+    DeckValidationResult validate(const BattleDeck& deck, const BattleFormat& format,
+                                  const std::optional<DeckOwnershipSnapshot>& collection = std::nullopt) const;
+
+    // From the blocking issues alone; warnings never change a status.
+    static BattleDeckStatus status(std::int64_t total, std::int64_t size,
+                                   const std::vector<DeckValidationIssue>& issues, bool ignoreRotation);
+};
+
+} // namespace tessavane
