@@ -4,6 +4,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/services/portability/backup_path_security.h"
+#include "domain/services/portability/collection_backup_parts.h"
 #include "domain/services/portability/collection_backup_service.h"
 #include "domain/services/portability/collection_restore_switch.h"
 #include "foundation/errors/app_error.h"
@@ -19,12 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 3> personalImageFolders{"Images/Collection", "Images/Scans", "Images/Condition"};
-
-[[noreturn]] void refuse(const char* reason)
-{
-    throw AppError::database(reason);
-}
+using collection_backup_parts::personalImageFolders;
+using collection_backup_parts::refuse;
 
 // The picture folders the backup holds, each to replace its live one whole.
 std::vector<std::string> backupFolders(const BackupManifest& manifest)

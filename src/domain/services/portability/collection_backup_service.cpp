@@ -9,6 +9,7 @@
 #include "data/stores/portability/portability_store.h"
 #include "domain/models/personal_data/personal_data_integrity_snapshot.h"
 #include "domain/services/portability/backup_path_security.h"
+#include "domain/services/portability/collection_backup_parts.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
@@ -30,14 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 2> credentialNames{"ebay.oauth_token", "pricecharting.api_key"};
-constexpr std::array<const char*, 3> personalImageFolders{"Images/Collection", "Images/Scans", "Images/Condition"};
+using collection_backup_parts::personalImageFolders;
+using collection_backup_parts::refuse;
 constexpr std::size_t chunkBytes = 256 << 10;
 constexpr int deepestManifestNesting = 8;
-
-[[noreturn]] void refuse(const char* reason)
-{
-    throw AppError::database(reason);
-}
 
 struct ScannedFile {
     std::string sha256;
