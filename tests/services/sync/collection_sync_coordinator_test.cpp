@@ -1,4 +1,5 @@
 #include "data/providers/sync/couch_personal_sync_provider.h"
+#include "data/stores/decks/deck_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/services/sync/collection_sync_coordinator.h"
@@ -109,6 +110,32 @@ TEST_F(CollectionSyncCoordinatorTest, AnEmptyPageThatPromisesMoreStoresItsTokenA
               (std::vector<std::uint8_t>{'g', '|', '7'}));
     EXPECT_EQ(text("SELECT last_error FROM sync_state WHERE scope = 'collection';"), "change_feed_stalled");
     EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "partialFailure");
+}
+
+TEST_F(CollectionSyncCoordinatorTest, ADownloadedDeckIsSavedWithItsLinesAndNotSentBack)
+{
+    PersonalSyncRecord deck;
+    deck.recordType = SyncEntityType::battleDeck;
+    deck.recordName = "deck-cloud";
+    deck.syncVersion = 3;
+    deck.updatedAt = "2026-02-02T00:00:00.000Z";
+    deck.fields = {{"name", "From the cloud"},
+                   {"cards", R"([{"catalog":{},"gameplayIdentityID":"gi.loose","id":"line-1","quantity":2,)"
+                             R"("roles":[]}])"}};
+    cloud->page = [deck](int) {
+        PersonalSyncFetch page;
+        page.records = {deck};
+        page.token = std::vector<std::uint8_t>{'g', '|', '1'};
+        return page;
+    };
+    coordinator(cloud)->syncNow();
+
+    const auto saved = DeckStore(catalog.database()).battleDeck(BattleDeckID("deck-cloud"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->name, "From the cloud");
+    ASSERT_EQ(saved->cards.size(), 1u);
+    EXPECT_EQ(saved->cards[0].quantity, 2);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = 'deck-cloud';"), "0");
 }
 
 TEST_F(CollectionSyncCoordinatorTest, AShortRetryAfterKeepsThePassOpenThatLongAndALongOneAddsNoWait)

@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/decks/deck_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/sync/personal_sync_error.h"
@@ -217,6 +218,8 @@ void CollectionSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
         PricingStore(*m_options.database).applyRemoteMarketObservation(record);
         break;
     case SyncEntityType::battleDeck:
+        DeckStore(*m_options.database).applyRemoteBattleDeck(record);
+        break;
     case SyncEntityType::unidentifiedScan:
     case SyncEntityType::quantityEvent:
         // Nothing of this kind becomes an owned copy or a parked link.
