@@ -4,12 +4,13 @@
 // 1 ms; Standard eligibility of the whole catalog through the format's SQL condition within 2x a bare COUNT over the
 // same joins; the Standard candidates of the whole catalog within 3x a bare read of the same rows; the deck list of
 // 50 decks with 5,000 owned cards under 50 ms and the decks holding one card under 5 ms; 1500 simulated openings
-// under 50 ms.
+// under 50 ms; one recommendation run over the Standard candidates of the whole catalog under 1 s.
 #include "bare_rows.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
 #include "domain/models/decks/deck_format_eligibility.h"
+#include "domain/services/decks/deck_recommendation_engine.h"
 #include "domain/services/decks/deck_rules_engine.h"
 #include "domain/services/decks/deck_setup_simulator.h"
 #include "real_catalog.h"
@@ -245,5 +246,29 @@ void BM_OpeningSimulation(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpeningSimulation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecommendFromTheWholeCatalog(benchmark::State& state)
+{
+    auto* data = catalog(state);
+    if (!data) {
+        return;
+    }
+    DeckStore store(*data->database);
+    const auto format = *store.battleFormat(BattleFormatID("standard"));
+    DeckRecommendationRequest request;
+    request.formatID = format.id;
+    request.candidatePool = DeckCandidatePool::eligibleCatalog;
+    request.maximumMissingCards = DeckMissingCardLimit::any;
+    request.buildAroundCardID = data->probeCard;
+    const auto candidates =
+        store.loadDeckRecommendationCandidates(format, request.candidatePool, {*request.buildAroundCardID});
+    std::size_t decks = 0;
+    for (auto _ : state) {
+        decks = DeckRecommendationEngine::recommend(request, format, candidates, {}, {}).size();
+    }
+    state.counters["candidates"] = static_cast<double>(candidates.size());
+    state.counters["decks"] = static_cast<double>(decks);
+}
+BENCHMARK(BM_RecommendFromTheWholeCatalog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/repositories/deck_repository.h"
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/decks/competitive_deck_store.h"
 
 #include <utility>
 
@@ -71,6 +72,19 @@ DeckOwnershipSnapshot StoreDeckRepository::deckOwnershipSnapshot()
 std::optional<GameplayIdentityID> StoreDeckRepository::gameplayIdentityID(const CardID& cardID)
 {
     return store().gameplayIdentityID(cardID);
+}
+
+std::vector<DeckEngineCard> StoreDeckRepository::recommendationCandidates(const BattleFormat& format,
+                                                                          DeckCandidatePool pool,
+                                                                          const std::vector<CardID>& extraCardIDs,
+                                                                          const CancellationToken& cancellation)
+{
+    return store().loadDeckRecommendationCandidates(format, pool, extraCardIDs, cancellation);
+}
+
+std::map<std::string, double> StoreDeckRepository::competitiveArchetypeBoosts(const BattleFormatID& formatID)
+{
+    return CompetitiveDeckStore(*m_database).competitiveArchetypeBoosts(formatID);
 }
 
 } // namespace tessavane

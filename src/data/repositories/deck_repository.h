@@ -3,11 +3,16 @@
 #include "data/stores/decks/deck_store.h"
 #include "domain/models/decks/battle_deck.h"
 #include "domain/models/decks/battle_format.h"
+#include "domain/models/decks/deck_engine_card.h"
 #include "domain/models/decks/deck_ownership_snapshot.h"
+#include "domain/models/decks/deck_recommendation.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tessavane {
@@ -32,6 +37,14 @@ public:
     virtual std::vector<BattleDeckSummary> decksContaining(const CardID& cardID) = 0;
     virtual DeckOwnershipSnapshot deckOwnershipSnapshot() = 0;
     virtual std::optional<GameplayIdentityID> gameplayIdentityID(const CardID& cardID) = 0;
+    // The cards a recommendation may use: the format's playable cards of the pool, one per gameplay identity, plus
+    // the extra cards whatever their pool or legality. Throws CancellationError once cancelled.
+    virtual std::vector<DeckEngineCard> recommendationCandidates(const BattleFormat& format, DeckCandidatePool pool,
+                                                                 const std::vector<CardID>& extraCardIDs,
+                                                                 const CancellationToken& cancellation) = 0;
+    // Each archetype's share of the format's cached tournament decklists, by archetype key: the competitive boosts
+    // a recommendation run takes.
+    virtual std::map<std::string, double> competitiveArchetypeBoosts(const BattleFormatID& formatID) = 0;
 };
 
 // The deck store over the application's database, with the rules that give each listed deck its status.
@@ -50,6 +63,10 @@ public:
     std::vector<BattleDeckSummary> decksContaining(const CardID& cardID) override;
     DeckOwnershipSnapshot deckOwnershipSnapshot() override;
     std::optional<GameplayIdentityID> gameplayIdentityID(const CardID& cardID) override;
+    std::vector<DeckEngineCard> recommendationCandidates(const BattleFormat& format, DeckCandidatePool pool,
+                                                         const std::vector<CardID>& extraCardIDs,
+                                                         const CancellationToken& cancellation) override;
+    std::map<std::string, double> competitiveArchetypeBoosts(const BattleFormatID& formatID) override;
 
 private:
     DeckStore store() const { return DeckStore(*m_database); }

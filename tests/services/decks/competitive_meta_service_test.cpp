@@ -1,11 +1,14 @@
 #include "data/database/statement_values.h"
 #include "data/providers/competitive/limitless_competitive_deck_provider.h"
+#include "data/repositories/deck_repository.h"
 #include "data/stores/decks/competitive_deck_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/services/decks/competitive_meta_service.h"
+#include "domain/services/decks/deck_recommendation_engine.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "services/decks/deck_engine_pool.h"
 #include "support/local_http_server.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +165,29 @@ TEST_F(CompetitiveMetaServiceTest, AFailedStandingsRequestLeavesThePreviousCache
               1);
     EXPECT_EQ(cache().competitiveArchetypeBoosts(BattleFormatID("standard")),
               (std::map<std::string, double>{{"A", 0.5}, {"B", 0.5}}));
+}
+
+TEST_F(CompetitiveMetaServiceTest, TheCachedSharesBoostTheTemplateOfTheirArchetypeOnly)
+{
+    answer("/api/tournaments", nlohmann::json::array({{{"id", "cup"}}}));
+    answer("/api/tournaments/cup/standings",
+           standingsOf({"single-prize-basics", "single-prize-basics", "evolution", std::nullopt}));
+    refresh();
+    StoreDeckRepository decks(m_database, [](const BattleDeck&, const BattleFormat&, const DeckOwnershipSnapshot&) {
+        return BattleDeckStatus::unknown;
+    });
+    const auto boosts = decks.competitiveArchetypeBoosts(BattleFormatID("standard"));
+    EXPECT_DOUBLE_EQ(boosts.at("single-prize-basics"), 0.5);
+
+    auto request = deckpool::collectionRequest();
+    request.goal = DeckRecommendationGoal::bestCompetitive;
+    const auto results = DeckRecommendationEngine::recommend(request, deckpool::standard(),
+                                                             deckpool::singlePrizeCollection(4), {}, boosts);
+    ASSERT_FALSE(results.empty());
+    for (const auto& result : results) {
+        EXPECT_EQ(result.competitiveLabel.has_value(), result.id == "single-prize-basics") << result.id;
+    }
+    EXPECT_EQ(results.front().id, "single-prize-basics");
 }
 
 } // namespace

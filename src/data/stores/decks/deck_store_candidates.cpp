@@ -53,29 +53,6 @@ DeckEngineCard candidateFromRow(SQLiteStatement& row)
     return card;
 }
 
-bool keptByFormat(const DeckEngineCard& card, const BattleFormat& format)
-{
-    if (format.ignoreRotation) {
-        return true;
-    }
-    const auto mark = Text::trimmed(card.regulationMark.value_or(""));
-    if (!mark.empty()) {
-        if (format.allowAllRegulationMarks) {
-            return true;
-        }
-        return std::any_of(
-            format.allowedRegulationMarks.begin(), format.allowedRegulationMarks.end(),
-            [&](const std::string& allowed) { return Text::lowercased(allowed) == Text::lowercased(mark); });
-    }
-    if (format.id.rawValue() == "standard") {
-        return card.setStandardLegal;
-    }
-    if (format.id.rawValue() == "expanded") {
-        return card.setExpandedLegal;
-    }
-    return true;
-}
-
 } // namespace
 
 std::vector<DeckEngineCard> DeckStore::loadDeckRecommendationCandidates(const BattleFormat& format,
@@ -115,7 +92,7 @@ std::vector<DeckEngineCard> DeckStore::loadDeckRecommendationCandidates(const Ba
             [&](SQLiteStatement& row) {
                 ++rows;
                 auto card = candidateFromRow(row);
-                if (extraSet.count(card.cardID.rawValue()) > 0 || keptByFormat(card, format)) {
+                if (extraSet.count(card.cardID.rawValue()) > 0 || DeckFormatEligibility::admits(card, format)) {
                     collapser.add(std::move(card));
                 }
                 return 0;

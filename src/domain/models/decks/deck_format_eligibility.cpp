@@ -28,6 +28,26 @@ bool isRotated(const std::optional<std::string>& regulationMark, const BattleFor
                         [&](const std::string& allowed) { return equalIgnoringCase(allowed, mark); });
 }
 
+bool admits(const DeckEngineCard& card, const BattleFormat& format)
+{
+    if (format.ignoreRotation) {
+        return true;
+    }
+    const auto mark = Text::trimmed(card.regulationMark.value_or(""));
+    if (!mark.empty()) {
+        return format.allowAllRegulationMarks ||
+               std::any_of(format.allowedRegulationMarks.begin(), format.allowedRegulationMarks.end(),
+                           [&](const std::string& allowed) { return equalIgnoringCase(allowed, mark); });
+    }
+    if (format.id.rawValue() == "standard") {
+        return card.setStandardLegal;
+    }
+    if (format.id.rawValue() == "expanded") {
+        return card.setExpandedLegal;
+    }
+    return true;
+}
+
 SQLCondition sqlPredicate(const BattleFormat& format)
 {
     if (format.ignoreRotation) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/decks/battle_format.h"
+#include "domain/models/decks/deck_engine_card.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct SQLCondition {
 
 // Unmarked cards are never rotated; the rules engine judges them by set legality.
 bool isRotated(const std::optional<std::string>& regulationMark, const BattleFormat& format);
+// Whether a candidate may be played: by its trimmed mark when it has one (case ignored), else by its Standard or
+// Expanded legality in those formats; every card in a format that ignores rotation or names no legality flag.
+bool admits(const DeckEngineCard& card, const BattleFormat& format);
 // Also admits unmarked cards legal by their card's, else their set's, standard or expanded flag.
 SQLCondition sqlPredicate(const BattleFormat& format);
 
