@@ -106,6 +106,9 @@ private:
 
     std::vector<BattleDeckSummary> summaries(const std::optional<std::vector<BattleDeckID>>& only,
                                              const DeckStatusRule& status);
+    // The owned copies of the lines' cards and of all prints of their identities: everything a deck's counts and
+    // status read of the full snapshot, without reading every owned card.
+    DeckOwnershipSnapshot ownershipOfLines(const std::vector<BattleDeckCard>& lines);
     // Each card's type names in their stored order.
     std::unordered_map<CardID, std::vector<std::string>> typeNamesByCardID(const std::vector<CardID>& cardIDs);
 

@@ -154,7 +154,6 @@ std::vector<BattleDeckSummary> DeckStore::summaries(const std::optional<std::vec
         return {};
     }
 
-    const auto ownership = deckOwnershipSnapshot();
     std::unordered_map<BattleFormatID, BattleFormat> formats;
     for (auto& format : battleFormats()) {
         formats.emplace(format.id, std::move(format));
@@ -165,6 +164,7 @@ std::vector<BattleDeckSummary> DeckStore::summaries(const std::optional<std::vec
         ids.push_back(deck.id);
     }
     auto lines = battleDeckCardsForDeckIDs(ids);
+    const auto ownership = ownershipOfLines(lines);
     std::vector<CardID> typedCards;
     for (const auto& line : lines) {
         if (carriesTypes(line)) {
@@ -214,6 +214,42 @@ std::unordered_map<CardID, std::vector<std::string>> DeckStore::typeNamesByCardI
                    return 0;
                });
     return names;
+}
+
+DeckOwnershipSnapshot DeckStore::ownershipOfLines(const std::vector<BattleDeckCard>& lines)
+{
+    SQLiteInList cards;
+    SQLiteInList identities;
+    std::unordered_set<std::string> seenCards;
+    std::unordered_set<std::string> seenIdentities;
+    for (const auto& line : lines) {
+        if (line.cardID && seenCards.insert(line.cardID->rawValue()).second) {
+            cards.add(*line.cardID);
+        }
+        if (line.gameplayIdentityID && seenIdentities.insert(line.gameplayIdentityID->rawValue()).second) {
+            identities.add(*line.gameplayIdentityID);
+        }
+    }
+    DeckOwnershipSnapshot snapshot;
+    if (!cards.empty()) {
+        m_db.query("SELECT card_id, COALESCE(SUM(quantity), 0) FROM collection_items WHERE card_id IN " +
+                       std::string(SQLiteInList::sql) + " GROUP BY card_id;",
+                   bindValues(cards), [&](SQLiteStatement& row) {
+                       snapshot.quantityByCardID[CardID(row.text(0).value_or(""))] = row.optionalInt64(1).value_or(0);
+                       return 0;
+                   });
+    }
+    if (!identities.empty()) {
+        m_db.query("SELECT gi.identity_id, COALESCE(SUM(ci.quantity), 0) FROM card_gameplay_identities gi\n"
+                   "JOIN collection_items ci ON ci.card_id = gi.card_id WHERE gi.identity_id IN " +
+                       std::string(SQLiteInList::sql) + " GROUP BY gi.identity_id;",
+                   bindValues(identities), [&](SQLiteStatement& row) {
+                       snapshot.quantityByIdentity[GameplayIdentityID(row.text(0).value_or(""))] =
+                           row.optionalInt64(1).value_or(0);
+                       return 0;
+                   });
+    }
+    return snapshot;
 }
 
 DeckOwnershipSnapshot DeckStore::deckOwnershipSnapshot()

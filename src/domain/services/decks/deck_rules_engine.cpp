@@ -145,8 +145,19 @@ DeckValidationIssue warning(Kind kind, std::string code)
 
 } // namespace
 
+DeckValidationResult DeckRulesEngine::validate(const BattleDeck& deck, const BattleFormat& format) const
+{
+    return validated(deck, format, nullptr);
+}
+
 DeckValidationResult DeckRulesEngine::validate(const BattleDeck& deck, const BattleFormat& format,
-                                               const std::optional<DeckOwnershipSnapshot>& collection) const
+                                               const DeckOwnershipSnapshot& collection) const
+{
+    return validated(deck, format, &collection);
+}
+
+DeckValidationResult DeckRulesEngine::validated(const BattleDeck& deck, const BattleFormat& format,
+                                                const DeckOwnershipSnapshot* collection) const
 {
     DeckValidationResult result;
     Tally tally;
