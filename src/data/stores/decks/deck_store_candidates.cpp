@@ -6,9 +6,7 @@
 #include "domain/models/catalog/tcg_type_normalization.h"
 #include "domain/models/decks/deck_candidate_provider.h"
 #include "domain/models/decks/deck_format_eligibility.h"
-#include "foundation/text/text_folding.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 namespace tessavane {

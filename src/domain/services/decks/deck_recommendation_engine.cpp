@@ -69,25 +69,6 @@ DeckMissingCard shortfallOf(const DeckEngineCard& card, std::int64_t missing)
     return shortfall;
 }
 
-BattleDeckCard slotLine(const DeckEngineCard& card, const DeckTemplateSlot& slot, std::int64_t quantity,
-                        std::size_t position)
-{
-    BattleDeckCard line;
-    line.id = BattleDeckCardID(UUID::random().lowercasedString());
-    line.cardID = card.cardID;
-    line.gameplayIdentityID = card.identity;
-    line.quantity = quantity;
-    line.roles = slot.roles;
-    line.displayOrder = static_cast<std::int64_t>(position);
-    line.name = card.name;
-    line.family = card.family;
-    line.stage = card.stage;
-    line.regulationMark = card.regulationMark;
-    line.setStandardLegal = card.setStandardLegal;
-    line.setExpandedLegal = card.setExpandedLegal;
-    return line;
-}
-
 // Places one slot's copies, or records what it fell short by.
 void placeSlot(const DeckTemplateSlot& slot, const DeckRecommendationRequest& request, const BattleFormat& format,
                const CandidateIndex& index, CopyState& state, std::vector<BattleDeckCard>& lines,
@@ -114,7 +95,7 @@ void placeSlot(const DeckTemplateSlot& slot, const DeckRecommendationRequest& re
     const bool isAround = request.buildAroundCardID == candidate->cardID;
     if (request.candidatePool == DeckCandidatePool::eligibleCatalog || isAround || granted > 0) {
         if (granted >= 1) {
-            lines.push_back(slotLine(*candidate, slot, granted, lines.size()));
+            lines.push_back(candidateLine(*candidate, granted, slot.roles, lines.size()));
         }
         if (wanted - granted >= 1) {
             shortfalls.add(slot.importance, shortfallOf(*candidate, wanted - granted));

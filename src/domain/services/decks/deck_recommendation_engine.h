@@ -45,6 +45,9 @@ double rank(const DeckRecommendation& recommendation, const DeckRecommendationRe
 
 // ---- Slot matching and filling (deck_slot_filling.cpp) ----
 
+// A line of the candidate's print with its catalog facts under a new id; the deck id is set by the deck it joins.
+BattleDeckCard candidateLine(const DeckEngineCard& card, std::int64_t quantity, std::vector<BattleCardRole> roles,
+                             std::size_t position);
 // The missing copies a request accepts: its limit, or the deck size for `any`.
 std::int64_t missingAllowance(DeckMissingCardLimit limit, const BattleFormat& format);
 // The slot's best candidate with copies left: owned first when asked, then the build-around card, then the

@@ -90,24 +90,6 @@ BattleCardRole fillingRole(CardFamily family)
     return BattleCardRole::utility;
 }
 
-BattleDeckCard fillingLine(const DeckEngineCard& card, std::int64_t quantity, std::size_t position)
-{
-    BattleDeckCard line;
-    line.id = BattleDeckCardID(UUID::random().lowercasedString());
-    line.cardID = card.cardID;
-    line.gameplayIdentityID = card.identity;
-    line.quantity = quantity;
-    line.roles = {fillingRole(card.family)};
-    line.displayOrder = static_cast<std::int64_t>(position);
-    line.name = card.name;
-    line.family = card.family;
-    line.stage = card.stage;
-    line.regulationMark = card.regulationMark;
-    line.setStandardLegal = card.setStandardLegal;
-    line.setExpandedLegal = card.setExpandedLegal;
-    return line;
-}
-
 std::int64_t totalOf(const std::vector<BattleDeckCard>& lines)
 {
     std::int64_t total = 0;
@@ -123,6 +105,25 @@ bool hasRole(const BattleDeckCard& line, BattleCardRole role)
 }
 
 } // namespace
+
+BattleDeckCard candidateLine(const DeckEngineCard& card, std::int64_t quantity, std::vector<BattleCardRole> roles,
+                             std::size_t position)
+{
+    BattleDeckCard line;
+    line.id = BattleDeckCardID(UUID::random().lowercasedString());
+    line.cardID = card.cardID;
+    line.gameplayIdentityID = card.identity;
+    line.quantity = quantity;
+    line.roles = std::move(roles);
+    line.displayOrder = static_cast<std::int64_t>(position);
+    line.name = card.name;
+    line.family = card.family;
+    line.stage = card.stage;
+    line.regulationMark = card.regulationMark;
+    line.setStandardLegal = card.setStandardLegal;
+    line.setExpandedLegal = card.setExpandedLegal;
+    return line;
+}
 
 std::int64_t missingAllowance(DeckMissingCardLimit limit, const BattleFormat& format)
 {
@@ -197,7 +198,7 @@ void fillToSixty(std::vector<BattleDeckCard>& lines, CopyState& state, const Can
             if (same != lines.end()) {
                 same->quantity += granted;
             } else {
-                lines.push_back(fillingLine(*card, granted, lines.size()));
+                lines.push_back(candidateLine(*card, granted, {fillingRole(card->family)}, lines.size()));
             }
             total += granted;
         }
