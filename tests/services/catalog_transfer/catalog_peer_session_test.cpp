@@ -258,6 +258,8 @@ TEST_F(CatalogPeerSessionTest, AFailedResourceFallsBackToChunkFrames)
     EXPECT_EQ(begins[1].snapshotBegin->transport, "chunks");
     EXPECT_EQ(begins[0].snapshotBegin->transferID, begins[1].snapshotBegin->transferID);
     EXPECT_EQ(desktop.transport->chunksSent, begins[1].snapshotBegin->chunkCount);
+    // The fixture's snapshot spans several frames, so at least one progress message went out.
+    EXPECT_GE(desktop.transport->chunksSent, 4);
     EXPECT_EQ(static_cast<int>(desktop.transport->sentOf(CatalogSyncMessageKind::catalogSyncProgress).size()),
               desktop.transport->chunksSent / 4);
 }

@@ -110,6 +110,8 @@ private:
     void startServe(bool requiresApproval);
     void serve(const std::shared_ptr<ServeTask>& task);
     void servePrepared(const std::shared_ptr<ServeTask>& task);
+    // Ends the serve when its task or the transfer was cancelled; whether it did.
+    bool failedAsCancelled(const std::shared_ptr<ServeTask>& task);
     void serveApproved(const std::shared_ptr<ServeTask>& task, bool approved);
     void serveBegin(const std::shared_ptr<ServeTask>& task);
     void serveResourceEnded(const std::shared_ptr<ServeTask>& task, std::exception_ptr failure);

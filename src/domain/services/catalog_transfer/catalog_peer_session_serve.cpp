@@ -102,14 +102,22 @@ void CatalogPeerSession::serve(const std::shared_ptr<ServeTask>& task)
         });
 }
 
-void CatalogPeerSession::servePrepared(const std::shared_ptr<ServeTask>& task)
+bool CatalogPeerSession::failedAsCancelled(const std::shared_ptr<ServeTask>& task)
 {
     if (task->cancelled) {
         failServe(task, std::make_exception_ptr(ServeTaskCancelled()));
-        return;
+        return true;
     }
     if (m_cancelled) {
         failServe(task, std::make_exception_ptr(CatalogSyncError::cancelled()));
+        return true;
+    }
+    return false;
+}
+
+void CatalogPeerSession::servePrepared(const std::shared_ptr<ServeTask>& task)
+{
+    if (failedAsCancelled(task)) {
         return;
     }
     if (!task->requiresApproval) {
@@ -265,12 +273,7 @@ void CatalogPeerSession::startChunks(const std::shared_ptr<ServeTask>& task)
 
 void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
 {
-    if (task->cancelled) {
-        failServe(task, std::make_exception_ptr(ServeTaskCancelled()));
-        return;
-    }
-    if (m_cancelled) {
-        failServe(task, std::make_exception_ptr(CatalogSyncError::cancelled()));
+    if (failedAsCancelled(task)) {
         return;
     }
     CatalogChunkFrame frame{task->index, std::vector<std::uint8_t>(CatalogSyncProtocol::desktopChunkSize)};
