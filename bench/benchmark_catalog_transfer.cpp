@@ -3,7 +3,10 @@
 // - Seal: CatalogSnapshotService::prepareSnapshot sealing anew, against one raw VACUUM INTO, one integrity_check and
 //   one SHA-256 of the file (goal: within 2x);
 // - VerifyAndInstall: validation and import of the sealed snapshot into a receiver holding 50,000 copies, against
-//   three integrity_check, one foreign_key_check and one copy of the file (goal: within 1.5x).
+//   three integrity_check, one foreign_key_check and one copy of the file (goal: within 1.5x);
+// - TransferResource and TransferChunks: from the phone's begin to its verified incoming file, between two link
+//   endpoints of this process over 127.0.0.1 (TLS), against a plain TCP copy of the same file in 256 KiB pieces, file
+//   to file (goals: within 2.5x and 3x). The phone already holds that catalog, so it stops after verifying.
 // Counters: snapshot_mb, and anon_rise_mb, how far the process's private anonymous memory (ProcessMemoryFootprint)
 // rose over the iteration (goal: at most 64 MiB in all).
 #include "data/database/sqlite_database.h"
@@ -11,18 +14,35 @@
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
 #include "domain/services/catalog_transfer/catalog_import_service.h"
+#include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
+#include "domain/services/feedback/executor_timer_source.h"
+#include "domain/services/peer_link/peer_identity.h"
+#include "domain/services/peer_link/remote_camera_session.h"
+#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/concurrency/serial_executor.h"
+#include "foundation/defaults/user_defaults.h"
 #include "foundation/memory/process_memory_footprint.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
 #include "real_catalog.h"
 #include "scratch_database.h"
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tessavane::bench {
 namespace {
@@ -174,10 +194,316 @@ void BM_VerifyAndInstallBaseline(benchmark::State& state)
     }
 }
 
+// One end of the link in this process: its executor thread and timers, identity, TLS transport, link session and
+// catalog session, each touched only on that executor.
+class LinkEnd {
+public:
+    LinkEnd(RemoteCameraRole role, const std::string& name, const fs::path& storage, std::uint16_t browsePort,
+            SQLiteDatabase& database)
+        : m_storage(storage)
+        , m_thread([this] { m_executor.runUntilStopped(); })
+        , m_timers(m_executor)
+        , m_defaults(storage / "defaults.json")
+        , m_identity(PeerIdentity::loadOrCreate(storage / "PeerLink"))
+    {
+        call([&] {
+            PeerLinkConfiguration configuration;
+            configuration.bindAddress = "127.0.0.1";
+            configuration.targetAddress = "127.0.0.1";
+            configuration.browsePort = browsePort;
+            configuration.advertisePort = 0;
+            configuration.announceInterval = std::chrono::milliseconds(200);
+            auto transport = std::make_unique<TLSRemoteCameraTransport>(
+                name, TLSRemoteCameraTransport::Dependencies{m_executor, m_timers, m_identity,
+                                                             PeerLinkFolders::prepareTemporaryFolder(m_storage),
+                                                             configuration});
+            m_transport = transport.get();
+            auto trusted = std::make_unique<RemoteCameraTrustedPeersStore>(m_defaults);
+            m_trusted = trusted.get();
+            m_session =
+                std::make_unique<RemoteCameraSession>(role, std::move(transport), name, nullptr, std::move(trusted),
+                                                      RemoteCameraSession::Environment{m_executor, m_timers, nullptr});
+            peer = std::make_shared<CatalogPeerSession>(
+                *m_session, snapshots, m_importer, database, m_storage / "catalog", [] { return true; }, nullptr,
+                CatalogPeerSession::Environment{m_executor, m_timers, [](std::function<void()> job) { job(); },
+                                                m_storage / "tmp"});
+            m_session->setCatalogHandler(peer);
+        });
+    }
+    ~LinkEnd()
+    {
+        call([&] {
+            m_session->setCatalogHandler(nullptr);
+            peer.reset();
+            m_session.reset();
+        });
+        m_executor.stop();
+        m_thread.join();
+    }
+    LinkEnd(const LinkEnd&) = delete;
+    LinkEnd& operator=(const LinkEnd&) = delete;
+
+    template <typename Work> auto call(Work&& work) -> decltype(work())
+    {
+        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
+        auto result = task.get_future();
+        m_executor.post([&task] { task(); });
+        return result.get();
+    }
+
+    RemoteCameraSession& session() { return *m_session; }
+    TLSRemoteCameraTransport& transport() { return *m_transport; }
+    RemoteCameraTrustedPeersStore& trusted() { return *m_trusted; }
+    const PeerIdentity& identity() const { return m_identity; }
+
+    NoTimers snapshotTimers;
+    CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
+    std::shared_ptr<CatalogPeerSession> peer;
+
+private:
+    fs::path m_storage;
+    SerialTaskQueue m_executor;
+    std::thread m_thread;
+    ExecutorTimerSource m_timers;
+    UserDefaults m_defaults;
+    PeerIdentity m_identity;
+    NotificationCenter m_notifications;
+    CatalogImportService m_importer{{.notifications = &m_notifications}};
+    TLSRemoteCameraTransport* m_transport = nullptr;
+    RemoteCameraTrustedPeersStore* m_trusted = nullptr;
+    std::unique_ptr<RemoteCameraSession> m_session;
+};
+
+// The phone's side of one transfer: it approves every offer and notes when the begin came and when the verified file
+// was found to hold its own catalog.
+struct TransferClock {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<std::chrono::steady_clock::time_point> begun;
+    // The last byte of the file reached the phone.
+    std::optional<std::chrono::steady_clock::time_point> arrived;
+    std::optional<std::chrono::steady_clock::time_point> verified;
+    bool offered = false;
+};
+
+// Desktop and phone paired by trust on loopback, the phone holding the desktop's sealed catalog.
+struct LinkedPair {
+    std::unique_ptr<ScratchDatabase> phoneFolder = std::make_unique<ScratchDatabase>("catalog-transfer-phone");
+    std::unique_ptr<SQLiteDatabase> phoneCatalog;
+    std::unique_ptr<LinkEnd> desktop;
+    std::unique_ptr<LinkEnd> phone;
+    TransferClock clock;
+    std::int64_t snapshotBytes = 0;
+};
+
+void watchThePhone(LinkedPair& pair)
+{
+    auto& phone = *pair.phone;
+    auto& clock = pair.clock;
+    phone.call([&] {
+        phone.peer->addObserver([&] {
+            const auto now = std::chrono::steady_clock::now();
+            std::lock_guard lock(clock.mutex);
+            if (phone.peer->pendingIncomingOffer() && !clock.offered) {
+                clock.offered = true;
+                CatalogSyncEnvelope accept;
+                accept.kind = CatalogSyncMessageKind::catalogSnapshotAccept;
+                accept.sentAt = std::chrono::system_clock::now();
+                phone.transport().sendCatalog(accept);
+            }
+            if (phone.peer->isReceiving() && !clock.begun) {
+                clock.begun = now;
+            }
+            const auto& progress = phone.peer->transferProgress();
+            if (clock.begun && !clock.arrived && progress.stage == "transfer" && progress.fraction >= 1.0) {
+                clock.arrived = now;
+            }
+            if (clock.begun && !clock.verified && phone.peer->lastError() == CatalogSyncError::catalogUnchanged()) {
+                clock.verified = now;
+                clock.changed.notify_all();
+            }
+        });
+    });
+}
+
+LinkedPair* linkedPair()
+{
+    static std::unique_ptr<LinkedPair> made = []() -> std::unique_ptr<LinkedPair> {
+        auto* sources = stores();
+        if (!sources) {
+            return nullptr;
+        }
+        auto pair = std::make_unique<LinkedPair>();
+        const auto root = pair->phoneFolder->folder();
+        pair->desktop = std::make_unique<LinkEnd>(RemoteCameraRole::macBrowser, "Desk", root / "desktop", 0,
+                                                  *sources->sender->database);
+        auto& desktop = *pair->desktop;
+        const auto sealed = desktop.call([&] {
+            return desktop.snapshots.prepareSnapshot(*sources->sender->database, root / "desktop" / "catalog",
+                                                     "tcgdex");
+        });
+        pair->snapshotBytes = sealed.manifest.databaseSize;
+        const auto phoneFile = root / "phone-catalog.sqlite";
+        fs::copy_file(sealed.url, phoneFile, fs::copy_options::overwrite_existing);
+        pair->phoneCatalog = std::make_unique<SQLiteDatabase>(phoneFile);
+        pair->phoneCatalog->open();
+        const auto browsePort = desktop.call([&] {
+            desktop.session().start(false);
+            return desktop.transport().discoveryPort();
+        });
+        pair->phone = std::make_unique<LinkEnd>(RemoteCameraRole::iPhoneAdvertiser, "Phone", root / "phone", browsePort,
+                                                *pair->phoneCatalog);
+        auto& phone = *pair->phone;
+        desktop.call([&] { desktop.trusted().remember(phone.identity().fingerprint, "Phone"); });
+        phone.call([&] {
+            phone.trusted().remember(desktop.identity().fingerprint, "Desk");
+            phone.session().start(false);
+        });
+        watchThePhone(*pair);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool connecting = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const bool connected = desktop.call([&] {
+                if (!connecting) {
+                    for (const auto& peer : desktop.session().discoveredPeers()) {
+                        if (peer.id.rawValue == phone.identity().fingerprint) {
+                            desktop.session().connect(peer);
+                            connecting = true;
+                        }
+                    }
+                }
+                return desktop.session().isConnected();
+            });
+            if (connected && phone.call([&] { return phone.session().isConnected(); })) {
+                return pair;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return nullptr;
+    }();
+    return made.get();
+}
+
+void transfer(benchmark::State& state, bool preferResource)
+{
+    auto* pair = linkedPair();
+    if (!pair) {
+        state.SkipWithError("the full catalog fixture is absent or the link did not come up");
+        return;
+    }
+    std::int64_t rise = 0;
+    double checking = 0;
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(pair->clock.mutex);
+            pair->clock.begun.reset();
+            pair->clock.arrived.reset();
+            pair->clock.verified.reset();
+            pair->clock.offered = false;
+        }
+        const auto before = anonymousBytes();
+        pair->desktop->call([&] {
+            pair->desktop->peer->setPreferResourceTransfer(preferResource);
+            pair->desktop->peer->pushSnapshot();
+        });
+        std::unique_lock lock(pair->clock.mutex);
+        if (!pair->clock.changed.wait_for(lock, std::chrono::minutes(5),
+                                          [&] { return pair->clock.verified.has_value(); })) {
+            state.SkipWithError("the transfer did not end");
+            return;
+        }
+        rise = std::max(rise, anonymousBytes() - before);
+        const auto& clock = pair->clock;
+        state.SetIterationTime(std::chrono::duration<double>(*clock.verified - *clock.begun).count());
+        checking +=
+            std::chrono::duration<double, std::milli>(*clock.verified - clock.arrived.value_or(*clock.begun)).count();
+    }
+    // Of each iteration, the checks of the arrived file (size, SHA-256, counts and fingerprint).
+    state.counters["checks_ms"] = benchmark::Counter(checking, benchmark::Counter::kAvgIterations);
+    state.counters["snapshot_mb"] = static_cast<double>(pair->snapshotBytes) / (1 << 20);
+    state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
+}
+
+void BM_TransferResource(benchmark::State& state)
+{
+    transfer(state, true);
+}
+
+void BM_TransferChunks(benchmark::State& state)
+{
+    transfer(state, false);
+}
+
+// Receives one connection into `to` in 256 KiB pieces.
+void receiveInto(int listener, const fs::path& to)
+{
+    const int connection = accept(listener, nullptr, nullptr);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    std::vector<char> piece(256 * 1024);
+    while (true) {
+        const auto received = read(connection, piece.data(), piece.size());
+        if (received <= 0) {
+            break;
+        }
+        out.write(piece.data(), received);
+    }
+    out.close();
+    close(connection);
+}
+
+void copyOverLoopback(const fs::path& from, const fs::path& to)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    listen(listener, 1);
+    socklen_t length = sizeof(address);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::thread receiver([&] { receiveInto(listener, to); });
+    const int sender = socket(AF_INET, SOCK_STREAM, 0);
+    connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    std::ifstream in(from, std::ios::binary);
+    std::vector<char> piece(256 * 1024);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        std::size_t sent = 0;
+        const auto count = static_cast<std::size_t>(in.gcount());
+        while (sent < count) {
+            const auto written = write(sender, piece.data() + sent, count - sent);
+            if (written <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(written);
+        }
+    }
+    close(sender);
+    receiver.join();
+    close(listener);
+}
+
+void BM_TransferBaseline(benchmark::State& state)
+{
+    auto* made = stores();
+    if (!made) {
+        state.SkipWithError("the full catalog fixture is absent");
+        return;
+    }
+    const auto snapshot = sealFresh(*made->sender->database, made->sender->folder() / "snapshots");
+    const auto copy = made->receiver->folder() / "baseline-received.sqlite";
+    for (auto _ : state) {
+        copyOverLoopback(snapshot.url, copy);
+    }
+    state.counters["snapshot_mb"] = static_cast<double>(snapshot.manifest.databaseSize) / (1 << 20);
+}
+
 BENCHMARK(BM_Seal)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SealBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VerifyAndInstall)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VerifyAndInstallBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TransferResource)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_TransferChunks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_TransferBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace tessavane::bench

@@ -11,8 +11,19 @@
 //   trusted <count> [<fp> ...]
 //   log <message>                  every line the link logs
 //
-// Commands: accept, reject, disconnect, trusted, send-collection <json>, send-collection-file <path> <uuid>, quit.
+// With --catalog <database>, the phone also holds a catalog and receives the desktop's snapshots:
+//   catalog-offer <fingerprint>    when the desktop offers a snapshot
+//   catalog-stage <stage> / catalog-progress <tenths> / catalog-error <code>
+//   catalog-imported <fingerprint> <transport>
+//
+// Commands: accept, reject, disconnect, trusted, send-collection <json>, send-collection-file <path> <uuid>,
+// catalog-accept, catalog-reject, quit.
 
+#include "data/database/sqlite_database.h"
+#include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
+#include "domain/services/catalog_transfer/catalog_import_service.h"
+#include "domain/services/catalog_transfer/catalog_peer_session.h"
+#include "domain/services/catalog_transfer/catalog_snapshot_service.h"
 #include "domain/services/feedback/executor_timer_source.h"
 #include "domain/services/peer_link/local_collection_peer_event_handling.h"
 #include "domain/services/peer_link/local_peer_runtime.h"
@@ -78,6 +89,89 @@ std::uint16_t portOption(const std::map<std::string, std::string>& options, cons
     return found == options.end() ? 0 : static_cast<std::uint16_t>(std::stoi(found->second));
 }
 
+// The phone's catalog and the services that receive a snapshot into it, printing what the user would see.
+class PhoneCatalog {
+public:
+    PhoneCatalog(const std::filesystem::path& path, SerialExecutor& executor, FeedbackTimerSource& timers,
+                 std::filesystem::path temporaryFolder)
+        : m_database(path)
+        , m_executor(executor)
+        , m_timers(timers)
+        , m_temporaryFolder(std::move(temporaryFolder))
+    {
+        m_database.open();
+        m_database.ensureSchema("1.0.0");
+        // What a receive killed part-way left behind goes at start-up.
+        CatalogArtifactLifecycle::cleanupInterruptedMobileTransfer(path.parent_path());
+    }
+
+    std::shared_ptr<CatalogPeerSession> makeSession(RemoteCameraSession& session, const std::filesystem::path& folder)
+    {
+        m_peer = std::make_shared<CatalogPeerSession>(
+            session, m_snapshots, m_importer, m_database, folder, [] { return true; },
+            [this](const CatalogManifest& manifest) {
+                say("catalog-imported " + manifest.contentFingerprint + " " +
+                    (m_peer->lastTransport() == CatalogSnapshotTransport::chunks ? "chunks" : "resource"));
+            },
+            CatalogPeerSession::Environment{m_executor, m_timers, [](std::function<void()> job) { job(); },
+                                            m_temporaryFolder});
+        m_peer->addObserver([this] { report(); });
+        return m_peer;
+    }
+
+    void answerOffer(bool accept)
+    {
+        CatalogSyncEnvelope answer;
+        answer.kind =
+            accept ? CatalogSyncMessageKind::catalogSnapshotAccept : CatalogSyncMessageKind::catalogSnapshotReject;
+        answer.sentAt = std::chrono::system_clock::now();
+        m_link->sendCatalog(answer);
+    }
+
+    void setLink(RemoteCameraTransport& link) { m_link = &link; }
+
+private:
+    void report()
+    {
+        const auto& offer = m_peer->pendingIncomingOffer();
+        if (offer && offer != m_lastOffer) {
+            say("catalog-offer " + offer->contentFingerprint);
+        }
+        m_lastOffer = offer;
+        const auto& progress = m_peer->transferProgress();
+        if (progress.stage != m_lastStage) {
+            m_lastStage = progress.stage;
+            say("catalog-stage " + progress.stage);
+        }
+        const int tenths = progress.stage == "transfer" ? static_cast<int>(progress.fraction * 10) : -1;
+        if (tenths != m_lastTenths) {
+            m_lastTenths = tenths;
+            if (tenths >= 0) {
+                say("catalog-progress " + std::to_string(tenths));
+            }
+        }
+        if (m_peer->lastError() != m_lastError) {
+            m_lastError = m_peer->lastError();
+            if (m_lastError) {
+                say("catalog-error " + std::string(toString(m_lastError->failureCode())));
+            }
+        }
+    }
+
+    SQLiteDatabase m_database;
+    SerialExecutor& m_executor;
+    FeedbackTimerSource& m_timers;
+    std::filesystem::path m_temporaryFolder;
+    CatalogSnapshotService m_snapshots{m_timers, [](std::function<void()> job) { job(); }};
+    CatalogImportService m_importer{{}};
+    std::shared_ptr<CatalogPeerSession> m_peer;
+    RemoteCameraTransport* m_link = nullptr;
+    std::optional<CatalogManifest> m_lastOffer;
+    std::string m_lastStage;
+    int m_lastTenths = -1;
+    std::optional<CatalogSyncError> m_lastError;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,6 +200,27 @@ int main(int argc, char** argv)
     LocalPeerRuntime runtime({executor, timers, nullptr, nullptr});
     auto handler = std::make_shared<PrintingCollectionHandler>();
 
+    std::unique_ptr<PhoneCatalog> catalog;
+    if (options.count("--catalog")) {
+        const std::filesystem::path database = options["--catalog"];
+        catalog = std::make_unique<PhoneCatalog>(database, executor, timers,
+                                                 PeerLinkFolders::prepareTemporaryFolder(storage));
+        catalog->setLink(*link);
+        LocalPeerRuntime::Acquisition catalogAcquisition;
+        catalogAcquisition.client = LocalPeerRuntime::Client::catalog;
+        catalogAcquisition.role = RemoteCameraRole::iPhoneAdvertiser;
+        catalogAcquisition.displayName = name;
+        catalogAcquisition.transport = std::move(transport);
+        catalogAcquisition.trustedPeers = std::make_unique<RemoteCameraTrustedPeersStore>(defaults);
+        catalogAcquisition.directory = database.parent_path();
+        catalogAcquisition.startsTransport = false;
+        catalogAcquisition.makeCatalogSession = [&catalog](RemoteCameraSession& session,
+                                                           const std::filesystem::path& folder) {
+            return catalog->makeSession(session, folder);
+        };
+        runtime.acquire(std::move(catalogAcquisition));
+    }
+
     LocalPeerRuntime::Acquisition acquisition;
     acquisition.client = LocalPeerRuntime::Client::collection;
     acquisition.role = RemoteCameraRole::iPhoneAdvertiser;
@@ -117,6 +232,9 @@ int main(int argc, char** argv)
         return handler;
     };
     auto& session = runtime.acquire(std::move(acquisition));
+    if (catalog) {
+        session.start(false);
+    }
 
     std::string lastState;
     std::optional<std::string> lastCode;
@@ -190,6 +308,12 @@ int main(int argc, char** argv)
                             say("sent " + transfer.uuidString() + " failed " + failure.what());
                         }
                     });
+                } else if (catalog && (command == "catalog-accept" || command == "catalog-reject")) {
+                    try {
+                        catalog->answerOffer(command == "catalog-accept");
+                    } catch (const std::exception& error) {
+                        say(std::string("send-failed ") + error.what());
+                    }
                 } else if (command == "quit") {
                     executor.stop();
                 }

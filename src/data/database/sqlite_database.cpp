@@ -547,6 +547,10 @@ std::int64_t SQLiteDatabase::lastChangeCount() const
 
 void SQLiteDatabase::checkpointWAL()
 {
+    // The log's own thread may still be copying pages after a large commit; a checkpoint beside it answers busy.
+    if (m_checkpointer) {
+        m_checkpointer->waitUntilIdle();
+    }
     // SQLite answers a checkpoint that another connection kept from finishing with busy = 1 rather than an error;
     // the file then lacks committed pages that a copy or swap of it would lose.
     const auto busy = queryOne("PRAGMA wal_checkpoint(FULL);", {},

@@ -6,7 +6,7 @@
 namespace tessavane {
 namespace {
 
-using Kind = RemoteCameraWirePayload::Kind;
+using PayloadKind = RemoteCameraWirePayload::Kind;
 
 PeerLinkBytes wireMessage(std::string_view magic, std::size_t bodyBytes)
 {
@@ -18,7 +18,7 @@ PeerLinkBytes wireMessage(std::string_view magic, std::size_t bodyBytes)
 struct ClassificationCase {
     const char* name;
     PeerLinkBytes message;
-    std::optional<Kind> kind;
+    std::optional<PayloadKind> kind;
     std::size_t carried = 0;
 };
 
@@ -26,18 +26,18 @@ TEST(RemoteCameraWirePayloadTest, ClassifiesByMagicAndLimit)
 {
     const ClassificationCase cases[] = {
         {"three bytes", PeerLinkBytes{'Q', 'V', 'D'}, std::nullopt},
-        {"camera magic alone", wireMessage("QVDJ", 0), Kind::cameraJSON, 0},
-        {"camera at limit", wireMessage("QVDJ", 65'536), Kind::cameraJSON, 65'536},
+        {"camera magic alone", wireMessage("QVDJ", 0), PayloadKind::cameraJSON, 0},
+        {"camera at limit", wireMessage("QVDJ", 65'536), PayloadKind::cameraJSON, 65'536},
         {"camera over limit", wireMessage("QVDJ", 65'537), std::nullopt},
-        {"catalog at limit", wireMessage("QVDC", 65'536), Kind::catalogJSON, 65'536},
+        {"catalog at limit", wireMessage("QVDC", 65'536), PayloadKind::catalogJSON, 65'536},
         {"catalog over limit", wireMessage("QVDC", 65'537), std::nullopt},
-        {"collection at limit", wireMessage("QVCL", 65'536), Kind::collectionJSON, 65'536},
+        {"collection at limit", wireMessage("QVCL", 65'536), PayloadKind::collectionJSON, 65'536},
         {"collection over limit", wireMessage("QVCL", 65'537), std::nullopt},
-        {"preview at limit", wireMessage("QVDP", 204'800), Kind::previewBody, 204'800},
+        {"preview at limit", wireMessage("QVDP", 204'800), PayloadKind::previewBody, 204'800},
         {"preview over limit", wireMessage("QVDP", 204'801), std::nullopt},
-        {"chunk at limit", wireMessage("QVDK", 524'296), Kind::catalogChunkFrame, 524'300},
+        {"chunk at limit", wireMessage("QVDK", 524'296), PayloadKind::catalogChunkFrame, 524'300},
         {"chunk over limit", wireMessage("QVDK", 524'297), std::nullopt},
-        {"chunk magic alone", wireMessage("QVDK", 0), Kind::catalogChunkFrame, 4},
+        {"chunk magic alone", wireMessage("QVDK", 0), PayloadKind::catalogChunkFrame, 4},
         {"case-changed magic", wireMessage("qVDJ", 10), std::nullopt},
         {"unknown magic", wireMessage("ABCD", 10), std::nullopt},
     };

@@ -95,6 +95,11 @@ public:
     const std::filesystem::path& storage() const { return m_storage; }
     std::filesystem::path temporaryFolder() const { return m_storage / "tmp"; }
     UserDefaults& defaults() { return *m_defaults; }
+    SerialExecutor& executor() { return m_executor; }
+    FeedbackTimerSource& timers()
+    {
+        return m_manualTimers ? static_cast<FeedbackTimerSource&>(*m_manualTimers) : *m_realTimers;
+    }
 
 private:
     TemporaryDirectory m_root;

@@ -1,3 +1,4 @@
+#include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/models/collection_sync/local_collection_sync_protocol.h"
 #include "domain/models/peer_link/remote_camera_wire.h"
 #include "domain/services/peer_link/remote_camera_event_stream.h"
@@ -159,6 +160,45 @@ TEST_F(TrustedPhoneFixture, HostileFramesAreRefusedByTheirReason)
                                 bytesOf(R"({"kind":"shutter","protocolVersion":3,"sentAt":"2026-01-01T00:00:00Z"})")));
          },
          "peer_link_message_dropped", false},
+        {"catalog JSON cut short",
+         [](RawPeerLink& link) {
+             link.sendFrame(PeerLinkChannel::message,
+                            remoteCameraFrame(CatalogSyncProtocol::jsonMagic, bytesOf(R"({"kind":"catalogStatusRe)")));
+         },
+         "peer_link_message_dropped", false},
+        {"a catalog envelope of unknown kind",
+         [](RawPeerLink& link) {
+             link.sendFrame(
+                 PeerLinkChannel::message,
+                 remoteCameraFrame(
+                     CatalogSyncProtocol::jsonMagic,
+                     bytesOf(
+                         R"({"kind":"CatalogStatusRequest","protocolVersion":1,"sentAt":"2026-01-01T00:00:00Z"})")));
+         },
+         "peer_link_message_dropped", false},
+        {"catalog JSON over its limit",
+         [](RawPeerLink& link) {
+             link.sendFrame(PeerLinkChannel::message,
+                            remoteCameraFrame(CatalogSyncProtocol::jsonMagic,
+                                              PeerLinkBytes(RemoteCameraProtocol::jsonBodyLimit + 1, '{')));
+         },
+         "peer_link_message_dropped", false},
+        {"an 11-byte chunk frame",
+         [](RawPeerLink& link) {
+             link.sendFrame(PeerLinkChannel::message, PeerLinkBytes{'Q', 'V', 'D', 'K', 0, 0, 0, 1, 0, 0, 0});
+         },
+         "[catalog.sync.receive] frame refused: bytes=11", false},
+        {"a chunk frame announcing 524,289 bytes",
+         [](RawPeerLink& link) {
+             link.sendFrame(PeerLinkChannel::message,
+                            PeerLinkBytes{'Q', 'V', 'D', 'K', 0, 0, 0, 1, 0, 8, 0, 1, 7, 7, 7});
+         },
+         "[catalog.sync.receive] frame refused: bytes=15", false},
+        {"a chunk frame shorter than its length",
+         [](RawPeerLink& link) {
+             link.sendFrame(PeerLinkChannel::message, PeerLinkBytes{'Q', 'V', 'D', 'K', 0, 0, 0, 1, 0, 0, 0, 9, 7, 7});
+         },
+         "[catalog.sync.receive] frame refused: bytes=14", false},
         {"a resource of unknown name",
          [](RawPeerLink& link) {
              link.sendControl(PeerLinkControl::open(1, "../../etc/passwd", 4), PeerLinkChannel::resource);

@@ -2,9 +2,9 @@
 #include "domain/services/peer_link/peer_nonce.h"
 #include "foundation/checksum/checksum.h"
 #include "peer_link_endpoint.h"
+#include "peer_phone_process.h"
 #include "raw_peer_link.h"
 #include "support/captured_log.h"
-#include "support/child_process.h"
 
 #include <csignal>
 #include <fstream>
@@ -14,128 +14,23 @@
 namespace tessavane {
 namespace {
 
+using testing::browsePortOf;
+using testing::browsingDesktop;
+using testing::discovered;
+using testing::pairDesktopWithPhone;
 using testing::PeerLinkEndpoint;
+using testing::PhoneProcess;
 using testing::RawPeerLink;
 using LinkState = RemoteCameraConnectionState::Case;
 using namespace std::chrono_literals;
 
-constexpr auto patience = 20s;
+constexpr auto patience = testing::peerPatience;
 
 bool wasLogged(const testing::CapturedLog& log, const std::string& text)
 {
     const auto messages = log.messages();
     return std::any_of(messages.begin(), messages.end(),
                        [&](const std::string& message) { return message.find(text) != std::string::npos; });
-}
-
-std::string afterPrefix(const std::string& line, const std::string& prefix)
-{
-    const auto found = line.find(prefix);
-    return found == std::string::npos
-               ? std::string()
-               : line.substr(found + prefix.size(), line.find(' ', found) - found - prefix.size());
-}
-
-// The phone role as a second process with storage of its own.
-class PhoneProcess {
-public:
-    PhoneProcess(const std::filesystem::path& storage, const std::string& name, std::uint16_t browsePort)
-        : m_process(
-              TESSAVANE_PEER_PHONE_PATH,
-              {"--storage", storage.string(), "--name", name, "--browse-port", std::to_string(browsePort)},
-              {{"XDG_DATA_HOME", (storage / "data").string()}, {"XDG_CONFIG_HOME", (storage / "config").string()}})
-    {
-        const auto ready = m_process.waitForLineStartingWith("ready ", patience);
-        if (ready) {
-            fingerprint = afterPrefix(*ready, "fingerprint=");
-            tcpPort = static_cast<std::uint16_t>(std::stoi(afterPrefix(*ready, "tcp=")));
-        }
-    }
-
-    std::optional<std::string> waitFor(const std::string& prefix)
-    {
-        return m_process.waitForLineStartingWith(prefix, patience);
-    }
-    void send(const std::string& command) { m_process.writeLine(command); }
-    // The phone's trusted keys, asked of its session.
-    std::string trustedLine()
-    {
-        send("trusted");
-        return waitFor("trusted ").value_or("");
-    }
-    bool logged(const std::string& text)
-    {
-        return m_process
-            .waitForLine(
-                [&](const std::string& line) {
-                    return line.rfind("log ", 0) == 0 && line.find(text) != std::string::npos;
-                },
-                patience)
-            .has_value();
-    }
-    std::vector<std::string> lines() const { return m_process.lines(); }
-    void quit()
-    {
-        send("quit");
-        m_process.wait(patience);
-    }
-    void kill() { m_process.signal(SIGKILL); }
-
-    std::string fingerprint;
-    std::uint16_t tcpPort = 0;
-
-private:
-    testing::ChildProcess m_process;
-};
-
-std::unique_ptr<PeerLinkEndpoint> browsingDesktop(const std::filesystem::path& storage)
-{
-    auto desktop = std::make_unique<PeerLinkEndpoint>(PeerLinkEndpoint::Options{
-        RemoteCameraRole::macBrowser, "Desk", false, PeerLinkEndpoint::loopbackConfiguration(), storage});
-    desktop->call([&] { desktop->session().start(false); });
-    return desktop;
-}
-
-std::uint16_t browsePortOf(PeerLinkEndpoint& desktop)
-{
-    return desktop.call([&] { return desktop.transport().discoveryPort(); });
-}
-
-std::optional<RemoteCameraDiscoveredPeer> discovered(PeerLinkEndpoint& desktop, const std::string& fingerprint)
-{
-    std::optional<RemoteCameraDiscoveredPeer> found;
-    desktop.waitUntil(
-        [&] {
-            for (const auto& peer : desktop.session().discoveredPeers()) {
-                if (peer.id.rawValue == fingerprint) {
-                    found = peer;
-                }
-            }
-            return found.has_value();
-        },
-        patience);
-    return found;
-}
-
-// Both users compare the code and accept; the link is up on both sides when this returns.
-void pairDesktopWithPhone(PeerLinkEndpoint& desktop, PhoneProcess& phone)
-{
-    const auto peer = discovered(desktop, phone.fingerprint);
-    ASSERT_TRUE(peer);
-    desktop.call([&] { desktop.session().connect(*peer); });
-    const auto code = phone.waitFor("code ");
-    ASSERT_TRUE(code);
-    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.session().pairingCode().has_value(); }, patience));
-    EXPECT_EQ("code " + *desktop.call([&] { return desktop.session().pairingCode(); }), *code);
-
-    desktop.call([&] { desktop.session().acceptInvitation(); });
-    // The phone's user has not accepted: a round trip to the phone proves no link came up meanwhile.
-    EXPECT_EQ(phone.trustedLine(), "trusted 0");
-    EXPECT_FALSE(desktop.call([&] { return desktop.session().isConnected(); }));
-
-    phone.send("accept");
-    EXPECT_TRUE(phone.waitFor("connected " + desktop.identity().fingerprint));
-    EXPECT_TRUE(desktop.waitUntil([&] { return desktop.session().isConnected(); }, patience));
 }
 
 void writePatternFile(const std::filesystem::path& path, std::size_t bytes)

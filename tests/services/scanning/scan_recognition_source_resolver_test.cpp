@@ -5,7 +5,7 @@ namespace tessavane {
 namespace {
 
 using Resolver = ScanRecognitionSourceResolver::ResolvedPath;
-using Kind = ScanRecognitionImageSourceKind;
+using SourceKind = ScanRecognitionImageSourceKind;
 
 class ScanRecognitionSourceResolverTest : public testing::ScanPersistenceFixture {
 public:
@@ -33,10 +33,10 @@ TEST_F(ScanRecognitionSourceResolverTest, OriginalFirstThenTheLinkedCopysFrontPh
     writeImage("Images/Collection/item-1/front.jpg");
     const ScanRecognitionSourceResolver::Resolution failure = ScanRecognitionSourceFailure{};
     const std::tuple<const char*, std::optional<const char*>, ScanRecognitionSourceResolver::Resolution> cases[] = {
-        {"with-original", std::nullopt, Resolver{"Images/Scans/with-original/original.jpg", Kind::scanOriginal}},
-        {"with-original", "item-1", Resolver{"Images/Scans/with-original/original.jpg", Kind::scanOriginal}},
-        {"released", "item-1", Resolver{"Images/Collection/item-1/front.jpg", Kind::collectionPhotoFallback}},
-        {"damaged", "item-1", Resolver{"Images/Collection/item-1/front.jpg", Kind::collectionPhotoFallback}},
+        {"with-original", std::nullopt, Resolver{"Images/Scans/with-original/original.jpg", SourceKind::scanOriginal}},
+        {"with-original", "item-1", Resolver{"Images/Scans/with-original/original.jpg", SourceKind::scanOriginal}},
+        {"released", "item-1", Resolver{"Images/Collection/item-1/front.jpg", SourceKind::collectionPhotoFallback}},
+        {"damaged", "item-1", Resolver{"Images/Collection/item-1/front.jpg", SourceKind::collectionPhotoFallback}},
         {"damaged", std::nullopt, failure},
         {"released", "item-without-photo", failure},
         {"../Collection/item-1", std::nullopt, failure},
@@ -50,10 +50,10 @@ TEST_F(ScanRecognitionSourceResolverTest, OriginalFirstThenTheLinkedCopysFrontPh
 
 TEST(ScanRecognitionImageSourceKindTest, CodedAsTheCaseName)
 {
-    EXPECT_EQ(scanRecognitionImageSourceKindFromString("scanOriginal"), Kind::scanOriginal);
-    EXPECT_EQ(scanRecognitionImageSourceKindFromString("collectionPhotoFallback"), Kind::collectionPhotoFallback);
+    EXPECT_EQ(scanRecognitionImageSourceKindFromString("scanOriginal"), SourceKind::scanOriginal);
+    EXPECT_EQ(scanRecognitionImageSourceKindFromString("collectionPhotoFallback"), SourceKind::collectionPhotoFallback);
     EXPECT_FALSE(scanRecognitionImageSourceKindFromString("original").has_value());
-    EXPECT_EQ(toString(Kind::collectionPhotoFallback), "collectionPhotoFallback");
+    EXPECT_EQ(toString(SourceKind::collectionPhotoFallback), "collectionPhotoFallback");
 }
 
 } // namespace

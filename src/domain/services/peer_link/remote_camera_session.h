@@ -96,6 +96,8 @@ public:
     bool lastCaptureMarqueeCropped() const { return m_lastCaptureMarqueeCropped; }
     const std::optional<std::uint64_t>& lastCaptureGeometryRevision() const { return m_lastCaptureGeometryRevision; }
     RemoteCameraRole role() const { return m_role; }
+    // When the last live preview frame was handled; none before the first.
+    const std::optional<std::chrono::system_clock::time_point>& lastPreviewAt() const { return m_lastPreviewAt; }
     const std::string& displayName() const { return m_displayName; }
     RemoteCameraTransport& transport() { return *m_transport; }
     RemoteCameraTrustedPeersStore& trustedPeers() { return *m_trustedPeers; }

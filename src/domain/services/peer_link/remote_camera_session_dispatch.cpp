@@ -1,3 +1,4 @@
+#include "domain/models/catalog_sync/catalog_sync_log.h"
 #include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/services/peer_link/catalog_peer_event_handling.h"
 #include "domain/services/peer_link/local_collection_peer_event_handling.h"
@@ -66,8 +67,11 @@ void RemoteCameraSession::handle(RemoteCameraTransportEvent& event)
                            if (m_catalogHandler) {
                                m_catalogHandler->handleCatalogChunk(decoded);
                            }
-                       } catch (const std::exception&) {
+                       } catch (const std::exception& error) {
                            // The catalog transfer notices the missing chunk at the end.
+                           CatalogSyncLog::logger().error("[catalog.sync.receive] frame refused: bytes=" +
+                                                              std::to_string(chunk.frame.size()),
+                                                          error);
                        }
                    },
                    [this](Events::CatalogFileReceived& file) {

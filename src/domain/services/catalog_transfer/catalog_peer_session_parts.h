@@ -1,0 +1,28 @@
+#pragma once
+
+#include "domain/services/catalog_transfer/catalog_peer_session.h"
+#include "domain/services/feedback/feedback_timer_source.h"
+
+#include <fstream>
+
+namespace tessavane {
+
+// One serve of the snapshot. Cancelling it is what cancelling the serving task is: it ends at its next step.
+struct CatalogPeerSession::ServeTask {
+    bool requiresApproval = false;
+    bool cancelled = false;
+    CatalogSnapshotService::Snapshot snapshot;
+    UUID transferID;
+    std::int64_t total = 0;
+    std::ifstream file;
+    std::uint32_t index = 0;
+    std::int64_t sent = 0;
+};
+
+// The serve waiting for the peer's answer to its offer, and the time-out of that wait alone.
+struct CatalogPeerSession::ApprovalWaiter {
+    std::function<void(bool)> resume;
+    std::unique_ptr<FeedbackTimerSource::Timer> timeout;
+};
+
+} // namespace tessavane

@@ -1,0 +1,230 @@
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "data/support/catalog_fixture.h"
+#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
+#include "domain/models/personal_data/personal_data_integrity_snapshot.h"
+#include "domain/services/catalog_transfer/catalog_import_service.h"
+#include "domain/services/catalog_transfer/catalog_peer_session.h"
+#include "domain/services/catalog_transfer/catalog_snapshot_service.h"
+#include "foundation/notifications/notification_center.h"
+#include "services/peer_link/peer_phone_process.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace tessavane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The desktop inside the test process: a catalog, the link endpoint and the catalog session on its executor.
+class CatalogDesktop {
+public:
+    explicit CatalogDesktop(const fs::path& storage)
+        : endpoint(browsingDesktop(storage))
+    {
+        endpoint->call([&] {
+            peer = std::make_shared<CatalogPeerSession>(
+                endpoint->session(), snapshots, importer, catalog.database(), catalog.folder() / "sync",
+                [] { return true; }, nullptr,
+                CatalogPeerSession::Environment{endpoint->executor(), endpoint->timers(),
+                                                [](std::function<void()> job) { job(); }, endpoint->temporaryFolder()});
+            endpoint->session().setCatalogHandler(peer);
+        });
+    }
+    ~CatalogDesktop()
+    {
+        endpoint->call([&] { endpoint->session().setCatalogHandler(nullptr); });
+        endpoint.reset();
+    }
+
+    // Waits for the serve of the last push to end; its error, if any.
+    std::optional<CatalogSyncError> waitForServeEnd()
+    {
+        EXPECT_TRUE(endpoint->waitUntil(
+            [&] { return !peer->isSending() && peer->transferProgress().stage != "preparing"; }, peerPatience));
+        return endpoint->call([&] { return peer->lastError(); });
+    }
+
+    CatalogFixture catalog;
+    ManualFeedbackTimerSource snapshotTimers;
+    CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
+    NotificationCenter notifications;
+    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
+    std::unique_ptr<PeerLinkEndpoint> endpoint;
+    std::shared_ptr<CatalogPeerSession> peer;
+};
+
+// What the phone's database holds that a transfer must never change or must change, read after its process ended.
+struct PhoneCatalogFacts {
+    PersonalDataIntegritySnapshot personal;
+    std::optional<std::string> deviceID;
+    std::optional<std::string> fingerprint;
+    std::int64_t charmanderCopies = 0;
+
+    static PhoneCatalogFacts read(const fs::path& path)
+    {
+        SQLiteDatabase database(path);
+        database.open();
+        PhoneCatalogFacts facts;
+        facts.personal = CatalogSnapshotStore(database).capturePersonalDataIntegritySnapshot();
+        facts.deviceID = SettingsStore(database).metadata("device_id");
+        facts.fingerprint = CatalogStore(database).catalogContentFingerprint();
+        facts.charmanderCopies =
+            database.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items WHERE id = 'item-charmander';");
+        database.close();
+        return facts;
+    }
+};
+
+// A phone process with storage and a catalog of its own: older than the desktop's, holding a copy of a card the
+// desktop's catalog lacks.
+class CatalogPhone {
+public:
+    CatalogPhone()
+    {
+        fs::create_directories(catalog.parent_path());
+        SQLiteDatabase database(catalog);
+        database.open();
+        database.ensureSchema("1.0.0");
+        fillSmallCatalog(database);
+        addBaseSetCharmanderLine(database);
+        database.execute("INSERT INTO collection_items (id, card_id, quantity, is_for_trade, created_at, updated_at) "
+                         "VALUES ('item-charmander', 'card.tcgdex.base1-46', 2, 0, '2024-04-01T00:00:00.000Z', "
+                         "'2024-04-01T00:00:00.000Z');");
+        SettingsStore(database).setMetadata("catalog_version", "v2024.01.01.0000");
+        SyncStore(database).ensureInstallationIdentity();
+        database.close();
+        before = PhoneCatalogFacts::read(catalog);
+    }
+
+    std::unique_ptr<PhoneProcess> start(PeerLinkEndpoint& desktop)
+    {
+        return std::make_unique<PhoneProcess>(storage.path(), "Phone", browsePortOf(desktop),
+                                              std::vector<std::string>{"--catalog", catalog.string()});
+    }
+
+    void expectNoIncomingFiles() const
+    {
+        for (const std::string name :
+             {std::string(CatalogFileNames::incoming), std::string(CatalogFileNames::incoming) + "-wal",
+              std::string(CatalogFileNames::incomingMarker)}) {
+            EXPECT_FALSE(fs::exists(catalog.parent_path() / name)) << name;
+        }
+    }
+
+    // The link's partial file of the resource on the way has grown past its first bytes.
+    bool waitForPartialResource() const
+    {
+        const auto partial = storage.path() / "tmp" / "PeerLinkIncoming";
+        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(partial, error)) {
+                const auto size = entry.file_size(error);
+                if (!error && size > 1'000'000) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // Chunk frames report every one received: some arrived and the last has not.
+    static bool waitForChunkProgress(PhoneProcess& phone)
+    {
+        return phone
+            .waitForLine([](const std::string& line) {
+                return line.starts_with("catalog-progress ") && line != "catalog-progress 0" &&
+                       line != "catalog-progress 9";
+            })
+            .has_value();
+    }
+
+    TemporaryDirectory storage;
+    fs::path catalog = storage.path() / "catalog" / "catalog.sqlite";
+    PhoneCatalogFacts before;
+};
+
+class CatalogTransferTwoProcessTest : public ::testing::Test {
+protected:
+    void push(bool preferResource)
+    {
+        desktop.endpoint->call([&] {
+            desktop.peer->setPreferResourceTransfer(preferResource);
+            desktop.peer->pushSnapshot();
+        });
+    }
+
+    TemporaryDirectory desktopStorage;
+    CatalogDesktop desktop{desktopStorage.path()};
+};
+
+TEST_F(CatalogTransferTwoProcessTest, ThePhoneApprovesAndInstallsAsOneResourceOrAsChunkFrames)
+{
+    for (const bool preferResource : {true, false}) {
+        const std::string road = preferResource ? "resource" : "chunks";
+        SCOPED_TRACE(road);
+        CatalogPhone phoneSide;
+        auto phone = phoneSide.start(*desktop.endpoint);
+        ASSERT_FALSE(phone->fingerprint.empty());
+        pairDesktopWithPhone(*desktop.endpoint, *phone);
+
+        push(preferResource);
+        ASSERT_TRUE(phone->waitFor("catalog-offer ")) << phone->transcript();
+        phone->send("catalog-accept");
+        const auto imported = phone->waitFor("catalog-imported ");
+        ASSERT_TRUE(imported) << phone->transcript();
+        EXPECT_EQ(desktop.waitForServeEnd(), std::nullopt);
+        const auto sealed = desktop.endpoint->call([&] { return desktop.snapshots.cachedSnapshot(); });
+        ASSERT_TRUE(sealed);
+        EXPECT_EQ(*imported, "catalog-imported " + sealed->manifest.contentFingerprint + " " + road);
+        EXPECT_EQ(desktop.endpoint->call([&] { return desktop.peer->lastTransport(); }),
+                  preferResource ? CatalogSnapshotTransport::resource : CatalogSnapshotTransport::chunks);
+        EXPECT_EQ(desktop.endpoint->call([&] { return desktop.peer->transferProgress().stage; }), "complete");
+        phone->quit();
+
+        const auto after = PhoneCatalogFacts::read(phoneSide.catalog);
+        EXPECT_EQ(after.personal, phoneSide.before.personal);
+        EXPECT_EQ(after.deviceID, phoneSide.before.deviceID);
+        EXPECT_EQ(after.charmanderCopies, 2);
+        EXPECT_EQ(after.fingerprint, sealed->manifest.contentFingerprint);
+        phoneSide.expectNoIncomingFiles();
+    }
+}
+
+TEST_F(CatalogTransferTwoProcessTest, APhoneKilledHalfwayKeepsItsCatalogAndTheDesktopRecordsAFailure)
+{
+    // A catalog large enough that half of it is still on the way when the phone dies.
+    desktop.endpoint->call(
+        [&] { desktop.catalog.database().execute("UPDATE cards SET provider_raw_json = hex(zeroblob(2500000));"); });
+    for (const bool preferResource : {true, false}) {
+        SCOPED_TRACE(preferResource ? "resource" : "chunks");
+        CatalogPhone phoneSide;
+        auto phone = phoneSide.start(*desktop.endpoint);
+        pairDesktopWithPhone(*desktop.endpoint, *phone);
+        push(preferResource);
+        ASSERT_TRUE(phone->waitFor("catalog-offer ")) << phone->transcript();
+        phone->send("catalog-accept");
+        // Killed once a part of the file has arrived, well before the end.
+        ASSERT_TRUE(preferResource ? phoneSide.waitForPartialResource() : phoneSide.waitForChunkProgress(*phone))
+            << phone->transcript();
+        phone->kill();
+
+        EXPECT_NE(desktop.waitForServeEnd(), std::nullopt);
+        EXPECT_NE(desktop.endpoint->call([&] { return desktop.peer->transferProgress().stage; }), "complete");
+
+        // The phone's next start clears what the receive left.
+        phoneSide.start(*desktop.endpoint)->quit();
+        const auto after = PhoneCatalogFacts::read(phoneSide.catalog);
+        EXPECT_EQ(after.personal, phoneSide.before.personal);
+        EXPECT_EQ(after.fingerprint, phoneSide.before.fingerprint);
+        EXPECT_EQ(after.deviceID, phoneSide.before.deviceID);
+        phoneSide.expectNoIncomingFiles();
+    }
+}
+
+} // namespace
+} // namespace tessavane::testing
