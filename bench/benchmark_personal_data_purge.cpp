@@ -39,7 +39,8 @@ public:
                        "'set.user.mine', 'Mine ' || i, i, 'Pokemon', '2024-01-01', '2024-01-01' FROM n;");
             db.execute("INSERT INTO cards_fts (card_id, name) SELECT id, name FROM cards;");
         });
-        db.checkpointWAL();
+        // One self-contained file to copy for every run.
+        db.execute("VACUUM INTO '" + templateFile().string() + "';");
     }
 
     // A fresh copy of the filled file, opened.
@@ -49,7 +50,7 @@ public:
         for (const auto* suffix : {"", "-wal", "-shm"}) {
             std::filesystem::remove(path.string() + suffix);
         }
-        std::filesystem::copy_file(m_scratch.database->filePath(), path);
+        std::filesystem::copy_file(templateFile(), path);
         auto database = std::make_unique<SQLiteDatabase>(path);
         database->open();
         return database;
@@ -58,6 +59,8 @@ public:
     SQLiteDatabase& db() { return *m_scratch.database; }
 
 private:
+    std::filesystem::path templateFile() const { return m_scratch.folder() / "template.sqlite"; }
+
     bench::ScratchDatabase m_scratch;
 };
 
