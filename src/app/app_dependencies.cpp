@@ -2,6 +2,7 @@
 
 #include "app/wiring/app_memory_diagnostics.h"
 #include "data/database/sqlite_database.h"
+#include "data/providers/sync/couch_personal_sync_provider.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/audits/audit_store.h"
 #include "domain/services/catalog_distribution/catalog_release_controller.h"
@@ -221,6 +222,12 @@ AnalyticsDashboardRepository& AppDependencies::analyticsDashboard() const
 const std::shared_ptr<DeckRepository>& AppDependencies::decks() const
 {
     return m_decks->decks();
+}
+
+PersonalDataPurgeService AppDependencies::personalDataPurgeService() const
+{
+    return PersonalDataPurgeService(
+        {*database(), *imageCache(), m_cloudSync->coordinator().get(), m_cloudSync->provider().get()});
 }
 
 std::shared_ptr<ScanMetadataExtracting> AppDependencies::cardRecognition() const

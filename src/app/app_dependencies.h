@@ -12,6 +12,7 @@
 #include "app/wiring/recognition_wiring.h"
 #include "app/wiring/scanning_wiring.h"
 #include "app/wiring/storage_wiring.h"
+#include "domain/services/personal_data/personal_data_purge_service.h"
 #include "features/launch/launch_policy.h"
 
 #include <QCoroTask>
@@ -256,6 +257,9 @@ public:
 
     // The one cloud sync coordinator: the sync screens, the purge, the deferred launch work and the window's return.
     const std::shared_ptr<CollectionSyncCoordinator>& cloudSync() const { return m_cloudSync->coordinator(); }
+    // A purge service for one operation of the purge screen: the main database, the image cache as the file cleaner,
+    // the cloud sync coordinator and its provider.
+    PersonalDataPurgeService personalDataPurgeService() const;
 
     // ---- What the pages reach (wiring/page_services.cpp) ----
 

@@ -424,6 +424,26 @@ TEST_F(AppDependenciesTest, TheCloudSyncCoordinatorRunsAPassWheneverSyncIsOnAndR
     EXPECT_EQ(runs(), 1);
 }
 
+TEST_F(AppDependenciesTest, ThePurgeServiceErasesTheCollectionAndItsPhotosAndSwitchesCloudSyncOff)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    const auto photo = folder / "data/Tessavane/Images/Collection/photo.jpg";
+    testing::writeFile(photo, "x");
+    container->database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
+                               "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
+
+    const auto result = container->personalDataPurgeService().execute({{}, PersonalDataPurgeScope::thisDevice});
+    EXPECT_TRUE(result.databasePurgeSucceeded);
+    EXPECT_TRUE(result.fileCleanupFailures.empty());
+    EXPECT_FALSE(std::filesystem::exists(photo));
+    EXPECT_EQ(container->cloudSync()->currentStatus(),
+              CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::disabled));
+    EXPECT_EQ(container->database()->scalarInt("SELECT COUNT(*) FROM settings WHERE key = 'cloud_sync_enabled' AND "
+                                               "value = '0';"),
+              1);
+}
+
 TEST_F(AppDependenciesTest, StartUpBuildsTheConditionAnalysisOfTheConditionPage)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));

@@ -22,6 +22,8 @@ public:
     CloudSyncWiring& operator=(const CloudSyncWiring&) = delete;
 
     const std::shared_ptr<CollectionSyncCoordinator>& coordinator() const { return m_coordinator; }
+    // The cloud side the coordinator talks to; the purge asks it for the account.
+    const std::shared_ptr<CouchPersonalSyncProvider>& provider() const { return m_provider; }
     // A pass on a worker when cloud sync is on (the coordinator answers at once while one runs); ends when the pass
     // does. Nobody needs to await it.
     QCoro::Task<void> syncIfNeeded();

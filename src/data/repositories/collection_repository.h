@@ -8,6 +8,7 @@
 #include "domain/models/collection/collection_location.h"
 #include "domain/models/collection/collection_query.h"
 #include "domain/models/collection/collection_totals.h"
+#include "domain/models/collection/duplicate_record.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/ids/uuid.h"
@@ -30,6 +31,9 @@ public:
     virtual std::int64_t browseCount(const CollectionQuery& query) = 0;
     virtual std::vector<CollectionTypeCount> typeCounts() = 0;
     virtual std::vector<CollectionItemRecord> recentlyAdded(std::int64_t limit) = 0;
+    // Items with copies above the number kept (`threshold`, at least 1), and their total.
+    virtual DuplicateSummary duplicateSummary(std::int64_t threshold) = 0;
+    virtual std::vector<DuplicateRecord> duplicateRecords(std::int64_t threshold) = 0;
     virtual std::int64_t ownedQuantity(const CardID& cardID) = 0;
     virtual std::optional<CollectionItem> compatibleItem(const CollectionItem& item) = 0;
     virtual std::optional<CollectionItemID> collectionItemID(const UUID& captureID) = 0;

@@ -279,6 +279,16 @@ std::vector<CollectionItemRecord> SQLiteCardRepository::recentlyAdded(std::int64
     return CollectionStore(*m_database).recentlyAddedCollection(limit);
 }
 
+DuplicateSummary SQLiteCardRepository::duplicateSummary(std::int64_t threshold)
+{
+    return CollectionStore(*m_database).duplicateSummary(threshold);
+}
+
+std::vector<DuplicateRecord> SQLiteCardRepository::duplicateRecords(std::int64_t threshold)
+{
+    return CollectionStore(*m_database).duplicateRecords(threshold);
+}
+
 std::int64_t SQLiteCardRepository::ownedQuantity(const CardID& cardID)
 {
     return CollectionStore(*m_database).ownedQuantity(cardID);

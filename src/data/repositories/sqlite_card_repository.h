@@ -72,6 +72,8 @@ public:
     std::int64_t browseCount(const CollectionQuery& query) override;
     std::vector<CollectionTypeCount> typeCounts() override;
     std::vector<CollectionItemRecord> recentlyAdded(std::int64_t limit) override;
+    DuplicateSummary duplicateSummary(std::int64_t threshold) override;
+    std::vector<DuplicateRecord> duplicateRecords(std::int64_t threshold) override;
     std::int64_t ownedQuantity(const CardID& cardID) override;
     std::optional<CollectionItem> compatibleItem(const CollectionItem& item) override;
     std::optional<CollectionItemID> collectionItemID(const UUID& captureID) override;

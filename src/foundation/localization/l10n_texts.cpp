@@ -170,13 +170,11 @@ std::string importSummary(std::int64_t imported, std::int64_t skipped, std::int6
 namespace Pagination {
 std::string showingSummary(const PageWindow& window)
 {
-    if (window.totalCount == 0) {
+    if (window.totalCount <= 0) {
         return text("pagination.showing_empty");
     }
-    const auto start = std::min(window.totalCount, window.pageSize * window.pageIndex);
-    const auto first = window.totalCount < 0 ? 0 : start + 1;
-    const auto last = std::min(window.totalCount, start + window.pageSize);
-    return resolved("pagination.showing_range", "Showing %lld–%lld of %lld", {first, last, window.totalCount});
+    return resolved("pagination.showing_range", "Showing %lld–%lld of %lld",
+                    {window.rangeStart() + 1, window.rangeEnd(), window.totalCount});
 }
 } // namespace Pagination
 

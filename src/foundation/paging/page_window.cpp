@@ -60,7 +60,8 @@ void PageWindow::goNext()
 
 void PageWindow::goToPage(std::int64_t pageNumber)
 {
-    pageIndex = clampedIndex(pageNumber - 1);
+    // Clamped before the shift to an index, so the smallest page number cannot overflow.
+    pageIndex = clampedIndex(std::max(pageNumber, std::int64_t{1}) - 1);
 }
 
 } // namespace tessavane

@@ -67,6 +67,11 @@ public:
     {
         return m_target.recentlyAdded(limit);
     }
+    DuplicateSummary duplicateSummary(std::int64_t threshold) override { return m_target.duplicateSummary(threshold); }
+    std::vector<DuplicateRecord> duplicateRecords(std::int64_t threshold) override
+    {
+        return m_target.duplicateRecords(threshold);
+    }
     std::int64_t ownedQuantity(const CardID& cardID) override { return m_target.ownedQuantity(cardID); }
     std::optional<CollectionItem> compatibleItem(const CollectionItem& item) override
     {

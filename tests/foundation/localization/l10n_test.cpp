@@ -156,7 +156,7 @@ TEST_F(L10nTest, ShowingSummaryGivesTheRangeOfThePage)
     } cases[] = {
         {{50, 0, 120}, "Showing 1–50 of 120"},    {{50, 1, 120}, "Showing 51–100 of 120"},
         {{50, 2, 120}, "Showing 101–120 of 120"}, {{25, 0, 7}, "Showing 1–7 of 7"},
-        {{50, 0, 0}, "pagination.showing_empty"},
+        {{50, 0, 0}, "pagination.showing_empty"}, {{25, 9, 230}, "Showing 226–230 of 230"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(L10n::Pagination::showingSummary(testCase.window), testCase.expected) << testCase.expected;

@@ -1,5 +1,6 @@
 #include "foundation/paging/page_window.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -69,7 +70,7 @@ TEST(PageWindowTest, NavigationStaysInRange)
     const struct {
         std::int64_t page;
         std::int64_t index;
-    } pages[] = {{0, 0}, {-4, 0}, {99, 3}, {2, 1}};
+    } pages[] = {{0, 0}, {-4, 0}, {99, 3}, {2, 1}, {INT64_MIN, 0}, {INT64_MAX, 3}};
     for (const auto& testCase : pages) {
         window.goToPage(testCase.page);
         EXPECT_EQ(window.pageIndex, testCase.index) << testCase.page;

@@ -8,6 +8,7 @@
 #include "domain/models/collection/collection_language.h"
 #include "domain/models/collection/collection_query.h"
 #include "domain/models/collection/collection_totals.h"
+#include "domain/models/collection/duplicate_record.h"
 #include "domain/models/collection/usable_current_price.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
@@ -63,6 +64,12 @@ public:
     // Rows of collection_items: copies as stored, not their quantities.
     std::int64_t collectionItemCount();
     std::vector<CollectionLanguage> collectionLanguages();
+
+    // ---- Duplicates (collection_store_duplicates.cpp) ----
+    // An item's extra copies are its quantity above the number kept (below 1 keeps 1). Records come by most extra
+    // copies, then card name, then item id.
+    DuplicateSummary duplicateSummary(std::int64_t threshold);
+    std::vector<DuplicateRecord> duplicateRecords(std::int64_t threshold);
 
     // ---- Collection browse (collection_store_browse.cpp) ----
     // The usable current prices of the owned items (the analytics price map); asked only for a price filter.

@@ -1,5 +1,7 @@
+#include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "data/support/catalog_fixture.h"
+#include "domain/models/sync/sync_json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -120,6 +122,22 @@ TEST(WishlistStoreItemsTest, QueuedChangesAndDeletionsCarryTheirRecords)
     EXPECT_EQ(catalog.at("cardName"), "Charizard");
     EXPECT_EQ(catalog.at("providerCardID"), "base1-4");
     EXPECT_EQ(catalog.at("setName"), "Base Set");
+
+    // Saved again without a price or notes: the queued record is the one the sync store's own writer gives.
+    store.upsertWishlistItem(std::nullopt, CardID(Keys::charizard), CardVariantID(wishlistStoreItemsHolo),
+                             WishlistPriority::low, std::nullopt, std::nullopt, std::nullopt, true);
+    const auto written = SyncStore(db).localCollectionRecord(SyncEntityType::wishlistItem, id.rawValue());
+    ASSERT_TRUE(written.has_value());
+    const auto queuedRecord =
+        SyncJSON::decode(db.queryOne(
+                               "SELECT payload_json FROM sync_outbox WHERE entity_id = ? AND operation = "
+                               "'update' ORDER BY rowid DESC LIMIT 1;",
+                               [&](SQLiteStatement& s) { s.bind(std::string_view(id.rawValue()), 1); },
+                               [](SQLiteStatement& row) { return row.text(0).value_or(""); })
+                             .value_or(""));
+    EXPECT_EQ(queuedRecord.fields, written->fields);
+    EXPECT_EQ(queuedRecord.fields.at("targetPrice"), "");
+    EXPECT_EQ(queuedRecord.catalog, written->catalog);
 
     db.execute("INSERT INTO sync_conflicts (id, entity_type, entity_id, conflict_type, local_payload_json, "
                "remote_payload_json, detected_at) VALUES ('k1', 'wishlistItem', 'gone', 'edit', '{}', '{}', 'x');");
