@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
-#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -31,14 +31,26 @@ std::optional<SyncConflictType> reviewType(const std::string& key)
     return std::nullopt;
 }
 
-std::optional<std::string> lookup(const SyncFieldMap& map, const std::string& key)
+const std::string& quantityName()
+{
+    static const std::string name(quantityKey);
+    return name;
+}
+
+// The value under the key, or null; pointers into the record, so nothing is copied per field.
+const std::string* lookup(const SyncFieldMap& map, const std::string& key)
 {
     const auto found = map.find(key);
-    return found == map.end() ? std::nullopt : std::optional(found->second);
+    return found == map.end() ? nullptr : &found->second;
+}
+
+bool sameText(const std::string* a, const std::string* b)
+{
+    return a == b || (a && b && *a == *b);
 }
 
 // An optional sign and digits only.
-std::optional<std::int64_t> strictInteger(const std::optional<std::string>& text)
+std::optional<std::int64_t> strictInteger(const std::string* text)
 {
     if (!text || text->empty()) {
         return std::nullopt;
@@ -74,12 +86,28 @@ std::int64_t deltaSum(const std::vector<QuantityEvent>& events)
     return sum;
 }
 
-std::set<std::string> eventIDs(const std::vector<QuantityEvent>& events)
+// Event ids as a sorted list of views into the events: a record carries few, and sets would allocate per id.
+using EventIDs = std::vector<std::string_view>;
+
+bool insertID(EventIDs& ids, std::string_view id)
 {
-    std::set<std::string> ids;
-    for (const auto& event : events) {
-        ids.insert(event.id);
+    const auto place = std::lower_bound(ids.begin(), ids.end(), id);
+    if (place != ids.end() && *place == id) {
+        return false;
     }
+    ids.insert(place, id);
+    return true;
+}
+
+EventIDs eventIDs(const std::vector<QuantityEvent>& events)
+{
+    EventIDs ids;
+    ids.reserve(events.size());
+    for (const auto& event : events) {
+        ids.push_back(event.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
@@ -87,10 +115,12 @@ std::vector<QuantityEvent> mergeEvents(const std::vector<QuantityEvent>& local,
                                        const std::vector<QuantityEvent>& remote)
 {
     std::vector<QuantityEvent> merged;
-    std::set<std::string> seen;
+    merged.reserve(local.size() + remote.size());
+    EventIDs seen;
+    seen.reserve(local.size() + remote.size());
     for (const auto* list : {&local, &remote}) {
         for (const auto& event : *list) {
-            if (seen.insert(event.id).second) {
+            if (insertID(seen, event.id)) {
                 merged.push_back(event);
             }
         }
@@ -100,12 +130,11 @@ std::vector<QuantityEvent> mergeEvents(const std::vector<QuantityEvent>& local,
     return merged;
 }
 
-std::vector<QuantityEvent> eventsMissingFrom(const std::vector<QuantityEvent>& events,
-                                             const std::set<std::string>& others)
+std::vector<QuantityEvent> eventsMissingFrom(const std::vector<QuantityEvent>& events, const EventIDs& others)
 {
     std::vector<QuantityEvent> unshared;
     for (const auto& event : events) {
-        if (!others.contains(event.id)) {
+        if (!std::binary_search(others.begin(), others.end(), std::string_view(event.id))) {
             unshared.push_back(event);
         }
     }
@@ -116,12 +145,14 @@ std::vector<QuantityEvent> eventsMissingFrom(const std::vector<QuantityEvent>& e
 std::int64_t canonicalTiedQuantity(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
                                    std::int64_t localQuantity, std::int64_t remoteQuantity)
 {
-    const std::string key(quantityKey);
-    const std::string stamp =
-        lookup(local.fieldModifiedAt, key).value_or(lookup(remote.fieldModifiedAt, key).value_or(std::string()));
-    if (!stamp.empty()) {
-        const bool localFits = local.updatedAt <= stamp;
-        const bool remoteFits = remote.updatedAt <= stamp;
+    const auto& key = quantityName();
+    const std::string* stamp = lookup(local.fieldModifiedAt, key);
+    if (!stamp) {
+        stamp = lookup(remote.fieldModifiedAt, key);
+    }
+    if (stamp && !stamp->empty()) {
+        const bool localFits = local.updatedAt <= *stamp;
+        const bool remoteFits = remote.updatedAt <= *stamp;
         if (localFits != remoteFits) {
             return localFits ? localQuantity : remoteQuantity;
         }
@@ -134,16 +165,13 @@ std::int64_t canonicalTiedQuantity(const PersonalSyncRecord& local, const Person
 
 std::string repairedTiedQuantityTimestamp(const PersonalSyncRecord& local, const PersonalSyncRecord& remote)
 {
-    const std::string key(quantityKey);
-    const std::string latest = remote.updatedAt > local.updatedAt ? remote.updatedAt : local.updatedAt;
-    auto stamp = lookup(local.fieldModifiedAt, key);
+    const auto& key = quantityName();
+    const std::string& latest = remote.updatedAt > local.updatedAt ? remote.updatedAt : local.updatedAt;
+    const std::string* stamp = lookup(local.fieldModifiedAt, key);
     if (!stamp) {
         stamp = lookup(remote.fieldModifiedAt, key);
     }
-    if (!stamp || stamp->empty()) {
-        return latest;
-    }
-    if (*stamp < latest) {
+    if (!stamp || stamp->empty() || *stamp < latest) {
         return latest;
     }
     const auto parsed = ISO8601::date(*stamp);
@@ -157,15 +185,15 @@ void applyQuantityAuthority(const PersonalSyncRecord& local, const PersonalSyncR
                             const std::vector<QuantityEvent>& localOnly, const std::vector<QuantityEvent>& remoteOnly,
                             SyncFieldMap& fields, SyncFieldMap& times)
 {
-    const std::string key(quantityKey);
+    const auto& key = quantityName();
     const auto localQuantity = strictInteger(lookup(local.fields, key));
     const auto remoteQuantity = strictInteger(lookup(remote.fields, key));
     const bool anyQuantityField = local.fields.contains(key) || remote.fields.contains(key);
     if (!anyQuantityField && localOnly.empty() && remoteOnly.empty()) {
         return;
     }
-    const auto localTime = lookup(local.fieldModifiedAt, key);
-    const auto remoteTime = lookup(remote.fieldModifiedAt, key);
+    const std::string* localTime = lookup(local.fieldModifiedAt, key);
+    const std::string* remoteTime = lookup(remote.fieldModifiedAt, key);
     const auto base = [](std::optional<std::int64_t> first, std::optional<std::int64_t> second) {
         return first.value_or(second.value_or(1));
     };
@@ -240,26 +268,22 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
 
     SyncFieldMap fields = local.fields;
     SyncFieldMap times = local.fieldModifiedAt;
-    SyncFieldMap unknown = local.unknownFields;
-    for (const auto& [key, value] : remote.unknownFields) {
-        unknown.emplace(key, value);
-    }
-    std::set<std::string> keys;
-    for (const auto* map : {&local.fields, &remote.fields}) {
-        for (const auto& entry : *map) {
-            keys.insert(entry.first);
+    // Keys only the local copy has keep their value, so only the remote keys are visited, in sorted order, walking
+    // the local fields beside them.
+    auto localField = local.fields.begin();
+    for (const auto& [key, remoteValue] : remote.fields) {
+        while (localField != local.fields.end() && localField->first < key) {
+            ++localField;
         }
-    }
-    for (const auto& key : keys) {
-        const auto localValue = lookup(local.fields, key);
-        const auto remoteValue = lookup(remote.fields, key);
-        if (!remoteValue || localValue == remoteValue) {
+        const std::string* localValue =
+            localField != local.fields.end() && localField->first == key ? &localField->second : nullptr;
+        if (localValue && *localValue == remoteValue) {
             continue;
         }
-        const auto localTime = lookup(local.fieldModifiedAt, key);
-        const auto remoteTime = lookup(remote.fieldModifiedAt, key);
+        const std::string* localTime = lookup(local.fieldModifiedAt, key);
+        const std::string* remoteTime = lookup(remote.fieldModifiedAt, key);
         const auto takeRemote = [&] {
-            fields[key] = *remoteValue;
+            fields[key] = remoteValue;
             if (remoteTime) {
                 times[key] = *remoteTime;
             } else {
@@ -285,11 +309,9 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         }
     }
 
-    const auto events = mergeEvents(local.quantityEvents, remote.quantityEvents);
-    const auto localIDs = eventIDs(local.quantityEvents);
-    const auto remoteIDs = eventIDs(remote.quantityEvents);
-    applyQuantityAuthority(local, remote, eventsMissingFrom(local.quantityEvents, remoteIDs),
-                           eventsMissingFrom(remote.quantityEvents, localIDs), fields, times);
+    const auto localOnly = eventsMissingFrom(local.quantityEvents, eventIDs(remote.quantityEvents));
+    const auto remoteOnly = eventsMissingFrom(remote.quantityEvents, eventIDs(local.quantityEvents));
+    applyQuantityAuthority(local, remote, localOnly, remoteOnly, fields, times);
 
     auto checksum = local.checksum;
     auto asset = local.asset;
@@ -304,22 +326,33 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         imageChanged = checksum != local.checksum || assetChecksum(asset) != assetChecksum(local.asset);
     }
 
-    const std::string key(quantityKey);
-    const bool changed = fields != local.fields || eventIDs(events) != localIDs || imageChanged ||
-                         lookup(times, key) != lookup(local.fieldModifiedAt, key);
+    const auto& key = quantityName();
+    // The merged events differ from the local ones exactly when the remote side brings one the local lacks.
+    const bool changed = fields != local.fields || !remoteOnly.empty() || imageChanged ||
+                         !sameText(lookup(times, key), lookup(local.fieldModifiedAt, key));
     if (!changed) {
         return SyncResolution::keepLocal();
     }
-    auto merged = local;
+    // Built member by member: a copy of the local record would copy its maps only to replace them.
+    PersonalSyncRecord merged;
+    merged.recordType = local.recordType;
+    merged.recordName = local.recordName;
+    merged.syncVersion = std::max(local.syncVersion, remote.syncVersion) + 1;
+    merged.deleted = local.deleted;
+    merged.deletedAt = local.deletedAt;
+    merged.originDeviceID = local.originDeviceID;
+    merged.updatedAt = remote.updatedAt > local.updatedAt ? remote.updatedAt : local.updatedAt;
     merged.fields = std::move(fields);
     merged.fieldModifiedAt = std::move(times);
-    merged.quantityEvents = events;
+    merged.quantityEvents = mergeEvents(local.quantityEvents, remote.quantityEvents);
     merged.catalog = local.catalog ? local.catalog : remote.catalog;
-    merged.checksum = checksum;
-    merged.asset = asset;
-    merged.unknownFields = std::move(unknown);
-    merged.syncVersion = std::max(local.syncVersion, remote.syncVersion) + 1;
-    merged.updatedAt = remote.updatedAt > local.updatedAt ? remote.updatedAt : local.updatedAt;
+    merged.checksum = std::move(checksum);
+    merged.asset = std::move(asset);
+    merged.unknownFields = local.unknownFields;
+    for (const auto& [name, value] : remote.unknownFields) {
+        merged.unknownFields.emplace(name, value);
+    }
+    merged.payloadVersion = local.payloadVersion;
     return SyncResolution::merged(std::move(merged));
 }
 
