@@ -123,7 +123,7 @@ private:
     // Kept in memory and stored in one transaction.
     void rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation);
     PersonalSyncPushResult pushBatch(const CouchSyncLogin& login, const std::string& generation,
-                                     const std::vector<PersonalSyncRecord>& batch);
+                                     const std::vector<const PersonalSyncRecord*>& batch);
     // The rows of `_all_docs` for the names, with their documents.
     nlohmann::json allDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names) const;
     std::optional<std::filesystem::path> attachableAsset(const PersonalSyncRecord& record) const;

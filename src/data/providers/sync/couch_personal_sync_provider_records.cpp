@@ -201,12 +201,12 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
 {
     const auto login = requireLogin();
     auto generation = zoneGeneration(login);
-    std::vector<PersonalSyncRecord> kept;
+    std::vector<const PersonalSyncRecord*> kept;
     kept.reserve(records.size());
     const auto& allowed = PersonalSyncAllowlist::cloudRecordTypeSet();
     for (const auto& record : records) {
         if (allowed.contains(record.recordType)) {
-            kept.push_back(record);
+            kept.push_back(&record);
         } else {
             AppLogger(AppLogCategory::sync)
                 .error("Rejected CloudKit push for " + std::string(toString(record.recordType)));
@@ -216,8 +216,8 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
     bool zoneMadeAgain = false;
     for (std::size_t start = 0; start < kept.size(); start += pushBatchSize) {
         const auto end = std::min(kept.size(), start + pushBatchSize);
-        const std::vector<PersonalSyncRecord> batch(kept.begin() + static_cast<std::ptrdiff_t>(start),
-                                                    kept.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::vector<const PersonalSyncRecord*> batch(kept.begin() + static_cast<std::ptrdiff_t>(start),
+                                                           kept.begin() + static_cast<std::ptrdiff_t>(end));
         PersonalSyncPushResult result;
         try {
             result = pushBatch(login, generation, batch);
@@ -245,23 +245,18 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
 }
 
 PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin& login, const std::string& generation,
-                                                            const std::vector<PersonalSyncRecord>& batch)
+                                                            const std::vector<const PersonalSyncRecord*>& batch)
 {
-    std::set<std::string> names;
     std::map<std::string, const PersonalSyncRecord*> byName;
-    for (const auto& record : batch) {
-        if (!names.insert(record.recordName).second) {
+    for (const auto* record : batch) {
+        if (!byName.emplace(record->recordName, record).second) {
             throw PersonalSyncError::classified(CloudKitFailureClass::unknown, std::nullopt,
                                                 std::string(duplicateRecordDiagnostic));
         }
-        byName[record.recordName] = &record;
     }
 
     PersonalSyncPushResult result;
-    std::vector<const PersonalSyncRecord*> sending;
-    for (const auto& record : batch) {
-        sending.push_back(&record);
-    }
+    std::vector<const PersonalSyncRecord*> sending = batch;
     // A revision from before the document vanished on the server makes a conflict with nothing; such documents are
     // sent once more as new.
     for (int round = 0; round < 2 && !sending.empty(); ++round) {

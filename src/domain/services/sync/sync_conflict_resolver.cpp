@@ -77,50 +77,61 @@ std::int64_t atLeastOne(std::int64_t value)
     return value >= 1 ? value : 1;
 }
 
-std::int64_t deltaSum(const std::vector<QuantityEvent>& events)
-{
-    std::int64_t sum = 0;
-    for (const auto& event : events) {
-        sum += event.delta;
+// A record carries few events, whose ids are found by scanning; longer lists are sorted once. Views into the
+// events, so no id is copied.
+constexpr std::size_t eventScanLimit = 16;
+
+class EventIDs {
+public:
+    explicit EventIDs(const std::vector<QuantityEvent>& events)
+        : m_events(events)
+    {
+        if (events.size() > eventScanLimit) {
+            m_sorted.reserve(events.size());
+            for (const auto& event : events) {
+                m_sorted.push_back(event.id);
+            }
+            std::sort(m_sorted.begin(), m_sorted.end());
+        }
     }
-    return sum;
-}
 
-// Event ids as a sorted list of views into the events: a record carries few, and sets would allocate per id.
-using EventIDs = std::vector<std::string_view>;
-
-bool insertID(EventIDs& ids, std::string_view id)
-{
-    const auto place = std::lower_bound(ids.begin(), ids.end(), id);
-    if (place != ids.end() && *place == id) {
-        return false;
+    bool contains(std::string_view id) const
+    {
+        if (m_events.size() <= eventScanLimit) {
+            return std::any_of(m_events.begin(), m_events.end(),
+                               [&](const QuantityEvent& event) { return event.id == id; });
+        }
+        return std::binary_search(m_sorted.begin(), m_sorted.end(), id);
     }
-    ids.insert(place, id);
-    return true;
-}
 
-EventIDs eventIDs(const std::vector<QuantityEvent>& events)
-{
-    EventIDs ids;
-    ids.reserve(events.size());
-    for (const auto& event : events) {
-        ids.push_back(event.id);
-    }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
+private:
+    const std::vector<QuantityEvent>& m_events;
+    std::vector<std::string_view> m_sorted;
+};
 
+// Both sides' events, each id once (its first occurrence), in time order.
 std::vector<QuantityEvent> mergeEvents(const std::vector<QuantityEvent>& local,
                                        const std::vector<QuantityEvent>& remote)
 {
     std::vector<QuantityEvent> merged;
     merged.reserve(local.size() + remote.size());
-    EventIDs seen;
-    seen.reserve(local.size() + remote.size());
+    std::vector<std::string_view> seen;
+    const bool scan = local.size() + remote.size() <= eventScanLimit;
+    const auto firstSeen = [&](std::string_view id) {
+        if (scan) {
+            return std::none_of(merged.begin(), merged.end(),
+                                [&](const QuantityEvent& event) { return event.id == id; });
+        }
+        const auto place = std::lower_bound(seen.begin(), seen.end(), id);
+        if (place != seen.end() && *place == id) {
+            return false;
+        }
+        seen.insert(place, id);
+        return true;
+    };
     for (const auto* list : {&local, &remote}) {
         for (const auto& event : *list) {
-            if (insertID(seen, event.id)) {
+            if (firstSeen(event.id)) {
                 merged.push_back(event);
             }
         }
@@ -130,12 +141,20 @@ std::vector<QuantityEvent> mergeEvents(const std::vector<QuantityEvent>& local,
     return merged;
 }
 
-std::vector<QuantityEvent> eventsMissingFrom(const std::vector<QuantityEvent>& events, const EventIDs& others)
+// The events of one side the other lacks, as far as the quantity needs them.
+struct UnsharedEvents {
+    bool any = false;
+    std::int64_t deltaSum = 0;
+    bool empty() const { return !any; }
+};
+
+UnsharedEvents eventsMissingFrom(const std::vector<QuantityEvent>& events, const EventIDs& others)
 {
-    std::vector<QuantityEvent> unshared;
+    UnsharedEvents unshared;
     for (const auto& event : events) {
-        if (!std::binary_search(others.begin(), others.end(), std::string_view(event.id))) {
-            unshared.push_back(event);
+        if (!others.contains(event.id)) {
+            unshared.any = true;
+            unshared.deltaSum += event.delta;
         }
     }
     return unshared;
@@ -182,8 +201,8 @@ std::string repairedTiedQuantityTimestamp(const PersonalSyncRecord& local, const
 }
 
 void applyQuantityAuthority(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
-                            const std::vector<QuantityEvent>& localOnly, const std::vector<QuantityEvent>& remoteOnly,
-                            SyncFieldMap& fields, SyncFieldMap& times)
+                            const UnsharedEvents& localOnly, const UnsharedEvents& remoteOnly, SyncFieldMap& fields,
+                            SyncFieldMap& times)
 {
     const auto& key = quantityName();
     const auto localQuantity = strictInteger(lookup(local.fields, key));
@@ -198,17 +217,17 @@ void applyQuantityAuthority(const PersonalSyncRecord& local, const PersonalSyncR
         return first.value_or(second.value_or(1));
     };
     if (remoteTime && (!localTime || *localTime < *remoteTime)) {
-        fields[key] = std::to_string(atLeastOne(base(remoteQuantity, localQuantity) + deltaSum(localOnly)));
+        fields[key] = std::to_string(atLeastOne(base(remoteQuantity, localQuantity) + localOnly.deltaSum));
         times[key] = *remoteTime;
         return;
     }
     if (localTime && (!remoteTime || *remoteTime < *localTime)) {
-        fields[key] = std::to_string(atLeastOne(base(localQuantity, remoteQuantity) + deltaSum(remoteOnly)));
+        fields[key] = std::to_string(atLeastOne(base(localQuantity, remoteQuantity) + remoteOnly.deltaSum));
         times[key] = *localTime;
         return;
     }
     if (!remoteOnly.empty()) {
-        fields[key] = std::to_string(atLeastOne(base(localQuantity, remoteQuantity) + deltaSum(remoteOnly)));
+        fields[key] = std::to_string(atLeastOne(base(localQuantity, remoteQuantity) + remoteOnly.deltaSum));
     } else if (!localOnly.empty()) {
         if (localQuantity) {
             fields[key] = std::to_string(atLeastOne(*localQuantity));
@@ -271,6 +290,8 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
     // Keys only the local copy has keep their value, so only the remote keys are visited, in sorted order, walking
     // the local fields beside them.
     auto localField = local.fields.begin();
+    // A field taken from the remote side differs from the local one; only the quantity may be set back later.
+    bool otherFieldTaken = false;
     for (const auto& [key, remoteValue] : remote.fields) {
         while (localField != local.fields.end() && localField->first < key) {
             ++localField;
@@ -283,6 +304,7 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         const std::string* localTime = lookup(local.fieldModifiedAt, key);
         const std::string* remoteTime = lookup(remote.fieldModifiedAt, key);
         const auto takeRemote = [&] {
+            otherFieldTaken = otherFieldTaken || key != quantityKey;
             fields[key] = remoteValue;
             if (remoteTime) {
                 times[key] = *remoteTime;
@@ -309,8 +331,8 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         }
     }
 
-    const auto localOnly = eventsMissingFrom(local.quantityEvents, eventIDs(remote.quantityEvents));
-    const auto remoteOnly = eventsMissingFrom(remote.quantityEvents, eventIDs(local.quantityEvents));
+    const auto localOnly = eventsMissingFrom(local.quantityEvents, EventIDs(remote.quantityEvents));
+    const auto remoteOnly = eventsMissingFrom(remote.quantityEvents, EventIDs(local.quantityEvents));
     applyQuantityAuthority(local, remote, localOnly, remoteOnly, fields, times);
 
     auto checksum = local.checksum;
@@ -328,7 +350,8 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
 
     const auto& key = quantityName();
     // The merged events differ from the local ones exactly when the remote side brings one the local lacks.
-    const bool changed = fields != local.fields || !remoteOnly.empty() || imageChanged ||
+    const bool changed = otherFieldTaken || !sameText(lookup(fields, key), lookup(local.fields, key)) ||
+                         !remoteOnly.empty() || imageChanged ||
                          !sameText(lookup(times, key), lookup(local.fieldModifiedAt, key));
     if (!changed) {
         return SyncResolution::keepLocal();
