@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,14 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU time of the calling thread: what the client itself spends, apart from waiting on the server.
+double threadCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // The real transport, keeping every _bulk_docs body and the time spent on them.
@@ -64,11 +73,14 @@ public:
     PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records) override
     {
         const auto start = Clock::now();
+        const auto cpuStart = threadCPUSeconds();
         auto result = CouchPersonalSyncProvider::push(records);
         pushSeconds += secondsSince(start);
+        pushCPUSeconds += threadCPUSeconds() - cpuStart;
         return result;
     }
     double pushSeconds = 0;
+    double pushCPUSeconds = 0;
 };
 
 void BM_CloudSyncFullPass(benchmark::State& state)
@@ -84,6 +96,7 @@ void BM_CloudSyncFullPass(benchmark::State& state)
     testing::CouchTestServer server;
     NotificationCenter notifications;
     double upload = 0;
+    double uploadCPU = 0;
     double raw = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -130,9 +143,11 @@ void BM_CloudSyncFullPass(benchmark::State& state)
         }
         raw = secondsSince(rawStart);
         upload = provider->pushSeconds;
+        uploadCPU = provider->pushCPUSeconds;
         state.ResumeTiming();
     }
     state.counters["upload_s"] = upload;
+    state.counters["upload_client_cpu_s"] = uploadCPU;
     state.counters["raw_bulk_docs_s"] = raw;
     state.counters["upload_over_raw"] = raw > 0 ? upload / raw : 0;
 }

@@ -152,6 +152,39 @@ TEST_F(CloudSyncCouchTest, AServerThatStoredAPushAndStoppedBeforeAnsweringLosesN
     }
 }
 
+TEST_F(CloudSyncCouchTest, APassAsksForTheZoneOnceHoweverManyPushesItMakes)
+{
+    auto& desk = device(0);
+    desk.addCopies(0, 250);
+    for (int pass = 1; pass <= 2; ++pass) {
+        desk.editNotes("item-" + std::to_string(pass), "pass " + std::to_string(pass));
+        ASSERT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+        EXPECT_GE(desk.transport().bulkDocsSizes().size(), pass == 1 ? 3u : 1u);
+        EXPECT_EQ(desk.transport().requests("PUT", "/" + database), 1u) << "pass " << pass;
+        EXPECT_EQ(desk.transport().requests("GET", "/" + database + "/TessavaneCloudMetadata"), 1u);
+        desk.transport().clear();
+    }
+    EXPECT_EQ(desk.openOutboxRows(), 0);
+}
+
+TEST_F(CloudSyncCouchTest, APushAfterTheDatabaseWentAwayMakesItAgainAndSaves)
+{
+    auto& desk = device(0);
+    desk.provider().ensureZone();
+    ASSERT_EQ(adminRequest("DELETE", "").status, 200);
+
+    PersonalSyncRecord copy;
+    copy.recordName = "item-9";
+    copy.originDeviceID = "device-a";
+    copy.updatedAt = "2025-03-01T10:00:00.000Z";
+    copy.fields = {{"notes", "after the database went away"}};
+    const auto result = desk.provider().push({copy});
+    EXPECT_EQ(result.savedRecordNames, std::vector<std::string>{"item-9"});
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(adminRequest("GET", "/TessavaneCloudMetadata").status, 200);
+    EXPECT_EQ(serverRecords(desk).at("item-9").fields.at("notes"), "after the database went away");
+}
+
 TEST_F(CloudSyncCouchTest, ARestartedApplicationUpdatesWithTheStoredRevisions)
 {
     auto& desk = device(0);

@@ -1,5 +1,6 @@
 #include "services/sync/cloud_sync_device.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace tessavane::testing {
@@ -20,6 +21,10 @@ const std::vector<std::string>& catalogCards()
 HTTPResponse RecordingTransport::send(const HTTPRequest& request, const CancellationToken& cancellation)
 {
     const bool bulk = request.method == "POST" && request.url.find("/_bulk_docs") != std::string::npos;
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.emplace_back(request.method, request.url.substr(0, request.url.find('?')));
+    }
     if (bulk) {
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
         std::lock_guard lock(m_mutex);
@@ -56,10 +61,19 @@ std::size_t RecordingTransport::conflictAnswers() const
     return m_conflicts;
 }
 
+std::size_t RecordingTransport::requests(std::string_view method, std::string_view path) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(std::count_if(m_requests.begin(), m_requests.end(), [&](const auto& sent) {
+        return sent.first == method && sent.second.ends_with(path);
+    }));
+}
+
 void RecordingTransport::clear()
 {
     std::lock_guard lock(m_mutex);
     m_bulkDocsSizes.clear();
+    m_requests.clear();
     m_conflicts = 0;
 }
 

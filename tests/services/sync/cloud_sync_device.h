@@ -15,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessavane::testing {
@@ -30,12 +32,15 @@ public:
     std::vector<std::size_t> bulkDocsSizes() const;
     // Documents a _bulk_docs answer refused as conflicting.
     std::size_t conflictAnswers() const;
+    // Requests sent with the method to a URL ending with `path` (its query left out).
+    std::size_t requests(std::string_view method, std::string_view path) const;
     void clear();
 
 private:
     CurlHTTPTransport m_transport;
     mutable std::mutex m_mutex;
     std::vector<std::size_t> m_bulkDocsSizes;
+    std::vector<std::pair<std::string, std::string>> m_requests;
     std::size_t m_conflicts = 0;
 };
 

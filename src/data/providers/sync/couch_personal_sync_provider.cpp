@@ -39,6 +39,11 @@ nlohmann::json couchBody(const HTTPResponse& response)
     return parsed.is_discarded() ? nlohmann::json() : parsed;
 }
 
+bool namesMissingDatabase(std::string_view reason)
+{
+    return reason == "no_db_file" || reason == "Database does not exist.";
+}
+
 } // namespace
 
 std::string CouchPersonalSyncProvider::basicAuthorization(const CouchSyncLogin& login)
@@ -106,8 +111,7 @@ CloudProviderError fromResponse(const HTTPResponse& response, bool documentLevel
         return failure;
     }
     if (status == 404) {
-        const bool databaseMissing = reason == "no_db_file" || reason == "Database does not exist.";
-        return make((databaseMissing || !documentLevel) ? Code::zoneNotFound : Code::unknownItem);
+        return make((namesMissingDatabase(reason) || !documentLevel) ? Code::zoneNotFound : Code::unknownItem);
     }
     if (status == 409) {
         return make(Code::serverRecordChanged);
@@ -200,7 +204,14 @@ HTTPResponse CouchPersonalSyncProvider::send(const CouchSyncLogin& login, std::s
     request.totalTimeout = totalTimeout;
     request.maximumBodyBytes = maximumBodyBytes;
     try {
-        return m_options.transport->send(request);
+        auto response = m_options.transport->send(request);
+        if (response.status == 404) {
+            const auto body = couchBody(response);
+            if (body.is_object() && namesMissingDatabase(couchText(body, "reason"))) {
+                forgetZone();
+            }
+        }
+        return response;
     } catch (const URLError& error) {
         // A request without an answer is a network failure of the sync, whatever step made it.
         throw CloudKitFailureMapping::makeError(
@@ -273,7 +284,33 @@ std::string CouchPersonalSyncProvider::ensureZoneGeneration(const CouchSyncLogin
         throw PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, 1.0, "account_status_timeout");
     }
     saveZoneWithRetry(login);
-    return ensureMetadataRecord(login);
+    auto generation = ensureMetadataRecord(login);
+    keepZone(login, generation);
+    return generation;
+}
+
+std::string CouchPersonalSyncProvider::zoneGeneration(const CouchSyncLogin& login)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_zone && m_zone->serverURL == login.serverURL && m_zone->username == login.username &&
+            m_zone->database == login.database) {
+            return m_zone->generation;
+        }
+    }
+    return ensureZoneGeneration(login);
+}
+
+void CouchPersonalSyncProvider::keepZone(const CouchSyncLogin& login, const std::string& generation)
+{
+    std::lock_guard lock(m_mutex);
+    m_zone = KeptZone{login.serverURL, login.username, login.database, generation};
+}
+
+void CouchPersonalSyncProvider::forgetZone() const
+{
+    std::lock_guard lock(m_mutex);
+    m_zone.reset();
 }
 
 void CouchPersonalSyncProvider::saveZoneWithRetry(const CouchSyncLogin& login)
@@ -341,9 +378,10 @@ void CouchPersonalSyncProvider::deleteAllPersonalData()
     {
         std::lock_guard lock(m_mutex);
         m_revisions.clear();
+        m_zone.reset();
     }
     saveZoneWithRetry(login);
-    ensureMetadataRecord(login);
+    keepZone(login, ensureMetadataRecord(login));
 }
 
 } // namespace tessavane

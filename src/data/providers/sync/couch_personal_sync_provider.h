@@ -97,19 +97,33 @@ private:
     std::string databasePath(const CouchSyncLogin& login) const;
     std::string documentPath(const CouchSyncLogin& login, std::string_view id) const;
 
-    // ensureZone's work, answering the zone's generation.
+    // ensureZone's work, answering the zone's generation and keeping it for the login.
     std::string ensureZoneGeneration(const CouchSyncLogin& login);
+    // The generation last ensured for this login, ensuring the zone only when none is kept: every pass ensures it
+    // first, so its pushes and pages need not ask again.
+    std::string zoneGeneration(const CouchSyncLogin& login);
+    void keepZone(const CouchSyncLogin& login, const std::string& generation);
+    // After the server said the database is gone.
+    void forgetZone() const;
     void saveZoneWithRetry(const CouchSyncLogin& login);
     std::string ensureMetadataRecord(const CouchSyncLogin& login);
 
-    // The document of a record; with `withRevision` false it is sent as a new document.
-    nlohmann::json encode(const PersonalSyncRecord& record, const std::string& generation, bool withRevision) const;
-    // The revision last seen of the record's document in this generation of the zone.
-    std::optional<std::string> knownRevision(const PersonalSyncRecord& record, const std::string& generation) const;
-    void rememberRevision(SyncEntityType type, const std::string& name, const std::string& generation,
-                          const std::string& revision);
+    struct SeenRevision {
+        SyncEntityType type;
+        std::string name;
+        std::string revision;
+    };
+
+    // The document of a record; without a revision it is sent as a new document.
+    nlohmann::json encode(const PersonalSyncRecord& record, const std::optional<std::string>& revision) const;
+    // The revisions last seen of the records' documents in this generation of the zone, in their order: the stored
+    // ones are read at once for all that this process has not seen.
+    std::vector<std::optional<std::string>> knownRevisions(const std::vector<const PersonalSyncRecord*>& records,
+                                                           const std::string& generation) const;
+    // Kept in memory and stored in one transaction.
+    void rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation);
     PersonalSyncPushResult pushBatch(const CouchSyncLogin& login, const std::string& generation,
-                                     const std::vector<PersonalSyncRecord>& batch);
+                                     const std::vector<const PersonalSyncRecord*>& batch);
     // The rows of `_all_docs` for the names, with their documents.
     nlohmann::json allDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names) const;
     std::optional<std::filesystem::path> attachableAsset(const PersonalSyncRecord& record) const;
@@ -119,6 +133,13 @@ private:
     // The revisions seen in this process, by record name: the stored ones cover what was seen before it.
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_revisions;
+    struct KeptZone {
+        std::string serverURL;
+        std::string username;
+        std::string database;
+        std::string generation;
+    };
+    mutable std::optional<KeptZone> m_zone;
 };
 
 namespace CouchFailure {

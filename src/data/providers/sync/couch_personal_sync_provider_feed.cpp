@@ -54,7 +54,7 @@ PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<st
     const auto login = requireLogin();
     std::string generation;
     try {
-        generation = ensureZoneGeneration(login);
+        generation = zoneGeneration(login);
     } catch (const PersonalSyncError& error) {
         if (error.failureClass() != CloudKitFailureClass::zoneNotFound) {
             throw;
@@ -72,6 +72,7 @@ PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<st
                              "&limit=" + std::to_string(m_options.changesPageSize);
     const auto answer = send(login, "GET", path);
     if (answer.status == 404) {
+        forgetZone();
         return restartPage();
     }
     if (answer.status == 400 && *since != "0") {
@@ -88,6 +89,7 @@ PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<st
     }
     PersonalSyncFetch page;
     int unreadable = 0;
+    std::vector<SeenRevision> seen;
     const auto& results = body["results"];
     for (const auto& change : results) {
         const std::string id =
@@ -106,10 +108,11 @@ PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<st
         }
         const auto revision = record->unknownFields.find("serverChangeTag");
         if (revision != record->unknownFields.end()) {
-            rememberRevision(record->recordType, record->recordName, generation, revision->second);
+            seen.push_back({record->recordType, record->recordName, revision->second});
         }
         page.records.push_back(std::move(*record));
     }
+    rememberRevisions(seen, generation);
     if (unreadable > 0) {
         throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
                                             "change_feed_decode_failure " + std::to_string(unreadable));
@@ -169,7 +172,7 @@ PersonalSyncRecordLookup CouchPersonalSyncProvider::fetchRecords(const std::vect
         return PersonalSyncRecordLookup::empty();
     }
     const auto login = requireLogin();
-    ensureZoneGeneration(login);
+    zoneGeneration(login);
     PersonalSyncRecordLookup lookup;
     for (std::size_t start = 0; start < names.size(); start += lookupChunk) {
         const std::vector<std::string> chunk(

@@ -90,41 +90,62 @@ std::optional<PersonalSyncRecord> CouchPersonalSyncProvider::decode(const nlohma
     return record;
 }
 
-std::optional<std::string> CouchPersonalSyncProvider::knownRevision(const PersonalSyncRecord& record,
-                                                                    const std::string& generation) const
+std::vector<std::optional<std::string>>
+CouchPersonalSyncProvider::knownRevisions(const std::vector<const PersonalSyncRecord*>& records,
+                                          const std::string& generation) const
 {
+    std::vector<std::optional<std::string>> revisions(records.size());
+    std::vector<std::size_t> unseen;
     {
         std::lock_guard lock(m_mutex);
-        const auto found = m_revisions.find(record.recordName);
-        if (found != m_revisions.end()) {
-            if (auto revision = revisionOfGeneration(found->second, generation)) {
-                return revision;
+        for (std::size_t index = 0; index < records.size(); ++index) {
+            const auto found = m_revisions.find(records[index]->recordName);
+            if (found != m_revisions.end()) {
+                revisions[index] = revisionOfGeneration(found->second, generation);
+            }
+            if (!revisions[index]) {
+                unseen.push_back(index);
             }
         }
     }
-    if (m_options.database) {
-        auto stored = SyncStore(*m_options.database).serverChangeTag(record.recordType, record.recordName);
-        if (auto revision = revisionOfGeneration(stored, generation)) {
-            return revision;
+    if (m_options.database && !unseen.empty()) {
+        std::vector<SyncEntityReference> entities;
+        entities.reserve(unseen.size());
+        for (const auto index : unseen) {
+            entities.push_back({records[index]->recordType, records[index]->recordName});
+        }
+        const auto stored = SyncStore(*m_options.database).serverChangeTags(entities);
+        for (std::size_t position = 0; position < unseen.size(); ++position) {
+            revisions[unseen[position]] = revisionOfGeneration(stored[position], generation);
         }
     }
-    const auto carried = record.unknownFields.find("serverChangeTag");
-    if (carried != record.unknownFields.end() && !carried->second.empty()) {
-        return carried->second;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        const auto& carried = records[index]->unknownFields;
+        const auto tag = carried.find("serverChangeTag");
+        if (!revisions[index] && tag != carried.end() && !tag->second.empty()) {
+            revisions[index] = tag->second;
+        }
     }
-    return std::nullopt;
+    return revisions;
 }
 
-void CouchPersonalSyncProvider::rememberRevision(SyncEntityType type, const std::string& name,
-                                                 const std::string& generation, const std::string& revision)
+void CouchPersonalSyncProvider::rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation)
 {
-    const auto tag = generationTag(generation, revision);
+    if (seen.empty()) {
+        return;
+    }
+    std::vector<SyncServerChangeTag> tags;
+    tags.reserve(seen.size());
     {
         std::lock_guard lock(m_mutex);
-        m_revisions[name] = tag;
+        for (const auto& revision : seen) {
+            auto tag = generationTag(generation, revision.revision);
+            m_revisions[revision.name] = tag;
+            tags.push_back({{revision.type, revision.name}, std::move(tag)});
+        }
     }
     if (m_options.database) {
-        SyncStore(*m_options.database).setServerChangeTag(type, name, tag);
+        SyncStore(*m_options.database).setServerChangeTags(tags);
     }
 }
 
@@ -145,8 +166,8 @@ std::optional<std::filesystem::path> CouchPersonalSyncProvider::attachableAsset(
     return path;
 }
 
-nlohmann::json CouchPersonalSyncProvider::encode(const PersonalSyncRecord& record, const std::string& generation,
-                                                 bool withRevision) const
+nlohmann::json CouchPersonalSyncProvider::encode(const PersonalSyncRecord& record,
+                                                 const std::optional<std::string>& revision) const
 {
     auto written = record;
     written.payloadVersion = 1;
@@ -159,10 +180,8 @@ nlohmann::json CouchPersonalSyncProvider::encode(const PersonalSyncRecord& recor
         {"cloudSchemaVersion", 1},
         {"payloadVersion", 1},
     };
-    if (withRevision) {
-        if (const auto revision = knownRevision(record, generation)) {
-            document["_rev"] = *revision;
-        }
+    if (revision) {
+        document["_rev"] = *revision;
     }
     const auto checksum =
         record.checksum ? record.checksum : (record.asset ? std::optional(record.asset->checksum) : std::nullopt);
@@ -181,24 +200,36 @@ nlohmann::json CouchPersonalSyncProvider::encode(const PersonalSyncRecord& recor
 PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<PersonalSyncRecord>& records)
 {
     const auto login = requireLogin();
-    const auto generation = ensureZoneGeneration(login);
-    std::vector<PersonalSyncRecord> kept;
+    auto generation = zoneGeneration(login);
+    std::vector<const PersonalSyncRecord*> kept;
     kept.reserve(records.size());
     const auto& allowed = PersonalSyncAllowlist::cloudRecordTypeSet();
     for (const auto& record : records) {
         if (allowed.contains(record.recordType)) {
-            kept.push_back(record);
+            kept.push_back(&record);
         } else {
             AppLogger(AppLogCategory::sync)
                 .error("Rejected CloudKit push for " + std::string(toString(record.recordType)));
         }
     }
     PersonalSyncPushResult totals;
+    bool zoneMadeAgain = false;
     for (std::size_t start = 0; start < kept.size(); start += pushBatchSize) {
         const auto end = std::min(kept.size(), start + pushBatchSize);
-        const std::vector<PersonalSyncRecord> batch(kept.begin() + static_cast<std::ptrdiff_t>(start),
-                                                    kept.begin() + static_cast<std::ptrdiff_t>(end));
-        auto result = pushBatch(login, generation, batch);
+        const std::vector<const PersonalSyncRecord*> batch(kept.begin() + static_cast<std::ptrdiff_t>(start),
+                                                           kept.begin() + static_cast<std::ptrdiff_t>(end));
+        PersonalSyncPushResult result;
+        try {
+            result = pushBatch(login, generation, batch);
+        } catch (const PersonalSyncError& error) {
+            if (error.failureClass() != CloudKitFailureClass::zoneNotFound || zoneMadeAgain) {
+                throw;
+            }
+            // The database went away since the zone was last ensured: made again, as for a first push.
+            zoneMadeAgain = true;
+            generation = ensureZoneGeneration(login);
+            result = pushBatch(login, generation, batch);
+        }
         const bool stop =
             !result.failures.empty() && std::all_of(result.failures.begin(), result.failures.end(),
                                                     [](const auto& failure) { return failure.permanentConfiguration; });
@@ -214,29 +245,26 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
 }
 
 PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin& login, const std::string& generation,
-                                                            const std::vector<PersonalSyncRecord>& batch)
+                                                            const std::vector<const PersonalSyncRecord*>& batch)
 {
-    std::set<std::string> names;
     std::map<std::string, const PersonalSyncRecord*> byName;
-    for (const auto& record : batch) {
-        if (!names.insert(record.recordName).second) {
+    for (const auto* record : batch) {
+        if (!byName.emplace(record->recordName, record).second) {
             throw PersonalSyncError::classified(CloudKitFailureClass::unknown, std::nullopt,
                                                 std::string(duplicateRecordDiagnostic));
         }
-        byName[record.recordName] = &record;
     }
 
     PersonalSyncPushResult result;
-    std::vector<const PersonalSyncRecord*> sending;
-    for (const auto& record : batch) {
-        sending.push_back(&record);
-    }
+    std::vector<const PersonalSyncRecord*> sending = batch;
     // A revision from before the document vanished on the server makes a conflict with nothing; such documents are
     // sent once more as new.
     for (int round = 0; round < 2 && !sending.empty(); ++round) {
+        const auto revisions =
+            round == 0 ? knownRevisions(sending, generation) : std::vector<std::optional<std::string>>(sending.size());
         nlohmann::json docs = nlohmann::json::array();
-        for (const auto* record : sending) {
-            docs.push_back(encode(*record, generation, round == 0));
+        for (std::size_t index = 0; index < sending.size(); ++index) {
+            docs.push_back(encode(*sending[index], revisions[index]));
         }
         const auto answer =
             send(login, "POST", databasePath(login) + "/_bulk_docs", nlohmann::json{{"docs", std::move(docs)}}.dump());
@@ -250,6 +278,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
         }
         std::vector<std::string> conflicting;
         std::set<std::string> answered;
+        std::vector<SeenRevision> seen;
         for (const auto& row : rows) {
             const std::string id = row.is_object() && row.contains("id") && row["id"].is_string()
                                        ? row["id"].get<std::string>()
@@ -260,7 +289,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
             }
             const auto& record = *named->second;
             if (row.contains("rev") && row["rev"].is_string() && !row.contains("error")) {
-                rememberRevision(record.recordType, id, generation, row["rev"].get<std::string>());
+                seen.push_back({record.recordType, id, row["rev"].get<std::string>()});
                 result.savedRecordNames.push_back(id);
                 continue;
             }
@@ -276,6 +305,8 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
             result.failures.push_back(CloudKitFailureMapping::recordDiagnostic(
                 id, couchDocumentType(record.recordType), CouchFailure::fromDocumentError(error, reason)));
         }
+        rememberRevisions(seen, generation);
+        seen.clear();
         sending.clear();
         if (conflicting.empty()) {
             break;
@@ -295,12 +326,13 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
             }
             const auto& document = row["doc"];
             if (document.contains("_rev") && document["_rev"].is_string()) {
-                rememberRevision(named->second->recordType, id, generation, document["_rev"].get<std::string>());
+                seen.push_back({named->second->recordType, id, document["_rev"].get<std::string>()});
             }
             if (auto server = decode(document)) {
                 result.conflicts.push_back({id, std::move(*server)});
             }
         }
+        rememberRevisions(seen, generation);
     }
     return result;
 }

@@ -23,6 +23,16 @@ namespace tessavane {
 
 struct CollectionItemSyncSource;
 
+struct SyncEntityReference {
+    SyncEntityType type = SyncEntityType::collectionItem;
+    std::string id;
+};
+
+struct SyncServerChangeTag {
+    SyncEntityReference entity;
+    std::string tag;
+};
+
 // What is counted before cloud sync is switched on.
 struct SyncEnablementPreview {
     std::int64_t localItems = 0;
@@ -60,6 +70,10 @@ public:
     // restart does not conflict. Set after a save or fetch returned one, once the entity has its metadata.
     std::optional<std::string> serverChangeTag(SyncEntityType type, std::string_view id);
     void setServerChangeTag(SyncEntityType type, std::string_view id, std::string_view tag);
+    // The revisions of many entities in one read, in their order.
+    std::vector<std::optional<std::string>> serverChangeTags(const std::vector<SyncEntityReference>& entities);
+    // Sets many revisions in one transaction (joining an open one), as a page of saves or changes brings them.
+    void setServerChangeTags(const std::vector<SyncServerChangeTag>& tags);
     // Raises database_metadata "local_collection_revision" by one.
     void bumpLocalCollectionRevision();
 

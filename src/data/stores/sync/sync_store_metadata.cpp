@@ -113,6 +113,29 @@ void SyncStore::setServerChangeTag(SyncEntityType type, std::string_view id, std
              [&](SQLiteStatement& s) { bindAll(s, tag, toString(type), id); });
 }
 
+std::vector<std::optional<std::string>> SyncStore::serverChangeTags(const std::vector<SyncEntityReference>& entities)
+{
+    const auto lock = m_db.exclusiveAccess();
+    std::vector<std::optional<std::string>> tags;
+    tags.reserve(entities.size());
+    for (const auto& entity : entities) {
+        tags.push_back(serverChangeTag(entity.type, entity.id));
+    }
+    return tags;
+}
+
+void SyncStore::setServerChangeTags(const std::vector<SyncServerChangeTag>& tags)
+{
+    if (tags.empty()) {
+        return;
+    }
+    m_db.transaction([&] {
+        for (const auto& tag : tags) {
+            setServerChangeTag(tag.entity.type, tag.entity.id, tag.tag);
+        }
+    });
+}
+
 void SyncStore::bumpLocalCollectionRevision()
 {
     const auto lock = m_db.exclusiveAccess();

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tessavane {
 
@@ -125,11 +126,15 @@ bool PersonalSyncRecord::hasSameSemanticPayload(const PersonalSyncRecord& other)
     if (asset && (asset->checksum != other.asset->checksum || asset->relativePath != other.asset->relativePath)) {
         return false;
     }
+    // Sorted views of the ids: compared for every record met twice, so nothing is copied.
     const auto eventIDs = [](const std::vector<QuantityEvent>& events) {
-        std::set<std::string> ids;
+        std::vector<std::string_view> ids;
+        ids.reserve(events.size());
         for (const auto& event : events) {
-            ids.insert(event.id);
+            ids.push_back(event.id);
         }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         return ids;
     };
     if (eventIDs(quantityEvents) != eventIDs(other.quantityEvents)) {

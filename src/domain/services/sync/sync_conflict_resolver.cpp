@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
-#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -31,14 +31,26 @@ std::optional<SyncConflictType> reviewType(const std::string& key)
     return std::nullopt;
 }
 
-std::optional<std::string> lookup(const SyncFieldMap& map, const std::string& key)
+const std::string& quantityName()
+{
+    static const std::string name(quantityKey);
+    return name;
+}
+
+// The value under the key, or null; pointers into the record, so nothing is copied per field.
+const std::string* lookup(const SyncFieldMap& map, const std::string& key)
 {
     const auto found = map.find(key);
-    return found == map.end() ? std::nullopt : std::optional(found->second);
+    return found == map.end() ? nullptr : &found->second;
+}
+
+bool sameText(const std::string* a, const std::string* b)
+{
+    return a == b || (a && b && *a == *b);
 }
 
 // An optional sign and digits only.
-std::optional<std::int64_t> strictInteger(const std::optional<std::string>& text)
+std::optional<std::int64_t> strictInteger(const std::string* text)
 {
     if (!text || text->empty()) {
         return std::nullopt;
@@ -65,32 +77,61 @@ std::int64_t atLeastOne(std::int64_t value)
     return value >= 1 ? value : 1;
 }
 
-std::int64_t deltaSum(const std::vector<QuantityEvent>& events)
-{
-    std::int64_t sum = 0;
-    for (const auto& event : events) {
-        sum += event.delta;
-    }
-    return sum;
-}
+// A record carries few events, whose ids are found by scanning; longer lists are sorted once. Views into the
+// events, so no id is copied.
+constexpr std::size_t eventScanLimit = 16;
 
-std::set<std::string> eventIDs(const std::vector<QuantityEvent>& events)
-{
-    std::set<std::string> ids;
-    for (const auto& event : events) {
-        ids.insert(event.id);
+class EventIDs {
+public:
+    explicit EventIDs(const std::vector<QuantityEvent>& events)
+        : m_events(events)
+    {
+        if (events.size() > eventScanLimit) {
+            m_sorted.reserve(events.size());
+            for (const auto& event : events) {
+                m_sorted.push_back(event.id);
+            }
+            std::sort(m_sorted.begin(), m_sorted.end());
+        }
     }
-    return ids;
-}
 
+    bool contains(std::string_view id) const
+    {
+        if (m_events.size() <= eventScanLimit) {
+            return std::any_of(m_events.begin(), m_events.end(),
+                               [&](const QuantityEvent& event) { return event.id == id; });
+        }
+        return std::binary_search(m_sorted.begin(), m_sorted.end(), id);
+    }
+
+private:
+    const std::vector<QuantityEvent>& m_events;
+    std::vector<std::string_view> m_sorted;
+};
+
+// Both sides' events, each id once (its first occurrence), in time order.
 std::vector<QuantityEvent> mergeEvents(const std::vector<QuantityEvent>& local,
                                        const std::vector<QuantityEvent>& remote)
 {
     std::vector<QuantityEvent> merged;
-    std::set<std::string> seen;
+    merged.reserve(local.size() + remote.size());
+    std::vector<std::string_view> seen;
+    const bool scan = local.size() + remote.size() <= eventScanLimit;
+    const auto firstSeen = [&](std::string_view id) {
+        if (scan) {
+            return std::none_of(merged.begin(), merged.end(),
+                                [&](const QuantityEvent& event) { return event.id == id; });
+        }
+        const auto place = std::lower_bound(seen.begin(), seen.end(), id);
+        if (place != seen.end() && *place == id) {
+            return false;
+        }
+        seen.insert(place, id);
+        return true;
+    };
     for (const auto* list : {&local, &remote}) {
         for (const auto& event : *list) {
-            if (seen.insert(event.id).second) {
+            if (firstSeen(event.id)) {
                 merged.push_back(event);
             }
         }
@@ -100,13 +141,20 @@ std::vector<QuantityEvent> mergeEvents(const std::vector<QuantityEvent>& local,
     return merged;
 }
 
-std::vector<QuantityEvent> eventsMissingFrom(const std::vector<QuantityEvent>& events,
-                                             const std::set<std::string>& others)
+// The events of one side the other lacks, as far as the quantity needs them.
+struct UnsharedEvents {
+    bool any = false;
+    std::int64_t deltaSum = 0;
+    bool empty() const { return !any; }
+};
+
+UnsharedEvents eventsMissingFrom(const std::vector<QuantityEvent>& events, const EventIDs& others)
 {
-    std::vector<QuantityEvent> unshared;
+    UnsharedEvents unshared;
     for (const auto& event : events) {
         if (!others.contains(event.id)) {
-            unshared.push_back(event);
+            unshared.any = true;
+            unshared.deltaSum += event.delta;
         }
     }
     return unshared;
@@ -116,12 +164,14 @@ std::vector<QuantityEvent> eventsMissingFrom(const std::vector<QuantityEvent>& e
 std::int64_t canonicalTiedQuantity(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
                                    std::int64_t localQuantity, std::int64_t remoteQuantity)
 {
-    const std::string key(quantityKey);
-    const std::string stamp =
-        lookup(local.fieldModifiedAt, key).value_or(lookup(remote.fieldModifiedAt, key).value_or(std::string()));
-    if (!stamp.empty()) {
-        const bool localFits = local.updatedAt <= stamp;
-        const bool remoteFits = remote.updatedAt <= stamp;
+    const auto& key = quantityName();
+    const std::string* stamp = lookup(local.fieldModifiedAt, key);
+    if (!stamp) {
+        stamp = lookup(remote.fieldModifiedAt, key);
+    }
+    if (stamp && !stamp->empty()) {
+        const bool localFits = local.updatedAt <= *stamp;
+        const bool remoteFits = remote.updatedAt <= *stamp;
         if (localFits != remoteFits) {
             return localFits ? localQuantity : remoteQuantity;
         }
@@ -134,16 +184,13 @@ std::int64_t canonicalTiedQuantity(const PersonalSyncRecord& local, const Person
 
 std::string repairedTiedQuantityTimestamp(const PersonalSyncRecord& local, const PersonalSyncRecord& remote)
 {
-    const std::string key(quantityKey);
-    const std::string latest = remote.updatedAt > local.updatedAt ? remote.updatedAt : local.updatedAt;
-    auto stamp = lookup(local.fieldModifiedAt, key);
+    const auto& key = quantityName();
+    const std::string& latest = remote.updatedAt > local.updatedAt ? remote.updatedAt : local.updatedAt;
+    const std::string* stamp = lookup(local.fieldModifiedAt, key);
     if (!stamp) {
         stamp = lookup(remote.fieldModifiedAt, key);
     }
-    if (!stamp || stamp->empty()) {
-        return latest;
-    }
-    if (*stamp < latest) {
+    if (!stamp || stamp->empty() || *stamp < latest) {
         return latest;
     }
     const auto parsed = ISO8601::date(*stamp);
@@ -154,33 +201,33 @@ std::string repairedTiedQuantityTimestamp(const PersonalSyncRecord& local, const
 }
 
 void applyQuantityAuthority(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
-                            const std::vector<QuantityEvent>& localOnly, const std::vector<QuantityEvent>& remoteOnly,
-                            SyncFieldMap& fields, SyncFieldMap& times)
+                            const UnsharedEvents& localOnly, const UnsharedEvents& remoteOnly, SyncFieldMap& fields,
+                            SyncFieldMap& times)
 {
-    const std::string key(quantityKey);
+    const auto& key = quantityName();
     const auto localQuantity = strictInteger(lookup(local.fields, key));
     const auto remoteQuantity = strictInteger(lookup(remote.fields, key));
     const bool anyQuantityField = local.fields.contains(key) || remote.fields.contains(key);
     if (!anyQuantityField && localOnly.empty() && remoteOnly.empty()) {
         return;
     }
-    const auto localTime = lookup(local.fieldModifiedAt, key);
-    const auto remoteTime = lookup(remote.fieldModifiedAt, key);
+    const std::string* localTime = lookup(local.fieldModifiedAt, key);
+    const std::string* remoteTime = lookup(remote.fieldModifiedAt, key);
     const auto base = [](std::optional<std::int64_t> first, std::optional<std::int64_t> second) {
         return first.value_or(second.value_or(1));
     };
     if (remoteTime && (!localTime || *localTime < *remoteTime)) {
-        fields[key] = std::to_string(atLeastOne(base(remoteQuantity, localQuantity) + deltaSum(localOnly)));
+        fields[key] = std::to_string(atLeastOne(base(remoteQuantity, localQuantity) + localOnly.deltaSum));
         times[key] = *remoteTime;
         return;
     }
     if (localTime && (!remoteTime || *remoteTime < *localTime)) {
-        fields[key] = std::to_string(atLeastOne(base(localQuantity, remoteQuantity) + deltaSum(remoteOnly)));
+        fields[key] = std::to_string(atLeastOne(base(localQuantity, remoteQuantity) + remoteOnly.deltaSum));
         times[key] = *localTime;
         return;
     }
     if (!remoteOnly.empty()) {
-        fields[key] = std::to_string(atLeastOne(base(localQuantity, remoteQuantity) + deltaSum(remoteOnly)));
+        fields[key] = std::to_string(atLeastOne(base(localQuantity, remoteQuantity) + remoteOnly.deltaSum));
     } else if (!localOnly.empty()) {
         if (localQuantity) {
             fields[key] = std::to_string(atLeastOne(*localQuantity));
@@ -240,26 +287,25 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
 
     SyncFieldMap fields = local.fields;
     SyncFieldMap times = local.fieldModifiedAt;
-    SyncFieldMap unknown = local.unknownFields;
-    for (const auto& [key, value] : remote.unknownFields) {
-        unknown.emplace(key, value);
-    }
-    std::set<std::string> keys;
-    for (const auto* map : {&local.fields, &remote.fields}) {
-        for (const auto& entry : *map) {
-            keys.insert(entry.first);
+    // Keys only the local copy has keep their value, so only the remote keys are visited, in sorted order, walking
+    // the local fields beside them.
+    auto localField = local.fields.begin();
+    // A field taken from the remote side differs from the local one; only the quantity may be set back later.
+    bool otherFieldTaken = false;
+    for (const auto& [key, remoteValue] : remote.fields) {
+        while (localField != local.fields.end() && localField->first < key) {
+            ++localField;
         }
-    }
-    for (const auto& key : keys) {
-        const auto localValue = lookup(local.fields, key);
-        const auto remoteValue = lookup(remote.fields, key);
-        if (!remoteValue || localValue == remoteValue) {
+        const std::string* localValue =
+            localField != local.fields.end() && localField->first == key ? &localField->second : nullptr;
+        if (localValue && *localValue == remoteValue) {
             continue;
         }
-        const auto localTime = lookup(local.fieldModifiedAt, key);
-        const auto remoteTime = lookup(remote.fieldModifiedAt, key);
+        const std::string* localTime = lookup(local.fieldModifiedAt, key);
+        const std::string* remoteTime = lookup(remote.fieldModifiedAt, key);
         const auto takeRemote = [&] {
-            fields[key] = *remoteValue;
+            otherFieldTaken = otherFieldTaken || key != quantityKey;
+            fields[key] = remoteValue;
             if (remoteTime) {
                 times[key] = *remoteTime;
             } else {
@@ -285,11 +331,9 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         }
     }
 
-    const auto events = mergeEvents(local.quantityEvents, remote.quantityEvents);
-    const auto localIDs = eventIDs(local.quantityEvents);
-    const auto remoteIDs = eventIDs(remote.quantityEvents);
-    applyQuantityAuthority(local, remote, eventsMissingFrom(local.quantityEvents, remoteIDs),
-                           eventsMissingFrom(remote.quantityEvents, localIDs), fields, times);
+    const auto localOnly = eventsMissingFrom(local.quantityEvents, EventIDs(remote.quantityEvents));
+    const auto remoteOnly = eventsMissingFrom(remote.quantityEvents, EventIDs(local.quantityEvents));
+    applyQuantityAuthority(local, remote, localOnly, remoteOnly, fields, times);
 
     auto checksum = local.checksum;
     auto asset = local.asset;
@@ -304,22 +348,34 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         imageChanged = checksum != local.checksum || assetChecksum(asset) != assetChecksum(local.asset);
     }
 
-    const std::string key(quantityKey);
-    const bool changed = fields != local.fields || eventIDs(events) != localIDs || imageChanged ||
-                         lookup(times, key) != lookup(local.fieldModifiedAt, key);
+    const auto& key = quantityName();
+    // The merged events differ from the local ones exactly when the remote side brings one the local lacks.
+    const bool changed = otherFieldTaken || !sameText(lookup(fields, key), lookup(local.fields, key)) ||
+                         !remoteOnly.empty() || imageChanged ||
+                         !sameText(lookup(times, key), lookup(local.fieldModifiedAt, key));
     if (!changed) {
         return SyncResolution::keepLocal();
     }
-    auto merged = local;
+    // Built member by member: a copy of the local record would copy its maps only to replace them.
+    PersonalSyncRecord merged;
+    merged.recordType = local.recordType;
+    merged.recordName = local.recordName;
+    merged.syncVersion = std::max(local.syncVersion, remote.syncVersion) + 1;
+    merged.deleted = local.deleted;
+    merged.deletedAt = local.deletedAt;
+    merged.originDeviceID = local.originDeviceID;
+    merged.updatedAt = remote.updatedAt > local.updatedAt ? remote.updatedAt : local.updatedAt;
     merged.fields = std::move(fields);
     merged.fieldModifiedAt = std::move(times);
-    merged.quantityEvents = events;
+    merged.quantityEvents = mergeEvents(local.quantityEvents, remote.quantityEvents);
     merged.catalog = local.catalog ? local.catalog : remote.catalog;
-    merged.checksum = checksum;
-    merged.asset = asset;
-    merged.unknownFields = std::move(unknown);
-    merged.syncVersion = std::max(local.syncVersion, remote.syncVersion) + 1;
-    merged.updatedAt = remote.updatedAt > local.updatedAt ? remote.updatedAt : local.updatedAt;
+    merged.checksum = std::move(checksum);
+    merged.asset = std::move(asset);
+    merged.unknownFields = local.unknownFields;
+    for (const auto& [name, value] : remote.unknownFields) {
+        merged.unknownFields.emplace(name, value);
+    }
+    merged.payloadVersion = local.payloadVersion;
     return SyncResolution::merged(std::move(merged));
 }
 
