@@ -148,24 +148,36 @@ std::vector<CollectionExportItem> PortabilityStore::collectionExportRows(const C
 std::vector<CollectionExportItem> PortabilityStore::collectionRows(const CollectionExportMode& mode,
                                                                    bool includePurchase, bool includeEstimates)
 {
-    std::string sql = std::string(locationPathsSQL) + std::string(collectionSelectSQL);
+    std::string where;
     SQLiteInList selected;
     if (const auto* selection = std::get_if<CollectionExportMode::SelectedItems>(&mode.value)) {
         if (selection->ids.empty()) {
             return {};
         }
         selected = SQLiteInList(selection->ids);
-        sql += "\nWHERE ci.id IN " + std::string(SQLiteInList::sql);
+        where = "\nWHERE ci.id IN " + std::string(SQLiteInList::sql);
     } else if (mode.is<CollectionExportMode::TradeList>()) {
-        sql += "\nWHERE ci.is_for_trade = 1";
+        where = "\nWHERE ci.is_for_trade = 1";
     } else if (mode.is<CollectionExportMode::SaleList>()) {
-        sql += "\nWHERE ci.is_for_sale = 1";
+        where = "\nWHERE ci.is_for_sale = 1";
     }
-    sql += "\nORDER BY c.name;";
     const CollectionRowOptions options{
         .includePurchase = includePurchase, .includeEstimates = includeEstimates, .shareable = mode.isShareableList()};
-    const auto map = [&](SQLiteStatement& row) { return collectionItemOfRow(row, options); };
-    return selected.empty() ? m_db.query(sql, {}, map) : m_db.query(sql, bindValues(selected), map);
+    const auto bind = selected.empty() ? SQLiteBinder{} : bindValues(selected);
+    const auto lock = m_db.exclusiveAccess();
+    // Room for every copy first: each item is large, and a growing list would move them all again and again.
+    std::vector<CollectionExportItem> items;
+    items.reserve(
+        static_cast<std::size_t>(m_db.scalarInt("SELECT COUNT(*) FROM collection_items ci" + where + ";", bind)));
+    auto statement =
+        m_db.prepare(std::string(locationPathsSQL) + std::string(collectionSelectSQL) + where + "\nORDER BY c.name;");
+    if (bind) {
+        bind(statement);
+    }
+    while (statement.step()) {
+        items.push_back(collectionItemOfRow(statement, options));
+    }
+    return items;
 }
 
 std::vector<CollectionExportItem> PortabilityStore::wishlistRows()
