@@ -1,5 +1,6 @@
 #include "domain/models/portability/collection_export_document.h"
 #include "foundation/json/json_coding.h"
+#include "foundation/json/json_documents.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -38,6 +39,28 @@ TEST(CollectionExportDocument, WritesTopLevelKeysSortedAndEnrichedVariantsOnlyWh
                                         "format_version", "locations", "version", "wishlist"}));
     EXPECT_NE(text.find("card.a\\/1"), std::string::npos) << "the system's encoder escapes slashes";
     EXPECT_NE(text.find("\n    "), std::string::npos) << "pretty-printed";
+}
+
+TEST(CollectionExportDocument, TextWrittenItemByItemIsTheWholeTreesPrettyText)
+{
+    CollectionExportDocument document;
+    document.exportedAt = "2025-03-14T09:26:53.123Z";
+    document.appVersion = "1.2.0";
+    document.locations = {{.id = "loc-main", .name = "Main", .kind = "box", .path = "Main"}};
+    document.enrichedVariants = std::vector<OwnedVariantExportRecord>{{.cardID = "card.a/1"}};
+    for (int count : {0, 1, 3}) {
+        document.collectionItems.clear();
+        for (int index = 0; index < count; ++index) {
+            document.collectionItems.push_back({.internalCardID = "card.a/" + std::to_string(index),
+                                                .cardName = "Mr. Mime \"collectionItems\": []",
+                                                .setName = "Base",
+                                                .seriesName = "Base",
+                                                .notes = "line one\n  line two"});
+        }
+        EXPECT_EQ(CollectionExportCoding::documentText(document),
+                  JSONCoding::prettyText(CollectionExportCoding::encode(document)))
+            << count << " items";
+    }
 }
 
 TEST(CollectionExportDocument, ItemWithOnlyRequiredFieldsHasEightKeysAndRoundTrips)

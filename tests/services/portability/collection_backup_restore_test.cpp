@@ -100,6 +100,22 @@ TEST_F(CollectionRestoreTest, PutsTheBackupInPlaceWithThisInstallationsIdentityA
     EXPECT_FALSE(fs::exists(CollectionRestoreSwitch(db().filePath(), root()).markPath()));
 }
 
+TEST_F(CollectionRestoreTest, AFileChangedSinceTheBackupIsRefusedAndNothingStagedStays)
+{
+    const CollectionRestoreSwitch restoreSwitch(db().filePath(), root());
+    // The picture is read and staged before the database, the database last of all.
+    for (const fs::path changed :
+         {m_backup / "Images" / "Collection" / "kept" / "front.jpg", m_backup / "collection.sqlite"}) {
+        const auto original = readFileContents(changed).value_or("");
+        write(changed, original + "x");
+        EXPECT_EQ(reason([&] { service().restore(m_backup, db()); }), "checksum") << changed;
+        expectLiveDataAsItWas();
+        EXPECT_FALSE(fs::exists(restoreSwitch.stagedDatabasePath())) << changed;
+        EXPECT_FALSE(fs::exists(restoreSwitch.stagedFolder("Images/Collection"))) << changed;
+        write(changed, original);
+    }
+}
+
 TEST_F(CollectionRestoreTest, RefusalsAndFailuresBeforeTheSwitchLeaveTheLiveDataAsItWas)
 {
     {

@@ -1,3 +1,4 @@
+#include "data/database/database_file_steps.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
@@ -18,48 +19,6 @@ namespace {
 std::filesystem::path previousPathBeside(const std::filesystem::path& databasePath)
 {
     return databasePath.parent_path() / CatalogFileNames::previous;
-}
-
-// Removes a file where present; a failed removal throws.
-void removeIfPresent(const std::filesystem::path& path)
-{
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    if (error && error != std::errc::no_such_file_or_directory) {
-        throw std::filesystem::filesystem_error("cannot remove file", path, error);
-    }
-}
-
-void removeDatabaseSidecars(const std::filesystem::path& databasePath)
-{
-    removeIfPresent(databasePath.string() + "-wal");
-    removeIfPresent(databasePath.string() + "-shm");
-}
-
-// The backup shares the live file's content through a second name; the live name is never taken away.
-void keepPreviousFile(const std::filesystem::path& databasePath, const std::filesystem::path& previousPath)
-{
-    std::error_code linkError;
-    std::filesystem::create_hard_link(databasePath, previousPath, linkError);
-    if (linkError) {
-        AtomicFile::replaceWithCopy(previousPath, databasePath);
-    }
-}
-
-// One rename over the live name; from another file system the file is first copied beside it.
-void moveIncomingOverLive(const std::filesystem::path& incomingPath, const std::filesystem::path& databasePath)
-{
-    try {
-        AtomicFile::moveIntoPlace(incomingPath, databasePath);
-        return;
-    } catch (const std::filesystem::filesystem_error& error) {
-        if (error.code() != std::errc::cross_device_link) {
-            throw;
-        }
-    }
-    AtomicFile::replaceWithCopy(databasePath, incomingPath);
-    std::error_code ignored;
-    std::filesystem::remove(incomingPath, ignored);
 }
 
 bool isCatalogSyncError(const std::exception_ptr& failure)
@@ -169,15 +128,15 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
     m_db.close();
 
     probe("remove-stale-files");
-    removeIfPresent(previousPath);
-    removeDatabaseSidecars(m_db.filePath());
+    DatabaseFileSteps::removeIfPresent(previousPath);
+    DatabaseFileSteps::removeSidecars(m_db.filePath());
 
     try {
         probe("keep-previous");
         writeSwapMark(markPath);
-        keepPreviousFile(m_db.filePath(), previousPath);
+        DatabaseFileSteps::keepSecondName(m_db.filePath(), previousPath);
         probe("move-incoming");
-        moveIncomingOverLive(incomingPath, m_db.filePath());
+        DatabaseFileSteps::moveOverLive(incomingPath, m_db.filePath());
         probe("reopen");
         m_db.open();
         // Checked again on the open file: the image files and the file itself may have changed since.
@@ -194,7 +153,7 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
             throw CatalogSyncError::personalDataTransplantFailed();
         }
         // Past this point the previous file is an ordinary backup, no longer a copy to recover at launch.
-        removeIfPresent(markPath);
+        DatabaseFileSteps::removeIfPresent(markPath);
     } catch (...) {
         const auto failure = std::current_exception();
         if (isCatalogSyncError(failure)) {
@@ -259,9 +218,9 @@ void CatalogSnapshotStore::recoverInterruptedCatalogSwap()
             restorePreviousCatalogIfPresent();
         }
     }
-    removeIfPresent(previousPath);
-    removeDatabaseSidecars(previousPath);
-    removeIfPresent(markPath);
+    DatabaseFileSteps::removeIfPresent(previousPath);
+    DatabaseFileSteps::removeSidecars(previousPath);
+    DatabaseFileSteps::removeIfPresent(markPath);
 }
 
 void CatalogSnapshotStore::restorePreviousCatalogIfPresent()
@@ -278,7 +237,7 @@ void CatalogSnapshotStore::restorePreviousCatalogIfPresent()
     };
     m_db.close();
     probe("restore-remove-sidecars");
-    removeDatabaseSidecars(m_db.filePath());
+    DatabaseFileSteps::removeSidecars(m_db.filePath());
     // A rename over the live name: the database file is replaced, never removed first.
     probe("restore-move-previous");
     std::error_code sameFileError;
@@ -289,7 +248,7 @@ void CatalogSnapshotStore::restorePreviousCatalogIfPresent()
     } else {
         std::filesystem::rename(previousPath, m_db.filePath());
     }
-    removeDatabaseSidecars(previousPath);
+    DatabaseFileSteps::removeSidecars(previousPath);
     CatalogArtifactLifecycle::removeSidecars(previousPath);
     probe("restore-reopen");
     m_db.open();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace tessavane {
 namespace {
@@ -21,12 +22,13 @@ constexpr std::string_view locationPathsSQL = R"(WITH RECURSIVE location_paths (
 ))";
 
 // Columns 0-31; the latest price observation of the card and the latest condition estimate of the copy are each
-// found once per row by their ordering and then joined whole.
+// found once per row by their ordering and then joined whole. The condition, language, grading company and location
+// come as ids, named from ExportNames.
 constexpr std::string_view collectionSelectSQL = R"(
 SELECT c.id, c.primary_provider, c.provider_card_id, c.name, st.name, s.name, c.collector_number,
-       cv.provider_variant_key, cv.display_name, ci.quantity, cond.code, lang.code, ci.is_graded, gc.name, ci.grade,
-       ci.certification_number, ci.purchase_price, ci.purchase_currency, ci.acquired_at,
-       COALESCE(lp.path, ''), ci.location_id,
+       cv.provider_variant_key, cv.display_name, ci.quantity, ci.condition_id, ci.language_id, ci.is_graded,
+       ci.grading_company_id, ci.grade, ci.certification_number, ci.purchase_price, ci.purchase_currency,
+       ci.acquired_at, ci.location_id, ci.location_id,
        f.is_favorite, ci.is_for_trade, ci.is_for_sale, ci.asking_price, ci.notes,
        COALESCE(ps.market_text, CAST(ps.market AS TEXT)), COALESCE(ps.data_source, ps.marketplace_id),
        ps.retrieved_at, car.suggested_condition_min, car.suggested_condition_max, car.created_at
@@ -35,11 +37,7 @@ JOIN cards c ON c.id = ci.card_id
 JOIN sets st ON st.id = c.set_id
 JOIN series s ON s.id = st.series_id
 LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id
-LEFT JOIN conditions cond ON cond.id = ci.condition_id
-LEFT JOIN languages lang ON lang.id = ci.language_id
-LEFT JOIN grading_companies gc ON gc.id = ci.grading_company_id
 LEFT JOIN collection_card_flags f ON f.card_id = ci.card_id
-LEFT JOIN location_paths lp ON lp.id = ci.location_id
 LEFT JOIN price_snapshots ps ON ps.id = (
     SELECT latest.id FROM price_snapshots latest WHERE latest.card_id = c.id
     ORDER BY latest.retrieved_at DESC, latest.provider_timestamp DESC, latest.observation_hash DESC, latest.id DESC
@@ -47,6 +45,45 @@ LEFT JOIN price_snapshots ps ON ps.id = (
 LEFT JOIN condition_analysis_runs car ON car.id = (
     SELECT run.id FROM condition_analysis_runs run WHERE run.collection_item_id = ci.id
     ORDER BY run.created_at DESC LIMIT 1))";
+
+using NameIndex = std::unordered_map<std::string, std::string>;
+
+// The small tables a copy names by id, read once, so no row of a large collection joins them again.
+struct ExportNames {
+    NameIndex conditionCodes;
+    NameIndex languageCodes;
+    NameIndex gradingCompanyNames;
+    NameIndex locationPaths;
+
+    static std::optional<std::string> find(const NameIndex& index, const std::optional<std::string>& id)
+    {
+        if (!id) {
+            return std::nullopt;
+        }
+        const auto found = index.find(*id);
+        return found == index.end() ? std::nullopt : std::optional(found->second);
+    }
+};
+
+NameIndex nameIndex(SQLiteDatabase& database, std::string_view sql)
+{
+    NameIndex index;
+    auto statement = database.prepare(sql);
+    while (statement.step()) {
+        index.emplace(statement.string(0), statement.string(1));
+    }
+    return index;
+}
+
+ExportNames exportNames(SQLiteDatabase& database)
+{
+    return ExportNames{
+        .conditionCodes = nameIndex(database, "SELECT id, code FROM conditions;"),
+        .languageCodes = nameIndex(database, "SELECT id, code FROM languages;"),
+        .gradingCompanyNames = nameIndex(database, "SELECT id, name FROM grading_companies;"),
+        .locationPaths = nameIndex(database, std::string(locationPathsSQL) + "\nSELECT id, path FROM location_paths;"),
+    };
+}
 
 std::optional<std::string> decimalText(const std::optional<double>& value)
 {
@@ -96,14 +133,15 @@ CollectionExportItem itemOfCatalogColumns(SQLiteStatement& row)
     return item;
 }
 
-CollectionExportItem collectionItemOfRow(SQLiteStatement& row, const CollectionRowOptions& options)
+CollectionExportItem collectionItemOfRow(SQLiteStatement& row, const CollectionRowOptions& options,
+                                         const ExportNames& names)
 {
     auto item = itemOfCatalogColumns(row);
     item.quantity = row.optionalInt64(9).value_or(1);
-    item.conditionCode = row.text(10);
-    item.languageCode = row.text(11);
+    item.conditionCode = ExportNames::find(names.conditionCodes, row.text(10));
+    item.languageCode = ExportNames::find(names.languageCodes, row.text(11));
     item.isGraded = row.optionalInt64(12).value_or(0) != 0;
-    item.gradingCompany = row.text(13);
+    item.gradingCompany = ExportNames::find(names.gradingCompanyNames, row.text(13));
     item.grade = row.text(14);
     item.certificationNumber = row.text(15);
     if (options.includePurchase && !options.shareable) {
@@ -112,7 +150,7 @@ CollectionExportItem collectionItemOfRow(SQLiteStatement& row, const CollectionR
         item.purchaseDate = calendarDay(row.text(18));
     }
     if (!options.shareable) {
-        item.locationPath = row.text(19).value_or("");
+        item.locationPath = ExportNames::find(names.locationPaths, row.text(19)).value_or("");
         item.locationID = row.text(20);
         item.notes = row.text(25);
     }
@@ -148,24 +186,36 @@ std::vector<CollectionExportItem> PortabilityStore::collectionExportRows(const C
 std::vector<CollectionExportItem> PortabilityStore::collectionRows(const CollectionExportMode& mode,
                                                                    bool includePurchase, bool includeEstimates)
 {
-    std::string sql = std::string(locationPathsSQL) + std::string(collectionSelectSQL);
+    std::string where;
     SQLiteInList selected;
     if (const auto* selection = std::get_if<CollectionExportMode::SelectedItems>(&mode.value)) {
         if (selection->ids.empty()) {
             return {};
         }
         selected = SQLiteInList(selection->ids);
-        sql += "\nWHERE ci.id IN " + std::string(SQLiteInList::sql);
+        where = "\nWHERE ci.id IN " + std::string(SQLiteInList::sql);
     } else if (mode.is<CollectionExportMode::TradeList>()) {
-        sql += "\nWHERE ci.is_for_trade = 1";
+        where = "\nWHERE ci.is_for_trade = 1";
     } else if (mode.is<CollectionExportMode::SaleList>()) {
-        sql += "\nWHERE ci.is_for_sale = 1";
+        where = "\nWHERE ci.is_for_sale = 1";
     }
-    sql += "\nORDER BY c.name;";
     const CollectionRowOptions options{
         .includePurchase = includePurchase, .includeEstimates = includeEstimates, .shareable = mode.isShareableList()};
-    const auto map = [&](SQLiteStatement& row) { return collectionItemOfRow(row, options); };
-    return selected.empty() ? m_db.query(sql, {}, map) : m_db.query(sql, bindValues(selected), map);
+    const auto bind = selected.empty() ? SQLiteBinder{} : bindValues(selected);
+    const auto lock = m_db.exclusiveAccess();
+    // Room for every copy first: each item is large, and a growing list would move them all again and again.
+    std::vector<CollectionExportItem> items;
+    items.reserve(
+        static_cast<std::size_t>(m_db.scalarInt("SELECT COUNT(*) FROM collection_items ci" + where + ";", bind)));
+    const auto names = exportNames(m_db);
+    auto statement = m_db.prepare(std::string(collectionSelectSQL) + where + "\nORDER BY c.name;");
+    if (bind) {
+        bind(statement);
+    }
+    while (statement.step()) {
+        items.push_back(collectionItemOfRow(statement, options, names));
+    }
+    return items;
 }
 
 std::vector<CollectionExportItem> PortabilityStore::wishlistRows()

@@ -72,12 +72,10 @@ CollectionExportWishlistItem decodeWishlistItem(const nlohmann::json& object)
     };
 }
 
-nlohmann::json encode(const CollectionExportDocument& document)
+namespace {
+
+nlohmann::json encodeAround(const CollectionExportDocument& document, nlohmann::json items)
 {
-    auto items = nlohmann::json::array();
-    for (const auto& item : document.collectionItems) {
-        items.push_back(CollectionExportItemCoding::encode(item));
-    }
     auto locations = nlohmann::json::array();
     for (const auto& location : document.locations) {
         locations.push_back(encode(location));
@@ -106,6 +104,31 @@ nlohmann::json encode(const CollectionExportDocument& document)
     return object;
 }
 
+// An item's pretty text as it stands in the document's list, two levels in (JSON text holds no raw line feed
+// inside a string, so every one starts a line).
+void appendListedItem(std::string& text, const CollectionExportItem& item)
+{
+    static constexpr std::string_view indent = "    ";
+    text += indent;
+    for (const char character : JSONCoding::prettyText(CollectionExportItemCoding::encode(item))) {
+        text += character;
+        if (character == '\n') {
+            text += indent;
+        }
+    }
+}
+
+} // namespace
+
+nlohmann::json encode(const CollectionExportDocument& document)
+{
+    auto items = nlohmann::json::array();
+    for (const auto& item : document.collectionItems) {
+        items.push_back(CollectionExportItemCoding::encode(item));
+    }
+    return encodeAround(document, std::move(items));
+}
+
 CollectionExportDocument decodeDocument(const nlohmann::json& object)
 {
     CollectionExportDocument document;
@@ -125,7 +148,30 @@ CollectionExportDocument decodeDocument(const nlohmann::json& object)
 
 std::string documentText(const CollectionExportDocument& document)
 {
-    return JSONCoding::prettyText(encode(document));
+    // The document around an empty list, then the items written into it one by one: a large collection is never
+    // one tree of every item.
+    const auto around = JSONCoding::prettyText(encodeAround(document, nlohmann::json::array()));
+    static constexpr std::string_view emptyList = "\n  \"collectionItems\": []";
+    const auto at = around.find(emptyList);
+    if (document.collectionItems.empty()) {
+        return around;
+    }
+    if (at == std::string::npos) {
+        return JSONCoding::prettyText(encode(document));
+    }
+    std::string text;
+    text.reserve(around.size() + document.collectionItems.size() * 1024);
+    text.append(around, 0, at);
+    text += "\n  \"collectionItems\": [\n";
+    for (std::size_t index = 0; index < document.collectionItems.size(); ++index) {
+        if (index > 0) {
+            text += ",\n";
+        }
+        appendListedItem(text, document.collectionItems[index]);
+    }
+    text += "\n  ]";
+    text.append(around, at + emptyList.size());
+    return text;
 }
 
 } // namespace tessavane::CollectionExportCoding

@@ -48,15 +48,19 @@ std::optional<FoilType> CollectionExportItem::resolvedFoilType() const
     return std::nullopt;
 }
 
-CollectionExportItem CollectionExportItem::withCanonicalVariant() const
+CollectionExportItem CollectionExportItem::withCanonicalVariant() const&
 {
-    auto item = *this;
+    return CollectionExportItem(*this).withCanonicalVariant();
+}
+
+CollectionExportItem CollectionExportItem::withCanonicalVariant() &&
+{
     if (const auto type = resolvedFoilType()) {
-        item.variantKey = std::string(canonicalVariantKey(*type));
-        item.variantName = std::string(displayName(*type));
-        item.foilType = std::string(toString(*type));
+        variantKey = std::string(canonicalVariantKey(*type));
+        variantName = std::string(displayName(*type));
+        foilType = std::string(toString(*type));
     }
-    return item;
+    return std::move(*this);
 }
 
 namespace CollectionExportItemCoding {

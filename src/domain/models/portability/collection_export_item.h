@@ -53,7 +53,8 @@ struct CollectionExportItem {
     // The finish the first of foilType, variantKey and variantName that names one gives (blank fields skipped).
     std::optional<FoilType> resolvedFoilType() const;
     // With the finish's canonical key, name and raw foil type when one resolves; otherwise unchanged.
-    CollectionExportItem withCanonicalVariant() const;
+    CollectionExportItem withCanonicalVariant() const&;
+    CollectionExportItem withCanonicalVariant() &&;
 
     friend bool operator==(const CollectionExportItem&, const CollectionExportItem&) = default;
 };

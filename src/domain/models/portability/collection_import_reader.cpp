@@ -144,10 +144,40 @@ void requireRoom(std::size_t rows)
     }
 }
 
+// Hands each item to the sink, or keeps it in the contents without one.
+class ItemDelivery {
+public:
+    ItemDelivery(Contents& contents, const ItemSink& sink)
+        : m_contents(contents)
+        , m_sink(sink)
+    {
+    }
+
+    void operator()(CollectionExportItem item)
+    {
+        requireRoom(m_count++);
+        if (m_sink) {
+            m_sink(std::move(item));
+        } else {
+            m_contents.items.push_back(std::move(item));
+        }
+    }
+
+private:
+    Contents& m_contents;
+    const ItemSink& m_sink;
+    std::size_t m_count = 0;
+};
+
 // Builds one value at a time below the document (each item of a list, each member of the document) and hands it
 // on, so the whole document is never one tree.
 class ImportSAX : public nlohmann::json_sax<nlohmann::json> {
 public:
+    explicit ImportSAX(const ItemSink& sink)
+        : m_deliver(m_contents, sink)
+    {
+    }
+
     bool null() override { return value(nullptr); }
     bool boolean(bool flag) override { return value(flag); }
     bool number_integer(number_integer_t number) override { return value(number); }
@@ -269,11 +299,7 @@ private:
         }
     }
 
-    void addItem(const nlohmann::json& object)
-    {
-        requireRoom(m_contents.items.size());
-        m_contents.items.push_back(CollectionExportItemCoding::decode(object));
-    }
+    void addItem(const nlohmann::json& object) { m_deliver(CollectionExportItemCoding::decode(object)); }
 
     void addListElement(const nlohmann::json& element)
     {
@@ -307,6 +333,7 @@ private:
     }
 
     Contents m_contents;
+    ItemDelivery m_deliver;
     std::size_t m_depth = 0;
     bool m_topIsArray = false;
     bool m_memberIsList = false;
@@ -333,7 +360,7 @@ std::string_view toString(Format format)
     return format == Format::csv ? "csv" : "json";
 }
 
-Contents readFile(const std::filesystem::path& file, Format format)
+Contents readFile(const std::filesystem::path& file, Format format, const ItemSink& sink)
 {
     if (std::filesystem::file_size(file) > maximumFileBytes) {
         refuse("import-file-too-large");
@@ -343,21 +370,22 @@ Contents readFile(const std::filesystem::path& file, Format format)
         throw std::filesystem::filesystem_error("cannot open import file", file,
                                                 std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    return format == Format::csv ? readCSV(input) : readJSON(input);
+    return format == Format::csv ? readCSV(input, sink) : readJSON(input, sink);
 }
 
-Contents readJSON(std::istream& input)
+Contents readJSON(std::istream& input, const ItemSink& sink)
 {
     GaugedBuffer buffer(input, deepestNesting);
     std::istream gauged(&buffer);
-    ImportSAX sax;
+    ImportSAX sax(sink);
     nlohmann::json::sax_parse(gauged, &sax);
     return sax.finish();
 }
 
-Contents readCSV(std::istream& input)
+Contents readCSV(std::istream& input, const ItemSink& sink)
 {
     Contents contents;
+    ItemDelivery deliver(contents, sink);
     std::optional<CSVColumns> columns;
     CollectionCSV::Reader reader(
         [&](std::vector<std::string>&& cells) {
@@ -365,8 +393,7 @@ Contents readCSV(std::istream& input)
                 columns.emplace(cells);
                 return;
             }
-            requireRoom(contents.items.size());
-            contents.items.push_back(columns->item(cells));
+            deliver(columns->item(cells));
         },
         {.maximumCellBytes = maximumCellBytes, .maximumCellsPerRow = maximumCellsPerRow});
     UTF8::StreamCheck utf8;

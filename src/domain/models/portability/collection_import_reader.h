@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -35,10 +36,13 @@ enum class Format { csv, json };
 Format formatOf(const std::string& fileName);
 std::string_view toString(Format format);
 
+// Takes each item as it is read, in file order; with a sink the contents hold no items.
+using ItemSink = std::function<void(CollectionExportItem&&)>;
+
 // A file over maximumFileBytes is refused unread.
-Contents readFile(const std::filesystem::path& file, Format format);
-Contents readCSV(std::istream& input);
-Contents readJSON(std::istream& input);
+Contents readFile(const std::filesystem::path& file, Format format, const ItemSink& sink = {});
+Contents readCSV(std::istream& input, const ItemSink& sink = {});
+Contents readJSON(std::istream& input, const ItemSink& sink = {});
 
 // A CSV row's cells as an item, read through the header's column names.
 class CSVColumns {

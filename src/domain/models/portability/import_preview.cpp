@@ -1,6 +1,9 @@
 #include "domain/models/portability/import_preview.h"
 
 #include "foundation/json/enum_names.h"
+#include "foundation/json/json_coding.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tessavane {
 namespace {
@@ -35,6 +38,18 @@ std::optional<ImportCollisionPolicy> importCollisionPolicyFromString(std::string
 std::string_view toString(ImportMatchKind kind)
 {
     return matchKindNames.toString(kind);
+}
+
+CollectionExportItem ImportPreviewRow::payload() const
+{
+    return CollectionExportItemCoding::decode(JSONCoding::parse(payloadJSON));
+}
+
+void ImportPreviewRow::setPayload(const CollectionExportItem& item)
+{
+    // Read text is UTF-8 already; the replacement only keeps a stray byte from failing the whole preview.
+    payloadJSON =
+        JSONCoding::compactText(CollectionExportItemCoding::encode(item), nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace tessavane

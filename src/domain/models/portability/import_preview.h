@@ -43,9 +43,13 @@ struct ImportPreviewRow {
     ImportMatchKind matchKind = ImportMatchKind::unresolved;
     std::optional<CardID> cardID;
     std::vector<CardID> candidateIDs;
-    CollectionExportItem payload;
+    // The row's item as compact JSON, a fraction of the item's own size: a preview holds every row of the file.
+    std::string payloadJSON;
     // "ambiguous", "no-match" or "invalid-quantity".
     std::optional<std::string> reason;
+
+    CollectionExportItem payload() const;
+    void setPayload(const CollectionExportItem& item);
 
     friend bool operator==(const ImportPreviewRow&, const ImportPreviewRow&) = default;
 };

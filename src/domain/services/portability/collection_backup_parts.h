@@ -1,8 +1,13 @@
 #pragma once
 
+#include "domain/models/portability/backup_manifest.h"
 #include "foundation/errors/app_error.h"
 
 #include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace tessavane::collection_backup_parts {
 
@@ -15,5 +20,18 @@ inline constexpr std::array<const char*, 3> personalImageFolders{"Images/Collect
 {
     throw AppError::database(reason);
 }
+
+// Where a copy of a file the manifest names goes while it is checked; none to check it only.
+using CheckedCopyTarget = std::function<std::optional<std::filesystem::path>(const std::string& relative)>;
+
+// What is checked before any named file is read: the manifest's format and version, the database's presence, no
+// symbolic link below the folder.
+void checkLayout(const std::filesystem::path& root, const BackupManifest& manifest);
+// Reads every file the manifest names once, hashing it and looking for credential names, and copies it where
+// `copyTarget` says: a digest that differs is "checksum", then a credential anywhere "secrets".
+void checkNamedFiles(const std::filesystem::path& root, const BackupManifest& manifest,
+                     const CheckedCopyTarget& copyTarget);
+// A database file as a backup must hold it: it opens untrusted, no code in its schema, whole pages.
+void checkDatabase(const std::filesystem::path& file);
 
 } // namespace tessavane::collection_backup_parts

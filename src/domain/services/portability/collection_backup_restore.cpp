@@ -48,29 +48,33 @@ std::vector<std::string> backupFolders(const BackupManifest& manifest)
     return folders;
 }
 
+// A file missing or of another kind counts nothing here: checking the files refuses it.
 std::int64_t measuredSize(const fs::path& root, const BackupManifest& manifest)
 {
     std::int64_t bytes = 0;
     for (const auto& entry : manifest.checksums) {
-        bytes += static_cast<std::int64_t>(fs::file_size(BackupPathSecurity::resolvedURL(entry.first, root)));
+        std::error_code error;
+        const auto size = fs::file_size(BackupPathSecurity::resolvedURL(entry.first, root), error);
+        bytes += error ? 0 : static_cast<std::int64_t>(size);
     }
     return bytes;
 }
 
-// Only the files the manifest names are copied, each into the staged folder it belongs to.
-void stagePictures(const fs::path& root, const BackupManifest& manifest, const CollectionRestoreSwitch& restoreSwitch,
-                   const std::vector<std::string>& folders)
+// The staged place of each file the restore keeps: the database, and the pictures of the folders it replaces.
+collection_backup_parts::CheckedCopyTarget stagedTargets(const CollectionRestoreSwitch& restoreSwitch,
+                                                         const std::vector<std::string>& folders)
 {
-    for (const auto& folder : folders) {
-        const auto staged = restoreSwitch.stagedFolder(folder);
-        fs::create_directories(staged);
-        for (auto entry = manifest.checksums.lower_bound(folder + "/");
-             entry != manifest.checksums.end() && entry->first.starts_with(folder + "/"); ++entry) {
-            const auto target = staged / fs::path(entry->first.substr(folder.size() + 1));
-            fs::create_directories(target.parent_path());
-            fs::copy_file(BackupPathSecurity::resolvedURL(entry->first, root), target);
+    return [&restoreSwitch, &folders](const std::string& relative) -> std::optional<fs::path> {
+        if (relative == "collection.sqlite") {
+            return restoreSwitch.stagedDatabasePath();
         }
-    }
+        for (const auto& folder : folders) {
+            if (relative.starts_with(folder + "/")) {
+                return restoreSwitch.stagedFolder(folder) / fs::path(relative.substr(folder.size() + 1));
+            }
+        }
+        return std::nullopt;
+    };
 }
 
 void recordRestoredActivity(SQLiteDatabase& database)
@@ -142,9 +146,6 @@ void CollectionBackupService::prepareRestoredDatabase(const fs::path& staged, co
                              });
             }
         });
-        if (database.integrityCheck() != "ok") {
-            refuse("integrity");
-        }
         if (database.foreignKeyViolationCount() != 0) {
             refuse("foreign-keys");
         }
@@ -166,7 +167,7 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
 {
     const auto root = fs::weakly_canonical(backupFolder(chosen));
     const auto manifest = readManifest(root);
-    verify(root, manifest);
+    collection_backup_parts::checkLayout(root, manifest);
     const auto destination = destinationRoot(currentDatabase.filePath());
     const auto available = m_availableBytes ? m_availableBytes(destination) : VolumeSpace::availableBytes(destination);
     if (!available || *available < measuredSize(root, manifest)) {
@@ -184,10 +185,12 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
     restoreSwitch.discardStaged();
     const auto folders = manifest.includesImages ? backupFolders(manifest) : std::vector<std::string>{};
     try {
-        // The checked file itself, nothing beside it: no log of another connection is carried over.
-        fs::copy_file(BackupPathSecurity::resolvedURL("collection.sqlite", root), restoreSwitch.stagedDatabasePath());
+        // One read of each named file checks it and stages what the restore keeps. The staged database is the
+        // checked file itself, nothing beside it: no log of another connection is carried over, and its checks hold
+        // for the bytes put in place.
+        collection_backup_parts::checkNamedFiles(root, manifest, stagedTargets(restoreSwitch, folders));
+        collection_backup_parts::checkDatabase(restoreSwitch.stagedDatabasePath());
         prepareRestoredDatabase(restoreSwitch.stagedDatabasePath(), deviceID, manifest);
-        stagePictures(root, manifest, restoreSwitch, folders);
     } catch (...) {
         restoreSwitch.discardStaged();
         throw;

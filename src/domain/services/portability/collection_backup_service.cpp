@@ -73,20 +73,25 @@ ScannedFile scanFile(const fs::path& file, std::ofstream* copy = nullptr)
     return ScannedFile{.sha256 = digest.hexDigest(), .mentionsCredential = named && utf8.valid()};
 }
 
-// Copies a file the destination does not hold yet, returning the copy's digest.
-std::string copyHashing(const fs::path& source, const fs::path& target)
+// Copies a file the destination does not hold yet, scanning it in the same read.
+ScannedFile copyScanning(const fs::path& source, const fs::path& target)
 {
     if (fs::exists(fs::symlink_status(target))) {
         throw fs::filesystem_error("destination exists", source, target, std::make_error_code(std::errc::file_exists));
     }
     fs::create_directories(target.parent_path());
     std::ofstream output(target, std::ios::binary | std::ios::trunc);
-    const auto scanned = scanFile(source, &output);
+    auto scanned = scanFile(source, &output);
     output.close();
     if (!output) {
         throw fs::filesystem_error("cannot write", target, std::make_error_code(std::errc::io_error));
     }
-    return scanned.sha256;
+    return scanned;
+}
+
+std::string copyHashing(const fs::path& source, const fs::path& target)
+{
+    return copyScanning(source, target).sha256;
 }
 
 // Every regular file below the folder, hidden ones included; links and other entries are passed over.
@@ -117,32 +122,6 @@ std::int64_t directoryByteCount(const fs::path& folder)
     std::int64_t bytes = 0;
     eachRegularFile(folder, [&](const fs::path& file) { bytes += static_cast<std::int64_t>(fs::file_size(file)); });
     return bytes;
-}
-
-// The copy's database as a backup must hold it: no code in its schema, whole pages.
-void verifyDatabase(const fs::path& file)
-{
-    SQLiteDatabase copy(file);
-    // A backup holds the whole catalog and collection: checked within the budget of copying them.
-    copy.setUntrustedStepBudget(SQLiteStepBudget::copyOperationSteps);
-    try {
-        copy.openUntrustedReadOnly();
-    } catch (const std::exception&) {
-        refuse("database");
-    }
-    // A file whose pages are cut short can fail any read, the schema's included: that is its integrity failing.
-    std::string integrity;
-    try {
-        if (!CatalogPackageStore(copy).otherSchemaObjectNames().empty()) {
-            refuse("database");
-        }
-        integrity = copy.integrityCheck();
-    } catch (const SQLiteError&) {
-        refuse("integrity");
-    }
-    if (integrity != "ok") {
-        refuse("integrity");
-    }
 }
 
 struct CopiedImages {
@@ -221,6 +200,69 @@ std::string backupFolderName()
 
 } // namespace
 
+namespace collection_backup_parts {
+
+void checkLayout(const fs::path& root, const BackupManifest& manifest)
+{
+    if (!fs::exists(BackupPathSecurity::resolvedURL("manifest.json", root))) {
+        refuse("manifest");
+    }
+    if (manifest.format != BackupManifest::formatName || manifest.version != BackupManifest::currentVersion) {
+        refuse("manifest");
+    }
+    if (!fs::is_regular_file(fs::symlink_status(BackupPathSecurity::resolvedURL("collection.sqlite", root)))) {
+        refuse("database");
+    }
+    refuseSymbolicLinks(root);
+}
+
+void checkNamedFiles(const fs::path& root, const BackupManifest& manifest, const CheckedCopyTarget& copyTarget)
+{
+    bool mentionsCredential = scanFile(BackupPathSecurity::resolvedURL("manifest.json", root)).mentionsCredential;
+    for (const auto& [relative, recorded] : manifest.checksums) {
+        const auto file = BackupPathSecurity::resolvedURL(relative, root);
+        if (!fs::is_regular_file(fs::symlink_status(file))) {
+            refuse("checksum");
+        }
+        const auto target = copyTarget ? copyTarget(relative) : std::nullopt;
+        const auto scanned = target ? copyScanning(file, *target) : scanFile(file);
+        if (scanned.sha256 != recorded) {
+            refuse("checksum");
+        }
+        mentionsCredential = mentionsCredential || scanned.mentionsCredential;
+    }
+    if (mentionsCredential) {
+        refuse("secrets");
+    }
+}
+
+void checkDatabase(const fs::path& file)
+{
+    SQLiteDatabase copy(file);
+    // A backup holds the whole catalog and collection: checked within the budget of copying them.
+    copy.setUntrustedStepBudget(SQLiteStepBudget::copyOperationSteps);
+    try {
+        copy.openUntrustedReadOnly();
+    } catch (const std::exception&) {
+        refuse("database");
+    }
+    // A file whose pages are cut short can fail any read, the schema's included: that is its integrity failing.
+    std::string integrity;
+    try {
+        if (!CatalogPackageStore(copy).otherSchemaObjectNames().empty()) {
+            refuse("database");
+        }
+        integrity = copy.integrityCheck();
+    } catch (const SQLiteError&) {
+        refuse("integrity");
+    }
+    if (integrity != "ok") {
+        refuse("integrity");
+    }
+}
+
+} // namespace collection_backup_parts
+
 fs::path CollectionBackupService::backupFolder(const fs::path& chosen)
 {
     const auto status = fs::status(chosen);
@@ -253,34 +295,9 @@ BackupManifest CollectionBackupService::readManifest(const fs::path& folder)
 void CollectionBackupService::verify(const fs::path& folder, const BackupManifest& manifest)
 {
     const auto root = fs::weakly_canonical(folder);
-    const auto manifestFile = BackupPathSecurity::resolvedURL("manifest.json", root);
-    if (!fs::exists(manifestFile)) {
-        refuse("manifest");
-    }
-    if (manifest.format != BackupManifest::formatName || manifest.version != BackupManifest::currentVersion) {
-        refuse("manifest");
-    }
-    const auto database = BackupPathSecurity::resolvedURL("collection.sqlite", root);
-    if (!fs::is_regular_file(fs::symlink_status(database))) {
-        refuse("database");
-    }
-    refuseSymbolicLinks(root);
-    bool mentionsCredential = scanFile(manifestFile).mentionsCredential;
-    for (const auto& [relative, recorded] : manifest.checksums) {
-        const auto file = BackupPathSecurity::resolvedURL(relative, root);
-        if (!fs::is_regular_file(fs::symlink_status(file))) {
-            refuse("checksum");
-        }
-        const auto scanned = scanFile(file);
-        if (scanned.sha256 != recorded) {
-            refuse("checksum");
-        }
-        mentionsCredential = mentionsCredential || scanned.mentionsCredential;
-    }
-    if (mentionsCredential) {
-        refuse("secrets");
-    }
-    verifyDatabase(database);
+    collection_backup_parts::checkLayout(root, manifest);
+    collection_backup_parts::checkNamedFiles(root, manifest, {});
+    collection_backup_parts::checkDatabase(BackupPathSecurity::resolvedURL("collection.sqlite", root));
 }
 
 bool CollectionBackupService::archiveContainsSecrets(const fs::path& folder, const BackupManifest& manifest)

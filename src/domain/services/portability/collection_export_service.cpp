@@ -18,7 +18,7 @@ CollectionExportDocument CollectionExportService::document(const CollectionExpor
     CollectionExportDocument document;
     document.collectionItems = store.collectionExportRows(mode, includePurchase, includeEstimates);
     for (auto& item : document.collectionItems) {
-        item = item.withCanonicalVariant();
+        item = std::move(item).withCanonicalVariant();
     }
     if (mode.is<CollectionExportMode::FullCollection>()) {
         document.locations = store.exportLocations();

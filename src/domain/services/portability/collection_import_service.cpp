@@ -24,14 +24,14 @@
 namespace tessavane {
 namespace {
 
-ImportPreviewRow matchedRow(CatalogStore& catalog, std::size_t position, CollectionExportItem item)
+ImportPreviewRow matchedRow(CatalogStore& catalog, std::size_t position, const CollectionExportItem& item)
 {
     ImportPreviewRow row;
     row.id = "row-" + std::to_string(position);
     if (item.quantity <= 0 && item.notes != "missing") {
         row.matchKind = ImportMatchKind::invalid;
         row.reason = "invalid-quantity";
-        row.payload = std::move(item);
+        row.setPayload(item);
         return row;
     }
     row.candidateIDs = catalog.matchCatalogCards(item.internalCardID, item.provider, item.providerCardID, item.setName,
@@ -52,7 +52,7 @@ ImportPreviewRow matchedRow(CatalogStore& catalog, std::size_t position, Collect
         row.matchKind = ImportMatchKind::ambiguous;
         row.reason = "ambiguous";
     }
-    row.payload = std::move(item);
+    row.setPayload(item);
     return row;
 }
 
@@ -81,15 +81,6 @@ bool needsReview(ImportMatchKind kind)
 {
     return kind == ImportMatchKind::ambiguous || kind == ImportMatchKind::unresolved ||
            kind == ImportMatchKind::invalid;
-}
-
-std::string originalJSON(const CollectionExportItem& item)
-{
-    try {
-        return JSONCoding::compactText(CollectionExportItemCoding::encode(item));
-    } catch (const std::exception&) {
-        return "{}";
-    }
 }
 
 // The variant key the row's finish stands for, else the first of its key, foil type and variant name it has.
@@ -162,7 +153,8 @@ public:
         copy.createdAt = std::chrono::system_clock::now();
         copy.updatedAt = std::chrono::system_clock::now();
 
-        const auto existing = m_collection.compatibleCollectionItem(copy);
+        const auto existing =
+            m_policy == ImportCollisionPolicy::addAsNew ? std::nullopt : m_collection.compatibleCollectionItem(copy);
         if (existing && m_policy == ImportCollisionPolicy::skipExisting) {
             return false;
         }
@@ -175,9 +167,9 @@ public:
         return true;
     }
 
-    void writeIssue(const ImportSessionID& session, const CollectionExportItem& item, const std::string& reason)
+    void writeIssue(const ImportSessionID& session, const ImportPreviewRow& row, const std::string& reason)
     {
-        m_store.insertImportIssue(session, originalJSON(item), reason);
+        m_store.insertImportIssue(session, row.payloadJSON, reason);
     }
 
 private:
@@ -212,16 +204,15 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
     const auto format = CollectionImportReader::formatOf(fileName.value_or(""));
     PortabilityStore(m_db).insertImportSession(preview.sessionID, fileName, CollectionImportReader::toString(format),
                                                policy);
-    auto contents = CollectionImportReader::readFile(file, format);
-    preview.enrichedVariants = std::move(contents.enrichedVariants);
-    preview.rows.reserve(contents.items.size());
     CatalogStore catalog(m_db);
     const auto lock = m_db.exclusiveAccess();
-    for (std::size_t position = 0; position < contents.items.size(); ++position) {
-        auto row = matchedRow(catalog, position, std::move(contents.items[position]));
+    // Each item is matched as it is read, so the file's items are never all held beside the rows.
+    auto contents = CollectionImportReader::readFile(file, format, [&](CollectionExportItem&& item) {
+        auto row = matchedRow(catalog, preview.rows.size(), item);
         count(preview, row.matchKind);
         preview.rows.push_back(std::move(row));
-    }
+    });
+    preview.enrichedVariants = std::move(contents.enrichedVariants);
     preview.rowsTotal = static_cast<std::int64_t>(preview.rows.size());
     return preview;
 }
@@ -241,8 +232,7 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
         for (const auto& row : preview.rows) {
             if (needsReview(row.matchKind)) {
                 ++result.needsReview;
-                commit.writeIssue(preview.sessionID, row.payload,
-                                  row.reason.value_or(std::string(toString(row.matchKind))));
+                commit.writeIssue(preview.sessionID, row, row.reason.value_or(std::string(toString(row.matchKind))));
                 continue;
             }
             if (!row.cardID) {
@@ -250,7 +240,7 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
                 continue;
             }
             try {
-                if (commit.apply(row.payload, *row.cardID)) {
+                if (commit.apply(row.payload(), *row.cardID)) {
                     ++result.imported;
                 } else {
                     ++result.skipped;
@@ -260,7 +250,7 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
                     throw;
                 }
                 ++result.failed;
-                commit.writeIssue(preview.sessionID, row.payload, localizedErrorDescription(error));
+                commit.writeIssue(preview.sessionID, row, localizedErrorDescription(error));
             }
         }
         store.completeImportSession(preview.sessionID, preview.rowsTotal, result);

@@ -1,5 +1,6 @@
 #include "domain/services/portability/collection_restore_switch.h"
 
+#include "data/database/database_file_steps.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/json/json_coding.h"
@@ -15,15 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* stagedFolderName = ".restore-staged";
 constexpr const char* setAsideFolderName = ".restore-replaced";
-
-void removeIfPresent(const fs::path& path)
-{
-    std::error_code error;
-    fs::remove_all(path, error);
-    if (error && error != std::errc::no_such_file_or_directory) {
-        throw fs::filesystem_error("cannot remove", path, error);
-    }
-}
 
 // A folder name the mark holds, kept inside the image root whatever the mark says.
 fs::path folderUnder(const fs::path& root, std::string_view relative)
@@ -66,7 +58,7 @@ void CollectionRestoreSwitch::discardStaged() const
     for (const auto& path : {stagedDatabasePath(), fs::path(stagedDatabasePath().string() + "-wal"),
                              fs::path(stagedDatabasePath().string() + "-shm"), m_imageRoot / stagedFolderName,
                              m_imageRoot / setAsideFolderName}) {
-        removeIfPresent(path);
+        DatabaseFileSteps::removeIfPresent(path);
     }
 }
 
@@ -82,27 +74,21 @@ void CollectionRestoreSwitch::switchTo(const fs::path& safetyPath, const std::ve
     AtomicFile::replace(markPath(), JSONCoding::compactText(nlohmann::json{{"folders", folders}}));
     try {
         probe("keep-safety-copy");
-        std::error_code linkError;
-        fs::create_hard_link(m_databasePath, safetyPath, linkError);
-        if (linkError) {
-            AtomicFile::replaceWithCopy(safetyPath, m_databasePath);
-        }
+        DatabaseFileSteps::keepSecondName(m_databasePath, safetyPath);
         probe("remove-sidecars");
-        for (const char* side : {"-wal", "-shm"}) {
-            removeIfPresent(m_databasePath.string() + side);
-        }
+        DatabaseFileSteps::removeSidecars(m_databasePath);
         probe("move-database");
-        AtomicFile::moveIntoPlace(stagedDatabasePath(), m_databasePath);
+        DatabaseFileSteps::moveOverLive(stagedDatabasePath(), m_databasePath);
     } catch (...) {
         discardStaged();
-        removeIfPresent(markPath());
+        DatabaseFileSteps::removeIfPresent(markPath());
         throw;
     }
     finishFolders(folders, probe);
     probe("remove-mark");
-    removeIfPresent(markPath());
-    removeIfPresent(m_imageRoot / setAsideFolderName);
-    removeIfPresent(m_imageRoot / stagedFolderName);
+    DatabaseFileSteps::removeIfPresent(markPath());
+    DatabaseFileSteps::removeIfPresent(m_imageRoot / setAsideFolderName);
+    DatabaseFileSteps::removeIfPresent(m_imageRoot / stagedFolderName);
 }
 
 void CollectionRestoreSwitch::finishFolders(const std::vector<std::string>& folders, const StepProbe& probe) const
@@ -117,7 +103,7 @@ void CollectionRestoreSwitch::finishFolders(const std::vector<std::string>& fold
         probe("set-aside:" + relative);
         if (fs::exists(fs::symlink_status(live))) {
             if (fs::exists(setAside)) {
-                removeIfPresent(live);
+                DatabaseFileSteps::removeIfPresent(live);
             } else {
                 fs::create_directories(setAside.parent_path());
                 fs::rename(live, setAside);
@@ -138,7 +124,7 @@ void CollectionRestoreSwitch::recoverInterrupted() const
     if (!databaseMoved()) {
         log.info("interrupted restore: the live data was not replaced; the staged files are dropped");
         discardStaged();
-        removeIfPresent(markPath());
+        DatabaseFileSteps::removeIfPresent(markPath());
         return;
     }
     std::vector<std::string> folders;
@@ -152,9 +138,9 @@ void CollectionRestoreSwitch::recoverInterrupted() const
     }
     log.info("interrupted restore: the restored database is in place; its picture folders are moved in");
     finishFolders(folders, noProbe);
-    removeIfPresent(markPath());
-    removeIfPresent(m_imageRoot / setAsideFolderName);
-    removeIfPresent(m_imageRoot / stagedFolderName);
+    DatabaseFileSteps::removeIfPresent(markPath());
+    DatabaseFileSteps::removeIfPresent(m_imageRoot / setAsideFolderName);
+    DatabaseFileSteps::removeIfPresent(m_imageRoot / stagedFolderName);
 }
 
 } // namespace tessavane
