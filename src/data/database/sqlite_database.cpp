@@ -3,6 +3,7 @@
 #include "data/database/sqlite_log_file_vfs.h"
 #include "data/database/sqlite_page_cache.h"
 #include "data/database/sqlite_step_budget.h"
+#include "data/database/sqlite_text_set.h"
 #include "data/database/sqlite_wal_checkpointer.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
@@ -306,6 +307,11 @@ void SQLiteDatabase::adoptUntrusted(sqlite3* handle, std::int64_t operationSteps
 void SQLiteDatabase::adoptHandle(sqlite3* handle)
 {
     static std::atomic<std::uint64_t> opened{0};
+    if (SQLiteTextSet::install(handle) != SQLITE_OK) {
+        auto error = openError(handle, "Unable to prepare SQLite database functions");
+        sqlite3_close_v2(handle);
+        throw error;
+    }
     m_connection = handle;
     m_connectionNumber = ++opened;
 }

@@ -129,6 +129,11 @@ void SQLiteStatement::bind(const Blob& value, int index)
     check(sqlite3_bind_blob(m_handle, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
 }
 
+void SQLiteStatement::bindPointer(void* pointer, const char* type, void (*destroy)(void*), int index)
+{
+    check(sqlite3_bind_pointer(m_handle, index, pointer, type, destroy));
+}
+
 void SQLiteStatement::bind(std::int64_t value, int index)
 {
     check(sqlite3_bind_int64(m_handle, index, value));

@@ -50,6 +50,9 @@ public:
     void bind(bool value, int index);
     void bind(std::optional<bool> value, int index);
     void bindNull(int index);
+    // A pointer only SQL functions that name `type` can read (SQL sees NULL); SQLite calls `destroy` when done
+    // with it, also when the bind fails.
+    void bindPointer(void* pointer, const char* type, void (*destroy)(void*), int index);
 
     // True when a row is available, false when done; any other result throws SQLiteError (the step budget's
     // ranOutError when that budget stopped it).

@@ -222,21 +222,38 @@ std::vector<CollectionItemRecord> SQLiteCardRepository::browse(const CollectionQ
     // Without a price filter nothing is valued, so settings and rates are never read.
     const auto access = m_database->exclusiveAccess();
     const auto source = priceSourceFor(query);
-    return CollectionStore(*m_database).browseCollection(withPriceFilterResolved(query, source), source);
+    const auto listed = priceFilteredItems(query, source);
+    if (!listed) {
+        return CollectionStore(*m_database).browseCollection(query, source);
+    }
+    auto resolved = query;
+    resolved.usablePriceItemIDs = *listed;
+    return CollectionStore(*m_database).browseCollection(resolved, source);
 }
 
 std::int64_t SQLiteCardRepository::browseCount(const CollectionQuery& query)
 {
     const auto access = m_database->exclusiveAccess();
     const auto source = priceSourceFor(query);
-    return CollectionStore(*m_database).browseCollectionCount(withPriceFilterResolved(query, source), source);
+    const auto listed = priceFilteredItems(query, source);
+    if (!listed) {
+        return CollectionStore(*m_database).browseCollectionCount(query, source);
+    }
+    if (!query.aggregateStacks && !query.representativeStackOnly) {
+        // The list was made for this content under every other filter of the query, naming each copy it keeps
+        // once: counting its rows again would look up every listed copy.
+        return static_cast<std::int64_t>(listed->size());
+    }
+    auto resolved = query;
+    resolved.usablePriceItemIDs = *listed;
+    return CollectionStore(*m_database).browseCollectionCount(resolved, source);
 }
 
-CollectionQuery SQLiteCardRepository::withPriceFilterResolved(const CollectionQuery& query,
-                                                              const CollectionStore::UsablePriceSource& source)
+std::shared_ptr<const std::vector<CollectionItemID>>
+SQLiteCardRepository::priceFilteredItems(const CollectionQuery& query, const CollectionStore::UsablePriceSource& source)
 {
     if (!filtersByPrice(query) || query.usablePriceItemIDs) {
-        return query;
+        return nullptr;
     }
     // The copies a price filter keeps do not depend on the order or the page.
     auto key = query;
@@ -245,17 +262,16 @@ CollectionQuery SQLiteCardRepository::withPriceFilterResolved(const CollectionQu
     key.offset = 0;
     key.limit = 0;
     const auto stamp = m_database->contentStamp();
-    if (const auto kept = m_priceFilteredItems.find(stamp, key)) {
-        auto resolved = query;
-        resolved.usablePriceItemIDs = *kept;
-        return resolved;
+    if (auto kept = m_priceFilteredItems.find(stamp, key)) {
+        return kept;
     }
     auto resolved = CollectionStore(*m_database).resolvingUsablePrices(query, source);
-    if (resolved.usablePriceItemIDs) {
-        m_priceFilteredItems.keep(stamp, key,
-                                  std::make_shared<const std::vector<CollectionItemID>>(*resolved.usablePriceItemIDs));
+    if (!resolved.usablePriceItemIDs) {
+        return nullptr;
     }
-    return resolved;
+    auto listed = std::make_shared<const std::vector<CollectionItemID>>(std::move(*resolved.usablePriceItemIDs));
+    m_priceFilteredItems.keep(stamp, key, listed);
+    return listed;
 }
 
 CollectionStore::UsablePriceSource SQLiteCardRepository::priceSourceFor(const CollectionQuery& query)

@@ -215,10 +215,11 @@ private:
     CollectionStore::UsablePriceSource usablePriceSource();
     // The price source of a browse that filters by price; none otherwise.
     CollectionStore::UsablePriceSource priceSourceFor(const CollectionQuery& query);
-    // The query with the copies its price filter keeps, resolved once for the content and the filter: a page, its
-    // count and the pages after them read only those rows. Called with the database held.
-    CollectionQuery withPriceFilterResolved(const CollectionQuery& query,
-                                            const CollectionStore::UsablePriceSource& source);
+    // The copies the query's price filter keeps, resolved once for the content and the filter: a page, its count
+    // and the pages after them read only those rows. None without a price filter or when the query lists its own.
+    // Called with the database held.
+    std::shared_ptr<const std::vector<CollectionItemID>>
+    priceFilteredItems(const CollectionQuery& query, const CollectionStore::UsablePriceSource& source);
 
     // Failed lookups are skipped, so a valuation always gets what rates could be read.
     std::vector<CurrencyRate> loadRatesSkippingFailures(const std::string& currency);

@@ -525,6 +525,44 @@ TEST_F(SQLiteCardRepositoryTest, APriceFilteredPageAndItsCountValueTheCollection
     EXPECT_EQ(valuator->currencies.size(), 5u);
 }
 
+TEST_F(SQLiteCardRepositoryTest, APriceFilteredCountIsTheRowsItsPagesShowUnderEveryOtherFilter)
+{
+    // Two more copies of one card, so the representative and stacked views show fewer rows than there are copies.
+    ASSERT_TRUE(repository.insert(makeItem("item-raichu-a", Keys::raichu)));
+    ASSERT_TRUE(repository.insert(makeItem("item-raichu-b", Keys::raichu)));
+    auto valuator = std::make_shared<RecordingPriceValuator>();
+    for (const auto& id : db().query("SELECT id FROM collection_items;", {},
+                                     [](SQLiteStatement& row) { return CollectionItemID(row.string(0)); })) {
+        valuator->prices[id] = UsableCurrentPrice{.amount = Decimal::fromString("7.50")};
+    }
+    valuator->prices[CollectionItemID("item-pikachu-1")] = UsableCurrentPrice{.amount = Decimal::fromString("12")};
+    repository.attachUsablePriceValuator(valuator);
+
+    CollectionQuery band;
+    band.limit = 100;
+    band.valueBand = AnalyticsValueBand::fiveToTen;
+    const std::vector<std::pair<const char*, std::function<void(CollectionQuery&)>>> filters{
+        {"band alone", [](CollectionQuery&) {}},
+        {"and a search", [](CollectionQuery& q) { q.text = "raichu"; }},
+        {"representative copies", [](CollectionQuery& q) { q.representativeStackOnly = true; }},
+        {"stacks", [](CollectionQuery& q) { q.aggregateStacks = true; }},
+        {"graded only", [](CollectionQuery& q) { q.gradedOnly = true; }},
+    };
+    for (const auto& [name, narrow] : filters) {
+        SCOPED_TRACE(name);
+        auto query = band;
+        narrow(query);
+        const auto shown = repository.browse(query).size();
+        EXPECT_EQ(repository.browseCount(query), static_cast<std::int64_t>(shown));
+        // A count asked first, with nothing kept yet, is the same.
+        repository.attachUsablePriceValuator(valuator);
+        EXPECT_EQ(repository.browseCount(query), static_cast<std::int64_t>(shown));
+    }
+    auto representative = band;
+    representative.representativeStackOnly = true;
+    EXPECT_LT(repository.browseCount(representative), repository.browseCount(band));
+}
+
 TEST_F(SQLiteCardRepositoryTest, TheLedgerIsMadeOnceForTheContentAndAgainAfterAWriteOrAnotherCurrency)
 {
     const auto valuationReads = [&](const std::function<void()>& read) {

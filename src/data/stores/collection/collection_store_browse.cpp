@@ -1,4 +1,5 @@
 #include "data/database/sqlite_in_list.h"
+#include "data/database/sqlite_text_set.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/catalog/tcg_type_sql.h"
@@ -67,6 +68,12 @@ struct BrowseClause {
     {
         const int index = nextIndex++;
         binders.push_back([index, value = std::move(value)](SQLiteStatement& s) { s.bind(value, index); });
+    }
+
+    void bindTextSet(std::shared_ptr<const SQLiteTextSet> set)
+    {
+        const int index = nextIndex++;
+        binders.push_back([index, set = std::move(set)](SQLiteStatement& s) { SQLiteTextSet::bind(s, set, index); });
     }
 
     std::string fromSQL() const { return "\nFROM collection_items ci" + joins.sql(); }
@@ -177,10 +184,17 @@ bool priceListIsNarrow(const CollectionQuery& query)
     return static_cast<std::int64_t>(query.usablePriceItemIDs->size()) <= listedPerPageCopy * pageEnd;
 }
 
-std::string itemIDFilter(const std::vector<CollectionItemID>& ids, BrowseClause& clause)
+// A narrow list is where the rows start from; a long one is tested row by row as a walk reaches them, which builds
+// nothing per statement.
+std::string priceListFilter(const CollectionQuery& query, BrowseClause& clause)
 {
+    const auto& ids = *query.usablePriceItemIDs;
     if (ids.empty()) {
         return "0";
+    }
+    if (!priceListIsNarrow(query)) {
+        clause.bindTextSet(std::make_shared<const SQLiteTextSet>(ids));
+        return SQLiteTextSet::contains("ci.id");
     }
     clause.bindText(SQLiteInList(ids).json());
     return "ci.id IN " + std::string(SQLiteInList::sql);
@@ -309,7 +323,7 @@ BrowseClause collectionBrowseClause(const CollectionQuery& query, int firstIndex
         clause.bindText(std::to_string(*query.releaseYear));
     }
     if (query.usablePriceItemIDs) {
-        p.push_back(itemIDFilter(*query.usablePriceItemIDs, clause));
+        p.push_back(priceListFilter(query, clause));
     }
     return clause;
 }
@@ -386,6 +400,8 @@ struct WalkSafety {
     bool placesHoldOneSet = false;
     // Every copy's condition is absent or a conditions row, and no two conditions share a place in their order.
     bool conditions = false;
+    // No copy has a manual value, so every copy's duplicate value is keyed by its own columns.
+    bool noManualValues = false;
 };
 
 bool walksSets(CollectionSort sort)
@@ -562,6 +578,24 @@ PageIdentifiers duplicateValueWalkPage(const CollectionQuery& query)
         }};
 }
 
+// Every copy in the order's index alone, when no manual value stands in for an estimate.
+PageIdentifiers duplicateValueIndexPage(const CollectionQuery& query, const BrowseClause& clause)
+{
+    const std::string dir = query.ascending ? " ASC" : " DESC";
+    const char* index =
+        query.ascending ? "idx_collection_items_duplicate_value_asc" : "idx_collection_items_duplicate_value_desc";
+    return {"SELECT ci.id" + itemsWalkSQL(index, clause.joins.sql()) + clause.whereSQL() +
+                "\nORDER BY ci.estimated_value IS NULL, MAX(ci.quantity - 1, 0) * CAST(ci.estimated_value AS REAL)" +
+                dir + ", ci.id LIMIT ? OFFSET ?",
+            withPaging(clause, query)};
+}
+
+bool anyManualValue(SQLiteDatabase& database)
+{
+    return database.scalarInt("SELECT EXISTS (SELECT 1 FROM collection_item_valuations INDEXED BY "
+                              "idx_collection_item_valuations_manual WHERE manual_estimated_value IS NOT NULL);") != 0;
+}
+
 PageIdentifiers pageIdentifiers(const CollectionQuery& query, const BrowseClause& clause, WalkSafety safety)
 {
     if (!clause.isNarrow) {
@@ -572,7 +606,7 @@ PageIdentifiers pageIdentifiers(const CollectionQuery& query, const BrowseClause
             return setWalkPage(query, clause, safety.placesHoldOneSet);
         }
         if (query.sort == CollectionSort::duplicateValue) {
-            return duplicateValueWalkPage(query);
+            return safety.noManualValues ? duplicateValueIndexPage(query, clause) : duplicateValueWalkPage(query);
         }
     }
     auto pageClause = clause;
@@ -693,12 +727,17 @@ std::unordered_map<std::string, CollectionItemRecord> stackRecords(SQLiteDatabas
     return records;
 }
 
+// A price filter whose copies the query does not list yet.
+bool needsPriceResolution(const CollectionQuery& query)
+{
+    return query.hasPriceFilter() && !query.usablePriceItemIDs;
+}
+
 } // namespace
 
 CollectionQuery CollectionStore::resolvingUsablePrices(const CollectionQuery& query, const UsablePriceSource& prices)
 {
-    const bool hasPriceFilter = query.pricedOnly || query.unpricedOnly || query.stalePriceOnly || query.valueBand;
-    if (!hasPriceFilter || query.usablePriceItemIDs) {
+    if (!needsPriceResolution(query)) {
         return query;
     }
     auto candidatesQuery = query;
@@ -744,7 +783,9 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
                                                                     const UsablePriceSource& prices)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto resolved = resolvingUsablePrices(query, prices);
+    const auto resolving =
+        needsPriceResolution(query) ? std::optional(resolvingUsablePrices(query, prices)) : std::nullopt;
+    const auto& resolved = resolving ? *resolving : query;
     const auto clause = collectionBrowseClause(resolved);
     if (!resolved.aggregateStacks) {
         // The page's identifiers first, with only the joins its filters and sort read; then the display columns
@@ -754,6 +795,7 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
             safety.cards = walksCards(resolved.sort) && everyCopyReachableFromItsCard();
             safety.sets = safety.cards && walksSets(resolved.sort) && everySetAndSeriesExists(m_db);
             safety.conditions = resolved.sort == CollectionSort::condition && conditionWalkIsExact(m_db);
+            safety.noManualValues = resolved.sort == CollectionSort::duplicateValue && !anyManualValue(m_db);
         }
         if (safety.sets) {
             safety.placesHoldOneSet = placeSetsInOrder(m_db, resolved);
@@ -786,7 +828,9 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
 std::int64_t CollectionStore::browseCollectionCount(const CollectionQuery& query, const UsablePriceSource& prices)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto resolved = resolvingUsablePrices(query, prices);
+    const auto resolving =
+        needsPriceResolution(query) ? std::optional(resolvingUsablePrices(query, prices)) : std::nullopt;
+    const auto& resolved = resolving ? *resolving : query;
     const auto clause = collectionBrowseClause(resolved);
     if (resolved.aggregateStacks) {
         if (clause.predicates.empty() && stacksAccountForEveryCopy()) {

@@ -515,6 +515,8 @@ TEST_F(CollectionBrowseOrderTest, CopiesOfMissingCardsAndConditionsKeepTheirPlac
          "WHERE id = 'series.tcgdex.sv';"},
         {"a set's series gone", "UPDATE sets SET series_id = 'series.gone' WHERE id = 'set.pin.b';"},
         {"a card's set gone", "UPDATE cards SET set_id = 'set.gone' WHERE id = 'card.pin.4';"},
+        // Last: the duplicate value then reads its index alone.
+        {"no copy with a manual value", "UPDATE collection_item_valuations SET manual_estimated_value = NULL;"},
     };
     for (const auto& c : cases) {
         db().execute(std::string("PRAGMA foreign_keys = OFF;") + c.sql + "PRAGMA foreign_keys = ON;");
@@ -624,7 +626,7 @@ TEST_F(CollectionBrowseOrderTest, NoBrowseStatementSortsEveryCopy)
     auto band = everything();
     band.valueBand = AnalyticsValueBand::fiveToTen;
     cases.push_back({"value band", band});
-    for (const auto& c : cases) {
+    const auto expectNoSortOfEveryCopy = [&](const Case& c) {
         const auto statements = statementsRunBy(db(), [&] {
             const auto source = [&] { return std::make_shared<const UsableCurrentPrices>(prices); };
             static_cast<void>(CollectionStore(db()).browseCollection(c.query, source));
@@ -633,6 +635,15 @@ TEST_F(CollectionBrowseOrderTest, NoBrowseStatementSortsEveryCopy)
         ASSERT_FALSE(statements.empty()) << c.name;
         for (const auto& sql : statements) {
             EXPECT_EQ(sortsOfEveryCopy(db(), sql), std::vector<std::string>{}) << c.name << "\n" << sql;
+        }
+    };
+    for (const auto& c : cases) {
+        expectNoSortOfEveryCopy(c);
+    }
+    db().execute("UPDATE collection_item_valuations SET manual_estimated_value = NULL;");
+    for (const auto& c : cases) {
+        if (c.query.sort == CollectionSort::duplicateValue) {
+            expectNoSortOfEveryCopy({c.name + " without manual values", c.query});
         }
     }
 }
