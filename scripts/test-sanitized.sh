@@ -7,8 +7,9 @@
 # address: -fsanitize=address,undefined over every test program (the default).
 # thread:  -fsanitize=thread over the application and services tests unless programs are named.
 # The build folder is build-sanitize-<mode> (TESSAVANE_SANITIZE_BUILD_DIR overrides it); TESSAVANE_SANITIZE_JOBS sets
-# the build and test jobs (5 by default). Reports found in Qt's own hand-offs are suppressed by the files in
-# scripts/sanitizers/, each line with its reason. CI runs scripts/test.sh alone: a sanitized build does not fit its time.
+# the build and test jobs (5 by default). Reports wholly inside libraries the project does not build are suppressed by
+# the files in scripts/sanitizers/, each line with its reason. CI runs scripts/test.sh alone: a sanitized build does not
+# fit its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
@@ -57,7 +58,8 @@ suppressions=$source_dir/scripts/sanitizers
 # Options already set come last and win (halt_on_error=0 lists every report of a run).
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+# QProcess forks the threaded test programs to start the application, and the child only sets up its exec.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$suppressions/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 label_regex="^($(IFS='|'; echo "${labels[*]}"))\$"
 # ThreadSanitizer needs the address layout it expects: without randomisation, as the kernel may place mappings where
 # its shadow memory goes.

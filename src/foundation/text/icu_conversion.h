@@ -2,9 +2,11 @@
 
 // ICU glue for foundation sources only: ICU is a private dependency, so no public header includes this file.
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
 namespace tessavane::icu_text {
@@ -26,6 +28,27 @@ inline std::string toUtf8(const icu::UnicodeString& text)
 inline std::string defaultLocaleName()
 {
     return icu::Locale::getDefault().getName();
+}
+
+// ICU's canonical composing (NFC) or decomposing (NFD) normalizer. ICU makes each once behind atomics of its own,
+// which a thread sanitizer cannot see; the statics' guards order that first use before every other thread's.
+inline const icu::Normalizer2& canonicalNormalizer(bool composed)
+{
+    const auto lookUp = [](bool composing) -> const icu::Normalizer2& {
+        UErrorCode status = U_ZERO_ERROR;
+        const auto* instance =
+            composing ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
+        if (U_FAILURE(status) || instance == nullptr) {
+            throw std::runtime_error("Unicode normalization data is unavailable");
+        }
+        return *instance;
+    };
+    if (composed) {
+        static const icu::Normalizer2& composing = lookUp(true);
+        return composing;
+    }
+    static const icu::Normalizer2& decomposing = lookUp(false);
+    return decomposing;
 }
 
 } // namespace tessavane::icu_text

@@ -3,23 +3,11 @@
 #include "foundation/text/icu_conversion.h"
 
 #include <stdexcept>
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace tessavane::Text {
 namespace {
-
-const icu::Normalizer2& normalizer(bool composed)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const auto* instance =
-        composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
-    if (U_FAILURE(status) || instance == nullptr) {
-        throw std::runtime_error("Unicode normalization data is unavailable");
-    }
-    return *instance;
-}
 
 icu::UnicodeString withoutNonspacingMarks(const icu::UnicodeString& decomposed)
 {
@@ -41,8 +29,8 @@ icu::UnicodeString foldedUnicode(std::string_view text)
     auto unicode = icu_text::toUnicode(text);
     unicode.foldCase(U_FOLD_CASE_DEFAULT);
     UErrorCode status = U_ZERO_ERROR;
-    const auto decomposed = normalizer(false).normalize(unicode, status);
-    auto result = normalizer(true).normalize(withoutNonspacingMarks(decomposed), status);
+    const auto decomposed = icu_text::canonicalNormalizer(false).normalize(unicode, status);
+    auto result = icu_text::canonicalNormalizer(true).normalize(withoutNonspacingMarks(decomposed), status);
     if (U_FAILURE(status)) {
         throw std::runtime_error("Unicode normalization failed");
     }
@@ -107,8 +95,8 @@ std::string uppercased(std::string_view text)
 std::string withoutDiacritics(std::string_view text)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const auto decomposed = normalizer(false).normalize(icu_text::toUnicode(text), status);
-    const auto result = normalizer(true).normalize(withoutNonspacingMarks(decomposed), status);
+    const auto decomposed = icu_text::canonicalNormalizer(false).normalize(icu_text::toUnicode(text), status);
+    const auto result = icu_text::canonicalNormalizer(true).normalize(withoutNonspacingMarks(decomposed), status);
     if (U_FAILURE(status)) {
         throw std::runtime_error("Unicode normalization failed");
     }

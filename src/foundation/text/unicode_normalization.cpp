@@ -3,7 +3,6 @@
 #include "foundation/text/icu_conversion.h"
 
 #include <stdexcept>
-#include <unicode/normalizer2.h>
 
 namespace tessavane::Text {
 namespace {
@@ -11,12 +10,7 @@ namespace {
 std::string normalized(std::string_view text, bool composed)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const auto* normalizer =
-        composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
-    if (U_FAILURE(status) || normalizer == nullptr) {
-        throw std::runtime_error("Unicode normalization data is unavailable");
-    }
-    const auto result = normalizer->normalize(icu_text::toUnicode(text), status);
+    const auto result = icu_text::canonicalNormalizer(composed).normalize(icu_text::toUnicode(text), status);
     if (U_FAILURE(status)) {
         throw std::runtime_error("Unicode normalization failed");
     }
