@@ -14,6 +14,7 @@
 #include "domain/services/decks/deck_rules_engine.h"
 #include "domain/services/decks/deck_setup_simulator.h"
 #include "real_catalog.h"
+#include "saved_decks_catalog.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
@@ -25,9 +26,6 @@ namespace {
 
 using namespace tessavane;
 
-constexpr int ownedCards = 5'000;
-constexpr int savedDecks = 50;
-
 DeckStatusRule rulesStatus()
 {
     return [](const BattleDeck& deck, const BattleFormat& format, const DeckOwnershipSnapshot& owned) {
@@ -35,64 +33,7 @@ DeckStatusRule rulesStatus()
     };
 }
 
-BattleDeck deckOf(const std::string& id, const std::vector<std::string>& cards, std::int64_t copies)
-{
-    BattleDeck deck;
-    deck.id = BattleDeckID(id);
-    deck.name = id;
-    deck.formatID = BattleFormatID("standard");
-    for (std::size_t index = 0; index < cards.size(); ++index) {
-        BattleDeckCard line;
-        line.id = BattleDeckCardID(id + "." + std::to_string(index));
-        line.cardID = CardID(cards[index]);
-        line.quantity = copies;
-        deck.cards.push_back(line);
-    }
-    return deck;
-}
-
-class DeckCatalog : public bench::ScratchDatabase {
-public:
-    DeckCatalog()
-        : ScratchDatabase("decks")
-    {
-        const auto catalog = bench::readFullCatalog();
-        if (!catalog) {
-            return;
-        }
-        bench::storeCatalogCardByCard(*database, *catalog);
-        present = true;
-        DeckStore store(*database);
-        // Fifteen Standard prints of distinct identities, four copies each.
-        const auto standard = database->query(
-            "SELECT MIN(c.id) FROM cards c JOIN regulation_marks rm ON rm.id = c.regulation_mark_id\n"
-            "JOIN card_gameplay_identities gi ON gi.card_id = c.id WHERE UPPER(rm.code) IN ('I', 'J', 'K')\n"
-            "GROUP BY gi.identity_id ORDER BY MIN(c.id) LIMIT 15;",
-            {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
-        store.upsertBattleDeck(deckOf("standard-deck", standard, 4), false);
-        standardDeck = BattleDeckID("standard-deck");
-        probeCard = CardID(standard.front());
-
-        database->transaction([&] {
-            database->run("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at)\n"
-                          "SELECT 'owned-' || id, id, 1 + rowid % 3, 'x', 'x' FROM cards ORDER BY rowid LIMIT ?;",
-                          bindValues(std::int64_t{ownedCards}));
-            const auto spread = database->query("SELECT id FROM cards ORDER BY rowid;", {},
-                                                [](SQLiteStatement& row) { return row.text(0).value_or(""); });
-            for (int deck = 1; deck < savedDecks; ++deck) {
-                std::vector<std::string> cards;
-                for (int line = 0; line < 15; ++line) {
-                    cards.push_back(spread[(static_cast<std::size_t>(deck) * 977 + line * 131) % spread.size()]);
-                }
-                store.upsertBattleDeck(deckOf("deck-" + std::to_string(deck), cards, 4), false);
-            }
-        });
-    }
-
-    bool present = false;
-    BattleDeckID standardDeck;
-    CardID probeCard;
-};
+using bench::DeckCatalog;
 
 DeckCatalog* catalog(benchmark::State& state)
 {

@@ -37,6 +37,7 @@ class NoticeReleaseActions;
 class ScanCandidateArtworkPrefetchGate;
 class ScanMetadataExtracting;
 struct CollectionItemModelServices;
+struct DeckScreenServices;
 struct DesktopRootServices;
 struct DesktopScanImportDependencies;
 struct MemoryDiagnosticsSnapshot;
@@ -265,6 +266,8 @@ public:
 
     // Everything the window's pages reach, put together from the areas.
     DesktopRootServices rootServices() const;
+    // What the deck pages reach: the deck store, the facade, the card search and a new competitive client per refresh.
+    DeckScreenServices deckScreenServices() const;
     // What the home dashboard reads: the facade's reads with the audit store's issue count.
     std::shared_ptr<CollectionDashboardRepository> collectionDashboard() const;
     // What the catalog browser reads: the facade's catalog and settings reads with the catalog store's card search;

@@ -6,6 +6,7 @@
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/condition/desktop_condition_view_model.h"
+#include "features/decks/deck_page_environment.h"
 #include "features/evolution/evolution_browser_repository.h"
 #include "features/intelligence/set_intelligence_services.h"
 #include "features/owned_copies/owned_copies_dependencies.h"
@@ -72,6 +73,8 @@ struct DesktopRootServices {
     std::optional<PricingPageDependencies> pricingPage;
     // What the price history, comparison and manual value screens reach; they read nothing without it.
     std::optional<PricingScreenDependencies> pricingScreens;
+    // What the Decks page and the deck pages reach; they stay on their spinners without it.
+    std::optional<DeckScreenServices> decks;
     // What the evolution browser reaches; it stays on its spinner without it.
     std::optional<EvolutionBrowserDependencies> evolution;
     // What the Pokédex and species pages read; they read nothing without it.

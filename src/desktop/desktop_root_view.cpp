@@ -3,6 +3,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "desktop/desktop_analytics_page.h"
 #include "desktop/desktop_condition_page.h"
+#include "desktop/desktop_decks_page.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
@@ -24,6 +25,8 @@
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_workspace.h"
 #include "features/dashboard/home_quick_look_rail.h"
+#include "features/decks/deck_pages.h"
+#include "features/decks/deck_route.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
@@ -187,6 +190,10 @@ void DesktopRootView::registerPages()
     });
     registerPricingDetailPages(m_detail->routePages(), m_services ? m_services->pricingScreens : std::nullopt);
     registerDesktopPricingPage(m_detail->pages(), *m_workspace, m_services ? m_services->pricingPage : std::nullopt);
+    DeckPageEnvironment decks = deckPageEnvironment(m_services ? m_services->decks : std::nullopt);
+    decks.feedback = &m_workspace->actionFeedback();
+    decks.openCard = catalogNavigation.client.openCard;
+    registerDesktopDecksPage(m_detail->pages(), m_detail->routePages(), m_detail->path(), std::move(decks));
     // The add sheets' "View Card" shows the same card page as the window's catalog card route.
     const CatalogCardPageFactory cardPage = [cardPages](const CardID& card, CardDetailOrigin origin,
                                                         QWidget* parent) -> QWidget* {
@@ -232,6 +239,7 @@ CardDetailsPageServices DesktopRootView::cardDetailsPageServices()
     services.openPriceHistory = [path](const CardID& card, const std::optional<CardVariantID>& variant) {
         path->push(PricingDetailRoutes::priceHistory(card, variant));
     };
+    services.openBuildAround = [path](const CardID& card) { path->push(DeckRoute::buildAround(card)); };
     return services;
 }
 

@@ -32,6 +32,7 @@
 #include "features/condition/condition_picture_view.h"
 #include "features/condition/desktop_condition_workspace.h"
 #include "features/condition/desktop_image_drop_zone.h"
+#include "features/decks/decks_dashboard_view.h"
 #include "features/evolution/evolved_pokemon_view.h"
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -289,6 +290,8 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_NE(qobject_cast<PokemonListView*>(page), nullptr);
             } else if (destination == DesktopDestination::analytics) {
                 EXPECT_NE(qobject_cast<CollectionAnalyticsView*>(page), nullptr);
+            } else if (destination == DesktopDestination::decks) {
+                EXPECT_NE(qobject_cast<DecksDashboardView*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
@@ -564,7 +567,7 @@ TEST_F(DesktopRootViewTest, GoingBackFromASetPageClearsItsRequestAndAnotherDesti
 
     workspace.setDestination(DesktopDestination::decks);
     EXPECT_EQ(column.depth(), 1);
-    EXPECT_EQ(qobject_cast<UnbuiltDestinationPage*>(column.rootPage())->destination(), DesktopDestination::decks);
+    EXPECT_NE(qobject_cast<DecksDashboardView*>(column.rootPage()), nullptr);
 
     column.goBack();
     EXPECT_EQ(workspace.showSetDetail(), std::nullopt);

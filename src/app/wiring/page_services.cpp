@@ -1,6 +1,7 @@
 // Every page factory of the application: what each page reaches, put together from the areas of the container.
 
 #include "app/app_dependencies.h"
+#include "data/providers/competitive/limitless_competitive_deck_provider.h"
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/deck_repository.h"
 #include "data/repositories/desktop_collection_repository.h"
@@ -37,6 +38,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "features/storage/storage_services.h"
+#include "foundation/network/http_client.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 
 namespace tessavane {
@@ -101,6 +103,7 @@ DesktopRootServices AppDependencies::rootServices() const
                                                         .database = database(),
                                                         .listings = ebayListings(),
                                                         .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess()};
+    services.decks = deckScreenServices();
     services.desktopCollection = desktopCollection();
     services.storage = storageServices();
     services.scanImport = desktopScanImport();
@@ -123,6 +126,23 @@ DesktopRootServices AppDependencies::rootServices() const
         services.camera =
             std::shared_ptr<DesktopCameraCaptureService>(&cameras->capture(), [](DesktopCameraCaptureService*) {});
     }
+    return services;
+}
+
+DeckScreenServices AppDependencies::deckScreenServices() const
+{
+    DeckScreenServices services;
+    services.dependencies.decks = decks();
+    services.dependencies.store = cardRepository();
+    services.dependencies.database = database();
+    // Each competitive refresh gets its own client, spacing its requests at least 200 ms apart.
+    services.dependencies.makeCompetitiveProvider = [transport = httpTransport()] {
+        return std::make_shared<LimitlessCompetitiveDeckProvider>(
+            std::make_shared<HTTPClient>(transport, std::chrono::milliseconds(200)));
+    };
+    // The container outlives the window's pages; the search is held through it.
+    services.search = std::shared_ptr<SearchRepository>(shared_from_this(), &search());
+    services.artworkLoading = artworkLoading();
     return services;
 }
 

@@ -87,4 +87,9 @@ std::map<std::string, double> StoreDeckRepository::competitiveArchetypeBoosts(co
     return CompetitiveDeckStore(*m_database).competitiveArchetypeBoosts(formatID);
 }
 
+std::optional<Timestamp> StoreDeckRepository::competitiveLastSuccess(const BattleFormatID& formatID)
+{
+    return CompetitiveDeckStore(*m_database).competitiveLastSuccess(formatID);
+}
+
 } // namespace tessavane

@@ -8,6 +8,7 @@
 #include "domain/models/decks/deck_recommendation.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
+#include "foundation/time/iso8601.h"
 
 #include <map>
 #include <memory>
@@ -45,6 +46,7 @@ public:
     // Each archetype's share of the format's cached tournament decklists, by archetype key: the competitive boosts
     // a recommendation run takes.
     virtual std::map<std::string, double> competitiveArchetypeBoosts(const BattleFormatID& formatID) = 0;
+    virtual std::optional<Timestamp> competitiveLastSuccess(const BattleFormatID& formatID) = 0;
 };
 
 // The deck store over the application's database, with the rules that give each listed deck its status.
@@ -67,6 +69,7 @@ public:
                                                          const std::vector<CardID>& extraCardIDs,
                                                          const CancellationToken& cancellation) override;
     std::map<std::string, double> competitiveArchetypeBoosts(const BattleFormatID& formatID) override;
+    std::optional<Timestamp> competitiveLastSuccess(const BattleFormatID& formatID) override;
 
 private:
     DeckStore store() const { return DeckStore(*m_database); }

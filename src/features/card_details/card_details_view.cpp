@@ -269,6 +269,7 @@ CardDetailsPageOperations CardDetailsView::operations() const
     later.moveSheet = sheets.offers(CardDetailsPageFlag::showMove);
     later.manualValueSheet = sheets.offers(CardDetailsPageFlag::showManual);
     later.imageCropEditor = sheets.offers(CardDetailsPageFlag::showImageCrop);
+    later.openBuildAround = m_services.openBuildAround;
     return cardDetailsPageOperations(*m_model, later);
 }
 

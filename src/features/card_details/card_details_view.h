@@ -48,6 +48,8 @@ struct CardDetailsPageServices {
     // Push the price comparison and the price history; empty: their controls are not shown.
     std::function<void(const CardID&)> openComparePrices;
     std::function<void(const CardID&, const std::optional<CardVariantID>&)> openPriceHistory;
+    // Pushes the Decks page built around the card; empty: its link is not shown.
+    std::function<void(const CardID&)> openBuildAround;
 };
 
 // The page every screen opens for one card: a catalog card or one owned copy. It creates and keeps one model, loads

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "domain/models/decks/battle_format.h"
+#include "domain/models/decks/deck_engine_card.h"
+#include "domain/models/decks/deck_recommendation.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// Ranks decks for a request from its candidate cards and the competitive boosts, with the built-in archetypes of the
+// format. Pure and safe on any thread; never fails.
+class DeckRecommending {
+public:
+    virtual ~DeckRecommending() = default;
+
+    // False: the Decks page shows generation as unavailable.
+    virtual bool available() const = 0;
+    virtual std::vector<DeckRecommendation> recommend(const DeckRecommendationRequest& request,
+                                                      const BattleFormat& format,
+                                                      const std::vector<DeckEngineCard>& cards,
+                                                      const std::map<std::string, double>& competitiveBoosts) = 0;
+};
+
+// Stands in until the recommendation engine is wired: unavailable, and recommends nothing.
+class UnbuiltDeckRecommending final : public DeckRecommending {
+public:
+    bool available() const override { return false; }
+    std::vector<DeckRecommendation> recommend(const DeckRecommendationRequest&, const BattleFormat&,
+                                              const std::vector<DeckEngineCard>&,
+                                              const std::map<std::string, double>&) override
+    {
+        return {};
+    }
+};
+
+} // namespace tessavane
