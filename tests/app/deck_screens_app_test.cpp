@@ -1,4 +1,6 @@
 #include "app/app_dependencies.h"
+#include "data/database/sqlite_database.h"
+#include "data/repositories/deck_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_root_services.h"
@@ -6,17 +8,25 @@
 #include "desktop/desktop_workspace.h"
 #include "desktop/unbuilt_destination_page.h"
 #include "features/card_details/card_details_view.h"
+#include "features/decks/deck_details_view.h"
+#include "features/decks/deck_details_view_model.h"
+#include "features/decks/deck_route.h"
+#include "features/decks/deck_workstation_cards.h"
 #include "features/decks/decks_dashboard_view.h"
 #include "features/decks/decks_dashboard_view_model.h"
+#include "foundation/localization/l10n.h"
 #include "support/test_environment.h"
+#include "ui/navigation/navigation_path.h"
 
 #include <QCoroTask>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace tessavane {
 namespace {
@@ -72,6 +82,106 @@ TEST_F(DeckScreensAppTest, TheDecksEntryAndTheCardPagesBuildAroundLinkShowTheDec
     EXPECT_EQ(decksPage()->model()->buildAroundCardID(), CardID(ScreenKeys::charizard));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return decksPage() && decksPage()->findChild<QWidget*>("decks.buildAroundCard") != nullptr; }, 10000));
+}
+
+TEST_F(DeckScreensAppTest, GenerateShowsAndBuildsARecommendedDeckFromTheCollection)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    testing::fillSmallCatalog(*container->database());
+    // A Fire collection: four Ho-Oh, four Charizard ex and plenty of basic Fire Energy.
+    container->database()->execute(R"SQL(
+INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_trade, created_at, updated_at) VALUES
+    ('item-ho-oh', 'card.tcgdex.sv03-30', NULL, 4, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z'),
+    ('item-charizard-ex', 'card.tcgdex.sv03-125', NULL, 4, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z'),
+    ('item-fire-energy', 'card.tcgdex.base1-98', NULL, 40, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');
+)SQL");
+    DesktopWorkspace workspace;
+    auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+    view->resize(1400, 1000);
+    view->show();
+    DesktopDetailColumn& column = view->detailColumn();
+    workspace.setDestination(DesktopDestination::decks);
+    const auto decksPage = [&] { return qobject_cast<DecksDashboardView*>(column.rootPage()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decksPage() != nullptr; }, 10000));
+    DecksDashboardViewModel& model = *decksPage()->model();
+    EXPECT_TRUE(model.canGenerate());
+    EXPECT_EQ(decksPage()->findChild<QWidget*>("decks.generationUnavailable"), nullptr);
+    const auto generate = [&] { return decksPage()->findChild<QPushButton*>("decks.generate"); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return generate() != nullptr && generate()->isVisible(); }, 10000));
+
+    model.setFormatID(BattleFormatID("unlimited"));
+    model.setCandidatePool(DeckCandidatePool::collection);
+    QTest::mouseClick(generate(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.hasGenerated() && !model.progress(); }, 20000));
+    EXPECT_FALSE(model.errorMessage().has_value()) << model.errorMessage().value_or("");
+    ASSERT_FALSE(model.recommendations().empty());
+    const DeckRecommendation& best = model.recommendations().front();
+    EXPECT_GT(best.deck.totalCards(), 0);
+    // Only owned cards: the collection (with the small catalog's own Charizard and Pikachu) holds every copy.
+    EXPECT_EQ(best.missingCount, 0);
+    EXPECT_EQ(best.ownedCount, best.deck.totalCards());
+    const std::set<std::string> owned = {ScreenKeys::hoOh, ScreenKeys::charizardEx, ScreenKeys::fireEnergy,
+                                         ScreenKeys::charizard, ScreenKeys::pikachuBase};
+    for (const auto& line : best.deck.cards) {
+        EXPECT_TRUE(line.cardID && owned.contains(line.cardID->rawValue())) << line.name;
+    }
+    // The result card shows the deck.
+    const QString name = QString::fromStdString(best.name);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto* label : decksPage()->resultCard()->findChildren<QLabel*>()) {
+                if (label->text() == name && label->isVisible()) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000));
+}
+
+TEST_F(DeckScreensAppTest, ASavedDecksDetailsShowItsExplanation)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    testing::fillSmallCatalog(*container->database());
+    BattleDeck deck;
+    deck.id = BattleDeckID("deck-fire");
+    deck.name = "Fire";
+    deck.formatID = BattleFormatID("unlimited");
+    for (const auto& [lineID, cardID, quantity] : {std::tuple{"line-charizard", ScreenKeys::charizard, 2},
+                                                   std::tuple{"line-energy", ScreenKeys::fireEnergy, 10}}) {
+        BattleDeckCard line;
+        line.id = BattleDeckCardID(lineID);
+        line.deckID = deck.id;
+        line.cardID = CardID(cardID);
+        line.quantity = quantity;
+        deck.cards.push_back(line);
+    }
+    container->decks()->upsertBattleDeck(deck, false);
+
+    DesktopWorkspace workspace;
+    auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+    view->resize(1400, 1000);
+    view->show();
+    DesktopDetailColumn& column = view->detailColumn();
+    workspace.setDestination(DesktopDestination::decks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return column.rootPage() != nullptr; }, 10000));
+    column.path().push(DeckRoute::details(deck.id));
+    const auto details = [&] { return qobject_cast<DeckDetailsView*>(column.currentPage()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details() && details()->model()->explanation().has_value(); }, 10000));
+    EXPECT_EQ(details()->model()->explanation()->openingSetup, L10n::text("decks.opening_setup_detail"));
+    const QString opening = QString::fromStdString(L10n::text("decks.opening_setup_detail"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto* label : details()->findChildren<QLabel*>()) {
+                if (label->text() == opening && label->isVisible()) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000));
 }
 
 } // namespace

@@ -34,6 +34,8 @@
 #include "features/catalog/set_detail_view.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/collection_item/collection_item_photo_stores.h"
+#include "features/decks/engine_deck_recommending.h"
+#include "features/decks/service_deck_explaining.h"
 #include "features/intelligence/set_intelligence_services.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
@@ -135,6 +137,8 @@ DeckScreenServices AppDependencies::deckScreenServices() const
     services.dependencies.decks = decks();
     services.dependencies.store = cardRepository();
     services.dependencies.database = database();
+    services.dependencies.recommender = std::make_shared<EngineDeckRecommending>();
+    services.dependencies.explainer = std::make_shared<ServiceDeckExplaining>();
     // Each competitive refresh gets its own client, spacing its requests at least 200 ms apart.
     services.dependencies.makeCompetitiveProvider = [transport = httpTransport()] {
         return std::make_shared<LimitlessCompetitiveDeckProvider>(

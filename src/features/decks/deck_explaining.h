@@ -20,14 +20,4 @@ public:
                                                    double competitiveBoost) = 0;
 };
 
-// Stands in until the explanation service is wired: explains nothing.
-class UnbuiltDeckExplaining final : public DeckExplaining {
-public:
-    std::optional<DeckExplanation> explain(const BattleDeck&, std::int64_t, const std::vector<DeckMissingCard>&,
-                                           double) override
-    {
-        return std::nullopt;
-    }
-};
-
 } // namespace tessavane

@@ -3,6 +3,7 @@
 #include "domain/models/decks/battle_format.h"
 #include "domain/models/decks/deck_engine_card.h"
 #include "domain/models/decks/deck_recommendation.h"
+#include "foundation/concurrency/cancellation.h"
 
 #include <map>
 #include <string>
@@ -11,7 +12,7 @@
 namespace tessavane {
 
 // Ranks decks for a request from its candidate cards and the competitive boosts, with the built-in archetypes of the
-// format. Pure and safe on any thread; never fails.
+// format. Pure and safe on any thread; fails only with CancellationError once the token is cancelled.
 class DeckRecommending {
 public:
     virtual ~DeckRecommending() = default;
@@ -21,16 +22,17 @@ public:
     virtual std::vector<DeckRecommendation> recommend(const DeckRecommendationRequest& request,
                                                       const BattleFormat& format,
                                                       const std::vector<DeckEngineCard>& cards,
-                                                      const std::map<std::string, double>& competitiveBoosts) = 0;
+                                                      const std::map<std::string, double>& competitiveBoosts,
+                                                      const CancellationToken& cancellation) = 0;
 };
 
-// Stands in until the recommendation engine is wired: unavailable, and recommends nothing.
+// Generation unavailable: recommends nothing.
 class UnbuiltDeckRecommending final : public DeckRecommending {
 public:
     bool available() const override { return false; }
     std::vector<DeckRecommendation> recommend(const DeckRecommendationRequest&, const BattleFormat&,
-                                              const std::vector<DeckEngineCard>&,
-                                              const std::map<std::string, double>&) override
+                                              const std::vector<DeckEngineCard>&, const std::map<std::string, double>&,
+                                              const CancellationToken&) override
     {
         return {};
     }

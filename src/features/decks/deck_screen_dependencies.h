@@ -24,7 +24,8 @@ struct DeckScreenDependencies {
     // The competitive refresh writes its cache here.
     std::shared_ptr<SQLiteDatabase> database;
     std::shared_ptr<DeckRecommending> recommender = std::make_shared<UnbuiltDeckRecommending>();
-    std::shared_ptr<DeckExplaining> explainer = std::make_shared<UnbuiltDeckExplaining>();
+    // None: a stored deck shows no explanation.
+    std::shared_ptr<DeckExplaining> explainer;
     // A new provider, with its own client, for each competitive refresh; none: the refresh fails.
     std::function<std::shared_ptr<CompetitiveDeckProvider>()> makeCompetitiveProvider;
     std::function<Timestamp()> now = [] { return Timestamp(std::chrono::system_clock::now()); };

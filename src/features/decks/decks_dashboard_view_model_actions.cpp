@@ -244,14 +244,19 @@ QCoro::Task<void> DecksDashboardViewModel::runRecommendations(DeckRecommendation
         std::vector<DeckRecommendation> recommendations;
         std::vector<DeckEngineCard> candidates;
     };
-    auto work8 = onWorker(
-        [recommender, request, format, candidates = std::move(candidates), boosts = std::move(boosts)]() mutable {
-            Outcome result;
-            result.recommendations = recommender->recommend(request, format, candidates, boosts);
-            result.candidates = std::move(candidates);
-            return result;
-        });
-    Outcome outcome = co_await std::move(work8);
+    auto work8 = onWorker([recommender, request, format, candidates = std::move(candidates), boosts = std::move(boosts),
+                           cancellation]() mutable {
+        Outcome result;
+        result.recommendations = recommender->recommend(request, format, candidates, boosts, cancellation);
+        result.candidates = std::move(candidates);
+        return result;
+    });
+    Outcome outcome;
+    try {
+        outcome = co_await std::move(work8);
+    } catch (const CancellationError&) {
+        co_return;
+    }
     if (!current()) {
         co_return;
     }

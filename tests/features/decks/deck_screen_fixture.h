@@ -96,8 +96,8 @@ public:
         return guarded([&] { return m_store.gameplayIdentityID(cardID); });
     }
     std::vector<DeckEngineCard> recommendationCandidates(const BattleFormat& format, DeckCandidatePool pool,
-                                                                 const std::vector<CardID>& extraCardIDs,
-                                                                 const CancellationToken& cancellation) override
+                                                         const std::vector<CardID>& extraCardIDs,
+                                                         const CancellationToken& cancellation) override
     {
         return guarded([&] {
             if (refuseCandidates) {
@@ -125,8 +125,8 @@ class RecordingRecommender final : public DeckRecommending {
 public:
     bool available() const override { return true; }
     std::vector<DeckRecommendation> recommend(const DeckRecommendationRequest& request, const BattleFormat&,
-                                              const std::vector<DeckEngineCard>&,
-                                              const std::map<std::string, double>&) override
+                                              const std::vector<DeckEngineCard>&, const std::map<std::string, double>&,
+                                              const CancellationToken&) override
     {
         const std::lock_guard lock(m_mutex);
         ++calls;
