@@ -17,24 +17,6 @@
 namespace tessavane {
 namespace {
 
-std::optional<std::string> builderSupertypeFilter(const std::optional<CardFamily>& family)
-{
-    if (!family) {
-        return std::nullopt;
-    }
-    switch (*family) {
-    case CardFamily::pokemon:
-        return "Pokemon";
-    case CardFamily::trainer:
-        return "Trainer";
-    case CardFamily::energy:
-        return "Energy";
-    case CardFamily::unknown:
-        break;
-    }
-    return std::nullopt;
-}
-
 // Ends an edit's turn however the edit ends.
 struct BuilderEditTurn {
     std::shared_ptr<QPromise<void>> promise;
@@ -142,7 +124,7 @@ SearchQuery DeckBuilderViewModel::searchQuery() const
     SearchQuery query;
     query.text = m_queryText;
     query.ownedOnly = m_ownedOnly ? std::optional(true) : std::nullopt;
-    query.supertype = builderSupertypeFilter(m_familyFilter);
+    query.supertype = CardFamilyResolver::catalogSupertype(m_familyFilter);
     query.limit = searchLimit;
     query.offset = 0;
     return query;

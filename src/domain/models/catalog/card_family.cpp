@@ -219,6 +219,24 @@ CardFamily CardFamilyResolver::familyFromSupertype(const std::optional<std::stri
     return CardFamily::unknown;
 }
 
+std::optional<std::string> CardFamilyResolver::catalogSupertype(const std::optional<CardFamily>& family)
+{
+    if (!family) {
+        return std::nullopt;
+    }
+    switch (*family) {
+    case CardFamily::pokemon:
+        return "Pokemon";
+    case CardFamily::trainer:
+        return "Trainer";
+    case CardFamily::energy:
+        return "Energy";
+    case CardFamily::unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
 CardFamily CardFamilyResolver::effectiveFamily(const std::optional<std::string>& rawSupertype,
                                                const std::optional<std::string>& name)
 {

@@ -71,6 +71,8 @@ struct CardClassificationLexicon {
 // The family rules; the precedence is trainer, then energy, then pokemon.
 struct CardFamilyResolver {
     static CardFamily familyFromSupertype(const std::optional<std::string>& supertype);
+    // The supertype text the catalog stores cards of a family under; none for an unknown or absent family.
+    static std::optional<std::string> catalogSupertype(const std::optional<CardFamily>& family);
     // The supertype decides; when it says nothing, a name containing "energy" makes an energy card.
     static CardFamily effectiveFamily(const std::optional<std::string>& rawSupertype,
                                       const std::optional<std::string>& name);

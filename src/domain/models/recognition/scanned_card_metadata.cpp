@@ -14,30 +14,12 @@ namespace {
 
 constexpr auto scannedMetadataForKey = JSONFields::Wording::forKey;
 
-std::optional<std::string> scannedMetadataFamilyLabel(const std::optional<CardFamily>& family)
-{
-    if (!family) {
-        return std::nullopt;
-    }
-    switch (*family) {
-    case CardFamily::pokemon:
-        return "Pokemon";
-    case CardFamily::trainer:
-        return "Trainer";
-    case CardFamily::energy:
-        return "Energy";
-    case CardFamily::unknown:
-        break;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> scannedMetadataCardType(const ExtractedCardMetadata& metadata)
 {
     if (metadata.cardClass) {
         return std::string(cardClassDisplayName(*metadata.cardClass));
     }
-    return scannedMetadataFamilyLabel(metadata.cardFamily);
+    return CardFamilyResolver::catalogSupertype(metadata.cardFamily);
 }
 
 std::optional<std::string> scannedMetadataStage(const ExtractedCardMetadata& metadata)
