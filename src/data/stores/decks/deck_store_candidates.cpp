@@ -30,7 +30,7 @@ std::string candidateStatement(const std::string& poolClause, const std::string&
            "    ON owned.card_id = c.id\n"
            "WHERE (" +
            poolClause + " OR (" + extra + "))\n  AND (" + formatClause + " OR (" + extra +
-           "))\nORDER BY c.id\nLIMIT ?\nOFFSET ?;";
+           "))\n  AND c.id > ?\nORDER BY c.id\nLIMIT ?;";
 }
 
 DeckEngineCard candidateFromRow(SQLiteStatement& row)
@@ -74,7 +74,8 @@ std::vector<DeckEngineCard> DeckStore::loadDeckRecommendationCandidates(const Ba
     const auto sql = candidateStatement(poolClause, condition.sql);
 
     DeckCandidateProvider::Collapser collapser;
-    std::int64_t offset = 0;
+    // Each page starts after the last id read, so no page walks the rows before it again.
+    std::string lastCardID;
     while (true) {
         cancellation.throwIfCancelled();
         std::int64_t rows = 0;
@@ -85,18 +86,18 @@ std::vector<DeckEngineCard> DeckStore::loadDeckRecommendationCandidates(const Ba
                 StatementBinder binder(statement);
                 binder(extras);
                 binder.each(condition.marks);
-                binder(extras, candidatePageSize, offset);
+                binder(extras, lastCardID, candidatePageSize);
             },
             [&](SQLiteStatement& row) {
                 ++rows;
                 auto card = candidateFromRow(row);
+                lastCardID = card.cardID.rawValue();
                 if (extraSet.count(card.cardID.rawValue()) > 0 || DeckFormatEligibility::admits(card, format)) {
                     collapser.add(std::move(card));
                 }
                 return 0;
             });
         collapser.endPage();
-        offset += rows;
         if (rows < candidatePageSize) {
             break;
         }
