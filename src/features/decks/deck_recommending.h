@@ -26,16 +26,4 @@ public:
                                                       const CancellationToken& cancellation) = 0;
 };
 
-// Generation unavailable: recommends nothing.
-class UnbuiltDeckRecommending final : public DeckRecommending {
-public:
-    bool available() const override { return false; }
-    std::vector<DeckRecommendation> recommend(const DeckRecommendationRequest&, const BattleFormat&,
-                                              const std::vector<DeckEngineCard>&, const std::map<std::string, double>&,
-                                              const CancellationToken&) override
-    {
-        return {};
-    }
-};
-
 } // namespace tessavane

@@ -23,7 +23,8 @@ struct DeckScreenDependencies {
     std::shared_ptr<SQLiteCardRepository> store;
     // The competitive refresh writes its cache here.
     std::shared_ptr<SQLiteDatabase> database;
-    std::shared_ptr<DeckRecommending> recommender = std::make_shared<UnbuiltDeckRecommending>();
+    // None: the Decks page shows generation as unavailable.
+    std::shared_ptr<DeckRecommending> recommender;
     // None: a stored deck shows no explanation.
     std::shared_ptr<DeckExplaining> explainer;
     // A new provider, with its own client, for each competitive refresh; none: the refresh fails.

@@ -247,7 +247,9 @@ QCoro::Task<void> DecksDashboardViewModel::runRecommendations(DeckRecommendation
     auto work8 = onWorker([recommender, request, format, candidates = std::move(candidates), boosts = std::move(boosts),
                            cancellation]() mutable {
         Outcome result;
-        result.recommendations = recommender->recommend(request, format, candidates, boosts, cancellation);
+        if (recommender) {
+            result.recommendations = recommender->recommend(request, format, candidates, boosts, cancellation);
+        }
         result.candidates = std::move(candidates);
         return result;
     });

@@ -100,7 +100,7 @@ TEST_F(DeckPagesTest, TheDecksPageStacksConfigurationResultAndSavedDecks)
 TEST_F(DeckPagesTest, WithoutTheEngineTheGenerateButtonGivesWayToANote)
 {
     auto unbuilt = environment();
-    unbuilt.dependencies->recommender = std::make_shared<UnbuiltDeckRecommending>();
+    unbuilt.dependencies->recommender = nullptr;
     DecksDashboardView page(std::nullopt, unbuilt);
     page.show();
     EXPECT_NE(page.findChild<QWidget*>("decks.generationUnavailable"), nullptr);

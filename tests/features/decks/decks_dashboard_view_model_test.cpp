@@ -403,7 +403,7 @@ TEST_F(DecksDashboardViewModelTest, EmptyAndFailedGenerationsSayWhy)
 TEST_F(DecksDashboardViewModelTest, WithoutTheEngineGenerationIsUnavailable)
 {
     auto dependencies = fixture.dependencies();
-    dependencies.recommender = std::make_shared<UnbuiltDeckRecommending>();
+    dependencies.recommender = nullptr;
     EXPECT_FALSE(DecksDashboardViewModel(dependencies).canGenerate());
     EXPECT_TRUE(model()->canGenerate());
 }
