@@ -17,6 +17,9 @@
 #include "features/camera/desktop_camera_services.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/scanner/scan_queue_service.h"
+#include "features/settings/local_collection_sync_refreshing.h"
+#include "features/settings/personal_data_purge_view_model.h"
+#include "features/settings/personal_data_purging.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/product_brand.h"
@@ -228,6 +231,14 @@ PersonalDataPurgeService AppDependencies::personalDataPurgeService() const
 {
     return PersonalDataPurgeService(
         {*database(), *imageCache(), m_cloudSync->coordinator().get(), m_cloudSync->provider().get()});
+}
+
+PersonalDataPurgeDependencies AppDependencies::personalDataPurge() const
+{
+    // Safe to reach the container from the worker: every call holds a ticket of its jobs, which it waits for first.
+    auto purging = std::make_shared<ServicePersonalDataPurging>(
+        database(), [this] { return personalDataPurgeService(); }, background());
+    return {std::move(purging), scanQueue(), std::make_shared<UnbuiltLocalCollectionSync>()};
 }
 
 std::shared_ptr<ScanMetadataExtracting> AppDependencies::cardRecognition() const

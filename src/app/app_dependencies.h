@@ -41,6 +41,7 @@ struct DeckScreenServices;
 struct DesktopRootServices;
 struct DesktopScanImportDependencies;
 struct MemoryDiagnosticsSnapshot;
+struct PersonalDataPurgeDependencies;
 struct SetIntelligenceServices;
 struct SetPageDependencies;
 struct StorageServices;
@@ -261,6 +262,9 @@ public:
     // A purge service for one operation of the purge screen: the main database, the image cache as the file cleaner,
     // the cloud sync coordinator and its provider.
     PersonalDataPurgeService personalDataPurgeService() const;
+    // What the erase-personal-data sheet reaches: the purge counted with the container's jobs, the scan queue and
+    // the local collection sync (a stand-in until the phone's collection sync coordinator exists).
+    PersonalDataPurgeDependencies personalDataPurge() const;
 
     // ---- What the pages reach (wiring/page_services.cpp) ----
 

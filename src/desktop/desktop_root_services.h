@@ -14,6 +14,7 @@
 #include "features/pricing/pricing_page_view_model.h"
 #include "features/pricing/pricing_screen_dependencies.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/settings/personal_data_purge_view_model.h"
 #include "features/storage/storage_services.h"
 
 #include <memory>
@@ -87,6 +88,10 @@ struct DesktopRootServices {
     std::optional<SetIntelligenceServices> setIntelligence;
     // The one cloud sync coordinator, for the cloud sync screens.
     std::shared_ptr<CollectionSyncCoordinator> cloudSync;
+
+    // ---- The erase-personal-data sheet ----
+    // What the sheet reaches (`PersonalDataPurgeSheet::present`); it is not offered without it.
+    std::optional<PersonalDataPurgeDependencies> personalDataPurge;
 };
 
 } // namespace tessavane

@@ -66,6 +66,7 @@ DesktopRootServices AppDependencies::rootServices() const
     services.noticeReleaseActions = &noticeReleaseActions();
     services.catalogBootstrap = catalogBootstrap();
     services.cloudSync = cloudSync();
+    services.personalDataPurge = personalDataPurge();
     services.dashboard = collectionDashboard();
     services.catalogBrowser = catalogBrowser();
     services.setEditing = setEditing();

@@ -1,0 +1,99 @@
+#include "app/app_dependencies.h"
+#include "data/database/sqlite_database.h"
+#include "desktop/desktop_root_services.h"
+#include "domain/services/scanning/scan_persistence_service.h"
+#include "features/scanner/scan_queue_service.h"
+#include "features/settings/personal_data_purge_sheet.h"
+#include "support/test_environment.h"
+#include "ui/components/user_confirming.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCoroTask>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+class AlwaysConfirming final : public UserConfirming {
+public:
+    void ask(QWidget*, const UserConfirmation&, std::function<void(bool)> answered) override
+    {
+        ++asked;
+        answered(true);
+    }
+    int asked = 0;
+};
+
+std::vector<std::uint8_t> photoBytes()
+{
+    QImage image(60, 84, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return {bytes.begin(), bytes.end()};
+}
+
+class PersonalDataPurgeSheetAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        m_previousDataHome = previous ? previous : "";
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    }
+    void TearDown() override { setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1); }
+
+    testing::TemporaryDirectory folder;
+
+private:
+    std::string m_previousDataHome;
+};
+
+TEST_F(PersonalDataPurgeSheetAppTest, TheWindowsServicesOpenTheEraseSheetWhichErasesTheCollectionsFilesAndScans)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    const auto photo = container->storageRoot() / "Images/Collection/photo.jpg";
+    testing::writeFile(photo, "x");
+    container->scanPersistence()->beginScan(photoBytes());
+    QCoro::waitFor(container->scanQueue()->refresh());
+    ASSERT_EQ(container->scanQueue()->items().size(), 1u);
+
+    const DesktopRootServices services = container->rootServices();
+    ASSERT_TRUE(services.personalDataPurge);
+    QWidget window;
+    window.show();
+    auto confirming = std::make_shared<AlwaysConfirming>();
+    QPointer<PersonalDataPurgeSheet> sheet =
+        PersonalDataPurgeSheet::present(&window, {*services.personalDataPurge, nullptr, confirming});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->page().model() && sheet->page().model()->preview(); }));
+    PersonalDataPurgeViewModel& model = *sheet->page().model();
+    EXPECT_EQ(model.preview()->counts.scanRecords, 1);
+
+    sheet->findChild<QCheckBox*>("personalData.acknowledge")->click();
+    sheet->findChild<QPushButton*>("personalData.confirm")->click();
+    EXPECT_EQ(confirming->asked, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isWorking(); }));
+    ASSERT_TRUE(model.result());
+    EXPECT_TRUE(model.result()->databasePurgeSucceeded);
+    EXPECT_FALSE(std::filesystem::exists(photo));
+    EXPECT_EQ(container->database()->scalarInt("SELECT COUNT(*) FROM scan_history;"), 0);
+    EXPECT_TRUE(container->scanQueue()->items().empty());
+    EXPECT_TRUE(sheet->findChild<QWidget*>("personalData.result.summary")->isVisibleTo(sheet));
+
+    sheet->findChild<QPushButton*>("personalData.done")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+}
+
+} // namespace
+} // namespace tessavane
