@@ -165,6 +165,18 @@ TEST_F(RedundantSmallThumbnailWalkTest, APublicationDuringTheWalkMakesTheGateWal
     EXPECT_FALSE(Maintenance::isSatisfied(fixture.root()));
 }
 
+TEST_F(RedundantSmallThumbnailWalkTest, ACancelledGateWalkStopsAndLeavesTheThumbnailsAndNoMark)
+{
+    CancellationToken cancellation;
+    cancellation.cancel();
+    const auto report =
+        CleanupGate::shared().runIfNeeded(*fixture.cache(), fixture.database(), nullptr, {}, cancellation);
+    EXPECT_TRUE(report.interrupted);
+    EXPECT_EQ(report.deletedCount, 0);
+    EXPECT_TRUE(fs::exists(fixture.root() / "Images/Cards/card.both/small.webp"));
+    EXPECT_FALSE(Maintenance::isSatisfied(fixture.root()));
+}
+
 TEST(RedundantSmallThumbnailCleanupWithoutCardsTest, AMissingCardFolderIsNothingToCleanAndMarksComplete)
 {
     VisualCatalogFixture fixture;

@@ -28,7 +28,7 @@ RedundantSmallThumbnailCleanupReport CleanupGate::walk(ImageCacheManager& cache,
         }
     } release{*this};
     return CatalogRedundantSmallThumbnailCleanup::removeRedundantThumbnails(cache, database, decodedImages,
-                                                                            beforeCompletionMutation);
+                                                                            beforeCompletionMutation, cancellation);
 }
 
 RedundantSmallThumbnailCleanupReport CleanupGate::runIfNeeded(ImageCacheManager& cache, SQLiteDatabase& database,
