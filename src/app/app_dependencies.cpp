@@ -73,6 +73,7 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
 
 AppDependencies::~AppDependencies()
 {
+    AppLogger(AppLogCategory::app).info("[Shutdown] stopping services");
     // What the areas handed to other threads ends before any area goes: a release download is cancelled with its
     // controller, then the pool jobs (a manifest fetch, a release step, the channel refresh) are waited for. Then the
     // artwork: the fetches waiting on the TCGdex scheduler end, the image cache refuses and waits for its downloads,
@@ -93,16 +94,14 @@ std::string AppDependencies::applicationVersion()
     return std::string(version.empty() ? ProductBrand::fallbackApplicationVersion : version);
 }
 
-QCoro::Task<std::shared_ptr<AppDependencies>>
-AppDependencies::bootstrap(bool deferBackgroundWork, std::function<void(const std::shared_ptr<SQLiteDatabase>&)> opened)
+QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap(bool deferBackgroundWork, BuiltHook built)
 {
-    auto launching = bootstrap(LaunchPolicy::forProcess(), deferBackgroundWork, std::move(opened));
+    auto launching = bootstrap(LaunchPolicy::forProcess(), deferBackgroundWork, std::move(built));
     co_return co_await launching;
 }
 
-QCoro::Task<std::shared_ptr<AppDependencies>>
-AppDependencies::bootstrap(LaunchPolicy policy, bool deferBackgroundWork,
-                           std::function<void(const std::shared_ptr<SQLiteDatabase>&)> opened)
+QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap(LaunchPolicy policy, bool deferBackgroundWork,
+                                                                         BuiltHook built)
 {
     // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
     QFuture<OpenedStores> opening = QtConcurrent::run(openStores);
@@ -110,10 +109,10 @@ AppDependencies::bootstrap(LaunchPolicy policy, bool deferBackgroundWork,
     if (outcome.failure) {
         std::rethrow_exception(outcome.failure);
     }
-    if (opened) {
-        opened(outcome.stores.database);
-    }
     auto container = std::make_shared<AppDependencies>(std::move(outcome.stores), policy);
+    if (built) {
+        built(container);
+    }
     auto finishing = container->finishLaunch(deferBackgroundWork);
     co_await finishing;
     co_return container;
@@ -124,12 +123,21 @@ QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
     // A build left running is found paused before anything else starts; the user resumes it.
     QFuture<void> reconciled = QtConcurrent::run([build = catalogPriceBuild()] { build->reconcileLaunchState(); });
     co_await reconciled;
+    if (m_launchAbandoned) {
+        co_return;
+    }
     // A download left running is found interrupted; the user resumes it.
     QFuture<void> recovered =
         QtConcurrent::run([downloads = imageDownloads()] { downloads->recoverInterruptedJobIfNeeded(); });
     co_await recovered;
+    if (m_launchAbandoned) {
+        co_return;
+    }
     auto recovering = scanQueue()->recoverInterrupted();
     co_await std::move(recovering);
+    if (m_launchAbandoned) {
+        co_return;
+    }
     AppLogger(AppLogCategory::app).info("[Launch] collection ready");
     if (!deferBackgroundWork) {
         m_pricing->startHydration();
@@ -138,6 +146,9 @@ QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
     trustManifest().activate();
     catalogReleaseInstaller().discardIncompleteStaging();
     co_await m_catalog->completeInstalledCatalogFacts();
+    if (m_launchAbandoned) {
+        co_return;
+    }
     co_await catalogRelease().evaluate();
 }
 

@@ -59,15 +59,20 @@ public:
     AppDependencies(const AppDependencies&) = delete;
     AppDependencies& operator=(const AppDependencies&) = delete;
 
+    using BuiltHook = std::function<void(const std::shared_ptr<AppDependencies>&)>;
     // Opens the stores on a worker thread, then builds the container on the calling (main) thread and runs the
     // launch's recovery steps. Throws what preparing the storage folder, opening the database or installing the
-    // schema throws. `opened` hears of the database on the calling thread as soon as the worker is done.
-    static QCoro::Task<std::shared_ptr<AppDependencies>>
-    bootstrap(LaunchPolicy policy, bool deferBackgroundWork,
-              std::function<void(const std::shared_ptr<SQLiteDatabase>&)> opened = {});
+    // schema throws. `built` hears of the container on the calling thread as soon as it exists, before its launch
+    // steps run.
+    static QCoro::Task<std::shared_ptr<AppDependencies>> bootstrap(LaunchPolicy policy, bool deferBackgroundWork,
+                                                                   BuiltHook built = {});
     // The same under this process's own policy.
-    static QCoro::Task<std::shared_ptr<AppDependencies>>
-    bootstrap(bool deferBackgroundWork, std::function<void(const std::shared_ptr<SQLiteDatabase>&)> opened = {});
+    static QCoro::Task<std::shared_ptr<AppDependencies>> bootstrap(bool deferBackgroundWork, BuiltHook built = {});
+
+    // Nobody waits for the launch any more (the application quit during it): the step in flight ends, and the rest
+    // are skipped so the launch lets go of the container soon.
+    void abandonLaunch() { m_launchAbandoned = true; }
+    bool launchAbandoned() const { return m_launchAbandoned; }
 
     // The build's version, or "1.0.0" when it carries none.
     static std::string applicationVersion();
@@ -313,6 +318,7 @@ private:
     QCoro::Task<void> finishLaunch(bool deferBackgroundWork);
 
     LaunchPolicy m_policy;
+    bool m_launchAbandoned = false;
     // The areas in the launch order; each is built from those before it and destroyed after those after it.
     std::unique_ptr<CoreWiring> m_core;
     std::unique_ptr<StorageWiring> m_storage;

@@ -13,13 +13,18 @@
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
+#include "foundation/logging/app_logger.h"
 #include "recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
 #include "ui/components/pokemon_type_symbol.h"
 #include "ui/theme/tessavane_chrome.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -30,22 +35,29 @@ std::optional<std::string_view> appResource(std::string_view name);
 namespace tessavane {
 namespace {
 
+// A quit lets the launch's step in flight end for this long before the database is closed under it.
+constexpr auto abandonedLaunchWait = std::chrono::seconds(10);
+
 // The argument lives in the coroutine's frame: the launch may outlast the function object that started it.
 QCoro::Task<std::shared_ptr<AppDependencies>> launchContainer(LaunchPolicy policy,
-                                                              std::shared_ptr<std::weak_ptr<SQLiteDatabase>> launched)
+                                                              std::shared_ptr<LaunchedContainer> launched)
 {
-    // Noted as soon as it is open: a quit during the rest of the launch closes it too. The task is named: GCC 12
+    // Noted as soon as it is built: a quit during the rest of the launch ends it too. The task is named: GCC 12
     // destroys a temporary with captures inside an awaited expression twice.
-    auto building = AppDependencies::bootstrap(
-        policy, true, [launched](const std::shared_ptr<SQLiteDatabase>& database) { *launched = database; });
+    auto building =
+        AppDependencies::bootstrap(policy, true, [launched](const std::shared_ptr<AppDependencies>& container) {
+            launched->container = container;
+            launched->database = container->database();
+        });
     auto container = co_await building;
     // Image views made from now on, and those waiting for the caches, load through the container.
-    CatalogImageLoading::install(container->artworkLoading());
+    if (!container->launchAbandoned()) {
+        CatalogImageLoading::install(container->artworkLoading());
+    }
     co_return container;
 }
 
-ApplicationLaunchSession::Bootstrap defaultBootstrap(LaunchPolicy policy,
-                                                     std::shared_ptr<std::weak_ptr<SQLiteDatabase>> launched)
+ApplicationLaunchSession::Bootstrap defaultBootstrap(LaunchPolicy policy, std::shared_ptr<LaunchedContainer> launched)
 {
     return [policy, launched] { return launchContainer(policy, launched); };
 }
@@ -82,7 +94,7 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
     launchOptions.policy = options.policy;
     m_session = new ApplicationLaunchSession(
         options.store ? std::move(*options.store) : LicenseAcceptanceStore::standard(),
-        options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(options.policy, m_launchedDatabase),
+        options.bootstrap ? std::move(options.bootstrap) : defaultBootstrap(options.policy, m_launched),
         defaultDeferredWork(), std::move(launchOptions), this);
     // The start page comes from the stored preferences.
     m_workspace = std::make_unique<DesktopWorkspace>();
@@ -115,12 +127,36 @@ TessavaneDesktopApp::~TessavaneDesktopApp()
     // The last owner of the container: it waits for its jobs and the loads over its caches, then its areas end their
     // threads as they go.
     delete m_session;
+    finishAbandonedLaunch();
     DesktopCameraServices::uninstall(m_cameras.get());
     m_cameras.reset();
-    // Work that never resumes once the event loop has stopped (a launch step, the deferred launch work, an activation)
-    // still holds the container: the database closes all the same, so its write-ahead log folds into the file.
-    if (const auto database = m_launchedDatabase->lock()) {
+    // Work that never resumes once the event loop has stopped (the deferred launch work, an activation) may still hold
+    // the container: the database closes all the same, so its write-ahead log folds into the file.
+    if (const auto database = m_launched->database.lock()) {
         database->close();
+    }
+}
+
+void TessavaneDesktopApp::finishAbandonedLaunch()
+{
+    if (const auto container = m_launched->container.lock()) {
+        container->abandonLaunch();
+    } else {
+        return;
+    }
+    AppLogger(AppLogCategory::app).info("[Shutdown] waiting for the launch step in flight");
+    const QDeadlineTimer deadline(abandonedLaunchWait);
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (m_launched->container.expired() || deadline.hasExpired()) {
+            loop.quit();
+        }
+    });
+    poll.start(std::chrono::milliseconds(10));
+    loop.exec();
+    if (!m_launched->container.expired()) {
+        AppLogger(AppLogCategory::app).error("[Shutdown] the launch step in flight did not end in time");
     }
 }
 

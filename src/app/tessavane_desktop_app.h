@@ -15,7 +15,13 @@ class ApplicationWindow;
 class CameraCaptureBackend;
 class DesktopCameraServices;
 class DesktopWorkspace;
+class AppDependencies;
 class SQLiteDatabase;
+
+struct LaunchedContainer {
+    std::weak_ptr<AppDependencies> container;
+    std::weak_ptr<SQLiteDatabase> database;
+};
 
 // What a test may put in place of the application's own parts; empty members keep the defaults.
 struct TessavaneDesktopAppOptions {
@@ -52,9 +58,12 @@ public:
     void show();
 
 private:
-    // The database the default bootstrap opened last, so the quit can close it.
-    std::shared_ptr<std::weak_ptr<SQLiteDatabase>> m_launchedDatabase =
-        std::make_shared<std::weak_ptr<SQLiteDatabase>>();
+    // A launch the quit interrupted still holds the container in its suspended steps: they resume once more, see the
+    // launch abandoned and let go of it, so its threads end before the process does.
+    void finishAbandonedLaunch();
+
+    // What the default bootstrap built last, so the quit can end it and close its database.
+    std::shared_ptr<LaunchedContainer> m_launched = std::make_shared<LaunchedContainer>();
     std::shared_ptr<DesktopCameraServices> m_cameras;
     ApplicationLaunchSession* m_session = nullptr;
     std::unique_ptr<DesktopWorkspace> m_workspace;

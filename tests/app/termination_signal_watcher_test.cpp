@@ -110,6 +110,8 @@ TEST_F(ApplicationProcessTest, SigtermQuitsAsCtrlQDoesAndClosesTheDatabaseCleanl
     // The last connection's close folds the log into the file and deletes it.
     EXPECT_FALSE(std::filesystem::exists(wal)) << output.toStdString();
     EXPECT_FALSE(output.contains("statements still alive")) << output.toStdString();
+    // The launch the signal interrupted lets go of the services, so their threads end before the process does.
+    EXPECT_TRUE(output.contains("[Shutdown] stopping services")) << output.toStdString();
     EXPECT_TRUE(std::filesystem::exists(databasePath()));
 }
 
