@@ -32,6 +32,10 @@ TemporaryDirectory::~TemporaryDirectory()
 
 void IsolatedHomeEnvironment::SetUp()
 {
+    // A death test's child process ends without tearing down: it keeps the home its parent made and removes.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
+        return;
+    }
     m_root = makeTemporaryFolder("tessavane-home-");
     std::filesystem::create_directories(m_root / "data");
     std::filesystem::create_directories(m_root / "config");
@@ -44,6 +48,9 @@ void IsolatedHomeEnvironment::SetUp()
 
 void IsolatedHomeEnvironment::TearDown()
 {
+    if (m_root.empty()) {
+        return;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(m_root, ignored);
 }
