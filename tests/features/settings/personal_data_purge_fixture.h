@@ -12,6 +12,7 @@
 #include <QCoroTask>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -53,11 +54,30 @@ public:
     }
     PersonalDataPurgeResult retryFileCleanup(const PersonalDataPurgeResult& result) override
     {
+        {
+            std::unique_lock lock(m_mutex);
+            m_retriesReleased.wait(lock, [this] { return !m_retriesHeld; });
+        }
         ++retries;
         if (retryFailure) {
             std::rethrow_exception(retryFailure);
         }
         return retryResult ? *retryResult : m_real->retryFileCleanup(result);
+    }
+
+    // While held, a retry waits on its worker, so a test sees the page while it runs.
+    void holdRetries()
+    {
+        std::lock_guard lock(m_mutex);
+        m_retriesHeld = true;
+    }
+    void releaseRetries()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_retriesHeld = false;
+        }
+        m_retriesReleased.notify_all();
     }
 
     std::vector<PersonalDataPurgeRequest> requests()
@@ -86,6 +106,8 @@ private:
 
     std::shared_ptr<PersonalDataPurging> m_real;
     std::mutex m_mutex;
+    std::condition_variable m_retriesReleased;
+    bool m_retriesHeld = false;
     std::vector<PersonalDataPurgeRequest> m_requests;
 };
 

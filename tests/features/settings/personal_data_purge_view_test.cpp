@@ -283,8 +283,10 @@ TEST_F(PersonalDataPurgeViewTest, FilesLeftBehindAreListedAndARetryThatRemovesTh
     cleared.cloudSyncPending = false;
     cleared.deletedPersonalFileCount = 7;
     fixture.purging->retryResult = cleared;
+    fixture.purging->holdRetries();
     find<QPushButton>("personalData.retryCleanup")->click();
-    EXPECT_TRUE(shows("personalData.result.retrying"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shows("personalData.result.retrying"); }));
+    fixture.purging->releaseRetries();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !model().isWorking(); }));
     EXPECT_EQ(find<QLabel>("personalData.result.title")->text(), localizedText("personal_data.success_title"));
     EXPECT_FALSE(shows("personalData.result.details"));
