@@ -76,6 +76,8 @@ public:
     bool isSending() const { return m_isSending; }
     bool isReceiving() const { return m_isReceiving; }
     bool isFinishing() const { return m_isFinishing; }
+    // A serve was asked for and has not ended yet, whether or not it has claimed the sending side.
+    bool isServing() const { return m_sendTask != nullptr || m_isSending; }
     std::int64_t transferGeneration() const { return m_transferGeneration; }
     const std::optional<CatalogManifest>& pendingIncomingOffer() const { return m_pendingIncomingOffer; }
     CatalogSnapshotTransport lastTransport() const { return m_lastTransport; }
@@ -109,6 +111,8 @@ private:
     void startTransferAttempt();
     void startServe(bool requiresApproval);
     void serve(const std::shared_ptr<ServeTask>& task);
+    // A serve its own checks refused: the peer hears why, and the serve ends.
+    void refuseServe(const std::shared_ptr<ServeTask>& task, const std::string& code, const std::string& detail);
     void servePrepared(const std::shared_ptr<ServeTask>& task);
     // Ends the serve when its task or the transfer was cancelled; whether it did.
     bool failedAsCancelled(const std::shared_ptr<ServeTask>& task);

@@ -55,15 +55,15 @@ void CatalogPeerSession::serve(const std::shared_ptr<ServeTask>& task)
         return;
     }
     if (!m_sharingEnabled()) {
-        sendError("not-connected", "sharing-disabled");
+        refuseServe(task, "not-connected", "sharing-disabled");
         return;
     }
     if (!m_session.isConnected()) {
-        sendError("peerUnavailable", "disconnected");
+        refuseServe(task, "peerUnavailable", "disconnected");
         return;
     }
     if (m_isSending) {
-        sendError("duplicateTransfer", "in-flight");
+        refuseServe(task, "duplicateTransfer", "in-flight");
         return;
     }
     m_cancelled = false;
@@ -100,6 +100,15 @@ void CatalogPeerSession::serve(const std::shared_ptr<ServeTask>& task)
             sendStatus();
             servePrepared(task);
         });
+}
+
+void CatalogPeerSession::refuseServe(const std::shared_ptr<ServeTask>& task, const std::string& code,
+                                     const std::string& detail)
+{
+    sendError(code, detail);
+    if (m_sendTask == task) {
+        m_sendTask.reset();
+    }
 }
 
 bool CatalogPeerSession::failedAsCancelled(const std::shared_ptr<ServeTask>& task)
