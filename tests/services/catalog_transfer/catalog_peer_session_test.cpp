@@ -174,6 +174,26 @@ TEST_F(CatalogPeerSessionTest, AFailedResourceFallsBackToChunkFrames)
               desktop.transport->chunksSent / 4);
 }
 
+TEST_F(CatalogPeerSessionTest, AFullLinkQueueDelaysChunkFramesInsteadOfFailingTheTransfer)
+{
+    desktop.transport->failResources = true;
+    desktop.transport->fullQueues = 1;
+    desktop.peer->pushSnapshot();
+    settle();
+    approveOnThePhone();
+    // The third frame found the queue full and waits; nothing failed meanwhile.
+    EXPECT_TRUE(desktop.peer->isSending());
+    EXPECT_EQ(desktop.peer->lastError(), std::nullopt);
+    timers.advance(CatalogPeerSession::queueFullPause);
+    settle();
+    expectPhoneInstalledTheDesktopCatalog();
+    EXPECT_EQ(desktop.transport->fullQueues, 0);
+    // Each frame went once, in order, none lost to a full queue.
+    const auto begins = desktop.transport->sentOf(CatalogSyncMessageKind::catalogSnapshotBegin);
+    ASSERT_FALSE(begins.empty());
+    EXPECT_EQ(desktop.transport->chunksSent, begins.back().snapshotBegin->chunkCount);
+}
+
 TEST_F(CatalogPeerSessionTest, RefusalsReachThePeerWithTheirReasons)
 {
     // Sharing off: the manifest request is refused.

@@ -44,6 +44,11 @@ public:
     void sendCatalogChunk(const PeerLinkBytes& frame) override
     {
         requirePeer();
+        // Every third chunk first finds the link's queue full, while `fullQueues` lasts.
+        if (fullQueues > 0 && ++chunkOffers % 3 == 0) {
+            --fullQueues;
+            throw RemoteCameraError(RemoteCameraError::Kind::queueFull);
+        }
         ++chunksSent;
         other->stream.yield(RemoteCameraTransportEvents::CatalogChunk{frame});
     }
@@ -87,6 +92,8 @@ public:
     bool activePeer = true;
     bool failResources = false;
     int chunksSent = 0;
+    int fullQueues = 0;
+    int chunkOffers = 0;
     int filesSent = 0;
     std::vector<CatalogSyncEnvelope> sent;
     // The fingerprints of the phones invited, in order.

@@ -42,6 +42,8 @@ public:
     static constexpr std::chrono::milliseconds approvalTimeout{180'000};
     static constexpr std::chrono::milliseconds previewWindow{600};
     static constexpr std::chrono::milliseconds pacingPause{4};
+    // How long a chunk waits when the link's send queue is full before it is offered again.
+    static constexpr std::chrono::milliseconds queueFullPause{20};
 
     CatalogPeerSession(RemoteCameraSession& session, CatalogSnapshotService& snapshot, CatalogImportService& importer,
                        SQLiteDatabase& database, std::filesystem::path directory, std::function<bool()> sharingEnabled,
@@ -121,6 +123,7 @@ private:
     void serveResourceEnded(const std::shared_ptr<ServeTask>& task, std::exception_ptr failure);
     void startChunks(const std::shared_ptr<ServeTask>& task);
     void sendNextChunk(const std::shared_ptr<ServeTask>& task);
+    void sendNextChunkAfter(const std::shared_ptr<ServeTask>& task, std::chrono::milliseconds pause);
     void finishServe(const std::shared_ptr<ServeTask>& task);
     void failServe(const std::shared_ptr<ServeTask>& task, std::exception_ptr failure);
     void endServe(const std::shared_ptr<ServeTask>& task);

@@ -130,8 +130,11 @@ void CatalogSyncCoordinator::refreshLocal(Done done)
                     .value_or(std::string(coordinatorDefaultSourceLabel));
             });
             const auto source = label.value_or(std::string(coordinatorDefaultSourceLabel));
-            facts.manifest =
-                readOrNothing<CatalogManifest>([&] { return CatalogStore(database).currentCatalogManifest(source); });
+            // Without the checksum: nothing here shows it, and a pass over the whole file would hold up the launch
+            // and every refresh of the card.
+            facts.manifest = readOrNothing<CatalogManifest>([&] {
+                return CatalogStore(database).currentCatalogManifest(source, CatalogStore::ManifestChecksum::omitted);
+            });
             facts.lastSyncedFromMac =
                 readOrNothing<std::optional<Timestamp>>([&] {
                     return ISO8601::date(SettingsStore(database).metadata("catalog_synced_from_mac_at"));
