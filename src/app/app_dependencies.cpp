@@ -7,6 +7,7 @@
 #include "data/stores/audits/audit_store.h"
 #include "domain/services/catalog_distribution/catalog_release_controller.h"
 #include "domain/services/catalog_distribution/catalog_release_installer.h"
+#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "domain/services/images/catalog_artwork_image_loader.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
@@ -68,7 +69,14 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     m_scanning = std::make_unique<ScanningWiring>(*m_core, *m_recognition);
     m_catalog = std::make_unique<CatalogWiring>(*m_core, applicationVersion());
     m_cloudSync = std::make_unique<CloudSyncWiring>(*m_core);
-    m_peerLink = std::make_unique<PeerLinkWiring>(*m_core);
+    m_peerLink = std::make_unique<PeerLinkWiring>(*m_core, policy);
+    m_catalogNetwork = std::make_unique<CatalogNetworkWiring>(*m_core, *m_peerLink);
+    // The release downloads by itself only while the catalog comes from the download, not from another computer.
+    m_catalog->catalogRelease().controller().setAllowsDirectDownload(
+        [weak = std::weak_ptr<CatalogSyncCoordinator>(m_catalogNetwork->coordinator())] {
+            const auto coordinator = weak.lock();
+            return !coordinator || coordinator->source() == CatalogSourcePreference::download;
+        });
 }
 
 AppDependencies::~AppDependencies()
@@ -130,6 +138,11 @@ QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
     QFuture<void> recovered =
         QtConcurrent::run([downloads = imageDownloads()] { downloads->recoverInterruptedJobIfNeeded(); });
     co_await recovered;
+    if (m_launchAbandoned) {
+        co_return;
+    }
+    auto sharing = m_catalogNetwork->bootstrap();
+    co_await std::move(sharing);
     if (m_launchAbandoned) {
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/wiring/analytics_wiring.h"
 #include "app/wiring/artwork_wiring.h"
+#include "app/wiring/catalog_network_wiring.h"
 #include "app/wiring/catalog_wiring.h"
 #include "app/wiring/cloud_sync_wiring.h"
 #include "app/wiring/core_wiring.h"
@@ -27,6 +28,7 @@ namespace tessavane {
 
 class AnalyticsDashboardRepository;
 class CatalogBrowserRepository;
+class CatalogSyncCoordinator;
 class CollectionAuditRepository;
 class CollectionDashboardRepository;
 class CollectionSyncCoordinator;
@@ -259,6 +261,9 @@ public:
     // The one phone link, acquired by the catalog transfer and the collection sync; nothing of it runs until one
     // of them acquires it.
     LocalPeerRuntime& peerLink() const { return m_peerLink->runtime(); }
+    // The one catalog sharing coordinator with the phone, bootstrapped by the launch: the settings page's phone
+    // catalog card and the release's direct download (only while the catalog source is the download) read it.
+    const std::shared_ptr<CatalogSyncCoordinator>& catalogNetwork() const { return m_catalogNetwork->coordinator(); }
 
     // ---- Cloud sync ----
 
@@ -331,8 +336,10 @@ private:
     std::unique_ptr<ScanningWiring> m_scanning;
     std::unique_ptr<CatalogWiring> m_catalog;
     std::unique_ptr<CloudSyncWiring> m_cloudSync;
-    // Last, so its link stops before anything it reaches goes.
+    // Last but one, so its link stops before anything it reaches goes.
     std::unique_ptr<PeerLinkWiring> m_peerLink;
+    // Over the link; releases the link's catalog session as it goes.
+    std::unique_ptr<CatalogNetworkWiring> m_catalogNetwork;
 };
 
 } // namespace tessavane

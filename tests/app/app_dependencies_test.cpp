@@ -15,6 +15,9 @@
 #include "domain/models/catalog/catalog_artwork_paths.h"
 #include "domain/models/catalog_distribution/catalog_distribution_paths.h"
 #include "domain/models/evolution/evolution_catalog_load_coordinator.h"
+#include "domain/services/catalog_distribution/catalog_release_controller.h"
+#include "domain/services/catalog_transfer/catalog_peer_session.h"
+#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
@@ -31,11 +34,13 @@
 #include "domain/services/sync/collection_sync_coordinator.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_logo_artwork.h"
+#include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/owned_copies/card_ownership_image_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/localization/l10n.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
@@ -53,6 +58,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace tessavane {
 namespace {
@@ -467,7 +473,9 @@ TEST_F(AppDependenciesTest, StartUpEmptiesTheLinksTemporaryFolderAndHandsOutOneP
     EXPECT_FALSE(std::filesystem::exists(leftover));
 
     auto& runtime = container->peerLink();
-    EXPECT_EQ(runtime.session(), nullptr);
+    // Catalog sharing, on by default, started the link at launch.
+    ASSERT_NE(runtime.session(), nullptr);
+    EXPECT_EQ(runtime.clients(), std::set<LocalPeerRuntime::Client>{LocalPeerRuntime::Client::catalog});
     const auto acquire = [&](LocalPeerRuntime::Client client) -> RemoteCameraSession& {
         LocalPeerRuntime::Acquisition acquisition;
         acquisition.client = client;
@@ -477,10 +485,39 @@ TEST_F(AppDependenciesTest, StartUpEmptiesTheLinksTemporaryFolderAndHandsOutOneP
         return runtime.acquire(std::move(acquisition));
     };
     auto& session = acquire(LocalPeerRuntime::Client::collection);
+    EXPECT_EQ(&session, runtime.session());
     EXPECT_EQ(&acquire(LocalPeerRuntime::Client::catalog), &session);
     EXPECT_NE(dynamic_cast<TLSRemoteCameraTransport*>(&session.transport()), nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder / "data/Tessavane/PeerLink/identity.key"));
     EXPECT_EQ(runtime.clients().size(), 2u);
+}
+
+TEST_F(AppDependenciesTest, TheLaunchBootstrapsCatalogSharingOverThePhoneLink)
+{
+    {
+        const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+        ASSERT_TRUE(container);
+        const auto& sharing = container->catalogNetwork();
+        ASSERT_TRUE(sharing);
+        EXPECT_TRUE(sharing->sharingEnabled());
+        EXPECT_EQ(sharing->catalogSession(), container->peerLink().catalogSession());
+        ASSERT_TRUE(sharing->catalogSession());
+        EXPECT_TRUE(sharing->localManifest());
+        EXPECT_TRUE(container->catalogRelease().controller().allowsDirectDownload());
+        // Usable at once: with no phone connected a send says so and records nothing.
+        sharing->sendCatalog();
+        EXPECT_EQ(sharing->lastErrorMessage(), L10n::text("catalog_sync.peer_unavailable"));
+        EXPECT_EQ(sharing->persistent().currentSyncState, CatalogSyncRuntimeState::idle);
+
+        auto settings = container->settings().load();
+        settings.catalogSource = CatalogSourcePreference::macOnly;
+        container->settings().save(settings);
+    }
+    // A catalog taken only from another computer is never downloaded by the release.
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->catalogNetwork()->source(), CatalogSourcePreference::macOnly);
+    EXPECT_FALSE(container->catalogRelease().controller().allowsDirectDownload());
 }
 
 TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)

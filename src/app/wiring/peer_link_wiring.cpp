@@ -13,10 +13,28 @@
 
 namespace tessavane {
 
-PeerLinkWiring::PeerLinkWiring(const CoreWiring& core)
+namespace {
+
+PeerLinkConfiguration configurationFor(const UserDefaults& defaults, LaunchPolicy policy)
+{
+    if (policy.startsBackgroundWork) {
+        return PeerLinkConfiguration::fromDefaults(defaults);
+    }
+    PeerLinkConfiguration local;
+    local.bindAddress = "127.0.0.1";
+    local.targetAddress = "127.0.0.1";
+    local.browsePort = 0;
+    local.advertisePort = 0;
+    return local;
+}
+
+} // namespace
+
+PeerLinkWiring::PeerLinkWiring(const CoreWiring& core, LaunchPolicy policy)
     : m_storageRoot(core.storageRoot())
     , m_temporaryFolder(PeerLinkFolders::prepareTemporaryFolder(m_storageRoot))
     , m_defaults(UserDefaults::standard())
+    , m_policy(policy)
     , m_executor(std::make_unique<QtMainThreadExecutor>())
     , m_timers(std::make_unique<QtFeedbackTimerSource>())
     , m_paths(core.networkPaths() ? core.networkPaths()->makeMonitor() : nullptr)
@@ -28,12 +46,12 @@ PeerLinkWiring::PeerLinkWiring(const CoreWiring& core)
             return std::make_unique<TLSRemoteCameraTransport>(
                 displayName, TLSRemoteCameraTransport::Dependencies{
                                  *m_executor, *m_timers, PeerIdentity::loadOrCreate(m_storageRoot / "PeerLink"),
-                                 m_temporaryFolder, PeerLinkConfiguration::fromDefaults(m_defaults)});
+                                 m_temporaryFolder, configurationFor(m_defaults, m_policy)});
         },
         .makeMonitor =
             [this] {
                 return std::make_unique<RemoteCameraLocalNetworkMonitor>(
-                    *m_executor, PeerLinkConfiguration::fromDefaults(m_defaults), m_paths.get());
+                    *m_executor, configurationFor(m_defaults, m_policy), m_paths.get());
             }});
 }
 

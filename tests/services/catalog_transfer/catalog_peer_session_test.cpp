@@ -17,6 +17,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/notifications/notification_center.h"
+#include "loopback_catalog_transport.h"
 #include "support/captured_log.h"
 #include "support/manual_feedback_timer_source.h"
 
@@ -29,97 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace Events = RemoteCameraTransportEvents;
-
-// One end of an in-process link: what it sends arrives as the other end's events, catalog messages through their
-// JSON text, resources as files in the other end's incoming folder.
-class LoopbackCatalogTransport final : public RemoteCameraTransport {
-public:
-    LoopbackCatalogTransport(SerialExecutor& executor, fs::path temporaryFolder)
-        : stream(executor)
-        , m_executor(executor)
-        , m_temporaryFolder(std::move(temporaryFolder))
-    {
-    }
-
-    RemoteCameraEventStream& events() override { return stream; }
-    bool hasActivePeer() const override { return activePeer; }
-    void startBrowsing() override {}
-    void stopAdvertising() override {}
-    void stopBrowsing() override {}
-    void startAdvertising(const std::string&) override {}
-    void invite(const RemoteCameraPeerID&, bool) override {}
-    void acceptInvitation(const RemoteCameraPeerID&, bool) override {}
-    void rejectInvitation(const RemoteCameraPeerID&) override {}
-    void send(const RemoteCameraEnvelope&) override {}
-    void sendPreview(const RemotePreviewFrame&) override {}
-    void sendPhoto(PeerLinkBytes, const UUID&, SendCompletion) override {}
-    void sendCatalog(const CatalogSyncEnvelope& envelope) override
-    {
-        requirePeer();
-        const auto text = JSONCoding::encodeToString(encode(envelope));
-        sent.push_back(decodeCatalogSyncEnvelope(JSONCoding::parse(text)));
-        other->stream.yield(Events::CatalogMessage{sent.back()});
-    }
-    void sendCatalogChunk(const PeerLinkBytes& frame) override
-    {
-        requirePeer();
-        ++chunksSent;
-        other->stream.yield(Events::CatalogChunk{frame});
-    }
-    void sendCatalogFile(const fs::path& file, const UUID& transferID, SendCompletion completion) override
-    {
-        requirePeer();
-        ++filesSent;
-        if (failResources) {
-            m_executor.post([completion] {
-                completion(std::make_exception_ptr(RemoteCameraError(RemoteCameraError::Kind::transferFailed)));
-            });
-            return;
-        }
-        const auto folder = other->m_temporaryFolder / "CatalogSyncIncoming";
-        fs::create_directories(folder);
-        const auto kept = folder / ("qvd-catalog-" + transferID.uuidString() + ".sqlite");
-        fs::copy_file(file, kept, fs::copy_options::overwrite_existing);
-        other->stream.yield(Events::CatalogFileReceived{transferID, kept});
-        m_executor.post([completion] { completion(nullptr); });
-    }
-    void sendCollection(const LocalCollectionSyncEnvelope&) override {}
-    void sendCollectionFile(const fs::path&, const UUID&, SendCompletion) override {}
-    void cancelCatalogFileTransfer() override {}
-    void cancelCollectionFileTransfer() override {}
-    void disconnect() override { activePeer = false; }
-    void resetTransientConnection() override {}
-
-    std::vector<CatalogSyncEnvelope> sentOf(CatalogSyncMessageKind kind) const
-    {
-        std::vector<CatalogSyncEnvelope> found;
-        for (const auto& envelope : sent) {
-            if (envelope.kind == kind) {
-                found.push_back(envelope);
-            }
-        }
-        return found;
-    }
-
-    RemoteCameraEventStream stream;
-    LoopbackCatalogTransport* other = nullptr;
-    bool activePeer = true;
-    bool failResources = false;
-    int chunksSent = 0;
-    int filesSent = 0;
-    std::vector<CatalogSyncEnvelope> sent;
-
-private:
-    void requirePeer() const
-    {
-        if (!activePeer) {
-            throw RemoteCameraError(RemoteCameraError::Kind::notConnected);
-        }
-    }
-
-    SerialExecutor& m_executor;
-    fs::path m_temporaryFolder;
-};
 
 // One device: its catalog database, link session, services and catalog peer session.
 struct LoopbackDevice {
@@ -262,6 +172,26 @@ TEST_F(CatalogPeerSessionTest, AFailedResourceFallsBackToChunkFrames)
     EXPECT_GE(desktop.transport->chunksSent, 4);
     EXPECT_EQ(static_cast<int>(desktop.transport->sentOf(CatalogSyncMessageKind::catalogSyncProgress).size()),
               desktop.transport->chunksSent / 4);
+}
+
+TEST_F(CatalogPeerSessionTest, AFullLinkQueueDelaysChunkFramesInsteadOfFailingTheTransfer)
+{
+    desktop.transport->failResources = true;
+    desktop.transport->fullQueues = 1;
+    desktop.peer->pushSnapshot();
+    settle();
+    approveOnThePhone();
+    // The third frame found the queue full and waits; nothing failed meanwhile.
+    EXPECT_TRUE(desktop.peer->isSending());
+    EXPECT_EQ(desktop.peer->lastError(), std::nullopt);
+    timers.advance(CatalogPeerSession::queueFullPause);
+    settle();
+    expectPhoneInstalledTheDesktopCatalog();
+    EXPECT_EQ(desktop.transport->fullQueues, 0);
+    // Each frame went once, in order, none lost to a full queue.
+    const auto begins = desktop.transport->sentOf(CatalogSyncMessageKind::catalogSnapshotBegin);
+    ASSERT_FALSE(begins.empty());
+    EXPECT_EQ(desktop.transport->chunksSent, begins.back().snapshotBegin->chunkCount);
 }
 
 TEST_F(CatalogPeerSessionTest, RefusalsReachThePeerWithTheirReasons)

@@ -1,3 +1,4 @@
+#include "data/repositories/catalog_repositories.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -8,9 +9,13 @@
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
+#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
+#include "domain/services/feedback/executor_timer_source.h"
+#include "domain/services/peer_link/local_peer_runtime.h"
 #include "foundation/notifications/notification_center.h"
 #include "services/peer_link/peer_phone_process.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -161,6 +166,129 @@ protected:
     TemporaryDirectory desktopStorage;
     CatalogDesktop desktop{desktopStorage.path()};
 };
+
+// The desktop as the application has it: the coordinator over the shared link runtime on a TLS link bound to
+// 127.0.0.1, its executor on a thread of its own and real timers.
+class CoordinatedDesktop {
+public:
+    explicit CoordinatedDesktop(const fs::path& storage)
+        : m_storage(storage)
+        , m_thread([this] { m_executor.runUntilStopped(); })
+    {
+        call([&] {
+            coordinator = std::make_shared<CatalogSyncCoordinator>(
+                catalog.database(), snapshots, importer, settings, catalog.folder(), runtime,
+                CatalogSyncCoordinator::Environment{m_executor, m_timers, [](std::function<void()> job) { job(); },
+                                                    PeerLinkFolders::prepareTemporaryFolder(m_storage), m_defaults,
+                                                    "Desk", &notifications});
+            coordinator->bootstrap([this] { booted = true; });
+        });
+        EXPECT_TRUE(waitUntil([&] { return booted.load(); }));
+    }
+    ~CoordinatedDesktop()
+    {
+        call([&] {
+            coordinator.reset();
+            runtime.stop();
+        });
+        m_executor.stop();
+        m_thread.join();
+    }
+
+    template <typename Work> auto call(Work&& work) -> decltype(work())
+    {
+        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
+        auto result = task.get_future();
+        m_executor.post([&task] { task(); });
+        return result.get();
+    }
+    bool waitUntil(const std::function<bool()>& predicate)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
+        while (!call(predicate)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    std::uint16_t browsePort()
+    {
+        return call(
+            [&] { return dynamic_cast<TLSRemoteCameraTransport&>(runtime.session()->transport()).discoveryPort(); });
+    }
+
+    CatalogFixture catalog;
+    ManualFeedbackTimerSource snapshotTimers;
+    CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
+    NotificationCenter notifications;
+    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
+    struct : SettingsRepository {
+        AppSettings load() override { return {}; }
+        void save(const AppSettings&) override {}
+        DatabaseInformation databaseInformation() override { return {}; }
+        std::optional<Timestamp> lastUpdate(SyncKind) override { return std::nullopt; }
+    } settings;
+    std::shared_ptr<CatalogSyncCoordinator> coordinator;
+    std::atomic<bool> booted = false;
+
+private:
+    fs::path m_storage;
+    SerialTaskQueue m_executor;
+    std::thread m_thread;
+    ExecutorTimerSource m_timers{m_executor};
+    UserDefaults m_defaults{m_storage / "defaults.json"};
+
+public:
+    LocalPeerRuntime runtime{
+        {m_executor, m_timers,
+         [this](const std::string& name) -> std::unique_ptr<RemoteCameraTransport> {
+             return std::make_unique<TLSRemoteCameraTransport>(
+                 name, TLSRemoteCameraTransport::Dependencies{m_executor, m_timers,
+                                                              PeerIdentity::loadOrCreate(m_storage / "PeerLink"),
+                                                              PeerLinkFolders::prepareTemporaryFolder(m_storage),
+                                                              PeerLinkEndpoint::loopbackConfiguration()});
+         },
+         nullptr}};
+};
+
+TEST(CatalogSyncCoordinatorLinkTest, TheCoordinatorPairsANewPhoneSendsItTheCatalogAndRecordsItCompleted)
+{
+    TemporaryDirectory storage;
+    CoordinatedDesktop desktop(storage.path());
+    CatalogPhone phoneSide;
+    PhoneProcess phone(phoneSide.storage.path(), "Phone", desktop.browsePort(),
+                       {"--catalog", phoneSide.catalog.string()});
+    ASSERT_FALSE(phone.fingerprint.empty());
+
+    // The connect button once the phone shows: it is not trusted yet, so both users confirm the code.
+    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.coordinator->discoveredPeers().empty(); }));
+    desktop.call([&] { desktop.coordinator->connectiPhone(); });
+    ASSERT_TRUE(phone.waitFor("code ")) << phone.transcript();
+    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.coordinator->inboundInvitationName().has_value(); }));
+    desktop.call([&] { desktop.coordinator->acceptPairingInvitation(); });
+    phone.send("accept");
+    ASSERT_TRUE(phone.waitFor("connected ")) << phone.transcript();
+    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.coordinator->canSendCatalog(); }));
+    EXPECT_EQ(desktop.call([&] { return desktop.coordinator->peerName(); }), "Phone");
+    EXPECT_FALSE(desktop.call([&] { return desktop.coordinator->isSearchingForPeer(); }));
+
+    std::atomic<bool> sent = false;
+    desktop.call([&] { desktop.coordinator->sendCatalog([&] { sent = true; }); });
+    ASSERT_TRUE(phone.waitFor("catalog-offer ")) << phone.transcript();
+    phone.send("catalog-accept");
+    ASSERT_TRUE(phone.waitFor("catalog-imported ")) << phone.transcript();
+    ASSERT_TRUE(desktop.waitUntil([&] { return sent.load(); }));
+
+    const auto state =
+        desktop.call([&] { return CatalogStore(desktop.catalog.database()).loadCatalogSyncPersistentState(); });
+    EXPECT_EQ(state.currentSyncState, CatalogSyncRuntimeState::completed);
+    EXPECT_EQ(state.lastSuccessfulDeviceName, "Phone");
+    EXPECT_FALSE(state.lastSyncFailureCode);
+    phone.quit();
+    EXPECT_EQ(PhoneCatalogFacts::read(phoneSide.catalog).fingerprint, state.lastSuccessfulFingerprint);
+}
 
 TEST_F(CatalogTransferTwoProcessTest, ThePhoneApprovesAndInstallsAsOneResourceOrAsChunkFrames)
 {

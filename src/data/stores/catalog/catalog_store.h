@@ -189,7 +189,11 @@ public:
     // ---- Catalog manifest and sync metadata (catalog_store_manifest.cpp) ----
     // SHA-256 over the official catalog's counts and high-water marks; the user's own rows do not count.
     std::string catalogContentFingerprint();
-    CatalogManifest currentCatalogManifest(std::string_view source);
+    // Whether a manifest carries the file's SHA-256: a pass over the whole database, which a comparison of versions
+    // and fingerprints does without (its checksum is then empty).
+    enum class ManifestChecksum { computed, omitted };
+    CatalogManifest currentCatalogManifest(std::string_view source,
+                                           ManifestChecksum checksum = ManifestChecksum::computed);
     void applyCatalogSnapshotMetadata(const CatalogManifest& manifest, bool includingSource);
     void markDesktopCatalogSync(Timestamp at);
     // A missing or damaged stored state reads as idle.

@@ -102,7 +102,7 @@ std::string CatalogStore::catalogContentFingerprint()
     return Checksum::sha256(fingerprintText(m_db));
 }
 
-CatalogManifest CatalogStore::currentCatalogManifest(std::string_view source)
+CatalogManifest CatalogStore::currentCatalogManifest(std::string_view source, ManifestChecksum checksum)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto storedVersion = SettingsStore(m_db).metadata("catalog_version");
@@ -123,7 +123,9 @@ CatalogManifest CatalogStore::currentCatalogManifest(std::string_view source)
     manifest.contentFingerprint = catalogContentFingerprint();
     // Read as the file lies on disk: no checkpoint first.
     manifest.databaseSize = fileSize(m_db.filePath());
-    manifest.checksum = Checksum::sha256File(m_db.filePath());
+    if (checksum == ManifestChecksum::computed) {
+        manifest.checksum = Checksum::sha256File(m_db.filePath());
+    }
     manifest.schemaVersion = m_db.schemaVersion();
     return manifest;
 }

@@ -249,7 +249,9 @@ void CatalogImportService::checkInstalled(SQLiteDatabase& live, const CatalogMan
 CatalogManifest CatalogImportService::commit(SQLiteDatabase& live, const CatalogManifest& manifest)
 {
     step("commit");
-    const auto installed = CatalogStore(live).currentCatalogManifest(manifest.source);
+    // Only its version and fingerprint are recorded: no pass over the whole file for its checksum.
+    const auto installed =
+        CatalogStore(live).currentCatalogManifest(manifest.source, CatalogStore::ManifestChecksum::omitted);
     const auto syncedAt = ISO8601::date(SettingsStore(live).metadata("catalog_synced_from_mac_at"))
                               .value_or(std::chrono::system_clock::now());
     CatalogStore(live).commitSuccessfulCatalogNetworkSync(installed, syncedAt, std::nullopt);

@@ -42,6 +42,8 @@ public:
     static constexpr std::chrono::milliseconds approvalTimeout{180'000};
     static constexpr std::chrono::milliseconds previewWindow{600};
     static constexpr std::chrono::milliseconds pacingPause{4};
+    // How long a chunk waits when the link's send queue is full before it is offered again.
+    static constexpr std::chrono::milliseconds queueFullPause{20};
 
     CatalogPeerSession(RemoteCameraSession& session, CatalogSnapshotService& snapshot, CatalogImportService& importer,
                        SQLiteDatabase& database, std::filesystem::path directory, std::function<bool()> sharingEnabled,
@@ -76,6 +78,8 @@ public:
     bool isSending() const { return m_isSending; }
     bool isReceiving() const { return m_isReceiving; }
     bool isFinishing() const { return m_isFinishing; }
+    // A serve was asked for and has not ended yet, whether or not it has claimed the sending side.
+    bool isServing() const { return m_sendTask != nullptr || m_isSending; }
     std::int64_t transferGeneration() const { return m_transferGeneration; }
     const std::optional<CatalogManifest>& pendingIncomingOffer() const { return m_pendingIncomingOffer; }
     CatalogSnapshotTransport lastTransport() const { return m_lastTransport; }
@@ -109,6 +113,8 @@ private:
     void startTransferAttempt();
     void startServe(bool requiresApproval);
     void serve(const std::shared_ptr<ServeTask>& task);
+    // A serve its own checks refused: the peer hears why, and the serve ends.
+    void refuseServe(const std::shared_ptr<ServeTask>& task, const std::string& code, const std::string& detail);
     void servePrepared(const std::shared_ptr<ServeTask>& task);
     // Ends the serve when its task or the transfer was cancelled; whether it did.
     bool failedAsCancelled(const std::shared_ptr<ServeTask>& task);
@@ -117,6 +123,7 @@ private:
     void serveResourceEnded(const std::shared_ptr<ServeTask>& task, std::exception_ptr failure);
     void startChunks(const std::shared_ptr<ServeTask>& task);
     void sendNextChunk(const std::shared_ptr<ServeTask>& task);
+    void sendNextChunkAfter(const std::shared_ptr<ServeTask>& task, std::chrono::milliseconds pause);
     void finishServe(const std::shared_ptr<ServeTask>& task);
     void failServe(const std::shared_ptr<ServeTask>& task, std::exception_ptr failure);
     void endServe(const std::shared_ptr<ServeTask>& task);

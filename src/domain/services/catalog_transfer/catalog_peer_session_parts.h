@@ -1,9 +1,11 @@
 #pragma once
 
+#include "domain/models/peer_link/remote_camera_records.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/feedback/feedback_timer_source.h"
 
 #include <fstream>
+#include <optional>
 
 namespace tessavane {
 
@@ -17,6 +19,9 @@ struct CatalogPeerSession::ServeTask {
     std::ifstream file;
     std::uint32_t index = 0;
     std::int64_t sent = 0;
+    // The encoded frame the link's queue had no room for yet, and the file bytes it carries.
+    std::optional<PeerLinkBytes> waitingFrame;
+    std::int64_t waitingBytes = 0;
 };
 
 // The serve waiting for the peer's answer to its offer, and the time-out of that wait alone.

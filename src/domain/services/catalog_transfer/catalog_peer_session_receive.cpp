@@ -20,6 +20,7 @@
 #include "foundation/files/atomic_file.h"
 
 #include <chrono>
+#include <future>
 #include <system_error>
 
 namespace tessavane {
@@ -282,13 +283,33 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
     };
     offExecutor<CatalogManifest>(
         [file, begin, end, desktop, &database, &importer, showStage] {
-            CatalogSnapshotValidator::verifyFile(file, begin.byteCount, end.checksum);
-            const auto expected = receivedManifest(file, begin, end.checksum);
-            std::optional<CatalogManifest> local;
+            // Three independent passes run side by side: the file's SHA-256, the reads of the received catalog
+            // (opened untrusted and read-only) and those of the live one. The checksum's verdict comes first.
+            auto checksum = std::async(std::launch::async, [file, bytes = begin.byteCount, sum = end.checksum] {
+                CatalogSnapshotValidator::verifyFile(file, bytes, sum);
+            });
+            auto live = std::async(std::launch::async, [&database]() -> std::optional<CatalogManifest> {
+                try {
+                    // Only its versions and fingerprint are compared.
+                    return CatalogStore(database).currentCatalogManifest("tcgdex",
+                                                                         CatalogStore::ManifestChecksum::omitted);
+                } catch (const std::exception&) {
+                    return std::nullopt;
+                }
+            });
+            std::optional<CatalogManifest> received;
+            std::exception_ptr unreadable;
             try {
-                local = CatalogStore(database).currentCatalogManifest("tcgdex");
-            } catch (const std::exception&) {
+                received = receivedManifest(file, begin, end.checksum);
+            } catch (...) {
+                unreadable = std::current_exception();
             }
+            const auto local = live.get();
+            checksum.get();
+            if (unreadable) {
+                std::rethrow_exception(unreadable);
+            }
+            const auto& expected = *received;
             const auto decision =
                 CatalogVersionDecisions::resolve(local, expected, CatalogVersionDecisions::supportedSchema);
             // The desktop never asked for this catalog: one that is not newer would strand copies of its cards.

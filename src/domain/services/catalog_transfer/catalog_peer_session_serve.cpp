@@ -55,15 +55,15 @@ void CatalogPeerSession::serve(const std::shared_ptr<ServeTask>& task)
         return;
     }
     if (!m_sharingEnabled()) {
-        sendError("not-connected", "sharing-disabled");
+        refuseServe(task, "not-connected", "sharing-disabled");
         return;
     }
     if (!m_session.isConnected()) {
-        sendError("peerUnavailable", "disconnected");
+        refuseServe(task, "peerUnavailable", "disconnected");
         return;
     }
     if (m_isSending) {
-        sendError("duplicateTransfer", "in-flight");
+        refuseServe(task, "duplicateTransfer", "in-flight");
         return;
     }
     m_cancelled = false;
@@ -100,6 +100,15 @@ void CatalogPeerSession::serve(const std::shared_ptr<ServeTask>& task)
             sendStatus();
             servePrepared(task);
         });
+}
+
+void CatalogPeerSession::refuseServe(const std::shared_ptr<ServeTask>& task, const std::string& code,
+                                     const std::string& detail)
+{
+    sendError(code, detail);
+    if (m_sendTask == task) {
+        m_sendTask.reset();
+    }
 }
 
 bool CatalogPeerSession::failedAsCancelled(const std::shared_ptr<ServeTask>& task)
@@ -276,32 +285,50 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
     if (failedAsCancelled(task)) {
         return;
     }
-    CatalogChunkFrame frame{task->index, std::vector<std::uint8_t>(CatalogSyncProtocol::desktopChunkSize)};
-    task->file.read(reinterpret_cast<char*>(frame.payload.data()), CatalogSyncProtocol::desktopChunkSize);
-    const auto read = task->file.gcount();
-    if (task->file.bad()) {
-        failServe(task, std::make_exception_ptr(std::runtime_error("cannot read the snapshot")));
-        return;
-    }
-    if (read <= 0) {
-        task->file.close();
-        m_lastTransport = CatalogSnapshotTransport::chunks;
-        finishServe(task);
-        return;
-    }
-    frame.payload.resize(static_cast<std::size_t>(read));
-    try {
-        m_session.transport().sendCatalogChunk(frame.encoded());
-        task->sent += read;
-        ++task->index;
-        if (task->index % 4 == 0) {
-            const double fraction =
-                task->total == 0 ? 1.0 : static_cast<double>(task->sent) / static_cast<double>(task->total);
-            send(CatalogSyncEnvelopes::progress({task->transferID, task->sent, task->total, fraction}));
+    if (!task->waitingFrame) {
+        CatalogChunkFrame frame{task->index, std::vector<std::uint8_t>(CatalogSyncProtocol::desktopChunkSize)};
+        task->file.read(reinterpret_cast<char*>(frame.payload.data()), CatalogSyncProtocol::desktopChunkSize);
+        const auto read = task->file.gcount();
+        if (task->file.bad()) {
+            failServe(task, std::make_exception_ptr(std::runtime_error("cannot read the snapshot")));
+            return;
         }
+        if (read <= 0) {
+            task->file.close();
+            m_lastTransport = CatalogSnapshotTransport::chunks;
+            finishServe(task);
+            return;
+        }
+        frame.payload.resize(static_cast<std::size_t>(read));
+        task->waitingFrame = frame.encoded();
+        task->waitingBytes = read;
+    }
+    try {
+        m_session.transport().sendCatalogChunk(*task->waitingFrame);
+    } catch (const RemoteCameraError& error) {
+        if (error.kind() != RemoteCameraError::Kind::queueFull) {
+            failServe(task, std::current_exception());
+            return;
+        }
+        // The link is still writing what it was given: the same frame goes again once it has room.
+        sendNextChunkAfter(task, queueFullPause);
+        return;
     } catch (...) {
         failServe(task, std::current_exception());
         return;
+    }
+    task->waitingFrame.reset();
+    task->sent += task->waitingBytes;
+    ++task->index;
+    if (task->index % 4 == 0) {
+        const double fraction =
+            task->total == 0 ? 1.0 : static_cast<double>(task->sent) / static_cast<double>(task->total);
+        try {
+            send(CatalogSyncEnvelopes::progress({task->transferID, task->sent, task->total, fraction}));
+        } catch (...) {
+            failServe(task, std::current_exception());
+            return;
+        }
     }
     const auto lastPreview = m_session.lastPreviewAt();
     const bool previewing = lastPreview && std::chrono::system_clock::now() - *lastPreview < previewWindow;
@@ -310,14 +337,19 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
         return;
     }
     // The live preview shares the link: give its frames room.
+    sendNextChunkAfter(task, pacingPause);
+}
+
+void CatalogPeerSession::sendNextChunkAfter(const std::shared_ptr<ServeTask>& task, std::chrono::milliseconds pause)
+{
     const std::weak_ptr<CatalogPeerSession> weak = weak_from_this();
-    auto pause = std::make_shared<std::unique_ptr<FeedbackTimerSource::Timer>>();
-    *pause = m_environment.timers.schedule(pacingPause, [weak, task, pause] {
+    auto timer = std::make_shared<std::unique_ptr<FeedbackTimerSource::Timer>>();
+    *timer = m_environment.timers.schedule(pause, [weak, task, timer] {
         if (const auto self = weak.lock()) {
             self->sendNextChunk(task);
             self->changed();
         }
-        pause->reset();
+        timer->reset();
     });
 }
 

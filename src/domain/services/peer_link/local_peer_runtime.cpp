@@ -53,6 +53,14 @@ RemoteCameraSession& LocalPeerRuntime::acquire(Acquisition acquisition)
     return *m_session;
 }
 
+void LocalPeerRuntime::releaseCatalogSession()
+{
+    if (m_session) {
+        m_session->setCatalogHandler(nullptr);
+    }
+    m_catalogSession.reset();
+}
+
 void LocalPeerRuntime::stop()
 {
     if (m_session) {

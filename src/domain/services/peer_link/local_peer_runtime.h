@@ -65,6 +65,8 @@ public:
     const std::shared_ptr<LocalCollectionPeerEventHandling>& collectionSession() const { return m_collectionSession; }
     const std::set<Client>& clients() const { return m_clients; }
 
+    // Unbinds and drops the catalog peer session, before what it reaches goes.
+    void releaseCatalogSession();
     // Ends the session and its link, for shutting down.
     void stop();
 

@@ -92,6 +92,11 @@ TEST_F(CatalogManifestTest, ManifestDescribesTheInstalledCatalog)
     EXPECT_EQ(manifest.schemaVersion, database().schemaVersion());
     EXPECT_GT(manifest.databaseSize, 0);
     EXPECT_EQ(manifest.checksum.size(), 64U);
+    // Read for a comparison only, the same manifest without the pass over the file.
+    auto unhashed = CatalogStore(database()).currentCatalogManifest("tcgdex", CatalogStore::ManifestChecksum::omitted);
+    EXPECT_TRUE(unhashed.checksum.empty());
+    unhashed.checksum = manifest.checksum;
+    EXPECT_EQ(unhashed, manifest);
 
     SettingsStore(database()).setMetadata("catalog_version", "v2024.01.01.0000");
     SettingsStore(database()).setMetadata("catalog_source", "phone");

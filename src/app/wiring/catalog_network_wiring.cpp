@@ -1,0 +1,63 @@
+#include "app/wiring/catalog_network_wiring.h"
+
+#include "app/app_dependencies.h"
+#include "app/wiring/core_wiring.h"
+#include "app/wiring/peer_link_wiring.h"
+#include "domain/services/catalog_transfer/catalog_import_service.h"
+#include "domain/services/catalog_transfer/catalog_snapshot_service.h"
+#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
+#include "domain/services/peer_link/device_name.h"
+#include "domain/services/peer_link/local_peer_runtime.h"
+#include "foundation/concurrency/background_work.h"
+
+#include <QCoroFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+namespace tessavane {
+namespace {
+
+// Runs a job on the thread pool while the container admits jobs; the container waits for it before anything goes.
+CatalogSnapshotService::BackgroundRunner poolRunner(const std::shared_ptr<BackgroundWork>& background)
+{
+    return [background](std::function<void()> job) {
+        auto ticket = background->admit();
+        if (!ticket) {
+            return;
+        }
+        QThreadPool::globalInstance()->start(
+            [job = std::move(job), held = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))] { job(); });
+    };
+}
+
+} // namespace
+
+CatalogNetworkWiring::CatalogNetworkWiring(const CoreWiring& core, PeerLinkWiring& peerLink)
+    : m_peerLink(peerLink)
+{
+    const auto runner = poolRunner(core.background());
+    m_snapshot = std::make_unique<CatalogSnapshotService>(peerLink.timers(), runner);
+    m_importer = std::make_unique<CatalogImportService>(
+        CatalogImportService::Options{.applicationVersion = AppDependencies::applicationVersion()});
+    m_coordinator = std::make_shared<CatalogSyncCoordinator>(
+        *core.database(), *m_snapshot, *m_importer, core.settings(), core.storageRoot(), peerLink.runtime(),
+        CatalogSyncCoordinator::Environment{peerLink.executor(), peerLink.timers(), runner, peerLink.temporaryFolder(),
+                                            peerLink.defaults(), DeviceName::current()});
+}
+
+CatalogNetworkWiring::~CatalogNetworkWiring()
+{
+    m_coordinator.reset();
+    m_peerLink.runtime().releaseCatalogSession();
+}
+
+QCoro::Task<void> CatalogNetworkWiring::bootstrap()
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> started = promise->future();
+    promise->start();
+    m_coordinator->bootstrap([promise] { promise->finish(); });
+    co_await started;
+}
+
+} // namespace tessavane
