@@ -44,6 +44,7 @@ struct DesktopRootServices;
 struct DesktopScanImportDependencies;
 struct MemoryDiagnosticsSnapshot;
 struct PersonalDataPurgeDependencies;
+struct PortabilityServices;
 struct SetIntelligenceServices;
 struct SetPageDependencies;
 struct StorageServices;
@@ -301,6 +302,9 @@ public:
     SetPageDependencies setPage() const;
     // What the missing cards and set checklist screens read: the facade as each of their repositories.
     SetIntelligenceServices setIntelligence() const;
+    // What the export, import and backup screens and the menus' portability reach: the main database, the facade's
+    // settings, the storage root and the build's version.
+    PortabilityServices portabilityServices() const;
 
     // ---- Launch and activation ----
 

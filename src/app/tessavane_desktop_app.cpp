@@ -4,6 +4,7 @@
 #include "app/application_window.h"
 #include "data/database/sqlite_database.h"
 #include "desktop/desktop_menu_bar.h"
+#include "desktop/desktop_portability_models.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/services/license/license_document.h"
 #include "features/artwork/catalog_image_loading.h"
@@ -72,6 +73,14 @@ ApplicationLaunchSession::DeferredWork defaultDeferredWork()
     };
 }
 
+std::shared_ptr<DesktopPortability> menuPortability(const std::shared_ptr<AppDependencies>& container)
+{
+    if (!container) {
+        return nullptr;
+    }
+    return std::make_shared<ViewModelDesktopPortability>(container->portabilityServices());
+}
+
 std::function<void()> defaultTerminate()
 {
     return
@@ -104,11 +113,15 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
     });
     m_window = std::make_unique<ApplicationWindow>(
         m_session, m_workspace.get(), options.terminate ? std::move(options.terminate) : defaultTerminate());
-    // The menu commands act on the workspace and reach the container once launch has built it.
-    auto* menus = new DesktopMenuBar(*m_workspace, m_session->dependencies());
+    // The menu commands act on the workspace and reach the container, and the portability view models over it,
+    // once launch has built it.
+    auto* menus =
+        new DesktopMenuBar(*m_workspace, m_session->dependencies(), menuPortability(m_session->dependencies()));
     m_window->setMenuBar(menus);
-    connect(m_session, &ApplicationLaunchSession::dependenciesChanged, menus,
-            [menus, session = m_session] { menus->commands().setDependencies(session->dependencies()); });
+    connect(m_session, &ApplicationLaunchSession::dependenciesChanged, menus, [menus, session = m_session] {
+        menus->commands().setDependencies(session->dependencies());
+        menus->commands().setPortability(menuPortability(session->dependencies()));
+    });
     if (options.installServices) {
         m_window->launchRoot()->setInstallServices(std::move(options.installServices));
     }

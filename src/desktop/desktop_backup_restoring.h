@@ -6,19 +6,13 @@
 
 namespace tessavane {
 
-// Restores the collection from a backup folder or JSON file the user chose. Main thread; the restore itself runs in
-// the backup services. True on success; a failure is logged and worded by the implementation.
+// Restores the collection from a backup folder or its "manifest.json" the user chose. Main thread; the restore
+// itself runs in the backup services. True on success; a failure is logged and worded by the implementation.
 class DesktopBackupRestoring {
 public:
     virtual ~DesktopBackupRestoring() = default;
 
     virtual QCoro::Task<bool> restore(std::filesystem::path from) = 0;
-};
-
-// Empty implementation: the restore is unavailable until the backup screens exist, so every restore fails.
-class UnavailableDesktopBackupRestoring : public DesktopBackupRestoring {
-public:
-    QCoro::Task<bool> restore(std::filesystem::path from) override;
 };
 
 } // namespace tessavane

@@ -71,7 +71,7 @@ struct DesktopCommand {
     // Empty: none. Ctrl stands where another platform has Command.
     QList<QKeySequence> shortcuts;
     DesktopCommandEnablement enablement = DesktopCommandEnablement::always;
-    // Runs through the portability view models, which exist only once their screens are built.
+    // Runs through the portability view models, which the application supplies once launch has built them.
     bool needsPortability = false;
     bool dividerBefore = false;
     bool destructive = false;
@@ -91,7 +91,7 @@ class DesktopCommands : public QObject {
     Q_OBJECT
 
 public:
-    // `portability` is null while the portability screens are not built: then export, backup and restore are
+    // `portability` is null until launch has built the portability view models: then export, backup and restore are
     // disabled. `files` defaults to the desktop's file dialogs.
     DesktopCommands(DesktopWorkspace& workspace, std::shared_ptr<AppDependencies> dependencies,
                     std::shared_ptr<DesktopPortability> portability,

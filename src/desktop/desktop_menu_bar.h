@@ -18,7 +18,8 @@ class DesktopMenuBar : public QMenuBar {
     Q_OBJECT
 
 public:
-    // `dependencies` is null until launch has finished; `portability` is null until the portability screens exist.
+    // `dependencies` is null until launch has finished; `portability` is null until the
+    // application supplies the portability view models with the container.
     DesktopMenuBar(DesktopWorkspace& workspace, std::shared_ptr<AppDependencies> dependencies,
                    std::shared_ptr<DesktopPortability> portability = nullptr,
                    std::shared_ptr<TessavaneFilePanels> files = nullptr, QWidget* parent = nullptr);

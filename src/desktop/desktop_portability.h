@@ -27,8 +27,8 @@ public:
     virtual QCoro::Task<bool> create(std::filesystem::path destinationParent) = 0;
 };
 
-// Makes the portability view models for the menus, one per command run. The application supplies it once the
-// portability screens exist; until then the menus' export, backup and restore items are disabled.
+// Makes the portability view models for the menus, one per command run. The application supplies it with the
+// container once launch has built it; until then the menus' export, backup and restore items are disabled.
 class DesktopPortability {
 public:
     virtual ~DesktopPortability() = default;

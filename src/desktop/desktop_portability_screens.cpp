@@ -1,12 +1,7 @@
 #include "desktop/desktop_portability_screens.h"
 
-#include "ui/components/desktop_brand_label.h"
-#include "ui/localization/localized_text.h"
-#include "ui/theme/tessavane_color.h"
-#include "ui/theme/tessavane_typography.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
+#include "features/intelligence/export_collection_view.h"
+#include "features/intelligence/import_collection_view.h"
 
 namespace tessavane {
 namespace {
@@ -42,7 +37,7 @@ QWidget* makeImport(QWidget* parent)
     if (importFactory()) {
         return importFactory()(parent);
     }
-    return new UnbuiltPortabilityScreen("settings.import_collection", parent);
+    return new ImportCollectionView(PortabilityPresentation::embedded, {}, parent);
 }
 
 QWidget* makeExport(QWidget* parent)
@@ -50,22 +45,9 @@ QWidget* makeExport(QWidget* parent)
     if (exportFactory()) {
         return exportFactory()(parent);
     }
-    return new UnbuiltPortabilityScreen("settings.export_collection", parent);
+    return new ExportCollectionView(PortabilityPresentation::embedded, {}, parent);
 }
 
 } // namespace DesktopPortabilityScreens
-
-UnbuiltPortabilityScreen::UnbuiltPortabilityScreen(const std::string& titleKey, QWidget* parent)
-    : QWidget(parent)
-    , m_titleKey(titleKey)
-{
-    setObjectName(QString::fromStdString("desktop.unbuilt." + titleKey));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QLabel* title =
-        desktopBrandLabel(localizedText(titleKey), TessavaneTypography::callout(), &TessavaneColor::textMuted, this);
-    layout->addWidget(title);
-    setAccessibleName(title->text());
-}
 
 } // namespace tessavane

@@ -3,19 +3,18 @@
 #include <QWidget>
 
 #include <functional>
-#include <string>
 
 namespace tessavane {
 
-// The collection import and export screens shown embedded in the import and export page. The portability
-// screens register their factories here when they exist; until then each slot makes an UnbuiltPortabilityScreen.
-// Main thread only.
+// The collection import and export screens shown embedded in the import and export page. The page's registration
+// sets the factories that give the screens their services; without a factory each slot makes its screen without
+// services, whose buttons do nothing. Main thread only.
 namespace DesktopPortabilityScreens {
 
 // Makes a screen in its embedded presentation: controls in a leading-aligned column, no title of its own.
 using Factory = std::function<QWidget*(QWidget* parent)>;
 
-// An empty factory restores the unbuilt screen.
+// An empty factory restores the screen without services.
 void setImportFactory(Factory factory);
 void setExportFactory(Factory factory);
 
@@ -23,19 +22,5 @@ QWidget* makeImport(QWidget* parent);
 QWidget* makeExport(QWidget* parent);
 
 } // namespace DesktopPortabilityScreens
-
-// Empty implementation: stands in for a portability screen that is not built yet. It shows the screen's title and
-// does nothing else.
-class UnbuiltPortabilityScreen : public QWidget {
-    Q_OBJECT
-
-public:
-    UnbuiltPortabilityScreen(const std::string& titleKey, QWidget* parent = nullptr);
-
-    const std::string& titleKey() const { return m_titleKey; }
-
-private:
-    std::string m_titleKey;
-};
 
 } // namespace tessavane

@@ -8,6 +8,7 @@
 #include "features/condition/desktop_condition_view_model.h"
 #include "features/decks/deck_page_environment.h"
 #include "features/evolution/evolution_browser_repository.h"
+#include "features/intelligence/portability_services.h"
 #include "features/intelligence/set_intelligence_services.h"
 #include "features/owned_copies/owned_copies_dependencies.h"
 #include "features/pokedex/pokedex_view_model.h"
@@ -62,6 +63,9 @@ struct DesktopRootServices {
     std::optional<OwnedCopiesDependencies> ownedCopies;
     // What the Collection page reads and writes; the page shows its loading placeholder when null.
     std::shared_ptr<DesktopCollectionRepository> desktopCollection;
+    // What the import and export page, the backup page and the collection page's export of the selected copies
+    // reach; their screens hold no model and the collection page offers no export without it.
+    std::optional<PortabilityServices> portability;
     // What the scan import page's model reaches; the page queues nothing without it.
     std::optional<DesktopScanImportDependencies> scanImport;
     // What the storage, location and inventory issues pages read and write; they load nothing without it.

@@ -8,6 +8,7 @@
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_keyboard_shortcuts_view.h"
 #include "desktop/desktop_pokemon_pages.h"
+#include "desktop/desktop_portability_pages.h"
 #include "desktop/desktop_pricing_page.h"
 #include "desktop/desktop_scan_import_page.h"
 #include "desktop/desktop_sidebar.h"
@@ -30,6 +31,7 @@
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
+#include "features/intelligence/export_view_model.h"
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_destination_opening.h"
@@ -204,6 +206,8 @@ void DesktopRootView::registerPages()
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
                                   m_services ? m_services->camera : nullptr, cardPage);
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
+    registerDesktopPortabilityPages(m_detail->pages(), *m_workspace,
+                                    m_services ? m_services->portability : std::nullopt);
     registerDesktopPokemonPages(m_detail->pages(), *m_workspace, m_services ? m_services->evolution : std::nullopt,
                                 pokedex, catalogNavigation);
     registerDesktopAnalyticsPage(m_detail->pages(), *m_workspace, m_services ? m_services->analytics : std::nullopt,
@@ -250,6 +254,10 @@ void DesktopRootView::registerCollectionPage(CatalogCardPageFactory cardPage)
         pageServices =
             DesktopCollectionPageServices{m_services->desktopCollection, nullptr, m_services->collectionItems.settings,
                                           m_services->collectionItems,   nullptr, std::move(cardPage)};
+        if (m_services->portability) {
+            pageServices->selectionExport = std::make_shared<ExportViewModel>(*m_services->portability);
+            pageServices->filePanels = m_workspace->panels().files;
+        }
     }
     m_detail->pages().registerPage(
         DesktopDestination::collection, [workspace = m_workspace, pageServices](QWidget* parent) -> QWidget* {

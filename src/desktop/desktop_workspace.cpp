@@ -6,10 +6,9 @@
 #include "desktop/desktop_restore_confirmation.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "features/intelligence/backup_view_model.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/localizable_resource.h"
-#include "foundation/notifications/notification_center.h"
-#include "foundation/notifications/notification_names.h"
 #include "ui/concurrency/detached.h"
 #include "ui/platform/file_dialog_panels.h"
 #include "ui/properties/assign_property.h"
@@ -276,7 +275,8 @@ QCoro::Task<void> DesktopWorkspace::runFileRestore(std::filesystem::path from,
     } else {
         m_actionFeedback->presentError(unableToRestore, desktopWorkspaceCheckAndTryAgain);
     }
-    NotificationCenter::shared().post(NotificationName::desktopRefresh);
+    // Whatever the outcome, the catalog store and every page read the database as it now is.
+    BackupViewModel::announceRestoredData();
     m_fileRestore->setRestoring(false);
 }
 

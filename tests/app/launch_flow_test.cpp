@@ -222,6 +222,25 @@ TEST_F(LaunchFlowTest, ASecondStartSkipsTheAgreementAndOpensWide)
     EXPECT_NE(rootView(app->window()), nullptr);
 }
 
+TEST_F(LaunchFlowTest, TheFileMenusExportBackupAndRestoreAreEnabledOnceLaunchIsReady)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    auto* menus = qobject_cast<DesktopMenuBar*>(app->window().menuBar());
+    ASSERT_NE(menus, nullptr);
+    const DesktopCommandID portable[] = {DesktopCommandID::exportCollection, DesktopCommandID::createBackup,
+                                         DesktopCommandID::restoreBackup};
+    for (const auto id : portable) {
+        EXPECT_FALSE(menus->action(id)->isEnabled()) << "before launch";
+    }
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    for (const auto id : portable) {
+        EXPECT_TRUE(menus->action(id)->isEnabled()) << static_cast<int>(id);
+    }
+}
+
 TEST_F(LaunchFlowTest, TheStoredMemoryUsageSettingReachesTheWorkspaceAndItsSidebar)
 {
     std::filesystem::create_directories(databasePath().parent_path());

@@ -74,8 +74,14 @@ protected:
         workspace.setPanels({files, nullptr, confirmation});
         m_token = NotificationCenter::shared().addObserver(NotificationName::desktopRefresh,
                                                            [this](const Notification&) { ++refreshes; });
+        m_replacedToken = NotificationCenter::shared().addObserver(NotificationName::catalogStoreDidReplace,
+                                                                   [this](const Notification&) { ++replaced; });
     }
-    void TearDown() override { NotificationCenter::shared().removeObserver(m_token); }
+    void TearDown() override
+    {
+        NotificationCenter::shared().removeObserver(m_token);
+        NotificationCenter::shared().removeObserver(m_replacedToken);
+    }
 
     void restoreFromMenu(std::shared_ptr<DesktopBackupRestoring> using_)
     {
@@ -92,9 +98,12 @@ protected:
     std::shared_ptr<FakeConfirmation> confirmation = std::make_shared<FakeConfirmation>();
     std::shared_ptr<FakeRestorer> restorer = std::make_shared<FakeRestorer>();
     int refreshes = 0;
+    // The catalog store is read again after every restore that ran, as every page is.
+    int replaced = 0;
 
 private:
     NotificationCenter::Token m_token = 0;
+    NotificationCenter::Token m_replacedToken = 0;
 };
 
 TEST_F(DesktopFileRestoreTest, CancellingThePanelOrDecliningEndsSilently)
@@ -138,6 +147,7 @@ TEST_F(DesktopFileRestoreTest, OutcomesShowTheirBannerAndRefreshOnlyAfterARestor
     files->chosen = folder / "backup.json";
     for (const auto& testCase : cases) {
         refreshes = 0;
+        replaced = 0;
         workspace.actionFeedback().dismiss();
         restorer->succeeds = testCase.succeeds;
         std::vector<bool> restoringSeen;
@@ -153,6 +163,7 @@ TEST_F(DesktopFileRestoreTest, OutcomesShowTheirBannerAndRefreshOnlyAfterARestor
         EXPECT_EQ(banner()->title, testCase.title) << testCase.name;
         EXPECT_EQ(banner()->detail, testCase.detail) << testCase.name;
         EXPECT_EQ(refreshes, testCase.refreshes) << testCase.name;
+        EXPECT_EQ(replaced, testCase.refreshes) << testCase.name;
         EXPECT_EQ(restoringSeen, (std::vector<bool>{true, false})) << testCase.name;
     }
     EXPECT_EQ(restorer->restored, (std::vector<std::filesystem::path>{folder / "backup.json", folder / "backup.json"}));
@@ -171,12 +182,6 @@ TEST_F(DesktopFileRestoreTest, ASecondRequestWhileRestoringOpensNoPanelAndRestor
     EXPECT_EQ(restorer->restored, std::vector<std::filesystem::path>{folder / "backup"});
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(workspace.fileRestore().isRestoring());
-}
-
-TEST(UnavailableDesktopBackupRestoringTest, EveryRestoreFails)
-{
-    UnavailableDesktopBackupRestoring unavailable;
-    EXPECT_FALSE(QCoro::waitFor(unavailable.restore("/backup")));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "desktop/desktop_import_export_view.h"
 #include "desktop/desktop_portability_screens.h"
+#include "features/intelligence/export_collection_view.h"
+#include "features/intelligence/import_collection_view.h"
 #include "ui/settings/tz_desktop_settings_components.h"
 
 #include <QApplication>
@@ -64,17 +66,21 @@ protected:
     DesktopImportExportView view;
 };
 
-TEST_F(DesktopImportExportPageTest, UnbuiltScreensFillBothSlotsUntilRegistered)
+TEST_F(DesktopImportExportPageTest, TheScreensWithoutServicesFillBothSlotsUntilRegistered)
 {
     show(900);
-    EXPECT_NE(view.findChild<UnbuiltPortabilityScreen*>("desktop.unbuilt.settings.import_collection"), nullptr);
-    EXPECT_NE(view.findChild<UnbuiltPortabilityScreen*>("desktop.unbuilt.settings.export_collection"), nullptr);
+    const auto* import = view.findChild<ImportCollectionView*>("import.root");
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->model(), nullptr);
+    const auto* exported = view.findChild<ExportCollectionView*>("export.root");
+    ASSERT_NE(exported, nullptr);
+    EXPECT_EQ(exported->model(), nullptr);
 
     DesktopPortabilityScreens::setImportFactory([](QWidget* parent) { return fixedScreen(parent, "import.screen"); });
     DesktopImportExportView registered;
     EXPECT_NE(registered.findChild<QWidget*>("import.screen"), nullptr);
-    EXPECT_EQ(registered.findChild<UnbuiltPortabilityScreen*>("desktop.unbuilt.settings.import_collection"), nullptr);
-    EXPECT_NE(registered.findChild<UnbuiltPortabilityScreen*>("desktop.unbuilt.settings.export_collection"), nullptr);
+    EXPECT_EQ(registered.findChild<ImportCollectionView*>("import.root"), nullptr);
+    EXPECT_NE(registered.findChild<ExportCollectionView*>("export.root"), nullptr);
 }
 
 TEST_F(DesktopImportExportPageTest, WideWindowShowsOneRowImportFirstNarrowStacksImportFirst)

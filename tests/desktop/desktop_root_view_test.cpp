@@ -6,6 +6,7 @@
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_file_panels.h"
 #include "desktop/desktop_home_view.h"
+#include "desktop/desktop_import_export_view.h"
 #include "desktop/desktop_menu_bar.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_sidebar.h"
@@ -37,6 +38,7 @@
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
+#include "features/intelligence/backup_restore_view.h"
 #include "features/intelligence/missing_cards_view.h"
 #include "features/intelligence/set_checklist_view.h"
 #include "features/memory/desktop_resource_usage_control.h"
@@ -292,6 +294,10 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_NE(qobject_cast<CollectionAnalyticsView*>(page), nullptr);
             } else if (destination == DesktopDestination::decks) {
                 EXPECT_NE(qobject_cast<DecksDashboardView*>(page), nullptr);
+            } else if (destination == DesktopDestination::importExport) {
+                EXPECT_NE(qobject_cast<DesktopImportExportView*>(page), nullptr);
+            } else if (destination == DesktopDestination::backup) {
+                EXPECT_NE(qobject_cast<BackupRestoreView*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);

@@ -124,6 +124,7 @@ DesktopRootServices AppDependencies::rootServices() const
         .memory = m_core->memoryService()};
     services.setPage = setPage();
     services.setIntelligence = setIntelligence();
+    services.portability = portabilityServices();
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.
         services.camera =
@@ -255,6 +256,16 @@ SetIntelligenceServices AppDependencies::setIntelligence() const
 {
     const auto& facade = cardRepository();
     return {.cards = facade, .analytics = facade, .settings = facade};
+}
+
+PortabilityServices AppDependencies::portabilityServices() const
+{
+    PortabilityServices services;
+    services.database = database();
+    services.settings = cardRepository();
+    services.storageRoot = storageRoot();
+    services.appVersion = applicationVersion();
+    return services;
 }
 
 } // namespace tessavane

@@ -57,7 +57,6 @@ DesktopCollectionViewModel::DesktopCollectionViewModel(CollectionPageWorkspace& 
     , m_preferences(preferences)
     , m_selectionStorage(new DesktopCollectionSelectionStorage(this))
     , m_batch(nullptr)
-    , m_exporter(std::make_shared<UnavailableDesktopSelectionExport>())
     , m_typeCounts(emptyTypeCounts())
 {
     const QPointer<DesktopCollectionViewModel> guarded(this);

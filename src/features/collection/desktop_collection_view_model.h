@@ -150,8 +150,7 @@ public:
 
     // Without a registrar, edits run the same and register no undo.
     void attachUndoManager(std::shared_ptr<UndoRegistrar> registrar);
-    // The export of the selection and the panel that asks for its file; no export is offered until both are given
-    // and the exporter is available.
+    // The export of the selection and the panel that asks for its file; no export is offered until both are given.
     void attachSelectionExport(std::shared_ptr<DesktopSelectionExporting> exporter,
                                std::shared_ptr<TessavaneFilePanels> panels);
     bool offersExport() const;

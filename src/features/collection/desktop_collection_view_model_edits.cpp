@@ -134,7 +134,7 @@ void DesktopCollectionViewModel::attachUndoManager(std::shared_ptr<UndoRegistrar
 void DesktopCollectionViewModel::attachSelectionExport(std::shared_ptr<DesktopSelectionExporting> exporter,
                                                        std::shared_ptr<TessavaneFilePanels> panels)
 {
-    m_exporter = exporter ? std::move(exporter) : std::make_shared<UnavailableDesktopSelectionExport>();
+    m_exporter = std::move(exporter);
     m_filePanels = std::move(panels);
     if (m_publishesCommandSession) {
         m_workspace.setCollectionSession(commandSession());
@@ -143,7 +143,7 @@ void DesktopCollectionViewModel::attachSelectionExport(std::shared_ptr<DesktopSe
 
 bool DesktopCollectionViewModel::offersExport() const
 {
-    return m_filePanels && m_exporter->isAvailable();
+    return m_filePanels && m_exporter;
 }
 
 void DesktopCollectionViewModel::cancelBatch()

@@ -44,6 +44,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUndoStack>
@@ -112,6 +113,7 @@ DesktopCollectionWorkspace::DesktopCollectionWorkspace(CollectionPageWorkspace& 
     UserDefaults& preferences = m_services->preferences ? *m_services->preferences : UserDefaults::standard();
     m_model = new DesktopCollectionViewModel(workspace, m_services->repository, preferences, this);
     m_model->attachUndoManager(std::make_shared<UndoStackRegistrar>(m_undoStack));
+    m_model->attachSelectionExport(m_services->selectionExport, m_services->filePanels);
     addUndoCommand();
     // The menu's Undo follows the page's history.
     connect(m_undoStack, &QUndoStack::canUndoChanged, m_model, &DesktopCollectionViewModel::noteUndoHistoryChanged);
@@ -144,6 +146,9 @@ DesktopCollectionWorkspace::~DesktopCollectionWorkspace()
     }
     if (m_model) {
         m_model->setPublishesCommandSession(false);
+        // The views that would redraw from it are going too: as part of a window's teardown, a redraw that makes
+        // a widget under a parent being destroyed crashes.
+        const QSignalBlocker quiet(m_model);
         m_model->releaseTransientResults();
     }
 }

@@ -24,10 +24,12 @@ class DesktopCollectionArea;
 class UserConfirming;
 class DesktopCollectionRepository;
 class DesktopCollectionSearchField;
+class DesktopSelectionExporting;
 class DesktopCollectionViewModel;
 class CollectionPageWorkspace;
 class PaginationBarModel;
 class SettingsRepository;
+class TessavaneFilePanels;
 class TzPaginationBar;
 class UserDefaults;
 
@@ -44,6 +46,9 @@ struct DesktopCollectionPageServices {
     std::shared_ptr<UserConfirming> confirmations;
     // The card page the add sheet's "View Card" shows.
     CatalogCardPageFactory cardPage;
+    // The export of the selected copies and the panel that asks for its file; no export is offered without both.
+    std::shared_ptr<DesktopSelectionExporting> selectionExport;
+    std::shared_ptr<TessavaneFilePanels> filePanels;
 };
 
 // The desktop Collection page: a loading placeholder until its model exists, then the toolbar rows, the filter chips
@@ -123,7 +128,8 @@ private:
     PaginationBarModel* m_pagination = nullptr;
     TzPaginationBar* m_paginationBar = nullptr;
     QPointer<DesktopCollectionSearchField> m_searchField;
-    // Held as objects: a sheet being destroyed is no dialog any more, and a pointer of its own type would be cast to it.
+    // Held as objects: a sheet being destroyed is no dialog any more, and a pointer of its own type would be cast to
+    // it.
     QPointer<QObject> m_addSheet;
     QPointer<QObject> m_editSheet;
     QPointer<QDialog> m_moveSheet;

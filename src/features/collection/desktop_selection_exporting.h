@@ -15,20 +15,8 @@ class DesktopSelectionExporting {
 public:
     virtual ~DesktopSelectionExporting() = default;
 
-    // False while the application has no collection export; the page then offers no export action.
-    virtual bool isAvailable() const = 0;
     // True when the file was written; a failure is logged by the exporter.
     virtual QCoro::Task<bool> exportSelection(std::vector<CollectionItemID> items, std::filesystem::path file) = 0;
-};
-
-// An empty implementation until the collection export exists: never available, writes nothing.
-class UnavailableDesktopSelectionExport final : public DesktopSelectionExporting {
-public:
-    bool isAvailable() const override { return false; }
-    QCoro::Task<bool> exportSelection(std::vector<CollectionItemID>, std::filesystem::path) override
-    {
-        co_return false;
-    }
 };
 
 } // namespace tessavane

@@ -140,6 +140,7 @@ TEST_F(L10nTest, ImportSummaryIsPartialWhenAnythingWasSkippedOrNeedsReview)
         {1, 0, 0, "1 card imported"},
         {5, -1, -2, "5 cards imported"},
         {5, 1, 0, "5 cards imported. 1 skipped. 0 need review."},
+        {5, 2, 1, "5 cards imported. 2 skipped. 1 need review."},
         {1, 0, 2, "1 cards imported. 0 skipped. 2 need review."},
     };
     for (const auto& testCase : cases) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tessavane {
+
+class NotificationCenter;
+class SQLiteDatabase;
+class SettingsRepository;
+class TessavaneFilePanels;
+class UserActionFeedbackCenter;
+class UserConfirming;
+
+// What the export, import and backup screens reach: the main database their services run over, the settings that
+// hold their options, the storage root whose personal picture folders a backup carries, and the version written
+// into exports and backups. Every pointer must outlive the screens' work.
+struct PortabilityServices {
+    std::shared_ptr<SQLiteDatabase> database;
+    std::shared_ptr<SettingsRepository> settings;
+    std::filesystem::path storageRoot;
+    std::string appVersion = "1.0.0";
+    // Where an import announces the collection change; the shared center when null.
+    NotificationCenter* notifications = nullptr;
+};
+
+// What the export, import and backup screens are shown with. Without services they hold no model: their buttons
+// do nothing (a confirmed restore reports that it could not restore).
+struct PortabilityScreenEnvironment {
+    std::optional<PortabilityServices> services;
+    // Where outcomes are shown; the shared fallback center when null.
+    UserActionFeedbackCenter* feedback = nullptr;
+    // The panels that ask for files and folders; none are asked for without them.
+    std::shared_ptr<TessavaneFilePanels> panels;
+    // The restore confirmation; a message box when null.
+    std::shared_ptr<UserConfirming> confirmations;
+};
+
+} // namespace tessavane
