@@ -1,0 +1,106 @@
+#include "domain/models/collection_sync/local_collection_record_order.h"
+
+#include "foundation/time/iso8601.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tessavane::LocalCollectionRecordOrder {
+namespace {
+
+int collectionApplyRank(SyncEntityType type)
+{
+    switch (type) {
+    case SyncEntityType::userCreatedCard:
+        return 0;
+    case SyncEntityType::location:
+        return 1;
+    case SyncEntityType::cardVariant:
+        return 2;
+    case SyncEntityType::collectionItem:
+        return 3;
+    case SyncEntityType::personalImage:
+        return 4;
+    case SyncEntityType::cardFlag:
+        return 5;
+    case SyncEntityType::wishlistItem:
+        return 6;
+    case SyncEntityType::setGoal:
+        return 7;
+    case SyncEntityType::battleDeck:
+        return 8;
+    case SyncEntityType::masterProfile:
+        return 9;
+    case SyncEntityType::masterRule:
+        return 10;
+    case SyncEntityType::activity:
+        return 11;
+    case SyncEntityType::unidentifiedScan:
+        return 12;
+    case SyncEntityType::quantityEvent:
+        return 13;
+    case SyncEntityType::marketObservation:
+        return 20;
+    }
+    return 20;
+}
+
+bool hasParent(const PersonalSyncRecord& record)
+{
+    const auto found = record.fields.find("parentID");
+    return found != record.fields.end() && !found->second.empty();
+}
+
+bool comesBefore(const PersonalSyncRecord& a, const PersonalSyncRecord& b)
+{
+    if (a.deleted != b.deleted) {
+        return !a.deleted;
+    }
+    const auto rankA = collectionApplyRank(a.recordType);
+    const auto rankB = collectionApplyRank(b.recordType);
+    if (rankA != rankB) {
+        return rankA < rankB;
+    }
+    if (a.recordType == SyncEntityType::location && b.recordType == SyncEntityType::location &&
+        hasParent(a) != hasParent(b)) {
+        return !hasParent(a);
+    }
+    return a.recordName < b.recordName;
+}
+
+} // namespace
+
+std::vector<std::size_t> applyOrder(const std::vector<PersonalSyncRecord>& records)
+{
+    std::vector<std::size_t> order(records.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return comesBefore(records[a], records[b]); });
+    return order;
+}
+
+std::vector<PersonalSyncRecord> orderedLocalCollectionRecords(std::vector<PersonalSyncRecord> records)
+{
+    std::vector<PersonalSyncRecord> ordered;
+    ordered.reserve(records.size());
+    for (const auto index : applyOrder(records)) {
+        ordered.push_back(std::move(records[index]));
+    }
+    return ordered;
+}
+
+bool isLater(const std::string& a, const std::optional<std::string>& b)
+{
+    if (!b) {
+        return true;
+    }
+    const auto instant = [](const std::string& text) { return text.empty() ? std::nullopt : ISO8601::date(text); };
+    const auto first = instant(a);
+    const auto second = instant(*b);
+    if (!first) {
+        return false;
+    }
+    return !second || *first > *second;
+}
+
+} // namespace tessavane::LocalCollectionRecordOrder
