@@ -242,9 +242,10 @@ public:
     // The record the local tables give for the entity (its tombstone when only its deletion is known); none when
     // nothing is known.
     std::optional<PersonalSyncRecord> localCollectionRecord(SyncEntityType type, std::string_view id);
-    // The user-created cards' and personal images' records, as the local record builders give them.
-    std::vector<PersonalSyncRecord> userCreatedCardRecords();
-    std::vector<PersonalSyncRecord> personalImageRecords();
+    // The user-created cards' and personal images' records, as the local record builders give them; with an id, only
+    // that entity's, read without walking the others.
+    std::vector<PersonalSyncRecord> userCreatedCardRecords(const std::optional<std::string>& onlyID = std::nullopt);
+    std::vector<PersonalSyncRecord> personalImageRecords(const std::optional<std::string>& onlyID = std::nullopt);
 
     // ---- Collection sync with the phone: state, revision, manifest (sync_store_peer_state.cpp) ----
     // The durable summary; idle when none is stored or the stored text does not decode.

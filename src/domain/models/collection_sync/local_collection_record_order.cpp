@@ -8,43 +8,6 @@
 namespace tessavane::LocalCollectionRecordOrder {
 namespace {
 
-int collectionApplyRank(SyncEntityType type)
-{
-    switch (type) {
-    case SyncEntityType::userCreatedCard:
-        return 0;
-    case SyncEntityType::location:
-        return 1;
-    case SyncEntityType::cardVariant:
-        return 2;
-    case SyncEntityType::collectionItem:
-        return 3;
-    case SyncEntityType::personalImage:
-        return 4;
-    case SyncEntityType::cardFlag:
-        return 5;
-    case SyncEntityType::wishlistItem:
-        return 6;
-    case SyncEntityType::setGoal:
-        return 7;
-    case SyncEntityType::battleDeck:
-        return 8;
-    case SyncEntityType::masterProfile:
-        return 9;
-    case SyncEntityType::masterRule:
-        return 10;
-    case SyncEntityType::activity:
-        return 11;
-    case SyncEntityType::unidentifiedScan:
-        return 12;
-    case SyncEntityType::quantityEvent:
-        return 13;
-    case SyncEntityType::marketObservation:
-        return 20;
-    }
-    return 20;
-}
-
 bool hasParent(const PersonalSyncRecord& record)
 {
     const auto found = record.fields.find("parentID");
@@ -56,8 +19,8 @@ bool comesBefore(const PersonalSyncRecord& a, const PersonalSyncRecord& b)
     if (a.deleted != b.deleted) {
         return !a.deleted;
     }
-    const auto rankA = collectionApplyRank(a.recordType);
-    const auto rankB = collectionApplyRank(b.recordType);
+    const auto rankA = SyncEntityTypes::applyRank(a.recordType);
+    const auto rankB = SyncEntityTypes::applyRank(b.recordType);
     if (rankA != rankB) {
         return rankA < rankB;
     }
