@@ -80,7 +80,9 @@ public:
     void handleCatalogFileFailed(const UUID&) override {}
     void handleCollectionMessage(const LocalCollectionSyncEnvelope& envelope) override
     {
-        const auto sent = Clock::time_point(Clock::duration(envelope.object.value("sentAt", std::int64_t{0})));
+        // The probe's send time rides in its detail, on this process's steady clock.
+        const auto sentTicks = envelope.error ? std::stoll(envelope.error->detail) : 0;
+        const auto sent = Clock::time_point(Clock::duration(sentTicks));
         std::lock_guard lock(mutex);
         latencies.push_back(Clock::now() - sent);
     }
@@ -405,8 +407,8 @@ void BM_PeerLinkControlMessageDuringLargeFile(benchmark::State& state)
         std::thread ticker([&] {
             while (sending) {
                 pair.phone->call([&] {
-                    pair.phone->link->sendCollection(
-                        {nlohmann::json{{"sentAt", Clock::now().time_since_epoch().count()}}});
+                    pair.phone->link->sendCollection(LocalCollectionSyncEnvelope::errorMessage(
+                        {.code = "probe", .detail = std::to_string(Clock::now().time_since_epoch().count())}));
                 });
                 std::this_thread::sleep_for(10ms);
             }

@@ -62,7 +62,7 @@ public:
     void handlePeerDisconnected() override { say("peer-disconnected"); }
     void handleCollectionMessage(const LocalCollectionSyncEnvelope& envelope) override
     {
-        say("collection-message " + JSONCoding::encodeToString(envelope.object));
+        say("collection-message " + JSONCoding::encodeToString(encode(envelope)));
     }
     void handleCollectionFile(const UUID& transferID, const std::filesystem::path& fileURL) override
     {
@@ -288,7 +288,7 @@ int main(int argc, char** argv)
                     std::string json;
                     std::getline(words, json);
                     try {
-                        link->sendCollection({JSONCoding::parse(json)});
+                        link->sendCollection(decodeLocalCollectionSyncEnvelope(JSONCoding::parse(json)));
                     } catch (const std::exception& error) {
                         say(std::string("send-failed ") + error.what());
                     }

@@ -19,7 +19,7 @@ void RecordingCollectionHandler::handlePeerDisconnected()
 void RecordingCollectionHandler::handleCollectionMessage(const LocalCollectionSyncEnvelope& envelope)
 {
     std::lock_guard lock(m_mutex);
-    m_messages.push_back(envelope.object);
+    m_messages.push_back(encode(envelope));
 }
 
 void RecordingCollectionHandler::handleCollectionFile(const UUID& transferID, const std::filesystem::path& fileURL)

@@ -1,4 +1,5 @@
 #include "domain/models/catalog_sync/catalog_sync_protocol.h"
+#include "domain/models/collection_sync/local_collection_sync_envelope.h"
 #include "domain/models/collection_sync/local_collection_sync_protocol.h"
 #include "domain/models/peer_link/remote_camera_wire.h"
 #include "domain/services/peer_link/remote_camera_event_stream.h"
@@ -48,6 +49,12 @@ PeerLinkBytes collectionFrame(std::string_view json)
     return remoteCameraFrame(LocalCollectionSyncProtocol::jsonMagic, bytesOf(json));
 }
 
+// A collection message the phone's collection session is handed.
+PeerLinkBytes collectionStatusRequestFrame()
+{
+    return collectionFrame(JSONCoding::encodeToString(encode(LocalCollectionSyncEnvelope::statusRequest())));
+}
+
 PeerLinkBytes chunkBody(std::uint32_t resource, std::uint64_t offset, std::size_t bytes)
 {
     PeerLinkBytes body;
@@ -86,7 +93,7 @@ protected:
     bool linkStillCarries(RawPeerLink& link)
     {
         const auto before = phone.collection().messages().size();
-        link.sendFrame(PeerLinkChannel::message, collectionFrame(R"({"probe":true})"));
+        link.sendFrame(PeerLinkChannel::message, collectionStatusRequestFrame());
         return phone.waitUntil([&] { return phone.collection().messages().size() > before; }, 10s);
     }
 
@@ -234,7 +241,7 @@ TEST_F(TrustedPhoneFixture, ADataFrameBeforePairingEndsClosesTheLink)
     auto link = RawPeerLink::connect(phoneAddress(), desktop, phone.identity().fingerprint);
     ASSERT_TRUE(link && link->isUp());
     link->sendControl(PeerLinkControl::invite("Raw Desktop", false));
-    link->sendFrame(PeerLinkChannel::message, collectionFrame("{}"));
+    link->sendFrame(PeerLinkChannel::message, collectionStatusRequestFrame());
     EXPECT_TRUE(link->waitClosed(10s));
     EXPECT_TRUE(logged(log, "reason=before_pairing"));
     EXPECT_TRUE(phone.collection().messages().empty());
@@ -386,7 +393,7 @@ TEST_F(DrivenPhoneFixture, ACollectionFileUndeliveredInThreeMinutesFails)
     ASSERT_TRUE(link->readControl(10s));
     const auto keepTalking = [&](std::chrono::seconds step) {
         const auto before = phone.collection().messages().size();
-        link->sendFrame(PeerLinkChannel::message, collectionFrame("{}"));
+        link->sendFrame(PeerLinkChannel::message, collectionStatusRequestFrame());
         ASSERT_TRUE(phone.waitUntil([&] { return phone.collection().messages().size() > before; }, 10s));
         phone.advance(step);
     };
@@ -554,7 +561,9 @@ TEST(PeerLinkRecordTamperingTest, ARepeatedOrSwappedRecordClosesTheLinkAndNothin
         for (int index = 0; index < sent; ++index) {
             desktop.call([&] {
                 try {
-                    desktop.transport().sendCollection({nlohmann::json{{"index", index}}});
+                    auto envelope = LocalCollectionSyncEnvelope::statusRequest();
+                    envelope.protocolVersion = index;
+                    desktop.transport().sendCollection(envelope);
                 } catch (const RemoteCameraError&) {
                     // The link may already be gone.
                 }
@@ -567,7 +576,7 @@ TEST(PeerLinkRecordTamperingTest, ARepeatedOrSwappedRecordClosesTheLinkAndNothin
         const auto messages = phone.collection().messages();
         std::vector<int> indexes;
         for (const auto& message : messages) {
-            indexes.push_back(message.value("index", -1));
+            indexes.push_back(message.value("protocolVersion", -1));
         }
         auto unique = indexes;
         std::sort(unique.begin(), unique.end());

@@ -3,6 +3,9 @@
 #include "data/database/sqlite_database.h"
 #include "domain/models/collection/collection_activity.h"
 #include "domain/models/collection/collection_item.h"
+#include "domain/models/collection_sync/local_collection_batch.h"
+#include "domain/models/collection_sync/local_collection_sync_payloads.h"
+#include "domain/models/collection_sync/local_collection_sync_state.h"
 #include "domain/models/sync/collection_activity_history.h"
 #include "domain/models/sync/collection_sync_lifecycle.h"
 #include "domain/models/sync/personal_sync_record.h"
@@ -13,6 +16,7 @@
 #include "foundation/time/iso8601.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +26,11 @@
 namespace tessavane {
 
 struct CollectionItemSyncSource;
+struct MarketObservationSyncStats;
+
+// Decides what happens when a local record meets one from elsewhere (the sync engine's conflict resolver).
+using SyncRecordResolver =
+    std::function<SyncResolution(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote)>;
 
 struct SyncEntityReference {
     SyncEntityType type = SyncEntityType::collectionItem;
@@ -233,9 +242,38 @@ public:
     // The record the local tables give for the entity (its tombstone when only its deletion is known); none when
     // nothing is known.
     std::optional<PersonalSyncRecord> localCollectionRecord(SyncEntityType type, std::string_view id);
-    // The user-created cards' and personal images' records, as the local record builders give them.
-    std::vector<PersonalSyncRecord> userCreatedCardRecords();
-    std::vector<PersonalSyncRecord> personalImageRecords();
+    // The user-created cards' and personal images' records, as the local record builders give them; with an id, only
+    // that entity's, read without walking the others.
+    std::vector<PersonalSyncRecord> userCreatedCardRecords(const std::optional<std::string>& onlyID = std::nullopt);
+    std::vector<PersonalSyncRecord> personalImageRecords(const std::optional<std::string>& onlyID = std::nullopt);
+
+    // ---- Collection sync with the phone: state, revision, manifest (sync_store_peer_state.cpp) ----
+    // The durable summary; idle when none is stored or the stored text does not decode.
+    LocalCollectionSyncPersistentState loadLocalCollectionSyncState();
+    void saveLocalCollectionSyncState(const LocalCollectionSyncPersistentState& state);
+    // database_metadata "local_collection_revision"; 0 when absent or not a decimal integer.
+    std::int64_t localCollectionRevision();
+    LocalCollectionEntityCounts localCollectionEntityCounts();
+    // Collection photos and user-created cards' artwork with a file and a checksum, in the table's order.
+    std::vector<LocalCollectionImageDescriptor> localCollectionPersonalImages();
+    // The images, device id, revision and counts of one moment; image hashes ascending.
+    LocalCollectionManifest localCollectionManifest(std::string_view deviceName,
+                                                    const std::optional<std::string>& lastSyncToken);
+
+    // ---- Collection sync with the phone: the batch this side sends (sync_store_peer_export.cpp) ----
+    // Every personal record and tombstone, and the personal images whose checksums the peer does not hold.
+    LocalCollectionBatch exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes);
+    // The record queued when the entity was deleted here; none when there is none or it does not decode.
+    std::optional<PersonalSyncRecord> latestDeletePayload(SyncEntityType type, std::string_view id);
+
+    // ---- Collection sync with the phone: applying a received batch (sync_store_peer_apply.cpp) ----
+    // Writes the batch in one transaction (a savepoint inside an open one) under the conflict rules, keeping
+    // conflicts that need the user for review. Throws LocalCollectionSyncError malformedMessage, before anything is
+    // written, when an image path leaves the personal image folders; AppError "local-collection-sync-collapse" when
+    // the collection would shrink to almost nothing; any writer's error. Nothing of a failed batch remains.
+    LocalCollectionApplyResult applyLocalCollectionBatch(const LocalCollectionBatch& batch,
+                                                         const std::optional<Timestamp>& lastSuccessfulSync,
+                                                         const SyncRecordResolver& resolver);
 
 private:
     // Whether the entity can already have outbox rows; a record just minted under a fresh id cannot.
@@ -277,6 +315,25 @@ private:
     // A record of the entity with this device as origin and the metadata's version, times and field stamps.
     PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
                                         const std::optional<SyncEntityMetadata>& metadata);
+
+    // The exporters of the kinds the batch builds itself.
+    std::vector<PersonalSyncRecord> exportLocationRecords();
+    std::vector<PersonalSyncRecord> exportCardFlagRecords();
+    std::vector<PersonalSyncRecord> exportWishlistRecords();
+    std::vector<PersonalSyncRecord> exportSetGoalRecords();
+    // Deleted entities without a live record among `existing`.
+    std::vector<PersonalSyncRecord> exportTombstones(const std::vector<PersonalSyncRecord>& existing);
+    LocalCollectionApplyResult applyLocalCollectionBatchBody(const LocalCollectionBatch& batch,
+                                                             const std::optional<Timestamp>& lastSuccessfulSync,
+                                                             const SyncRecordResolver& resolver);
+    void applyPeerMarketObservation(const PersonalSyncRecord& record, LocalCollectionApplyResult& result,
+                                    MarketObservationSyncStats& pricing);
+    void applyPeerRecord(const PersonalSyncRecord& remote, const std::optional<Timestamp>& lastSuccessfulSync,
+                         const SyncRecordResolver& resolver, LocalCollectionApplyResult& result);
+    void recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
+                            const PersonalSyncRecord& remote);
+    // The record's kind's writer; it writes or removes the entity and keeps its books.
+    void writePeerRecord(const PersonalSyncRecord& record);
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};

@@ -128,9 +128,9 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
         return record;
     }
     case SyncEntityType::personalImage:
-        return localRecordNamed(personalImageRecords(), id);
+        return localRecordNamed(personalImageRecords(name), id);
     case SyncEntityType::userCreatedCard:
-        return localRecordNamed(userCreatedCardRecords(), id);
+        return localRecordNamed(userCreatedCardRecords(name), id);
     case SyncEntityType::cardVariant:
         return localRecordNamed(OwnedVariantStore(m_db).exportOwnedVariantRecords(), id);
     case SyncEntityType::marketObservation:
@@ -147,7 +147,7 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
     return std::nullopt;
 }
 
-std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords()
+std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::optional<std::string>& onlyID)
 {
     const auto lock = m_db.exclusiveAccess();
     struct Card {
@@ -165,26 +165,29 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords()
         std::optional<std::string> rawJSON;
         std::string updatedAt;
     };
-    const auto cards = m_db.query(
-        "SELECT c.id, c.provider_card_id, c.name, c.collector_number, c.hp, c.stage, c.supertype,\n"
-        "       st.name, st.provider_set_id, s.provider_series_id, s.name, c.provider_raw_json, c.updated_at\n"
-        "FROM cards c\nJOIN sets st ON st.id = c.set_id\nJOIN series s ON s.id = st.series_id\n"
-        "WHERE c.primary_provider = ?;",
-        bindValues(std::string("user")), [](SQLiteStatement& row) {
-            return Card{row.text(0).value_or(""),
-                        row.text(1).value_or(""),
-                        row.text(2).value_or(""),
-                        row.text(3),
-                        row.text(4),
-                        row.text(5),
-                        row.text(6),
-                        row.text(7).value_or(""),
-                        row.text(8).value_or("unlisted"),
-                        row.text(9).value_or("user-created"),
-                        row.text(10).value_or(""),
-                        row.text(11),
-                        row.text(12).value_or(ISO8601::nowString())};
-        });
+    const std::string sql =
+        std::string("SELECT c.id, c.provider_card_id, c.name, c.collector_number, c.hp, c.stage, c.supertype,\n"
+                    "       st.name, st.provider_set_id, s.provider_series_id, s.name, c.provider_raw_json, "
+                    "c.updated_at\nFROM cards c\nJOIN sets st ON st.id = c.set_id\nJOIN series s ON s.id = "
+                    "st.series_id\nWHERE c.primary_provider = ?") +
+        (onlyID ? " AND c.id = ?;" : ";");
+    const auto cards =
+        m_db.query(sql, onlyID ? bindValues(std::string("user"), *onlyID) : bindValues(std::string("user")),
+                   [](SQLiteStatement& row) {
+                       return Card{row.text(0).value_or(""),
+                                   row.text(1).value_or(""),
+                                   row.text(2).value_or(""),
+                                   row.text(3),
+                                   row.text(4),
+                                   row.text(5),
+                                   row.text(6),
+                                   row.text(7).value_or(""),
+                                   row.text(8).value_or("unlisted"),
+                                   row.text(9).value_or("user-created"),
+                                   row.text(10).value_or(""),
+                                   row.text(11),
+                                   row.text(12).value_or(ISO8601::nowString())};
+                   });
     std::vector<PersonalSyncRecord> records;
     for (const auto& card : cards) {
         const auto providerCardID = card.providerCardID.empty() ? card.id : card.providerCardID;
@@ -227,7 +230,7 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords()
     return records;
 }
 
-std::vector<PersonalSyncRecord> SyncStore::personalImageRecords()
+std::vector<PersonalSyncRecord> SyncStore::personalImageRecords(const std::optional<std::string>& onlyID)
 {
     const auto lock = m_db.exclusiveAccess();
     struct Image {
@@ -241,23 +244,24 @@ std::vector<PersonalSyncRecord> SyncStore::personalImageRecords()
         std::optional<std::string> itemID;
         std::string updatedAt;
     };
-    const auto images = m_db.query(
-        "SELECT i.id, i.card_id, i.kind, i.provider, i.local_relative_path, i.checksum_sha256, i.mime_type,\n"
-        "       ci.id, i.updated_at\nFROM card_images i\n"
-        "LEFT JOIN collection_items ci ON ci.user_photo_image_id = i.id\n"
-        "WHERE i.kind = 'collectionPhoto'\n  AND i.checksum_sha256 IS NOT NULL\n  AND i.local_relative_path IS NOT "
-        "NULL;",
-        {}, [](SQLiteStatement& row) {
-            return Image{row.text(0).value_or(""),
-                         row.text(1),
-                         row.text(2).value_or("collectionPhoto"),
-                         row.text(3).value_or("local"),
-                         row.text(4).value_or(""),
-                         row.text(5).value_or(""),
-                         row.text(6).value_or("image/jpeg"),
-                         row.text(7),
-                         row.text(8).value_or("")};
-        });
+    const std::string sql =
+        std::string("SELECT i.id, i.card_id, i.kind, i.provider, i.local_relative_path, i.checksum_sha256, "
+                    "i.mime_type,\n       ci.id, i.updated_at\nFROM card_images i\n"
+                    "LEFT JOIN collection_items ci ON ci.user_photo_image_id = i.id\n"
+                    "WHERE i.kind = 'collectionPhoto'\n  AND i.checksum_sha256 IS NOT NULL\n  AND "
+                    "i.local_relative_path IS NOT NULL") +
+        (onlyID ? " AND i.id = ?;" : ";");
+    const auto images = m_db.query(sql, onlyID ? bindValues(*onlyID) : SQLiteBinder{}, [](SQLiteStatement& row) {
+        return Image{row.text(0).value_or(""),
+                     row.text(1),
+                     row.text(2).value_or("collectionPhoto"),
+                     row.text(3).value_or("local"),
+                     row.text(4).value_or(""),
+                     row.text(5).value_or(""),
+                     row.text(6).value_or("image/jpeg"),
+                     row.text(7),
+                     row.text(8).value_or("")};
+    });
     std::vector<PersonalSyncRecord> records;
     for (const auto& image : images) {
         const auto metadata = entityMetadataRaw(SyncEntityType::personalImage, image.id);

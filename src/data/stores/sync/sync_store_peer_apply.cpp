@@ -1,0 +1,326 @@
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/decks/deck_store.h"
+#include "data/stores/owned_variants/owned_variant_store.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "domain/models/collection_sync/collection_sync_log.h"
+#include "domain/models/collection_sync/local_collection_image_path.h"
+#include "domain/models/collection_sync/local_collection_record_order.h"
+#include "domain/models/collection_sync/local_collection_sync_error.h"
+#include "domain/models/personal_data/personal_data_integrity_guard.h"
+#include "domain/models/sync/market_observation_sync.h"
+
+#include <algorithm>
+#include <set>
+
+namespace tessavane {
+
+namespace {
+
+std::optional<Timestamp> changeTime(const SyncFieldMap& times, const std::string& key)
+{
+    const auto found = times.find(key);
+    if (found == times.end() || found->second.empty()) {
+        return std::nullopt;
+    }
+    return ISO8601::date(found->second);
+}
+
+bool changedSince(const SyncFieldMap& times, const std::string& key, Timestamp since)
+{
+    const auto time = changeTime(times, key);
+    return time && *time > since;
+}
+
+std::set<std::string> unionOfKeys(const SyncFieldMap& a, const SyncFieldMap& b)
+{
+    std::set<std::string> keys;
+    for (const auto& [key, value] : a) {
+        keys.insert(key);
+    }
+    for (const auto& [key, value] : b) {
+        keys.insert(key);
+    }
+    return keys;
+}
+
+bool valuesDiffer(const SyncFieldMap& a, const SyncFieldMap& b, const std::string& key)
+{
+    const auto first = a.find(key);
+    const auto second = b.find(key);
+    if (first == a.end() || second == b.end()) {
+        return (first == a.end()) != (second == b.end());
+    }
+    return first->second != second->second;
+}
+
+// Both sides changed one differing field after the last sync.
+bool isIndependentConcurrentEdit(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
+                                 const std::optional<Timestamp>& lastSuccessfulSync)
+{
+    if (!lastSuccessfulSync || local.deleted || remote.deleted || local.fields == remote.fields) {
+        return false;
+    }
+    for (const auto& key : unionOfKeys(local.fields, remote.fields)) {
+        if (valuesDiffer(local.fields, remote.fields, key) &&
+            changedSince(local.fieldModifiedAt, key, *lastSuccessfulSync) &&
+            changedSince(remote.fieldModifiedAt, key, *lastSuccessfulSync)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Only the peer changed differing fields after the last sync.
+bool isOneSidedRemoteEdit(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote,
+                          const std::optional<Timestamp>& lastSuccessfulSync)
+{
+    if (!local || !lastSuccessfulSync) {
+        return false;
+    }
+    bool remoteChanged = false;
+    for (const auto& key : unionOfKeys(local->fields, remote.fields)) {
+        if (!valuesDiffer(local->fields, remote.fields, key)) {
+            continue;
+        }
+        if (changedSince(local->fieldModifiedAt, key, *lastSuccessfulSync)) {
+            return false;
+        }
+        remoteChanged = remoteChanged || changedSince(remote.fieldModifiedAt, key, *lastSuccessfulSync);
+    }
+    return remoteChanged;
+}
+
+std::vector<std::string_view> imagePathsOf(const PersonalSyncRecord& record)
+{
+    std::vector<std::string_view> paths;
+    if (record.deleted ||
+        (record.recordType != SyncEntityType::personalImage && record.recordType != SyncEntityType::userCreatedCard)) {
+        return paths;
+    }
+    if (record.asset) {
+        paths.push_back(record.asset->relativePath);
+    }
+    if (const auto path = record.fields.find("relativePath"); path != record.fields.end()) {
+        paths.push_back(path->second);
+    }
+    return paths;
+}
+
+void refuseImagePath(std::string_view path)
+{
+    CollectionSyncLog::failure("malformedMessage", "image-path-refused path=" + std::string(path.substr(0, 64)));
+    throw LocalCollectionSyncError(LocalCollectionSyncError::Kind::malformedMessage);
+}
+
+// Every image the batch names must land in the personal image folders; checked before anything is written.
+void requireAcceptedImagePaths(const LocalCollectionBatch& batch)
+{
+    for (const auto& image : batch.images) {
+        if (!LocalCollectionImagePath::isAccepted(image.relativePath)) {
+            refuseImagePath(image.relativePath);
+        }
+    }
+    for (const auto& record : batch.records) {
+        for (const auto path : imagePathsOf(record)) {
+            if (!LocalCollectionImagePath::isAccepted(path)) {
+                refuseImagePath(path);
+            }
+        }
+    }
+}
+
+std::int64_t recordsOfKind(const LocalCollectionBatch& batch, SyncEntityType type)
+{
+    return std::count_if(batch.records.begin(), batch.records.end(),
+                         [&](const PersonalSyncRecord& record) { return record.recordType == type; });
+}
+
+void logIncomingBatch(const LocalCollectionBatch& batch)
+{
+    CollectionSyncLog::logger().info(
+        "[collection.sync.metadata] direction=incoming records=" + std::to_string(batch.records.size()) +
+        " bytes=" + std::to_string(batch.images.size()) +
+        " checksum=items=" + std::to_string(recordsOfKind(batch, SyncEntityType::collectionItem)) +
+        ",goals=" + std::to_string(recordsOfKind(batch, SyncEntityType::setGoal)) +
+        ",cards=" + std::to_string(recordsOfKind(batch, SyncEntityType::userCreatedCard)));
+}
+
+} // namespace
+
+LocalCollectionApplyResult SyncStore::applyLocalCollectionBatch(const LocalCollectionBatch& batch,
+                                                                const std::optional<Timestamp>& lastSuccessfulSync,
+                                                                const SyncRecordResolver& resolver)
+{
+    const auto lock = m_db.exclusiveAccess();
+    requireAcceptedImagePaths(batch);
+    return m_db.transaction([&] { return applyLocalCollectionBatchBody(batch, lastSuccessfulSync, resolver); });
+}
+
+LocalCollectionApplyResult SyncStore::applyLocalCollectionBatchBody(const LocalCollectionBatch& batch,
+                                                                    const std::optional<Timestamp>& lastSuccessfulSync,
+                                                                    const SyncRecordResolver& resolver)
+{
+    logIncomingBatch(batch);
+    CatalogSnapshotStore snapshots(m_db);
+    const auto before = snapshots.capturePersonalDataIntegritySnapshot();
+    LocalCollectionApplyResult result;
+    MarketObservationSyncStats pricing;
+    for (const auto index : LocalCollectionRecordOrder::applyOrder(batch.records)) {
+        const auto& record = batch.records[index];
+        if (record.recordType == SyncEntityType::marketObservation) {
+            applyPeerMarketObservation(record, result, pricing);
+        } else {
+            applyPeerRecord(record, lastSuccessfulSync, resolver, result);
+        }
+    }
+    OwnedVariantStore(m_db).retryDeferredMarketObservations(std::nullopt, std::nullopt);
+    reassociatePendingCatalogLinks();
+    reassociatePendingParents();
+    LocalCollectionSyncIntegrityGuard::validateAgainstCollapse(before,
+                                                               snapshots.capturePersonalDataIntegritySnapshot());
+    if (pricing.received > 0) {
+        MarketObservationSyncLog::pull(pricing);
+        MarketObservationSyncLog::complete(pricing.inserted + pricing.updated);
+    }
+    result.pricingChanges = pricing.inserted + pricing.updated;
+    return result;
+}
+
+void SyncStore::applyPeerMarketObservation(const PersonalSyncRecord& record, LocalCollectionApplyResult& result,
+                                           MarketObservationSyncStats& pricing)
+{
+    const auto outcome = PricingStore(m_db).applyRemoteMarketObservation(record);
+    pricing.count(outcome);
+    if (outcome == MarketObservationApplyOutcome::inserted || outcome == MarketObservationApplyOutcome::updated) {
+        ++result.applied;
+    } else {
+        ++result.skipped;
+    }
+}
+
+void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::optional<Timestamp>& lastSuccessfulSync,
+                                const SyncRecordResolver& resolver, LocalCollectionApplyResult& result)
+{
+    const auto local = localCollectionRecord(remote.recordType, remote.recordName);
+    const auto metadata = entityMetadataRaw(remote.recordType, remote.recordName);
+    const bool deletedHere = metadata && metadata->deletedAt;
+    if (remote.deleted) {
+        if (deletedHere) {
+            persistIncomingTombstone(remote);
+            ++result.skipped;
+        } else {
+            writePeerRecord(remote);
+            ++result.applied;
+        }
+        return;
+    }
+    // A deletion made here wins over any edit from the peer.
+    if (deletedHere && ISO8601::date(*metadata->deletedAt)) {
+        ++result.skipped;
+        return;
+    }
+    if (local && remote.hasSameSemanticPayload(*local)) {
+        if (!metadata) {
+            upsertEntityMetadata(remote, false);
+        }
+        markEntitySynced(remote.recordType, remote.recordName, remote.syncVersion);
+        ++result.skipped;
+        return;
+    }
+    const auto resolution = resolver(local, remote);
+    const bool concurrent = local && isIndependentConcurrentEdit(*local, remote, lastSuccessfulSync);
+    switch (resolution.kind) {
+    case SyncResolution::Kind::applyRemote:
+    case SyncResolution::Kind::merged: {
+        const auto& chosen = resolution.record.value_or(remote);
+        if (local && chosen.hasSameSemanticPayload(*local)) {
+            ++result.skipped;
+        } else {
+            writePeerRecord(chosen);
+            ++result.applied;
+        }
+        return;
+    }
+    case SyncResolution::Kind::needsReview:
+        if (hasOpenConflict(remote.recordType, remote.recordName)) {
+            ++result.skipped;
+        } else if (concurrent) {
+            recordPeerConflict(resolution, *local, remote);
+            ++result.conflicts;
+        } else if (!local || LocalCollectionRecordOrder::isLater(remote.updatedAt, local->updatedAt) ||
+                   isOneSidedRemoteEdit(local, remote, lastSuccessfulSync)) {
+            writePeerRecord(remote);
+            ++result.applied;
+        } else {
+            ++result.skipped;
+        }
+        return;
+    case SyncResolution::Kind::keepLocal:
+        ++result.skipped;
+        return;
+    }
+}
+
+void SyncStore::recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
+                                   const PersonalSyncRecord& remote)
+{
+    insertConflict(SyncConflictRecord::detected(resolution.conflictType, resolution.local.value_or(local),
+                                                resolution.remote.value_or(remote)));
+    CollectionSyncLog::conflict(toString(remote.recordType), remote.recordName.substr(0, 8));
+}
+
+void SyncStore::writePeerRecord(const PersonalSyncRecord& record)
+{
+    switch (record.recordType) {
+    case SyncEntityType::collectionItem:
+        applyRemoteCollectionItem(record);
+        return;
+    case SyncEntityType::location:
+        applyRemoteLocation(record);
+        return;
+    case SyncEntityType::cardFlag:
+        applyRemoteCardFlag(record);
+        return;
+    case SyncEntityType::wishlistItem:
+        applyRemoteWishlist(record);
+        return;
+    case SyncEntityType::setGoal:
+        applyRemoteSetGoal(record);
+        return;
+    case SyncEntityType::masterProfile:
+    case SyncEntityType::masterRule:
+        applyRemoteMasterRule(record);
+        return;
+    case SyncEntityType::activity:
+        applyRemoteActivity(record);
+        return;
+    case SyncEntityType::personalImage:
+        applyPersonalImageMetadata(record);
+        return;
+    case SyncEntityType::userCreatedCard:
+        applyUserCreatedCardRecord(record);
+        return;
+    case SyncEntityType::battleDeck:
+        DeckStore(m_db).applyRemoteBattleDeck(record);
+        return;
+    case SyncEntityType::cardVariant:
+        OwnedVariantStore(m_db).applyRemoteCardVariant(record);
+        return;
+    case SyncEntityType::marketObservation:
+        PricingStore(m_db).applyRemoteMarketObservation(record);
+        return;
+    case SyncEntityType::unidentifiedScan:
+    case SyncEntityType::quantityEvent:
+        // No table holds these on their own here (quantity events travel inside their copy): only the books.
+        if (record.deleted) {
+            persistIncomingTombstone(record);
+        } else {
+            upsertEntityMetadata(record, false);
+            markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+        }
+        return;
+    }
+}
+
+} // namespace tessavane
