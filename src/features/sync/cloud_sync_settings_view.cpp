@@ -350,22 +350,17 @@ void CloudSyncSettingsView::confirmDeleteCloud()
 
 QCoro::Task<void> CloudSyncSettingsView::resetSyncState()
 {
-    if (!m_model) {
-        co_return;
-    }
-    const QPointer<CloudSyncSettingsView> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await m_model->resetSyncState();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        reportConfirmed(failure, "feedback.cloud_sync_reset", "reset_sync");
-    }
+    co_await runConfirmed(&CloudSyncSettingsViewModel::resetSyncState, "feedback.cloud_sync_reset", "reset_sync");
 }
 
 QCoro::Task<void> CloudSyncSettingsView::deleteCloudData()
+{
+    co_await runConfirmed(&CloudSyncSettingsViewModel::deleteCloudData, "feedback.cloud_data_deleted",
+                          "delete_cloud_data");
+}
+
+QCoro::Task<void> CloudSyncSettingsView::runConfirmed(QCoro::Task<void> (CloudSyncSettingsViewModel::*operation)(),
+                                                      const char* successKey, const char* operationName)
 {
     if (!m_model) {
         co_return;
@@ -373,12 +368,12 @@ QCoro::Task<void> CloudSyncSettingsView::deleteCloudData()
     const QPointer<CloudSyncSettingsView> self(this);
     std::exception_ptr failure;
     try {
-        co_await m_model->deleteCloudData();
+        co_await (m_model->*operation)();
     } catch (...) {
         failure = std::current_exception();
     }
     if (self) {
-        reportConfirmed(failure, "feedback.cloud_data_deleted", "delete_cloud_data");
+        reportConfirmed(failure, successKey, operationName);
     }
 }
 

@@ -277,28 +277,19 @@ QCoro::Task<void> CloudSyncSettingsViewModel::keepLocalOnly()
 
 QCoro::Task<void> CloudSyncSettingsViewModel::resetSyncState()
 {
-    const QPointer<CloudSyncSettingsViewModel> self(this);
-    setWorking(true);
-    auto run = runOnWorker([backend = m_backend] { backend->resetSyncState(); });
-    auto outcome = co_await run;
-    if (!self) {
-        co_return;
-    }
-    if (outcome.error) {
-        setWorking(false);
-        std::rethrow_exception(outcome.error);
-    }
-    co_await load();
-    if (self) {
-        setWorking(false);
-    }
+    co_await runReloadingOrThrowing(&CloudSyncScreenBackend::resetSyncState);
 }
 
 QCoro::Task<void> CloudSyncSettingsViewModel::deleteCloudData()
 {
+    co_await runReloadingOrThrowing(&CloudSyncScreenBackend::deleteCloudData);
+}
+
+QCoro::Task<void> CloudSyncSettingsViewModel::runReloadingOrThrowing(void (CloudSyncScreenBackend::*operation)())
+{
     const QPointer<CloudSyncSettingsViewModel> self(this);
     setWorking(true);
-    auto run = runOnWorker([backend = m_backend] { backend->deleteCloudData(); });
+    auto run = runOnWorker([backend = m_backend, operation] { ((*backend).*operation)(); });
     auto outcome = co_await run;
     if (!self) {
         co_return;

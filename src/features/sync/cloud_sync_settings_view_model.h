@@ -80,6 +80,8 @@ private:
     void setWorking(bool working);
     void setSyncRequested(bool requested);
     QCoro::Task<CollectionCloudSyncStatus> currentStatus();
+    // Runs the backend's operation with the working flag, then reloads; a failure is thrown without a reload.
+    QCoro::Task<void> runReloadingOrThrowing(void (CloudSyncScreenBackend::*operation)());
 
     std::shared_ptr<CloudSyncScreenBackend> m_backend;
     std::optional<SyncDiagnostics> m_diagnostics;
