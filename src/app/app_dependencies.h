@@ -32,6 +32,8 @@ class CatalogSyncCoordinator;
 class CollectionAuditRepository;
 class CollectionDashboardRepository;
 class CollectionSyncCoordinator;
+struct CloudSyncScreenServices;
+class WindowActivation;
 class DeckRepository;
 class DesktopCollectionRepository;
 class MemoryDiagnosticsSource;
@@ -270,6 +272,10 @@ public:
 
     // The one cloud sync coordinator: the sync screens, the purge, the deferred launch work and the window's return.
     const std::shared_ptr<CollectionSyncCoordinator>& cloudSync() const { return m_cloudSync->coordinator(); }
+    // What the cloud sync page, the sync issues and the conflict review reach.
+    CloudSyncScreenServices cloudSyncScreens() const;
+    // The main window's return from hidden or minimised, announced by the launch root; the sync page reloads then.
+    const std::shared_ptr<WindowActivation>& windowActivation() const { return m_cloudSync->windowActivation(); }
     // A purge service for one operation of the purge screen: the main database, the image cache as the file cleaner,
     // the cloud sync coordinator and its provider.
     PersonalDataPurgeService personalDataPurgeService() const;

@@ -23,6 +23,7 @@
 #include "foundation/storage/storage_root.h"
 #include "sync/catalog_image_download_manager.h"
 #include "ui/concurrency/detached.h"
+#include "ui/platform/window_activation.h"
 
 #include <QCoroFuture>
 #include <QVBoxLayout>
@@ -109,6 +110,7 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
             container->memory().handleScenePhaseBackground();
         } else if (phase == DesktopScenePhase::active) {
             container->memory().handleScenePhaseActive();
+            container->windowActivation()->announce();
         }
     }
     if (auto* cameras = DesktopCameraServices::shared(); cameras && phase == DesktopScenePhase::active) {

@@ -17,6 +17,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/settings/personal_data_purge_view_model.h"
 #include "features/storage/storage_services.h"
+#include "features/sync/cloud_sync_settings_view.h"
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ class CollectionSyncCoordinator;
 class DesktopCameraCaptureService;
 class DesktopCollectionRepository;
 class NoticeReleaseActions;
+class WindowActivation;
 
 // What the main window's root view reaches of the application's services once launch is ready; the root view
 // holds none of them before. Every pointer must outlive the root view.
@@ -96,6 +98,12 @@ struct DesktopRootServices {
     // ---- The erase-personal-data sheet ----
     // What the sheet reaches (`PersonalDataPurgeSheet::present`); it is not offered without it.
     std::optional<PersonalDataPurgeDependencies> personalDataPurge;
+
+    // ---- Cloud sync screens ----
+    // What the cloud sync page, the sync issues and the conflict review reach; the cloud sync page is empty without it.
+    std::optional<CloudSyncScreenServices> cloudSyncScreens;
+    // The main window's return from hidden or minimised, which pages that reload then follow; none when null.
+    std::shared_ptr<WindowActivation> windowActivation;
 };
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 
 #include "data/repositories/sqlite_card_repository.h"
 #include "desktop/desktop_analytics_page.h"
+#include "desktop/desktop_cloud_sync_page.h"
 #include "desktop/desktop_condition_page.h"
 #include "desktop/desktop_decks_page.h"
 #include "desktop/desktop_detail_column.h"
@@ -213,6 +214,9 @@ void DesktopRootView::registerPages()
     registerDesktopAnalyticsPage(m_detail->pages(), *m_workspace, m_services ? m_services->analytics : std::nullopt,
                                  catalogNavigation, m_detail->path(),
                                  m_services && m_services->cardDetails ? m_services->cardDetails->store : nullptr);
+    registerDesktopCloudSyncPage(m_detail->pages(), m_detail->routePages(), m_detail->path(), *m_workspace,
+                                 m_services ? m_services->cloudSyncScreens : std::nullopt,
+                                 m_services ? m_services->windowActivation.get() : nullptr);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {

@@ -9,6 +9,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/support/vellor_catalog_file.h"
 #include "data/support/zip_package_writer.h"
+#include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
 #include "desktop/desktop_menu_bar.h"
 #include "desktop/desktop_root_view.h"
@@ -38,6 +39,7 @@
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_detail_view.h"
+#include "features/sync/cloud_sync_settings_view.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/defaults/user_defaults.h"
@@ -51,6 +53,7 @@
 #include "support/scoped_environment_variable.h"
 #include "support/silent_loopback_port.h"
 #include "support/test_environment.h"
+#include "ui/platform/window_activation.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -350,6 +353,25 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
     EXPECT_TRUE(trustManifest.coordinator().activationClaimed());
     ASSERT_TRUE(waitFor([&] { return !trustManifest.coordinator().isRefreshing(); }));
     EXPECT_EQ(refreshes(), 2);
+}
+
+TEST_F(LaunchFlowTest, TheCloudSyncPageFollowsTheWindowsReturnFromMinimisedButNotAFocusChange)
+{
+    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    auto app = makeApp();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
+    ASSERT_TRUE(waitFor([&] { return rootView(app->window()) != nullptr; }));
+    app->workspace().showDestination(DesktopDestination::cloudSync);
+    ASSERT_NE(qobject_cast<CloudSyncSettingsView*>(rootView(app->window())->detailColumn().rootPage()), nullptr);
+    QSignalSpy returns(app->launchSession().dependencies()->windowActivation().get(), &WindowActivation::becameActive);
+    QEvent focus(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&app->window(), &focus);
+    EXPECT_EQ(returns.count(), 0);
+    app->window().showMinimized();
+    app->window().showNormal();
+    EXPECT_EQ(returns.count(), 1);
 }
 
 TEST_F(LaunchFlowTest, AConfiguredCatalogChannelIsInstalledBeforeTheDeferredReleaseEvaluation)

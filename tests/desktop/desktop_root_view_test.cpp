@@ -53,6 +53,11 @@
 #include "features/scanner/scan_queue_test_fixture.h"
 #include "features/storage/inventory_issues_view.h"
 #include "features/storage/storage_view.h"
+#include "features/sync/cloud_sync_settings_view.h"
+#include "features/sync/cloud_sync_settings_view_model.h"
+#include "features/sync/fake_cloud_sync_backend.h"
+#include "features/sync/sync_conflict_review_view.h"
+#include "features/sync/sync_issues_view.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/notifications/notification_center.h"
@@ -64,6 +69,8 @@
 #include "ui/buttons/tz_buttons.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
+#include "ui/navigation/unbuilt_route_page.h"
+#include "ui/platform/window_activation.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -112,6 +119,8 @@ protected:
         made.notices = notices;
         made.noticeRouter = &router;
         made.catalogBootstrap = bootstrap;
+        made.cloudSyncScreens = CloudSyncScreenServices{cloudSync, nullptr};
+        made.windowActivation = windowActivation;
         return made;
     }
 
@@ -188,6 +197,8 @@ protected:
     std::shared_ptr<CatalogBootstrapCoordinator> bootstrap;
     std::shared_ptr<AppNoticeCenter> notices = std::make_shared<AppNoticeCenter>(folder.path());
     AppNoticeRouter router;
+    std::shared_ptr<testing::FakeCloudSyncBackend> cloudSync = std::make_shared<testing::FakeCloudSyncBackend>();
+    std::shared_ptr<WindowActivation> windowActivation = std::make_shared<WindowActivation>();
 };
 
 TEST_F(DesktopRootViewTest, TheSidebarListsFiveSectionsOfEveryDestinationOnceWithTheBellInTheFooter)
@@ -298,6 +309,8 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_NE(qobject_cast<DesktopImportExportView*>(page), nullptr);
             } else if (destination == DesktopDestination::backup) {
                 EXPECT_NE(qobject_cast<BackupRestoreView*>(page), nullptr);
+            } else if (destination == DesktopDestination::cloudSync) {
+                EXPECT_NE(qobject_cast<CloudSyncSettingsView*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
@@ -736,6 +749,51 @@ TEST_F(DesktopRootViewTest, NoticeRoutesOpenTheirPageOnlyWithServices)
     router.request(AppNoticeDestination::catalogSettings);
     ASSERT_TRUE(waitFor([&] { return workspace.destination() == DesktopDestination::settings; }));
     EXPECT_EQ(workspace.settingsCategory(), DesktopSettingsCategory::catalog);
+}
+
+TEST_F(DesktopRootViewTest, ANoticeOpensTheCloudSyncPageWhoseConflictsOpenTheirReviewOnTheColumn)
+{
+    cloudSync->settings.cloudSyncEnabled = true;
+    SyncConflictRecord conflict;
+    conflict.id = SyncConflictID("c1");
+    conflict.entityID = "item-1";
+    conflict.conflictType = SyncConflictType::notes;
+    cloudSync->conflicts = {conflict};
+    const auto view = makeView();
+    view->show();
+    router.request(AppNoticeDestination::cloudSync);
+    ASSERT_TRUE(waitFor([&] { return workspace.destination() == DesktopDestination::cloudSync; }));
+    auto* page = qobject_cast<CloudSyncSettingsView*>(view->detailColumn().rootPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->model() && page->model()->isLoaded(); }));
+    ASSERT_TRUE(page->issuesButton()->isVisibleTo(page));
+    page->issuesButton()->click();
+    auto* issues = qobject_cast<SyncIssuesView*>(view->detailColumn().currentPage());
+    ASSERT_NE(issues, nullptr);
+    ASSERT_TRUE(waitFor([&] { return issues->rows().size() == 1; }));
+    static_cast<QAbstractButton*>(issues->rows()[0])->click();
+    QWidget* review = view->detailColumn().currentPage();
+    EXPECT_EQ(qobject_cast<UnbuiltRoutePage*>(review), nullptr);
+    ASSERT_NE(qobject_cast<SyncConflictReviewView*>(review), nullptr);
+    EXPECT_EQ(view->detailColumn().depth(), 2);
+}
+
+TEST_F(DesktopRootViewTest, TheWindowsReturnReloadsTheCloudSyncPageOnceAndAFocusChangeDoesNot)
+{
+    const auto view = makeView();
+    view->show();
+    view->sidebar().row(DesktopDestination::cloudSync)->click();
+    auto* page = qobject_cast<CloudSyncSettingsView*>(view->detailColumn().rootPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->model() && page->model()->isLoaded(); }));
+    const int loads = cloudSync->calls("diagnostics");
+    QEvent focus(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(view.get(), &focus);
+    windowActivation->announce();
+    ASSERT_TRUE(waitFor([&] { return cloudSync->calls("diagnostics") == loads + 1; }));
+    QSignalSpy refreshed(page, &CloudSyncSettingsView::refreshed);
+    QCoro::waitFor(page->model()->load());
+    EXPECT_EQ(cloudSync->calls("diagnostics"), loads + 2);
 }
 
 TEST_F(DesktopRootViewTest, TheAnalyticsPageLoadsAndItsSetPageOpensAboveItUntilGoingBack)

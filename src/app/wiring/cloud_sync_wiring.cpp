@@ -2,54 +2,24 @@
 
 #include "app/qt_network_path_monitor.h"
 #include "app/wiring/core_wiring.h"
+#include "data/providers/sync/cloud_sync_account_store.h"
 #include "data/providers/sync/couch_personal_sync_provider.h"
-#include "data/stores/settings/settings_store.h"
 #include "domain/services/sync/collection_sync_coordinator.h"
 #include "foundation/concurrency/background_work.h"
-#include "foundation/keychain/keychain_credential_store.h"
-#include "foundation/logging/app_logger.h"
+#include "ui/platform/window_activation.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tessavane {
-namespace {
-
-// The login as the settings and the keychain hold it now; none without a server or a user.
-std::optional<CouchSyncLogin> storedLogin(SQLiteDatabase& database,
-                                          const std::shared_ptr<KeychainCredentialStore>& credentials)
-{
-    try {
-        SettingsStore settings(database);
-        CouchSyncLogin login;
-        login.serverURL = settings.setting(CouchSyncLogin::serverURLKey).value_or("");
-        login.username = settings.setting(CouchSyncLogin::usernameKey).value_or("");
-        const auto named = settings.setting(CouchSyncLogin::databaseKey);
-        if (named && !named->empty()) {
-            login.database = *named;
-        }
-        if (login.serverURL.empty() || login.username.empty()) {
-            return std::nullopt;
-        }
-        if (credentials) {
-            login.password = credentials->get(CouchSyncLogin::passwordAccount).value_or("");
-        }
-        return login;
-    } catch (const std::exception& error) {
-        AppLogger(AppLogCategory::cloudAccount).error("cloud_sync_login_unreadable", error);
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 CloudSyncWiring::CloudSyncWiring(const CoreWiring& core)
     : m_background(core.background())
 {
     const auto database = core.database();
-    const auto credentials = core.stores().credentials;
+    m_account = std::make_shared<StoredCloudSyncAccount>(database, core.stores().credentials);
     m_provider = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
-        .login = [database, credentials] { return storedLogin(*database, credentials); },
+        .login = [account = m_account] { return account->login(); },
         .transport = core.httpTransport(),
         .database = database,
         .storageRoot = core.storageRoot(),
@@ -62,6 +32,7 @@ CloudSyncWiring::CloudSyncWiring(const CoreWiring& core)
         options.pathMonitors = [paths] { return paths->makeMonitor(); };
     }
     m_coordinator = std::make_shared<CollectionSyncCoordinator>(std::move(options));
+    m_windowActivation = std::make_shared<WindowActivation>();
 }
 
 CloudSyncWiring::~CloudSyncWiring() = default;

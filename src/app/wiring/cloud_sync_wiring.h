@@ -10,6 +10,8 @@ class BackgroundWork;
 class CollectionSyncCoordinator;
 class CoreWiring;
 class CouchPersonalSyncProvider;
+class StoredCloudSyncAccount;
+class WindowActivation;
 
 // Cloud sync of personal data: the CouchDB provider logged in from the settings and the keychain, over the one HTTPS
 // transport, and the one coordinator the sync screens, the purge, the launch and the window's return use. Passes run
@@ -24,6 +26,10 @@ public:
     const std::shared_ptr<CollectionSyncCoordinator>& coordinator() const { return m_coordinator; }
     // The cloud side the coordinator talks to; the purge asks it for the account.
     const std::shared_ptr<CouchPersonalSyncProvider>& provider() const { return m_provider; }
+    // The account the provider logs in with, which the cloud sync page edits.
+    const std::shared_ptr<StoredCloudSyncAccount>& account() const { return m_account; }
+    // The window's return from hidden or minimised, which the cloud sync page follows to reload.
+    const std::shared_ptr<WindowActivation>& windowActivation() const { return m_windowActivation; }
     // A pass on a worker when cloud sync is on (the coordinator answers at once while one runs); ends when the pass
     // does. Nobody needs to await it.
     QCoro::Task<void> syncIfNeeded();
@@ -32,8 +38,10 @@ public:
 
 private:
     std::shared_ptr<BackgroundWork> m_background;
+    std::shared_ptr<StoredCloudSyncAccount> m_account;
     std::shared_ptr<CouchPersonalSyncProvider> m_provider;
     std::shared_ptr<CollectionSyncCoordinator> m_coordinator;
+    std::shared_ptr<WindowActivation> m_windowActivation;
 };
 
 } // namespace tessavane

@@ -2,6 +2,8 @@
 
 #include "app/app_dependencies.h"
 #include "data/providers/competitive/limitless_competitive_deck_provider.h"
+#include "data/providers/sync/cloud_sync_account_store.h"
+#include "data/providers/sync/couch_personal_sync_provider.h"
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/deck_repository.h"
 #include "data/repositories/desktop_collection_repository.h"
@@ -40,6 +42,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "features/storage/storage_services.h"
+#include "features/sync/cloud_sync_screen_backend.h"
 #include "foundation/network/http_client.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 
@@ -57,6 +60,15 @@ std::function<std::int64_t(const CardID&)> savedDeckCount(std::shared_ptr<DeckRe
 
 } // namespace
 
+CloudSyncScreenServices AppDependencies::cloudSyncScreens() const
+{
+    // The container outlives the window's pages; the settings are held through it.
+    auto settingsRepository = std::shared_ptr<SettingsRepository>(shared_from_this(), &settings());
+    return CloudSyncScreenServices{.backend = std::make_shared<CoordinatorCloudSyncScreenBackend>(
+                                       cloudSync(), m_cloudSync->provider(), std::move(settingsRepository), database()),
+                                   .account = m_cloudSync->account()};
+}
+
 DesktopRootServices AppDependencies::rootServices() const
 {
     const auto& facade = cardRepository();
@@ -67,6 +79,8 @@ DesktopRootServices AppDependencies::rootServices() const
     services.catalogBootstrap = catalogBootstrap();
     services.cloudSync = cloudSync();
     services.personalDataPurge = personalDataPurge();
+    services.cloudSyncScreens = cloudSyncScreens();
+    services.windowActivation = windowActivation();
     services.dashboard = collectionDashboard();
     services.catalogBrowser = catalogBrowser();
     services.setEditing = setEditing();

@@ -1,0 +1,195 @@
+#include "domain/models/sync/sync_json.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "features/sync/fake_cloud_sync_backend.h"
+#include "features/sync/sync_conflict_review_view.h"
+#include "features/sync/sync_conflict_texts.h"
+#include "features/sync/sync_issues_view.h"
+#include "features/sync/sync_pages.h"
+#include "foundation/localization/l10n.h"
+#include "support/manual_feedback_timer_source.h"
+#include "ui/components/pagination_bar_model.h"
+#include "ui/components/tz_pagination_bar.h"
+#include "ui/navigation/navigation_page_registry.h"
+#include "ui/navigation/navigation_path.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+std::string conflictPayload(SyncFieldMap fields, bool deleted = false,
+                            std::optional<std::string> cardName = std::nullopt)
+{
+    PersonalSyncRecord record;
+    record.recordName = "item-1";
+    record.fields = std::move(fields);
+    record.deleted = deleted;
+    if (cardName) {
+        record.catalog = PortableCatalogIdentity{.cardName = cardName};
+    }
+    return SyncJSON::encode(record);
+}
+
+SyncConflictRecord conflictRecordOf(SyncConflictType type, std::string local, std::string remote, std::string id = "c1")
+{
+    SyncConflictRecord conflict;
+    conflict.id = SyncConflictID(std::move(id));
+    conflict.entityID = "item-1";
+    conflict.conflictType = type;
+    conflict.localPayloadJSON = std::move(local);
+    conflict.remotePayloadJSON = std::move(remote);
+    return conflict;
+}
+
+class SyncConflictPagesTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+
+    std::shared_ptr<testing::FakeCloudSyncBackend> backend = std::make_shared<testing::FakeCloudSyncBackend>();
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+};
+
+TEST(SyncConflictTextsTest, EachConflictTypeSummarisesItsOwnFieldAsStored)
+{
+    using Type = SyncConflictType;
+    const std::string both = conflictPayload({{"conditionID", "near_mint"},
+                                              {"notes", "from a trade"},
+                                              {"locationID", "binder"},
+                                              {"certificationNumber", "PSA 123"}});
+    const std::string notesOnly = conflictPayload({{"notes", "signed"}, {"quantity", "4"}});
+    const std::string neither = conflictPayload({{"quantity", "4"}});
+    const std::string deletion = conflictPayload({}, true);
+    struct Case {
+        Type type;
+        std::string json;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{
+             {Type::quantity, both, "near_mint"},
+             {Type::quantity, notesOnly, "signed"},
+             {Type::quantity, neither, "\u2014"},
+             {Type::field, both, "near_mint"},
+             {Type::image, neither, "\u2014"},
+             {Type::notes, both, "from a trade"},
+             {Type::location, both, "binder"},
+             {Type::certification, both, "PSA 123"},
+             {Type::deleteVersusEdit, deletion, L10n::text("cloud.deleted")},
+             {Type::deleteVersusEdit, both, "from a trade"},
+             {Type::deleteVersusEdit, conflictPayload({{"conditionID", "played"}}), "played"},
+             {Type::notes, "{}", "\u2014"},
+             {Type::notes, "not json", "\u2014"},
+         }) {
+        EXPECT_EQ(SyncConflictTexts::copySummary(c.type, c.json), c.shown) << c.json;
+    }
+}
+
+TEST(SyncConflictTextsTest, TheRowTitleIsTheCardNameOfTheLocalCopyElseTheEntity)
+{
+    EXPECT_EQ(SyncConflictTexts::rowTitle(
+                  conflictRecordOf(SyncConflictType::notes, conflictPayload({}, false, "Pikachu"), "{}")),
+              "Pikachu");
+    for (const std::string& local : {conflictPayload({}), std::string("{}"), std::string("oops")}) {
+        EXPECT_EQ(SyncConflictTexts::rowTitle(conflictRecordOf(SyncConflictType::notes, local, "{}")), "item-1")
+            << local;
+    }
+}
+
+TEST_F(SyncConflictPagesTest, TheReviewShowsBothCopiesAndClosesAfterEitherOutcome)
+{
+    int dismissed = 0;
+    SyncConflictReviewView review(backend,
+                                  conflictRecordOf(SyncConflictType::deleteVersusEdit,
+                                                   conflictPayload({{"notes", "mine"}}), conflictPayload({}, true)),
+                                  &feedback, [&] { ++dismissed; });
+    EXPECT_EQ(review.localSummary(), "mine");
+    EXPECT_EQ(review.remoteSummary().toStdString(), L10n::text("cloud.deleted"));
+
+    QCoro::waitFor(review.resolve(true));
+    ASSERT_EQ(backend->resolved.size(), 1u);
+    EXPECT_EQ(backend->resolved[0], std::make_pair(std::string("c1"), true));
+    EXPECT_EQ(feedback.current()->title, L10n::text("feedback.conflict_resolved"));
+    EXPECT_EQ(dismissed, 1);
+
+    backend->fail("resolveConflict", std::make_exception_ptr(AppError::database("locked")));
+    review.useOtherDeviceButton()->click();
+    ASSERT_TRUE(waitFor([&] { return dismissed == 2; }));
+    EXPECT_EQ(feedback.current()->kind, UserActionFeedbackKind::error);
+    EXPECT_EQ(feedback.current()->title, L10n::text("feedback.unable_to_sync"));
+    EXPECT_EQ(feedback.current()->detail, L10n::text("feedback.could_not_save_locally"));
+}
+
+TEST_F(SyncConflictPagesTest, TheIssuesListPagesItsConflictsWithTheStoredPageSize)
+{
+    for (int index = 0; index < 30; ++index) {
+        backend->conflicts.push_back(
+            conflictRecordOf(SyncConflictType::notes, "{}", "{}", "c" + std::to_string(index)));
+    }
+    struct Case {
+        std::int64_t stored;
+        std::int64_t used;
+        std::size_t firstPage;
+    };
+    for (const Case& c : std::vector<Case>{{25, 25, 25}, {40, 25, 25}, {50, 50, 30}}) {
+        backend->settings.itemsPerPage = c.stored;
+        SyncIssuesView list(backend, {});
+        QCoro::waitFor(list.load());
+        EXPECT_EQ(list.page().pageSize, c.used) << c.stored;
+        EXPECT_EQ(list.page().totalCount, 30);
+        EXPECT_EQ(list.rows().size(), c.firstPage) << c.stored;
+        ASSERT_NE(list.paginationBar(), nullptr);
+    }
+    SyncIssuesView list(backend, {});
+    backend->settings.itemsPerPage = 25;
+    QCoro::waitFor(list.load());
+    list.paginationModel().goNext();
+    EXPECT_EQ(list.rows().size(), 5u);
+    list.paginationModel().choosePageSize(50);
+    ASSERT_TRUE(waitFor([&] { return backend->persistedPageSizes == std::vector<std::int64_t>{50}; }));
+    EXPECT_EQ(list.rows().size(), 30u);
+}
+
+TEST_F(SyncConflictPagesTest, WithoutConflictsTheListIsEmptyAndHasNoBar)
+{
+    SyncIssuesView list(backend, {});
+    QCoro::waitFor(list.load());
+    EXPECT_TRUE(list.rows().empty());
+    EXPECT_EQ(list.paginationBar(), nullptr);
+}
+
+TEST_F(SyncConflictPagesTest, ARowOfTheListOpensTheReviewOfItsConflictOnTheColumn)
+{
+    backend->conflicts = {conflictRecordOf(SyncConflictType::notes, conflictPayload({{"notes", "mine"}}),
+                                           conflictPayload({{"notes", "theirs"}}))};
+    NavigationPageRegistry pages;
+    NavigationPath path;
+    registerSyncIssuesPages(pages, path, {backend, &feedback});
+    std::unique_ptr<QWidget> list(pages.makePage(SyncRoutes::issues(), nullptr));
+    auto* issues = qobject_cast<SyncIssuesView*>(list.get());
+    ASSERT_NE(issues, nullptr);
+    QCoro::waitFor(issues->load());
+    ASSERT_EQ(issues->rows().size(), 1u);
+    static_cast<QAbstractButton*>(issues->rows()[0])->click();
+    ASSERT_NE(path.top(), nullptr);
+    EXPECT_EQ(*path.top(), SyncRoutes::conflict(SyncConflictID("c1")));
+    std::unique_ptr<QWidget> page(pages.makePage(*path.top(), nullptr));
+    auto* review = qobject_cast<SyncConflictReviewView*>(page.get());
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->localSummary(), "mine");
+    EXPECT_EQ(review->remoteSummary(), "theirs");
+    QCoro::waitFor(review->resolve(false));
+    EXPECT_TRUE(path.isEmpty());
+}
+
+} // namespace
+} // namespace tessavane
