@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 
 #include <numeric>
@@ -79,6 +80,33 @@ void CollectionStore::joinCollectionStack(const CollectionItemID& itemID)
              [&](SQLiteStatement& s) { s.bind(itemID.rawValue(), 1); });
     m_db.run("INSERT INTO collection_stack_totals (id, copies) VALUES (1, 1)\n"
              "ON CONFLICT(id) DO UPDATE SET copies = copies + 1;");
+}
+
+void CollectionStore::rewriteStacksOfItems(const std::vector<CollectionItemID>& ids)
+{
+    if (ids.empty()) {
+        return;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    const auto bind = [list = SQLiteInList(ids)](SQLiteStatement& s) { bindAll(s, list); };
+    const auto rowCount = [](SQLiteStatement& row) { return row.int64(0); };
+    const std::string stacksOfItems = "(SELECT DISTINCT card_id, COALESCE(card_variant_id, '') FROM collection_items "
+                                      "WHERE id IN " +
+                                      std::string(SQLiteInList::sql) + ")";
+    m_db.transaction([&] {
+        const auto removed = total(m_db.query("DELETE FROM collection_stacks WHERE (card_id, variant_key) IN " +
+                                                  stacksOfItems + " RETURNING row_count;",
+                                              bind, rowCount));
+        const auto added = total(
+            m_db.query(stackRowsInsert("\nWHERE (ci.card_id, COALESCE(ci.card_variant_id, '')) IN " + stacksOfItems) +
+                           " RETURNING row_count;",
+                       bind, rowCount));
+        if (added != removed) {
+            m_db.run("INSERT INTO collection_stack_totals (id, copies) VALUES (1, ?)\n"
+                     "ON CONFLICT(id) DO UPDATE SET copies = copies + excluded.copies;",
+                     [&](SQLiteStatement& s) { s.bind(added - removed, 1); });
+        }
+    });
 }
 
 void CollectionStore::rebuildCollectionStacks()
