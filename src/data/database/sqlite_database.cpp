@@ -568,6 +568,11 @@ void SQLiteDatabase::checkpointWAL()
 
 std::string SQLiteDatabase::integrityCheck()
 {
+    if (m_stepBudget) {
+        // A file from outside is never mapped: the check would read again every page it revisits unless the cache
+        // holds them, as the cache of a read-write connection does.
+        execute("PRAGMA cache_size = -131072;");
+    }
     const auto rows =
         query("PRAGMA integrity_check;", {}, [](SQLiteStatement& row) { return row.text(0).value_or("failed"); });
     return rows.empty() ? std::string("failed") : rows.front();

@@ -179,6 +179,26 @@ TEST_F(CollectionImportServiceTest, CollisionPoliciesDecideWhatACompatibleCopyGe
     EXPECT_EQ(footprint().rows, 2);
 }
 
+TEST_F(CollectionImportServiceTest, RowsOfOneFileMergeIntoTheCopyTheFileAdded)
+{
+    const auto result = importText("twice.csv",
+                                   "Card Name,Set,Collector Number,Quantity\nCharizard,Base Set,4,2\n"
+                                   "Charizard,Base Set,4,3\nPikachu,Base Set,58,1",
+                                   ImportCollisionPolicy::incrementCompatible);
+    EXPECT_EQ(result.imported, 3);
+    EXPECT_EQ(footprint().rows, 2);
+    EXPECT_EQ(footprint().copies, 6);
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(quantity || '/' || row_count, ' ') FROM (SELECT * FROM collection_stacks "
+                   "ORDER BY quantity);"),
+              "1/1 5/1");
+    EXPECT_EQ(count("collection_fts"), 2);
+    EXPECT_EQ(count("collection_activity", "event_type = 'quantityIncreased' AND quantity_delta = 3"), 1);
+    const auto merged = nlohmann::json::parse(*text("SELECT o.payload_json FROM sync_outbox o JOIN collection_items ci "
+                                                    "ON ci.id = o.entity_id WHERE ci.quantity = 5;"));
+    EXPECT_EQ(merged["fields"]["quantity"], "5");
+    EXPECT_EQ(count("sync_outbox", "entity_type = 'collectionItem'"), 2);
+}
+
 TEST_F(CollectionImportServiceTest, ACommittedPreviewCommitsNothingAgain)
 {
     const auto once = preview("once.csv", "Card Name,Set,Collector Number\nCharizard,Base Set,4");

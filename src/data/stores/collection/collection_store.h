@@ -45,6 +45,8 @@ public:
     std::optional<CollectionItemSyncSource> collectionItemSyncSource(const CollectionItemID& id);
     // Every item's, in one read; items whose card, set or series is missing are left out.
     std::vector<CollectionItemSyncSource> collectionItemSyncSources();
+    // Those of the listed items, in no particular order.
+    std::vector<CollectionItemSyncSource> collectionItemSyncSources(const std::vector<CollectionItemID>& ids);
     // The oldest ungraded stored item a new copy can merge into; none for a graded copy.
     std::optional<CollectionItem> compatibleCollectionItem(const CollectionItem& item);
     // Whether `item` could merge into the stored copy under the same rule, whatever card either belongs to.
@@ -196,8 +198,16 @@ public:
     std::int64_t backdateCreationToEarliestAddition();
 
 private:
+    friend class CollectionInsertBatch;
+
+    // The item's collection_items row alone.
+    void writeCollectionItemRow(const CollectionItem& item);
     // reindexCollectionItem for an item that has no full-text row under another rowid (just inserted, or displaced).
     void writeSearchRow(std::string itemID, bool itemIsNew);
+    // The full-text rows of items just inserted, by one statement for those whose rowid holds no row yet.
+    void writeSearchRowsOfNewItems(const std::vector<CollectionItemID>& ids);
+    // The stacks of every card and variant the items belong to, computed again from their copies.
+    void rewriteStacksOfItems(const std::vector<CollectionItemID>& ids);
     // The stacks' rows of the card (of one variant key when given), computed again from its copies.
     void rewriteStacks(const CardID& cardID, const std::optional<std::string>& variantKey);
     // Adds a just-inserted copy to its stack, inside the insert's transaction.

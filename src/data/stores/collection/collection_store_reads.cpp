@@ -115,6 +115,15 @@ std::vector<CollectionItemSyncSource> CollectionStore::collectionItemSyncSources
     return m_db.query(sql, {}, byColumnName(mapCollectionItemSyncSource));
 }
 
+std::vector<CollectionItemSyncSource>
+CollectionStore::collectionItemSyncSources(const std::vector<CollectionItemID>& ids)
+{
+    static const std::string sql =
+        collectionItemSyncSourceSelect("\nWHERE ci.id IN " + std::string(SQLiteInList::sql)) + ";";
+    return m_db.query(
+        sql, [&](SQLiteStatement& s) { bindAll(s, SQLiteInList(ids)); }, byColumnName(mapCollectionItemSyncSource));
+}
+
 namespace {
 
 // The stored copy shares the new copy's variant, condition, language, location, purchase price and notes and is

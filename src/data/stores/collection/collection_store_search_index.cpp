@@ -153,6 +153,25 @@ void CollectionStore::writeSearchRow(std::string itemID, bool itemIsNew)
     }
 }
 
+void CollectionStore::writeSearchRowsOfNewItems(const std::vector<CollectionItemID>& ids)
+{
+    if (ids.empty()) {
+        return;
+    }
+    const SQLiteInList list(ids);
+    // A row that older builds or a snapshot left under a new item's rowid is moved the single way first.
+    const auto occupied = m_db.query(
+        "SELECT ci.id FROM collection_items ci WHERE ci.id IN " + std::string(SQLiteInList::sql) +
+            " AND EXISTS (SELECT 1 FROM collection_fts f WHERE f.rowid = ci.rowid);",
+        [&](SQLiteStatement& s) { bindAll(s, list); }, [](SQLiteStatement& row) { return row.string(0); });
+    for (const auto& id : occupied) {
+        writeSearchRow(id, true);
+    }
+    m_db.run(std::string(insertSearchRowsSQL) + "WHERE ci.id IN " + std::string(SQLiteInList::sql) +
+                 " AND NOT EXISTS (SELECT 1 FROM collection_fts f WHERE f.rowid = ci.rowid);",
+             [&](SQLiteStatement& s) { bindAll(s, list); });
+}
+
 void CollectionStore::realignCollectionSearchRows()
 {
     const auto lock = m_db.exclusiveAccess();

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 
 #include <numeric>
@@ -23,6 +24,25 @@ std::int64_t total(const std::vector<std::int64_t>& values)
     return std::accumulate(values.begin(), values.end(), std::int64_t{0});
 }
 
+// Deletes the stacks the WHERE texts select and inserts them again from their copies, keeping the totals' count of
+// copies, in one write transaction (joining an open one). Each WHERE text takes the same parameters.
+void replaceStacks(SQLiteDatabase& database, const std::string& stacksWhere, const std::string& copiesWhere,
+                   const SQLiteBinder& bind)
+{
+    const auto rowCount = [](SQLiteStatement& row) { return row.int64(0); };
+    database.transaction([&] {
+        const auto removed = total(database.query(
+            "DELETE FROM collection_stacks WHERE " + stacksWhere + " RETURNING row_count;", bind, rowCount));
+        const auto added =
+            total(database.query(stackRowsInsert("\nWHERE " + copiesWhere) + " RETURNING row_count;", bind, rowCount));
+        if (added != removed) {
+            database.run("INSERT INTO collection_stack_totals (id, copies) VALUES (1, ?)\n"
+                         "ON CONFLICT(id) DO UPDATE SET copies = copies + excluded.copies;",
+                         [&](SQLiteStatement& s) { s.bind(added - removed, 1); });
+        }
+    });
+}
+
 } // namespace
 
 void CollectionStore::rewriteCollectionStack(const CardID& cardID, const std::optional<CardVariantID>& variantID)
@@ -44,23 +64,9 @@ void CollectionStore::rewriteStacks(const CardID& cardID, const std::optional<st
             s.bind(*variantKey, 2);
         }
     };
-    const auto rowCount = [](SQLiteStatement& row) { return row.int64(0); };
-    m_db.transaction([&] {
-        const auto removed =
-            total(m_db.query("DELETE FROM collection_stacks WHERE card_id = ?1" +
-                                 std::string(variantKey ? " AND variant_key = ?2" : "") + " RETURNING row_count;",
-                             bind, rowCount));
-        const auto added =
-            total(m_db.query(stackRowsInsert(std::string("\nWHERE ci.card_id = ?1") +
-                                             (variantKey ? " AND COALESCE(ci.card_variant_id, '') = ?2" : "")) +
-                                 " RETURNING row_count;",
-                             bind, rowCount));
-        if (added != removed) {
-            m_db.run("INSERT INTO collection_stack_totals (id, copies) VALUES (1, ?)\n"
-                     "ON CONFLICT(id) DO UPDATE SET copies = copies + excluded.copies;",
-                     [&](SQLiteStatement& s) { s.bind(added - removed, 1); });
-        }
-    });
+    replaceStacks(m_db, std::string("card_id = ?1") + (variantKey ? " AND variant_key = ?2" : ""),
+                  std::string("ci.card_id = ?1") + (variantKey ? " AND COALESCE(ci.card_variant_id, '') = ?2" : ""),
+                  bind);
 }
 
 void CollectionStore::joinCollectionStack(const CollectionItemID& itemID)
@@ -79,6 +85,20 @@ void CollectionStore::joinCollectionStack(const CollectionItemID& itemID)
              [&](SQLiteStatement& s) { s.bind(itemID.rawValue(), 1); });
     m_db.run("INSERT INTO collection_stack_totals (id, copies) VALUES (1, 1)\n"
              "ON CONFLICT(id) DO UPDATE SET copies = copies + 1;");
+}
+
+void CollectionStore::rewriteStacksOfItems(const std::vector<CollectionItemID>& ids)
+{
+    if (ids.empty()) {
+        return;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    const std::string stacksOfItems = " IN (SELECT DISTINCT card_id, COALESCE(card_variant_id, '') FROM "
+                                      "collection_items WHERE id IN " +
+                                      std::string(SQLiteInList::sql) + ")";
+    replaceStacks(m_db, "(card_id, variant_key)" + stacksOfItems,
+                  "(ci.card_id, COALESCE(ci.card_variant_id, ''))" + stacksOfItems,
+                  [list = SQLiteInList(ids)](SQLiteStatement& s) { bindAll(s, list); });
 }
 
 void CollectionStore::rebuildCollectionStacks()

@@ -58,6 +58,19 @@ void CollectionStore::recordScannerCapture(const UUID& captureID, const Collecti
              [&](SQLiteStatement& s) { bindAll(s, captureID.uuidString(), itemID.rawValue(), ISO8601::nowString()); });
 }
 
+void CollectionStore::writeCollectionItemRow(const CollectionItem& item)
+{
+    auto statement = m_db.prepare(
+        "INSERT INTO collection_items (id, card_id, card_variant_id, quantity, condition_id, is_graded, "
+        "grading_company_id, grade, certification_number, language, language_id, acquired_at, purchase_price, "
+        "purchase_currency, purchase_source, location_id, binder, page, slot, notes, is_favorite, is_for_trade, "
+        "is_for_sale, trade_notes, asking_price, sale_notes, user_photo_image_id, scanned_at, estimated_value, "
+        "price_refreshed_at, created_at, updated_at, source_capture_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    bindCollectionItem(item, statement);
+    statement.step();
+}
+
 bool CollectionStore::insertCollectionItem(const CollectionItem& item, CollectionActivitySource source,
                                            CollectionWriteOptions options)
 {
@@ -70,15 +83,7 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
         if (item.sourceCaptureID && collectionItemID(*item.sourceCaptureID)) {
             return false;
         }
-        auto statement = m_db.prepare(
-            "INSERT INTO collection_items (id, card_id, card_variant_id, quantity, condition_id, is_graded, "
-            "grading_company_id, grade, certification_number, language, language_id, acquired_at, purchase_price, "
-            "purchase_currency, purchase_source, location_id, binder, page, slot, notes, is_favorite, is_for_trade, "
-            "is_for_sale, trade_notes, asking_price, sale_notes, user_photo_image_id, scanned_at, estimated_value, "
-            "price_refreshed_at, created_at, updated_at, source_capture_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-        bindCollectionItem(item, statement);
-        statement.step();
+        writeCollectionItemRow(item);
         joinCollectionStack(item.id);
         if (item.sourceCaptureID) {
             recordScannerCapture(*item.sourceCaptureID, item.id);

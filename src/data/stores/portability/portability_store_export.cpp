@@ -22,8 +22,9 @@ constexpr std::string_view locationPathsSQL = R"(WITH RECURSIVE location_paths (
 ))";
 
 // Columns 0-31; the latest price observation of the card and the latest condition estimate of the copy are each
-// found once per row by their ordering and then joined whole. The condition, language, grading company and location
-// come as ids, named from ExportNames.
+// found by their ordering and then joined whole. The card's own rows (its flags and price) are joined before its
+// copies, so they are looked up once per card rather than once per copy. The condition, language, grading company
+// and location come as ids, named from ExportNames.
 constexpr std::string_view collectionSelectSQL = R"(
 SELECT c.id, c.primary_provider, c.provider_card_id, c.name, st.name, s.name, c.collector_number,
        cv.provider_variant_key, cv.display_name, ci.quantity, ci.condition_id, ci.language_id, ci.is_graded,
@@ -32,16 +33,16 @@ SELECT c.id, c.primary_provider, c.provider_card_id, c.name, st.name, s.name, c.
        f.is_favorite, ci.is_for_trade, ci.is_for_sale, ci.asking_price, ci.notes,
        COALESCE(ps.market_text, CAST(ps.market AS TEXT)), COALESCE(ps.data_source, ps.marketplace_id),
        ps.retrieved_at, car.suggested_condition_min, car.suggested_condition_max, car.created_at
-FROM collection_items ci
-JOIN cards c ON c.id = ci.card_id
+FROM cards c
 JOIN sets st ON st.id = c.set_id
 JOIN series s ON s.id = st.series_id
-LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id
-LEFT JOIN collection_card_flags f ON f.card_id = ci.card_id
+LEFT JOIN collection_card_flags f ON f.card_id = c.id
 LEFT JOIN price_snapshots ps ON ps.id = (
     SELECT latest.id FROM price_snapshots latest WHERE latest.card_id = c.id
     ORDER BY latest.retrieved_at DESC, latest.provider_timestamp DESC, latest.observation_hash DESC, latest.id DESC
     LIMIT 1)
+JOIN collection_items ci ON ci.card_id = c.id
+LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id
 LEFT JOIN condition_analysis_runs car ON car.id = (
     SELECT run.id FROM condition_analysis_runs run WHERE run.collection_item_id = ci.id
     ORDER BY run.created_at DESC LIMIT 1))";

@@ -83,8 +83,8 @@ public:
     std::vector<std::optional<std::string>> serverChangeTags(const std::vector<SyncEntityReference>& entities);
     // Sets many revisions in one transaction (joining an open one), as a page of saves or changes brings them.
     void setServerChangeTags(const std::vector<SyncServerChangeTag>& tags);
-    // Raises database_metadata "local_collection_revision" by one.
-    void bumpLocalCollectionRevision();
+    // Raises database_metadata "local_collection_revision" by `by`.
+    void bumpLocalCollectionRevision(std::int64_t by = 1);
 
     // ---- Outbox (sync_store_outbox.cpp) ----
     // Rewrites the entity's newest pending or failed row (keeping its status, attempts and hold) unless one of its
@@ -174,6 +174,10 @@ public:
     // removal; no row, no effect.
     void enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
                                       const std::vector<std::string>& changedFields);
+    // The create records of items just inserted under fresh ids, as enqueueLocalCollectionChange queues each, in one
+    // transaction (joining an open one) that reads the items once and changes the revision once.
+    void enqueueNewCollectionItems(const std::vector<CollectionItemID>& ids,
+                                   const std::vector<std::string>& changedFields);
     // Queues every item the cloud never acknowledged and the outbox does not hold.
     void enqueueExistingCollectionIfNeeded();
     CollectionBootstrapSnapshot collectionBootstrapSnapshot();
@@ -222,6 +226,9 @@ public:
     // entity: while cloud sync is on its record is queued; while it is off only its metadata is written, and the
     // backfill queues it once sync is on.
     std::string recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord);
+    // Each entry as recordCollectionActivity records it with its sync record, in one transaction (joining an open
+    // one) with the identity and the sync switch read once.
+    void recordCollectionActivities(const std::vector<CollectionActivityEntry>& entries);
     void applyRemoteActivity(const PersonalSyncRecord& record);
     // Entries whose live metadata survived their row, for the engine to fetch again.
     std::vector<std::string> orphanActivityRecordNames();
@@ -280,6 +287,11 @@ private:
     enum class OutboxHistory { possible, none };
     void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision,
                        OutboxHistory history);
+    // The record's outbox row alone, rewriting the entity's newest rewritable one when its history allows; the
+    // caller writes the metadata and the revision in the same transaction.
+    void writeOutboxRow(const PersonalSyncRecord& record, SyncOperation operation, OutboxHistory history);
+    // The entry's collection_activity row under a fresh id, and its sync record without an origin.
+    PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
     // The id of the entity's newest pending or failed outbox row; none when there is none or one is in flight.
     std::optional<std::string> newestRewritableOutboxRow(const std::string& type, const std::string& entityID);
     // Fills the outbox tallies the census reads, unless they are current (sync_store_outbox_tally.cpp).

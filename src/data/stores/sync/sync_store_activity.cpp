@@ -62,9 +62,8 @@ bool SyncStore::cloudSyncEnabled()
     return SettingsStore(m_db).cloudSyncEnabled();
 }
 
-std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord)
+PersonalSyncRecord SyncStore::writeActivityRow(const CollectionActivityEntry& entry)
 {
-    const auto lock = m_db.exclusiveAccess();
     const auto id = UUID::timeOrdered().lowercasedString();
     const auto createdAt = ISO8601::nowString();
     const auto word = std::string(toString(entry.eventType));
@@ -82,9 +81,6 @@ std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& e
                  bindAll(s, id, itemID, cardID, word, entry.quantityDelta, activityValuesJSON(entry.oldValues),
                          activityValuesJSON(entry.newValues), toString(entry.source), createdAt);
              });
-    if (!queuesSyncRecord) {
-        return id;
-    }
     PersonalSyncRecord record;
     record.recordType = SyncEntityType::activity;
     record.recordName = id;
@@ -92,18 +88,49 @@ std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& e
         activityFields(word, createdAt, itemID, cardID, entry.quantityDelta, entry.oldValues, entry.newValues);
     // The id was minted above, so the entity has neither metadata nor outbox rows yet.
     record.syncVersion = SyncStoreSupport::nextVersion(std::nullopt);
-    record.originDeviceID = ensureInstallationIdentity();
     record.updatedAt = ISO8601::nowString();
     record.payloadVersion = 1;
+    return record;
+}
+
+std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord)
+{
+    const auto lock = m_db.exclusiveAccess();
+    auto record = writeActivityRow(entry);
+    if (!queuesSyncRecord) {
+        return record.recordName;
+    }
+    record.originDeviceID = ensureInstallationIdentity();
     if (cloudSyncEnabled()) {
         enqueueOutbox(record, SyncOperation::create, true, OutboxHistory::none);
-        return id;
+        return record.recordName;
     }
     // Each entry is an entity of its own: queued while sync is off they would pile up without bound. The backfill
     // of the first pass with sync on queues the entry from its row.
     upsertEntityMetadata(record, false);
     bumpLocalCollectionRevision();
-    return id;
+    return record.recordName;
+}
+
+void SyncStore::recordCollectionActivities(const std::vector<CollectionActivityEntry>& entries)
+{
+    if (entries.empty()) {
+        return;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    const auto origin = ensureInstallationIdentity();
+    const bool queued = cloudSyncEnabled();
+    m_db.transaction([&] {
+        for (const auto& entry : entries) {
+            auto record = writeActivityRow(entry);
+            record.originDeviceID = origin;
+            if (queued) {
+                writeOutboxRow(record, SyncOperation::create, OutboxHistory::none);
+            }
+            upsertEntityMetadata(record, false);
+        }
+        bumpLocalCollectionRevision(static_cast<std::int64_t>(entries.size()));
+    });
 }
 
 void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)

@@ -136,12 +136,12 @@ void SyncStore::setServerChangeTags(const std::vector<SyncServerChangeTag>& tags
     });
 }
 
-void SyncStore::bumpLocalCollectionRevision()
+void SyncStore::bumpLocalCollectionRevision(std::int64_t by)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto revision =
         SyncStoreSupport::integerText(SyncStoreSupport::metadataValue(m_db, "local_collection_revision")).value_or(0);
-    SyncStoreSupport::setMetadataValue(m_db, "local_collection_revision", std::to_string(revision + 1));
+    SyncStoreSupport::setMetadataValue(m_db, "local_collection_revision", std::to_string(revision + by));
 }
 
 } // namespace tessavane

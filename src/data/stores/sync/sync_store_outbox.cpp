@@ -189,39 +189,42 @@ void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation op
     if (!isCloudRecordType(record.recordType)) {
         return;
     }
-    const auto payload = SyncJSON::encode(record);
-    const auto hash = Checksum::sha256(payload);
-    const auto type = std::string(toString(record.recordType));
-    const auto operationText = std::string(toString(operation));
     m_db.transaction([&] {
-        const auto now = ISO8601::nowString();
-        // The entity's newest row that may be rewritten, unless one of its rows is being uploaded. One index seek
-        // per status: an IN list or a sort over the statuses would build a temporary table on every call.
-        const auto newest =
-            history == OutboxHistory::possible ? newestRewritableOutboxRow(type, record.recordName) : std::nullopt;
-        bool rewritten = false;
-        if (newest) {
-            m_db.run("UPDATE sync_outbox SET operation = ?, local_version = ?, payload_json = ?, payload_hash = ?, "
-                     "created_at = ?\nWHERE id = ? AND status IN ('pending', 'failed');",
-                     [&](SQLiteStatement& s) {
-                         bindAll(s, operationText, record.syncVersion, payload, hash, now, *newest);
-                     });
-            rewritten = m_db.lastChangeCount() != 0;
-        }
-        if (!rewritten) {
-            m_db.run("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
-                     "payload_hash, created_at, attempt_count, status)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 'pending');",
-                     [&](SQLiteStatement& s) {
-                         bindAll(s, UUID::timeOrdered().lowercasedString(), type, record.recordName, operationText,
-                                 record.syncVersion, payload, hash, now);
-                     });
-        }
+        writeOutboxRow(record, operation, history);
         // Kept inside the transaction, so the row, its metadata and the revision change together.
         upsertEntityMetadata(record, operation == SyncOperation::remove);
         if (bumpRevision) {
             bumpLocalCollectionRevision();
         }
     });
+}
+
+void SyncStore::writeOutboxRow(const PersonalSyncRecord& record, SyncOperation operation, OutboxHistory history)
+{
+    const auto payload = SyncJSON::encode(record);
+    const auto hash = Checksum::sha256(payload);
+    const auto type = std::string(toString(record.recordType));
+    const auto operationText = std::string(toString(operation));
+    const auto now = ISO8601::nowString();
+    // The entity's newest row that may be rewritten, unless one of its rows is being uploaded. One index seek
+    // per status: an IN list or a sort over the statuses would build a temporary table on every call.
+    const auto newest =
+        history == OutboxHistory::possible ? newestRewritableOutboxRow(type, record.recordName) : std::nullopt;
+    if (newest) {
+        m_db.run(
+            "UPDATE sync_outbox SET operation = ?, local_version = ?, payload_json = ?, payload_hash = ?, "
+            "created_at = ?\nWHERE id = ? AND status IN ('pending', 'failed');",
+            [&](SQLiteStatement& s) { bindAll(s, operationText, record.syncVersion, payload, hash, now, *newest); });
+        if (m_db.lastChangeCount() != 0) {
+            return;
+        }
+    }
+    m_db.run("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, local_version, payload_json, "
+             "payload_hash, created_at, attempt_count, status)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 'pending');",
+             [&](SQLiteStatement& s) {
+                 bindAll(s, UUID::timeOrdered().lowercasedString(), type, record.recordName, operationText,
+                         record.syncVersion, payload, hash, now);
+             });
 }
 
 std::int64_t SyncStore::pendingOutboxCount()

@@ -4,6 +4,7 @@
 #include "data/stores/sync/sync_store_support.h"
 #include "domain/models/catalog/foil_type.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace tessavane {
@@ -173,6 +174,40 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
     record->syncVersion = SyncStoreSupport::nextVersion(metadata);
     record->updatedAt = now;
     enqueueOutbox(*record, operation);
+}
+
+void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& ids,
+                                          const std::vector<std::string>& changedFields)
+{
+    if (ids.empty()) {
+        return;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    const auto origin = ensureInstallationIdentity();
+    auto sources = CollectionStore(m_db).collectionItemSyncSources(ids);
+    std::unordered_map<std::string, std::size_t> position;
+    position.reserve(ids.size());
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        position.emplace(ids[index].rawValue(), index);
+    }
+    std::sort(sources.begin(), sources.end(), [&](const auto& a, const auto& b) {
+        return position.at(a.item.id.rawValue()) < position.at(b.item.id.rawValue());
+    });
+    const auto now = ISO8601::nowString();
+    m_db.transaction([&] {
+        for (const auto& source : sources) {
+            // A fresh id has neither metadata, quantity events nor outbox rows.
+            auto record = personalRecord(source, std::nullopt, {}, origin);
+            for (const auto& field : changedFields) {
+                record.fieldModifiedAt[field] = now;
+            }
+            record.syncVersion = SyncStoreSupport::nextVersion(std::nullopt);
+            record.updatedAt = now;
+            writeOutboxRow(record, SyncOperation::create, OutboxHistory::none);
+            upsertEntityMetadata(record, false);
+        }
+        bumpLocalCollectionRevision(static_cast<std::int64_t>(sources.size()));
+    });
 }
 
 void SyncStore::enqueueExistingCollectionIfNeeded()

@@ -3,7 +3,9 @@
 #include "foundation/json/json_documents.h"
 #include "foundation/json/json_fields.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace tessavane::CollectionExportCoding {
 namespace {
@@ -106,15 +108,21 @@ nlohmann::json encodeAround(const CollectionExportDocument& document, nlohmann::
 
 // An item's pretty text as it stands in the document's list, two levels in (JSON text holds no raw line feed
 // inside a string, so every one starts a line).
-void appendListedItem(std::string& text, const CollectionExportItem& item)
+void appendListedItem(std::string& text, const CollectionExportItem& listed)
 {
     static constexpr std::string_view indent = "    ";
-    text += indent;
-    for (const char character : JSONCoding::prettyText(CollectionExportItemCoding::encode(item))) {
-        text += character;
-        if (character == '\n') {
-            text += indent;
+    const auto item = JSONCoding::prettyText(CollectionExportItemCoding::encode(listed));
+    const std::string_view lines(item);
+    std::size_t start = 0;
+    while (start <= lines.size()) {
+        const auto end = std::min(lines.find('\n', start), lines.size());
+        text += indent;
+        text.append(lines.substr(start, end - start));
+        if (end == lines.size()) {
+            break;
         }
+        text += '\n';
+        start = end + 1;
     }
 }
 

@@ -67,14 +67,31 @@ std::vector<std::string> components(const std::filesystem::path& path)
 
 std::filesystem::path resolvedURL(std::string_view relativePath, const std::filesystem::path& root)
 {
+    return Resolver(root)(relativePath);
+}
+
+Resolver::Resolver(const std::filesystem::path& root)
+    : m_realRoot(std::filesystem::weakly_canonical(root))
+    , m_rootParts(components(m_realRoot))
+{
+}
+
+std::filesystem::path Resolver::operator()(std::string_view relativePath) const
+{
     const auto path = normalized(relativePath);
     validateRelativeSyntax(path);
-    const auto realRoot = std::filesystem::weakly_canonical(root);
-    const auto resolved = StoragePath::resolve(realRoot, path);
-    if (!resolved || !isContained(*resolved, realRoot)) {
+    const auto resolved = StoragePath::resolve(m_realRoot, path);
+    if (!resolved) {
         refusePath();
     }
-    return std::filesystem::weakly_canonical(*resolved);
+    std::error_code error;
+    auto real = std::filesystem::weakly_canonical(*resolved, error);
+    const auto parts = components(real);
+    if (error || parts.size() < m_rootParts.size() ||
+        !std::equal(m_rootParts.begin(), m_rootParts.end(), parts.begin())) {
+        refusePath();
+    }
+    return real;
 }
 
 bool isContained(const std::filesystem::path& location, const std::filesystem::path& root)

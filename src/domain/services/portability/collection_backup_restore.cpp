@@ -52,9 +52,10 @@ std::vector<std::string> backupFolders(const BackupManifest& manifest)
 std::int64_t measuredSize(const fs::path& root, const BackupManifest& manifest)
 {
     std::int64_t bytes = 0;
+    const BackupPathSecurity::Resolver inBackup(root);
     for (const auto& entry : manifest.checksums) {
         std::error_code error;
-        const auto size = fs::file_size(BackupPathSecurity::resolvedURL(entry.first, root), error);
+        const auto size = fs::file_size(inBackup(entry.first), error);
         bytes += error ? 0 : static_cast<std::int64_t>(size);
     }
     return bytes;

@@ -133,16 +133,17 @@ struct CopiedImages {
 CopiedImages copyPersonalImages(const fs::path& imageRoot, const fs::path& backup)
 {
     CopiedImages copied;
+    const BackupPathSecurity::Resolver inBackup(backup);
     for (const char* folderName : personalImageFolders) {
         const auto source = imageRoot / folderName;
         if (!fs::exists(source)) {
             continue;
         }
-        fs::create_directories(BackupPathSecurity::resolvedURL(folderName, backup));
+        fs::create_directories(inBackup(folderName));
         const bool isScans = std::string_view(folderName) == "Images/Scans";
         eachRegularFile(source, [&](const fs::path& file) {
             const auto relative = std::string(folderName) + "/" + fs::relative(file, source).generic_string();
-            copied.checksums[relative] = copyHashing(file, BackupPathSecurity::resolvedURL(relative, backup));
+            copied.checksums[relative] = copyHashing(file, inBackup(relative));
             ++(isScans ? copied.scans : copied.images);
         });
     }
@@ -156,7 +157,7 @@ CopiedImages copyPersonalImages(const fs::path& imageRoot, const fs::path& backu
         }
         eachRegularFile(entry.path(), [&](const fs::path& file) {
             const auto relative = "Images/Cards/" + name + "/" + file.filename().string();
-            copied.checksums[relative] = copyHashing(file, BackupPathSecurity::resolvedURL(relative, backup));
+            copied.checksums[relative] = copyHashing(file, inBackup(relative));
             ++copied.images;
         });
     }
@@ -218,9 +219,10 @@ void checkLayout(const fs::path& root, const BackupManifest& manifest)
 
 void checkNamedFiles(const fs::path& root, const BackupManifest& manifest, const CheckedCopyTarget& copyTarget)
 {
-    bool mentionsCredential = scanFile(BackupPathSecurity::resolvedURL("manifest.json", root)).mentionsCredential;
+    const BackupPathSecurity::Resolver inBackup(root);
+    bool mentionsCredential = scanFile(inBackup("manifest.json")).mentionsCredential;
     for (const auto& [relative, recorded] : manifest.checksums) {
-        const auto file = BackupPathSecurity::resolvedURL(relative, root);
+        const auto file = inBackup(relative);
         if (!fs::is_regular_file(fs::symlink_status(file))) {
             refuse("checksum");
         }

@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_error.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection/collection_insert_batch.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/portability/portability_store.h"
@@ -116,6 +117,7 @@ public:
         , m_store(database)
         , m_collection(database)
         , m_catalog(database)
+        , m_batch(database, CollectionActivitySource::import)
         , m_policy(policy)
         , m_locations(m_store.locationPathIndex())
     {
@@ -159,13 +161,20 @@ public:
             return false;
         }
         if (existing && m_policy != ImportCollisionPolicy::addAsNew) {
+            // The increment reads and queues the copy as stored, so a copy of this batch gets its rows first.
+            if (m_batch.holds(existing->id)) {
+                m_batch.flush();
+            }
             static_cast<void>(m_collection.incrementCollectionQuantity(existing->id, copy.quantity,
                                                                        CollectionActivitySource::import, true));
             return true;
         }
-        static_cast<void>(m_collection.insertCollectionItem(copy, CollectionActivitySource::import, {}));
+        static_cast<void>(m_batch.insert(copy));
         return true;
     }
+
+    // What the inserted copies share, written once after the rows.
+    void finish() { m_batch.flush(); }
 
     void writeIssue(const ImportSessionID& session, const ImportPreviewRow& row, const std::string& reason)
     {
@@ -189,6 +198,7 @@ private:
     PortabilityStore m_store;
     CollectionStore m_collection;
     CatalogStore m_catalog;
+    CollectionInsertBatch m_batch;
     ImportCollisionPolicy m_policy;
     // Read once: the commit's own writes add no location.
     std::unordered_map<std::string, LocationID> m_locations;
@@ -253,6 +263,7 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
                 commit.writeIssue(preview.sessionID, row, localizedErrorDescription(error));
             }
         }
+        commit.finish();
         store.completeImportSession(preview.sessionID, preview.rowsTotal, result);
     });
     if (result.imported > 0) {

@@ -1,0 +1,99 @@
+#include "data/stores/collection/collection_insert_batch.h"
+
+#include "data/stores/collection/collection_item_limits.h"
+#include "data/stores/owned_variants/owned_variant_store.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+
+#include <stdexcept>
+
+namespace tessavane {
+
+CollectionInsertBatch::CollectionInsertBatch(SQLiteDatabase& database, CollectionActivitySource source)
+    : m_db(database)
+    , m_store(database)
+    , m_source(source)
+{
+    if (m_db.transactionDepth() == 0) {
+        throw std::logic_error("a collection insert batch needs an open transaction");
+    }
+}
+
+bool CollectionInsertBatch::insert(const CollectionItem& item)
+{
+    collection_limits::requireStorableItem(item);
+    const auto lock = m_db.exclusiveAccess();
+    if (item.sourceCaptureID && m_store.collectionItemID(*item.sourceCaptureID)) {
+        return false;
+    }
+    m_store.writeCollectionItemRow(item);
+    try {
+        if (item.sourceCaptureID) {
+            m_store.recordScannerCapture(*item.sourceCaptureID, item.id);
+        }
+        if (item.isFavorite) {
+            m_store.setCardFavoriteFlag(item.cardID, true, true);
+        }
+        PricingStore(m_db).upsertItemValuation(item);
+    } catch (const std::exception& error) {
+        throw AppError::database(error.what());
+    }
+    m_ids.push_back(item.id);
+    m_held.insert(item.id.rawValue());
+    m_activities.push_back(CollectionActivityEntry{
+        .itemID = item.id,
+        .cardID = item.cardID,
+        .eventType = CollectionActivityType::cardAdded,
+        .quantityDelta = item.quantity,
+        .newValues = {{"quantity", std::to_string(item.quantity)}},
+        .source = m_source,
+    });
+    if (m_cardsSeen.insert(item.cardID.rawValue()).second) {
+        m_cards.push_back(item.cardID);
+    }
+    return true;
+}
+
+bool CollectionInsertBatch::holds(const CollectionItemID& id) const
+{
+    return m_held.contains(id.rawValue());
+}
+
+void CollectionInsertBatch::flush()
+{
+    if (m_ids.empty()) {
+        return;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    m_store.writeSearchRowsOfNewItems(m_ids);
+    m_store.rewriteStacksOfItems(m_ids);
+    SyncStore sync(m_db);
+    if (m_source == CollectionActivitySource::system) {
+        for (const auto& entry : m_activities) {
+            static_cast<void>(sync.recordCollectionActivity(entry, false));
+        }
+    } else {
+        sync.recordCollectionActivities(m_activities);
+    }
+    sync.enqueueNewCollectionItems(m_ids, CollectionStore::newItemChangedFields());
+    std::vector<CardID> queued;
+    OwnedVariantStore variants(m_db);
+    for (const auto& cardID : m_cards) {
+        if (variants.enqueueOwnedVariantHydration(cardID)) {
+            queued.push_back(cardID);
+        }
+    }
+    m_ids.clear();
+    m_held.clear();
+    m_activities.clear();
+    m_cards.clear();
+    m_cardsSeen.clear();
+    for (const auto& cardID : queued) {
+        NotificationCenter::shared().post(NotificationName::ownedVariantHydrationNeeded, cardID.rawValue());
+    }
+}
+
+} // namespace tessavane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_store.h"
+#include "domain/models/collection/collection_activity.h"
+#include "domain/models/collection/collection_item.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace tessavane {
+
+// New copies written as insertCollectionItem writes each, inside the caller's write transaction, without a savepoint
+// per copy: a copy's own rows at once, and what the copies share (stacks, full-text rows, activity with its sync
+// records, the copies' sync records, the variant queue) by set when the batch is flushed.
+class CollectionInsertBatch {
+public:
+    // Throws std::logic_error outside a transaction.
+    CollectionInsertBatch(SQLiteDatabase& database, CollectionActivitySource source);
+    CollectionInsertBatch(const CollectionInsertBatch&) = delete;
+    CollectionInsertBatch& operator=(const CollectionInsertBatch&) = delete;
+
+    // The copy's row, valuation and favourite. What the copy itself gets wrong (a quantity or price out of range, a
+    // reference the store refuses) throws before any of its rows is written; any later failure throws
+    // AppError::database, since the copy's row is already in place. False, with nothing written, when its capture
+    // was already committed.
+    [[nodiscard]] bool insert(const CollectionItem& item);
+    // Whether the copy was inserted since the last flush.
+    bool holds(const CollectionItemID& id) const;
+    // Writes what the inserted copies still lack; the batch is empty afterwards.
+    void flush();
+
+private:
+    SQLiteDatabase& m_db;
+    CollectionStore m_store;
+    CollectionActivitySource m_source;
+    std::vector<CollectionItemID> m_ids;
+    std::unordered_set<std::string> m_held;
+    std::vector<CollectionActivityEntry> m_activities;
+    std::vector<CardID> m_cards;
+    std::unordered_set<std::string> m_cardsSeen;
+};
+
+} // namespace tessavane
