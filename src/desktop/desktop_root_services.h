@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/desktop_settings_workspace.h"
 #include "features/analytics/collection_analytics_dependencies.h"
 #include "features/card_details/card_details_dependencies.h"
 #include "features/catalog/set_detail_view.h"
@@ -92,6 +93,10 @@ struct DesktopRootServices {
     // ---- The erase-personal-data sheet ----
     // What the sheet reaches (`PersonalDataPurgeSheet::present`); it is not offered without it.
     std::optional<PersonalDataPurgeDependencies> personalDataPurge;
+
+    // ---- Settings page ----
+    // What the settings page reaches; without it the settings destination keeps its stand-in page.
+    std::optional<DesktopSettingsServices> settings;
 };
 
 } // namespace tessavane
