@@ -50,7 +50,7 @@ public:
         const auto images = folder() / "Images";
         for (int index = 0; index < fileCount; ++index) {
             const auto directory = images / (index % 10 < 8 ? "Cards" : "Scans") / std::to_string(index / 500);
-            if (index % 500 == 0 || index % 500 == 1) {
+            if (index % 500 < 10) {
                 std::filesystem::create_directories(directory);
             }
             std::ofstream(directory / (std::to_string(index) + ".png"), std::ios::binary) << "png";
